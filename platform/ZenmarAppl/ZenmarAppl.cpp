@@ -1,0 +1,97 @@
+#include "ZenmarAppl.h"
+
+#include "Host.h"
+
+#include <filesystem>
+
+namespace {
+
+zmapi::SmartPtr<zmapi::IApplication>& storedApplication() {
+  static zmapi::SmartPtr<zmapi::IApplication> app;
+  return app;
+}
+
+zmapi::host::Journal& journal() {
+  return zmapi::host::journal();
+}
+
+}  // namespace
+
+void ZenmarAppl::SetZenmar(zmapi::IApplication* app) {
+  storedApplication() = zmapi::SmartPtr<zmapi::IApplication>(app);
+}
+
+zmapi::SmartPtr<zmapi::IApplication> ZenmarAppl::GetZenmar() {
+  return storedApplication();
+}
+
+zmapi::SmartPtr<zmapi::IZenmarDocument> ZenmarAppl::GetActiveZenmarDocument() {
+  zmapi::SmartPtr<zmapi::IApplication> app = GetZenmar();
+  return app ? app->GetActiveDocument() : zmapi::SmartPtr<zmapi::IZenmarDocument>();
+}
+
+bool ZenmarAppl::isTestMode() {
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  return app && app->testMode();
+}
+
+zmapi::WindowHandle ZenmarAppl::GetAppMainWindowHandle() {
+  zmapi::SmartPtr<zmapi::IApplication> app = GetZenmar();
+  return app ? app->GetMainWindowHandle() : 0;
+}
+
+void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
+  journal().add({"message", resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
+}
+
+void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
+                             zmapi::zmMessageButtonSetEnum buttons, bool modal) {
+  journal().add({"balloon", 0, type, text, modal ? L"modal" : L""});
+}
+
+void ZenmarAppl::OpenHelp(const std::wstring& helpFile, int topic) {
+  journal().add({"help", topic, 0, L"help opened", helpFile});
+}
+
+void ZenmarAppl::ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess) {
+  journal().add({"command", commandId, afterProcess ? 1 : 0, L"requested", libraryName});
+}
+
+std::wstring ZenmarAppl::GetSystemPath(int kind) {
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  if (kind != zmapi::zmApplications || !app) return {};
+  return app->applicationsFolder();
+}
+
+std::wstring ZenmarAppl::GetFullPathFromSystemPath(const std::wstring& relative, int kind) {
+  std::filesystem::path base(GetSystemPath(kind));
+  std::wstring rest = relative;
+  while (!rest.empty() && (rest.front() == L'/' || rest.front() == L'\\')) rest.erase(rest.begin());
+  return (base / rest).wstring();
+}
+
+bool ZenmarAppl::ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
+                                           zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
+                                           zmapi::StorageValue& value) {
+  // The store keeps texts under their names; a password only guards access
+  // in hosts that encrypt, so it is neither kept nor shown here.
+  if (!storage) return false;
+  if (write) {
+    storage->Write(name, value.GetString());
+    return true;
+  }
+  std::optional<std::wstring> text = storage->Read(name);
+  if (!text) {
+    value.Clear();
+    return false;
+  }
+  value.SetString(*text);
+  return true;
+}
+
+void VI::GetVerInfo(int& majorVer, int& minorVer, int& release, int& build, int& hotfix, int& reserved) {
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  majorVer = app ? app->majorVersion() : 0;
+  minorVer = app ? app->minorVersion() : 0;
+  release = build = hotfix = reserved = 0;
+}

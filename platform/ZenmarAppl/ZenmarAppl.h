@@ -1,0 +1,58 @@
+#pragma once
+// The host's helper functions: the application and its active document,
+// messages and balloons, help, running a library command again, paths and
+// the named-text store of a document.
+#include "Interfaces.h"
+#include "ResourceLoader.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+#include <string>
+
+namespace ZenmarAppl {
+
+ZM_EXPORT void SetZenmar(zmapi::IApplication* app);
+ZM_EXPORT zmapi::SmartPtr<zmapi::IApplication> GetZenmar();
+ZM_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument> GetActiveZenmarDocument();
+// True when the host runs its dialogs modally for testing.
+ZM_EXPORT bool isTestMode();
+ZM_EXPORT zmapi::WindowHandle GetAppMainWindowHandle();
+
+// An error message box with the text of a string resource.
+ZM_EXPORT void errorId(int resourceId, ResourceModuleHandle module);
+// A balloon message; `modal` is passed as false by this module.
+ZM_EXPORT void showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
+                           zmapi::zmMessageButtonSetEnum buttons, bool modal);
+// A balloon whose text is `format` with its one replacement field filled.
+// A format the argument cannot fill is shown as it stands.
+template <class Arg>
+void showBalloon(const std::wstring& format, zmapi::zmMessageTypeEnum type,
+                 zmapi::zmMessageButtonSetEnum buttons, bool modal, const Arg& argument) {
+  std::wstring text;
+  try {
+    text = fmt::format(fmt::runtime(format), argument);
+  } catch (const fmt::format_error&) {
+    text = format;
+  }
+  showBalloon(text, type, buttons, modal);
+}
+
+ZM_EXPORT void OpenHelp(const std::wstring& helpFile, int topic);
+// Asks the host to run a command of a library once the running process ends.
+ZM_EXPORT void ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess);
+
+ZM_EXPORT std::wstring GetSystemPath(int kind);
+ZM_EXPORT std::wstring GetFullPathFromSystemPath(const std::wstring& relative, int kind);
+
+// Writes (`write` true) or reads one named text of a document's store.
+// Reading a name that is not there leaves `value` empty and answers false.
+ZM_EXPORT bool ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
+                                         zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
+                                         zmapi::StorageValue& value);
+
+}  // namespace ZenmarAppl
+
+namespace VI {
+// The host's version: major, minor, then build numbers.
+ZM_EXPORT void GetVerInfo(int& majorVer, int& minorVer, int& release, int& build, int& hotfix, int& reserved);
+}  // namespace VI

@@ -1,0 +1,149 @@
+#include "ResourceLoader.h"
+
+#include "Journal.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <map>
+
+extern const char kTorvelaResourceTexts[];
+
+namespace {
+
+// The base address of the binary that holds `address`, or null.
+const void* binaryOf(const void* address) {
+  Dl_info info{};
+  if (!address || dladdr(address, &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+std::wstring unescape(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      char next = text[++i];
+      out += next == 'n' ? '\n' : next;
+      continue;
+    }
+    out += text[i];
+  }
+  return zmapi::wide(out);
+}
+
+// One line a resource: its name (or number), a tab, its text.
+std::unordered_map<std::wstring, std::wstring> parseTexts(std::string_view file) {
+  std::unordered_map<std::wstring, std::wstring> texts;
+  while (!file.empty()) {
+    std::size_t end = file.find('\n');
+    std::string_view line = file.substr(0, end);
+    file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) continue;
+    texts.emplace(zmapi::wide(line.substr(0, tab)), unescape(line.substr(tab + 1)));
+  }
+  return texts;
+}
+
+}  // namespace
+
+void ResourceLoader::registerModule(std::wstring_view name, ResourceLoadFunction load) {
+  Module m{std::wstring(name), load, {}, {}};
+  if (load) load(m.ids);
+  for (const auto& [key, id] : m.ids)
+    if (key.m_t == ResourceIdType::string) {
+      // Where two string rows share a number the shorter name stands for it.
+      auto [it, added] = m.stringNames.emplace(id, std::wstring(key.m_ids));
+      if (!added && key.m_ids < std::wstring_view(it->second)) it->second = key.m_ids;
+    }
+  zmapi::host::journal().add({"resources", 0, static_cast<int>(m.ids.size()), L"registered " + m.name,
+                              std::to_wstring(m.ids.size()) + L" names"});
+  m_modules.push_back(std::move(m));
+}
+
+void ResourceLoader::unregisterModule(std::wstring_view name, ResourceLoadFunction load) {
+  auto it = std::find_if(m_modules.begin(), m_modules.end(),
+                         [&](const Module& m) { return m.name == name && m.load == load; });
+  if (it == m_modules.end()) return;
+  m_modules.erase(it);
+  zmapi::host::journal().add({"resources", 0, 0, L"unregistered " + std::wstring(name), L""});
+}
+
+bool ResourceLoader::isRegistered(std::wstring_view name) const {
+  return registrationCount(name) > 0;
+}
+
+int ResourceLoader::registrationCount(std::wstring_view name) const {
+  return static_cast<int>(
+      std::count_if(m_modules.begin(), m_modules.end(), [&](const Module& m) { return m.name == name; }));
+}
+
+unsigned ResourceLoader::idOf(std::wstring_view module, std::wstring_view name, ResourceIdType kind) const {
+  for (const Module& m : m_modules) {
+    if (m.name != module) continue;
+    auto it = m.ids.find(ResourceName{name, kind});
+    if (it != m.ids.end()) return it->second;
+  }
+  return 0;
+}
+
+const ResourceLoader::Module* ResourceLoader::moduleOf(ResourceModuleHandle handle) const {
+  const void* binary = binaryOf(handle);
+  if (!binary) return nullptr;
+  // The newest registration from the same binary wins.
+  for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
+    if (binaryOf(reinterpret_cast<const void*>(it->load)) == binary) return &*it;
+  return nullptr;
+}
+
+std::wstring ResourceLoader::text(int id, ResourceModuleHandle handle) const {
+  if (id <= 0) return {};
+  const Module* m = moduleOf(handle);
+  if (!m) return {};
+  const auto& texts = resourceTexts(m->name);
+  auto name = m->stringNames.find(static_cast<unsigned>(id));
+  auto it = texts.find(name != m->stringNames.end() ? name->second : std::to_wstring(id));
+  return it == texts.end() ? std::wstring() : it->second;
+}
+
+std::vector<std::pair<unsigned, std::wstring>> ResourceLoader::menuItems(ResourceModuleHandle handle) const {
+  std::vector<std::pair<unsigned, std::wstring>> items;
+  const Module* m = moduleOf(handle);
+  if (!m) return items;
+  const auto& texts = resourceTexts(m->name);
+  std::map<unsigned, std::wstring> byId;
+  for (const auto& [key, id] : m->ids) {
+    if (key.m_t != ResourceIdType::menu || key.m_ids.rfind(L"CM_", 0) != 0) continue;
+    auto it = texts.find(std::wstring(key.m_ids));
+    byId[id] = it == texts.end() ? std::wstring(key.m_ids) : it->second;
+  }
+  items.assign(byId.begin(), byId.end());
+  return items;
+}
+
+ResourceLoader& GetResourceLoader() {
+  static ResourceLoader loader;
+  return loader;
+}
+
+std::wstring ItResId::text() const {
+  return GetResourceLoader().text(m_id, m_handle);
+}
+
+std::wstring GetModuleFilePath(ResourceModuleHandle handle) {
+  Dl_info info{};
+  if (!handle || dladdr(handle, &info) == 0 || !info.dli_fname) return {};
+  char resolved[PATH_MAX];
+  const char* path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+  return zmapi::wide(path);
+}
+
+const std::unordered_map<std::wstring, std::wstring>& resourceTexts(std::wstring_view module) {
+  static const std::unordered_map<std::wstring, std::wstring> torvela = parseTexts(kTorvelaResourceTexts);
+  static const std::unordered_map<std::wstring, std::wstring> none;
+  return module == L"Torvela" ? torvela : none;
+}

@@ -1,0 +1,406 @@
+#include "Host.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace zmapi::host {
+
+namespace {
+
+bool isModelObjectView(Iid iid) {
+  return iid == IAPIObject::IID || iid == IZenmarAPIObject::IID || iid == IModelObject::IID;
+}
+
+bool sameGuid(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+}
+
+Application* g_current = nullptr;
+
+}  // namespace
+
+// ---------------------------------------------------------------- Entity
+
+Entity::Entity(Document* doc, unsigned id, EntityKind kind, int type)
+    : m_doc(doc), m_id(id), m_kind(kind), m_type(type) {}
+
+bool Entity::supports(Iid iid) const {
+  if (isModelObjectView(iid) || iid == IFeature::IID) return true;
+  switch (m_kind) {
+    case EntityKind::Part:
+      return iid == IPart::IID || iid == IColorParam::IID;
+    case EntityKind::Folder:
+      return iid == IUserFolder::IID;
+    case EntityKind::UserObject:
+      return iid == IUserParameters::IID || iid == IUserObject3D::IID || iid == IColorParam::IID;
+    case EntityKind::Object:
+      return iid == IColorParam::IID;
+  }
+  return false;
+}
+
+Entity* Entity::owner() const {
+  return m_doc ? m_doc->find(m_owner) : nullptr;
+}
+
+void Entity::SetName(const std::wstring& name) {
+  m_name = name;
+}
+
+SmartPtr<IFeature> Entity::GetFeature() const {
+  return SmartPtr<IFeature>(const_cast<Entity*>(this));
+}
+
+SmartPtr<IPart> Entity::GetPart() const {
+  if (m_kind == EntityKind::Part) return SmartPtr<IPart>(const_cast<Entity*>(this));
+  for (Entity* e = owner(); e; e = e->owner())
+    if (e->m_kind == EntityKind::Part) return SmartPtr<IPart>(e);
+  return {};
+}
+
+void Entity::SetHidden(bool hidden) {
+  m_hidden = hidden;
+}
+
+bool Entity::Update() {
+  return !isDeleted();
+}
+
+void Entity::SetExcluded(bool excluded) {
+  m_excluded = excluded;
+}
+
+std::vector<SmartPtr<IFeature>> Entity::GetSubFeatures() const {
+  std::vector<SmartPtr<IFeature>> result;
+  if (!m_doc) return result;
+  for (unsigned id : m_children)
+    if (Entity* e = m_doc->find(id)) result.emplace_back(e);
+  return result;
+}
+
+SmartPtr<IModelObject> Entity::GetModelObject() const {
+  return SmartPtr<IModelObject>(const_cast<Entity*>(this)->asModelObject());
+}
+
+SmartPtr<IFeature> Entity::GetOwnerFeature() const {
+  if (!m_doc) return {};
+  for (Entity* e : m_doc->entities())
+    if (std::find(e->m_children.begin(), e->m_children.end(), m_id) != e->m_children.end())
+      return SmartPtr<IFeature>(e);
+  return {};
+}
+
+void Entity::SetVariable(const FeatureVariable& variable) {
+  auto it = std::find_if(m_variables.begin(), m_variables.end(),
+                         [&](const FeatureVariable& v) { return v.name == variable.name; });
+  if (it == m_variables.end())
+    m_variables.push_back(variable);
+  else
+    *it = variable;
+}
+
+std::vector<SmartPtr<IModelObject>> Entity::GetObjects() const {
+  std::vector<SmartPtr<IModelObject>> result;
+  if (!m_doc) return result;
+  if (m_kind == EntityKind::Part) {
+    for (Entity* e : m_doc->entities())
+      if (e->m_owner == m_id && e->m_kind != EntityKind::Folder)
+        result.emplace_back(e->asModelObject());
+    return result;
+  }
+  for (unsigned id : m_children)
+    if (Entity* e = m_doc->find(id)) result.emplace_back(e->asModelObject());
+  return result;
+}
+
+SmartPtr<IModelObject> Entity::CreateObject(int type) {
+  if (!m_doc || m_kind != EntityKind::Folder) return {};
+  Entity* e = m_doc->create(EntityKind::UserObject, type, m_id);
+  m_children.push_back(e->m_id);
+  return SmartPtr<IModelObject>(e->asModelObject());
+}
+
+bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
+  if (!m_doc || m_kind != EntityKind::Folder) return false;
+  for (const SmartPtr<IModelObject>& o : objects) {
+    Entity* e = entityOf(SmartPtr<IAPIObject>(o));
+    if (!e || e->m_doc != m_doc) continue;
+    if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
+      m_children.push_back(e->m_id);
+  }
+  return true;
+}
+
+std::wstring Entity::GetFileName() const {
+  return m_doc ? m_doc->GetPathName() : std::wstring();
+}
+
+std::vector<SmartPtr<IUserFolder>> Entity::GetUserFolders() const {
+  std::vector<SmartPtr<IUserFolder>> result;
+  if (!m_doc || m_kind != EntityKind::Part) return result;
+  for (Entity* e : m_doc->entities())
+    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e);
+  return result;
+}
+
+SmartPtr<IUserFolder> Entity::FindUserFolder(const std::wstring& guid) const {
+  for (SmartPtr<IUserFolder>& f : GetUserFolders())
+    if (sameGuid(f->GetGuid(), guid)) return f;
+  return {};
+}
+
+SmartPtr<IUserFolder> Entity::CreateUserFolder(const std::wstring& guid, int commandId, int icon,
+                                               const std::wstring& name) {
+  if (!m_doc || m_kind != EntityKind::Part) return {};
+  Entity* e = m_doc->create(EntityKind::Folder, o3d_userFolder, m_id);
+  e->m_guid = guid;
+  e->m_commandId = commandId;
+  e->m_icon = icon;
+  e->m_name = name;
+  journal().add({"folder", commandId, icon, name, guid});
+  return SmartPtr<IUserFolder>(e);
+}
+
+SmartPtr<IModelObject> Entity::NewEntity(int type) {
+  if (!m_doc || m_kind != EntityKind::Part) return {};
+  EntityKind kind = (type == o3d_UserDesignationObject3D || type == o3d_UserDesignationCompObj)
+                        ? EntityKind::UserObject
+                        : EntityKind::Object;
+  return SmartPtr<IModelObject>(m_doc->create(kind, type, m_id)->asModelObject());
+}
+
+void Entity::SetColor(COLORREF color) {
+  m_color = color;
+}
+
+void Entity::setRecord(std::wstring record) {
+  m_record = std::move(record);
+}
+
+// ---------------------------------------------------------------- storage
+
+std::optional<std::wstring> UserDataStorage::Read(const std::wstring& name) const {
+  auto it = m_records.find(name);
+  if (it == m_records.end()) return std::nullopt;
+  return it->second;
+}
+
+void UserDataStorage::Write(const std::wstring& name, const std::wstring& text) {
+  m_records[name] = text;
+  journal().add({"storage", 0, 0, name, fmt::format(L"{} characters", text.size())});
+}
+
+std::vector<std::wstring> UserDataStorage::GetNames() const {
+  std::vector<std::wstring> names;
+  for (const auto& [name, text] : m_records) names.push_back(name);
+  return names;
+}
+
+// ---------------------------------------------------------------- Document
+
+Document::Document(Application* app, DocumentTypeEnum type, std::wstring name)
+    : m_app(app), m_type(type), m_name(std::move(name)), m_storage(makeObject<UserDataStorage>()) {
+  if (!is3D()) return;
+  Entity* part = create(EntityKind::Part, zmObjectPart7, 0);
+  part->m_name = m_name;
+  m_workPart = part->id();
+}
+
+Document::~Document() {
+  detachAll();
+}
+
+void Document::detachAll() {
+  for (auto& [id, e] : m_entities) e->m_doc = nullptr;
+  m_entities.clear();
+}
+
+bool Document::is3D() const {
+  return m_type == zmDocumentPart || m_type == zmDocumentAssembly || m_type == zmDocumentTechnologyAssembly;
+}
+
+bool Document::supports(Iid iid) const {
+  if (iid == IZenmarDocument3D::IID) return is3D();
+  if (iid == IZenmarDocument2D::IID) return m_type == zmDocumentDrawing || m_type == zmDocumentFragment;
+  return true;
+}
+
+bool Document::IsActive() const {
+  return m_app && m_app->activeDocument() == this;
+}
+
+SmartPtr<IPart> Document::GetWorkPart() const {
+  Entity* part = find(m_workPart);
+  return part ? SmartPtr<IPart>(part) : SmartPtr<IPart>();
+}
+
+SmartPtr<IUserDataStorage> Document::GetUserDataStorage() const {
+  return SmartPtr<IUserDataStorage>(m_storage);
+}
+
+Entity* Document::find(unsigned id) const {
+  auto it = m_entities.find(id);
+  return it == m_entities.end() ? nullptr : it->second.get();
+}
+
+std::vector<Entity*> Document::entities() const {
+  std::vector<Entity*> result;
+  result.reserve(m_entities.size());
+  for (const auto& [id, e] : m_entities) result.push_back(e.get());
+  return result;
+}
+
+Entity* Document::create(EntityKind kind, int type, unsigned owner) {
+  unsigned id = m_nextId++;
+  SmartPtr<Entity> e = makeObject<Entity>(this, id, kind, type);
+  e->m_owner = owner ? owner : m_workPart;
+  m_entities.emplace(id, e);
+  return e.get();
+}
+
+void Document::remove(unsigned id) {
+  auto it = m_entities.find(id);
+  if (it == m_entities.end()) return;
+  SmartPtr<Entity> e = it->second;
+  if (e->m_kind == EntityKind::Folder || e->m_kind == EntityKind::Part) {
+    std::vector<unsigned> held;
+    for (const auto& [otherId, other] : m_entities)
+      if (other->m_owner == id) held.push_back(otherId);
+    for (unsigned h : held) remove(h);
+  }
+  m_entities.erase(id);
+  for (auto& [otherId, other] : m_entities)
+    std::erase(other->m_children, id);
+  e->m_doc = nullptr;
+}
+
+// ---------------------------------------------------------------- Application
+
+Application::Application()
+    : m_libraryManager(makeObject<LibraryManager>()), m_error(makeObject<ErrorObject>()) {}
+
+SmartPtr<Application> Application::create() {
+  SmartPtr<Application> app(new Application());
+  g_current = app.get();
+  return app;
+}
+
+Application* Application::current() {
+  return g_current;
+}
+
+Application::~Application() {
+  for (SmartPtr<Document>& d : m_documents) d->m_app = nullptr;
+  if (g_current == this) g_current = nullptr;
+}
+
+bool Application::supports(Iid iid) const {
+  if (iid == IDocuments::IID) return m_hasDocuments;
+  return true;
+}
+
+SmartPtr<ILibraryManager> Application::GetLibraryManager() const {
+  return m_hasLibraryManager ? SmartPtr<ILibraryManager>(m_libraryManager) : SmartPtr<ILibraryManager>();
+}
+
+SmartPtr<IDocuments> Application::GetDocuments() const {
+  return SmartPtr<IDocuments>(SmartPtr<IApplication>(const_cast<Application*>(this)));
+}
+
+SmartPtr<IZenmarError> Application::GetZenmarError() const {
+  return SmartPtr<IZenmarError>(m_error);
+}
+
+SmartPtr<IZenmarDocument> Application::GetActiveDocument() const {
+  return m_active ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(m_active))
+                  : SmartPtr<IZenmarDocument>();
+}
+
+SmartPtr<IZenmarDocument> Application::GetItem(int index) const {
+  if (index < 0 || index >= GetCount()) return {};
+  return SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(m_documents[index].get()));
+}
+
+SmartPtr<IZenmarDocument> Application::Open(const std::wstring& path, bool, bool) {
+  SmartPtr<Document> doc = openDocument(path);
+  return doc ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(doc.get()))
+             : SmartPtr<IZenmarDocument>();
+}
+
+SmartPtr<Document> Application::newDocument(DocumentTypeEnum type, const std::wstring& name) {
+  std::wstring title = name.empty() ? fmt::format(L"Document{}", ++m_untitled) : name;
+  SmartPtr<Document> doc = makeObject<Document>(this, type, title);
+  m_documents.push_back(doc);
+  m_active = doc.get();
+  journal().add({"document", 0, type, L"new " + title, L""});
+  return doc;
+}
+
+SmartPtr<Document> Application::openDocument(const std::wstring& path) {
+  std::wstring error;
+  SmartPtr<Document> doc = Document::load(this, path, error);
+  if (!doc) {
+    journal().add({"message", 0, zmMessageError, error, path});
+    return doc;
+  }
+  m_documents.push_back(doc);
+  m_active = doc.get();
+  journal().add({"document", 0, doc->GetDocumentType(), L"opened " + doc->GetName(), path});
+  return doc;
+}
+
+bool Application::saveDocument(Document& doc, const std::wstring& path) {
+  std::wstring error;
+  if (!doc.save(path, error)) {
+    journal().add({"message", 0, zmMessageError, error, path});
+    return false;
+  }
+  journal().add({"document", 0, doc.GetDocumentType(), L"saved " + doc.GetName(), path});
+  return true;
+}
+
+void Application::closeDocument(Document& doc) {
+  SmartPtr<Document> keep(&doc);
+  std::erase_if(m_documents, [&](const SmartPtr<Document>& d) { return d.get() == &doc; });
+  if (m_active == &doc) m_active = m_documents.empty() ? nullptr : m_documents.back().get();
+  journal().add({"document", 0, doc.GetDocumentType(), L"closed " + doc.GetName(), L""});
+}
+
+void Application::setActiveDocument(Document* doc) {
+  m_active = doc;
+}
+
+// ---------------------------------------------------------------- libraries
+
+SmartPtr<IProceduresLibraries> LibraryManager::GetProceduresLibraries() const {
+  return SmartPtr<IProceduresLibraries>(SmartPtr<ILibraryManager>(const_cast<LibraryManager*>(this)));
+}
+
+SmartPtr<IProceduresLibrary> LibraryManager::GetItem(const std::wstring& name) const {
+  for (const SmartPtr<ProceduresLibrary>& l : m_libraries)
+    if (l->GetName() == name) return SmartPtr<IProceduresLibrary>(l);
+  return {};
+}
+
+void LibraryManager::addLibrary(const std::wstring& name, const std::wstring& iconFont) {
+  m_libraries.push_back(makeObject<ProceduresLibrary>(name, iconFont));
+}
+
+// ---------------------------------------------------------------- lookups
+
+Entity* entityOf(const SmartPtr<IAPIObject>& object) {
+  SmartPtr<IModelObject> mo(object);
+  return dynamic_cast<Entity*>(mo.get());
+}
+
+Document* documentOf(const SmartPtr<IZenmarDocument>& document) {
+  return dynamic_cast<Document*>(document.get());
+}
+
+}  // namespace zmapi::host

@@ -1,0 +1,276 @@
+#pragma once
+// The in-memory host behind the interfaces: one application with its open
+// documents, the parts and objects inside them, user folders, user-data
+// storage, and the host's own settings that a test or script sets (version,
+// applications folder, main window, test mode). Documents save to and load
+// from files of our own XML format.
+#include "Interfaces.h"
+#include "Journal.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zmapi::host {
+
+class Document;
+class Application;
+
+// What kind of host object an entity is; it decides which interfaces it has.
+enum class EntityKind { Part, Folder, UserObject, Object };
+
+class ZM_EXPORT Entity final
+    : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam> {
+public:
+  Entity(Document* doc, unsigned id, EntityKind kind, int type);
+
+  // IModelObject
+  std::wstring GetName() const override { return m_name; }
+  void SetName(const std::wstring& name) override;
+  int GetType() const override { return m_type; }
+  SmartPtr<IFeature> GetFeature() const override;
+  SmartPtr<IPart> GetPart() const override;
+  bool IsHidden() const override { return m_hidden; }
+  void SetHidden(bool hidden) override;
+  bool Update() override;
+
+  // IFeature
+  bool isExluded() const override { return m_excluded; }
+  void SetExcluded(bool excluded) override;
+  std::vector<SmartPtr<IFeature>> GetSubFeatures() const override;
+  SmartPtr<IModelObject> GetModelObject() const override;
+  SmartPtr<IFeature> GetOwnerFeature() const override;
+  std::vector<FeatureVariable> GetVariables() const override { return m_variables; }
+  void SetVariable(const FeatureVariable& variable) override;
+
+  // IUserParameters
+  int GetLibraryObjectId() const override { return m_libraryObjectId; }
+  void SetLibraryObjectId(int id) override { m_libraryObjectId = id; }
+  std::wstring GetTypeGuid() const override { return m_typeGuid; }
+  void SetTypeGuid(const std::wstring& guid) override { m_typeGuid = guid; }
+  std::wstring GetLibraryPath() const override { return m_libraryPath; }
+  void SetLibraryPath(const std::wstring& path) override { m_libraryPath = path; }
+  std::wstring GetLibraryName() const override { return m_libraryName; }
+  void SetLibraryName(const std::wstring& name) override { m_libraryName = name; }
+  wchar_t GetIconChar() const override { return m_iconChar; }
+  void SetIconChar(wchar_t icon) override { m_iconChar = icon; }
+
+  // IUserObject3D
+  bool GetParametersEditable() const override { return m_parametersEditable; }
+  void SetParametersEditable(bool editable) override { m_parametersEditable = editable; }
+
+  // IUserFolder
+  std::wstring GetGuid() const override { return m_guid; }
+  int GetCommandId() const override { return m_commandId; }
+  int GetIcon() const override { return m_icon; }
+  std::vector<SmartPtr<IModelObject>> GetObjects() const override;
+  SmartPtr<IModelObject> CreateObject(int type) override;
+  bool AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) override;
+
+  // IPart
+  std::wstring GetFileName() const override;
+  std::vector<SmartPtr<IUserFolder>> GetUserFolders() const override;
+  SmartPtr<IUserFolder> FindUserFolder(const std::wstring& guid) const override;
+  SmartPtr<IUserFolder> CreateUserFolder(const std::wstring& guid, int commandId, int icon,
+                                         const std::wstring& name) override;
+  SmartPtr<IModelObject> NewEntity(int type) override;
+
+  // IColorParam
+  COLORREF GetColor() const override { return m_color; }
+  void SetColor(COLORREF color) override;
+  zmUseColorEnum GetUseColor() const override { return m_useColor; }
+  void SetUseColor(zmUseColorEnum use) override { m_useColor = use; }
+
+  // The host side.
+  IModelObject* asModelObject() { return static_cast<IPart*>(this); }
+  unsigned id() const { return m_id; }
+  EntityKind kind() const { return m_kind; }
+  Document* document() const { return m_doc; }
+  bool isDeleted() const { return m_doc == nullptr; }
+  unsigned ownerId() const { return m_owner; }
+  const std::vector<unsigned>& children() const { return m_children; }
+  // The object-model record stored in the object.
+  const std::wstring& record() const { return m_record; }
+  void setRecord(std::wstring record);
+
+private:
+  friend class Document;
+  bool supports(Iid iid) const override;
+  Entity* owner() const;
+
+  Document* m_doc;  // null once the object is deleted or its document closed
+  unsigned m_id;
+  EntityKind m_kind;
+  int m_type;
+  unsigned m_owner = 0;              // the part or folder holding it
+  std::vector<unsigned> m_children;  // sub-features, or a folder's objects, in order
+  std::wstring m_name;
+  COLORREF m_color = 0x909090;
+  zmUseColorEnum m_useColor = useColorOwner;
+  bool m_hidden = false;
+  bool m_excluded = false;
+  std::vector<FeatureVariable> m_variables;
+  int m_libraryObjectId = 0;
+  std::wstring m_typeGuid, m_libraryPath, m_libraryName;
+  wchar_t m_iconChar = 0;
+  bool m_parametersEditable = false;
+  std::wstring m_guid;
+  int m_commandId = 0;
+  int m_icon = 0;
+  std::wstring m_record;
+};
+
+class ZM_EXPORT UserDataStorage final : public Object<IUserDataStorage> {
+public:
+  std::optional<std::wstring> Read(const std::wstring& name) const override;
+  void Write(const std::wstring& name, const std::wstring& text) override;
+  std::vector<std::wstring> GetNames() const override;
+  // Puts back a record read from a file, without showing a write.
+  void restore(const std::wstring& name, const std::wstring& text) { m_records[name] = text; }
+
+private:
+  std::map<std::wstring, std::wstring> m_records;
+};
+
+class ZM_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {
+public:
+  Document(Application* app, DocumentTypeEnum type, std::wstring name);
+  ~Document() override;
+
+  // IZenmarDocument
+  DocumentTypeEnum GetDocumentType() const override { return m_type; }
+  std::wstring GetPathName() const override { return m_path; }
+  std::wstring GetName() const override { return m_name; }
+  bool IsActive() const override;
+  // IZenmarDocument3D
+  SmartPtr<IPart> GetWorkPart() const override;
+  SmartPtr<IUserDataStorage> GetUserDataStorage() const override;
+
+  bool is3D() const;
+  // The live object with this id, or null (never made, or deleted).
+  Entity* find(unsigned id) const;
+  // Every live object in creation order.
+  std::vector<Entity*> entities() const;
+  // Makes an object held by `owner` (0: the work part).
+  Entity* create(EntityKind kind, int type, unsigned owner);
+  // Deletes objects (with what they hold); their handles then report missing.
+  void remove(unsigned id);
+  UserDataStorage& storage() { return *m_storage; }
+
+  // Writes the document to `path`; false with `error` filled when it cannot.
+  bool save(const std::wstring& path, std::wstring& error);
+  // Reads a document file; null with `error` filled when it is not one.
+  static SmartPtr<Document> load(Application* app, const std::wstring& path, std::wstring& error);
+
+private:
+  friend class Application;
+  bool supports(Iid iid) const override;
+  void detachAll();
+
+  Application* m_app;
+  DocumentTypeEnum m_type;
+  std::wstring m_name;
+  std::wstring m_path;
+  unsigned m_nextId = 1;
+  unsigned m_workPart = 0;
+  std::map<unsigned, SmartPtr<Entity>> m_entities;
+  SmartPtr<UserDataStorage> m_storage;
+};
+
+class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {
+public:
+  void Reset() override { m_code = 0; }
+  int GetErrorCode() const override { return m_code; }
+  void setCode(int code) { m_code = code; }
+
+private:
+  int m_code = 0;
+};
+
+// A procedure library the host knows: its name and the icon font of its items.
+class ZM_EXPORT ProceduresLibrary final : public Object<IProceduresLibrary> {
+public:
+  ProceduresLibrary(std::wstring name, std::wstring iconFont)
+      : m_name(std::move(name)), m_iconFont(std::move(iconFont)) {}
+  std::wstring GetName() const override { return m_name; }
+  std::wstring GetIconFontName() const override { return m_iconFont; }
+
+private:
+  std::wstring m_name, m_iconFont;
+};
+
+class ZM_EXPORT LibraryManager final : public Object<ILibraryManager, IProceduresLibraries> {
+public:
+  SmartPtr<IProceduresLibraries> GetProceduresLibraries() const override;
+  int GetCount() const override { return static_cast<int>(m_libraries.size()); }
+  SmartPtr<IProceduresLibrary> GetItem(const std::wstring& name) const override;
+  void addLibrary(const std::wstring& name, const std::wstring& iconFont);
+
+private:
+  std::vector<SmartPtr<ProceduresLibrary>> m_libraries;
+};
+
+class ZM_EXPORT Application final : public Object<IApplication, IDocuments> {
+public:
+  // The host application of this process; it becomes `current()`.
+  static SmartPtr<Application> create();
+  static Application* current();
+  ~Application() override;
+
+  // IApplication
+  SmartPtr<ILibraryManager> GetLibraryManager() const override;
+  SmartPtr<IDocuments> GetDocuments() const override;
+  SmartPtr<IZenmarError> GetZenmarError() const override;
+  SmartPtr<IZenmarDocument> GetActiveDocument() const override;
+  WindowHandle GetMainWindowHandle() const override { return m_mainWindow; }
+  // IDocuments
+  int GetCount() const override { return static_cast<int>(m_documents.size()); }
+  SmartPtr<IZenmarDocument> GetItem(int index) const override;
+  SmartPtr<IZenmarDocument> Open(const std::wstring& path, bool visible, bool readOnly) override;
+
+  // The user's and the test's side.
+  SmartPtr<Document> newDocument(DocumentTypeEnum type, const std::wstring& name = L"");
+  SmartPtr<Document> openDocument(const std::wstring& path);
+  bool saveDocument(Document& doc, const std::wstring& path);
+  void closeDocument(Document& doc);
+  Document* activeDocument() const { return m_active; }
+  void setActiveDocument(Document* doc);
+  const std::vector<SmartPtr<Document>>& documents() const { return m_documents; }
+
+  void setVersion(int major, int minor) { m_major = major, m_minor = minor; }
+  int majorVersion() const { return m_major; }
+  int minorVersion() const { return m_minor; }
+  void setApplicationsFolder(std::wstring path) { m_applicationsFolder = std::move(path); }
+  const std::wstring& applicationsFolder() const { return m_applicationsFolder; }
+  void setMainWindow(WindowHandle handle) { m_mainWindow = handle; }
+  void setTestMode(bool on) { m_testMode = on; }
+  bool testMode() const { return m_testMode; }
+  // Taking these away lets a test play a host that lacks them.
+  void setHasDocuments(bool has) { m_hasDocuments = has; }
+  void setHasLibraryManager(bool has) { m_hasLibraryManager = has; }
+  LibraryManager& libraryManager() { return *m_libraryManager; }
+  ErrorObject& errorObject() { return *m_error; }
+
+private:
+  Application();
+  bool supports(Iid iid) const override;
+
+  std::vector<SmartPtr<Document>> m_documents;
+  Document* m_active = nullptr;
+  SmartPtr<LibraryManager> m_libraryManager;
+  SmartPtr<ErrorObject> m_error;
+  int m_major = 25, m_minor = 0;
+  std::wstring m_applicationsFolder;
+  WindowHandle m_mainWindow = 0;
+  bool m_testMode = false;
+  bool m_hasDocuments = true;
+  bool m_hasLibraryManager = true;
+  unsigned m_untitled = 0;
+};
+
+// The host object behind an interface, when it is one of ours.
+ZM_EXPORT Entity* entityOf(const SmartPtr<IAPIObject>& object);
+ZM_EXPORT Document* documentOf(const SmartPtr<IZenmarDocument>& document);
+
+}  // namespace zmapi::host

@@ -1,0 +1,249 @@
+#pragma once
+// The host's application interface: the interfaces the module reaches host
+// objects through. Every text is a wide string.
+#include "Enums.h"
+#include "SmartPtr.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zmapi {
+
+struct IApplication;
+struct IZenmarDocument;
+struct IZenmarDocument3D;
+struct IZenmarDocument2D;
+struct IPart;
+struct IFeature;
+struct IModelObject;
+struct IUserFolder;
+struct IUserDataStorage;
+struct ILibraryManager;
+struct IProceduresLibraries;
+struct IProceduresLibrary;
+struct IZenmarError;
+struct IDocuments;
+struct ILibraryPropertiesObject;
+
+// A host object of any kind: what picks and lists hand around.
+struct ZM_EXPORT IZenmarAPIObject : IAPIObject {
+  ZM_INTERFACE(IZenmarAPIObject, 2, IAPIObject)
+};
+
+struct ZM_EXPORT IZenmarError : IAPIObject {
+  ZM_INTERFACE(IZenmarError, 10, IAPIObject)
+  virtual void Reset() = 0;
+  virtual int GetErrorCode() const = 0;
+};
+
+struct ZM_EXPORT IProceduresLibrary : IAPIObject {
+  ZM_INTERFACE(IProceduresLibrary, 11, IAPIObject)
+  virtual std::wstring GetName() const = 0;
+  virtual std::wstring GetIconFontName() const = 0;
+};
+
+struct ZM_EXPORT IProceduresLibraries : IAPIObject {
+  ZM_INTERFACE(IProceduresLibraries, 12, IAPIObject)
+  virtual int GetCount() const = 0;
+  // The library registered under `name`, or empty.
+  virtual SmartPtr<IProceduresLibrary> GetItem(const std::wstring& name) const = 0;
+};
+
+struct ZM_EXPORT ILibraryManager : IAPIObject {
+  ZM_INTERFACE(ILibraryManager, 13, IAPIObject)
+  virtual SmartPtr<IProceduresLibraries> GetProceduresLibraries() const = 0;
+};
+
+struct ZM_EXPORT IDocuments : IAPIObject {
+  ZM_INTERFACE(IDocuments, 14, IAPIObject)
+  virtual int GetCount() const = 0;
+  virtual SmartPtr<IZenmarDocument> GetItem(int index) const = 0;
+  // Opens a document file; empty when it cannot be read.
+  virtual SmartPtr<IZenmarDocument> Open(const std::wstring& path, bool visible, bool readOnly) = 0;
+};
+
+using WindowHandle = std::uintptr_t;
+
+struct ZM_EXPORT IApplication : IAPIObject {
+  ZM_INTERFACE(IApplication, 15, IAPIObject)
+  virtual SmartPtr<ILibraryManager> GetLibraryManager() const = 0;
+  virtual SmartPtr<IDocuments> GetDocuments() const = 0;
+  virtual SmartPtr<IZenmarError> GetZenmarError() const = 0;
+  virtual SmartPtr<IZenmarDocument> GetActiveDocument() const = 0;
+  virtual WindowHandle GetMainWindowHandle() const = 0;
+};
+
+// The four callbacks a library hands to the host when it is loaded.
+using RunCommandFunc = std::function<void(unsigned, zmRunCommandModeEnum)>;
+using CommandStateFunc = std::function<void(int, bool&, int&, std::wstring&)>;
+using MenuIdFunc = std::function<int()>;
+using PropertiesObjectFunc =
+    std::function<ILibraryPropertiesObject*(SmartPtr<IZenmarAPIObject>)>;
+
+// The host's side of a loaded library. Its setters are known by their place:
+// the host asks the library through the handlers set at places 1, 2, 4 and 7;
+// places 3, 5 and 6 take handlers this host never calls.
+struct ZM_EXPORT IZenmarLibraryActions {
+  virtual void SetRunCommand(RunCommandFunc f) = 0;                       // 1
+  virtual void SetLibCommandState(CommandStateFunc f) = 0;                // 2
+  virtual void SetLibraryIdle(std::function<void()> f) = 0;               // 3
+  virtual void SetLibraryPropertiesObject(PropertiesObjectFunc f) = 0;    // 4
+  virtual void SetLibraryBeforeUnload(std::function<void()> f) = 0;       // 5
+  virtual void SetLibraryAfterLoad(std::function<void()> f) = 0;          // 6
+  virtual void SetGetMenuId(MenuIdFunc f) = 0;                            // 7
+
+protected:
+  ~IZenmarLibraryActions() = default;
+};
+
+// A text kept under a name in a document.
+class ZM_EXPORT StorageValue {
+public:
+  StorageValue() = default;
+  explicit StorageValue(std::wstring text) : m_text(std::move(text)), m_set(true) {}
+  const std::wstring& GetString() const { return m_text; }
+  bool IsEmpty() const { return !m_set; }
+  void SetString(std::wstring text) {
+    m_text = std::move(text);
+    m_set = true;
+  }
+  void Clear() {
+    m_text.clear();
+    m_set = false;
+  }
+
+private:
+  std::wstring m_text;
+  bool m_set = false;
+};
+
+struct ZM_EXPORT IUserDataStorage : IAPIObject {
+  ZM_INTERFACE(IUserDataStorage, 20, IAPIObject)
+  virtual std::optional<std::wstring> Read(const std::wstring& name) const = 0;
+  virtual void Write(const std::wstring& name, const std::wstring& text) = 0;
+  virtual std::vector<std::wstring> GetNames() const = 0;
+};
+
+struct ZM_EXPORT IZenmarDocument : IAPIObject {
+  ZM_INTERFACE(IZenmarDocument, 30, IAPIObject)
+  virtual DocumentTypeEnum GetDocumentType() const = 0;
+  virtual std::wstring GetPathName() const = 0;
+  virtual std::wstring GetName() const = 0;
+  virtual bool IsActive() const = 0;
+};
+
+struct ZM_EXPORT IZenmarDocument3D : IZenmarDocument {
+  ZM_INTERFACE(IZenmarDocument3D, 31, IZenmarDocument)
+  virtual SmartPtr<IPart> GetWorkPart() const = 0;
+  virtual SmartPtr<IUserDataStorage> GetUserDataStorage() const = 0;
+};
+
+struct ZM_EXPORT IZenmarDocument2D : IZenmarDocument {
+  ZM_INTERFACE(IZenmarDocument2D, 32, IZenmarDocument)
+};
+
+// A variable of a feature: a named value with a note.
+struct FeatureVariable {
+  std::wstring name;
+  std::wstring note;
+  double value = 0.0;
+};
+
+struct ZM_EXPORT IFeature : IAPIObject {
+  ZM_INTERFACE(IFeature, 40, IAPIObject)
+  virtual bool isExluded() const = 0;
+  virtual void SetExcluded(bool excluded) = 0;
+  // The ordered sub-features.
+  virtual std::vector<SmartPtr<IFeature>> GetSubFeatures() const = 0;
+  virtual SmartPtr<IModelObject> GetModelObject() const = 0;
+  virtual SmartPtr<IFeature> GetOwnerFeature() const = 0;
+  virtual std::vector<FeatureVariable> GetVariables() const = 0;
+  virtual void SetVariable(const FeatureVariable& variable) = 0;
+  virtual std::wstring GetName() const = 0;
+};
+
+struct ZM_EXPORT IModelObject : IZenmarAPIObject {
+  ZM_INTERFACE(IModelObject, 50, IZenmarAPIObject)
+  virtual std::wstring GetName() const = 0;
+  virtual void SetName(const std::wstring& name) = 0;
+  virtual int GetType() const = 0;  // zmObj3dTypeEnum, or zmObjectPart7 for a part
+  virtual SmartPtr<IFeature> GetFeature() const = 0;
+  virtual SmartPtr<IPart> GetPart() const = 0;
+  virtual bool IsHidden() const = 0;
+  virtual void SetHidden(bool hidden) = 0;
+  virtual bool Update() = 0;
+};
+
+struct ZM_EXPORT IColorParam : IAPIObject {
+  ZM_INTERFACE(IColorParam, 51, IAPIObject)
+  virtual COLORREF GetColor() const = 0;
+  virtual void SetColor(COLORREF color) = 0;
+  virtual zmUseColorEnum GetUseColor() const = 0;
+  virtual void SetUseColor(zmUseColorEnum use) = 0;
+};
+
+// The binding of a user object to the library that made it.
+struct ZM_EXPORT IUserParameters : IAPIObject {
+  ZM_INTERFACE(IUserParameters, 52, IAPIObject)
+  virtual int GetLibraryObjectId() const = 0;
+  virtual void SetLibraryObjectId(int id) = 0;
+  virtual std::wstring GetTypeGuid() const = 0;
+  virtual void SetTypeGuid(const std::wstring& guid) = 0;
+  virtual std::wstring GetLibraryPath() const = 0;
+  virtual void SetLibraryPath(const std::wstring& path) = 0;
+  virtual std::wstring GetLibraryName() const = 0;
+  virtual void SetLibraryName(const std::wstring& name) = 0;
+  virtual wchar_t GetIconChar() const = 0;
+  virtual void SetIconChar(wchar_t icon) = 0;
+};
+
+struct ZM_EXPORT IUserObject3D : IAPIObject {
+  ZM_INTERFACE(IUserObject3D, 53, IAPIObject)
+  virtual bool GetParametersEditable() const = 0;
+  virtual void SetParametersEditable(bool editable) = 0;
+};
+
+// A user folder of the model tree, known by its GUID.
+struct ZM_EXPORT IUserFolder : IModelObject {
+  ZM_INTERFACE(IUserFolder, 60, IModelObject)
+  virtual std::wstring GetGuid() const = 0;
+  virtual int GetCommandId() const = 0;
+  virtual int GetIcon() const = 0;
+  // The folder's objects in folder order.
+  virtual std::vector<SmartPtr<IModelObject>> GetObjects() const = 0;
+  // A new user object of `type` (611) inside the folder.
+  virtual SmartPtr<IModelObject> CreateObject(int type) = 0;
+  // Takes these objects into the folder, after the ones it holds.
+  virtual bool AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) = 0;
+};
+
+struct ZM_EXPORT IPart : IModelObject {
+  ZM_INTERFACE(IPart, 70, IModelObject)
+  virtual std::wstring GetFileName() const = 0;
+  virtual std::vector<SmartPtr<IUserFolder>> GetUserFolders() const = 0;
+  virtual SmartPtr<IUserFolder> FindUserFolder(const std::wstring& guid) const = 0;
+  virtual SmartPtr<IUserFolder> CreateUserFolder(const std::wstring& guid, int commandId, int icon,
+                                                 const std::wstring& name) = 0;
+  // A new entity of `type` in the part.
+  virtual SmartPtr<IModelObject> NewEntity(int type) = 0;
+  // The part's objects in creation order, folders and their contents excluded.
+  virtual std::vector<SmartPtr<IModelObject>> GetObjects() const = 0;
+};
+
+// The page object a library hands to the host's property panel.
+struct ZM_EXPORT ILibraryPropertiesObject : IAPIObject {
+  ZM_INTERFACE(ILibraryPropertiesObject, 80, IAPIObject)
+};
+constexpr Iid IID_ILibraryPropertiesObject = ILibraryPropertiesObject::IID;
+
+using IZenmarAPIObjectPtr = SmartPtr<IZenmarAPIObject>;
+using IModelObjectPtr = SmartPtr<IModelObject>;
+using IPartPtr = SmartPtr<IPart>;
+using IUserFolderPtr = SmartPtr<IUserFolder>;
+using IZenmarDocument3DPtr = SmartPtr<IZenmarDocument3D>;
+using IZenmarDocumentPtr = SmartPtr<IZenmarDocument>;
+using IFeaturePtr = SmartPtr<IFeature>;
+
+}  // namespace zmapi

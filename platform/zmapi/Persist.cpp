@@ -1,0 +1,204 @@
+// Document files: our own XML, one element per object in creation order.
+#include "Host.h"
+#include "Text.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+
+namespace zmapi::host {
+
+namespace {
+
+constexpr const char* kRoot = "zenmarDocument";
+constexpr int kFormat = 1;
+
+const char* kindName(EntityKind kind) {
+  switch (kind) {
+    case EntityKind::Part: return "part";
+    case EntityKind::Folder: return "folder";
+    case EntityKind::UserObject: return "user";
+    case EntityKind::Object: return "object";
+  }
+  return "object";
+}
+
+std::optional<EntityKind> kindFromName(std::string_view name) {
+  for (EntityKind k : {EntityKind::Part, EntityKind::Folder, EntityKind::UserObject, EntityKind::Object})
+    if (name == kindName(k)) return k;
+  return std::nullopt;
+}
+
+std::string idList(const std::vector<unsigned>& ids) {
+  std::string text;
+  for (unsigned id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+  return text;
+}
+
+bool parseIdList(const char* text, std::vector<unsigned>& ids) {
+  std::istringstream in(text);
+  std::string token;
+  while (in >> token) {
+    if (token.find_first_not_of("0123456789") != std::string::npos || token.size() > 9) return false;
+    ids.push_back(static_cast<unsigned>(std::stoul(token)));
+  }
+  return true;
+}
+
+void setText(pugi::xml_node node, const char* name, const std::wstring& value) {
+  if (!value.empty()) node.append_attribute(name) = utf8(value).c_str();
+}
+
+std::wstring getText(pugi::xml_node node, const char* name) {
+  return wide(node.attribute(name).as_string());
+}
+
+bool validDocumentType(int type) {
+  return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
+}
+
+}  // namespace
+
+bool Document::save(const std::wstring& path, std::wstring& error) {
+  pugi::xml_document xml;
+  pugi::xml_node root = xml.append_child(kRoot);
+  root.append_attribute("format") = kFormat;
+  root.append_attribute("type") = static_cast<int>(m_type);
+  setText(root, "name", m_name);
+  root.append_attribute("nextId") = m_nextId;
+  root.append_attribute("workPart") = m_workPart;
+
+  pugi::xml_node storage = root.append_child("storage");
+  for (const std::wstring& name : m_storage->GetNames()) {
+    pugi::xml_node rec = storage.append_child("record");
+    setText(rec, "name", name);
+    rec.append_child(pugi::node_pcdata).set_value(utf8(*m_storage->Read(name)).c_str());
+  }
+
+  for (const auto& [id, e] : m_entities) {
+    pugi::xml_node o = root.append_child("object");
+    o.append_attribute("id") = id;
+    o.append_attribute("kind") = kindName(e->m_kind);
+    o.append_attribute("type") = e->m_type;
+    o.append_attribute("owner") = e->m_owner;
+    setText(o, "name", e->m_name);
+    o.append_attribute("color") = e->m_color;
+    o.append_attribute("useColor") = static_cast<int>(e->m_useColor);
+    if (e->m_hidden) o.append_attribute("hidden") = true;
+    if (e->m_excluded) o.append_attribute("excluded") = true;
+    if (!e->m_children.empty()) o.append_attribute("children") = idList(e->m_children).c_str();
+    if (e->m_kind == EntityKind::Folder) {
+      setText(o, "guid", e->m_guid);
+      o.append_attribute("command") = e->m_commandId;
+      o.append_attribute("icon") = e->m_icon;
+    }
+    if (e->m_kind == EntityKind::UserObject) {
+      o.append_attribute("libraryObjectId") = e->m_libraryObjectId;
+      setText(o, "typeGuid", e->m_typeGuid);
+      setText(o, "libraryPath", e->m_libraryPath);
+      setText(o, "libraryName", e->m_libraryName);
+      o.append_attribute("iconChar") = static_cast<unsigned>(e->m_iconChar);
+      if (e->m_parametersEditable) o.append_attribute("editable") = true;
+    }
+    for (const FeatureVariable& v : e->m_variables) {
+      pugi::xml_node var = o.append_child("variable");
+      setText(var, "name", v.name);
+      setText(var, "note", v.note);
+      var.append_attribute("value") = v.value;
+    }
+    if (!e->m_record.empty())
+      o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
+  }
+
+  if (!xml.save_file(utf8(path).c_str(), "  ", pugi::format_indent, pugi::encoding_utf8)) {
+    error = L"The document could not be written to " + path + L".";
+    return false;
+  }
+  m_path = path;
+  return true;
+}
+
+SmartPtr<Document> Document::load(Application* app, const std::wstring& path, std::wstring& error) {
+  pugi::xml_document xml;
+  pugi::xml_parse_result parsed = xml.load_file(utf8(path).c_str());
+  if (!parsed) {
+    error = fmt::format(L"The file {} is not a readable document: {}.", path, wide(parsed.description()));
+    return {};
+  }
+  pugi::xml_node root = xml.child(kRoot);
+  if (!root) {
+    error = fmt::format(L"The file {} is not a document of this host.", path);
+    return {};
+  }
+  if (root.attribute("format").as_int() != kFormat) {
+    error = fmt::format(L"The document {} has a format this host does not read.", path);
+    return {};
+  }
+  int type = root.attribute("type").as_int();
+  if (!validDocumentType(type)) {
+    error = fmt::format(L"The document {} names an unknown document type {}.", path, type);
+    return {};
+  }
+
+  SmartPtr<Document> doc(new Document(app, static_cast<DocumentTypeEnum>(type), getText(root, "name")));
+  doc->m_entities.clear();  // the file holds the work part itself
+  doc->m_path = path;
+  auto broken = [&](const std::wstring& what) {
+    error = fmt::format(L"The document {} is damaged: {}.", path, what);
+    return SmartPtr<Document>();
+  };
+
+  for (pugi::xml_node rec : root.child("storage").children("record"))
+    doc->m_storage->restore(getText(rec, "name"), wide(rec.text().get()));
+
+  unsigned maxId = 0;
+  for (pugi::xml_node o : root.children("object")) {
+    unsigned id = o.attribute("id").as_uint();
+    std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
+    if (id == 0 || doc->m_entities.count(id)) return broken(fmt::format(L"object id {} is missing or repeated", id));
+    if (!kind) return broken(fmt::format(L"object {} has an unknown kind", id));
+    SmartPtr<Entity> e = makeObject<Entity>(doc.get(), id, *kind, o.attribute("type").as_int());
+    e->m_owner = o.attribute("owner").as_uint();
+    e->m_name = getText(o, "name");
+    e->m_color = o.attribute("color").as_uint(0x909090);
+    e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
+    e->m_hidden = o.attribute("hidden").as_bool();
+    e->m_excluded = o.attribute("excluded").as_bool();
+    if (!parseIdList(o.attribute("children").as_string(), e->m_children))
+      return broken(fmt::format(L"object {} lists its children badly", id));
+    e->m_guid = getText(o, "guid");
+    e->m_commandId = o.attribute("command").as_int();
+    e->m_icon = o.attribute("icon").as_int();
+    e->m_libraryObjectId = o.attribute("libraryObjectId").as_int();
+    e->m_typeGuid = getText(o, "typeGuid");
+    e->m_libraryPath = getText(o, "libraryPath");
+    e->m_libraryName = getText(o, "libraryName");
+    e->m_iconChar = static_cast<wchar_t>(o.attribute("iconChar").as_uint());
+    e->m_parametersEditable = o.attribute("editable").as_bool();
+    for (pugi::xml_node var : o.children("variable"))
+      e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
+    e->m_record = wide(o.child("record").text().get());
+    doc->m_entities.emplace(id, e);
+    maxId = std::max(maxId, id);
+  }
+
+  // Every reference must name an object of the file.
+  for (const auto& [id, e] : doc->m_entities) {
+    if (e->m_owner != 0 && !doc->m_entities.count(e->m_owner))
+      return broken(fmt::format(L"object {} belongs to a missing object {}", id, e->m_owner));
+    for (unsigned child : e->m_children)
+      if (!doc->m_entities.count(child))
+        return broken(fmt::format(L"object {} holds a missing object {}", id, child));
+  }
+  doc->m_workPart = root.attribute("workPart").as_uint();
+  if (doc->is3D()) {
+    Entity* part = doc->find(doc->m_workPart);
+    if (!part || part->kind() != EntityKind::Part) return broken(L"its work part is missing");
+  }
+  doc->m_nextId = std::max(root.attribute("nextId").as_uint(), maxId + 1);
+  return doc;
+}
+
+}  // namespace zmapi::host

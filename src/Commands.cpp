@@ -1,0 +1,109 @@
+#include "Commands.h"
+
+#include "CompositeAppMng.h"
+#include "CompositeProcessBase.h"
+#include "ImpCommand.h"
+#include "ImpCompositeEditor.h"
+#include "ZenmarAppl.h"
+
+namespace {
+constexpr int IDS_NO_LAYUP_PLY_ERROR = 10237;
+constexpr int IDS_NO_DOCUMENT_ERROR = 10422;
+}  // namespace
+
+// ---------------------------------------------------------------- table
+
+std::shared_ptr<Command> Command::getCommand(unsigned iCmdIdx) {
+  static CommandStorage storage;
+  return storage.get(iCmdIdx);
+}
+
+bool Command::runCommand(unsigned iCmdIdx, const std::wstring& xmlContext) {
+  std::shared_ptr<Command> command = getCommand(iCmdIdx);
+  return command && command->run(xmlContext) == vzx22::Ok;
+}
+
+std::shared_ptr<Command> CommandStorage::get(unsigned id) const {
+  auto it = find(id);
+  return it == end() ? nullptr : it->second;
+}
+
+CommandStorage::CommandStorage() {
+  using namespace vcm3D;
+  emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
+  emplace(25, std::make_shared<ResetNavigatorCommand>());
+}
+
+// ---------------------------------------------------------------- the road
+
+namespace vcm3D {
+
+vzx22::CommandResult BaseCommand::run(const std::wstring& xmlContext) {
+  zmapi::IZenmarDocument3DPtr document(ZenmarAppl::GetActiveZenmarDocument());
+  if (!document) {
+    ZenmarAppl::errorId(IDS_NO_DOCUMENT_ERROR, ModuleInstance());
+    return vzx22::UnknownError;
+  }
+  auto mainEditor = std::make_shared<ImpVisualCompositeEditor>();
+  CompositeAppMngPtr appMng = getAppManager(document, mainEditor);
+  if (!init(appMng, mainEditor, xmlContext)) return vzx22::UnknownError;
+  CompositeProcessBasePtr process = getProcess(appMng);
+  if (!process) return vzx22::UnknownError;
+  if (!process->init(xmlContext)) return vzx22::UnknownError;
+  return process->runProcess() ? vzx22::Ok : vzx22::UnknownError;
+}
+
+bool BaseCommand::init(CompositeAppMngPtr appMng, ImpVisualCompositeEditorPtr mainEditor,
+                       const std::wstring& xmlContext) {
+  if (!appMng || !mainEditor) return false;
+  zmapi::IUserFolderPtr folder = appMng->getCompositeFolder();
+  ElementFilter elementFilter = getElementFilter(xmlContext);
+  LayupFilterType layupFilter = getLayupFilter();
+  if (mainEditor->init(folder, elementFilter, layupFilter)) {
+    mainEditor->findActiveLayupEditor(appMng->getDocument(), xmlContext);
+    if (!xmlContext.empty()) mainEditor->applyConfig(xmlContext);
+  }
+  return checkLayupsElements(appMng);
+}
+
+bool BaseCommand::runProcess(CompositeAppMngPtr appMng, const std::wstring&) {
+  CompositeProcessBasePtr process = getProcess(appMng);
+  return process && process->runProcess();
+}
+
+CompositeProcessBasePtr BaseCommand::getProcess(CompositeAppMngPtr) {
+  return nullptr;
+}
+
+CompositeAppMngPtr BaseCommand::getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocument3D>,
+                                              ImpVisualCompositeEditorPtr) {
+  return nullptr;
+}
+
+bool BaseCommand::checkLayupsElements(CompositeAppMngPtr appMng) {
+  if (!appMng) return false;
+  return hasFilteredLayups(appMng->getMainEditor());
+}
+
+bool BaseCommand::hasFilteredLayups(const ImpVisualCompositeEditorPtr& mainEditor) {
+  if (!mainEditor) return false;
+  if (!mainEditor->getLayupIndexes().empty()) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NO_LAYUP_PLY_ERROR), zmapi::zmMessageInformation, zmapi::zmButtonSetOk,
+                          false);
+  return false;
+}
+
+CompositeAppMngPtr ExecuteCommand::getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document,
+                                                 ImpVisualCompositeEditorPtr mainEditor) {
+  return std::make_shared<CompositeAppMng>(document, mainEditor);
+}
+
+LayupFilterType ExecuteCommand::getLayupFilter() {
+  return {};
+}
+
+ElementFilter ExecuteCommand::getElementFilter(const std::wstring&) {
+  return std::nullopt;
+}
+
+}  // namespace vcm3D

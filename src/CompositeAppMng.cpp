@@ -1,0 +1,97 @@
+#include "CompositeAppMng.h"
+
+#include "Configuration.h"
+#include "ImpCompositeEditor.h"
+
+namespace vcm3D {
+
+namespace {
+const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
+const wchar_t* const COMPOSITE_FOLDER_SECTION_GUID = L"{4D47FCB2-10CA-4342-9C40-84F1243C81AE}";
+constexpr long kCompositeFolderCommand = 997;
+constexpr long kViewsFolderCommand = 994;
+constexpr long kCompositeFolderIcon = 0xE07D;
+constexpr long kViewsFolderIcon = 0xE080;
+constexpr int IDS_FOLDER_NAME = 10024;
+constexpr int IDS_SECTION_FOLDER_NAME = 10221;
+constexpr int kConfigurationVersion = 0x17000001;
+}  // namespace
+
+CompositeAppMng::CompositeAppMng(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document3D,
+                                 ocm3D::EditorKeeperPtr mainEditor)
+    : vzx22::BaseAppMng(std::move(document3D), std::make_shared<Configuration>()),
+      m_mainEditor(std::move(mainEditor)) {}
+
+CompositeAppMng::~CompositeAppMng() {
+  m_viewsFolder.reset();
+  m_compositeFolder.reset();
+  m_mainEditor.reset();
+}
+
+std::wstring CompositeAppMng::getAppCfgObjName() const {
+  const auto& config = getConfiguration();
+  return config ? config->getCfgName() : std::wstring();
+}
+
+void CompositeAppMng::getFolderIds(std::wstring& guid, long& commandId, long& icon, std::wstring& name) {
+  vzx22::BaseAppMng::getFolderIds(guid, commandId, icon, name);
+}
+
+std::wstring CompositeAppMng::getLibraryName() const {
+  return {};
+}
+
+std::wstring CompositeAppMng::getFolderName(int folderStringId) const {
+  return LoadString(folderStringId);
+}
+
+std::wstring CompositeAppMng::getLibraryFileName() const {
+  return {};
+}
+
+std::wstring CompositeAppMng::getAppPassword() const {
+  return {};
+}
+
+int CompositeAppMng::getCurrentVersion() const {
+  return kConfigurationVersion;
+}
+
+zmapi::IUserFolderPtr CompositeAppMng::findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids) {
+  if (member) return member;
+  std::wstring guid, name;
+  long commandId = 0, icon = 0;
+  (this->*ids)(guid, commandId, icon, name);
+  member = zmapi::IUserFolderPtr(getOrCreateFolder(getPart(), guid, commandId, icon, name, true));
+  return member;
+}
+
+zmapi::IUserFolderPtr CompositeAppMng::getCompositeFolder() {
+  return findOrCreateFolder(m_compositeFolder, &CompositeAppMng::getCompositeFolderIds);
+}
+
+zmapi::IUserFolderPtr CompositeAppMng::getViewsFolder() {
+  return findOrCreateFolder(m_viewsFolder, &CompositeAppMng::getViewsFolderIds);
+}
+
+void CompositeAppMng::getCompositeFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
+                                            std::wstring& folderName) const {
+  folderGuid = COMPOSITE_FOLDER_PLUGIN_GUID;
+  folderCommandId = kCompositeFolderCommand;
+  folderIcon = kCompositeFolderIcon;
+  folderName = getFolderName(IDS_FOLDER_NAME);
+}
+
+void CompositeAppMng::getViewsFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
+                                        std::wstring& folderName) const {
+  folderGuid = COMPOSITE_FOLDER_SECTION_GUID;
+  folderCommandId = kViewsFolderCommand;
+  folderIcon = kViewsFolderIcon;
+  folderName = getFolderName(IDS_SECTION_FOLDER_NAME);
+}
+
+ImpVisualCompositeEditorPtr CompositeAppMng::getMainEditor() {
+  return m_mainEditor ? m_mainEditor->getEditor<ImpVisualCompositeEditor>() : nullptr;
+}
+
+}  // namespace vcm3D

@@ -1,0 +1,44 @@
+#pragma once
+// The document manager of one command run: the 3D document, the main
+// composite editor, the configuration, and the module's two model-tree
+// folders, found or created on first request.
+#include "BaseAppMng.h"
+#include "EditorKeeper.h"
+#include "GlobalDefines.h"
+
+namespace vcm3D {
+
+class CompositeAppMng : public vzx22::BaseAppMng {
+public:
+  CompositeAppMng(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document3D, ocm3D::EditorKeeperPtr mainEditor);
+
+  std::wstring getAppCfgObjName() const override;
+  void getFolderIds(std::wstring& guid, long& commandId, long& icon, std::wstring& name) override;
+  std::wstring getLibraryName() const override;
+  std::wstring getFolderName(int folderStringId) const override;
+  std::wstring getLibraryFileName() const override;
+  std::wstring getAppPassword() const override;
+  int getCurrentVersion() const override;
+  ~CompositeAppMng() override;
+
+  // The folder of the composite structure, created in the part when missing.
+  virtual zmapi::IUserFolderPtr getCompositeFolder();
+  // The folder of section views and point analyses, created when missing.
+  virtual zmapi::IUserFolderPtr getViewsFolder();
+  virtual void getCompositeFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
+                                     std::wstring& folderName) const;
+  virtual void getViewsFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
+                                 std::wstring& folderName) const;
+
+  ImpVisualCompositeEditorPtr getMainEditor();
+
+private:
+  using FolderIds = void (CompositeAppMng::*)(std::wstring&, long&, long&, std::wstring&) const;
+  zmapi::IUserFolderPtr findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids);
+
+  ocm3D::EditorKeeperPtr m_mainEditor;
+  zmapi::IUserFolderPtr m_compositeFolder;
+  zmapi::IUserFolderPtr m_viewsFolder;
+};
+
+}  // namespace vcm3D

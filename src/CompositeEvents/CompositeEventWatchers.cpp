@@ -1,0 +1,84 @@
+#include "CompositeEvents/CompositeEventWatchers.h"
+
+#include "GlobalDefines.h"
+#include "QT/QtApp.h"
+
+namespace compositeEvent {
+
+namespace {
+
+// Keeps a new watcher with the host and subscribes it to its source.
+void keep(const std::shared_ptr<zmEvent::EventWatcher>& watcher) {
+  zmEvent::Keeper_AddEvent(watcher);
+  watcher->Advise();
+}
+
+}  // namespace
+
+CompositeEventWatcherApplication::CompositeEventWatcherApplication(zmapi::IApplication* app,
+                                                                   const std::wstring& libName)
+    : zmEvent::EventWatcherApplication(app, libName) {}
+
+bool CompositeEventWatcherApplication::OpenDocument(zmapi::IZenmarDocument* document) {
+  if (!document) return false;
+  switch (document->GetDocumentType()) {
+    case zmapi::zmDocumentDrawing:
+    case zmapi::zmDocumentPart:
+    case zmapi::zmDocumentAssembly:
+    case zmapi::zmDocumentTechnologyAssembly:
+      createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument>(document));
+      return true;
+    default:
+      return false;
+  }
+}
+
+CompositeEventWacherDocument::CompositeEventWacherDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
+                                                           const std::wstring& libName)
+    : zmEvent::EventWatcherDocument(std::move(doc), libName) {}
+
+bool CompositeEventWacherDocument::BeginCloseDocument() {
+  QtApp::clearNavigator();
+  return true;
+}
+
+bool CompositeEventWacherDocument::Deactivate() {
+  QtApp::clearNavigator();
+  return true;
+}
+
+bool CompositeEventWacherDocument::ProcessActivate(int) {
+  QtApp::closeNavigator();
+  return true;
+}
+
+bool CompositeEventWacherDocument::BeginProcess(int) {
+  QtApp::closeNavigator();
+  return true;
+}
+
+CompositeEventWatcherLibrary::CompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager,
+                                                           const std::wstring& libName)
+    : zmEvent::EventWatcherLibrary(std::move(manager), libName) {}
+
+bool CompositeEventWatcherLibrary::BeginExecute(const std::wstring&) {
+  QtApp::closeNavigator();
+  return true;
+}
+
+void createCompositeEventWatcherApplication(zmapi::IApplication* app) {
+  if (!app) return;
+  keep(std::make_shared<CompositeEventWatcherApplication>(app, LibraryName()));
+}
+
+void createCompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> libMng, const std::wstring&) {
+  if (!libMng) return;
+  keep(std::make_shared<CompositeEventWatcherLibrary>(libMng, LibraryName()));
+}
+
+void createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument> ipDoc) {
+  if (!ipDoc) return;
+  keep(std::make_shared<CompositeEventWacherDocument>(ipDoc, LibraryName()));
+}
+
+}  // namespace compositeEvent

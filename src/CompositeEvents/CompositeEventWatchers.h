@@ -1,0 +1,37 @@
+#pragma once
+// The module's host event watchers. They keep the navigator from staying
+// open over a host process or another library command, and give documents
+// opened later their own watchers. All are kept under the module's name, so
+// that unloading the module removes them in one call.
+#include "zmEvent.h"
+
+namespace compositeEvent {
+
+class CompositeEventWatcherApplication : public zmEvent::EventWatcherApplication {
+public:
+  CompositeEventWatcherApplication(zmapi::IApplication* app, const std::wstring& libName);
+  // Gives drawings, parts, assemblies and technology assemblies a document
+  // watcher; other documents get none and the answer is false.
+  bool OpenDocument(zmapi::IZenmarDocument* document) override;
+};
+
+class CompositeEventWacherDocument : public zmEvent::EventWatcherDocument {
+public:
+  CompositeEventWacherDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName);
+  bool BeginCloseDocument() override;
+  bool Deactivate() override;
+  bool ProcessActivate(int processId) override;
+  bool BeginProcess(int processId) override;
+};
+
+class CompositeEventWatcherLibrary : public zmEvent::EventWatcherLibrary {
+public:
+  CompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager, const std::wstring& libName);
+  bool BeginExecute(const std::wstring& library) override;
+};
+
+void createCompositeEventWatcherApplication(zmapi::IApplication* app);
+void createCompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> libMng, const std::wstring& libName);
+void createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument> ipDoc);
+
+}  // namespace compositeEvent

@@ -1,0 +1,43 @@
+#pragma once
+// Declarations shared by the whole module: its name, texts, paths and the
+// pointer types of its main objects.
+#include "ResourceLoader.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vcm3D {
+class CompositeAppMng;
+class ImpVisualCompositeEditor;
+class ImpVisualCompEditor;
+}  // namespace vcm3D
+class CompositeProcessBase;
+
+using CompositeAppMngPtr = std::shared_ptr<vcm3D::CompositeAppMng>;
+using ImpVisualCompositeEditorPtr = std::shared_ptr<vcm3D::ImpVisualCompositeEditor>;
+using ImpVisualCompEditorPtr = std::shared_ptr<vcm3D::ImpVisualCompEditor>;
+using CompositeProcessBasePtr = std::shared_ptr<CompositeProcessBase>;
+
+// Which elements of which layups a command loads: layup index → element
+// indexes. Disengaged when the command loads every element.
+using ElementFilter = std::optional<std::map<int, std::vector<int>>>;
+
+// The module's resource-module handle (see res/Resources.h).
+ResourceModuleHandle ModuleInstance();
+
+// The text of string resource `id`; empty for an unknown id.
+std::wstring LoadString(int id);
+// The module's name, under which its watchers, resources and data live.
+const std::wstring& LibraryName();
+// The full path of the loaded module file.
+std::wstring getLibraryPath();
+// The module's data folder: the host's applications folder and the module's name.
+std::wstring getLibraryPathFolder();
+// The icon font the host's library manager holds for the module's items.
+std::wstring GetLibraryIconFont();
+// True exactly when the host is version 25.0.
+bool checkCurrentZenmarFileVersion();
+void ShowErrorIfIncorrectVersion();

@@ -1,0 +1,21 @@
+#pragma once
+// The commands of the table that open no process.
+#include "Commands.h"
+
+namespace vcm3D {
+
+// Opens the module's help; it needs no document.
+class HelpCompositeExecuteCommand : public Command {
+public:
+  vzx22::CommandResult run(const std::wstring& xmlContext) override;
+};
+
+// Moves the navigator back to its default place: the open navigator at
+// once, else the stored configuration of the document.
+class ResetNavigatorCommand : public ExecuteCommand {
+public:
+  CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override;
+  bool checkLayupsElements(CompositeAppMngPtr appMng) override { return true; }
+};
+
+}  // namespace vcm3D

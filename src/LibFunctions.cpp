@@ -1,0 +1,148 @@
+#include "LibFunctions.h"
+
+#include "Commands.h"
+#include "CompositeEvents/CompositeEventWatchers.h"
+#include "GlobalDefines.h"
+#include "QT/QtApp.h"
+#include "ZenmarAppl.h"
+#include "zmEvent.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kVersionMajor = 25;
+constexpr int kVersionMinor = 0;
+constexpr int IDS_ERR_ZENMAR_VERSION = 10037;
+constexpr int IDR_LIBID = 2001;
+constexpr int CM_COMPOSITE_DIALOG = 4;
+
+// Runs a callback body so that nothing thrown inside reaches the host.
+template <class F>
+void guarded(F&& body) {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+std::wstring LoadString(int id) {
+  return ItResId(id, ModuleInstance()).text();
+}
+
+const std::wstring& LibraryName() {
+  static const std::wstring name = L"Torvela";
+  return name;
+}
+
+std::wstring getLibraryPath() {
+  return GetModuleFilePath(ModuleInstance());
+}
+
+std::wstring getLibraryPathFolder() {
+  return (std::filesystem::path(ZenmarAppl::GetSystemPath(zmapi::zmApplications)) / LibraryName()).wstring();
+}
+
+std::wstring GetLibraryIconFont() {
+  static std::wstring iconFont;
+  if (!iconFont.empty()) return iconFont;
+  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+  if (!app) return iconFont;
+  zmapi::SmartPtr<zmapi::ILibraryManager> manager = app->GetLibraryManager();
+  if (!manager) return iconFont;
+  zmapi::SmartPtr<zmapi::IProceduresLibraries> libraries = manager->GetProceduresLibraries();
+  if (!libraries) return iconFont;
+  zmapi::SmartPtr<zmapi::IProceduresLibrary> library = libraries->GetItem(LibraryName());
+  if (!library) return iconFont;
+  iconFont = library->GetIconFontName();
+  return iconFont;
+}
+
+bool checkCurrentZenmarFileVersion() {
+  int major = 0, minor = 0, release = 0, build = 0, hotfix = 0, reserved = 0;
+  VI::GetVerInfo(major, minor, release, build, hotfix, reserved);
+  return major == kVersionMajor && minor == kVersionMinor;
+}
+
+void ShowErrorIfIncorrectVersion() {
+  if (!checkCurrentZenmarFileVersion()) ZenmarAppl::errorId(IDS_ERR_ZENMAR_VERSION, ModuleInstance());
+}
+
+// ---------------------------------------------------------------- callbacks
+
+void RunCommand(unsigned commandId, zmapi::zmRunCommandModeEnum) {
+  guarded([&] {
+    ShowErrorIfIncorrectVersion();
+    zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+    if (!app) return;
+    if (zmapi::SmartPtr<zmapi::IZenmarError> error = app->GetZenmarError()) error->Reset();
+    Command::runCommand(commandId, L"");
+  });
+}
+
+void LibCommandState(int comm, bool& enable, int& checked, std::wstring& reasonStr) {
+  guarded([&] {
+    if (comm == CM_COMPOSITE_DIALOG) {
+      checked = QtApp::isRunNavigator() ? 1 : 0;
+      return;
+    }
+    zmapi::SmartPtr<zmapi::IZenmarDocument> doc = ZenmarAppl::GetActiveZenmarDocument();
+    auto watcher = std::dynamic_pointer_cast<zmEvent::EventPropertyManager>(
+        zmEvent::Keeper_GetEventWatcher({}, zmEvent::PropertyManagerEvent, doc));
+    if (!watcher) return;
+    if (zmEvent::IPropertyManagerEventHandler* handler = watcher->GetHandler())
+      handler->contextMenuState(comm, enable, checked, reasonStr);
+  });
+}
+
+int GetMenuId() {
+  return IDR_LIBID;
+}
+
+zmapi::ILibraryPropertiesObject* GetLibraryPropertiesObject(zmapi::SmartPtr<zmapi::IZenmarAPIObject> editingObject) {
+  // The property pages of plies, cores and layups come with their editors;
+  // until then the host shows no page of the module for any object.
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- exports
+
+bool InitLibrary(zmapi::IApplication* app) {
+  guarded([&] {
+    ZenmarAppl::SetZenmar(app);
+    zmapi::SmartPtr<zmapi::IApplication> application = ZenmarAppl::GetZenmar();
+    if (!application) return;
+    compositeEvent::createCompositeEventWatcherApplication(application.get());
+    compositeEvent::createCompositeEventWatcherLibrary(application->GetLibraryManager(), LibraryName());
+    zmapi::SmartPtr<zmapi::IDocuments> documents = application->GetDocuments();
+    if (!documents) return;
+    for (int i = 0; i < documents->GetCount(); ++i) {
+      zmapi::SmartPtr<zmapi::IZenmarDocument> doc = documents->GetItem(i);
+      if (!doc) continue;
+      zmapi::SmartPtr<zmapi::IZenmarDocument3D> doc3d(doc);
+      if (!doc3d) continue;
+      compositeEvent::createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument>(doc3d));
+    }
+  });
+  return true;
+}
+
+bool LoadZenmarLibrary(zmapi::IApplication* app, zmapi::IZenmarLibraryActions* libraryActions) {
+  guarded([&] {
+    if (!libraryActions) return;
+    libraryActions->SetRunCommand(&RunCommand);
+    libraryActions->SetLibCommandState(&LibCommandState);
+    libraryActions->SetGetMenuId(&GetMenuId);
+    libraryActions->SetLibraryPropertiesObject(&GetLibraryPropertiesObject);
+  });
+  InitLibrary(app);
+  return true;
+}
+
+void UnloadZenmarLibrary() {
+  guarded([] { zmEvent::Keeper_TerminateEvents(LibraryName()); });
+}

@@ -1,0 +1,144 @@
+// The real libTorvela.so loaded and driven through its entry points, as the
+// host does.
+#include "HostSession.h"
+#include "ZenmarAppl.h"
+#include "zmEvent.h"
+
+#include <gtest/gtest.h>
+
+using namespace zmapi;
+
+namespace {
+
+class EntryPointsTest : public ::testing::Test {
+protected:
+  void SetUp() override { host::journal().clear(); }
+  bool load() { return session.loadModule(zenmar::Session::defaultModulePath()); }
+  std::vector<host::JournalEntry> entries(const std::string& kind) const { return host::journal().ofKind(kind); }
+  std::vector<zmEvent::EventWatcherPtr> watchersOf(const std::wstring& lib) const {
+    std::vector<zmEvent::EventWatcherPtr> result;
+    for (auto& w : zmEvent::host::watchers())
+      if (w->GetLibName() == lib) result.push_back(w);
+    return result;
+  }
+
+  zenmar::Session session;
+};
+
+struct RunningProcess : zmEvent::IPropertyManagerEventHandler {
+  void contextMenuState(int comm, bool& enable, int& checked, std::wstring& reason) override {
+    asked = comm;
+    enable = false;
+    checked = 1;
+    reason = L"busy";
+  }
+  int asked = 0;
+};
+
+}  // namespace
+
+TEST_F(EntryPointsTest, LoadingRegistersTheFourCallbacksInOrder) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  std::vector<int> places;
+  for (const auto& e : entries("library"))
+    if (e.type != 0) places.push_back(e.type);
+  EXPECT_EQ(places, (std::vector<int>{1, 2, 7, 4}));
+  EXPECT_EQ(session.menuId(), 2001);
+  ASSERT_EQ(entries("menu").size(), 1u);
+  EXPECT_EQ(entries("menu")[0].id, 2001);
+}
+
+TEST_F(EntryPointsTest, LoadingSucceedsOnAHostWithoutDocumentsOrLibraryManager) {
+  session.app().setHasDocuments(false);
+  session.app().setHasLibraryManager(false);
+  EXPECT_TRUE(load());
+  EXPECT_EQ(entries("library").back().text, L"LoadZenmarLibrary answered true");
+  EXPECT_EQ(watchersOf(L"Torvela").size(), 1u) << "only the application watcher";
+}
+
+TEST_F(EntryPointsTest, OpenPartsGetWatchersAndUnloadingRemovesThemAll) {
+  session.newDocument(zmDocumentPart);
+  session.newDocument(zmDocumentDrawing);
+  session.newDocument(zmDocumentAssembly);
+  ASSERT_TRUE(load());
+  int documentWatchers = 0;
+  for (auto& w : watchersOf(L"Torvela")) documentWatchers += w->GetType() == zmEvent::DocumentEvent;
+  EXPECT_EQ(documentWatchers, 2) << "the drawing open at load gets none";
+  EXPECT_EQ(watchersOf(L"Torvela").size(), 4u);
+
+  // A document opened later gets its watcher from the application watcher.
+  auto saved = std::filesystem::temp_directory_path() / "torvela-entry-later.hpx";
+  ASSERT_TRUE(session.saveDocument(saved));
+  ASSERT_TRUE(session.openDocument(saved));
+  EXPECT_EQ(watchersOf(L"Torvela").size(), 5u);
+
+  session.unloadModule();
+  EXPECT_TRUE(watchersOf(L"Torvela").empty());
+}
+
+TEST_F(EntryPointsTest, AnotherHostVersionIsReportedAndTheCommandStillRuns) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  for (auto [major, minor] : {std::pair{25, 1}, std::pair{24, 0}}) {
+    SCOPED_TRACE(major * 10 + minor);
+    host::journal().clear();
+    session.setVersion(major, minor);
+    session.runCommand(25);
+    ASSERT_EQ(entries("message").size(), 1u);
+    EXPECT_EQ(entries("message")[0].id, 10037);
+    EXPECT_EQ(entries("storage").size(), 1u);
+  }
+  host::journal().clear();
+  session.setVersion(25, 0);
+  session.runCommand(25);
+  EXPECT_TRUE(entries("message").empty());
+}
+
+TEST_F(EntryPointsTest, CommandsResetTheHostsErrorFirst) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  session.app().errorObject().setCode(-4);
+  session.runCommand(24);
+  EXPECT_EQ(session.app().errorObject().GetErrorCode(), 0);
+}
+
+TEST_F(EntryPointsTest, WithoutAnApplicationNothingRuns) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  ZenmarAppl::SetZenmar(nullptr);
+  host::journal().clear();
+  session.runCommand(24);
+  session.runCommand(25);
+  EXPECT_TRUE(entries("help").empty());
+  EXPECT_TRUE(entries("storage").empty());
+}
+
+TEST_F(EntryPointsTest, CommandStateAsksTheNavigatorOrTheRunningProcess) {
+  auto doc = session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  bool enable = true;
+  int checked = 7;
+  std::wstring reason = L"as given";
+  ASSERT_TRUE(session.commandState(4, enable, checked, reason));
+  EXPECT_EQ(checked, 0) << "the navigator is not shown";
+  EXPECT_TRUE(enable);
+  EXPECT_EQ(reason, L"as given");
+
+  checked = 7;
+  session.commandState(3, enable, checked, reason);
+  EXPECT_EQ(checked, 7) << "no running process: everything as the host passed it";
+  EXPECT_TRUE(enable);
+
+  RunningProcess process;
+  auto pm = std::make_shared<zmEvent::EventPropertyManager>(
+      SmartPtr<IZenmarDocument>(SmartPtr<host::Document>(doc)), L"Host");
+  pm->SetHandler(&process);
+  zmEvent::Keeper_AddEvent(pm);
+  session.commandState(3, enable, checked, reason);
+  EXPECT_EQ(process.asked, 3);
+  EXPECT_FALSE(enable);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(reason, L"busy");
+  zmEvent::Keeper_TerminateEvents(L"Host");
+}

@@ -1,0 +1,178 @@
+// The host's services: the resource loader, the helper functions, the event
+// keeper and the per-document manager base.
+#include "BaseAppMng.h"
+#include "Host.h"
+#include "ResourceLoader.h"
+#include "ZenmarAppl.h"
+#include "zmEvent.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace zmapi;
+using zmapi::host::Application;
+using zmapi::host::Document;
+
+namespace {
+
+const int kHandleObject = 0;  // an address inside this test program
+const ResourceModuleHandle kHandle = &kHandleObject;
+
+void loadTwoRows(ResourceIdTable& table) {
+  table.emplace(ResourceName{L"IDS_NO_DOCUMENT_ERROR", ResourceIdType::string}, 10422);
+  table.emplace(ResourceName{L"IDR_LIBID", ResourceIdType::menu}, 2001);
+  table.emplace(ResourceName{L"CM_COMPOSITE_HELP", ResourceIdType::menu}, 24);
+}
+
+}  // namespace
+
+TEST(ResourceLoader, ResolvesTextsOfTheRegisteredLibraryOnly) {
+  ResourceLoader& loader = GetResourceLoader();
+  loader.registerModule(L"Torvela", loadTwoRows);
+
+  EXPECT_FALSE(ItResId(10422, kHandle).text().empty());
+  EXPECT_EQ(ItResId(0, kHandle).text(), L"");
+  EXPECT_EQ(ItResId(99999, kHandle).text(), L"");
+  EXPECT_EQ(ItResId(10071, kHandle).text(), ItResId(10071, kHandle).text());
+  EXPECT_FALSE(ItResId(10071, kHandle).text().empty()) << "ids without a name resolve by number";
+  // A handle inside another binary belongs to no registered library.
+  EXPECT_EQ(ItResId(10422, reinterpret_cast<ResourceModuleHandle>(&dlopen)).text(), L"");
+  EXPECT_EQ(loader.idOf(L"Torvela", L"IDR_LIBID", ResourceIdType::menu), 2001u);
+  EXPECT_EQ(loader.idOf(L"Torvela", L"IDR_LIBID", ResourceIdType::string), 0u);
+  ASSERT_EQ(loader.menuItems(kHandle).size(), 1u);
+  EXPECT_EQ(loader.menuItems(kHandle)[0].first, 24u);
+
+  loader.unregisterModule(L"Torvela", loadTwoRows);
+  EXPECT_EQ(ItResId(10422, kHandle).text(), L"");
+}
+
+TEST(ResourceLoader, ModulePathIsTheBinaryHoldingTheHandle) {
+  std::wstring path = GetModuleFilePath(kHandle);
+  EXPECT_NE(path.find(L"platform_tests"), std::wstring::npos) << std::string(path.begin(), path.end());
+  EXPECT_EQ(GetModuleFilePath(nullptr), L"");
+}
+
+TEST(ZenmarAppl, StorageValuesReadBackAndMissingNamesReadEmpty) {
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<Document> doc = app->newDocument(zmDocumentPart);
+  SmartPtr<IUserDataStorage> storage = doc->GetUserDataStorage();
+  StorageValue value(L"text");
+  EXPECT_TRUE(ZenmarAppl::ReadWritePropStorageValue(L"", L"Name", storage, true, value));
+  StorageValue read;
+  EXPECT_TRUE(ZenmarAppl::ReadWritePropStorageValue(L"", L"Name", storage, false, read));
+  EXPECT_EQ(read.GetString(), L"text");
+  StorageValue missing(L"old");
+  EXPECT_FALSE(ZenmarAppl::ReadWritePropStorageValue(L"", L"Other", storage, false, missing));
+  EXPECT_TRUE(missing.IsEmpty());
+  SmartPtr<IUserDataStorage> none;
+  EXPECT_FALSE(ZenmarAppl::ReadWritePropStorageValue(L"", L"Name", none, true, value));
+}
+
+TEST(ZenmarAppl, VersionAndBalloonsAsTheHostShowsThem) {
+  SmartPtr<Application> app = Application::create();
+  app->setVersion(24, 1);
+  int major = 0, minor = 0, a = 0, b = 0, c = 0, d = 0;
+  VI::GetVerInfo(major, minor, a, b, c, d);
+  EXPECT_EQ(major, 24);
+  EXPECT_EQ(minor, 1);
+
+  host::journal().clear();
+  ZenmarAppl::showBalloon(std::wstring(L"File {} written."), zmMessageInformation, zmButtonSetOk, false,
+                          std::wstring(L"/tmp/a.xml"));
+  ZenmarAppl::showBalloon(std::wstring(L"Broken {:q} format."), zmMessageWarning, zmButtonSetOk, false,
+                          std::wstring(L"x"));
+  auto balloons = host::journal().ofKind("balloon");
+  ASSERT_EQ(balloons.size(), 2u);
+  EXPECT_EQ(balloons[0].text, L"File /tmp/a.xml written.");
+  EXPECT_EQ(balloons[0].type, zmMessageInformation);
+  EXPECT_EQ(balloons[1].text, L"Broken {:q} format.");
+  EXPECT_EQ(balloons[1].type, zmMessageWarning);
+}
+
+namespace {
+
+struct CountingDocumentWatcher : zmEvent::EventWatcherDocument {
+  using EventWatcherDocument::EventWatcherDocument;
+  bool BeginProcess(int id) override {
+    ++begun;
+    lastId = id;
+    return true;
+  }
+  int begun = 0;
+  int lastId = 0;
+};
+
+}  // namespace
+
+TEST(EventKeeper, DispatchesToAdvisedWatchersOfTheDocumentAndTerminatesByName) {
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<IZenmarDocument> a(app->newDocument(zmDocumentPart));
+  SmartPtr<IZenmarDocument> b(app->newDocument(zmDocumentPart));
+  auto onA = std::make_shared<CountingDocumentWatcher>(a, L"LibA");
+  auto onB = std::make_shared<CountingDocumentWatcher>(b, L"LibA");
+  auto notAdvised = std::make_shared<CountingDocumentWatcher>(a, L"LibB");
+  for (auto& w : {onA, onB, notAdvised}) zmEvent::Keeper_AddEvent(w);
+  onA->Advise();
+  onB->Advise();
+
+  zmEvent::host::raiseBeginProcess(a, 7);
+  EXPECT_EQ(onA->begun, 1);
+  EXPECT_EQ(onA->lastId, 7);
+  EXPECT_EQ(onB->begun, 0);
+  EXPECT_EQ(notAdvised->begun, 0);
+
+  zmEvent::Keeper_TerminateEvents(L"LibA");
+  EXPECT_FALSE(onA->isAdvised());
+  auto left = zmEvent::host::watchers();
+  EXPECT_EQ(std::count(left.begin(), left.end(), notAdvised), 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), onA), 0);
+  zmEvent::host::removeWatcher(notAdvised);
+}
+
+TEST(EventKeeper, FindsTheDocumentsPropertyManagerWatcher) {
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<IZenmarDocument> doc(app->newDocument(zmDocumentPart));
+  SmartPtr<IZenmarDocument> other(app->newDocument(zmDocumentPart));
+  auto pm = std::make_shared<zmEvent::EventPropertyManager>(doc, L"Host");
+  zmEvent::Keeper_AddEvent(pm);
+  EXPECT_EQ(zmEvent::Keeper_GetEventWatcher({}, zmEvent::PropertyManagerEvent, doc), pm);
+  EXPECT_EQ(zmEvent::Keeper_GetEventWatcher({}, zmEvent::PropertyManagerEvent, other), nullptr);
+  EXPECT_EQ(zmEvent::Keeper_GetEventWatcher({}, zmEvent::DocumentEvent, doc), nullptr);
+  zmEvent::Keeper_TerminateEvents(L"Host");
+}
+
+namespace {
+
+struct RecordingConfiguration : vzx22::IConfiguration {
+  void readConfig(SmartPtr<IUserDataStorage>& storage, const std::wstring&) override {
+    auto text = storage->Read(getCfgName());
+    read = text ? *text : L"(none)";
+  }
+  void writeConfig(SmartPtr<IUserDataStorage>& storage, const std::wstring&) const override {
+    storage->Write(getCfgName(), L"written");
+  }
+  std::wstring getCfgName() const override { return L"TestConfiguration"; }
+  std::wstring read;
+};
+
+}  // namespace
+
+TEST(BaseAppMng, ReadsTheStoredConfigurationWhenMadeAndCreatesFoldersOnce) {
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<Document> doc = app->newDocument(zmDocumentPart);
+  doc->storage().Write(L"TestConfiguration", L"stored");
+  auto config = std::make_shared<RecordingConfiguration>();
+  vzx22::BaseAppMng manager(IZenmarDocument3DPtr(doc), config);
+  EXPECT_EQ(config->read, L"stored");
+
+  host::journal().clear();
+  IModelObjectPtr first = manager.getOrCreateFolder(manager.getPart(), L"{F}", 997, 57469, L"Name", true);
+  IModelObjectPtr second = manager.getOrCreateFolder(manager.getPart(), L"{F}", 997, 57469, L"Name", true);
+  EXPECT_TRUE(IUserFolderPtr(first));
+  EXPECT_TRUE(isSameObject(first, second));
+  EXPECT_EQ(host::journal().ofKind("folder").size(), 1u);
+  EXPECT_FALSE(manager.getOrCreateFolder(manager.getPart(), L"{G}", 1, 1, L"N", false));
+
+  EXPECT_TRUE(manager.writeConfig());
+  EXPECT_EQ(*doc->storage().Read(L"TestConfiguration"), L"written");
+}

@@ -1,0 +1,201 @@
+// The host interface's contracts: conversion by interface, identity,
+// reference counting, deletion, and documents that save and load unchanged.
+#include "Host.h"
+#include "Text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace zmapi;
+using zmapi::host::Application;
+using zmapi::host::Document;
+using zmapi::host::Entity;
+using zmapi::host::EntityKind;
+
+namespace {
+
+std::filesystem::path tempFile(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / "torvela-platform-tests";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class HostTest : public ::testing::Test {
+protected:
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<Document> doc = app->newDocument(zmDocumentPart, L"Part");
+  IPartPtr part = doc->GetWorkPart();
+};
+
+}  // namespace
+
+TEST_F(HostTest, ConversionAnswersEmptyForOtherKinds) {
+  IUserFolderPtr folder = part->CreateUserFolder(L"{A}", 997, 0xE07D, L"Folder");
+  IModelObjectPtr user = folder->CreateObject(o3d_UserDesignationCompObj);
+  IModelObjectPtr plain = part->NewEntity(o3d_polyline);
+
+  struct Row {
+    const char* what;
+    SmartPtr<IAPIObject> object;
+    bool isPart, isFolder, hasUserParameters, hasColor;
+  };
+  for (const Row& r : {Row{"part", SmartPtr<IAPIObject>(part), true, false, false, true},
+                       Row{"folder", SmartPtr<IAPIObject>(folder), false, true, false, false},
+                       Row{"user object", SmartPtr<IAPIObject>(user), false, false, true, true},
+                       Row{"curve", SmartPtr<IAPIObject>(plain), false, false, false, true}}) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(static_cast<bool>(SmartPtr<IPart>(r.object)), r.isPart);
+    EXPECT_EQ(static_cast<bool>(SmartPtr<IUserFolder>(r.object)), r.isFolder);
+    EXPECT_EQ(static_cast<bool>(SmartPtr<IUserParameters>(r.object)), r.hasUserParameters);
+    EXPECT_EQ(static_cast<bool>(SmartPtr<IColorParam>(r.object)), r.hasColor);
+    EXPECT_TRUE(SmartPtr<IModelObject>(r.object));
+    EXPECT_TRUE(SmartPtr<IFeature>(r.object));
+  }
+
+  SmartPtr<Document> drawing = app->newDocument(zmDocumentDrawing);
+  SmartPtr<IZenmarDocument> asDoc(drawing);
+  EXPECT_TRUE(asDoc);
+  EXPECT_FALSE(SmartPtr<IZenmarDocument3D>(asDoc));
+  EXPECT_TRUE(SmartPtr<IZenmarDocument2D>(asDoc));
+  EXPECT_FALSE(SmartPtr<IZenmarDocument2D>(SmartPtr<IZenmarDocument>(doc)));
+  EXPECT_FALSE(SmartPtr<IPart>(SmartPtr<IModelObject>()));
+}
+
+TEST_F(HostTest, IdentityHoldsAcrossInterfaceViews) {
+  IModelObjectPtr a = part->NewEntity(o3d_polyline);
+  IModelObjectPtr b = part->NewEntity(o3d_polyline);
+  SmartPtr<IFeature> aFeature = a->GetFeature();
+  SmartPtr<IColorParam> aColor(a);
+
+  EXPECT_NE(static_cast<void*>(a.get()), static_cast<void*>(aFeature.get()));
+  EXPECT_TRUE(isSameObject(a, aFeature));
+  EXPECT_TRUE(isSameObject(aColor, aFeature->GetModelObject()));
+  EXPECT_FALSE(isSameObject(a, b));
+  EXPECT_TRUE(isSameObject(IModelObjectPtr(), SmartPtr<IFeature>()));
+  EXPECT_FALSE(isSameObject(a, IModelObjectPtr()));
+}
+
+TEST_F(HostTest, DeletedObjectsAreMissingButHandlesStayValid) {
+  IUserFolderPtr folder = part->CreateUserFolder(L"{A}", 1, 2, L"F");
+  IModelObjectPtr inFolder = folder->CreateObject(o3d_UserDesignationCompObj);
+  Entity* folderEntity = host::entityOf(SmartPtr<IAPIObject>(folder));
+  Entity* objectEntity = host::entityOf(SmartPtr<IAPIObject>(inFolder));
+  unsigned objectId = objectEntity->id();
+
+  doc->remove(folderEntity->id());
+
+  EXPECT_EQ(doc->find(objectId), nullptr) << "a folder takes its objects with it";
+  EXPECT_TRUE(objectEntity->isDeleted());
+  EXPECT_FALSE(inFolder->Update());
+  EXPECT_EQ(inFolder->GetName(), L"");  // still a valid object to talk to
+  EXPECT_TRUE(part->GetUserFolders().empty());
+}
+
+TEST_F(HostTest, FoldersAreFoundByGuidWhateverItsCase) {
+  IUserFolderPtr made = part->CreateUserFolder(L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}", 997, 57469, L"Composite");
+  IUserFolderPtr found = part->FindUserFolder(L"{0ad21414-bab3-4dc5-a9e6-cd034565b0a6}");
+  EXPECT_TRUE(isSameObject(made, found));
+  EXPECT_FALSE(part->FindUserFolder(L"{4D47FCB2-10CA-4342-9C40-84F1243C81AE}"));
+}
+
+TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
+  part->SetName(L"Bracket \u00e9\u4e2d");
+  IUserFolderPtr folder = part->CreateUserFolder(L"{G}", 997, 0xE07D, L"Composite \"structure\" <1>");
+  IModelObjectPtr layup = folder->CreateObject(o3d_UserDesignationCompObj);
+  IModelObjectPtr ply = part->NewEntity(o3d_UserDesignationObject3D);
+  IModelObjectPtr curve = part->NewEntity(o3d_polyline);
+  layup->SetName(L"Layup");
+  SmartPtr<IUserParameters> params(layup);
+  params->SetLibraryObjectId(998);
+  params->SetTypeGuid(L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}");
+  params->SetIconChar(static_cast<wchar_t>(0xE07F));
+  params->SetLibraryName(L"Torvela");
+  SmartPtr<IUserObject3D>(layup)->SetParametersEditable(true);
+  ply->GetFeature()->SetExcluded(true);
+  ply->SetHidden(true);
+  SmartPtr<IColorParam>(ply)->SetColor(0x112233);
+  SmartPtr<IColorParam>(ply)->SetUseColor(useColorOur);
+  layup->GetFeature()->SetVariable({L"m", L"Mass", 1.25});
+  host::entityOf(SmartPtr<IAPIObject>(layup))->setRecord(L"<record a=\"1\">\n\ttext & more</record>");
+  doc->storage().Write(L"TorvelaConfiguration", L"<configuration>\n\t<x a=\"&lt;\" />\n</configuration>");
+
+  auto first = tempFile("roundtrip-1.hpx");
+  auto second = tempFile("roundtrip-2.hpx");
+  ASSERT_TRUE(app->saveDocument(*doc, first.wstring()));
+  SmartPtr<Document> loaded = app->openDocument(first.wstring());
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(app->saveDocument(*loaded, second.wstring()));
+  EXPECT_EQ(readFile(first), readFile(second)) << "a saved document reads back as it was";
+
+  IPartPtr loadedPart = loaded->GetWorkPart();
+  EXPECT_EQ(loadedPart->GetName(), L"Bracket \u00e9\u4e2d");
+  IUserFolderPtr loadedFolder = loadedPart->FindUserFolder(L"{G}");
+  ASSERT_TRUE(loadedFolder);
+  EXPECT_EQ(loadedFolder->GetName(), L"Composite \"structure\" <1>");
+  EXPECT_EQ(loadedFolder->GetCommandId(), 997);
+  ASSERT_EQ(loadedFolder->GetObjects().size(), 1u);
+  IModelObjectPtr loadedLayup = loadedFolder->GetObjects()[0];
+  SmartPtr<IUserParameters> loadedParams(loadedLayup);
+  EXPECT_EQ(loadedParams->GetLibraryObjectId(), 998);
+  EXPECT_EQ(loadedParams->GetIconChar(), static_cast<wchar_t>(0xE07F));
+  EXPECT_EQ(host::entityOf(SmartPtr<IAPIObject>(loadedLayup))->record(),
+            L"<record a=\"1\">\n\ttext & more</record>");
+  EXPECT_EQ(loadedLayup->GetFeature()->GetVariables().at(0).note, L"Mass");
+  EXPECT_EQ(*loaded->storage().Read(L"TorvelaConfiguration"),
+            L"<configuration>\n\t<x a=\"&lt;\" />\n</configuration>");
+  std::vector<IModelObjectPtr> objects = loadedPart->GetObjects();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_TRUE(objects[0]->GetFeature()->isExluded());
+  EXPECT_TRUE(objects[0]->IsHidden());
+  EXPECT_EQ(SmartPtr<IColorParam>(objects[0])->GetColor(), 0x112233u);
+  EXPECT_EQ(objects[1]->GetType(), o3d_polyline);
+}
+
+TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
+  struct Row {
+    const char* name;
+    const char* content;
+  };
+  for (const Row& r : {Row{"not-xml.hpx", "this is not a document"},
+                       Row{"other-root.hpx", "<drawing/>"},
+                       Row{"bad-type.hpx", "<zenmarDocument format=\"1\" type=\"99\"/>"},
+                       Row{"no-part.hpx", "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\"/>"},
+                       Row{"dangling.hpx",
+                           "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\">"
+                           "<object id=\"1\" kind=\"part\" type=\"11000\"/>"
+                           "<object id=\"2\" kind=\"user\" type=\"611\" owner=\"7\"/></zenmarDocument>"},
+                       Row{"repeated-id.hpx",
+                           "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\">"
+                           "<object id=\"1\" kind=\"part\" type=\"11000\"/>"
+                           "<object id=\"1\" kind=\"object\" type=\"9\"/></zenmarDocument>"},
+                       Row{"bad-children.hpx",
+                           "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\">"
+                           "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2 x\"/></zenmarDocument>"}}) {
+    SCOPED_TRACE(r.name);
+    auto path = tempFile(r.name);
+    std::ofstream(path) << r.content;
+    std::size_t before = app->documents().size();
+    host::journal().clear();
+    EXPECT_FALSE(app->openDocument(path.wstring()));
+    EXPECT_EQ(app->documents().size(), before);
+    ASSERT_EQ(host::journal().ofKind("message").size(), 1u);
+    EXPECT_NE(host::journal().ofKind("message")[0].text.find(L"hpx"), std::wstring::npos);
+  }
+  EXPECT_FALSE(app->openDocument(tempFile("missing-file.hpx").wstring()));
+}
+
+TEST_F(HostTest, ClosingKeepsTheLastOpenDocumentActive) {
+  SmartPtr<Document> second = app->newDocument(zmDocumentDrawing);
+  EXPECT_EQ(app->activeDocument(), second.get());
+  app->closeDocument(*second);
+  EXPECT_EQ(app->activeDocument(), doc.get());
+  EXPECT_TRUE(isSameObject(app->GetActiveDocument(), SmartPtr<IZenmarDocument>(doc)));
+  app->closeDocument(*doc);
+  EXPECT_FALSE(app->GetActiveDocument());
+}
