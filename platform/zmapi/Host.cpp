@@ -179,6 +179,14 @@ void Entity::SetColor(COLORREF color) {
   m_color = color;
 }
 
+void Entity::copyStateFrom(const Entity& other) {
+  Document* doc = m_doc;
+  unsigned id = m_id;
+  *this = other;
+  m_doc = doc;
+  m_id = id;
+}
+
 void Entity::setRecord(std::wstring record) {
   m_record = std::move(record);
 }

@@ -9,6 +9,10 @@
 
 #include <map>
 #include <memory>
+
+namespace pugi {
+class xml_document;
+}
 #include <string>
 #include <vector>
 
@@ -95,6 +99,8 @@ public:
   void setRecord(std::wstring record);
 
 private:
+  // Takes every stored field of `other`, keeping this object's identity.
+  void copyStateFrom(const Entity& other);
   friend class Document;
   bool supports(Iid iid) const override;
   Entity* owner() const;
@@ -163,8 +169,17 @@ public:
   // Reads a document file; null with `error` filled when it is not one.
   static SmartPtr<Document> load(Application* app, const std::wstring& path, std::wstring& error);
 
+  // The whole content as a text, and the content put back from such a text:
+  // what an undo step keeps and rolls back to. Objects that exist before and
+  // after keep their identity.
+  std::string snapshot() const;
+  bool restore(const std::string& state);
+
 private:
   friend class Application;
+  void writeXml(pugi::xml_document& xml) const;
+  static SmartPtr<Document> readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
+                                    std::wstring& error);
   bool supports(Iid iid) const override;
   void detachAll();
 

@@ -61,8 +61,7 @@ bool validDocumentType(int type) {
 
 }  // namespace
 
-bool Document::save(const std::wstring& path, std::wstring& error) {
-  pugi::xml_document xml;
+void Document::writeXml(pugi::xml_document& xml) const {
   pugi::xml_node root = xml.append_child(kRoot);
   root.append_attribute("format") = kFormat;
   root.append_attribute("type") = static_cast<int>(m_type);
@@ -112,6 +111,11 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
       o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
   }
 
+}
+
+bool Document::save(const std::wstring& path, std::wstring& error) {
+  pugi::xml_document xml;
+  writeXml(xml);
   if (!xml.save_file(utf8(path).c_str(), "  ", pugi::format_indent, pugi::encoding_utf8)) {
     error = L"The document could not be written to " + path + L".";
     return false;
@@ -127,6 +131,53 @@ SmartPtr<Document> Document::load(Application* app, const std::wstring& path, st
     error = fmt::format(L"The file {} is not a readable document: {}.", path, wide(parsed.description()));
     return {};
   }
+  SmartPtr<Document> doc = readXml(app, xml, path, error);
+  if (doc) doc->m_path = path;
+  return doc;
+}
+
+std::string Document::snapshot() const {
+  pugi::xml_document xml;
+  writeXml(xml);
+  std::ostringstream out;
+  xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+bool Document::restore(const std::string& state) {
+  pugi::xml_document xml;
+  std::wstring error;
+  if (!xml.load_buffer(state.data(), state.size())) return false;
+  SmartPtr<Document> saved = readXml(m_app, xml, m_path, error);
+  if (!saved) return false;
+  // Objects that exist in both keep their identity and take the saved state;
+  // the others come and go.
+  for (auto it = m_entities.begin(); it != m_entities.end();) {
+    if (saved->m_entities.count(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->m_doc = nullptr;
+    it = m_entities.erase(it);
+  }
+  for (auto& [id, e] : saved->m_entities) {
+    auto mine = m_entities.find(id);
+    if (mine == m_entities.end()) {
+      e->m_doc = this;
+      m_entities.emplace(id, e);
+    } else {
+      mine->second->copyStateFrom(*e);
+    }
+  }
+  saved->m_entities.clear();
+  m_storage = saved->m_storage;
+  m_nextId = saved->m_nextId;
+  m_workPart = saved->m_workPart;
+  return true;
+}
+
+SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
+                                     std::wstring& error) {
   pugi::xml_node root = xml.child(kRoot);
   if (!root) {
     error = fmt::format(L"The file {} is not a document of this host.", path);
@@ -144,7 +195,6 @@ SmartPtr<Document> Document::load(Application* app, const std::wstring& path, st
 
   SmartPtr<Document> doc(new Document(app, static_cast<DocumentTypeEnum>(type), getText(root, "name")));
   doc->m_entities.clear();  // the file holds the work part itself
-  doc->m_path = path;
   auto broken = [&](const std::wstring& what) {
     error = fmt::format(L"The document {} is damaged: {}.", path, what);
     return SmartPtr<Document>();

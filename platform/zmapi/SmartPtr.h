@@ -119,6 +119,10 @@ public:
 
 protected:
   Object() = default;
+  // A copy is a new object: it starts without references, and assigning
+  // state never touches the count.
+  Object(const Object&) : m_refs(0) {}
+  Object& operator=(const Object&) { return *this; }
   ~Object() override = default;
   virtual bool supports(Iid) const { return true; }
 

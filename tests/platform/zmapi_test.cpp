@@ -199,3 +199,28 @@ TEST_F(HostTest, ClosingKeepsTheLastOpenDocumentActive) {
   app->closeDocument(*doc);
   EXPECT_FALSE(app->GetActiveDocument());
 }
+
+TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
+  IModelObjectPtr kept = part->NewEntity(o3d_polyline);
+  IModelObjectPtr removed = part->NewEntity(o3d_polyline);
+  kept->SetName(L"before");
+  doc->storage().Write(L"R", L"1");
+  std::string state = doc->snapshot();
+
+  kept->SetName(L"after");
+  SmartPtr<IColorParam>(kept)->SetColor(0xABCDEF);
+  doc->remove(host::entityOf(SmartPtr<IAPIObject>(removed))->id());
+  IModelObjectPtr added = part->NewEntity(o3d_Contour3D);
+  part->CreateUserFolder(L"{F}", 997, 1, L"F");
+  doc->storage().Write(L"R", L"2");
+
+  ASSERT_TRUE(doc->restore(state));
+  EXPECT_EQ(doc->snapshot(), state);
+  EXPECT_EQ(kept->GetName(), L"before") << "the same handle sees the state rolled back";
+  EXPECT_FALSE(added->Update()) << "what the step added is gone";
+  ASSERT_EQ(part->GetObjects().size(), 2u);
+  EXPECT_EQ(part->GetObjects()[1]->GetType(), o3d_polyline);
+  EXPECT_TRUE(part->GetUserFolders().empty());
+  EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
+  EXPECT_FALSE(doc->restore("not a snapshot"));
+}
