@@ -239,6 +239,37 @@ bool Document::supports(Iid iid) const {
   return true;
 }
 
+namespace {
+std::map<Iid, Document::ExtensionFactory>& extensionFactories() {
+  static std::map<Iid, Document::ExtensionFactory> factories;
+  return factories;
+}
+}  // namespace
+
+void Document::registerExtension(Iid iid, ExtensionFactory factory) {
+  extensionFactories()[iid] = std::move(factory);
+}
+
+void Document::setExtensionEnabled(Iid iid, bool enabled) {
+  m_extensionEnabled[iid] = enabled;
+  if (!enabled) m_extensions.erase(iid);
+}
+
+void* Document::QueryInterface(Iid iid) {
+  if (void* own = Object::QueryInterface(iid)) return own;
+  auto enabled = m_extensionEnabled.find(iid);
+  if (enabled != m_extensionEnabled.end() && !enabled->second) return nullptr;
+  auto it = m_extensions.find(iid);
+  if (it == m_extensions.end()) {
+    auto factory = extensionFactories().find(iid);
+    if (factory == extensionFactories().end()) return nullptr;
+    SmartPtr<IAPIObject> made = factory->second(*this);
+    if (!made) return nullptr;
+    it = m_extensions.emplace(iid, made).first;
+  }
+  return it->second->QueryInterface(iid);
+}
+
 bool Document::IsActive() const {
   return m_app && m_app->activeDocument() == this;
 }

@@ -7,6 +7,7 @@
 #include "Interfaces.h"
 #include "Journal.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -169,6 +170,15 @@ public:
   // Reads a document file; null with `error` filled when it is not one.
   static SmartPtr<Document> load(Application* app, const std::wstring& path, std::wstring& error);
 
+  // Further host services a document answers for by interface (the
+  // preview's tessellation manager, for one): made on the first request by
+  // the factory registered for the interface, unless switched off for this
+  // document to play a host without it.
+  using ExtensionFactory = std::function<SmartPtr<IAPIObject>(Document&)>;
+  static void registerExtension(Iid iid, ExtensionFactory factory);
+  void setExtensionEnabled(Iid iid, bool enabled);
+  void* QueryInterface(Iid iid) override;
+
   // The whole content as a text, and the content put back from such a text:
   // what an undo step keeps and rolls back to. Objects that exist before and
   // after keep their identity.
@@ -191,6 +201,8 @@ private:
   unsigned m_workPart = 0;
   std::map<unsigned, SmartPtr<Entity>> m_entities;
   SmartPtr<UserDataStorage> m_storage;
+  std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
+  std::map<Iid, bool> m_extensionEnabled;
 };
 
 class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {
