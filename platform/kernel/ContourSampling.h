@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MbCartPoint3D.h"
+#include "MbCurve3D.h"
+#include "MbExport.h"
+#include "MbFaceShell.h"
+#include "MbVector3D.h"
+
+#include <vector>
+
+// Samples a contour that lies on a face shell, with the shell's normal at
+// every sample, for drawing it just above the surface.
+//
+// Inputs:  contour, any curve (its vertex chain is sampled); shell, null or
+//          empty allowed; offset in mm: every point is moved by offset times
+//          its normal (a negative offset moves it below the surface);
+//          straightLen in mm: a piece longer than this is cut into equal parts
+//          no longer than it (0 or less: the vertices only; at most 100 000
+//          parts a piece); curveSag in mm:
+//          the chord deviation allowed on curved pieces. Every piece of this
+//          kernel's curves is straight, so curveSag leaves the result as it
+//          is.
+// Output:  appended to `points` and `normals`, one normal per point in the
+//          same order (what the lists held stays in front): the vertices from
+//          start to end with the cut points between them, so a closed contour
+//          ends on its first point again. The points stay on the contour's
+//          pieces (on a curved surface the cut points lie on the chords). The
+//          normal is the unit normal of the shell at the place nearest to the
+//          point. Without a shell the points are not moved and the normals
+//          are zero vectors.
+// Result:  true when every point got a surface normal; a contour without
+//          points appends nothing and answers true.
+//
+// Example: the closed square (0,0,0)-(10,0,0)-(10,10,0)-(0,10,0)-(0,0,0) on
+//          the plane z = 0 with straightLen 5 and offset 1 gives 9 points at
+//          z = 1, each with the normal (0, 0, 1).
+MB_EXPORT bool getPointsAndNormalsOnContour(const MbCurve3D& contour, const MbFaceShell* shell, double offset,
+                                            double straightLen, double curveSag,
+                                            std::vector<MbCartPoint3D>& points, std::vector<MbVector3D>& normals);
