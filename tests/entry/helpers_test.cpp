@@ -1,0 +1,23 @@
+// The module's own helpers: its name, data folder and icon font.
+#include "support/ModuleFixture.h"
+
+#include "GlobalDefines.h"
+
+TEST_F(ModuleFixture, DataFolderIsTheApplicationsFolderAndTheModulesName) {
+  session.app().setApplicationsFolder(L"/opt/zenmar/apps");
+  EXPECT_EQ(getLibraryPathFolder(), L"/opt/zenmar/apps/Torvela");
+  session.app().setApplicationsFolder(L"/opt/zenmar/apps/");
+  EXPECT_EQ(getLibraryPathFolder(), L"/opt/zenmar/apps/Torvela");
+  EXPECT_EQ(LibraryName(), L"Torvela");
+  EXPECT_EQ(&LibraryName(), &LibraryName());
+}
+
+TEST_F(ModuleFixture, IconFontIsAskedForUntilTheHostKnowsIt) {
+  EXPECT_EQ(GetLibraryIconFont(), L"") << "the host does not know the module yet";
+  session.app().libraryManager().addLibrary(L"Other", L"Other Icons");
+  EXPECT_EQ(GetLibraryIconFont(), L"");
+  session.app().libraryManager().addLibrary(L"Torvela", L"Composite Base");
+  EXPECT_EQ(GetLibraryIconFont(), L"Composite Base");
+  session.app().setHasLibraryManager(false);
+  EXPECT_EQ(GetLibraryIconFont(), L"Composite Base") << "once known it is kept";
+}
