@@ -32,6 +32,12 @@ Entity::Entity(Document* doc, unsigned id, EntityKind kind, int type)
 
 bool Entity::supports(Iid iid) const {
   if (isModelObjectView(iid) || iid == IFeature::IID) return true;
+  if (iid == IFace::IID) return m_type == o3d_face;
+  if (iid == IBody::IID) return m_type == o3d_body;
+  if (iid == ILocalCoordinateSystem::IID) return m_type == o3d_localCS || m_type == o3d_pointCS;
+  if (iid == IPlane3D::IID) return m_type == o3d_planeXOY;
+  if (iid == IUserDesignationCompObj::IID)
+    return m_kind == EntityKind::UserObject && m_type == o3d_UserDesignationCompObj;
   switch (m_kind) {
     case EntityKind::Part:
       return iid == IPart::IID || iid == IColorParam::IID;
@@ -51,6 +57,7 @@ Entity* Entity::owner() const {
 
 void Entity::SetName(const std::wstring& name) {
   m_name = name;
+  calls().push_back(fmt::format(L"name {} {}", m_id, name));
 }
 
 SmartPtr<IFeature> Entity::GetFeature() const {
@@ -69,7 +76,13 @@ void Entity::SetHidden(bool hidden) {
 }
 
 bool Entity::Update() {
+  calls().push_back(fmt::format(L"update {}", m_id));
   return !isDeleted();
+}
+
+void Entity::SetTypeGuid(const std::wstring& guid) {
+  m_typeGuid = guid;
+  calls().push_back(fmt::format(L"kind {}", m_id));
 }
 
 void Entity::SetExcluded(bool excluded) {
@@ -133,6 +146,7 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
     if (!e || e->m_doc != m_doc) continue;
     if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
       m_children.push_back(e->m_id);
+    calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
   }
   return true;
 }
@@ -177,18 +191,63 @@ SmartPtr<IModelObject> Entity::NewEntity(int type) {
 
 void Entity::SetColor(COLORREF color) {
   m_color = color;
+  calls().push_back(fmt::format(L"color {} {:#08x}", m_id, color));
+}
+
+void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
+  m_children.clear();
+  std::wstring ids;
+  for (const SmartPtr<IModelObject>& o : objects) {
+    Entity* e = entityOf(SmartPtr<IAPIObject>(o));
+    if (!e || e->m_doc != m_doc) continue;
+    m_children.push_back(e->m_id);
+    ids += fmt::format(L" {}", e->m_id);
+  }
+  calls().push_back(fmt::format(L"elements {}:{}", m_id, ids));
+}
+
+const std::shared_ptr<EntityKernel>& Entity::kernel() {
+  if (!m_kernel) m_kernel = std::make_shared<EntityKernel>(m_id, m_type, m_proxy);
+  return m_kernel;
+}
+
+std::optional<PropertyValue> Entity::property(const PropertyKey& key) const {
+  auto it = m_properties.find(key);
+  if (it == m_properties.end()) return std::nullopt;
+  return it->second;
+}
+
+void Entity::setProperty(const PropertyKey& key, const PropertyValue& value) {
+  m_properties[key] = value;
+}
+
+void* EntityKernel::QueryKernelInterface(int number) {
+  if (number == IfGeometryProxyNumber) return m_proxy ? static_cast<IfSomething*>(this) : nullptr;
+  if (number == IfUserDesignationObject3DNumber && m_type == o3d_UserDesignationObject3D)
+    return static_cast<IfUserDesignationObject3D*>(this);
+  if (number == IfUserDesignationCompObjNumber && m_type == o3d_UserDesignationCompObj)
+    return static_cast<IfUserDesignationCompObj*>(this);
+  return nullptr;
+}
+
+void EntityKernel::ParametersModified() {
+  ++m_modified;
+  calls().push_back(fmt::format(L"modified {}", m_id));
 }
 
 void Entity::copyStateFrom(const Entity& other) {
   Document* doc = m_doc;
   unsigned id = m_id;
+  std::shared_ptr<EntityKernel> kernel = m_kernel;
   *this = other;
   m_doc = doc;
   m_id = id;
+  m_kernel = kernel;
 }
 
 void Entity::setRecord(std::wstring record) {
   m_record = std::move(record);
+  calls().push_back(fmt::format(L"record {}", m_id));
 }
 
 // ---------------------------------------------------------------- storage

@@ -6,6 +6,16 @@
 // from files of our own XML format.
 #include "Interfaces.h"
 #include "Journal.h"
+#include "Wrap.h"
+
+#include "MbCartPoint3D.h"
+#include "MbCurve3D.h"
+#include "MbFaceShell.h"
+#include "MbPlacement3D.h"
+#include "SPtr.h"
+
+#include <cstdint>
+#include <optional>
 
 #include <functional>
 #include <map>
@@ -25,8 +35,39 @@ class Application;
 // What kind of host object an entity is; it decides which interfaces it has.
 enum class EntityKind { Part, Folder, UserObject, Object };
 
+// The shape of a host object: the faces of a body or face, the curve of an
+// edge or curve, the position of a point, the placement of a coordinate
+// system. An object has what its type gives it.
+struct Geometry {
+  std::shared_ptr<MbFaceShell> shell;
+  SPtr<MbCurve3D> curve;
+  std::optional<MbCartPoint3D> point;
+  std::optional<MbPlacement3D> placement;
+};
+
+// The kernel object of a host object: it answers the kernel interfaces of
+// the object's kind and counts the parameters-modified notices it is given.
+class ZM_EXPORT EntityKernel final : public IfSomething, public IfUserDesignationObject3D,
+                                     public IfUserDesignationCompObj {
+public:
+  EntityKernel(unsigned id, int type, bool proxy) : m_id(id), m_type(type), m_proxy(proxy) {}
+  void* QueryKernelInterface(int number) override;
+  void ParametersModified() override;
+  int modifiedCount() const { return m_modified; }
+
+private:
+  unsigned m_id;
+  int m_type;
+  bool m_proxy;
+  int m_modified = 0;
+};
+
+// A host property's key: its id and the property library file that defines it.
+using PropertyKey = std::pair<std::uint64_t, std::wstring>;
+
 class ZM_EXPORT Entity final
-    : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam> {
+    : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam, IUserDesignationCompObj,
+                    IFace, IBody, ILocalCoordinateSystem, IPlane3D> {
 public:
   Entity(Document* doc, unsigned id, EntityKind kind, int type);
 
@@ -53,7 +94,7 @@ public:
   int GetLibraryObjectId() const override { return m_libraryObjectId; }
   void SetLibraryObjectId(int id) override { m_libraryObjectId = id; }
   std::wstring GetTypeGuid() const override { return m_typeGuid; }
-  void SetTypeGuid(const std::wstring& guid) override { m_typeGuid = guid; }
+  void SetTypeGuid(const std::wstring& guid) override;
   std::wstring GetLibraryPath() const override { return m_libraryPath; }
   void SetLibraryPath(const std::wstring& path) override { m_libraryPath = path; }
   std::wstring GetLibraryName() const override { return m_libraryName; }
@@ -81,6 +122,9 @@ public:
                                          const std::wstring& name) override;
   SmartPtr<IModelObject> NewEntity(int type) override;
 
+  // IUserDesignationCompObj
+  void SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) override;
+
   // IColorParam
   COLORREF GetColor() const override { return m_color; }
   void SetColor(COLORREF color) override;
@@ -98,6 +142,14 @@ public:
   // The object-model record stored in the object.
   const std::wstring& record() const { return m_record; }
   void setRecord(std::wstring record);
+  const Geometry& geometry() const { return m_geometry; }
+  void setGeometry(Geometry geometry) { m_geometry = std::move(geometry); }
+  // The object's kernel object, made on first request.
+  const std::shared_ptr<EntityKernel>& kernel();
+  // Marks the object a stand-in for another one (a geometry proxy).
+  void setProxy(bool proxy) { m_proxy = proxy; }
+  std::optional<PropertyValue> property(const PropertyKey& key) const;
+  void setProperty(const PropertyKey& key, const PropertyValue& value);
 
 private:
   // Takes every stored field of `other`, keeping this object's identity.
@@ -126,6 +178,10 @@ private:
   int m_commandId = 0;
   int m_icon = 0;
   std::wstring m_record;
+  Geometry m_geometry;
+  bool m_proxy = false;
+  std::map<PropertyKey, PropertyValue> m_properties;
+  std::shared_ptr<EntityKernel> m_kernel;
 };
 
 class ZM_EXPORT UserDataStorage final : public Object<IUserDataStorage> {
@@ -164,6 +220,9 @@ public:
   // Deletes objects (with what they hold); their handles then report missing.
   void remove(unsigned id);
   UserDataStorage& storage() { return *m_storage; }
+  // The object the user is editing in the host's model tree, or 0.
+  void setEditMacroObject(unsigned id) { m_editMacroObject = id; }
+  Entity* editMacroObject() const { return find(m_editMacroObject); }
 
   // Writes the document to `path`; false with `error` filled when it cannot.
   bool save(const std::wstring& path, std::wstring& error);
@@ -199,6 +258,7 @@ private:
   std::wstring m_path;
   unsigned m_nextId = 1;
   unsigned m_workPart = 0;
+  unsigned m_editMacroObject = 0;
   std::map<unsigned, SmartPtr<Entity>> m_entities;
   SmartPtr<UserDataStorage> m_storage;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;

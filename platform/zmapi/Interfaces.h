@@ -232,6 +232,51 @@ struct ZM_EXPORT IPart : IModelObject {
   virtual std::vector<SmartPtr<IModelObject>> GetObjects() const = 0;
 };
 
+// A layup-like user object that holds an ordered list of element objects.
+struct ZM_EXPORT IUserDesignationCompObj : IAPIObject {
+  ZM_INTERFACE(IUserDesignationCompObj, 54, IAPIObject)
+  // Replaces the object's list of element objects (its sub-features).
+  virtual void SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) = 0;
+  virtual bool Update() = 0;
+};
+
+// Kinds of host geometry, known by their interfaces.
+struct ZM_EXPORT IFace : IAPIObject {
+  ZM_INTERFACE(IFace, 90, IAPIObject)
+};
+struct ZM_EXPORT IBody : IAPIObject {
+  ZM_INTERFACE(IBody, 91, IAPIObject)
+};
+struct ZM_EXPORT ILocalCoordinateSystem : IAPIObject {
+  ZM_INTERFACE(ILocalCoordinateSystem, 92, IAPIObject)
+};
+struct ZM_EXPORT IPlane3D : IAPIObject {
+  ZM_INTERFACE(IPlane3D, 93, IAPIObject)
+};
+
+// A value of a host property: a text, a flag, an integer or a number.
+class ZM_EXPORT PropertyValue {
+public:
+  enum class Kind { None, Text, Bool, Int, Double };
+  PropertyValue() = default;
+  explicit PropertyValue(int value) : m_kind(Kind::Int), m_int(value) {}
+  explicit PropertyValue(bool value) : m_kind(Kind::Bool), m_int(value ? 1 : 0) {}
+  explicit PropertyValue(double value) : m_kind(Kind::Double), m_double(value) {}
+  explicit PropertyValue(std::wstring value) : m_kind(Kind::Text), m_text(std::move(value)) {}
+  Kind GetKind() const { return m_kind; }
+  int GetInt() const { return m_kind == Kind::Double ? static_cast<int>(m_double) : m_int; }
+  bool GetBool() const { return GetInt() != 0; }
+  double GetDouble() const { return m_kind == Kind::Double ? m_double : m_int; }
+  const std::wstring& GetString() const { return m_text; }
+  bool operator==(const PropertyValue&) const = default;
+
+private:
+  Kind m_kind = Kind::None;
+  int m_int = 0;
+  double m_double = 0.0;
+  std::wstring m_text;
+};
+
 // The page object a library hands to the host's property panel.
 struct ZM_EXPORT ILibraryPropertiesObject : IAPIObject {
   ZM_INTERFACE(ILibraryPropertiesObject, 80, IAPIObject)

@@ -22,6 +22,11 @@ Journal& journal() {
   return instance;
 }
 
+std::vector<std::wstring>& calls() {
+  static std::vector<std::wstring> log;
+  return log;
+}
+
 std::wstring describe(const JournalEntry& e) {
   std::wstring line = fmt::format(L"[{}]", std::wstring(e.kind.begin(), e.kind.end()));
   if (e.id != 0) line += fmt::format(L" #{}", e.id);

@@ -37,6 +37,11 @@ private:
 // The journal of the one host of this process.
 ZM_EXPORT Journal& journal();
 
+// The order of the host calls that change objects (records, names, colours,
+// element lists, folders, updates), one line a call, for the tests that
+// check an order of writes. Not shown to the user.
+ZM_EXPORT std::vector<std::wstring>& calls();
+
 // One line for a person to read.
 ZM_EXPORT std::wstring describe(const JournalEntry& entry);
 

@@ -1,4 +1,5 @@
 // Document files: our own XML, one element per object in creation order.
+#include "Geometry.h"
 #include "Host.h"
 #include "Text.h"
 
@@ -109,6 +110,19 @@ void Document::writeXml(pugi::xml_document& xml) const {
     }
     if (!e->m_record.empty())
       o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
+    if (e->m_proxy) o.append_attribute("proxy") = true;
+    writeGeometry(o, e->m_geometry);
+    for (const auto& [key, value] : e->m_properties) {
+      pugi::xml_node prop = o.append_child("property");
+      prop.append_attribute("id") = static_cast<unsigned long long>(key.first);
+      setText(prop, "library", key.second);
+      prop.append_attribute("kind") = static_cast<int>(value.GetKind());
+      switch (value.GetKind()) {
+        case PropertyValue::Kind::Text: setText(prop, "value", value.GetString()); break;
+        case PropertyValue::Kind::Double: prop.append_attribute("value") = value.GetDouble(); break;
+        default: prop.append_attribute("value") = value.GetInt(); break;
+      }
+    }
   }
 
 }
@@ -230,6 +244,18 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     for (pugi::xml_node var : o.children("variable"))
       e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
     e->m_record = wide(o.child("record").text().get());
+    e->m_proxy = o.attribute("proxy").as_bool();
+    std::wstring shapeError;
+    if (!readGeometry(o, e->m_geometry, shapeError)) return broken(fmt::format(L"object {}: {}", id, shapeError));
+    for (pugi::xml_node prop : o.children("property")) {
+      PropertyKey key{prop.attribute("id").as_ullong(), getText(prop, "library")};
+      switch (static_cast<PropertyValue::Kind>(prop.attribute("kind").as_int())) {
+        case PropertyValue::Kind::Text: e->m_properties[key] = PropertyValue(getText(prop, "value")); break;
+        case PropertyValue::Kind::Double: e->m_properties[key] = PropertyValue(prop.attribute("value").as_double()); break;
+        case PropertyValue::Kind::Bool: e->m_properties[key] = PropertyValue(prop.attribute("value").as_bool()); break;
+        default: e->m_properties[key] = PropertyValue(prop.attribute("value").as_int()); break;
+      }
+    }
     doc->m_entities.emplace(id, e);
     maxId = std::max(maxId, id);
   }

@@ -3,6 +3,11 @@
 #include "Host.h"
 #include "Text.h"
 
+#include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbPolyline3D.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -125,6 +130,24 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   host::entityOf(SmartPtr<IAPIObject>(layup))->setRecord(L"<record a=\"1\">\n\ttext & more</record>");
   doc->storage().Write(L"TorvelaConfiguration", L"<configuration>\n\t<x a=\"&lt;\" />\n</configuration>");
 
+  // Shapes: a skin of a plane, a cylinder and a mesh face; a curve; a point; a placement.
+  MbPlacement3D place(MbCartPoint3D(1, 2, 3), MbVector3D(0, 0, 1), false);
+  MbPolymesh mesh({{0, 0, 0}, {10, 0, 0}, {0, 10, 1}}, {{0, 1, 2}});
+  host::Geometry skin;
+  skin.shell = std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(place, 0, 100, 0, 50), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(place, 25.5, 0, 1.5, 0, 40), MbName(L"F1"), false),
+      std::make_shared<MbFace>(std::make_shared<MbMeshSurface>(place, mesh), MbName(L"F2"))});
+  host::entityOf(SmartPtr<IAPIObject>(curve))->setGeometry(
+      {nullptr, std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{0, 0, 0}, {1.0 / 3, 2, 0}}), std::nullopt,
+       std::nullopt});
+  IModelObjectPtr body = part->NewEntity(o3d_body);
+  host::entityOf(SmartPtr<IAPIObject>(body))->setGeometry(skin);
+  IModelObjectPtr lcs = part->NewEntity(o3d_localCS);
+  host::entityOf(SmartPtr<IAPIObject>(lcs))->setGeometry({nullptr, nullptr, MbCartPoint3D(5, 6, 7), place});
+  host::entityOf(SmartPtr<IAPIObject>(ply))->setProperty({390441307098ull, L"/Torvela/plies_properties.hqx"},
+                                                         PropertyValue(1));
+
   auto first = tempFile("roundtrip-1.hpx");
   auto second = tempFile("roundtrip-2.hpx");
   ASSERT_TRUE(app->saveDocument(*doc, first.wstring()));
@@ -150,7 +173,19 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   EXPECT_EQ(*loaded->storage().Read(L"TorvelaConfiguration"),
             L"<configuration>\n\t<x a=\"&lt;\" />\n</configuration>");
   std::vector<IModelObjectPtr> objects = loadedPart->GetObjects();
-  ASSERT_EQ(objects.size(), 2u);
+  ASSERT_EQ(objects.size(), 4u);
+  const host::Geometry& loadedSkin = host::entityOf(SmartPtr<IAPIObject>(objects[2]))->geometry();
+  ASSERT_TRUE(loadedSkin.shell);
+  ASSERT_EQ(loadedSkin.shell->GetFacesCount(), 3u);
+  EXPECT_FALSE(loadedSkin.shell->GetFace(1)->IsSameSense());
+  MbCartPoint3D onCylinder, expected;
+  skin.shell->GetFace(1)->PointOn(0.7, 12, expected);
+  loadedSkin.shell->GetFace(1)->PointOn(0.7, 12, onCylinder);
+  EXPECT_TRUE(onCylinder.IsSame(expected, 1e-12));
+  EXPECT_EQ(host::entityOf(SmartPtr<IAPIObject>(objects[0]))
+                ->property({390441307098ull, L"/Torvela/plies_properties.hqx"})
+                ->GetInt(),
+            1);
   EXPECT_TRUE(objects[0]->GetFeature()->isExluded());
   EXPECT_TRUE(objects[0]->IsHidden());
   EXPECT_EQ(SmartPtr<IColorParam>(objects[0])->GetColor(), 0x112233u);

@@ -1,0 +1,238 @@
+#include "Geometry.h"
+
+#include "Text.h"
+
+#include "MbContour3D.h"
+#include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbPolyline3D.h"
+#include "MbSphereSurface.h"
+
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace zmapi::host {
+
+namespace {
+
+std::string numbers(const std::vector<double>& values) {
+  std::ostringstream out;
+  out.precision(17);
+  for (std::size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
+  return out.str();
+}
+
+bool parseNumbers(const char* text, std::vector<double>& values) {
+  std::istringstream in(text);
+  std::string token;
+  while (in >> token) {
+    try {
+      std::size_t used = 0;
+      values.push_back(std::stod(token, &used));
+      if (used != token.size()) return false;
+    } catch (...) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string point(const MbCartPoint3D& p) {
+  return numbers({p.x, p.y, p.z});
+}
+
+std::string vector(const MbVector3D& v) {
+  return numbers({v.x, v.y, v.z});
+}
+
+std::string points(const std::vector<MbCartPoint3D>& list) {
+  std::vector<double> values;
+  for (const MbCartPoint3D& p : list) values.insert(values.end(), {p.x, p.y, p.z});
+  return numbers(values);
+}
+
+void writePlacement(pugi::xml_node node, const MbPlacement3D& place) {
+  node.append_attribute("origin") = point(place.GetOrigin()).c_str();
+  node.append_attribute("axisZ") = vector(place.GetAxisZ()).c_str();
+  node.append_attribute("axisX") = vector(place.GetAxisX()).c_str();
+}
+
+// Reads what a failed parse leaves out: each reader answers false on a
+// missing or malformed attribute.
+struct Reader {
+  std::wstring& error;
+
+  bool fail(const std::wstring& what) {
+    error = what;
+    return false;
+  }
+  bool values(pugi::xml_node node, const char* name, std::size_t count, std::vector<double>& out) {
+    out.clear();
+    if (!parseNumbers(node.attribute(name).as_string(), out) || (count && out.size() != count))
+      return fail(L"the attribute " + wide(name) + L" of a shape is malformed");
+    return true;
+  }
+  bool pointAt(pugi::xml_node node, const char* name, MbCartPoint3D& p) {
+    std::vector<double> v;
+    if (!values(node, name, 3, v)) return false;
+    p = MbCartPoint3D(v[0], v[1], v[2]);
+    return true;
+  }
+  bool vectorAt(pugi::xml_node node, const char* name, MbVector3D& d) {
+    std::vector<double> v;
+    if (!values(node, name, 3, v)) return false;
+    d = MbVector3D(v[0], v[1], v[2]);
+    return true;
+  }
+  bool placement(pugi::xml_node node, MbPlacement3D& place) {
+    MbCartPoint3D origin;
+    MbVector3D z, x;
+    if (!pointAt(node, "origin", origin) || !vectorAt(node, "axisZ", z) || !vectorAt(node, "axisX", x)) return false;
+    place = MbPlacement3D(origin, z, x);
+    return true;
+  }
+  bool pointList(pugi::xml_node node, std::vector<MbCartPoint3D>& list) {
+    std::vector<double> v;
+    if (!values(node, "points", 0, v)) return false;
+    if (v.size() % 3 != 0) return fail(L"a point list of a shape is incomplete");
+    for (std::size_t i = 0; i < v.size(); i += 3) list.emplace_back(v[i], v[i + 1], v[i + 2]);
+    return true;
+  }
+};
+
+void writeFace(pugi::xml_node node, const MbFace& face) {
+  node.append_attribute("name") = utf8(face.GetName().GetText()).c_str();
+  node.append_attribute("sense") = face.IsSameSense();
+  const MbSurface* surface = face.GetSurface().get();
+  node.append_attribute("box") =
+      numbers({surface->GetUMin(), surface->GetUMax(), surface->GetVMin(), surface->GetVMax()}).c_str();
+  if (auto* plane = dynamic_cast<const MbPlane*>(surface)) {
+    node.append_attribute("kind") = "plane";
+    writePlacement(node, plane->GetPlacement());
+  } else if (auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
+    node.append_attribute("kind") = "cylinder";
+    writePlacement(node, cylinder->GetPlacement());
+    node.append_attribute("radius") = cylinder->GetRadius();
+  } else if (auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+    node.append_attribute("kind") = "sphere";
+    writePlacement(node, sphere->GetPlacement());
+    node.append_attribute("radius") = sphere->GetRadius();
+  } else if (auto* mesh = dynamic_cast<const MbMeshSurface*>(surface)) {
+    node.append_attribute("kind") = "mesh";
+    writePlacement(node, mesh->GetPlacement());
+    node.append_attribute("points") = points(mesh->GetMesh().GetPoints()).c_str();
+    std::vector<double> triangles;
+    for (const auto& t : mesh->GetMesh().GetTriangles())
+      triangles.insert(triangles.end(), {double(t[0]), double(t[1]), double(t[2])});
+    node.append_attribute("triangles") = numbers(triangles).c_str();
+  }
+}
+
+bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
+  std::string kind = node.attribute("kind").as_string();
+  std::vector<double> box;
+  MbPlacement3D place;
+  if (!r.values(node, "box", 4, box) || !r.placement(node, place)) return false;
+  SPtr<MbSurface> surface;
+  if (kind == "plane") {
+    surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
+  } else if (kind == "cylinder" || kind == "sphere") {
+    double radius = node.attribute("radius").as_double(-1.0);
+    if (radius <= 0.0) return r.fail(L"a curved face has no radius");
+    if (kind == "cylinder")
+      surface = std::make_shared<MbCylinderSurface>(place, radius, box[0], box[1], box[2], box[3]);
+    else
+      surface = std::make_shared<MbSphereSurface>(place, radius, box[0], box[1], box[2], box[3]);
+  } else if (kind == "mesh") {
+    std::vector<MbCartPoint3D> pts;
+    std::vector<double> idx;
+    if (!r.pointList(node, pts) || !r.values(node, "triangles", 0, idx)) return false;
+    if (idx.size() % 3 != 0) return r.fail(L"a mesh face lists its triangles badly");
+    std::vector<MbPolymesh::Triangle> triangles;
+    for (std::size_t i = 0; i < idx.size(); i += 3) {
+      MbPolymesh::Triangle t{std::size_t(idx[i]), std::size_t(idx[i + 1]), std::size_t(idx[i + 2])};
+      for (std::size_t k : t)
+        if (k >= pts.size()) return r.fail(L"a mesh face names a point it does not have");
+      triangles.push_back(t);
+    }
+    surface = std::make_shared<MbMeshSurface>(place, MbPolymesh(std::move(pts), std::move(triangles)));
+  } else {
+    return r.fail(L"a face is of an unknown kind");
+  }
+  face = std::make_shared<MbFace>(surface, MbName(wide(node.attribute("name").as_string())),
+                                  node.attribute("sense").as_bool(true));
+  return true;
+}
+
+void writeCurve(pugi::xml_node node, const MbCurve3D& curve) {
+  if (auto* contour = dynamic_cast<const MbContour3D*>(&curve)) {
+    node.append_attribute("kind") = "contour";
+    for (const SPtr<MbCurve3D>& segment : contour->GetSegments())
+      if (segment) writeCurve(node.append_child("segment"), *segment);
+    return;
+  }
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  node.append_attribute("kind") = "polyline";
+  node.append_attribute("points") = points(vertices).c_str();
+}
+
+bool readCurve(pugi::xml_node node, Reader& r, SPtr<MbCurve3D>& curve) {
+  std::string kind = node.attribute("kind").as_string();
+  if (kind == "contour") {
+    std::vector<SPtr<MbCurve3D>> segments;
+    for (pugi::xml_node s : node.children("segment")) {
+      SPtr<MbCurve3D> segment;
+      if (!readCurve(s, r, segment)) return false;
+      segments.push_back(segment);
+    }
+    curve = std::make_shared<MbContour3D>(std::move(segments));
+    return true;
+  }
+  if (kind != "polyline") return r.fail(L"a curve is of an unknown kind");
+  std::vector<MbCartPoint3D> pts;
+  if (!r.pointList(node, pts)) return false;
+  curve = std::make_shared<MbPolyline3D>(std::move(pts));
+  return true;
+}
+
+}  // namespace
+
+void writeGeometry(pugi::xml_node node, const Geometry& g) {
+  if (g.shell) {
+    pugi::xml_node shell = node.append_child("shell");
+    for (const SPtr<MbFace>& face : g.shell->GetFaces()) writeFace(shell.append_child("face"), *face);
+  }
+  if (g.curve) writeCurve(node.append_child("curve"), *g.curve);
+  if (g.point) node.append_child("point").append_attribute("at") = point(*g.point).c_str();
+  if (g.placement) writePlacement(node.append_child("placement"), *g.placement);
+}
+
+bool readGeometry(pugi::xml_node node, Geometry& g, std::wstring& error) {
+  Reader r{error};
+  if (pugi::xml_node shell = node.child("shell")) {
+    std::vector<SPtr<MbFace>> faces;
+    for (pugi::xml_node f : shell.children("face")) {
+      SPtr<MbFace> face;
+      if (!readFace(f, r, face)) return false;
+      faces.push_back(face);
+    }
+    g.shell = std::make_shared<MbFaceShell>(std::move(faces));
+  }
+  if (pugi::xml_node curve = node.child("curve"))
+    if (!readCurve(curve, r, g.curve)) return false;
+  if (pugi::xml_node p = node.child("point")) {
+    MbCartPoint3D at;
+    if (!r.pointAt(p, "at", at)) return false;
+    g.point = at;
+  }
+  if (pugi::xml_node p = node.child("placement")) {
+    MbPlacement3D place;
+    if (!r.placement(p, place)) return false;
+    g.placement = place;
+  }
+  return true;
+}
+
+}  // namespace zmapi::host
