@@ -146,6 +146,9 @@ public:
   void setGeometry(Geometry geometry) { m_geometry = std::move(geometry); }
   // The object's kernel object, made on first request.
   const std::shared_ptr<EntityKernel>& kernel();
+  // Whether the host's property panel lets the user edit the object.
+  bool propertyEditable() const { return m_propertyEditable; }
+  void setPropertyEditable(bool editable) { m_propertyEditable = editable; }
   // Marks the object a stand-in for another one (a geometry proxy).
   void setProxy(bool proxy) { m_proxy = proxy; }
   std::optional<PropertyValue> property(const PropertyKey& key) const;
@@ -180,6 +183,7 @@ private:
   std::wstring m_record;
   Geometry m_geometry;
   bool m_proxy = false;
+  bool m_propertyEditable = false;
   std::map<PropertyKey, PropertyValue> m_properties;
   std::shared_ptr<EntityKernel> m_kernel;
 };

@@ -111,6 +111,7 @@ void Document::writeXml(pugi::xml_document& xml) const {
     if (!e->m_record.empty())
       o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
     if (e->m_proxy) o.append_attribute("proxy") = true;
+    if (e->m_propertyEditable) o.append_attribute("propertyEditable") = true;
     writeGeometry(o, e->m_geometry);
     for (const auto& [key, value] : e->m_properties) {
       pugi::xml_node prop = o.append_child("property");
@@ -245,6 +246,7 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
       e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
     e->m_record = wide(o.child("record").text().get());
     e->m_proxy = o.attribute("proxy").as_bool();
+    e->m_propertyEditable = o.attribute("propertyEditable").as_bool();
     std::wstring shapeError;
     if (!readGeometry(o, e->m_geometry, shapeError)) return broken(fmt::format(L"object {}: {}", id, shapeError));
     for (pugi::xml_node prop : o.children("property")) {

@@ -1,0 +1,233 @@
+#include "Objects.h"
+
+#include "MbMath.h"
+#include "ShellQueries.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+using namespace zmapi;
+using zmapi::host::Entity;
+
+namespace {
+
+Entity* entity(const SmartPtr<IAPIObject>& object) {
+  Entity* e = host::entityOf(object);
+  return e && !e->isDeleted() ? e : nullptr;
+}
+
+template <class T>
+Entity* entity(const SmartPtr<T>& object) {
+  return entity(SmartPtr<IAPIObject>(object));
+}
+
+// Tolerance of "lies on" tests of host shapes (mm).
+constexpr double kOnTolerance = 0.01;
+
+int g_lskDepth = 0;
+
+}  // namespace
+
+namespace ZenmarAppl {
+
+void GetWrapperFromZmAPI(const SmartPtr<IAPIObject>& object, WrapSomething& handle, bool) {
+  handle = host::handleOf(object);
+}
+
+IZenmarAPIObjectPtr GetAPIObjectByWrap(const WrapSomething& handle) {
+  Entity* e = host::resolve(handle);
+  return e ? IZenmarAPIObjectPtr(e->asModelObject()) : IZenmarAPIObjectPtr();
+}
+
+void GetWrapperByAPIUserObj(const SmartPtr<IAPIObject>& userObject, WrapSomething& handle) {
+  handle = host::handleOf(userObject);
+}
+
+std::wstring GetObjectId(const IModelObjectPtr& object) {
+  Entity* e = entity(object);
+  if (!e) return {};
+  return fmt::format(L"{{{:08X}-5A4D-4F42-8A45-000000000000}}", e->id());
+}
+
+bool GetObjectName(const SmartPtr<IAPIObject>& object, bool missing, std::wstring& name) {
+  if (Entity* e = entity(object)) {
+    name = e->GetName();
+    return true;
+  }
+  name = missing ? std::wstring(L"<missing object>") : std::wstring();
+  return false;
+}
+
+std::wstring GetObjectName(const SmartPtr<IAPIObject>& object, bool missing) {
+  std::wstring name;
+  GetObjectName(object, missing, name);
+  return name;
+}
+
+std::wstring GetObjectName(const SmartPtr<IAPIObject>& object) {
+  return GetObjectName(object, false);
+}
+
+std::wstring GetObjectNameWithSource(const SmartPtr<IAPIObject>& object) {
+  Entity* e = entity(object);
+  if (!e) return {};
+  IPartPtr part = e->GetPart();
+  if (!part || e->kind() == host::EntityKind::Part) return e->GetName();
+  return fmt::format(L"{} ({})", e->GetName(), part->GetName());
+}
+
+std::wstring indexName(const std::wstring& name, int k, bool withSpace) {
+  return withSpace ? fmt::format(L"{} ({})", name, k) : fmt::format(L"{}({})", name, k);
+}
+
+std::wstring getDesignation(unsigned number, const std::wstring& prefix) {
+  return fmt::format(L"{}{:03}", prefix, number);
+}
+
+std::vector<IModelObjectPtr> getCompObjsFromFolder(const IUserFolderPtr& folder) {
+  return folder ? folder->GetObjects() : std::vector<IModelObjectPtr>();
+}
+
+std::vector<IFeaturePtr> GetSubFeatureArray(const IModelObjectPtr& object) {
+  if (!object) return {};
+  IFeaturePtr feature = object->GetFeature();
+  return feature ? feature->GetSubFeatures() : std::vector<IFeaturePtr>();
+}
+
+std::vector<IFeaturePtr> SubFeatureCollection(const IFeaturePtr& feature, bool, bool) {
+  return feature ? feature->GetSubFeatures() : std::vector<IFeaturePtr>();
+}
+
+IPartPtr GetWorkPart(const IZenmarDocument3DPtr& document) {
+  return document ? document->GetWorkPart() : IPartPtr();
+}
+
+IModelObjectPtr NewEntity(const IPartPtr& part, int type) {
+  return part ? part->NewEntity(type) : IModelObjectPtr();
+}
+
+void SetUserFeatureIcon(const IModelObjectPtr& object, wchar_t icon, const std::wstring&) {
+  if (SmartPtr<IUserParameters> params{object}) params->SetIconChar(icon);
+}
+
+void SetPropertyObjectEditable(const IModelObjectPtr& object, bool editable) {
+  if (Entity* e = entity(object)) e->setPropertyEditable(editable);
+}
+
+IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
+  host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
+  Entity* e = doc ? doc->editMacroObject() : nullptr;
+  return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
+}
+
+bool deleteObjects(const IZenmarDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects, bool) {
+  host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
+  if (!doc) return false;
+  for (const IModelObjectPtr& o : objects)
+    if (Entity* e = entity(o); e && e->document() == doc) doc->remove(e->id());
+  return true;
+}
+
+IModelObjectPtr GetCurve(const IModelObjectPtr& object, bool, double) {
+  Entity* e = entity(object);
+  return e && e->geometry().curve ? object : IModelObjectPtr();
+}
+
+SPtr<MbCurve3D> getMathCurveFromAPI(const SmartPtr<IAPIObject>& object) {
+  Entity* e = entity(object);
+  return e ? e->geometry().curve : nullptr;
+}
+
+IModelObjectPtr GetOpenShell(const IModelObjectPtr& object) {
+  Entity* e = entity(object);
+  return e && e->geometry().shell ? object : IModelObjectPtr();
+}
+
+SPtr<MbFaceShell> getShellFromAPI(const SmartPtr<IAPIObject>& object) {
+  Entity* e = entity(object);
+  return e ? e->geometry().shell : nullptr;
+}
+
+SPtr<MbFace> getFaceFromPlane(const SmartPtr<IAPIObject>& object) {
+  Entity* e = entity(object);
+  if (!e || e->GetType() != o3d_face || !e->geometry().shell) return nullptr;
+  MbFace* face = e->geometry().shell->GetFace(0);
+  if (!face || !face->GetSurface() || face->GetSurface()->IsA() != st_Plane) return nullptr;
+  return e->geometry().shell->GetFaces()[0];
+}
+
+bool IsCurveOnSurface(const IModelObjectPtr& curve, const IModelObjectPtr& carrier) {
+  SPtr<MbCurve3D> c = getMathCurveFromAPI(SmartPtr<IAPIObject>(curve));
+  SPtr<MbFaceShell> shell = getShellFromAPI(SmartPtr<IAPIObject>(carrier));
+  if (!c || !shell) return false;
+  std::vector<MbCartPoint3D> vertices;
+  c->GetVertices(vertices);
+  if (vertices.empty()) return false;
+  for (const MbCartPoint3D& p : vertices)
+    if (!isPointOnSurface(shell.get(), p, kOnTolerance)) return false;
+  return true;
+}
+
+bool IsPoint(const SmartPtr<IAPIObject>& object) {
+  Entity* e = entity(object);
+  return e && e->geometry().point && !e->geometry().placement;
+}
+
+bool GetVertexParamByEntity(const IModelObjectPtr& object, MbCartPoint3D& point, IPartPtr& part) {
+  Entity* e = entity(object);
+  if (!e || !e->geometry().point) return false;
+  point = *e->geometry().point;
+  part = e->GetPart();
+  return true;
+}
+
+IModelObjectPtr filterPartBody(const IModelObjectPtr& object) {
+  return object;
+}
+
+double getSagFromPart(const IPartPtr&) {
+  return Math::visualSag;
+}
+
+bool SetPropertyValue(const IModelObjectPtr& object, std::uint64_t propertyId, const std::wstring& library,
+                      const PropertyValue& value) {
+  Entity* e = entity(object);
+  if (!e) return false;
+  e->setProperty({propertyId, library}, value);
+  return true;
+}
+
+PropertyValue GetPropertyValue(const IModelObjectPtr& object, std::uint64_t propertyId, const std::wstring& library) {
+  Entity* e = entity(object);
+  if (!e) return {};
+  return e->property({propertyId, library}).value_or(PropertyValue());
+}
+
+}  // namespace ZenmarAppl
+
+bool WrapperUtil::IsObjectMissing(const WrapSomething& handle) {
+  return handle.isDefined() && host::resolve(handle) == nullptr;
+}
+
+bool WrapperUtil::IsSameComponent(const WrapSomething& a, const WrapSomething& b) {
+  return isSameObject(a.component, b.component);
+}
+
+bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) {
+  Entity* p = host::resolve(point);
+  Entity* c = host::resolve(carrier);
+  if (!p || !c || !p->geometry().point || !c->geometry().shell) return false;
+  return isPointOnSurface(c->geometry().shell.get(), *p->geometry().point, kOnTolerance);
+}
+
+SwitchFlagCurrentLSKHelper::SwitchFlagCurrentLSKHelper(const IZenmarDocument3DPtr&) {
+  ++g_lskDepth;
+}
+
+SwitchFlagCurrentLSKHelper::~SwitchFlagCurrentLSKHelper() {
+  --g_lskDepth;
+}
+
+int SwitchFlagCurrentLSKHelper::depth() {
+  return g_lskDepth;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The host's helper functions over objects: internal handles, names and
+// ids, folders and features, creation of entities and user objects, shape
+// queries on host objects, properties.
+#include "Host.h"
+#include "Interfaces.h"
+#include "Wrap.h"
+
+#include "MbCartPoint3D.h"
+#include "MbCurve3D.h"
+#include "MbFace.h"
+#include "MbFaceShell.h"
+#include "SPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZenmarAppl {
+
+// Handles.
+ZM_EXPORT void GetWrapperFromZmAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object, WrapSomething& handle, bool flag);
+ZM_EXPORT zmapi::IZenmarAPIObjectPtr GetAPIObjectByWrap(const WrapSomething& handle);
+ZM_EXPORT void GetWrapperByAPIUserObj(const zmapi::SmartPtr<zmapi::IAPIObject>& userObject, WrapSomething& handle);
+
+// Ids and names.
+ZM_EXPORT std::wstring GetObjectId(const zmapi::IModelObjectPtr& object);
+// The name shown for an object; `missing` asks for the host's text of a
+// lost object when there is none. Answers whether the object was there.
+ZM_EXPORT bool GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing, std::wstring& name);
+ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing);
+ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// The object's name followed by the part it comes from; empty for none.
+ZM_EXPORT std::wstring GetObjectNameWithSource(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// A name made distinct by a number: different `k` give different texts.
+ZM_EXPORT std::wstring indexName(const std::wstring& name, int k, bool withSpace);
+// The prefix followed by the number with at least three digits.
+ZM_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefix);
+
+// Folders, features, entities.
+ZM_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
+ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
+ZM_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
+ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
+ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
+ZM_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
+ZM_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);
+// The object the user edits in the host's model tree, or empty.
+ZM_EXPORT zmapi::IModelObjectPtr GetEditMacroObject(const zmapi::IZenmarDocument3DPtr& document);
+ZM_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
+                             const std::vector<zmapi::IModelObjectPtr>& objects, bool withChildren = true);
+
+// Shapes of host objects.
+// The curve object of an edge or a curve, empty for anything else.
+ZM_EXPORT zmapi::IModelObjectPtr GetCurve(const zmapi::IModelObjectPtr& object, bool flag, double tolerance);
+ZM_EXPORT SPtr<MbCurve3D> getMathCurveFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// The object carrying faces (a body or a face), empty for anything else.
+ZM_EXPORT zmapi::IModelObjectPtr GetOpenShell(const zmapi::IModelObjectPtr& object);
+ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// The face of a planar face object, empty for anything else.
+ZM_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZM_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
+ZM_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// The position (mm) of a point or vertex object; `point` stays as it is otherwise.
+ZM_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
+                                      zmapi::IPartPtr& part);
+ZM_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
+// The part's visual sag (mm), handed to rebuilds and checks.
+ZM_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
+
+// Host properties of objects, by id and the property library that defines them.
+ZM_EXPORT bool SetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
+                                const std::wstring& library, const zmapi::PropertyValue& value);
+ZM_EXPORT zmapi::PropertyValue GetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
+                                                const std::wstring& library);
+
+}  // namespace ZenmarAppl
+
+namespace WrapperUtil {
+// The handle names something, but no longer finds it.
+ZM_EXPORT bool IsObjectMissing(const WrapSomething& handle);
+ZM_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
+}  // namespace WrapperUtil
+
+// The point of a handle lies on the faces of the carrier's handle.
+ZM_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
+
+// A scope in which new objects are made in the part's own coordinate
+// system rather than the current one.
+class ZM_EXPORT SwitchFlagCurrentLSKHelper {
+public:
+  explicit SwitchFlagCurrentLSKHelper(const zmapi::IZenmarDocument3DPtr& document);
+  ~SwitchFlagCurrentLSKHelper();
+  SwitchFlagCurrentLSKHelper(const SwitchFlagCurrentLSKHelper&) = delete;
+  SwitchFlagCurrentLSKHelper& operator=(const SwitchFlagCurrentLSKHelper&) = delete;
+  static int depth();
+};
