@@ -106,4 +106,43 @@ ElementFilter ExecuteCommand::getElementFilter(const std::wstring&) {
   return std::nullopt;
 }
 
+// ---------------------------------------------------------------- layup filters
+
+namespace {
+using ocm3D::SingleModelType;
+}  // namespace
+
+bool filterGetForPlyLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->isIncludeOnly(SingleModelType::Ply);
+}
+
+bool filterGetWithPlyLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->hasOnly(SingleModelType::Ply);
+}
+
+bool filterGetForCoreLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->isIncludeOnly(SingleModelType::Core);
+}
+
+bool filterGetWithCoreLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->hasOnly(SingleModelType::Core);
+}
+
+bool filterGetForZoneLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->isIncludeOnly(SingleModelType::Zone);
+}
+
+bool filterGetWithZoneLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->hasOnly(SingleModelType::Zone);
+}
+
+bool filterGetNotZoneLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->getRebuilderCount() != 0 &&
+         (layup->isIncludeOnly(SingleModelType::Ply) || layup->isIncludeOnly(SingleModelType::Core));
+}
+
+bool filterGetNotEmptyLayups(const ImpVisualCompEditorPtr& layup) {
+  return layup && layup->getRebuilderCount() != 0;
+}
+
 }  // namespace vcm3D

@@ -77,4 +77,14 @@ public:
   virtual int getButtonID() = 0;
 };
 
+// The layup filters of the command table.
+bool filterGetForPlyLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetWithPlyLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetForCoreLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetWithCoreLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetForZoneLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetWithZoneLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetNotZoneLayups(const ImpVisualCompEditorPtr& layup);
+bool filterGetNotEmptyLayups(const ImpVisualCompEditorPtr& layup);
+
 }  // namespace vcm3D

@@ -90,6 +90,10 @@ void CompositeAppMng::getViewsFolderIds(std::wstring& folderGuid, long& folderCo
   folderName = getFolderName(IDS_SECTION_FOLDER_NAME);
 }
 
+std::shared_ptr<INavigator> CompositeAppMng::getNavigator() {
+  return m_mainEditor ? m_mainEditor->getEditor<INavigator>() : nullptr;
+}
+
 ImpVisualCompositeEditorPtr CompositeAppMng::getMainEditor() {
   return m_mainEditor ? m_mainEditor->getEditor<ImpVisualCompositeEditor>() : nullptr;
 }

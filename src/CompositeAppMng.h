@@ -8,6 +8,8 @@
 
 namespace vcm3D {
 
+class INavigator;
+
 class CompositeAppMng : public vzx22::BaseAppMng {
 public:
   CompositeAppMng(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document3D, ocm3D::EditorKeeperPtr mainEditor);
@@ -21,6 +23,8 @@ public:
   int getCurrentVersion() const override;
   ~CompositeAppMng() override;
 
+  // The main editor seen as the navigator's interface.
+  virtual std::shared_ptr<INavigator> getNavigator();
   // The folder of the composite structure, created in the part when missing.
   virtual zmapi::IUserFolderPtr getCompositeFolder();
   // The folder of section views and point analyses, created when missing.

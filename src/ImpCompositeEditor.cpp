@@ -1,27 +1,357 @@
 #include "ImpCompositeEditor.h"
 
+#include "ImpVisualPlyEditor.h"
+#include "Objects.h"
+#include "Text.h"
+#include "controller.h"
+
+#include <map>
+#include <set>
+#include <pugixml.hpp>
+#include <sstream>
+
 namespace vcm3D {
 
-bool ImpVisualCompositeEditor::init(zmapi::IUserFolderPtr folder, ElementFilter elementFilter,
-                                    LayupFilterType layupFilter) {
-  m_folder = std::move(folder);
-  m_elementFilter = std::move(elementFilter);
-  m_layupFilter = std::move(layupFilter);
-  m_layups.clear();
-  // Layup editors are made for the folder's layup objects once the layup
-  // editor exists; a folder without layups loads nothing.
-  return static_cast<bool>(m_folder);
+namespace {
+
+const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
+constexpr int IDS_LAYUP_NAME = 10081;
+
+zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
+  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
 }
 
-void ImpVisualCompositeEditor::findActiveLayupEditor(zmapi::IZenmarDocument3DPtr, const std::wstring&) {}
+// The first top-level "settings" node of a context text; empty when the
+// text does not parse or has none.
+pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlContext) {
+  if (xmlContext.empty()) return {};
+  if (!doc.load_buffer(xmlContext.data(), xmlContext.size() * sizeof(wchar_t), pugi::parse_default,
+                       pugi::encoding_wchar))
+    return {};
+  return doc.child("settings");
+}
 
-void ImpVisualCompositeEditor::applyConfig(const std::wstring&) {}
+}  // namespace
+
+// ---------------------------------------------------------------- loading
+
+bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter,
+                                    LayupFilterType layupFilter) {
+  m_layupFilter = std::move(layupFilter);
+  m_folderObj = IModelObjectPtr(workFolder);
+  WrapSomething folderHandle;
+  if (m_folderObj) ZenmarAppl::GetWrapperFromZmAPI(api(m_folderObj), folderHandle, false);
+  ocm3D::readModel(folderHandle, m_model);
+  m_editors.clear();
+
+  int loaded = 0;
+  for (const IModelObjectPtr& object : ZenmarAppl::getCompObjsFromFolder(workFolder)) {
+    // An object without a host feature cannot be loaded as a layup.
+    zmapi::IFeaturePtr feature = object ? object->GetFeature() : zmapi::IFeaturePtr();
+    if (!feature || feature->isExluded()) continue;
+    auto layup = std::make_shared<ImpVisualCompEditor>(m_model.getSettings());
+    layup->setModel(m_model.layupModel(handleOf(api(object)).m_id));
+    layup->setModelObject(object);
+    std::optional<std::vector<int>> elements;
+    if (filter) {
+      auto it = filter->find(loaded);
+      elements = it == filter->end() ? std::vector<int>() : it->second;
+    }
+    layup->init(elements);
+    ++loaded;
+    m_editors.push_back({layup, L""});
+  }
+  updateLayupUniqueNames();
+  return true;
+}
+
+void ImpVisualCompositeEditor::updateLayupUniqueNames() {
+  std::vector<std::wstring> names;
+  std::map<std::wstring, int> counts;
+  for (const LayupParam& p : m_editors) {
+    std::wstring name = p.m_editor->getObjectName();
+    if (name.empty()) name = p.m_editor->getFullName(L" ", true, true);
+    names.push_back(name);
+    ++counts[name];
+  }
+  // A layup's own name may equal the indexed name given to another one: a
+  // name is given only when no layup has it yet, so the names stay unique.
+  std::set<std::wstring> given;
+  for (const auto& [name, count] : counts)
+    if (count == 1) given.insert(name);
+  for (std::size_t i = 0; i < m_editors.size(); ++i) {
+    std::wstring display = names[i];
+    if (counts[names[i]] > 1) {
+      for (int k = 1;; ++k) {
+        display = ZenmarAppl::indexName(names[i], k, true);
+        if (!given.count(display)) break;
+      }
+    }
+    given.insert(display);
+    m_editors[i].m_displayName = display;
+  }
+}
+
+// ---------------------------------------------------------------- active layup
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::setActiveLayup(unsigned index) {
+  if (index == kNone || index < m_editors.size()) m_activeLayup = index;
+  return getLayupEditor(m_activeLayup);
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::setActiveLayupByObj(IModelObjectPtr obj) {
+  if (!obj) return {};
+  return setActiveLayup(getLayupDataByObj(obj).second);
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::setActiveLayupByName(const std::wstring& name) {
+  return setActiveLayup(getLayupDataByName(name).second);
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::getActiveLayupEditor() const {
+  return getLayupEditor(m_activeLayup);
+}
+
+void ImpVisualCompositeEditor::findActiveLayupEditor(zmapi::IZenmarDocument3DPtr doc3D,
+                                                     const std::wstring& xmlContext) {
+  IModelObjectPtr inEdit = ZenmarAppl::GetEditMacroObject(doc3D);
+  zmapi::SmartPtr<zmapi::IUserParameters> params(inEdit);
+  if (params && params->GetTypeGuid() == COMPOSITE_COMP_PLUGIN_GUID) {
+    setActiveLayupByObj(inEdit);
+    return;
+  }
+  std::vector<unsigned> indexes = getLayupIndexes();
+  unsigned target = kNone;
+  if (!xmlContext.empty()) {
+    pugi::xml_document doc;
+    pugi::xml_node node = contextNode(doc, xmlContext);
+    if (pugi::xml_attribute a = node.attribute("targetLayup")) target = a.as_uint();
+  } else if (!indexes.empty()) {
+    target = indexes.back();
+  }
+  if (target != kNone && std::find(indexes.begin(), indexes.end(), target) != indexes.end()) setActiveLayup(target);
+}
+
+void ImpVisualCompositeEditor::applyConfig(const std::wstring& xmlContext) {
+  pugi::xml_document doc;
+  pugi::xml_node node = contextNode(doc, xmlContext);
+  if (!node) return;
+  if (pugi::xml_attribute a = node.attribute("targetLayup")) setActiveLayup(a.as_uint());
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  if (!layup) return;
+  if (pugi::xml_attribute a = node.attribute("targetPly")) layup->setActiveElement(a.as_uint());
+  if (pugi::xml_attribute a = node.attribute("targetDart")) layup->setActiveDart(a.as_uint());
+  if (pugi::xml_attribute a = node.attribute("targetCore")) layup->setActiveElement(a.as_uint());
+  if (pugi::xml_attribute a = node.attribute("targetRegion")) layup->setActiveRegion(a.as_uint());
+}
+
+// ---------------------------------------------------------------- lookups
+
+IModelObjectPtr ImpVisualCompositeEditor::getLayup(unsigned index) const {
+  ImpVisualCompEditorPtr layup = getLayupEditor(index);
+  return layup ? layup->getModelObject() : IModelObjectPtr();
+}
+
+bool ImpVisualCompositeEditor::hasPly() const {
+  for (const LayupParam& p : m_editors)
+    if (p.m_editor->getRebuilderCount() > 0) return true;
+  return false;
+}
+
+std::wstring ImpVisualCompositeEditor::getDisplayLayupName(ImpVisualCompEditorPtr editor) const {
+  return editor ? getLayupDataByEditor(editor).first.m_displayName : std::wstring();
+}
+
+unsigned ImpVisualCompositeEditor::getElementCount(unsigned layup) const {
+  ImpVisualCompEditorPtr editor = getLayupEditor(layup);
+  return editor ? static_cast<unsigned>(editor->getRebuilderCount()) : 0;
+}
+
+ocm3D::EditorKeeperPtr ImpVisualCompositeEditor::getObjEditor(EditObject obj) const {
+  switch (obj.m_editObj) {
+    case EditObjType::ply:
+    case EditObjType::core:
+    case EditObjType::zone:
+      return getElemEditor<ocm3D::EditorKeeper>({obj.layupPos, obj.elementPos});
+    default:
+      break;
+  }
+  ImpVisualCompEditorPtr layup = getLayupEditor(obj.layupPos);
+  if (!layup) return {};
+  if (obj.m_editObj == EditObjType::dart) {
+    const auto& darts = layup->getDartEditors();
+    auto it = darts.find(obj.dartPos);
+    return it == darts.end() ? nullptr : it->second;
+  }
+  return layup;
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::getLayupEditor(unsigned index) const {
+  return index < m_editors.size() ? m_editors[index].m_editor : nullptr;
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::getLayupEditor(IModelObjectPtr object) const {
+  return object ? getLayupDataByObj(object).first.m_editor : nullptr;
+}
+
+std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompositeEditor::getPlyEditor(std::pair<unsigned, unsigned> position) const {
+  return getElemEditor<ImpVisualPlyEditor>(position);
+}
 
 std::vector<unsigned> ImpVisualCompositeEditor::getLayupIndexes() const {
   std::vector<unsigned> indexes;
-  for (unsigned i = 0; i < m_layups.size(); ++i)
-    if (!m_layupFilter || m_layupFilter(m_layups[i])) indexes.push_back(i);
+  for (unsigned i = 0; i < m_editors.size(); ++i)
+    if (passes(m_editors[i].m_editor)) indexes.push_back(i);
   return indexes;
+}
+
+std::vector<std::wstring> ImpVisualCompositeEditor::getLayupNames() const {
+  std::vector<std::wstring> names;
+  for (unsigned i : getLayupIndexes()) names.push_back(m_editors[i].m_displayName);
+  return names;
+}
+
+IModelObjectPtr ImpVisualCompositeEditor::getLayupByName(const std::wstring& name) const {
+  ImpVisualCompEditorPtr layup = getLayupDataByName(name).first.m_editor;
+  return layup ? layup->getModelObject() : IModelObjectPtr();
+}
+
+ImpVisualCompositeEditor::LayupLookup ImpVisualCompositeEditor::getLayupDataByName(const std::wstring& name) const {
+  for (unsigned i = 0; i < m_editors.size(); ++i)
+    if (m_editors[i].m_displayName == name) return {m_editors[i], i};
+  return {LayupParam(), kNone};
+}
+
+ImpVisualCompositeEditor::LayupLookup ImpVisualCompositeEditor::getLayupDataByObj(IModelObjectPtr obj) const {
+  for (unsigned i = 0; i < m_editors.size(); ++i)
+    if (zmapi::isSameObject(m_editors[i].m_editor->getModelObject(), obj)) return {m_editors[i], i};
+  return {LayupParam(), kNone};
+}
+
+ImpVisualCompositeEditor::LayupLookup ImpVisualCompositeEditor::getLayupDataByEditor(
+    ImpVisualCompEditorPtr editor) const {
+  for (unsigned i = 0; i < m_editors.size(); ++i)
+    if (m_editors[i].m_editor == editor) return {m_editors[i], i};
+  return {LayupParam(), kNone};
+}
+
+std::vector<ImpVisualCompEditorPtr> ImpVisualCompositeEditor::getActiveLayupChilds() const {
+  std::vector<ImpVisualCompEditorPtr> childs;
+  ImpVisualCompEditorPtr active = getActiveLayupEditor();
+  if (!active || !active->getModelObject()) return childs;
+  for (unsigned i = 0; i < m_editors.size(); ++i) {
+    if (i == m_activeLayup) continue;
+    bool specified = false;
+    if (zmapi::isSameObject(m_editors[i].m_editor->getParent(specified), active->getModelObject()))
+      childs.push_back(m_editors[i].m_editor);
+  }
+  return childs;
+}
+
+std::uint32_t ImpVisualCompositeEditor::getNexElementNumber() {
+  return m_model.getSettings().m_elementCount++;
+}
+
+std::wstring ImpVisualCompositeEditor::getDefaultObjectName() const {
+  return LoadString(IDS_LAYUP_NAME);
+}
+
+std::vector<std::wstring> ImpVisualCompositeEditor::getLayupObjectModelIds() const {
+  std::vector<std::wstring> ids;
+  for (unsigned i : getLayupIndexes()) ids.push_back(m_editors[i].m_editor->getObjectModelHash());
+  return ids;
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::getLayupEditorById(const std::wstring& id) const {
+  for (unsigned i : getLayupIndexes())
+    if (m_editors[i].m_editor->getObjectModelHash() == id) return m_editors[i].m_editor;
+  return nullptr;
+}
+
+std::vector<std::wstring> ImpVisualCompositeEditor::getElementObjectModelIds(const std::wstring& layupId) const {
+  ImpVisualCompEditorPtr layup = getLayupEditorById(layupId);
+  return layup ? layup->getElementModelIds() : std::vector<std::wstring>();
+}
+
+// ---------------------------------------------------------------- commands
+
+std::wstring ImpVisualCompositeEditor::createEditorsData(const std::vector<EditObject>& objects) const {
+  if (objects.empty()) return {};
+  pugi::xml_document doc;
+  for (const EditObject& o : objects) {
+    pugi::xml_node node = doc.append_child("settings");
+    if (!node) continue;
+    node.append_attribute("runDialog") = "true";
+    node.append_attribute("targetLayup") = o.layupPos;
+    switch (o.m_editObj) {
+      case EditObjType::dart:
+        node.append_attribute("targetPly") = o.elementPos;
+        node.append_attribute("targetDart") = o.dartPos;
+        break;
+      case EditObjType::ply:
+      case EditObjType::core:
+      case EditObjType::zone:
+        node.append_attribute("targetPly") = o.elementPos;
+        break;
+      case EditObjType::region:
+        node.append_attribute("targetRegion") = o.elementPos;
+        break;
+      default:
+        break;
+    }
+  }
+  std::wostringstream stream;
+  doc.print(stream, "\t", pugi::format_indent);
+  return stream.str();
+}
+
+bool ImpVisualCompositeEditor::runWith(unsigned commandId, const std::vector<EditObject>& objects) const {
+  return Command::runCommand(commandId, createEditorsData(objects));
+}
+
+bool ImpVisualCompositeEditor::editZone(EditObject obj) const { return runWith(986, {obj}); }
+bool ImpVisualCompositeEditor::editRegion(EditObject obj) const { return runWith(985, {obj}); }
+bool ImpVisualCompositeEditor::addPly(EditObject obj) const { return runWith(3, {obj}); }
+bool ImpVisualCompositeEditor::editPly(EditObject obj) const { return runWith(999, {obj}); }
+bool ImpVisualCompositeEditor::editPlyDrape(EditObject obj) const { return runWith(6, {obj}); }
+bool ImpVisualCompositeEditor::createPlyGroup(std::vector<EditObject> objs) const { return runWith(12, objs); }
+bool ImpVisualCompositeEditor::editPlyGroup(std::vector<EditObject> objs) const { return runWith(991, objs); }
+bool ImpVisualCompositeEditor::editDart(EditObject obj) { return runWith(993, {obj}); }
+bool ImpVisualCompositeEditor::addLayup() const { return runWith(2, {EditObject{}}); }
+bool ImpVisualCompositeEditor::editLayup(EditObject obj) const { return runWith(998, {obj}); }
+bool ImpVisualCompositeEditor::editCore(EditObject obj) const { return runWith(992, {obj}); }
+bool ImpVisualCompositeEditor::runRectify(std::vector<EditObject> objs) const { return runWith(5, objs); }
+bool ImpVisualCompositeEditor::runDeviationAnalisys(const EditObject& obj) { return runWith(21, {obj}); }
+
+// ---------------------------------------------------------------- writing back
+
+void ImpVisualCompositeEditor::createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
+                                            const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) {
+  if (compEditor) {
+    if (editComp) {
+      controller::editAll(*editComp, *compEditor, editors);
+    } else {
+      controller::createSingles(compEditor, editors);
+      if (objFolder) controller::createComp(compEditor, objFolder);
+    }
+  }
+  endEdit();
+}
+
+void ImpVisualCompositeEditor::updateModels(bool includeComp, std::shared_ptr<IVisualEditor> compEditor,
+                                            const VisualEditors& editors) {
+  if (compEditor) controller::updateModels(includeComp, *compEditor, editors);
+}
+
+void ImpVisualCompositeEditor::endEdit() {
+  WrapSomething handle;
+  if (m_folderObj) ZenmarAppl::GetWrapperFromZmAPI(api(m_folderObj), handle, false);
+  ocm3D::writeModel(handle, m_model);
+  refreshModelObject();
+}
+
+void ImpVisualCompositeEditor::refreshModelObject() {
+  for (LayupParam& p : m_editors) p.m_editor->refreshModelObject();
 }
 
 }  // namespace vcm3D

@@ -1,34 +1,187 @@
 #pragma once
-// The main composite editor of a document: the layups of the part's
-// composite folder, the command's filters, and the active layup.
+// The main composite editor of a document: the part's composite model (its
+// naming settings and the models of its layups), one layup editor for every
+// layup object of the composite folder, each with a unique display name,
+// and the active layup the command works on.
 #include "Commands.h"
-#include "EditorKeeper.h"
 #include "GlobalDefines.h"
+#include "ImpVisualCompEditor.h"
+#include "QT/utility.h"
+
+#include "CompositeModel.h"
+#include "EditorKeeper.h"
 #include "Interfaces.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vcm3D {
 
-class ImpVisualCompositeEditor : public ocm3D::EditorKeeper {
-public:
-  // Loads the layups of the composite folder; false when there is no folder.
-  bool init(zmapi::IUserFolderPtr folder, ElementFilter elementFilter, LayupFilterType layupFilter);
-  // Makes the layup in edit, else the context's target, else the last
-  // layup that passes the filter, the active one.
-  void findActiveLayupEditor(zmapi::IZenmarDocument3DPtr document, const std::wstring& xmlContext);
-  // Activates the element, dart, core and region the context names.
-  void applyConfig(const std::wstring& xmlContext);
-  // The indexes of the loaded layups that pass the command's layup filter.
-  std::vector<unsigned> getLayupIndexes() const;
+class ImpVisualPlyEditor;
+using VisualEditorPtr = std::shared_ptr<IVisualEditor>;
+using VisualEditors = std::vector<VisualEditorPtr>;
 
-  const zmapi::IUserFolderPtr& getFolder() const { return m_folder; }
+class IVisualCompositeEditor {
+public:
+  virtual bool init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter, LayupFilterType layupFilter) = 0;
+  virtual ImpVisualCompEditorPtr setActiveLayupByObj(IModelObjectPtr obj) = 0;
+  virtual ImpVisualCompEditorPtr setActiveLayupByName(const std::wstring& name) = 0;
+  virtual ImpVisualCompEditorPtr getActiveLayupEditor() const = 0;
+  virtual IModelObjectPtr getLayup(unsigned index) const = 0;
+  virtual int getActiveLayup() const = 0;
+  virtual bool hasPly() const = 0;
+  virtual std::wstring getDisplayLayupName(ImpVisualCompEditorPtr editor) const = 0;
+
+protected:
+  ~IVisualCompositeEditor() = default;
+};
+
+// What the navigator and the processes reach the model through.
+class INavigator {
+public:
+  virtual ocm3D::CompositeSettings& getSettings() = 0;
+  virtual void setThicnessType(ocm3D::ThickenssType type) = 0;
+  virtual ocm3D::ThickenssType getThicnessType() const = 0;
+  virtual unsigned getLayupCount() const = 0;
+  virtual ImpVisualCompEditorPtr setActiveLayup(unsigned index) = 0;
+  virtual unsigned getElementCount(unsigned layup) const = 0;
+  virtual ocm3D::EditorKeeperPtr getObjEditor(EditObject obj) const = 0;
+  virtual ImpVisualCompEditorPtr getLayupEditor(unsigned index) const = 0;
+  virtual ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const = 0;
+  virtual std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const = 0;
+  virtual bool editZone(EditObject obj) const = 0;
+  virtual bool editRegion(EditObject obj) const = 0;
+  virtual std::vector<std::wstring> getLayupNames() const = 0;
+  virtual std::vector<unsigned> getLayupIndexes() const = 0;
+  virtual bool addPly(EditObject obj) const = 0;
+  virtual bool editPly(EditObject obj) const = 0;
+  virtual bool editPlyDrape(EditObject obj) const = 0;
+  virtual bool createPlyGroup(std::vector<EditObject> objs) const = 0;
+  virtual bool editPlyGroup(std::vector<EditObject> objs) const = 0;
+  virtual bool editDart(EditObject obj) = 0;
+  virtual bool addLayup() const = 0;
+  virtual bool editLayup(EditObject obj) const = 0;
+  virtual bool editCore(EditObject obj) const = 0;
+  virtual bool runRectify(std::vector<EditObject> objs) const = 0;
+  virtual IModelObjectPtr getLayupByName(const std::wstring& name) const = 0;
+  virtual void updateLayupUniqueNames() = 0;
+  virtual void endEdit() = 0;
+  virtual void refreshModelObject() = 0;
+  virtual void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
+                            const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) = 0;
+  virtual bool runDeviationAnalisys(const EditObject& obj) = 0;
+
+protected:
+  ~INavigator() = default;
+};
+
+class ICompositeObjectModelIdAccess {
+public:
+  virtual std::vector<std::wstring> getLayupObjectModelIds() const = 0;
+  virtual ImpVisualCompEditorPtr getLayupEditorById(const std::wstring& id) const = 0;
+  virtual std::vector<std::wstring> getElementObjectModelIds(const std::wstring& layupId) const = 0;
+
+protected:
+  ~ICompositeObjectModelIdAccess() = default;
+};
+
+// A loaded layup and its unique display name.
+struct LayupParam {
+  ImpVisualCompEditorPtr m_editor;
+  std::wstring m_displayName;
+};
+
+class ImpVisualCompositeEditor : public IVisualCompositeEditor,
+                                 public INavigator,
+                                 public ICompositeObjectModelIdAccess,
+                                 public ocm3D::EditorKeeper {
+public:
+  static constexpr unsigned kNone = 0xFFFFFFFFu;
+
+  // IVisualCompositeEditor
+  bool init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter, LayupFilterType layupFilter) override;
+  ImpVisualCompEditorPtr setActiveLayupByObj(IModelObjectPtr obj) override;
+  ImpVisualCompEditorPtr setActiveLayupByName(const std::wstring& name) override;
+  ImpVisualCompEditorPtr getActiveLayupEditor() const override;
+  IModelObjectPtr getLayup(unsigned index) const override;
+  int getActiveLayup() const override { return static_cast<int>(m_activeLayup); }
+  bool hasPly() const override;
+  std::wstring getDisplayLayupName(ImpVisualCompEditorPtr editor) const override;
+
+  // INavigator
+  ocm3D::CompositeSettings& getSettings() override { return m_model.getSettings(); }
+  void setThicnessType(ocm3D::ThickenssType type) override { m_model.getSettings().m_typeThickness = type; }
+  ocm3D::ThickenssType getThicnessType() const override { return m_model.getSettings().m_typeThickness; }
+  unsigned getLayupCount() const override { return static_cast<unsigned>(m_editors.size()); }
+  ImpVisualCompEditorPtr setActiveLayup(unsigned index) override;
+  unsigned getElementCount(unsigned layup) const override;
+  ocm3D::EditorKeeperPtr getObjEditor(EditObject obj) const override;
+  ImpVisualCompEditorPtr getLayupEditor(unsigned index) const override;
+  ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const override;
+  std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const override;
+  bool editZone(EditObject obj) const override;
+  bool editRegion(EditObject obj) const override;
+  std::vector<std::wstring> getLayupNames() const override;
+  std::vector<unsigned> getLayupIndexes() const override;
+  bool addPly(EditObject obj) const override;
+  bool editPly(EditObject obj) const override;
+  bool editPlyDrape(EditObject obj) const override;
+  bool createPlyGroup(std::vector<EditObject> objs) const override;
+  bool editPlyGroup(std::vector<EditObject> objs) const override;
+  bool editDart(EditObject obj) override;
+  bool addLayup() const override;
+  bool editLayup(EditObject obj) const override;
+  bool editCore(EditObject obj) const override;
+  bool runRectify(std::vector<EditObject> objs) const override;
+  IModelObjectPtr getLayupByName(const std::wstring& name) const override;
+  void updateLayupUniqueNames() override;
+  void endEdit() override;
+  void refreshModelObject() override;
+  void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
+                    const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) override;
+  bool runDeviationAnalisys(const EditObject& obj) override;
+
+  // ICompositeObjectModelIdAccess
+  std::vector<std::wstring> getLayupObjectModelIds() const override;
+  ImpVisualCompEditorPtr getLayupEditorById(const std::wstring& id) const override;
+  std::vector<std::wstring> getElementObjectModelIds(const std::wstring& layupId) const override;
+
+  virtual std::uint32_t getNexElementNumber();
+
+  // The active layup: the one in edit in the document, else the context's
+  // target, else the last that passes the filter.
+  void findActiveLayupEditor(zmapi::IZenmarDocument3DPtr doc3D, const std::wstring& xmlContext);
+  // Activates the layup, element, dart and region the context names.
+  void applyConfig(const std::wstring& xmlContext);
+  // The command context naming these objects.
+  std::wstring createEditorsData(const std::vector<EditObject>& objects) const;
+  void updateModels(bool includeComp, std::shared_ptr<IVisualEditor> compEditor, const VisualEditors& editors);
+
+  using LayupLookup = std::pair<LayupParam, unsigned>;
+  LayupLookup getLayupDataByName(const std::wstring& name) const;
+  LayupLookup getLayupDataByObj(IModelObjectPtr obj) const;
+  LayupLookup getLayupDataByEditor(ImpVisualCompEditorPtr editor) const;
+  template <class T>
+  std::shared_ptr<T> getElemEditor(std::pair<unsigned, unsigned> position) const {
+    ImpVisualCompEditorPtr layup = getLayupEditor(position.first);
+    return layup ? layup->ocm3D::CompRebuilder::getElementEditor<T>(position.second) : nullptr;
+  }
+  std::vector<ImpVisualCompEditorPtr> getActiveLayupChilds() const;
+  std::wstring getDefaultObjectName() const;
+
+  const ocm3D::CompositeModel& getModel() const { return m_model; }
+  const IModelObjectPtr& getFolderObject() const { return m_folderObj; }
 
 private:
-  zmapi::IUserFolderPtr m_folder;
-  ElementFilter m_elementFilter;
+  bool passes(const ImpVisualCompEditorPtr& editor) const { return !m_layupFilter || m_layupFilter(editor); }
+  bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
+
+  IModelObjectPtr m_folderObj;
+  ocm3D::CompositeModel m_model;
+  std::vector<LayupParam> m_editors;
+  unsigned m_activeLayup = kNone;
   LayupFilterType m_layupFilter;
-  std::vector<ImpVisualCompEditorPtr> m_layups;
 };
 
 }  // namespace vcm3D

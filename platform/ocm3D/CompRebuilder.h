@@ -1,0 +1,181 @@
+#pragma once
+// The object model's layup: an ordered list of element editors on a base
+// surface, with the layup's darts and regions, its active element, dart and
+// region, and its references (base surface, boundary curve, parent layup,
+// coordinate-system base point).
+#include "DartEditor.h"
+#include "LayupModel.h"
+#include "RebuilderBaseImp.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ocm3D {
+
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+
+// What the module asks of a layup through the object model's interface.
+class ZM_EXPORT ICompBaseEditor {
+public:
+  virtual bool getBorderType() const = 0;
+  virtual std::optional<bool> isTechnological() const = 0;
+  // Whether a curve may cut the layup's plies (seen from `point` when given).
+  virtual bool isSuitableCut(const WrapSomething& handle) const = 0;
+  virtual bool isSuitableCut(const WrapSomething& handle, const MbCartPoint3D& point) const = 0;
+  virtual bool isSuitableHole(const WrapSomething& handle) const = 0;
+
+protected:
+  ~ICompBaseEditor() = default;
+};
+
+class ZM_EXPORT CompRebuilder : public RebuilderBaseImp, public IRebuilderSource, public ICompBaseEditor {
+public:
+  CompRebuilder();
+  ~CompRebuilder() override;
+
+  // Loads the layup's elements; the object model's own layup loads none.
+  virtual void init(std::optional<std::vector<int>> filter) {}
+
+  // IRebuilderSource: the base surface's faces.
+  SPtr<MbFaceShell> getFaceShell() const override;
+  SPtr<MbFaceShell> getFaceShellForAnalyse() const override { return getFaceShell(); }
+
+  // Elements.
+  std::size_t getRebuilderCount() const { return m_elements.size(); }
+  const std::vector<std::shared_ptr<RebuilderBaseImp>>& getElements() const { return m_elements; }
+  std::vector<std::shared_ptr<RebuilderBaseImp>>& elements() { return m_elements; }
+  template <class T>
+  std::shared_ptr<T> getElementEditor(std::size_t index) const {
+    if (index >= m_elements.size() || !m_elements[index]) return {};
+    return m_elements[index]->template getEditor<T>();
+  }
+  // Element names in list order.
+  std::vector<std::wstring> getElementNames() const;
+  // Every element is of that kind (true for an empty layup that can take only that kind).
+  bool isIncludeOnly(SingleModelType type) const;
+  // At least one element, and all of that kind.
+  bool hasOnly(SingleModelType type) const;
+  SingleModelType getElementKind() const { return m_elementKind; }
+  void setElementKind(SingleModelType type) { m_elementKind = type; }
+
+  std::uint32_t getActiveElement() const { return m_activeElement; }
+  void setActiveElement(std::uint32_t index) { m_activeElement = index; }
+  std::shared_ptr<RebuilderBaseImp> getActiveElementEditor() const;
+
+  // Darts and regions.
+  const std::map<std::uint32_t, std::shared_ptr<DartEditor>>& getDartEditors() const { return m_darts; }
+  const std::map<std::uint32_t, std::shared_ptr<RegionEditor>>& getRegionEditors() const { return m_regions; }
+  std::uint32_t getActiveDart() const { return m_activeDart; }
+  void setActiveDart(std::uint32_t id) { m_activeDart = id; }
+  std::uint32_t getActiveRegion() const { return m_activeRegion; }
+  void setActiveRegion(std::uint32_t id) { m_activeRegion = id; }
+  const std::shared_ptr<ICompModel>& getModel() const { return m_model; }
+  void setModel(std::shared_ptr<ICompModel> model) { m_model = std::move(model); }
+
+  template <class T>
+  unsigned initDartEditors() {
+    m_darts.clear();
+    if (auto model = std::dynamic_pointer_cast<ImpCompModel>(m_model))
+      for (std::size_t i = 0; i < model->getDartModelCount(); ++i) createDartEditor<T>(model->getDartModel(i));
+    m_activeDart = kNoIndex;
+    return static_cast<unsigned>(m_darts.size());
+  }
+  template <class T>
+  unsigned initRegionEditors() {
+    m_regions.clear();
+    if (auto model = std::dynamic_pointer_cast<ImpCompModel>(m_model))
+      for (std::size_t i = 0; i < model->getRegionModelCount(); ++i) createRegionEditor<T>(model->getRegionModel(i));
+    m_activeRegion = kNoIndex;
+    return static_cast<unsigned>(m_regions.size());
+  }
+  template <class T>
+  std::shared_ptr<T> createDartEditor(std::shared_ptr<IDartModel> model) {
+    if (!model) return {};
+    auto editor = std::make_shared<T>(*this, model);
+    m_activeDart = model->getId();
+    m_darts[model->getId()] = editor;
+    return editor;
+  }
+  template <class T>
+  std::shared_ptr<T> createDartEditor(DartMethod method) {
+    auto model = std::dynamic_pointer_cast<LayupParam>(m_model);
+    if (!model) return {};
+    return createDartEditor<T>(model->createDartModel(method));
+  }
+  template <class T>
+  std::shared_ptr<T> createRegionEditor(std::shared_ptr<RegionModel> model) {
+    if (!model) return {};
+    auto editor = std::make_shared<T>(*this, model);
+    m_activeRegion = model->getId();
+    m_regions[model->getId()] = editor;
+    return editor;
+  }
+  template <class T>
+  std::shared_ptr<T> createRegionEditor() {
+    auto model = std::dynamic_pointer_cast<LayupParam>(m_model);
+    if (!model) return {};
+    return createRegionEditor<T>(model->createRegionModel());
+  }
+
+  // References, each a handle and the object model's specified flag.
+  void getObj(WrapSomething& handle, bool& isSpecified) const;
+  void getCut(WrapSomething& handle, bool& isSpecified) const;
+  void getParent(WrapSomething& handle, bool& isSpecified) const;
+  void getLCSBasePoint(WrapSomething& handle, bool& isSpecified) const;
+  // The base surface's own faces (its host object's shell), empty when none.
+  SPtr<MbFaceShell> getFaceObj() const { return getFaceShell(); }
+
+  // ICompBaseEditor
+  bool getBorderType() const override { return m_borderType; }
+  std::optional<bool> isTechnological() const override { return m_technological; }
+  bool isSuitableCut(const WrapSomething& handle) const override;
+  bool isSuitableCut(const WrapSomething& handle, const MbCartPoint3D& point) const override;
+  bool isSuitableHole(const WrapSomething& handle) const override;
+
+  // Defaults a layup keeps.
+  void getMaxPlaces(std::vector<unsigned>&) const override {}
+  virtual double getMass() const;
+  virtual double calcMass() const { return getMass(); }
+  virtual MbCartPoint3D getShellMarkPoint(MbVector3D&) const { return MbCartPoint3D(0, 0, 0); }
+
+  void Assign(const IRebuilderResult& rebuilder) override;
+  void saveRecord(pugi::xml_node& node) const override;
+  void loadRecord(const pugi::xml_node& node) override;
+
+protected:
+  const char* recordName() const override { return "layup"; }
+
+  std::vector<std::shared_ptr<RebuilderBaseImp>> m_elements;
+  std::uint32_t m_activeElement = kNoIndex;
+  std::map<std::uint32_t, std::shared_ptr<DartEditor>> m_darts;
+  std::uint32_t m_activeDart = kNoIndex;
+  std::map<std::uint32_t, std::shared_ptr<RegionEditor>> m_regions;
+  std::uint32_t m_activeRegion = kNoIndex;
+  SingleModelType m_elementKind = SingleModelType::Unknown;
+  std::shared_ptr<ICompModel> m_model;
+  WrapSomething m_obj, m_cut, m_parent, m_lcsBasePoint;
+  bool m_objSpecified = false, m_cutSpecified = false, m_parentSpecified = false, m_lcsBasePointSpecified = false;
+  bool m_borderType = false;
+  std::optional<bool> m_technological;
+
+private:
+  // The fields of this kind's record, in one list for both directions: `io`
+  // writes them from a const editor or reads them into a mutable one.
+  template <class Self, class Io>
+  static void transferFields(Self& self, Io& io);
+};
+
+class ZM_EXPORT CompBaseEditor : public CompRebuilder {
+public:
+  void setObj(const WrapSomething& handle);
+  void setCut(const WrapSomething& handle);
+  void setParent(const WrapSomething& handle);
+  void setLCSBasePoint(const WrapSomething& handle);
+  void setBorderType(bool borderType) { m_borderType = borderType; }
+  void setTechnological(std::optional<bool> technological) { m_technological = technological; }
+  virtual bool doCreateModelsFromResult() { return true; }
+};
+
+}  // namespace ocm3D

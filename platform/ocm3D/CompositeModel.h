@@ -1,0 +1,33 @@
+#pragma once
+// The composite model of a part as its folder keeps it: the naming settings
+// and the model of every layup (its darts and regions), by the layup's key.
+#include "CompositeSettings.h"
+#include "LayupModel.h"
+#include "Wrap.h"
+
+#include <map>
+#include <memory>
+
+namespace ocm3D {
+
+class ZM_EXPORT CompositeModel {
+public:
+  CompositeSettings& getSettings() { return m_settings; }
+  const CompositeSettings& getSettings() const { return m_settings; }
+  // The model of the layup with that key (its host object's reference id),
+  // made when the model has none yet.
+  std::shared_ptr<ImpCompModel> layupModel(std::uint32_t key);
+  const std::map<std::uint32_t, std::shared_ptr<ImpCompModel>>& layupModels() const { return m_layups; }
+
+private:
+  CompositeSettings m_settings;
+  std::map<std::uint32_t, std::shared_ptr<ImpCompModel>> m_layups;
+};
+
+// The model stored in the host object behind `handle`. Read leaves the
+// model as it is when the object holds no record (or is gone) and answers
+// false; write answers false when the handle names no live object.
+ZM_EXPORT bool readModel(const WrapSomething& handle, CompositeModel& model);
+ZM_EXPORT bool writeModel(const WrapSomething& handle, const CompositeModel& model);
+
+}  // namespace ocm3D

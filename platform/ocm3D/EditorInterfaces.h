@@ -1,0 +1,77 @@
+#pragma once
+// The interfaces by which the module reaches the object model's editors,
+// and by which the object model calls back into the module's editors.
+#include "EditorKeeper.h"
+#include "Enums.h"
+#include "Export.h"
+#include "Wrap.h"
+
+#include "MbFaceShell.h"
+#include "SPtr.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ocm3D {
+
+// Name, designation and number of an element or layup.
+class ZM_EXPORT ICommonBaseEditor {
+public:
+  virtual std::wstring getName() const = 0;
+  virtual void setName(const std::wstring& name) = 0;
+  virtual std::wstring getDesignation() const = 0;
+  virtual void setDesignation(const std::wstring& designation) = 0;
+  virtual std::uint32_t getNumber() const = 0;
+  virtual void setNumber(std::uint32_t number) = 0;
+  // Designation and name joined by `separator`, each only when its flag is set.
+  virtual std::wstring getFullName(const std::wstring& separator, bool withDesignation, bool withName) const = 0;
+
+protected:
+  ~ICommonBaseEditor() = default;
+};
+
+// The material of an element or layup, as the catalogue's XML description.
+class ZM_EXPORT IMaterialBaseEditor {
+public:
+  virtual std::wstring getMaterialName() const = 0;
+  virtual std::wstring getMaterialXML() const = 0;
+  virtual void setMaterialXML(const std::wstring& xml) = 0;
+  virtual bool getUseLayupMaterial() const = 0;
+  virtual void setUseLayupMaterial(bool use) = 0;
+
+protected:
+  ~IMaterialBaseEditor() = default;
+};
+
+// The coordinate system of an element or layup and its centre point.
+class ZM_EXPORT ILCSBaseEditor {
+public:
+  virtual void getLCS(WrapSomething& handle, bool& isSpecified) const = 0;
+  virtual void setLCS(const WrapSomething& handle) = 0;
+  virtual void getLCSCenter(WrapSomething& handle, bool& isSpecified) const = 0;
+  virtual void setLCSCenter(const WrapSomething& handle) = 0;
+
+protected:
+  ~ILCSBaseEditor() = default;
+};
+
+// Implemented by the module's editors: the handle of the element's own host object.
+class ZM_EXPORT IVisualEditorMethods {
+public:
+  virtual void getWrapperFromAPIObject(WrapSomething& objWrap) const = 0;
+
+protected:
+  ~IVisualEditorMethods() = default;
+};
+
+// What an element asks of the layup that owns it: the surface it lies on.
+class ZM_EXPORT IRebuilderSource {
+public:
+  // The layup's base surface; empty when it has none.
+  virtual SPtr<MbFaceShell> getFaceShell() const = 0;
+
+protected:
+  ~IRebuilderSource() = default;
+};
+
+}  // namespace ocm3D

@@ -1,0 +1,106 @@
+#pragma once
+// The model of one layup kept in the composite model: its darts and regions.
+#include "Enums.h"
+#include "Export.h"
+#include "Wrap.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace ocm3D {
+
+// A dart of a layup: a cut that lets a ply follow a doubly curved surface.
+class ZM_EXPORT IDartModel {
+public:
+  IDartModel(std::uint32_t id, DartMethod method) : m_id(id), m_method(method) {}
+  virtual ~IDartModel() = default;
+  std::uint32_t getId() const { return m_id; }
+  DartMethod getMethod() const { return m_method; }
+
+  std::wstring m_name;
+  std::wstring m_designation;
+  std::uint32_t m_number = 0;
+  WrapSomethings m_points;        // the dart's points
+  WrapSomething m_trajectory;     // the curve it follows
+  double m_width1 = 0.0;
+  double m_width2 = 0.0;
+  double m_shift = 0.0;
+  double m_angle = 0.0;
+  bool m_symmetry = true;
+  bool m_direction = true;
+
+  void save(pugi::xml_node& node) const;
+  void load(const pugi::xml_node& node);
+
+private:
+  std::uint32_t m_id;
+  DartMethod m_method;
+};
+
+// A region of a layup: an area bounded by cut objects, pointed at by points,
+// less its exclusions.
+class ZM_EXPORT RegionModel {
+public:
+  explicit RegionModel(std::uint32_t id) : m_id(id) {}
+  virtual ~RegionModel() = default;
+  std::uint32_t getId() const { return m_id; }
+
+  std::wstring m_name;
+  std::wstring m_designation;
+  std::uint32_t m_number = 0;
+  WrapSomethings m_cuts;
+  WrapSomethings m_pointerPoints;
+  WrapSomethings m_exclusions;
+  std::uint32_t m_color = 0x00FF00;
+
+  void save(pugi::xml_node& node) const;
+  void load(const pugi::xml_node& node);
+
+private:
+  std::uint32_t m_id;
+};
+
+// The shared model of a layup.
+class ZM_EXPORT ICompModel {
+public:
+  virtual ~ICompModel() = default;
+};
+
+class ZM_EXPORT LayupParam : public ICompModel {
+public:
+  std::size_t getDartModelCount() const { return m_darts.size(); }
+  // The dart at a position in id order, or empty.
+  std::shared_ptr<IDartModel> getDartModel(std::size_t index) const;
+  std::shared_ptr<IDartModel> findDartModel(std::uint32_t id) const;
+  std::shared_ptr<IDartModel> createDartModel(DartMethod method);
+  bool deleteDartModel(std::uint32_t id);
+  std::uint32_t getNextDartId() const { return m_nextDartId; }
+
+  std::size_t getRegionModelCount() const { return m_regions.size(); }
+  std::shared_ptr<RegionModel> getRegionModel(std::size_t index) const;
+  std::shared_ptr<RegionModel> findRegionModel(std::uint32_t id) const;
+  std::shared_ptr<RegionModel> createRegionModel();
+  bool deleteRegionModel(std::uint32_t id);
+  std::uint32_t getNextRegionId() const { return m_nextRegionId; }
+
+  void save(pugi::xml_node& node) const;
+  void load(const pugi::xml_node& node);
+
+private:
+  std::map<std::uint32_t, std::shared_ptr<IDartModel>> m_darts;
+  std::map<std::uint32_t, std::shared_ptr<RegionModel>> m_regions;
+  std::uint32_t m_nextDartId = 1;
+  std::uint32_t m_nextRegionId = 1;
+};
+
+// The object model's own layup model.
+class ZM_EXPORT ImpCompModel : public LayupParam {};
+
+}  // namespace ocm3D

@@ -1,0 +1,130 @@
+#pragma once
+// The object model's ply: its references to host objects (cuts, boundary
+// cuts, priority faces, start point, source ply, constraint curve, markers),
+// its angle, drape method, display properties and physical values, and the
+// rebuild of its contour on the layup's base surface.
+#include "MbName.h"
+#include "RebuilderBaseImp.h"
+
+#include <optional>
+
+namespace ocm3D {
+
+class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp {
+public:
+  explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
+
+  SingleModelType getModelType() const override { return SingleModelType::Ply; }
+  IRebuilderSource* getOwner() const { return m_owner; }
+  SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
+
+  // References.
+  void getCuts(WrapSomethings& handles) const { handles = m_cuts; }
+  void getBoundaryCuts(WrapSomethings& handles) const { handles = m_boundaryCuts; }
+  void getPriorityObjects(WrapSomethings& handles) const { handles = m_priorityObjects; }
+  void getStartPoint(WrapSomething& handle) const { handle = m_startPoint; }
+  void getSourcePly(WrapSomething& handle, bool& isSpecified) const;
+  void getConstraintCurve(WrapSomething& handle) const { handle = m_constraintCurve; }
+  void getMarkers(WrapSomethings& handles) const { handles = m_markers; }
+  bool isRelated() const { return m_related; }
+  DrapeMethod getDrapeMethod() const { return m_drapeMethod; }
+
+  // The start point on the analysis surface: (u, v) on the named face.
+  void getStartPointParam(double& u, double& v, MbName& faceName) const;
+  // Where the start point lies: the point of its parameters, else the start
+  // point object's position, else the origin.
+  MbCartPoint3D getStartPointCoord() const;
+
+  // Angle and display.
+  double getAngle() const { return m_angle; }
+  AngleType getAngleType() const { return m_angleType; }
+  // The colour of the ply's angle (0x00RRGGBB), the same for the same angle.
+  std::uint32_t getAngleColor() const;
+  // The curve style of the ply's angle.
+  int getAngleStyleCurve() const;
+  bool hasDefaultDisplayProp() const { return m_defaultDisplayProp; }
+  int getCurveStyle() const { return m_curveStyle; }
+
+  // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
+  double getThickness(ThickenssType type) const;
+  double getArealDensity() const { return m_arealDensity; }
+  double getArea() const { return m_area; }
+  double getMass() const { return m_mass; }
+
+  // The rebuilt contour (a closed 3D contour on the base surface), the
+  // ply's placement (origin at the start point, X along the fibre) and the
+  // marker curves.
+  bool updateModel(double sag) override;
+  void getCurves(std::vector<SPtr<MbCurve3D>>& curves) const override;
+  bool getPlace(MbPlacement3D& place) const override;
+  std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
+  void clearRebuildResult() override;
+
+  void Assign(const IRebuilderResult& rebuilder) override;
+  void saveRecord(pugi::xml_node& node) const override;
+  void loadRecord(const pugi::xml_node& node) override;
+
+protected:
+  const char* recordName() const override { return "ply"; }
+  // The start point in the parameters of `face` (a face of `shell`): from
+  // its stored parameters, else from its object's position.
+  std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
+
+  IRebuilderSource* m_owner;
+  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers;
+  WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
+  bool m_sourcePlySpecified = false;
+  bool m_related = false;
+  DrapeMethod m_drapeMethod = dm_geodesic;
+  double m_startU = 0.0, m_startV = 0.0;
+  MbName m_startFace;
+  double m_angle = 0.0;
+  AngleType m_angleType = typeAngleZero;
+  bool m_defaultDisplayProp = true;
+  int m_curveStyle = 0;
+  double m_thickness = 0.00025;
+  double m_thicknessMonolayer = 0.00025;
+  double m_arealDensity = 200.0;
+  double m_area = 0.0;
+  double m_mass = 0.0;
+  SPtr<MbCurve3D> m_contour;
+
+private:
+  // The fields of this kind's record, in one list for both directions: `io`
+  // writes them from a const editor or reads them into a mutable one.
+  template <class Self, class Io>
+  static void transferFields(Self& self, Io& io);
+};
+
+// What other processes ask of a ply through the object model's interface.
+class ZM_EXPORT IPlyBaseEditor {
+public:
+  virtual void setAngle(double angle, AngleType angleType) = 0;
+  virtual void setDrapeMethod(DrapeMethod method) = 0;
+
+protected:
+  ~IPlyBaseEditor() = default;
+};
+
+class ZM_EXPORT PlyBaseEditor : public PlyRebuilder, public IPlyBaseEditor {
+public:
+  using PlyRebuilder::PlyRebuilder;
+
+  void setCuts(const WrapSomethings& handles) { m_cuts = handles; }
+  void setBoundaryCuts(const WrapSomethings& handles) { m_boundaryCuts = handles; }
+  void setPriorityObjects(const WrapSomethings& handles) { m_priorityObjects = handles; }
+  void setMarkers(const WrapSomethings& handles) { m_markers = handles; }
+  void setStartPoint(const WrapSomething& handle);
+  void setSourcePly(const WrapSomething& handle);
+  void setConstraintCurve(const WrapSomething& handle) { m_constraintCurve = handle; }
+  void setRelation(bool related) { m_related = related; }
+  void setDrapeMethod(DrapeMethod method) override { m_drapeMethod = method; }
+  void setStartPointParam(double u, double v, const MbName& faceName);
+  void setAngle(double angle, AngleType angleType) override;
+  virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
+  void setCurveStyle(int style) { m_curveStyle = style; }
+  void setThickness(double thickness, ThickenssType type);
+  void setArealDensity(double density) { m_arealDensity = density; }
+};
+
+}  // namespace ocm3D

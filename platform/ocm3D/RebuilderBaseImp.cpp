@@ -1,0 +1,120 @@
+#include "RebuilderBaseImp.h"
+
+#include "RecordFields.h"
+
+#include "Host.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace ocm3D {
+
+std::wstring RebuilderBaseImp::getObjectName() const {
+  const auto* visual = dynamic_cast<const IVisualEditorMethods*>(this);
+  if (!visual) return {};
+  WrapSomething own;
+  visual->getWrapperFromAPIObject(own);
+  zmapi::host::Entity* entity = zmapi::host::resolve(own);
+  return entity ? entity->GetName() : std::wstring();
+}
+
+// A record is taken whole or not at all: the editor's state is kept aside
+// first and put back when a field of the record turns out damaged.
+bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
+  pugi::xml_document record;
+  zmapi::host::Entity* holder = nullptr;
+  if (!detail::parseRecord(handle, recordName(), record, holder)) return false;
+
+  pugi::xml_document kept;
+  pugi::xml_node keptNode = kept.append_child(recordName());
+  saveRecord(keptNode);
+
+  detail::ReadScope scope(holder);
+  loadRecord(record.document_element());
+  if (!scope.damaged()) return true;
+  loadRecord(keptNode);
+  return false;
+}
+
+bool RebuilderBaseImp::writeModel(const WrapSomething& handle) const {
+  return detail::storeRecord(handle, recordName(), [this](pugi::xml_node& node) { saveRecord(node); });
+}
+
+template <class Self, class Io>
+void RebuilderBaseImp::transferFields(Self& self, Io& io) {
+  detail::transferNaming(io, self.m_name, self.m_designation, self.m_number);
+  io.flag("useLayupMaterial", self.m_useLayupMaterial);
+  io.reference("lcs", self.m_lcs, &self.m_lcsSpecified);
+  io.reference("lcsCenter", self.m_lcsCenter);
+  io.body("material", self.m_materialXML);
+}
+
+void RebuilderBaseImp::saveRecord(pugi::xml_node& node) const {
+  detail::RecordWriter io(node);
+  transferFields(*this, io);
+}
+
+void RebuilderBaseImp::loadRecord(const pugi::xml_node& node) {
+  detail::RecordReader io(node);
+  transferFields(*this, io);
+}
+
+void RebuilderBaseImp::Assign(const IRebuilderResult& rebuilder) {
+  const auto* other = dynamic_cast<const RebuilderBaseImp*>(&rebuilder);
+  if (!other || other == this) return;
+  m_name = other->m_name;
+  m_designation = other->m_designation;
+  m_number = other->m_number;
+  m_lcs = other->m_lcs;
+  m_lcsSpecified = other->m_lcsSpecified;
+  m_lcsCenter = other->m_lcsCenter;
+  m_materialXML = other->m_materialXML;
+  m_useLayupMaterial = other->m_useLayupMaterial;
+}
+
+void RebuilderBaseImp::getLCS(WrapSomething& handle, bool& isSpecified) const {
+  handle = m_lcs;
+  isSpecified = m_lcsSpecified;
+}
+
+void RebuilderBaseImp::setLCS(const WrapSomething& handle) {
+  m_lcs = handle;
+  m_lcsSpecified = handle.isDefined();
+}
+
+void RebuilderBaseImp::getLCSCenter(WrapSomething& handle, bool& isSpecified) const {
+  handle = m_lcsCenter;
+  isSpecified = m_lcsCenter.isDefined();
+}
+
+void RebuilderBaseImp::setLCSCenter(const WrapSomething& handle) {
+  m_lcsCenter = handle;
+}
+
+std::wstring RebuilderBaseImp::getMaterialName() const {
+  if (m_materialXML.empty()) return {};
+  std::string text = zmapi::utf8(m_materialXML);
+  pugi::xml_document material;
+  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  return zmapi::wide(material.document_element().attribute("name").value());
+}
+
+void addRemoveObj(WrapSomethings& list, const WrapSomething& handle) {
+  if (!handle.isDefined()) return;
+  auto same = std::find_if(list.begin(), list.end(), [&](const WrapSomething& h) { return isSameHandle(h, handle); });
+  if (same != list.end())
+    list.erase(same);
+  else
+    list.push_back(handle);
+}
+
+bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
+  if (!a.isDefined() || !b.isDefined()) return a.isDefined() == b.isDefined();
+  // A handle without a component is resolved in the active document, so it
+  // matches a handle of any component there.
+  bool sameComponent = !a.component || !b.component || zmapi::isSameObject(a.component, b.component);
+  if (a.m_id != 0 || b.m_id != 0) return a.m_id == b.m_id && sameComponent;
+  return a.obj == b.obj && sameComponent;
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,101 @@
+#pragma once
+// The base of every element and layup editor of the object model: its
+// naming, coordinate system, material, rebuild state and the record it keeps
+// in its host object.
+#include "CommonBaseEditor.h"
+#include "IRebuilderResult.h"
+
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace ocm3D {
+
+class ZM_EXPORT RebuilderBaseImp : public IRebuilderResult,
+                                   public CommonBaseEditor,
+                                   public ILCSBaseEditor,
+                                   public IMaterialBaseEditor {
+public:
+  // The kind of element; a layup and anything else answer Unknown.
+  virtual SingleModelType getModelType() const { return SingleModelType::Unknown; }
+  // The name of the editor's own host object (asked from the module through
+  // IVisualEditorMethods); empty when it has none.
+  virtual std::wstring getObjectName() const;
+
+  // The record kept in the host object behind `handle`: read fills this
+  // editor from it (a host object without a record leaves the editor as it
+  // is); write stores this editor's state. False when the handle names no
+  // live host object or the stored text is no record of this kind.
+  virtual bool readModel(const WrapSomething& handle);
+  virtual bool writeModel(const WrapSomething& handle) const;
+  // The editor's fields in a record, and back.
+  virtual void saveRecord(pugi::xml_node& node) const;
+  virtual void loadRecord(const pugi::xml_node& node);
+
+  // The surface analyses and samples are taken on; may be empty.
+  virtual SPtr<MbFaceShell> getFaceShellForAnalyse() const { return {}; }
+  std::uint32_t getNeedRebuiltModels() const { return m_needRebuiltModels; }
+
+  // IRebuilderResult
+  void Assign(const IRebuilderResult& rebuilder) override;
+  void initModels() override {}
+  void setNeedRebuiltModels(std::uint32_t mask) override { m_needRebuiltModels = mask; }
+  bool updateModel(double sag) override { return true; }
+  void getFaces(std::vector<SPtr<MbFace>>&) const override {}
+  void getGrids(std::vector<SPtr<MbFloatGrid>>&) const override {}
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>&) const override {}
+  void getPoints(std::vector<MbCartPoint3D>&) const override {}
+  void getCurves(std::vector<SPtr<MbCurve3D>>&) const override {}
+  void getTexts(std::vector<SPtr<TextData3D>>&) const override {}
+  bool getPlace(MbPlacement3D&) const override { return false; }
+  void getHotPointPlace(MbPlacement3D&) const override {}
+  std::vector<std::wstring> getErrors() const override { return m_errors; }
+  AnalysisLines analyseModel(double, AnalysisType, IProgressIndicator*) override { return {}; }
+  void getMaxPlaces(std::vector<unsigned>&) const override {}
+  void getWarnings(std::vector<WarningDartData>&, WarningData& warning) const override { warning = m_warning; }
+  void clearRebuildResult() override {}
+  void clearDrapeShellResult() override {}
+
+  // ILCSBaseEditor
+  void getLCS(WrapSomething& handle, bool& isSpecified) const override;
+  void setLCS(const WrapSomething& handle) override;
+  void getLCSCenter(WrapSomething& handle, bool& isSpecified) const override;
+  void setLCSCenter(const WrapSomething& handle) override;
+
+  // IMaterialBaseEditor
+  std::wstring getMaterialName() const override;
+  std::wstring getMaterialXML() const override { return m_materialXML; }
+  void setMaterialXML(const std::wstring& xml) override { m_materialXML = xml; }
+  bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
+  void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
+
+protected:
+  // The record's element name, by which a stored text is recognised.
+  virtual const char* recordName() const { return "element"; }
+
+  std::uint32_t m_needRebuiltModels = rdtGeometry;
+  std::vector<std::wstring> m_errors;
+  WarningData m_warning;
+  WrapSomething m_lcs;
+  bool m_lcsSpecified = false;
+  WrapSomething m_lcsCenter;
+  std::wstring m_materialXML;
+  bool m_useLayupMaterial = true;
+
+private:
+  // The fields of this kind's record, in one list for both directions: `io`
+  // writes them from a const editor or reads them into a mutable one.
+  template <class Self, class Io>
+  static void transferFields(Self& self, Io& io);
+};
+
+// Removes `handle` from `list` when the list names the same object already,
+// appends it otherwise.
+ZM_EXPORT void addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
+// Two handles name the same object: both undefined, or the same reference
+// id in the same component.
+ZM_EXPORT bool isSameHandle(const WrapSomething& a, const WrapSomething& b);
+
+}  // namespace ocm3D

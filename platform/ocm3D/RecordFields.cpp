@@ -1,0 +1,257 @@
+#include "RecordFields.h"
+
+#include "Host.h"
+#include "Text.h"
+
+#include <charconv>
+#include <climits>
+#include <sstream>
+#include <string_view>
+
+namespace ocm3D::detail {
+
+namespace {
+
+thread_local ReadScope* g_scope = nullptr;
+
+zmapi::host::Entity* partOf(zmapi::host::Entity* entity) {
+  return entity ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(entity->GetPart())) : nullptr;
+}
+
+// The whole text as one number, or nothing.
+template <class T>
+std::optional<T> parseNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+// The attribute's number; damage (and false) when it is present but no
+// number.
+template <class T>
+bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return true;
+  std::optional<T> parsed = parseNumber<T>(attribute.value());
+  if (!parsed) {
+    ReadScope::noteDamage();
+    return false;
+  }
+  value = *parsed;
+  return true;
+}
+
+// Numbers in their shortest form that reads back to the same value.
+template <class T>
+void putNumber(pugi::xml_node& node, const char* name, T value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  node.append_attribute(name) = std::string(buffer, ec == std::errc() ? end : buffer).c_str();
+}
+
+unsigned partIdOf(const WrapSomething& handle) {
+  if (zmapi::host::Entity* component = zmapi::host::entityOf(handle.component)) return component->id();
+  return handle.path.empty() ? 0 : handle.path.back();
+}
+
+// The handle named by the "ref" and "part" attributes of `node`.
+WrapSomething handleAt(const pugi::xml_node& node) {
+  WrapSomething handle;
+  std::uint32_t id = 0, partId = 0;
+  readNumber(node, "ref", id);
+  readNumber(node, "part", partId);
+  if (id == 0) return handle;
+  handle.m_id = id;
+  zmapi::host::Document* doc = ReadScope::document();
+  zmapi::host::Entity* part = doc && partId ? doc->find(partId) : nullptr;
+  if (!part || part->kind() != zmapi::host::EntityKind::Part) part = ReadScope::part();
+  if (part) {
+    handle.component = zmapi::SmartPtr<zmapi::IAPIObject>(part->GetPart());
+    handle.path = {part->id()};
+  }
+  if (zmapi::host::Entity* live = doc ? doc->find(id) : nullptr) handle.obj = live->kernel();
+  return handle;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ReadScope
+
+ReadScope::ReadScope(zmapi::host::Entity* holder)
+    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_previous(g_scope) {
+  g_scope = this;
+}
+
+ReadScope::~ReadScope() {
+  g_scope = m_previous;
+}
+
+void ReadScope::noteDamage() {
+  if (g_scope) g_scope->m_damaged = true;
+}
+
+zmapi::host::Document* ReadScope::document() {
+  if (g_scope && g_scope->m_document) return g_scope->m_document;
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  return app ? app->activeDocument() : nullptr;
+}
+
+zmapi::host::Entity* ReadScope::part() {
+  if (g_scope && g_scope->m_part) return g_scope->m_part;
+  zmapi::host::Document* doc = document();
+  return doc ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart())) : nullptr;
+}
+
+// ---------------------------------------------------------------- RecordWriter
+
+void RecordWriter::text(const char* name, const std::wstring& value) {
+  m_node.append_attribute(name) = zmapi::utf8(value).c_str();
+}
+
+void RecordWriter::face(const char* name, const MbName& value) {
+  text(name, value.GetText());
+}
+
+void RecordWriter::flag(const char* name, bool value) {
+  m_node.append_attribute(name) = value;
+}
+
+void RecordWriter::flag(const char* name, const std::optional<bool>& value) {
+  m_node.append_attribute(name) = !value ? "unset" : *value ? "true" : "false";
+}
+
+void RecordWriter::number(const char* name, double value) {
+  putNumber(m_node, name, value);
+}
+
+void RecordWriter::number(const char* name, std::uint32_t value) {
+  putNumber(m_node, name, value);
+}
+
+void RecordWriter::number(const char* name, int value) {
+  putNumber(m_node, name, value);
+}
+
+void RecordWriter::body(const char* name, const std::wstring& value) {
+  pugi::xml_node child = m_node.append_child(name);
+  if (!value.empty()) child.append_child(pugi::node_pcdata).set_value(zmapi::utf8(value).c_str());
+}
+
+void RecordWriter::reference(const char* name, const WrapSomething& handle, const bool* specified) {
+  RecordWriter child(m_node.append_child(name));
+  if (handle.m_id != 0) {
+    child.number("ref", std::uint32_t{handle.m_id});
+    if (unsigned part = partIdOf(handle)) child.number("part", std::uint32_t{part});
+  }
+  if (specified) child.flag("specified", *specified);
+}
+
+void RecordWriter::references(const char* name, const WrapSomethings& handles) {
+  RecordWriter list(m_node.append_child(name));
+  for (const WrapSomething& handle : handles) list.reference("object", handle);
+}
+
+// ---------------------------------------------------------------- RecordReader
+
+void RecordReader::text(const char* name, std::wstring& value) {
+  if (pugi::xml_attribute attribute = m_node.attribute(name)) value = zmapi::wide(attribute.value());
+}
+
+void RecordReader::face(const char* name, MbName& value) {
+  std::wstring text = value.GetText();
+  this->text(name, text);
+  value.SetText(text);
+}
+
+void RecordReader::flag(const char* name, bool& value) {
+  std::optional<bool> read = value;
+  flag(name, read);
+  if (read)
+    value = *read;
+  else
+    ReadScope::noteDamage();
+}
+
+void RecordReader::flag(const char* name, std::optional<bool>& value) {
+  pugi::xml_attribute attribute = m_node.attribute(name);
+  if (!attribute) return;
+  std::string_view text = attribute.value();
+  if (text == "unset")
+    value.reset();
+  else if (text == "true" || text == "false")
+    value = text == "true";
+  else
+    ReadScope::noteDamage();
+}
+
+void RecordReader::number(const char* name, double& value) {
+  readNumber(m_node, name, value);
+}
+
+void RecordReader::number(const char* name, std::uint32_t& value) {
+  readNumber(m_node, name, value);
+}
+
+void RecordReader::number(const char* name, int& value) {
+  integer(name, value, INT_MIN, INT_MAX);
+}
+
+bool RecordReader::integer(const char* name, int& value, int low, int high) {
+  int parsed = value;
+  if (!readNumber(m_node, name, parsed)) return false;
+  if (parsed < low || parsed > high) {
+    ReadScope::noteDamage();
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+void RecordReader::body(const char* name, std::wstring& value) {
+  if (pugi::xml_node child = m_node.child(name)) value = zmapi::wide(child.text().get());
+}
+
+void RecordReader::reference(const char* name, WrapSomething& handle, bool* specified) {
+  pugi::xml_node child = m_node.child(name);
+  if (!child) return;
+  handle = handleAt(child);
+  if (specified) RecordReader(child).flag("specified", *specified);
+}
+
+void RecordReader::references(const char* name, WrapSomethings& handles) {
+  pugi::xml_node list = m_node.child(name);
+  if (!list) return;
+  handles.clear();
+  for (pugi::xml_node item : list.children("object")) handles.push_back(handleAt(item));
+}
+
+// ---------------------------------------------------------------- records
+
+bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
+                 zmapi::host::Entity*& holder) {
+  holder = zmapi::host::resolve(handle);
+  if (!holder || holder->record().empty()) return false;
+  std::string text = zmapi::utf8(holder->record());
+  if (!record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  pugi::xml_node node = record.document_element();
+  if (std::string_view(node.name()) != root) return false;
+  std::optional<int> format = parseNumber<int>(node.attribute("format").value());
+  return format == kRecordFormat;
+}
+
+bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill) {
+  zmapi::host::Entity* holder = zmapi::host::resolve(handle);
+  if (!holder) return false;
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child(root);
+  RecordWriter(node).number("format", kRecordFormat);
+  fill(node);
+  std::ostringstream out;
+  record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  holder->setRecord(zmapi::wide(out.str()));
+  return true;
+}
+
+}  // namespace ocm3D::detail

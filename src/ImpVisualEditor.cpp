@@ -1,0 +1,279 @@
+#include "ImpVisualEditor.h"
+
+#include "CompositeAppMng.h"
+#include "Host.h"
+#include "Objects.h"
+
+namespace vcm3D {
+
+namespace {
+
+const wchar_t* const kIconFont = L"#ShapeObject3D Base";
+
+// Bob Jenkins' lookup2 mix.
+void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
+  a -= b; a -= c; a ^= (c >> 13);
+  b -= c; b -= a; b ^= (a << 8);
+  c -= a; c -= b; c ^= (b >> 13);
+  a -= b; a -= c; a ^= (c >> 12);
+  b -= c; b -= a; b ^= (a << 16);
+  c -= a; c -= b; c ^= (b >> 5);
+  a -= b; a -= c; a ^= (c >> 3);
+  b -= c; b -= a; b ^= (a << 10);
+  c -= a; c -= b; c ^= (b >> 15);
+}
+
+std::uint32_t lookup2(const std::vector<std::uint8_t>& k, std::uint32_t initval) {
+  std::uint32_t a = 0x9E3779B9u, b = 0x9E3779B9u, c = initval;
+  std::size_t len = k.size(), i = 0;
+  auto word = [&](std::size_t at) {
+    return std::uint32_t(k[at]) | std::uint32_t(k[at + 1]) << 8 | std::uint32_t(k[at + 2]) << 16 |
+           std::uint32_t(k[at + 3]) << 24;
+  };
+  for (; len - i >= 12; i += 12) {
+    a += word(i);
+    b += word(i + 4);
+    c += word(i + 8);
+    mix(a, b, c);
+  }
+  c += static_cast<std::uint32_t>(k.size());
+  std::size_t rest = len - i;
+  // The last bytes; the lowest byte of c holds the length.
+  switch (rest) {
+    case 11: c += std::uint32_t(k[i + 10]) << 24; [[fallthrough]];
+    case 10: c += std::uint32_t(k[i + 9]) << 16; [[fallthrough]];
+    case 9: c += std::uint32_t(k[i + 8]) << 8; [[fallthrough]];
+    case 8: b += std::uint32_t(k[i + 7]) << 24; [[fallthrough]];
+    case 7: b += std::uint32_t(k[i + 6]) << 16; [[fallthrough]];
+    case 6: b += std::uint32_t(k[i + 5]) << 8; [[fallthrough]];
+    case 5: b += k[i + 4]; [[fallthrough]];
+    case 4: a += std::uint32_t(k[i + 3]) << 24; [[fallthrough]];
+    case 3: a += std::uint32_t(k[i + 2]) << 16; [[fallthrough]];
+    case 2: a += std::uint32_t(k[i + 1]) << 8; [[fallthrough]];
+    case 1: a += k[i]; break;
+    default: break;
+  }
+  mix(a, b, c);
+  return c;
+}
+
+// Sets the library binding of a new user object.
+void bindToLibrary(const IModelObjectPtr& object, const std::wstring& guid, long libraryObjectId, long icon) {
+  zmapi::SmartPtr<zmapi::IUserParameters> params(object);
+  if (!params) return;
+  params->SetLibraryPath(getLibraryPath());
+  params->SetTypeGuid(guid);
+  params->SetLibraryName(LibraryName());
+  params->SetLibraryObjectId(static_cast<int>(libraryObjectId));
+  ZenmarAppl::SetUserFeatureIcon(object, static_cast<wchar_t>(icon), kIconFont);
+}
+
+// The kernel interface `number` of the host object's handle, or null.
+template <class T>
+T* kernelInterface(const IModelObjectPtr& object, int number) {
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(object), handle);
+  return handle.obj ? static_cast<T*>(handle.obj->QueryKernelInterface(number)) : nullptr;
+}
+
+}  // namespace
+
+COLORREF swapRedBlue(std::uint32_t color) {
+  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+std::wstring elementKey(const std::wstring& hostId) {
+  std::vector<std::uint8_t> bytes;
+  for (wchar_t ch : hostId) {
+    if (ch == L'\0') break;
+    std::uint32_t value = static_cast<std::uint32_t>(ch);
+    std::uint16_t unit = value < 0x10000u ? static_cast<std::uint16_t>(value) : std::uint16_t('?');
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return std::to_wstring(lookup2(bytes, 31415926u));
+}
+
+WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  WrapSomething handle;
+  if (object) ZenmarAppl::GetWrapperFromZmAPI(object, handle, true);
+  return handle;
+}
+
+IModelObjectPtr objectOf(const WrapSomething& handle) {
+  return IModelObjectPtr(ZenmarAppl::GetAPIObjectByWrap(handle));
+}
+
+std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle) {
+  return {objectOf(handle), WrapperUtil::IsObjectMissing(handle)};
+}
+
+// ---------------------------------------------------------------- BaseVisualEditor
+
+BaseVisualEditor::BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings)
+    : m_baseEditor(baseEditor), m_compositeSettings(compSettings) {}
+
+BaseVisualEditor::~BaseVisualEditor() = default;
+
+void BaseVisualEditor::getWrapperFromAPIObject(WrapSomething& objWrap) const {
+  objWrap = handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj));
+}
+
+void BaseVisualEditor::setModelObject(const IModelObjectPtr& obj) {
+  if (!zmapi::isSameObject(obj, m_modelObj)) m_modelObj = obj;
+  if (m_modelObj) m_objParam.m_name = m_modelObj->GetName();
+  if (zmapi::SmartPtr<zmapi::IColorParam> colour{m_modelObj}) m_objParam.m_color = swapRedBlue(colour->GetColor());
+  readModel();
+}
+
+void BaseVisualEditor::refreshModelObject() {
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
+  m_modelObj = objectOf(handle);
+}
+
+std::wstring BaseVisualEditor::getObjectNameFromModel() const {
+  auto common = m_baseEditor.getEditor<ocm3D::ICommonBaseEditor>();
+  return common ? common->getFullName(L" ", true, true) : std::wstring();
+}
+
+void BaseVisualEditor::readModel() {
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
+  if (auto rebuilder = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>()) rebuilder->readModel(handle);
+}
+
+void BaseVisualEditor::writeModel() {
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
+  if (auto rebuilder = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>()) rebuilder->writeModel(handle);
+}
+
+void BaseVisualEditor::incParamsModified() {
+  if (auto* modified = kernelInterface<IfUserDesignationObject3D>(m_modelObj, zmapi::IfUserDesignationObject3DNumber))
+    modified->ParametersModified();
+}
+
+void BaseVisualEditor::clear() {
+  // Asks the host object to drop what it shows of an unfinished edit.
+  if (m_modelObj) m_modelObj->Update();
+}
+
+std::wstring BaseVisualEditor::getObjectModelHash() const {
+  return elementKey(ZenmarAppl::GetObjectId(m_modelObj));
+}
+
+IModelObjectPtr BaseVisualEditor::getLCS(bool& isSpecified) const {
+  auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>();
+  if (!lcs) return {};
+  WrapSomething handle;
+  lcs->getLCS(handle, isSpecified);
+  return objectOf(handle);
+}
+
+void BaseVisualEditor::setLCS(const IModelObjectPtr object) {
+  if (auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>())
+    lcs->setLCS(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)));
+}
+
+void BaseVisualEditor::setLCSCenter(IModelObjectPtr point) {
+  if (auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>())
+    lcs->setLCSCenter(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(point)));
+}
+
+std::pair<IModelObjectPtr, bool> BaseVisualEditor::getLCSCenter() const {
+  auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>();
+  if (!lcs) return {};
+  WrapSomething handle;
+  bool flag = false;
+  lcs->getLCSCenter(handle, flag);
+  return objectWithMissing(handle);
+}
+
+std::wstring BaseVisualEditor::getMaterialName() const {
+  auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>();
+  return material ? material->getMaterialName() : std::wstring();
+}
+
+void BaseVisualEditor::setMaterialXML(const std::wstring& xml) {
+  if (auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>()) material->setMaterialXML(xml);
+}
+
+std::wstring BaseVisualEditor::getMaterialXML() const {
+  auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>();
+  return material ? material->getMaterialXML() : std::wstring();
+}
+
+void BaseVisualEditor::Assign(const ocm3D::IRebuilderResult& rebuilder) {
+  if (auto* other = dynamic_cast<const BaseVisualEditor*>(&rebuilder)) m_objParam = other->m_objParam;
+}
+
+std::wstring BaseVisualEditor::buildDesignation(const std::wstring& prefix, std::uint32_t index) const {
+  return ZenmarAppl::getDesignation(index, prefix);
+}
+
+// ---------------------------------------------------------------- BaseVisualSingleEditor
+
+BaseVisualSingleEditor::~BaseVisualSingleEditor() = default;
+
+IModelObjectPtr BaseVisualSingleEditor::createSingleTreeObject(const CompositeAppMngPtr appMng) {
+  if (!appMng || !appMng->getDocument()) return {};
+  const zmapi::IZenmarDocument3DPtr& document = appMng->getDocument();
+  SwitchFlagCurrentLSKHelper scope(document);
+  std::wstring guid;
+  long libraryObjectId = 0, icon = 0;
+  getObjectIds(guid, libraryObjectId, icon);
+  IModelObjectPtr object =
+      ZenmarAppl::NewEntity(ZenmarAppl::GetWorkPart(document), zmapi::o3d_UserDesignationObject3D);
+  if (!object) return {};
+  bindToLibrary(object, guid, libraryObjectId, icon);
+  if (zmapi::SmartPtr<zmapi::IUserObject3D> user{object}) user->SetParametersEditable(true);
+  return object;
+}
+
+std::vector<bool> BaseVisualSingleEditor::wrapsToObjsWithMissing(const WrapSomethings& refSet,
+                                                                 std::vector<IModelObjectPtr>& objs) const {
+  std::vector<bool> missing;
+  for (const WrapSomething& handle : refSet) {
+    auto [object, lost] = objectWithMissing(handle);
+    objs.push_back(object);
+    missing.push_back(lost);
+  }
+  return missing;
+}
+
+WrapSomethings BaseVisualSingleEditor::objsToWrap(const std::vector<IModelObjectPtr>& objs) const {
+  WrapSomethings handles;
+  for (const IModelObjectPtr& o : objs) handles.push_back(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(o)));
+  return handles;
+}
+
+// ---------------------------------------------------------------- BaseVisualCompEditor
+
+void BaseVisualCompEditor::incParamsModified() {
+  auto layup = m_baseEditor.getEditor<ocm3D::CompRebuilder>();
+  if (!layup) return;
+  const auto& elements = layup->getElements();
+  for (std::size_t i = 0; i < layup->getRebuilderCount() && i < elements.size(); ++i)
+    if (auto element = layup->getElementEditor<BaseVisualEditor>(i)) element->incParamsModified();
+  if (auto* modified = kernelInterface<IfUserDesignationCompObj>(getModelObject(), zmapi::IfUserDesignationCompObjNumber))
+    modified->ParametersModified();
+}
+
+IModelObjectPtr BaseVisualCompEditor::createCompTreeObject(const CompositeAppMngPtr appMng) {
+  if (!appMng) return {};
+  zmapi::IUserFolderPtr folder = appMng->getCompositeFolder();
+  if (!folder) return {};
+  IModelObjectPtr object = folder->CreateObject(zmapi::o3d_UserDesignationCompObj);
+  if (!object) return {};
+  if (zmapi::SmartPtr<zmapi::IUserParameters>(object)) {
+    std::wstring guid;
+    long libraryObjectId = 0, icon = 0;
+    getCompObjectIds(guid, libraryObjectId, icon);
+    bindToLibrary(object, guid, libraryObjectId, icon);
+  }
+  ZenmarAppl::SetPropertyObjectEditable(object, true);
+  return object;
+}
+
+}  // namespace vcm3D

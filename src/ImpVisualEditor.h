@@ -1,0 +1,185 @@
+#pragma once
+// The visual editors: an object-model editor bound to the host object that
+// stores its element or layup. The interfaces through which processes,
+// dialogs and exports reach any editor, and the three bases that do the
+// binding once for every kind.
+#include "GlobalDefines.h"
+
+#include "CompRebuilder.h"
+#include "CompositeSettings.h"
+#include "EditorKeeper.h"
+#include "Interfaces.h"
+#include "Wrap.h"
+
+#include "MbCartPoint3D.h"
+#include "MbVector3D.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vcm3D {
+
+using IModelObjectPtr = zmapi::IModelObjectPtr;
+using IZenmarAPIObjectPtr = zmapi::IZenmarAPIObjectPtr;
+using COLORREF = zmapi::COLORREF;
+
+// The display parameters of an editor's host object.
+struct CompositePropertyParam {
+  COLORREF m_color = 0;
+  std::wstring m_name;
+};
+
+// Host and object-model colours differ in the order of their lowest and
+// third bytes; the top byte is dropped.
+COLORREF swapRedBlue(std::uint32_t color);
+
+class IVisualEditor {
+public:
+  virtual void incParamsModified() = 0;
+  virtual IModelObjectPtr getModelObject() const = 0;
+  virtual void refreshModelObject() = 0;
+  virtual const CompositePropertyParam& getParam() const = 0;
+  virtual std::wstring getObjectNameFromModel() const = 0;
+  virtual void readModel() = 0;
+  virtual void writeModel() = 0;
+  virtual void clear() = 0;
+  // The element key: the decimal hash of the host object's id.
+  virtual std::wstring getObjectModelHash() const = 0;
+  virtual IModelObjectPtr getLCS(bool& isSpecified) const = 0;
+  virtual void setLCS(const IModelObjectPtr object) = 0;
+  virtual void setLCSCenter(IModelObjectPtr point) = 0;
+  virtual std::pair<IModelObjectPtr, bool> getLCSCenter() const = 0;
+  virtual std::wstring getMaterialName() const = 0;
+  virtual void setMaterialXML(const std::wstring& xml) = 0;
+  virtual std::wstring getMaterialXML() const = 0;
+  virtual std::wstring getPrefix() const = 0;
+  virtual zmapi::zmUseColorEnum getUseColor() const = 0;
+
+protected:
+  ~IVisualEditor() = default;
+};
+
+class IElementVisualEditor {
+public:
+  virtual void getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points, std::vector<MbVector3D>& normals,
+                                          double offset, unsigned straightLen, unsigned curveSag) const = 0;
+  virtual void getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const = 0;
+
+protected:
+  ~IElementVisualEditor() = default;
+};
+
+class IPlyVisualEditor {
+public:
+  virtual std::vector<bool> getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const = 0;
+  virtual void setCuts(const std::vector<IZenmarAPIObjectPtr>& parts) = 0;
+  virtual void addRemoveCutObj(IZenmarAPIObjectPtr ref) = 0;
+  virtual void removeCutObj(std::size_t index) = 0;
+  virtual void setStartPoint(const IModelObjectPtr obj) = 0;
+  virtual std::pair<IModelObjectPtr, bool> getStartPoint() const = 0;
+  virtual bool isCurrent(const IModelObjectPtr& object) const = 0;
+  virtual std::pair<IModelObjectPtr, bool> getSourcePly() const = 0;
+  virtual void setSourcePly(IModelObjectPtr sourcePly) = 0;
+  virtual std::vector<bool> getPriorityObjects(std::vector<IZenmarAPIObjectPtr>& parts) const = 0;
+  virtual void setPriorityObjects(const std::vector<IZenmarAPIObjectPtr>& parts) = 0;
+  virtual void addRemovePriorityObject(IZenmarAPIObjectPtr ref) = 0;
+  virtual void setRectifyStatus(bool status) = 0;
+  virtual bool getRectifyStatus() const = 0;
+
+protected:
+  ~IPlyVisualEditor() = default;
+};
+
+// The binding every kind shares: the host object, the display parameters,
+// the record in the object, the element key, the coordinate system, the
+// material and the designation prefix.
+class BaseVisualEditor : public ocm3D::IVisualEditorMethods, public IVisualEditor {
+public:
+  BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings);
+  virtual ~BaseVisualEditor();
+  BaseVisualEditor(const BaseVisualEditor&) = delete;
+  BaseVisualEditor& operator=(const BaseVisualEditor&) = delete;
+
+  // ocm3D::IVisualEditorMethods
+  void getWrapperFromAPIObject(WrapSomething& objWrap) const override;
+
+  // IVisualEditor
+  void incParamsModified() override;
+  IModelObjectPtr getModelObject() const override { return m_modelObj; }
+  void refreshModelObject() override;
+  const CompositePropertyParam& getParam() const override { return m_objParam; }
+  std::wstring getObjectNameFromModel() const override;
+  void readModel() override;
+  void writeModel() override;
+  void clear() override;
+  std::wstring getObjectModelHash() const override;
+  IModelObjectPtr getLCS(bool& isSpecified) const override;
+  void setLCS(const IModelObjectPtr object) override;
+  void setLCSCenter(IModelObjectPtr point) override;
+  std::pair<IModelObjectPtr, bool> getLCSCenter() const override;
+  std::wstring getMaterialName() const override;
+  void setMaterialXML(const std::wstring& xml) override;
+  std::wstring getMaterialXML() const override;
+  std::wstring getPrefix() const override { return {}; }
+  zmapi::zmUseColorEnum getUseColor() const override { return zmapi::useColorOur; }
+
+  // Binds a host object (not empty): takes its name and colour and reads its record.
+  void setModelObject(const IModelObjectPtr& obj);
+  // Copies the display parameters of another visual editor.
+  void Assign(const ocm3D::IRebuilderResult& rebuilder);
+  std::wstring buildDesignation(const std::wstring& prefix, std::uint32_t index) const;
+  const ocm3D::CompositeSettings& compositeSettings() const { return m_compositeSettings; }
+  void setColor(COLORREF color) { m_objParam.m_color = color; }
+
+protected:
+  ocm3D::EditorKeeper& m_baseEditor;
+  const ocm3D::CompositeSettings& m_compositeSettings;
+  IModelObjectPtr m_modelObj;
+  CompositePropertyParam m_objParam;
+};
+
+// The side of an element (ply, core, zone, point analysis).
+class BaseVisualSingleEditor : public IElementVisualEditor, public BaseVisualEditor {
+public:
+  using BaseVisualEditor::BaseVisualEditor;
+  ~BaseVisualSingleEditor() override;
+
+  void getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>&, std::vector<MbVector3D>&, double, unsigned,
+                                  unsigned) const override {}
+  void getOriginAndDirection(MbCartPoint3D&, MbVector3D&, double) const override {}
+
+  // Creates the element's user object in the work part; empty when it cannot.
+  virtual IModelObjectPtr createSingleTreeObject(const CompositeAppMngPtr appMng);
+  // The kind's library binding: type GUID, library object id, icon character.
+  virtual void getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const = 0;
+
+  // Host objects and missing flags of handles (appended), and handles of objects.
+  std::vector<bool> wrapsToObjsWithMissing(const WrapSomethings& refSet, std::vector<IModelObjectPtr>& objs) const;
+  WrapSomethings objsToWrap(const std::vector<IModelObjectPtr>& objs) const;
+};
+
+// The side of a layup.
+class BaseVisualCompEditor : public BaseVisualEditor {
+public:
+  using BaseVisualEditor::BaseVisualEditor;
+
+  void incParamsModified() override;
+  zmapi::zmUseColorEnum getUseColor() const override { return zmapi::useColorUnknown; }
+  virtual void getCompObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const = 0;
+  // Creates the layup's user object in the composite folder; empty when it cannot.
+  IModelObjectPtr createCompTreeObject(const CompositeAppMngPtr appMng);
+};
+
+// The handle of a host object (an empty object gives an empty handle), and
+// the host object of a handle with its missing flag.
+WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+IModelObjectPtr objectOf(const WrapSomething& handle);
+std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle);
+
+// The element key of a host id: the Jenkins lookup2 hash (initial value
+// 31415926) of its 16-bit form, in decimal.
+std::wstring elementKey(const std::wstring& hostId);
+
+}  // namespace vcm3D

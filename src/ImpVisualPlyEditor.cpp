@@ -1,0 +1,332 @@
+#include "ImpVisualPlyEditor.h"
+
+#include "ImpVisualCompEditor.h"
+#include "Objects.h"
+#include "ZenmarAppl.h"
+
+#include "ContourSampling.h"
+#include "ShellQueries.h"
+#include "UVHelper.h"
+
+namespace vcm3D {
+
+namespace {
+
+const wchar_t* const COMPOSITE_PLY_PLUGIN_GUID = L"{AA3287B6-1FA7-4892-8520-06CA04D4E4FE}";
+constexpr long kPlyLibraryObjectId = 999;
+constexpr long kPlyIcon = 0xE07E;
+// The rectified status: an integer host property of the ply's object.
+constexpr std::uint64_t kRectifiedProperty = 390441307098ull;
+const wchar_t* const kPropertyLibrary = L"/Torvela/plies_properties.hqx";
+constexpr double kNoOffset = 1e-10;
+
+std::wstring propertyLibraryPath() {
+  return ZenmarAppl::GetFullPathFromSystemPath(kPropertyLibrary, zmapi::zmApplications);
+}
+
+zmapi::SmartPtr<zmapi::IAPIObject> api(const IZenmarAPIObjectPtr& o) {
+  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
+}
+
+// Two handles name the same host object (see isCurrent).
+bool sameHandles(const WrapSomething& a, const WrapSomething& b) {
+  if (!a.isDefined() || !b.isDefined()) return !a.isDefined() && !b.isDefined();
+  auto isProxy = [](const WrapSomething& h) {
+    return h.obj && h.obj->QueryKernelInterface(zmapi::IfGeometryProxyNumber) != nullptr;
+  };
+  if (a.obj && b.obj && !isProxy(a) && !isProxy(b))
+    return a.obj == b.obj && (zmapi::isSameObject(a.component, b.component) || WrapperUtil::IsSameComponent(a, b));
+  return a.m_id != 0 && a.m_id == b.m_id && a.path == b.path;
+}
+
+}  // namespace
+
+ImpVisualPlyEditor::ImpVisualPlyEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings)
+    : ocm3D::PlyBaseEditor(owner), BaseVisualSingleEditor(*this, compSettings) {}
+
+void ImpVisualPlyEditor::getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const {
+  folderGuid = COMPOSITE_PLY_PLUGIN_GUID;
+  folderCommandId = kPlyLibraryObjectId;
+  folderIcon = kPlyIcon;
+}
+
+std::wstring ImpVisualPlyEditor::getPrefix() const {
+  auto* layup = dynamic_cast<ocm3D::CompBaseEditor*>(getOwner());
+  if (!layup) return {};
+  bool byReference = layup->getBorderType() || layup->isTechnological().value_or(false);
+  return byReference ? m_compositeSettings.m_PrefixPlyByRef + m_compositeSettings.m_PrefixPly
+                     : m_compositeSettings.m_PrefixPly;
+}
+
+// ---------------------------------------------------------------- references
+
+IZenmarAPIObjectPtr ImpVisualPlyEditor::getCuttingObj(const IZenmarAPIObjectPtr& ent) const {
+  auto* layup = dynamic_cast<ocm3D::ICompBaseEditor*>(getOwner());
+  IModelObjectPtr curve = ZenmarAppl::GetCurve(IModelObjectPtr(ent), true, 0.01);
+  IZenmarAPIObjectPtr candidate = curve ? IZenmarAPIObjectPtr(curve) : ent;
+  WrapSomething handle = handleOf(api(candidate));
+  if (!layup || !handle.isDefined()) return {};
+  return candidate;
+}
+
+WrapSomethings ImpVisualPlyEditor::cuttingHandles(const std::vector<IZenmarAPIObjectPtr>& parts) const {
+  WrapSomethings handles;
+  for (const IZenmarAPIObjectPtr& part : parts)
+    if (IZenmarAPIObjectPtr cut = getCuttingObj(part)) handles.push_back(handleOf(api(cut)));
+  return handles;
+}
+
+std::vector<bool> ImpVisualPlyEditor::referenceList(const WrapSomethings& handles,
+                                                    std::vector<IZenmarAPIObjectPtr>& parts) const {
+  std::vector<bool> missing;
+  for (const WrapSomething& handle : handles) {
+    IModelObjectPtr object = objectOf(handle);
+    parts.push_back(IZenmarAPIObjectPtr(object ? object : ZenmarAppl::filterPartBody(IModelObjectPtr())));
+    missing.push_back(WrapperUtil::IsObjectMissing(handle));
+  }
+  return missing;
+}
+
+std::vector<bool> ImpVisualPlyEditor::getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const {
+  WrapSomethings handles;
+  ocm3D::PlyRebuilder::getCuts(handles);
+  return referenceList(handles, parts);
+}
+
+void ImpVisualPlyEditor::setCuts(const std::vector<IZenmarAPIObjectPtr>& parts) {
+  ocm3D::PlyBaseEditor::setCuts(cuttingHandles(parts));
+}
+
+void ImpVisualPlyEditor::setBoundaryCuts(const std::vector<IZenmarAPIObjectPtr>& parts) {
+  ocm3D::PlyBaseEditor::setBoundaryCuts(cuttingHandles(parts));
+}
+
+void ImpVisualPlyEditor::addRemoveCutObj(IZenmarAPIObjectPtr ref) {
+  IZenmarAPIObjectPtr cut = getCuttingObj(ref);
+  WrapSomethings handles;
+  ocm3D::PlyRebuilder::getCuts(handles);
+  if (cut) ocm3D::addRemoveObj(handles, handleOf(api(cut)));
+  ocm3D::PlyBaseEditor::setCuts(handles);
+}
+
+void ImpVisualPlyEditor::removeCutObj(std::size_t index) {
+  WrapSomethings handles;
+  ocm3D::PlyRebuilder::getCuts(handles);
+  if (index < handles.size()) handles.erase(handles.begin() + static_cast<std::ptrdiff_t>(index));
+  ocm3D::PlyBaseEditor::setCuts(handles);
+}
+
+std::vector<bool> ImpVisualPlyEditor::getPriorityObjects(std::vector<IZenmarAPIObjectPtr>& parts) const {
+  WrapSomethings handles;
+  ocm3D::PlyRebuilder::getPriorityObjects(handles);
+  return referenceList(handles, parts);
+}
+
+void ImpVisualPlyEditor::setPriorityObjects(const std::vector<IZenmarAPIObjectPtr>& parts) {
+  WrapSomethings handles;
+  for (const IZenmarAPIObjectPtr& part : parts)
+    if (ZenmarAppl::getFaceFromPlane(api(part)))
+      handles.push_back(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::IFace>(part))));
+  ocm3D::PlyBaseEditor::setPriorityObjects(handles);
+}
+
+void ImpVisualPlyEditor::addRemovePriorityObject(IZenmarAPIObjectPtr ref) {
+  if (!ZenmarAppl::getFaceFromPlane(api(ref))) return;
+  WrapSomethings handles;
+  ocm3D::PlyRebuilder::getPriorityObjects(handles);
+  ocm3D::addRemoveObj(handles, handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::IFace>(ref))));
+  ocm3D::PlyBaseEditor::setPriorityObjects(handles);
+}
+
+void ImpVisualPlyEditor::setStartPoint(const IModelObjectPtr obj) {
+  ocm3D::PlyBaseEditor::setStartPoint(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(obj)));
+}
+
+std::pair<IModelObjectPtr, bool> ImpVisualPlyEditor::getStartPoint() const {
+  WrapSomething handle;
+  ocm3D::PlyRebuilder::getStartPoint(handle);
+  return objectWithMissing(handle);
+}
+
+std::pair<IModelObjectPtr, bool> ImpVisualPlyEditor::getSourcePly() const {
+  WrapSomething handle;
+  bool specified = false;
+  ocm3D::PlyRebuilder::getSourcePly(handle, specified);
+  return objectWithMissing(handle);
+}
+
+void ImpVisualPlyEditor::setSourcePly(IModelObjectPtr sourcePly) {
+  ocm3D::PlyBaseEditor::setSourcePly(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(sourcePly)));
+}
+
+std::wstring ImpVisualPlyEditor::getSourcePlyName() const {
+  return ZenmarAppl::GetObjectNameWithSource(zmapi::SmartPtr<zmapi::IAPIObject>(getSourcePly().first));
+}
+
+IModelObjectPtr ImpVisualPlyEditor::getConstraintCurve(bool& isMissing) const {
+  WrapSomething handle;
+  if (getDrapeMethod() == ocm3D::dm_curve) {
+    ocm3D::PlyRebuilder::getConstraintCurve(handle);
+    isMissing = WrapperUtil::IsObjectMissing(handle);
+  }
+  return objectOf(handle);
+}
+
+void ImpVisualPlyEditor::setConstraintCurve(const IModelObjectPtr obj) {
+  ocm3D::PlyBaseEditor::setConstraintCurve(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(obj)));
+}
+
+bool ImpVisualPlyEditor::isCurrent(const IModelObjectPtr& object) const {
+  if (!m_modelObj || !object) return false;
+  return sameHandles(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)),
+                     handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj)));
+}
+
+// ---------------------------------------------------------------- display, copies
+
+void ImpVisualPlyEditor::updateDisplayFromAngle() {
+  m_objParam.m_color = swapRedBlue(getAngleColor());
+  setCurveStyle(getAngleStyleCurve());
+}
+
+void ImpVisualPlyEditor::setAngle(double angle, ocm3D::AngleType angleType) {
+  ocm3D::PlyBaseEditor::setAngle(angle, angleType);
+  if (hasDefaultDisplayProp()) updateDisplayFromAngle();
+}
+
+void ImpVisualPlyEditor::setDefaultDisplayProp(bool defaultProp) {
+  ocm3D::PlyBaseEditor::setDefaultDisplayProp(defaultProp);
+  if (defaultProp) updateDisplayFromAngle();
+}
+
+void ImpVisualPlyEditor::Assign(const ocm3D::IRebuilderResult& rebuilder) {
+  ocm3D::PlyRebuilder::Assign(rebuilder);
+  BaseVisualEditor::Assign(rebuilder);
+}
+
+void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation) {
+  auto* layup = dynamic_cast<ImpVisualCompEditor*>(getOwner());
+  if (!sourceEditor || !layup || !layup->isTechnologicalLayup()) return;
+  bool specified = false;
+  IModelObjectPtr parent = layup->getParent(specified);
+  zmapi::IPartPtr sourcePartInActiveDoc = parent ? parent->GetPart() : zmapi::IPartPtr();
+  // The object of the active document that stands for an object of the source part.
+  auto restoreReference = [&](const IModelObjectPtr& object) -> IModelObjectPtr {
+    if (!object || !sourcePartInActiveDoc) return {};
+    return object;
+  };
+
+  Assign(*sourceEditor);
+  setSourcePly(restoreReference(sourceEditor->getModelObject()));
+  setStartPoint(restoreReference(sourceEditor->getStartPoint().first));
+  bool lcsSpecified = false;
+  BaseVisualEditor::setLCS(restoreReference(sourceEditor->BaseVisualEditor::getLCS(lcsSpecified)));
+  std::vector<IZenmarAPIObjectPtr> srcCuts;
+  sourceEditor->getCuts(srcCuts);
+  setUseLayupMaterial(false);
+  if (!sourceEditor->getMaterialName().empty()) setMaterialXML(sourceEditor->getMaterialXML());
+  std::vector<IZenmarAPIObjectPtr> dstCuts;
+  for (const IZenmarAPIObjectPtr& cut : srcCuts) {
+    IModelObjectPtr model(cut);
+    dstCuts.push_back(model ? IZenmarAPIObjectPtr(restoreReference(model)) : IZenmarAPIObjectPtr());
+  }
+  if (!dstCuts.empty()) setCuts(dstCuts);
+  setDesignation(m_compositeSettings.m_PrefixPlyByRef + sourceEditor->getDesignation());
+  setRelation(saveRelation);
+  m_objParam.m_color = sourceEditor->getParam().m_color;
+}
+
+void ImpVisualPlyEditor::setRectifyStatus(bool status) {
+  ZenmarAppl::SetPropertyValue(m_modelObj, kRectifiedProperty, propertyLibraryPath(), zmapi::PropertyValue(status ? 1 : 0));
+}
+
+bool ImpVisualPlyEditor::getRectifyStatus() const {
+  return ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, propertyLibraryPath()).GetInt() == 1;
+}
+
+// ---------------------------------------------------------------- surface queries
+
+void ImpVisualPlyEditor::getHotPointPlace(MbPlacement3D& hotPointPlace) const {
+  hotPointPlace = MbPlacement3D(getStartPointCoord(), hotPointPlace.GetAxisZ(), false);
+}
+
+void ImpVisualPlyEditor::getStartPointParamPercent(double& percentU, double& percentV) const {
+  double u = 0, v = 0;
+  MbName face;
+  getStartPointParam(u, v, face);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  UVHelper(shell.get()).UVToPercent(u, v, face, percentU, percentV);
+}
+
+void ImpVisualPlyEditor::setStartPointParamPercent(double percentU, double percentV) {
+  double u = 0, v = 0;
+  MbName face;
+  getStartPointParam(u, v, face);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  UVHelper(shell.get()).percentToUV(percentU, percentV, face, u, v);
+  setStartPointParam(u, v, face);
+}
+
+bool ImpVisualPlyEditor::isValidPointParam(double percentU, double percentV) const {
+  double u = 0, v = 0;
+  MbName face;
+  getStartPointParam(u, v, face);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return UVHelper(shell.get()).isValidPointParam(percentU, percentV, face);
+}
+
+bool ImpVisualPlyEditor::isPointOnSurface(const MbCartPoint3D& point) const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return shell && ::isPointOnSurface(shell.get(), point);
+}
+
+bool ImpVisualPlyEditor::getDirectPointProjectionOnFace(const MbCartPoint3D& origin, const MbVector3D& dir,
+                                                        MbCartPoint3D& point) const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!shell) return false;
+  double u = 0, v = 0;
+  MbName name;
+  if (!getDirectPointProjection(shell.get(), origin, dir, u, v, name)) return false;
+  MbFace* face = shell->FindFaceByName(name);
+  if (!face) return false;
+  return face->PointOn(u, v, point);
+}
+
+void ImpVisualPlyEditor::getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points,
+                                                    std::vector<MbVector3D>& normals, double offset,
+                                                    unsigned straightLen, unsigned curveSag) const {
+  std::vector<SPtr<MbCurve3D>> curves;
+  getCurves(curves);
+  if (curves.empty() || !curves.front() || curves.front()->IsA() != st_Contour3D) return;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  getPointsAndNormalsOnContour(*curves.front(), shell.get(), offset, straightLen, curveSag, points, normals);
+}
+
+void ImpVisualPlyEditor::getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const {
+  MbPlacement3D place;
+  getPlace(place);
+  origin = place.GetOrigin();
+  direction = place.GetAxisX();
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (offset <= kNoOffset || !shell) return;
+  MbVector3D normal(0, 0, 0);
+  getNormalInShellPoint(shell.get(), origin, normal);
+  origin = origin + normal * offset;
+}
+
+std::vector<MarkerInfo> ImpVisualPlyEditor::getMarkersInfo(double offset, unsigned straightLen,
+                                                           unsigned curveSag) const {
+  std::vector<MarkerInfo> markers;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  for (const SPtr<MbCurve3D>& curve : getMathMarkers()) {
+    // Only 3D contours are sampled; a marker of another kind has no samples.
+    if (!curve || curve->IsA() != st_Contour3D) continue;
+    MarkerInfo info;
+    getPointsAndNormalsOnContour(*curve, shell.get(), offset, straightLen, curveSag, info.m_points, info.m_normals);
+    info.m_isClosed = curve->IsClosed();
+    markers.push_back(std::move(info));
+  }
+  return markers;
+}
+
+}  // namespace vcm3D

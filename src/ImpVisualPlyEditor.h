@@ -1,0 +1,98 @@
+#pragma once
+// The editor of one ply: the object model's ply bound to its host object.
+// References of the ply are handed to callers as host objects with missing
+// flags; the object model keeps them as handles.
+#include "ImpVisualEditor.h"
+
+#include "MbName.h"
+#include "MbPlacement3D.h"
+#include "PlyRebuilder.h"
+
+namespace vcm3D {
+
+class ImpVisualPlyEditor;
+using ImpVisualPlyEditorPtr = std::shared_ptr<ImpVisualPlyEditor>;
+
+// One sampled marker of a ply.
+struct MarkerInfo {
+  std::vector<MbCartPoint3D> m_points;
+  std::vector<MbVector3D> m_normals;
+  bool m_isClosed = false;
+};
+
+class ImpVisualPlyEditor : public ocm3D::PlyBaseEditor, public BaseVisualSingleEditor, public IPlyVisualEditor {
+public:
+  ImpVisualPlyEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings);
+
+  // Names both bases declare.
+  using BaseVisualEditor::getLCS;
+  using ocm3D::RebuilderBaseImp::getLCS;
+  using BaseVisualEditor::setLCS;
+  using ocm3D::RebuilderBaseImp::setLCS;
+  using BaseVisualEditor::getLCSCenter;
+  using ocm3D::RebuilderBaseImp::getLCSCenter;
+  using BaseVisualEditor::setLCSCenter;
+  using ocm3D::RebuilderBaseImp::setLCSCenter;
+  using BaseVisualEditor::readModel;
+  using ocm3D::RebuilderBaseImp::readModel;
+  using BaseVisualEditor::writeModel;
+  using ocm3D::RebuilderBaseImp::writeModel;
+  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
+  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
+  void setMaterialXML(const std::wstring& xml) override { ocm3D::RebuilderBaseImp::setMaterialXML(xml); }
+
+  // Object model.
+  void Assign(const ocm3D::IRebuilderResult& rebuilder) override;
+  void getHotPointPlace(MbPlacement3D& hotPointPlace) const override;
+  void setAngle(double angle, ocm3D::AngleType angleType) override;
+  void setDefaultDisplayProp(bool defaultProp) override;
+
+  // Visual editor.
+  std::wstring getPrefix() const override;
+  void getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points, std::vector<MbVector3D>& normals, double offset,
+                                  unsigned straightLen, unsigned curveSag) const override;
+  void getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const override;
+  void getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const override;
+
+  // IPlyVisualEditor
+  std::vector<bool> getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const override;
+  void setCuts(const std::vector<IZenmarAPIObjectPtr>& parts) override;
+  void addRemoveCutObj(IZenmarAPIObjectPtr ref) override;
+  void removeCutObj(std::size_t index) override;
+  void setStartPoint(const IModelObjectPtr obj) override;
+  std::pair<IModelObjectPtr, bool> getStartPoint() const override;
+  bool isCurrent(const IModelObjectPtr& object) const override;
+  std::pair<IModelObjectPtr, bool> getSourcePly() const override;
+  void setSourcePly(IModelObjectPtr sourcePly) override;
+  std::vector<bool> getPriorityObjects(std::vector<IZenmarAPIObjectPtr>& parts) const override;
+  void setPriorityObjects(const std::vector<IZenmarAPIObjectPtr>& parts) override;
+  void addRemovePriorityObject(IZenmarAPIObjectPtr ref) override;
+  void setRectifyStatus(bool status) override;
+  bool getRectifyStatus() const override;
+
+  // Further references.
+  IZenmarAPIObjectPtr getCuttingObj(const IZenmarAPIObjectPtr& ent) const;
+  void setBoundaryCuts(const std::vector<IZenmarAPIObjectPtr>& parts);
+  IModelObjectPtr getConstraintCurve(bool& isMissing) const;
+  void setConstraintCurve(const IModelObjectPtr obj);
+  std::wstring getSourcePlyName() const;
+  bool brushObject(IModelObjectPtr otherObj) { return false; }
+  // Fills this ply from a ply of a layup of another part (technological layups only).
+  void assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation);
+
+  // Surface queries.
+  void getStartPointParamPercent(double& percentU, double& percentV) const;
+  void setStartPointParamPercent(double percentU, double percentV);
+  bool isValidPointParam(double percentU, double percentV) const;
+  bool isPointOnSurface(const MbCartPoint3D& point) const;
+  bool getDirectPointProjectionOnFace(const MbCartPoint3D& origin, const MbVector3D& dir, MbCartPoint3D& point) const;
+  std::vector<MarkerInfo> getMarkersInfo(double offset, unsigned straightLen, unsigned curveSag) const;
+
+private:
+  // The cutting objects' handles of picked objects (those that give none drop out).
+  WrapSomethings cuttingHandles(const std::vector<IZenmarAPIObjectPtr>& parts) const;
+  std::vector<bool> referenceList(const WrapSomethings& handles, std::vector<IZenmarAPIObjectPtr>& parts) const;
+  void updateDisplayFromAngle();
+};
+
+}  // namespace vcm3D

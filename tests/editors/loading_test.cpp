@@ -1,0 +1,159 @@
+// Loading a part's composite structure into the editors: what a command
+// reads after the structure was written, saved and opened again.
+#include "support/CompositeFixture.h"
+
+#include "Commands.h"
+
+using namespace zmapi;
+using vcm3D::ImpVisualPlyEditor;
+
+namespace {
+
+class LoadingTest : public CompositeFixture {};
+
+std::vector<std::wstring> names(const std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>& elements) {
+  std::vector<std::wstring> result;
+  for (const auto& e : elements) result.push_back(e->getName());
+  return result;
+}
+
+}  // namespace
+
+TEST_F(LoadingTest, TheStructureSurvivesSavingAndOpeningAgain) {
+  makeLayup(L"Wing skin", 3);
+  makeLayup(L"Spar", 2, 90.0);
+  saveAndReopen("roundtrip");
+
+  Run run = load();
+  ASSERT_EQ(run.editor->getLayupCount(), 2u);
+  EXPECT_EQ(run.editor->getLayupNames(), (std::vector<std::wstring>{L"Wing skin", L"Spar"}));
+  auto wing = run.editor->getLayupEditor(0u);
+  ASSERT_EQ(wing->getRebuilderCount(), 3u);
+  EXPECT_EQ(names(wing->getElements()), (std::vector<std::wstring>{L"Ply 1", L"Ply 2", L"Ply 3"}));
+  auto second = run.editor->getPlyEditor({0, 1});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->getDesignation(), L"P002");
+  EXPECT_EQ(second->getNumber(), 2u);
+  EXPECT_EQ(second->getModelObject()->GetName(), L"P002 Ply 2");
+  EXPECT_DOUBLE_EQ(second->getAngle(), 45.0);
+  EXPECT_EQ(second->getParam().m_color, vcm3D::swapRedBlue(second->getAngleColor()));
+  auto [start, missing] = second->getStartPoint();
+  EXPECT_TRUE(isSameObject(start, startPoint));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(run.editor->getPlyEditor({1, 0})->getName(), L"Ply 4") << "numbers go on across layups";
+
+  // The start point object goes: the reference stays, reported missing.
+  ASSERT_TRUE(ZenmarAppl::deleteObjects(document3D(), {startPoint}));
+  Run again = load();
+  auto [lost, isMissing] = again.editor->getPlyEditor({0, 1})->getStartPoint();
+  EXPECT_FALSE(lost);
+  EXPECT_TRUE(isMissing);
+}
+
+TEST_F(LoadingTest, ExcludedLayupsAreSkippedAndFiltersCountLoadedLayups) {
+  IModelObjectPtr first = makeLayup(L"A", 3);
+  IModelObjectPtr excluded = makeLayup(L"B", 1);
+  makeLayup(L"C", 2);
+  excluded->GetFeature()->SetExcluded(true);
+
+  Run run = load(std::map<int, std::vector<int>>{{0, {2}}, {1, {0, 1}}});
+  ASSERT_EQ(run.editor->getLayupCount(), 2u);
+  EXPECT_EQ(names(run.editor->getLayupEditor(0u)->getElements()), (std::vector<std::wstring>{L"Ply 3"}));
+  EXPECT_EQ(run.editor->getElementCount(1), 2u);
+
+  Run none = load(std::map<int, std::vector<int>>{{5, {0}}});
+  EXPECT_EQ(none.editor->getElementCount(0), 0u);
+  EXPECT_EQ(none.editor->getElementCount(1), 0u);
+  EXPECT_TRUE(vcm3D::filterGetForPlyLayups(none.editor->getLayupEditor(0u)))
+      << "a layup loaded without its plies is still a layup of plies";
+  EXPECT_FALSE(none.editor->hasPly());
+}
+
+TEST_F(LoadingTest, AForeignSubFeatureCannotShiftWhichPlyAFilterNames) {
+  IModelObjectPtr layup = makeLayup(L"A", 2);
+  std::vector<IModelObjectPtr> elements;
+  for (const IFeaturePtr& f : layup->GetFeature()->GetSubFeatures()) elements.push_back(f->GetModelObject());
+  ASSERT_EQ(elements.size(), 2u);
+  elements.insert(elements.begin() + 1, cutA);  // something else between the plies
+  SmartPtr<IUserDesignationCompObj>(layup)->SetElementObjects(elements);
+
+  Run run = load(std::map<int, std::vector<int>>{{0, {1}}});
+  EXPECT_EQ(names(run.editor->getLayupEditor(0u)->getElements()), (std::vector<std::wstring>{L"Ply 2"}));
+  Run all = load();
+  EXPECT_EQ(all.editor->getElementCount(0), 2u);
+}
+
+TEST_F(LoadingTest, DisplayNamesAreUniqueEvenAgainstIndexedNames) {
+  makeLayup(L"A", 0);
+  makeLayup(L"A", 0);
+  makeLayup(L"B", 0);
+  Run run = load();
+  EXPECT_EQ(run.editor->getLayupNames(),
+            (std::vector<std::wstring>{ZenmarAppl::indexName(L"A", 1, true), ZenmarAppl::indexName(L"A", 2, true), L"B"}));
+
+  makeLayup(ZenmarAppl::indexName(L"A", 1, true), 0);
+  Run more = load();
+  std::vector<std::wstring> shown = more.editor->getLayupNames();
+  std::set<std::wstring> distinct(shown.begin(), shown.end());
+  EXPECT_EQ(distinct.size(), shown.size());
+  EXPECT_EQ(shown[3], ZenmarAppl::indexName(L"A", 1, true)) << "a unique name is kept as it is";
+}
+
+TEST_F(LoadingTest, TheActiveLayupFollowsEditContextAndFilter) {
+  makeLayup(L"L0", 1);
+  IModelObjectPtr l1 = makeLayup(L"L1", 1);
+  makeLayup(L"L2", 1);
+  LayupFilterType skipMiddle = [](const ImpVisualCompEditorPtr& layup) { return layup->getName() != L"L1"; };
+
+  struct Row {
+    const char* what;
+    std::wstring context;
+    int afterFind, afterApply;
+  };
+  for (const Row& r : {Row{"no context: the last that passes", L"", 2, 2},
+                       Row{"target passes", L"<settings targetLayup=\"0\" />", 0, 0},
+                       Row{"target filtered out", L"<settings targetLayup=\"1\" />", -1, 1},
+                       Row{"no target attribute", L"<settings targetPly=\"0\" />", -1, -1},
+                       Row{"not XML", L"<<<", -1, -1}}) {
+    SCOPED_TRACE(r.what);
+    Run run = load(std::nullopt, skipMiddle);
+    run.editor->findActiveLayupEditor(document3D(), r.context);
+    EXPECT_EQ(run.editor->getActiveLayup(), r.afterFind);
+    if (!r.context.empty()) run.editor->applyConfig(r.context);
+    EXPECT_EQ(run.editor->getActiveLayup(), r.afterApply);
+  }
+
+  // The layup in edit in the document wins over the context.
+  document->setEditMacroObject(entity(l1)->id());
+  Run run = load(std::nullopt, skipMiddle);
+  run.editor->findActiveLayupEditor(document3D(), L"<settings targetLayup=\"0\" />");
+  EXPECT_EQ(run.editor->getActiveLayup(), 1);
+}
+
+TEST_F(LoadingTest, ContextTargetsTheElementCoreWinning) {
+  makeLayup(L"L0", 4);
+  Run run = load();
+  run.editor->applyConfig(L"<settings targetLayup=\"0\" targetPly=\"3\" targetCore=\"1\" targetDart=\"9\" />");
+  auto layup = run.editor->getActiveLayupEditor();
+  ASSERT_TRUE(layup);
+  EXPECT_EQ(layup->getActiveElement(), 1u);
+  EXPECT_EQ(layup->getActiveDart(), 9u);
+  EXPECT_EQ(run.editor->setActiveLayup(run.editor->getLayupCount()), layup) << "out of range leaves it";
+  EXPECT_FALSE(run.editor->setActiveLayup(vcm3D::ImpVisualCompositeEditor::kNone));
+  std::uint32_t first = run.editor->getNexElementNumber();
+  EXPECT_EQ(run.editor->getNexElementNumber(), first + 1);
+}
+
+TEST_F(LoadingTest, ACyclicParentChainEnds) {
+  IModelObjectPtr a = makeLayup(L"A", 2);
+  IModelObjectPtr b = makeLayup(L"B", 3);
+  Run run = load();
+  auto layupA = run.editor->getLayupEditor(0u);
+  auto layupB = run.editor->getLayupEditor(1u);
+  layupA->setParent(b);
+  layupB->setParent(a);
+  run.editor->createOrEdit(true, layupA, {}, {});
+  run.editor->createOrEdit(true, layupB, {}, {});
+  Run again = load();
+  EXPECT_EQ(again.editor->getLayupEditor(0u)->getParentPlyCount(), 3u);
+}

@@ -1,0 +1,697 @@
+// The composite object model: records that survive a saved and reopened
+// document, refusal of damaged records, the ply contour on its layup's
+// surface, the layup's kind predicates, naming counters and unit tables.
+#include "CompRebuilder.h"
+#include "CompositeModel.h"
+#include "PlyRebuilder.h"
+#include "UnitExchange.h"
+
+#include "Host.h"
+#include "Text.h"
+
+#include "MbPlane.h"
+#include "MbPolyline3D.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace ocm3D;
+using zmapi::IModelObjectPtr;
+using zmapi::SmartPtr;
+using zmapi::host::Application;
+using zmapi::host::Document;
+using zmapi::host::Entity;
+
+namespace {
+
+std::filesystem::path tempFile(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / "torvela-ocm3d-tests";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+Entity* entityOf(const WrapSomething& handle) {
+  return zmapi::host::resolve(handle);
+}
+
+// The handle of the object with that id in `doc`.
+WrapSomething handleIn(Document& doc, unsigned id) {
+  Entity* entity = doc.find(id);
+  if (!entity) return {};
+  return zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(SmartPtr<zmapi::IModelObject>(entity->asModelObject())));
+}
+
+// Handles name the same object of `doc`, which is live.
+void expectNames(const WrapSomething& read, const WrapSomething& written, Document& doc) {
+  EXPECT_EQ(read.m_id, written.m_id);
+  ASSERT_NE(doc.find(written.m_id), nullptr);
+  EXPECT_EQ(entityOf(read), doc.find(written.m_id));
+  EXPECT_TRUE(read.obj);
+}
+
+// A part with a flat skin of one face "F0" over [0, 200] x [0, 100] in the
+// plane z = 0, and curves, points and a coordinate system on it.
+class ObjectModelTest : public ::testing::Test {
+protected:
+  WrapSomething add(int type, zmapi::host::Geometry geometry = {}) {
+    IModelObjectPtr object = doc->GetWorkPart()->NewEntity(type);
+    Entity* entity = zmapi::host::entityOf(SmartPtr<zmapi::IAPIObject>(object));
+    entity->setGeometry(std::move(geometry));
+    return handleIn(*doc, entity->id());
+  }
+  WrapSomething curve(std::vector<MbCartPoint3D> points) {
+    return add(zmapi::o3d_polyline, {nullptr, std::make_shared<MbPolyline3D>(std::move(points)), std::nullopt,
+                                     std::nullopt});
+  }
+  WrapSomething square(double low, double high) {
+    return curve({{low, low, 0}, {high, low, 0}, {high, high, 0}, {low, high, 0}, {low, low, 0}});
+  }
+  WrapSomething point(double x, double y) {
+    return add(zmapi::o3d_point3D, {nullptr, nullptr, MbCartPoint3D(x, y, 0), std::nullopt});
+  }
+  WrapSomething userObject(int type) {
+    if (type == zmapi::o3d_UserDesignationObject3D) return add(type);
+    zmapi::IUserFolderPtr folder = doc->GetWorkPart()->FindUserFolder(L"{G}");
+    if (!folder) folder = doc->GetWorkPart()->CreateUserFolder(L"{G}", 997, 0xE07D, L"Composite");
+    return zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(folder->CreateObject(type)));
+  }
+  std::shared_ptr<CompBaseEditor> layupOnSkin() {
+    auto layup = std::make_shared<CompBaseEditor>();
+    layup->setObj(skin);
+    return layup;
+  }
+  // Everything an editor holds, as the record it would write.
+  std::wstring stateOf(const RebuilderBaseImp& editor) {
+    if (!scratch.isDefined()) scratch = add(zmapi::o3d_UserDesignationObject3D);
+    EXPECT_TRUE(editor.writeModel(scratch));
+    return entityOf(scratch)->record();
+  }
+
+  SmartPtr<Application> app = Application::create();
+  SmartPtr<Document> doc = app->newDocument(zmapi::zmDocumentPart, L"Part");
+  WrapSomething skin = add(
+      zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                            std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"))}),
+                        nullptr, std::nullopt, std::nullopt});
+  WrapSomething scratch;
+};
+
+TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReferencesMissing) {
+  WrapSomething lcs = add(zmapi::o3d_localCS, {nullptr, nullptr, MbCartPoint3D(5, 6, 0), MbPlacement3D()});
+  WrapSomething cut = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething hole = square(20, 60), marker = curve({{10, 10, 0}, {30, 10, 0}});
+  WrapSomething start = point(50, 50), corner = point(0, 0);
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething sourceObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething parentObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething folder = zmapi::host::handleOf(
+      SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart()->FindUserFolder(L"{G}")));
+
+  auto layup = layupOnSkin();
+  layup->setName(L"Skin \u00e9 <1>");
+  layup->setDesignation(L"L001");
+  layup->setNumber(1);
+  layup->setLCS(lcs);
+  layup->setLCSCenter(corner);
+  layup->setMaterialXML(L"<material name=\"T300\" form=\"fabric\"/>");
+  layup->setUseLayupMaterial(false);
+  layup->setCut(cut);
+  layup->setParent(parentObject);
+  layup->setLCSBasePoint(corner);
+  layup->setBorderType(true);
+  layup->setTechnological(false);
+  layup->setElementKind(SingleModelType::Ply);
+
+  PlyBaseEditor ply(*layup);
+  ply.setName(L"Ply 3");
+  ply.setDesignation(L"P003");
+  ply.setNumber(3);
+  ply.setCuts({cut, hole});
+  ply.setBoundaryCuts({hole});
+  ply.setPriorityObjects({skin});
+  ply.setMarkers({marker, hole});
+  ply.setStartPoint(start);
+  ply.setSourcePly(sourceObject);
+  ply.setConstraintCurve(marker);
+  ply.setRelation(true);
+  ply.setDrapeMethod(dm_curve);
+  ply.setAngle(-45, typeAngleMinus45);
+  ply.setDefaultDisplayProp(false);
+  ply.setCurveStyle(3);
+  ply.setThickness(0.3, ThickenssType::common);
+  ply.setThickness(0.1, ThickenssType::monolayer);
+  ply.setArealDensity(310.5);
+  ASSERT_TRUE(ply.updateModel(0.05));
+
+  CompositeModel model;
+  CompositeSettings& settings = model.getSettings();
+  settings.m_PrefixLayUp = L"LL";
+  settings.m_PrefixPlyByRef = L"REF";
+  settings.m_plyNumber = 7;
+  settings.m_zoneNumber = 2;
+  settings.m_elementCount = 11;
+  settings.m_plyStep = 3;
+  settings.m_coreStep = 4;
+  settings.m_typeThickness = ThickenssType::monolayer;
+  std::shared_ptr<ImpCompModel> darts = model.layupModel(layupObject.m_id);
+  darts->createDartModel(dm_twoPoint);
+  std::shared_ptr<IDartModel> dart = darts->createDartModel(dm_section);
+  darts->deleteDartModel(1);
+  dart->m_name = L"Dart";
+  dart->m_points = {start, corner};
+  dart->m_trajectory = marker;
+  dart->m_width1 = 1.5;
+  dart->m_width2 = 2.25;
+  dart->m_shift = 0.1;
+  dart->m_angle = 30;
+  dart->m_symmetry = false;
+  std::shared_ptr<RegionModel> region = darts->createRegionModel();
+  region->m_cuts = {cut};
+  region->m_pointerPoints = {start};
+  region->m_exclusions = {hole};
+  region->m_color = 0x123456;
+
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  ASSERT_TRUE(layup->writeModel(layupObject));
+  ASSERT_TRUE(writeModel(folder, model));
+  EXPECT_NE(entityOf(plyObject)->record().find(L"<ply format=\"1\""), std::wstring::npos)
+      << "a record is text a person can read";
+  auto file = tempFile("records.hpx");
+  ASSERT_TRUE(app->saveDocument(*doc, file.wstring()));
+  SmartPtr<Document> reopened = app->openDocument(file.wstring());
+  ASSERT_TRUE(reopened);
+  app->setActiveDocument(doc.get());  // references resolve where the record is, not in the active document
+  auto objectThere = [&](const WrapSomething& h) { return handleIn(*reopened, h.m_id); };
+
+  auto readLayup = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(readLayup->readModel(objectThere(layupObject)));
+  EXPECT_EQ(readLayup->getName(), L"Skin \u00e9 <1>");
+  EXPECT_EQ(readLayup->getFullName(L" ", true, true), L"L001 Skin \u00e9 <1>");
+  EXPECT_EQ(readLayup->getNumber(), 1u);
+  EXPECT_EQ(readLayup->getMaterialXML(), L"<material name=\"T300\" form=\"fabric\"/>");
+  EXPECT_EQ(readLayup->getMaterialName(), L"T300");
+  EXPECT_FALSE(readLayup->getUseLayupMaterial());
+  EXPECT_TRUE(readLayup->getBorderType());
+  EXPECT_EQ(readLayup->isTechnological(), std::optional<bool>(false));
+  EXPECT_EQ(readLayup->getElementKind(), SingleModelType::Ply);
+  struct Reference {
+    void (CompRebuilder::*get)(WrapSomething&, bool&) const;
+    WrapSomething written;
+  };
+  for (const Reference& r : {Reference{&CompRebuilder::getObj, skin}, Reference{&CompRebuilder::getCut, cut},
+                             Reference{&CompRebuilder::getParent, parentObject},
+                             Reference{&CompRebuilder::getLCSBasePoint, corner},
+                             Reference{&RebuilderBaseImp::getLCS, lcs}}) {
+    WrapSomething handle;
+    bool specified = false;
+    ((*readLayup).*r.get)(handle, specified);
+    EXPECT_TRUE(specified);
+    expectNames(handle, r.written, *reopened);
+  }
+  WrapSomething handle;
+  bool specified = false;
+  readLayup->getLCSCenter(handle, specified);
+  expectNames(handle, corner, *reopened);
+  ASSERT_TRUE(readLayup->getFaceShell()) << "the base surface is found in the reopened document";
+
+  PlyBaseEditor readPly(*readLayup);
+  ASSERT_TRUE(readPly.readModel(objectThere(plyObject)));
+  EXPECT_EQ(readPly.getFullName(L"_", true, true), L"P003_Ply 3");
+  EXPECT_EQ(readPly.getNumber(), 3u);
+  EXPECT_TRUE(readPly.isRelated());
+  EXPECT_EQ(readPly.getDrapeMethod(), dm_curve);
+  EXPECT_EQ(readPly.getAngle(), -45);
+  EXPECT_EQ(readPly.getAngleType(), typeAngleMinus45);
+  EXPECT_FALSE(readPly.hasDefaultDisplayProp());
+  EXPECT_EQ(readPly.getCurveStyle(), 3);
+  EXPECT_EQ(readPly.getThickness(ThickenssType::common), 0.3);
+  EXPECT_EQ(readPly.getThickness(ThickenssType::monolayer), 0.1);
+  EXPECT_EQ(readPly.getArealDensity(), 310.5);
+  EXPECT_EQ(readPly.getArea(), ply.getArea());
+  EXPECT_EQ(readPly.getMass(), ply.getMass());
+  double u = 0, v = 0;
+  MbName face;
+  readPly.getStartPointParam(u, v, face);
+  EXPECT_EQ(u, 50);
+  EXPECT_EQ(v, 50);
+  EXPECT_EQ(face, MbName(L"F0"));
+  WrapSomethings list;
+  readPly.getCuts(list);
+  ASSERT_EQ(list.size(), 2u);
+  expectNames(list[0], cut, *reopened);
+  expectNames(list[1], hole, *reopened);
+  readPly.getBoundaryCuts(list);
+  ASSERT_EQ(list.size(), 1u);
+  expectNames(list[0], hole, *reopened);
+  readPly.getPriorityObjects(list);
+  ASSERT_EQ(list.size(), 1u);
+  expectNames(list[0], skin, *reopened);
+  readPly.getMarkers(list);
+  ASSERT_EQ(list.size(), 2u);
+  expectNames(list[1], hole, *reopened);
+  EXPECT_EQ(readPly.getMathMarkers().size(), 2u);
+  readPly.getStartPoint(handle);
+  expectNames(handle, start, *reopened);
+  readPly.getSourcePly(handle, specified = false);
+  EXPECT_TRUE(specified);
+  expectNames(handle, sourceObject, *reopened);
+  readPly.getConstraintCurve(handle);
+  expectNames(handle, marker, *reopened);
+
+  CompositeModel readBack;
+  ASSERT_TRUE(readModel(objectThere(folder), readBack));
+  EXPECT_EQ(readBack.getSettings(), settings);
+  ASSERT_EQ(readBack.layupModels().size(), 1u);
+  std::shared_ptr<ImpCompModel> readDarts = readBack.layupModel(layupObject.m_id);
+  ASSERT_EQ(readDarts->getDartModelCount(), 1u);
+  std::shared_ptr<IDartModel> readDart = readDarts->getDartModel(0);
+  EXPECT_EQ(readDart->getId(), 2u);
+  EXPECT_EQ(readDart->getMethod(), dm_section);
+  EXPECT_EQ(readDart->m_name, L"Dart");
+  ASSERT_EQ(readDart->m_points.size(), 2u);
+  expectNames(readDart->m_points[1], corner, *reopened);
+  expectNames(readDart->m_trajectory, marker, *reopened);
+  EXPECT_EQ(readDart->m_width1, 1.5);
+  EXPECT_EQ(readDart->m_width2, 2.25);
+  EXPECT_EQ(readDart->m_shift, 0.1);
+  EXPECT_EQ(readDart->m_angle, 30);
+  EXPECT_FALSE(readDart->m_symmetry);
+  EXPECT_TRUE(readDart->m_direction);
+  EXPECT_EQ(readDarts->createDartModel(dm_twoPoint)->getId(), 3u) << "dart ids are not given twice";
+  ASSERT_EQ(readDarts->getRegionModelCount(), 1u);
+  std::shared_ptr<RegionModel> readRegion = readDarts->getRegionModel(0);
+  EXPECT_EQ(readRegion->getId(), 1u);
+  EXPECT_EQ(readRegion->m_color, 0x123456u);
+  ASSERT_EQ(readRegion->m_exclusions.size(), 1u);
+  expectNames(readRegion->m_exclusions[0], hole, *reopened);
+  expectNames(readRegion->m_pointerPoints.at(0), start, *reopened);
+
+  reopened->remove(cut.m_id);
+  PlyBaseEditor afterDelete(*readLayup);
+  ASSERT_TRUE(afterDelete.readModel(objectThere(plyObject)));
+  afterDelete.getCuts(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].m_id, cut.m_id) << "a deleted reference keeps its id";
+  EXPECT_TRUE(list[0].isDefined());
+  EXPECT_FALSE(list[0].obj);
+  EXPECT_EQ(entityOf(list[0]), nullptr) << "and is missing";
+  expectNames(list[1], hole, *reopened);
+}
+
+TEST_F(ObjectModelTest, EmptyReferencesStayEmpty) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor ply(*layup);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  PlyBaseEditor read(*layup);
+  read.setSourcePly(plyObject);
+  ASSERT_TRUE(read.readModel(plyObject));
+  WrapSomething handle;
+  bool specified = true;
+  read.getSourcePly(handle, specified);
+  EXPECT_FALSE(handle.isDefined());
+  EXPECT_FALSE(specified);
+  read.getLCS(handle, specified = true);
+  EXPECT_FALSE(handle.isDefined());
+  EXPECT_FALSE(specified);
+}
+
+TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  auto layup = layupOnSkin();
+  ASSERT_TRUE(layup->writeModel(layupObject));
+  PlyBaseEditor ply(*layup);
+  ply.setName(L"Kept");
+  ply.setCuts({square(10, 20)});
+  ply.setAngle(45, typeAngle45);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  const std::wstring valid = entityOf(plyObject)->record();
+  const std::wstring before = stateOf(ply);
+
+  struct Row {
+    const char* what;
+    std::wstring record;
+  };
+  for (const Row& r : {Row{"no record", L""}, Row{"not XML", L"this is no record"},
+                       Row{"cut short", valid.substr(0, valid.size() / 2)},
+                       Row{"a layup's record", entityOf(layupObject)->record()},
+                       Row{"unknown format", L"<ply format=\"2\" name=\"Other\"/>"},
+                       Row{"no format", L"<ply name=\"Other\"/>"},
+                       Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>"},
+                       Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" drapeMethod=\"7\"/>"},
+                       Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" related=\"yes\"/>"},
+                       Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>"}}) {
+    SCOPED_TRACE(r.what);
+    entityOf(plyObject)->setRecord(r.record);
+    EXPECT_FALSE(ply.readModel(plyObject));
+    EXPECT_EQ(stateOf(ply), before);
+  }
+
+  WrapSomething gone = add(zmapi::o3d_UserDesignationObject3D);
+  doc->remove(gone.m_id);
+  EXPECT_FALSE(ply.readModel(gone));
+  EXPECT_FALSE(ply.writeModel(gone));
+  EXPECT_FALSE(ply.writeModel(WrapSomething()));
+  EXPECT_FALSE(ply.readModel(WrapSomething()));
+  EXPECT_EQ(stateOf(ply), before);
+
+  CompositeModel model;
+  model.getSettings().m_PrefixPly = L"Q";
+  model.layupModel(7)->createDartModel(dm_twoPoint);
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  for (const wchar_t* record : {L"<compositeModel format=\"1\"><settings prefixPly=\"X\" plyNumber=\"-3\"/></compositeModel>",
+                                L"<compositeModel format=\"1\"><layup key=\"1\"><dart method=\"0\"/></layup></compositeModel>",
+                                L"<model format=\"1\"/>"}) {
+    SCOPED_TRACE(zmapi::utf8(record));
+    entityOf(folderObject)->setRecord(record);
+    EXPECT_FALSE(readModel(folderObject, model));
+    EXPECT_EQ(model.getSettings().m_PrefixPly, L"Q");
+    ASSERT_EQ(model.layupModels().size(), 1u);
+    EXPECT_EQ(model.layupModels().begin()->first, 7u);
+  }
+  EXPECT_FALSE(writeModel(gone, model));
+}
+
+TEST_F(ObjectModelTest, PlyContourIsTheFacePieceHoldingTheStartPoint) {
+  struct Row {
+    const char* what;
+    std::vector<WrapSomething> cuts;
+    std::optional<std::pair<double, double>> start;
+    double area;
+    double minX, maxX, minY, maxY;
+  };
+  WrapSomething across = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething along = curve({{-10, 50, 0}, {210, 50, 0}});
+  WrapSomething shortDiagonal = curve({{90, 40, 0}, {110, 60, 0}});
+  WrapSomething ring = square(20, 60);
+  for (const Row& r : {
+           Row{"no cut", {}, std::nullopt, 20000, 0, 200, 0, 100},
+           Row{"no cut, a start point", {}, {{150, 20}}, 20000, 0, 200, 0, 100},
+           Row{"one cut, start on the left", {across}, {{50, 50}}, 10000, 0, 100, 0, 100},
+           Row{"one cut, start on the right", {across}, {{150, 50}}, 10000, 100, 200, 0, 100},
+           Row{"a short cut reaches the edges", {shortDiagonal}, {{150, 20}}, 10000, 50, 200, 0, 100},
+           Row{"two cuts", {across, along}, {{150, 25}}, 5000, 100, 200, 0, 50},
+           Row{"a closed cut", {ring}, {{30, 30}}, 1600, 20, 60, 20, 60},
+           Row{"a closed and an open cut", {ring, along}, {{30, 30}}, 1200, 20, 60, 20, 50},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto layup = layupOnSkin();
+    auto ply = std::make_shared<PlyBaseEditor>(*layup);
+    layup->elements().push_back(ply);
+    ply->setCuts(r.cuts);
+    ply->setArealDensity(200);
+    if (r.start) ply->setStartPoint(point(r.start->first, r.start->second));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    EXPECT_TRUE(ply->getErrors().empty());
+    EXPECT_NEAR(ply->getArea(), r.area, 1e-6);
+    EXPECT_NEAR(ply->getMass(), r.area * 200 * 1e-9, 1e-15) << "mm2 at g/m2 gives kg";
+    EXPECT_NEAR(layup->getMass(), ply->getMass(), 1e-15);
+
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply->getCurves(curves);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->IsA(), st_Contour3D);
+    EXPECT_TRUE(curves[0]->IsClosed());
+    std::vector<MbCartPoint3D> vertices;
+    curves[0]->GetVertices(vertices);
+    MbRect box;
+    for (const MbCartPoint3D& p : vertices) {
+      box.Include(MbCartPoint(p.x, p.y));
+      EXPECT_NEAR(p.z, 0, 1e-12);
+    }
+    EXPECT_NEAR(box.left, r.minX, 1e-9);
+    EXPECT_NEAR(box.right, r.maxX, 1e-9);
+    EXPECT_NEAR(box.bottom, r.minY, 1e-9);
+    EXPECT_NEAR(box.top, r.maxY, 1e-9);
+  }
+}
+
+TEST_F(ObjectModelTest, PlyRebuildFailsWithoutSurfaceOrWithTheStartPointCutAway) {
+  auto bare = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor floating(*bare);
+  EXPECT_FALSE(floating.updateModel(0.05));
+  EXPECT_EQ(floating.getErrors().size(), 1u);
+
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setCuts({square(20, 60)});
+  ply.setStartPoint(point(100, 80));
+  EXPECT_FALSE(ply.updateModel(0.05));
+  EXPECT_EQ(ply.getErrors().size(), 1u);
+  std::vector<SPtr<MbCurve3D>> curves;
+  ply.getCurves(curves);
+  EXPECT_TRUE(curves.empty());
+
+  ply.setStartPointParam(30, 30, MbName(L"F0"));
+  EXPECT_TRUE(ply.updateModel(0.05));
+  EXPECT_TRUE(ply.getErrors().empty()) << "a successful rebuild forgets the last failure";
+}
+
+TEST_F(ObjectModelTest, PlyPlaceStartsAtTheStartPointWithTheFibreAlongTheAngle) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setStartPoint(point(40, 30));
+  EXPECT_TRUE(ply.getStartPointCoord().IsSame(MbCartPoint3D(40, 30, 0)));
+  const double half = std::sqrt(0.5);
+  for (auto [angle, x, y] : {std::tuple{0.0, 1.0, 0.0}, std::tuple{90.0, 0.0, 1.0}, std::tuple{45.0, half, half},
+                             std::tuple{-45.0, half, -half}}) {
+    SCOPED_TRACE(angle);
+    ply.setAngle(angle, typeUserAngle);
+    MbPlacement3D place;
+    ASSERT_TRUE(ply.getPlace(place));
+    EXPECT_TRUE(place.GetOrigin().IsSame(MbCartPoint3D(40, 30, 0)));
+    EXPECT_TRUE(place.GetAxisX().IsSame(MbVector3D(x, y, 0), 1e-9));
+    EXPECT_TRUE(place.GetAxisZ().IsSame(MbVector3D(0, 0, 1), 1e-9));
+  }
+
+  auto bare = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor floating(*bare);
+  MbPlacement3D untouched(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 0), false);
+  EXPECT_FALSE(floating.getPlace(untouched));
+  EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
+}
+
+TEST(PlyAngleColour, StandardAnglesHaveTheirColoursAndHalfTurnsAgree) {
+  auto layup = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor ply(*layup);
+  auto colourAt = [&](double angle) {
+    ply.setAngle(angle, typeUserAngle);
+    return ply.getAngleColor();
+  };
+  for (auto [angle, colour] : {std::pair{0.0, 0xFF0000u}, std::pair{45.0, 0x00A000u}, std::pair{90.0, 0x0000FFu},
+                               std::pair{-45.0, 0xFFA000u}, std::pair{180.0, 0xFF0000u}, std::pair{135.0, 0xFFA000u},
+                               std::pair{-90.0, 0x0000FFu}}) {
+    SCOPED_TRACE(angle);
+    EXPECT_EQ(colourAt(angle), colour);
+  }
+  std::uint32_t thirty = colourAt(30);
+  EXPECT_EQ(colourAt(30), thirty);
+  for (double standard : {0.0, 45.0, 90.0, -45.0}) EXPECT_NE(thirty, colourAt(standard));
+  ply.setAngle(45, typeAngle45);
+  int style45 = ply.getAngleStyleCurve();
+  ply.setAngle(0, typeAngleZero);
+  EXPECT_NE(ply.getAngleStyleCurve(), style45);
+}
+
+TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
+  auto layup = layupOnSkin();
+  WrapSomething open = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething ring = square(20, 60);
+  WrapSomething lonePoint = point(5, 5);
+  WrapSomething gone = curve({{0, 0, 0}, {1, 1, 0}});
+  doc->remove(gone.m_id);
+  const MbCartPoint3D inside(30, 30, 0), outside(150, 30, 0);
+  struct Row {
+    const char* what;
+    WrapSomething handle;
+    bool cut, cutSeenInside, cutSeenOutside, hole;
+  };
+  for (const Row& r : {Row{"open curve", open, true, true, true, false},
+                       Row{"closed curve", ring, true, false, true, true},
+                       Row{"point", lonePoint, false, false, false, false},
+                       Row{"deleted curve", gone, false, false, false, false},
+                       Row{"nothing", WrapSomething(), false, false, false, false}}) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(layup->isSuitableCut(r.handle), r.cut);
+    EXPECT_EQ(layup->isSuitableCut(r.handle, inside), r.cutSeenInside);
+    EXPECT_EQ(layup->isSuitableCut(r.handle, outside), r.cutSeenOutside);
+    EXPECT_EQ(layup->isSuitableHole(r.handle), r.hole);
+  }
+}
+
+TEST_F(ObjectModelTest, AddRemoveTogglesOneObjectHoweverItsHandleWasMade) {
+  WrapSomething a = curve({{0, 0, 0}, {1, 0, 0}}), b = curve({{0, 1, 0}, {1, 1, 0}});
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor stored(*layup);
+  stored.setCuts({a});
+  ASSERT_TRUE(stored.writeModel(plyObject));
+  PlyBaseEditor read(*layup);
+  ASSERT_TRUE(read.readModel(plyObject));
+  WrapSomethings list;
+  read.getCuts(list);
+
+  addRemoveObj(list, b);
+  ASSERT_EQ(list.size(), 2u);
+  addRemoveObj(list, handleIn(*doc, a.m_id));
+  ASSERT_EQ(list.size(), 1u) << "a handle read from a record names the same object as a fresh one";
+  EXPECT_EQ(list[0].m_id, b.m_id);
+  addRemoveObj(list, WrapSomething());
+  EXPECT_EQ(list.size(), 1u) << "an empty handle names nothing to add or remove";
+  EXPECT_TRUE(isSameHandle(WrapSomething(), WrapSomething()));
+  EXPECT_FALSE(isSameHandle(a, WrapSomething()));
+  EXPECT_FALSE(isSameHandle(a, b));
+}
+
+// A ply editor that knows its own host object, as the module's editors do.
+class OwnedPly : public PlyBaseEditor, public IVisualEditorMethods {
+public:
+  OwnedPly(IRebuilderSource& owner, WrapSomething own) : PlyBaseEditor(owner), m_own(std::move(own)) {}
+  void getWrapperFromAPIObject(WrapSomething& handle) const override { handle = m_own; }
+
+private:
+  WrapSomething m_own;
+};
+
+TEST_F(ObjectModelTest, ObjectNameIsTheNameOfTheEditorsOwnHostObject) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  entityOf(plyObject)->SetName(L"P001 Ply 1");
+  auto layup = std::make_shared<CompBaseEditor>();
+  EXPECT_EQ(OwnedPly(*layup, plyObject).getObjectName(), L"P001 Ply 1");
+  EXPECT_EQ(OwnedPly(*layup, WrapSomething()).getObjectName(), L"");
+  EXPECT_EQ(PlyBaseEditor(*layup).getObjectName(), L"") << "an editor that cannot name its object";
+  doc->remove(plyObject.m_id);
+  EXPECT_EQ(OwnedPly(*layup, plyObject).getObjectName(), L"");
+}
+
+// An element of another kind than a ply.
+class CoreStub : public RebuilderBaseImp {
+public:
+  SingleModelType getModelType() const override { return SingleModelType::Core; }
+};
+
+TEST(LayupPredicates, LoadedElementsDecideElseTheStoredKind) {
+  struct Row {
+    const char* what;
+    SingleModelType stored;
+    std::vector<SingleModelType> loaded;
+    bool includeOnlyPly, hasOnlyPly, includeOnlyCore, hasOnlyCore;
+  };
+  using K = SingleModelType;
+  for (const Row& r : {Row{"new layup", K::Unknown, {}, true, false, true, false},
+                       Row{"plies, none loaded", K::Ply, {}, true, true, false, false},
+                       Row{"cores, none loaded", K::Core, {}, false, false, true, true},
+                       Row{"plies loaded", K::Ply, {K::Ply, K::Ply}, true, true, false, false},
+                       Row{"plies loaded, a zone last stored", K::Zone, {K::Ply}, true, true, false, false},
+                       Row{"ply and core", K::Core, {K::Ply, K::Core}, false, false, false, false}}) {
+    SCOPED_TRACE(r.what);
+    auto layup = std::make_shared<CompBaseEditor>();
+    layup->setElementKind(r.stored);
+    for (K kind : r.loaded) {
+      if (kind == K::Ply)
+        layup->elements().push_back(std::make_shared<PlyBaseEditor>(*layup));
+      else
+        layup->elements().push_back(std::make_shared<CoreStub>());
+    }
+    EXPECT_EQ(layup->getRebuilderCount(), r.loaded.size());
+    EXPECT_EQ(layup->isIncludeOnly(K::Ply), r.includeOnlyPly);
+    EXPECT_EQ(layup->hasOnly(K::Ply), r.hasOnlyPly);
+    EXPECT_EQ(layup->isIncludeOnly(K::Core), r.includeOnlyCore);
+    EXPECT_EQ(layup->hasOnly(K::Core), r.hasOnlyCore);
+  }
+}
+
+TEST(LayupModel, DartsAndRegionsAreOrderedByIdsNeverGivenTwice) {
+  LayupParam model;
+  for (int i = 0; i < 3; ++i) model.createDartModel(dm_twoPoint);
+  EXPECT_TRUE(model.deleteDartModel(2));
+  EXPECT_FALSE(model.deleteDartModel(2));
+  EXPECT_EQ(model.createDartModel(dm_section)->getId(), 4u);
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < model.getDartModelCount(); ++i) ids.push_back(model.getDartModel(i)->getId());
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 3, 4}));
+  EXPECT_FALSE(model.getDartModel(3));
+  EXPECT_EQ(model.findDartModel(4)->getMethod(), dm_section);
+  EXPECT_FALSE(model.findDartModel(2));
+
+  model.createRegionModel();
+  model.createRegionModel();
+  EXPECT_TRUE(model.deleteRegionModel(2));
+  EXPECT_EQ(model.createRegionModel()->getId(), 3u);
+  EXPECT_EQ(model.getRegionModel(1)->getId(), 3u);
+}
+
+TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
+  CompositeSettings settings;
+  auto expectName = [](const FullNameElementParam& p, const wchar_t* name, const wchar_t* designation,
+                       std::uint32_t number) {
+    EXPECT_EQ(p.name, name);
+    EXPECT_EQ(p.designation, designation);
+    EXPECT_EQ(p.number, number);
+  };
+  expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 1", L"P001", 1);
+  expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 2", L"P002", 2);
+  expectName(settings.getNameElementParam(SingleModelType::Core), L"Core 1", L"C001", 1);
+  expectName(settings.getNameElementParam(SingleModelType::Zone), L"Zone 1", L"Z001", 1);
+  settings.m_plyStep = 5;
+  expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 7", L"P007", 7);
+  expectName(settings.getNameElementParam(SingleModelType::Ply, 1234), L"Ply 1234", L"P1234", 1234);
+  EXPECT_EQ(settings.m_plyNumber, 7u) << "a given number leaves the counter";
+  expectName(settings.getNameElementParam(SingleModelType::Unknown), L"", L"", 0);
+
+  std::vector<FullNameElementParam> kept = settings.getNameElementParams(SingleModelType::Ply, 3, true);
+  ASSERT_EQ(kept.size(), 3u);
+  expectName(kept[0], L"Ply 12", L"P012", 12);
+  expectName(kept[2], L"Ply 22", L"P022", 22);
+  EXPECT_EQ(settings.m_plyNumber, 7u);
+  EXPECT_EQ(settings.getNameElementParams(SingleModelType::Ply, 2, false).back().number, 17u);
+  EXPECT_EQ(settings.m_plyNumber, 17u);
+
+  settings.m_layupStep = 2;
+  EXPECT_EQ(settings.incrementLayupNumber(), 2u);
+  EXPECT_EQ(settings.incrementLayupNumber(), 4u);
+  EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
+}
+
+TEST(Units, CoefficientsFollowTheTable) {
+  using U = UnitExchange;
+  const std::vector<std::pair<U::UnitType, double>> table = {
+      {U::unknown, 1},
+      {U::mcm, 1e6},
+      {U::mm, 1000},
+      {U::mm_to_m, 0.001},
+      {U::mm2, 1},
+      {U::m2, 1e-6},
+      {U::g, 1000},
+      {U::g_per_mm3, 1e-6},
+      {U::g_per_cm3, 0.001},
+      {U::kg_per_m3_to_g_per_m3, 1000},
+      {U::g_per_m3_to_g_per_mm3, 1e-9},
+      {U::g_per_m2_to_kg_per_mm2, 1e-9},
+      {U::g_per_m2_to_g_per_mm2, 1e-6},
+      {U::cm3_to_mm3, 1000},
+      {U::mm3_to_m3, 1e-9},
+      {U::g_to_kg, 0.001},
+      {U::angle_to_rad, 0.017453292519943295},
+      {U::rad_to_angle, 57.29577951308232},
+  };
+  for (auto [type, coefficient] : table) EXPECT_EQ(U::getCoeff(type), coefficient) << type;
+  EXPECT_NEAR(U::getCoeff(U::angle_to_rad) * U::getCoeff(U::rad_to_angle), 1.0, 1e-15);
+  EXPECT_EQ(U::getCoeff(static_cast<U::UnitType>(18)), 1.0);
+  EXPECT_EQ(U::getCoeff(static_cast<U::UnitType>(-1)), 1.0);
+
+  EXPECT_EQ(getPropCodes(),
+            (std::vector<std::wstring>{
+                L"c:MaterialsReference::c:CompositeMaterialsRoot::c:CostWeight::pd:ArealWeight",
+                L"001c17e4-5c0f-4bfc-91fd-68330eaecb0a", L"LimitAngleDrapery", L"WarningAngleDrapery",
+                L"8efb215c-dfe4-411c-b0ce-0b5018d5f718", L"MaterialForm", L"CuredThickness",
+                L"c:MaterialsReference::c:CompositeMaterialsRoot::c:CompositeMaterialBasicProperties::pd:03565ad2-"
+                L"d08f-11d6-9930-000021274e8e"}));
+  EXPECT_EQ(defLocation(), L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" "
+                           L"cls=\"CatalogData\" id=\"52ed34b8-4216-4204-b720-4698757cc987\"></location>");
+}
+
+}  // namespace
