@@ -1,0 +1,170 @@
+#include "CompositeSelected.h"
+
+#include "ImpCompositeEditor.h"
+
+namespace vcm3D {
+
+// ---------------------------------------------------------------- layup records
+
+bool LayupSelectionImpl::anySelected() const {
+  for (const ElementSelectionPtr& e : m_elementSelection)
+    if (e->isSelected()) return true;
+  return false;
+}
+
+void LayupSelectionImpl::appendElement(const std::wstring& id, bool selected) {
+  m_elementSelection.push_back(std::make_shared<ElementSelectionImpl>(id, selected, true));
+}
+
+void LayupSelectionImpl::setVisible(const std::vector<bool>& visibleStatus) {
+  if (visibleStatus.size() != m_elementSelection.size()) return;
+  for (std::size_t i = 0; i < visibleStatus.size(); ++i) m_elementSelection[i]->setVisible(visibleStatus[i]);
+}
+
+ElementSelectionPtr LayupSelectionImpl::getElement(const std::wstring& id) const {
+  for (const ElementSelectionPtr& e : m_elementSelection)
+    if (e->getId() == id) return e;
+  return nullptr;
+}
+
+std::vector<std::wstring> LayupSelectionImpl::getSelectedElements() const {
+  std::vector<std::wstring> ids;
+  for (const ElementSelectionPtr& e : m_elementSelection)
+    if (e->isSelected()) ids.push_back(e->getId());
+  return ids;
+}
+
+// ---------------------------------------------------------------- the selection
+
+CompositeSelectionPtr createCompositeSelection(const CompositeObjectModelIdAccessPtr editor) {
+  auto selection = std::make_shared<CompositeSelectionImpl>();
+  selection->update(editor);
+  return selection;
+}
+
+LayupSelections CompositeSelectionImpl::clear() {
+  return std::exchange(m_layupSelection, {});
+}
+
+void CompositeSelectionImpl::reset() {
+  for (const LayupSelectionPtr& l : m_layupSelection) l->setSelected(false);
+}
+
+void CompositeSelectionImpl::appendLayup(const std::wstring& id, LayupSelectionPtr layup) {
+  layup->setId(id);
+  m_layupSelection.push_back(std::move(layup));
+}
+
+LayupSelectionPtr CompositeSelectionImpl::mergeLayup(const LayupSelectionPtr& layupItem,
+                                                     const std::vector<std::wstring>& newElementIds) const {
+  auto merged = std::make_shared<LayupSelectionImpl>();
+  for (const std::wstring& id : newElementIds) {
+    ElementSelectionPtr old = layupItem ? layupItem->getElement(id) : nullptr;
+    merged->appendElement(id, old && old->isSelected());
+  }
+  return merged;
+}
+
+void CompositeSelectionImpl::update(const CompositeObjectModelIdAccessPtr editor) {
+  LayupSelections old = clear();
+  if (!editor) return;
+  for (const std::wstring& layupId : editor->getLayupObjectModelIds()) {
+    LayupSelectionPtr previous;
+    for (const LayupSelectionPtr& l : old)
+      if (l->getId() == layupId) {
+        previous = l;
+        break;
+      }
+    LayupSelectionPtr record = mergeLayup(previous, editor->getElementObjectModelIds(layupId));
+    record->setSelected(previous && previous->isSelected());
+    appendLayup(layupId, record);
+  }
+}
+
+void CompositeSelectionImpl::updateLayup(const CompositeObjectModelIdAccessPtr editor, const std::wstring& layupId) {
+  LayupSelectionPtr found = getLayup(layupId);
+  if (!found || !editor) return;
+  found->setSelection(mergeLayup(found, editor->getElementObjectModelIds(layupId))->getSelection());
+}
+
+void CompositeSelectionImpl::selectLayup(const std::wstring& id, bool select, bool multiSelect) {
+  if (!multiSelect) reset();
+  if (LayupSelectionPtr layup = getLayup(id)) layup->setSelected(select);
+}
+
+void CompositeSelectionImpl::selectElement(const std::wstring& id, bool select) {
+  for (const LayupSelectionPtr& layup : m_layupSelection)
+    if (ElementSelectionPtr element = layup->getElement(id)) {
+      element->setSelected(select);
+      return;
+    }
+}
+
+void CompositeSelectionImpl::selectAll() {
+  for (const LayupSelectionPtr& layup : m_layupSelection) {
+    layup->setSelected(true);
+    for (const ElementSelectionPtr& e : layup->getSelection()) e->setSelected(true);
+  }
+}
+
+bool CompositeSelectionImpl::anySelected() const {
+  for (const LayupSelectionPtr& layup : m_layupSelection)
+    if (layup->isSelected() && layup->anySelected()) return true;
+  return false;
+}
+
+bool CompositeSelectionImpl::anySelected(const std::wstring& id) const {
+  LayupSelectionPtr layup = getLayup(id);
+  return layup && layup->isSelected() && layup->anySelected();
+}
+
+std::vector<bool> CompositeSelectionImpl::getActiveSelection() const {
+  std::vector<bool> flags;
+  for (const LayupSelectionPtr& layup : m_layupSelection) {
+    if (!layup->isSelected()) continue;
+    for (const ElementSelectionPtr& e : layup->getSelection())
+      if (e->isVisble()) flags.push_back(e->isSelected());
+  }
+  return flags;
+}
+
+void CompositeSelectionImpl::setActiveSelection(const std::vector<bool>& selection) {
+  // A vector as long as the active selection is its counterpart: its
+  // entries go to the visible elements of the selected layups in the order
+  // getActiveSelection gives them, so reading and writing back changes nothing.
+  if (selection.size() == getActiveSelection().size()) {
+    std::size_t k = 0;
+    for (const LayupSelectionPtr& layup : m_layupSelection) {
+      if (!layup->isSelected()) continue;
+      for (const ElementSelectionPtr& e : layup->getSelection())
+        if (e->isVisble()) e->setSelected(selection[k++]);
+    }
+    return;
+  }
+  // Otherwise a layup takes the vector only when it is as long as the layup's element list.
+  for (const LayupSelectionPtr& layup : m_layupSelection) {
+    if (!layup->isSelected() || layup->getSelection().size() != selection.size()) continue;
+    std::size_t k = 0;
+    for (const ElementSelectionPtr& e : layup->getSelection())
+      if (e->isVisble()) e->setSelected(selection[k++]);
+  }
+}
+
+bool CompositeSelectionImpl::isLayupSelected(const std::wstring& id) const {
+  LayupSelectionPtr layup = getLayup(id);
+  return layup && layup->isSelected();
+}
+
+bool CompositeSelectionImpl::isElementSelected(const std::wstring& layupId, const std::wstring& plyId) const {
+  LayupSelectionPtr layup = getLayup(layupId);
+  ElementSelectionPtr element = layup ? layup->getElement(plyId) : nullptr;
+  return element && element->isSelected();
+}
+
+LayupSelectionPtr CompositeSelectionImpl::getLayup(const std::wstring& id) const {
+  for (const LayupSelectionPtr& layup : m_layupSelection)
+    if (layup->getId() == id) return layup;
+  return nullptr;
+}
+
+}  // namespace vcm3D
