@@ -27,7 +27,7 @@ void LoadCompositeModel(benchmark::State& state) {
   zmapi::host::Document* document = session.newDocument(zmapi::zmDocumentPart, L"Bench");
   InitLibrary(&session.app());
   session.journal().setListener({});
-  zmapi::IZenmarDocument3DPtr doc3d(zmapi::SmartPtr<zmapi::host::Document>(document));
+  zmapi::IZenmarDocument3DPtr doc3d{zmapi::SmartPtr<zmapi::host::Document>(document)};
   zmapi::IPartPtr part = document->GetWorkPart();
   zmapi::IModelObjectPtr skin = modelbuilder::addSkin(part);
   zmapi::IModelObjectPtr start = modelbuilder::addPoint(part, L"Start", MbCartPoint3D(20, 30, 0));

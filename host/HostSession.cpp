@@ -1,7 +1,9 @@
 #include "HostSession.h"
 
 #include "ResourceLoader.h"
+#include "Tessellation.h"
 #include "Text.h"
+#include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
@@ -62,6 +64,7 @@ void LibraryActions::SetGetMenuId(zmapi::MenuIdFunc f) {
 
 Session::Session() : m_app(zmapi::host::Application::create()) {
   m_app->setApplicationsFolder(programFolder().wstring());
+  markRequests();
 }
 
 Session::~Session() {
@@ -96,6 +99,7 @@ bool Session::loadModule(const std::filesystem::path& path) {
   }
   m_handle = handle;
   m_unload = unload;
+  markRequests();
   journal().add({"library", 0, 0, L"loaded", path.wstring()});
   bool answer = load(m_app.get(), &m_actions);
   journal().add({"library", 0, 0, answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false",
@@ -109,6 +113,8 @@ bool Session::loadModule(const std::filesystem::path& path) {
 
 void Session::unloadModule() {
   if (!m_handle) return;
+  // Processes are the module's code: the host ends them before it goes.
+  if (zmapi::host::ProcessHost* host = processes()) host->endAll();
   m_unload();
   // The handlers are the module's code: they go before the module does.
   m_actions = LibraryActions();
@@ -161,6 +167,154 @@ void Session::closeDocument() {
   zmEvent::host::raiseBeginCloseDocument(
       zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(doc)));
   m_app->closeDocument(*doc);
+}
+
+// ---------------------------------------------------------------- processes
+
+zmapi::IModelObjectPtr Session::findObject(const std::wstring& name) const {
+  zmapi::host::Document* doc = activeDocument();
+  if (!doc) return {};
+  for (zmapi::host::Entity* e : doc->entities())
+    if (e->GetName() == name) return zmapi::IModelObjectPtr(e->asModelObject());
+  return {};
+}
+
+zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name) {
+  zmapi::host::Document* doc = activeDocument();
+  zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();
+  if (!part) return {};
+  zmapi::IModelObjectPtr object = part->NewEntity(type);
+  if (object) object->SetName(name);
+  return object;
+}
+
+void Session::markRequests() {
+  m_requestScan = journal().size();
+}
+
+void Session::runRequestedCommands() {
+  // A library that asks again and again from commands that start nothing
+  // would keep the host busy for ever: a few rounds are enough.
+  for (int round = 0; round < 8; ++round) {
+    const auto& entries = journal().entries();
+    m_requestScan = std::min(m_requestScan, entries.size());
+    if (processes() && processes()->isRunning()) return;
+    std::vector<int> requested;
+    for (std::size_t i = m_requestScan; i < entries.size(); ++i)
+      if (entries[i].kind == "command" && entries[i].text == L"requested") requested.push_back(entries[i].id);
+    m_requestScan = entries.size();
+    if (requested.empty() || !m_runRequested || !m_actions.runCommand) return;
+    if (requested.size() > 1)
+      journal().add({"command", requested.front(), 0, fmt::format(L"{} later requests dropped", requested.size() - 1), L""});
+    journal().add({"command", requested.front(), 0, L"run as the library asked", L""});
+    runCommand(static_cast<unsigned>(requested.front()));
+  }
+  journal().add({"message", 0, zmapi::zmMessageWarning, L"The library keeps asking for commands; the host stops running them.", L""});
+}
+
+template <class F>
+bool Session::userAction(F action) {
+  zmapi::host::ProcessHost* host = processes();
+  if (!host) {
+    journal().add({"process", 0, 0, L"no process runs", L""});
+    return false;
+  }
+  bool answer = action(*host);
+  runRequestedCommands();
+  return answer;
+}
+
+bool Session::pick(const std::wstring& name) {
+  zmapi::IModelObjectPtr object = findObject(name);
+  if (!object) {
+    journal().add({"pick", 0, 0, L"nothing named \"" + name + L"\" to pick", L""});
+    return false;
+  }
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.pick(object); });
+}
+
+bool Session::groupPick(const std::vector<std::wstring>& names) {
+  std::vector<zmapi::IZenmarAPIObjectPtr> objects;
+  for (const std::wstring& name : names) {
+    zmapi::IModelObjectPtr object = findObject(name);
+    if (!object) {
+      journal().add({"pick", 0, 0, L"nothing named \"" + name + L"\" to pick", L""});
+      return false;
+    }
+    objects.emplace_back(object);
+  }
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.groupPick(objects); });
+}
+
+bool Session::setControl(int controlId, const std::wstring& value) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.setControl(controlId, value); });
+}
+
+bool Session::controlCommand(int controlId, int command) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.controlCommand(controlId, command); });
+}
+
+bool Session::checkRow(int controlId, int row, bool check) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.checkItem(controlId, row, check); });
+}
+
+bool Session::selectRow(int controlId, int row, bool select) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.selectItem(controlId, row, select); });
+}
+
+bool Session::endEditRow(int controlId, int row) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.endEditItem(controlId, row); });
+}
+
+bool Session::pressButton(int buttonId) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.pressButton(buttonId); });
+}
+
+bool Session::enter() {
+  return pressButton(1);
+}
+
+bool Session::escape(bool cancelCode) {
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.pressButton(2, nullptr, cancelCode); });
+}
+
+bool Session::dragHotPoint(const MbCartPoint3D& from, const MbCartPoint3D& to) {
+  zmapi::CursorRay a, b;
+  a.point = from;
+  b.point = to;
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.dragHotPoint(a, b); });
+}
+
+void Session::answerSubProcess(const zmapi::IModelObjectPtr& object) {
+  userAction([&](zmapi::host::ProcessHost& h) {
+    h.answerSubProcess(object);
+    return true;
+  });
+}
+
+bool Session::undo() {
+  zmapi::host::Document* doc = activeDocument();
+  if (!doc) {
+    journal().add({"undo", 0, 0, L"no document to undo in", L""});
+    return false;
+  }
+  return Undo3DHelper::undo(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(doc)));
+}
+
+std::vector<std::wstring> Session::panelLines() const {
+  zmapi::host::ProcessHost* host = processes();
+  return host ? host->describePanel() : std::vector<std::wstring>{L"(no process runs)"};
+}
+
+std::vector<std::wstring> Session::previewLines() const {
+  zmapi::host::Document* doc = activeDocument();
+  zmapi::host::TessellationManager* manager =
+      doc ? zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(doc)))
+          : nullptr;
+  if (!manager) return {L"(the document has no preview)"};
+  std::vector<std::wstring> lines = manager->describe();
+  if (lines.empty()) lines.push_back(L"(no preview objects)");
+  return lines;
 }
 
 }  // namespace zenmar

@@ -2,13 +2,17 @@
 // The user's side of the host, shared by the command-line host and the
 // tests: documents to open, make, save and close, the module to load
 // through its entry points, commands to run by id, and the host's settings
-// (version, applications folder). Every effect lands in the host's journal.
+// (version, applications folder), and the user's side of a running
+// property-panel process: picks, panel values, rows, buttons, Enter and Esc,
+// answers to sub-processes, undo. Every effect lands in the host's journal.
 #include "Host.h"
+#include "ProcessHost.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zenmar {
 
@@ -61,11 +65,57 @@ public:
 
   void setVersion(int major, int minor) { m_app->setVersion(major, minor); }
 
+  // The process machinery, once the module (and with it the framework) is
+  // loaded; null before.
+  zmapi::host::ProcessHost* processes() const { return zmapi::host::processHost(); }
+  // The first object of the active document with that name, or empty.
+  zmapi::IModelObjectPtr findObject(const std::wstring& name) const;
+  // A new object of `type` named `name` in the active document's work part.
+  zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name);
+
+  // The user's side of the process running on the active document. Each
+  // answers false (the journal says why) when the action cannot be done;
+  // otherwise what the process answered. After each, the commands the
+  // library asked the host to run once its process ended are run, when no
+  // process runs any more.
+  bool pick(const std::wstring& name);
+  bool groupPick(const std::vector<std::wstring>& names);
+  bool setControl(int controlId, const std::wstring& value);
+  bool controlCommand(int controlId, int command);
+  bool checkRow(int controlId, int row, bool check);
+  bool selectRow(int controlId, int row, bool select);
+  bool endEditRow(int controlId, int row);
+  bool pressButton(int buttonId);
+  bool enter();
+  // Esc; `cancelCode` also sets the application's error code to -4.
+  bool escape(bool cancelCode = false);
+  bool dragHotPoint(const MbCartPoint3D& from, const MbCartPoint3D& to);
+  // Answers the next sub-process with an object (empty: cancelled).
+  void answerSubProcess(const zmapi::IModelObjectPtr& object);
+  // Undoes the active document's last undo step.
+  bool undo();
+  // Whether the host runs the commands a library asks for after its process
+  // (on by default).
+  void setRunRequestedCommands(bool on) { m_runRequested = on; }
+  // The panel of the running process, and the preview objects of the active
+  // document, one line each.
+  std::vector<std::wstring> panelLines() const;
+  std::vector<std::wstring> previewLines() const;
+
 private:
+  // Runs the commands the library asked for once no process runs.
+  void runRequestedCommands();
+  // Starts the scan for requests after what the journal holds now.
+  void markRequests();
+  template <class F>
+  bool userAction(F action);
+
   zmapi::SmartPtr<zmapi::host::Application> m_app;
   LibraryActions m_actions;
   void* m_handle = nullptr;
   void (*m_unload)() = nullptr;
+  bool m_runRequested = true;
+  std::size_t m_requestScan = 0;
 };
 
 }  // namespace zenmar

@@ -18,14 +18,20 @@ std::vector<std::wstring> words(const std::wstring& line) {
   return result;
 }
 
-bool parseInt(const std::wstring& text, int& value) {
+// A whole text read by `convert`; false when it is no number or has more.
+template <class T, class Convert>
+bool parseWhole(const std::wstring& text, T& value, Convert convert) {
   try {
     std::size_t used = 0;
-    value = std::stoi(text, &used);
+    value = convert(text, &used);
     return used == text.size();
   } catch (...) {
     return false;
   }
+}
+
+bool parseInt(const std::wstring& text, int& value) {
+  return parseWhole(text, value, [](const std::wstring& t, std::size_t* used) { return std::stoi(t, used); });
 }
 
 const std::map<std::wstring, zmapi::DocumentTypeEnum>& documentKinds() {
@@ -36,6 +42,31 @@ const std::map<std::wstring, zmapi::DocumentTypeEnum>& documentKinds() {
       {L"fragment", zmapi::zmDocumentFragment},
   };
   return kinds;
+}
+
+const std::map<std::wstring, int>& objectKinds() {
+  static const std::map<std::wstring, int> kinds = {
+      {L"point", zmapi::o3d_point3D},   {L"lcs", zmapi::o3d_localCS},       {L"curve", zmapi::o3d_polyline},
+      {L"spline", zmapi::o3d_spline},   {L"contour", zmapi::o3d_Contour3D}, {L"plane", zmapi::o3d_planeXOY},
+      {L"face", zmapi::o3d_face},       {L"body", zmapi::o3d_body},
+  };
+  return kinds;
+}
+
+bool parseNumber(const std::wstring& text, double& value) {
+  return parseWhole(text, value, [](const std::wstring& t, std::size_t* used) { return std::stod(t, used); });
+}
+
+// The rest of a line after its first `count` words.
+std::wstring restAfter(const std::wstring& line, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    at = line.find_first_not_of(L" \t", at);
+    at = at == std::wstring::npos ? line.size() : line.find_first_of(L" \t", at);
+    if (at == std::wstring::npos) return {};
+  }
+  std::size_t start = line.find_first_not_of(L" \t", at);
+  return start == std::wstring::npos ? std::wstring() : line.substr(start);
 }
 
 }  // namespace
@@ -160,6 +191,23 @@ bool ScriptPlayer::step(const std::wstring& line) {
     m_out << L"  menu " << id << L"\n";
     return id != 0 || fail(L"No library menu.");
   }
+  if (action == L"set") {
+    int id = 0;
+    if (w.size() < 3 || !parseInt(w[1], id)) return fail(L"set needs a control id and a value.");
+    m_session.setControl(id, restAfter(line, 2));
+    return true;
+  }
+  bool handled = true;
+  bool ok = processStep(w, handled);
+  if (handled) return ok;
+  if (action == L"show" && w.size() > 1 && w[1] == L"panel") {
+    printLines(m_session.panelLines());
+    return true;
+  }
+  if (action == L"show" && w.size() > 1 && w[1] == L"preview") {
+    printLines(m_session.previewLines());
+    return true;
+  }
   if (action == L"show" && w.size() > 1 && w[1] == L"tree") {
     showTree();
     return true;
@@ -200,6 +248,108 @@ void ScriptPlayer::showStorage(const std::wstring& name) {
     if (!name.empty() && record != name) continue;
     m_out << L"  storage \"" << record << L"\":\n" << *doc->storage().Read(record) << L"\n";
   }
+}
+
+}  // namespace zenmar
+
+namespace zenmar {
+
+void ScriptPlayer::printLines(const std::vector<std::wstring>& lines) {
+  for (const std::wstring& line : lines) m_out << L"  " << line << L"\n";
+}
+
+bool ScriptPlayer::processStep(const std::vector<std::wstring>& w, bool& handled) {
+  const std::wstring& action = w[0];
+  auto intAt = [&](std::size_t i, int& value) { return w.size() > i && parseInt(w[i], value); };
+  bool off = w.size() > 3 && w[3] == L"off";
+  int id = 0, n = 0;
+
+  if (action == L"make") {
+    auto kind = w.size() == 3 ? objectKinds().find(w[1]) : objectKinds().end();
+    if (kind == objectKinds().end()) return fail(L"make needs a kind (point, lcs, curve, ...) and a name.");
+    return m_session.makeObject(kind->second, w[2]) || fail(L"There is no part to make the object in.");
+  }
+  if (action == L"pick") {
+    if (w.size() != 2) return fail(L"pick needs an object name.");
+    m_session.pick(w[1]);
+    return true;
+  }
+  if (action == L"group") {
+    if (w.size() < 2) return fail(L"group needs object names.");
+    m_session.groupPick(std::vector<std::wstring>(w.begin() + 1, w.end()));
+    return true;
+  }
+  if (action == L"command") {
+    if (!intAt(1, id) || (w.size() > 2 && !intAt(2, n))) return fail(L"command needs a control id and a number.");
+    m_session.controlCommand(id, n);
+    return true;
+  }
+  if (action == L"check" || action == L"select" || action == L"edited") {
+    if (!intAt(1, id) || !intAt(2, n)) return fail(action + L" needs a control id and a row.");
+    if (action == L"check")
+      m_session.checkRow(id, n, !off);
+    else if (action == L"select")
+      m_session.selectRow(id, n, !off);
+    else
+      m_session.endEditRow(id, n);
+    return true;
+  }
+  if (action == L"press") {
+    if (!intAt(1, n)) return fail(L"press needs a button number.");
+    m_session.pressButton(n);
+    return true;
+  }
+  if (action == L"enter") {
+    m_session.enter();
+    return true;
+  }
+  if (action == L"esc") {
+    m_session.escape(w.size() > 1 && w[1] == L"cancel");
+    return true;
+  }
+  if (action == L"drag") {
+    double v[6];
+    for (std::size_t i = 0; i < 6; ++i)
+      if (w.size() != 7 || !parseNumber(w[i + 1], v[i])) return fail(L"drag needs two points, X Y Z X Y Z.");
+    m_session.dragHotPoint({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+    return true;
+  }
+  if (action == L"answer") {
+    if (w.size() == 2 && w[1] == L"none") {
+      m_session.answerSubProcess({});
+      return true;
+    }
+    zmapi::IModelObjectPtr object;
+    if (w.size() == 4 && w[1] == L"new") {
+      auto kind = objectKinds().find(w[2]);
+      if (kind == objectKinds().end()) return fail(L"Unknown object kind " + w[2] + L".");
+      object = m_session.makeObject(kind->second, w[3]);
+    } else if (w.size() == 2) {
+      object = m_session.findObject(w[1]);
+    }
+    if (!object) return fail(L"answer needs an object name, new KIND NAME, or none.");
+    m_session.answerSubProcess(object);
+    return true;
+  }
+  if (action == L"undo") {
+    m_session.undo();
+    return true;
+  }
+  if (action == L"copyprops") {
+    if (w.size() != 2 || (w[1] != L"pick" && w[1] != L"end")) return fail(L"copyprops takes pick or end.");
+    if (!m_session.processes()) return fail(L"No library is loaded.");
+    m_session.processes()->setApplicationOperationEffect(w[1] == L"pick"
+                                                             ? zmapi::host::ApplicationOperationEffect::CopyPropertiesPick
+                                                             : zmapi::host::ApplicationOperationEffect::EndRun);
+    return true;
+  }
+  if (action == L"requested") {
+    if (w.size() != 2 || (w[1] != L"on" && w[1] != L"off")) return fail(L"requested takes on or off.");
+    m_session.setRunRequestedCommands(w[1] == L"on");
+    return true;
+  }
+  handled = false;
+  return false;
 }
 
 }  // namespace zenmar

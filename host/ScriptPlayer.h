@@ -13,6 +13,37 @@
 //   menu                    prints the module's menu
 //   show storage [NAME]     prints the active document's stored texts
 //   show tree               prints the active document's folders and objects
+//   make KIND NAME          a new object in the active document's work part
+//                           (KIND: point, lcs, curve, spline, contour, plane,
+//                           face, body)
+//
+// The user's side of the process running on the active document:
+//   pick NAME               picks the object named NAME
+//   group NAME...           picks several objects at once
+//   set ID VALUE            enters VALUE into control ID (a number, a text,
+//                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid
+//                           cell, as the control takes it)
+//   command ID [N]          presses in control ID: 0 (default) the field, 2 its
+//                           delete button, or the id of one of its buttons
+//   check ID ROW [off]      checks (or unchecks) a row of a list
+//   select ID ROW [off]     selects (or unselects) a row of a list or grid
+//   edited ID ROW           ends the in-place edit of a row
+//   press N                 a panel button: 1 Enter, 2 Esc, 8 help, 9 copy
+//                           properties, or another number
+//   enter                   Enter
+//   esc [cancel]            Esc; "cancel" also sets the error code -4
+//   drag X Y Z X Y Z        drags the hot point at the first point to the second
+//   answer NAME             answers the next sub-process with an object
+//   answer new KIND NAME    ... with a new object of a KIND as for make
+//   answer none             ... cancels it
+//   undo                    undoes the active document's last undo step
+//   copyprops pick|end      what the host's copy-properties operation does:
+//                           start its copy-properties pick, or end the process
+//   requested on|off        whether the host runs the commands the library
+//                           asks for after its process ended (on)
+//   show panel              prints the running process's panel with its state
+//   show preview            prints the active document's preview objects
+//
 //   expect KIND [ID]        fails unless the last action added a journal
 //                           entry of that kind (and id)
 //   expect no KIND [ID]     fails if it did
@@ -24,6 +55,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace zenmar {
 
@@ -40,6 +72,10 @@ private:
   std::filesystem::path findInput(const std::wstring& name) const;
   void showTree();
   void showStorage(const std::wstring& name);
+  void printLines(const std::vector<std::wstring>& lines);
+  // The user's side of a process (see the header comment); `handled` false
+  // when `w` is no such action.
+  bool processStep(const std::vector<std::wstring>& w, bool& handled);
 
   Session& m_session;
   std::wostream& m_out;

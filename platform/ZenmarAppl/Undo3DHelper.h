@@ -1,0 +1,46 @@
+#pragma once
+// Undo steps of a 3D document. Everything that changes in the document while
+// an undo scope lives is one step; scopes opened inside it join its step. The
+// host keeps the steps per document and can undo the last one, after which
+// the document is exactly as it was before the step.
+#include "Interfaces.h"
+
+#include <memory>
+#include <string>
+
+class ZM_EXPORT Undo3DHelper {
+public:
+  // `processScope` marks the scope a whole process runs in; it is kept for
+  // the journal only.
+  Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope);
+  Undo3DHelper(const Undo3DHelper&) = delete;
+  Undo3DHelper& operator=(const Undo3DHelper&) = delete;
+  // Closes the scope; closing the outermost one makes the step.
+  ~Undo3DHelper();
+
+  // The host side, per document: the steps kept, the scopes open, and undo.
+  static int stepCount(const zmapi::IZenmarDocumentPtr& document);
+  static int openScopeCount(const zmapi::IZenmarDocumentPtr& document);
+  // Rolls the last step back; false (and nothing changes) with no step or
+  // while a scope is open.
+  static bool undo(const zmapi::IZenmarDocumentPtr& document);
+
+private:
+  zmapi::IZenmarDocumentPtr m_document;
+};
+
+using Undo3DHelperPtr = std::unique_ptr<Undo3DHelper>;
+
+// A queue scope: joins the step of an open Undo3DHelper, or makes its own.
+class ZM_EXPORT Undo3DQueueHelper {
+public:
+  explicit Undo3DQueueHelper(const zmapi::IZenmarDocument3DPtr& document);
+  Undo3DQueueHelper(const Undo3DQueueHelper&) = delete;
+  Undo3DQueueHelper& operator=(const Undo3DQueueHelper&) = delete;
+  ~Undo3DQueueHelper();
+
+private:
+  zmapi::IZenmarDocumentPtr m_document;
+};
+
+using Undo3DQueueHelperPtr = std::unique_ptr<Undo3DQueueHelper>;

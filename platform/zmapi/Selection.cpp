@@ -1,0 +1,114 @@
+#include "Selection.h"
+
+#include "Host.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace zmapi::host {
+
+namespace {
+
+std::wstring nameOf(const SmartPtr<IAPIObject>& object) {
+  SmartPtr<IModelObject> model(object);
+  if (!model) return object ? L"(object)" : L"(none)";
+  return L"\"" + model->GetName() + L"\"";
+}
+
+std::wstring names(const std::vector<SmartPtr<IAPIObject>>& objects) {
+  std::wstring text;
+  for (const SmartPtr<IAPIObject>& o : objects) text += (text.empty() ? L"" : L" ") + nameOf(o);
+  return text;
+}
+
+bool contains(const std::vector<SmartPtr<IZenmarAPIObject>>& list, const SmartPtr<IAPIObject>& object) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& o) { return isSameObject(o, object); });
+}
+
+class SelectionManager final : public Object<ISelectionManager> {
+public:
+  bool Select(const std::vector<SmartPtr<IAPIObject>>& objects) override {
+    journal().add({"highlight", 0, 0, L"select " + names(objects), L""});
+    bool any = false;
+    for (const SmartPtr<IAPIObject>& o : objects) {
+      SmartPtr<IZenmarAPIObject> object(o);
+      if (!object) continue;
+      any = true;
+      if (!contains(m_selected, o)) m_selected.push_back(object);
+    }
+    return any;
+  }
+  bool Unselect(const SmartPtr<IAPIObject>& object) override {
+    auto it = std::find_if(m_selected.begin(), m_selected.end(), [&](const auto& o) { return isSameObject(o, object); });
+    if (it == m_selected.end()) return false;
+    m_selected.erase(it);
+    journal().add({"highlight", 0, 0, L"unselect " + nameOf(object), L""});
+    return true;
+  }
+  void UnselectAll() override {
+    m_selected.clear();
+    journal().add({"highlight", 0, 0, L"unselect all", L""});
+  }
+  std::vector<SmartPtr<IZenmarAPIObject>> GetSelectedObjects() const override { return m_selected; }
+
+private:
+  std::vector<SmartPtr<IZenmarAPIObject>> m_selected;
+};
+
+class ChooseManager final : public Object<IChooseManager> {
+public:
+  int GetChooserType() const override { return m_type; }
+  void SetChooserType(int type) override { m_type = type; }
+  bool Choose(const std::vector<SmartPtr<IZenmarAPIObject>>& objects) override {
+    std::vector<SmartPtr<IAPIObject>> all(objects.begin(), objects.end());
+    journal().add({"highlight", 0, m_type, fmt::format(L"choose (kind {}) ", m_type) + names(all), L""});
+    bool any = false;
+    for (const SmartPtr<IZenmarAPIObject>& o : objects) {
+      if (!o) continue;
+      any = true;
+      auto it = std::find_if(m_chosen.begin(), m_chosen.end(), [&](const auto& c) { return isSameObject(c.first, o); });
+      if (it == m_chosen.end())
+        m_chosen.emplace_back(o, m_type);
+      else
+        it->second = m_type;
+    }
+    return any;
+  }
+  void UnchooseAll() override {
+    m_chosen.clear();
+    journal().add({"highlight", 0, 0, L"unhighlight all", L""});
+  }
+  std::vector<SmartPtr<IZenmarAPIObject>> GetChosenObjects() const override {
+    std::vector<SmartPtr<IZenmarAPIObject>> result;
+    for (const auto& [o, type] : m_chosen) result.push_back(o);
+    return result;
+  }
+  int GetChosenType(const SmartPtr<IAPIObject>& object) const override {
+    for (const auto& [o, type] : m_chosen)
+      if (isSameObject(o, object)) return type;
+    return -1;
+  }
+
+private:
+  int m_type = zmChMLevel1ColorBase;
+  std::vector<std::pair<SmartPtr<IZenmarAPIObject>, int>> m_chosen;
+};
+
+template <class T>
+Document::ExtensionFactory madeFor3D() {
+  return [](Document& doc) -> SmartPtr<IAPIObject> {
+    if (!doc.is3D()) return {};
+    return SmartPtr<IAPIObject>(makeObject<T>());
+  };
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Document::registerExtension(ISelectionManager::IID, madeFor3D<SelectionManager>());
+  Document::registerExtension(IChooseManager::IID, madeFor3D<ChooseManager>());
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace zmapi::host

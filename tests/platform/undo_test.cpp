@@ -1,0 +1,90 @@
+// Undo steps: one step for everything a process changes, rolled back exactly.
+#include "ProcessFixture.h"
+#include "Undo3DHelper.h"
+
+using namespace zmapi;
+using namespace testing_process;
+
+namespace {
+
+// A process whose life is one undo step, as the library's processes keep
+// one: a pick renames the object, adds a new one and writes a stored text,
+// the last two inside a scope of their own.
+class UndoingProcess : public LoggingProcess {
+public:
+  using LoggingProcess::LoggingProcess;
+  bool init() override {
+    m_undo = std::make_unique<Undo3DHelper>(getDocument(), true);
+    return true;
+  }
+  bool CreateTakeObject(IModelObjectPtr object) override {
+    object->SetName(L"renamed");
+    Undo3DHelper writeBack(getDocument(), false);
+    getDocument()->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"made");
+    getDocument()->GetUserDataStorage()->Write(L"record", L"text");
+    return true;
+  }
+
+private:
+  Undo3DHelperPtr m_undo;
+};
+
+}  // namespace
+
+using UndoTest = ProcessFixture;
+
+TEST_F(UndoTest, AWholeProcessIsOneStepThatUndoRollsBackExactly) {
+  IZenmarDocumentPtr document(doc);
+  std::string before = doc->snapshot();
+  IModelObjectPtr face = object(L"face");
+  {
+    auto process = std::make_shared<UndoingProcess>(manager, log);
+    process->init();
+    process->runProcess();
+  }
+  driver().pick(face);
+  EXPECT_EQ(Undo3DHelper::openScopeCount(document), 1) << "the step stays open while the process runs";
+  EXPECT_FALSE(Undo3DHelper::undo(document));
+
+  driver().pressButton(vzx22::pbEnter);
+  ASSERT_EQ(Undo3DHelper::stepCount(document), 1);
+  EXPECT_EQ(Undo3DHelper::openScopeCount(document), 0);
+  IModelObjectPtr made;
+  for (IModelObjectPtr& o : doc->GetWorkPart()->GetObjects())
+    if (o->GetName() == L"made") made = o;
+  ASSERT_TRUE(made);
+
+  EXPECT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(doc->snapshot(), before);
+  EXPECT_EQ(face->GetName(), L"face") << "an object that was there keeps its identity";
+  EXPECT_TRUE(host::entityOf(SmartPtr<IAPIObject>(made)) == nullptr || host::entityOf(SmartPtr<IAPIObject>(made))->isDeleted());
+  EXPECT_FALSE(doc->GetUserDataStorage()->Read(L"record"));
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  EXPECT_FALSE(Undo3DHelper::undo(document)) << "nothing left to undo";
+}
+
+TEST_F(UndoTest, NestedScopesJoinTheOuterStepAndAnUnchangedScopeMakesNone) {
+  IZenmarDocumentPtr document(doc);
+  { Undo3DHelper nothing(document3D(), false); }
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  {
+    Undo3DHelper outer(document3D(), true);
+    object(L"face")->SetName(L"first");
+    {
+      Undo3DQueueHelper queue(document3D());
+      object(L"edge")->SetName(L"second");
+    }
+    EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  }
+  {
+    Undo3DQueueHelper alone(document3D());
+    object(L"refused")->SetName(L"third");
+  }
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 2);
+  Undo3DHelper::undo(document);
+  EXPECT_EQ(object(L"third")->GetName(), L"third") << "object(name) makes one when none is named so";
+  Undo3DHelper::undo(document);
+  std::vector<std::wstring> names;
+  for (IModelObjectPtr& o : doc->GetWorkPart()->GetObjects()) names.push_back(o->GetName());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"face", L"edge", L"refused"}));
+}
