@@ -1,11 +1,142 @@
 #pragma once
-// The base of every property-panel process of the module: a command makes
-// the process, hands it the command's context and starts it.
-#include <string>
+// The base of every property-panel process of the module: its life in one
+// undo step, its buttons, picking and the redraws after a pick, the source
+// lists of layups and plies, the balloons of rebuild errors and warnings,
+// and the hooks to the preview.
+#include "CompositeSelected.h"
+#include "GlobalDefines.h"
+#include "Render.h"
 
-class CompositeProcessBase {
+#include "EditorKeeper.h"
+#include "HotPointProcess.h"
+#include "ProcessBase.h"
+#include "Undo3DHelper.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vcm3D {
+class IViewVisualEditor;
+class ImpVisualCompositeEditor;
+
+// The pick states shared by the ply-like processes.
+enum class CompositeProcessState : int {
+  unknown = 0,
+  mainObj = 1,
+  point = 2,
+  cutObjs = 3,
+  direction = 4,
+  selLCS = 5,
+  refObjLeader = 6,
+  selCenterCS = 7,
+  selMarkers = 8,
+  selHoles = 9,
+};
+}  // namespace vcm3D
+
+// How a process ended.
+enum class CompositeProcessResult : int { unknown = 0, enter = 1, esc = 2, brush = 3, subProcess = 4 };
+
+
+class CompositeProcessBase : public vzx22::ProcessBase, public vzx22::HotPointProcess {
 public:
-  virtual ~CompositeProcessBase() = default;
-  virtual bool init(const std::wstring& xmlContext) = 0;
-  virtual bool runProcess() = 0;
+  static constexpr int clickInControl = 0;
+  static constexpr int delButton = 2;
+
+  explicit CompositeProcessBase(CompositeAppMngPtr appMng);
+  ~CompositeProcessBase() override;
+
+  // Life, buttons and undo.
+  using vzx22::ProcessBase::init;
+  bool init() override;
+  virtual bool init(const std::wstring& xmlContext);
+  virtual bool initObj();
+  virtual void setIsEdit(bool isEdit);
+  std::optional<bool> isEditComp(bool defaultValue) const;
+  bool OnButtonClick(int buttonID) override;
+  bool OnButtonUpdate(int buttonID, bool& enable, int& check) override;
+  virtual bool getEnterEnable() const { return m_enterEnable; }
+  vzx22::SpecPropertyToolBarEnum getSpecToolBarType() const override;
+  std::wstring getHint() const override;
+  int getContextMenuID() const override;
+  bool OnCommandHelp(int id) override;
+  zmapi::IZenmarDocument3DPtr getDocument() const override;
+  virtual ocm3D::EditorKeeperPtr getWorkEditor() const { return m_editor; }
+  bool updateControls() override;
+  void initSelection() override;
+  virtual int getHelpID() const = 0;
+
+  // Picking.
+  bool FilterObject(zmapi::IModelObjectPtr object) const override;
+  vzx22::FilterResult filterProcessObjs(zmapi::IZenmarAPIObjectPtr filterObj) const override;
+  bool CreateTakeObject(zmapi::IModelObjectPtr object) override;
+  bool PlacementChange(zmapi::IModelObjectPtr obj) override;
+  bool ProcessingGroupObjects(const std::vector<zmapi::IZenmarAPIObjectPtr>& selectedObjs, int selectionType) override;
+
+  // Mouse and hot points.
+  using vzx22::ProcessBase::receiveMouseDown;
+  using vzx22::ProcessBase::receiveMouseMove;
+  bool receiveMouseDown(vzx22::ProcPickData& pickData, zmapi::IZenmarAPIObjectPtr selectObj) override;
+  bool receiveMouseMove(vzx22::ProcPickData& pickData, zmapi::IZenmarAPIObjectPtr selectObj) override;
+  virtual bool receiveMouseMove(zmapi::IZenmarAPIObjectPtr selectObj);
+  bool beginMouseMove(vzx22::ProcPickData& pickData) override;
+  bool receiveMouseDrag(vzx22::ProcPickData& pickData) override;
+  bool receiveMouseUp(const MbCartPoint3D& pnt, const MbVector3D& vec, double scale, bool endDrag) override;
+  virtual void CalcCursorText(std::wstring& text) const {}
+  void ShowCursorText();
+  void initManipulator(bool visibleAxisX, bool visibleAxisY, bool visibleAxisZ, bool visibleConturXY,
+                       bool visibleConturXZ, bool visibleConturYZ, bool visibleOrigin, bool editable, bool activate,
+                       bool visible);
+
+  // The preview.
+  virtual void createPhantom();
+  bool redrawPhantom() override;
+  void destroyPhantom() override;
+  virtual void setVisiblePhantom(bool visible) {}
+  void highlightPhantomFace(std::uint32_t index);
+  void setAllPhantomColors();
+
+  // Source lists and selection.
+  virtual std::shared_ptr<vcm3D::ImpVisualCompositeEditor> getPliesSource() const;
+  ImpVisualCompEditorPtr getActiveLayupEditor() const;
+  void createSourceControls(int plySourceGroupID, bool mutiSelectLayup);
+  void updateSourceControls();
+  bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
+  bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
+  virtual bool changeLayupSourceControlValue(const std::wstring& value);
+  virtual bool anySelected() const;
+  virtual bool getActiveSelection(std::vector<bool>& sel) const;
+  virtual void setActiveSelection(const std::vector<bool>& sel);
+  void updateHighlighting() override;
+
+  // Messages and registration.
+  virtual void showErrors() const;
+  virtual bool showWarning(int headerStringId) const;
+  void warningToBalloon(const ocm3D::WarningData& warning, int headerStringId) const;
+  void addDescriptionOfProperties();
+  void onCheckUncheckLayups(std::shared_ptr<vcm3D::IViewVisualEditor> editor, std::wstring name, bool check,
+                            std::vector<bool>& inv);
+
+  CompositeProcessResult getProcessResult() const { return m_processResult; }
+  const std::wstring& getXmlContext() const { return m_xmlContext; }
+  const vcm3D::CompositeSelectionPtr& getCompositeSelection() const { return m_compSelection; }
+  std::shared_ptr<vcm3D::CompositeAppMng> getCompositeAppMng() const;
+  const RenderPhantomPtr& getVisualData() const { return m_visualData; }
+
+protected:
+  // The redraws after an accepted pick, in their order.
+  void redrawAfterPick();
+  // The visible elements of the selected layups, as the ply list shows them.
+  std::vector<std::wstring> visibleSelectedElementIds() const;
+
+  std::wstring m_xmlContext;
+  ocm3D::EditorKeeperPtr m_editor;
+  RenderPhantomPtr m_visualData;
+  CompositeProcessResult m_processResult = CompositeProcessResult::unknown;
+  bool m_enterEnable = false;
+  std::uint32_t m_needRebuiltModels = 1;
+  vcm3D::CompositeSelectionPtr m_compSelection;
+  Undo3DHelperPtr m_undoHlp;
 };

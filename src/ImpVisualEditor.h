@@ -92,6 +92,17 @@ protected:
   ~IPlyVisualEditor() = default;
 };
 
+// Section views and point analyses: the layups they are made of.
+class IViewVisualEditor {
+public:
+  virtual bool init(const CompositeAppMngPtr appMng, IModelObjectPtr editObj, const std::wstring& nextName) = 0;
+  virtual std::vector<bool> getLayupObjs(std::vector<IModelObjectPtr>& refs) const = 0;
+  virtual void setLayupObjs(const std::vector<IModelObjectPtr>& refs) = 0;
+
+protected:
+  ~IViewVisualEditor() = default;
+};
+
 // The binding every kind shares: the host object, the display parameters,
 // the record in the object, the element key, the coordinate system, the
 // material and the designation prefix.

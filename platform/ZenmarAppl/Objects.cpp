@@ -203,6 +203,11 @@ PropertyValue GetPropertyValue(const IModelObjectPtr& object, std::uint64_t prop
   return e->property({propertyId, library}).value_or(PropertyValue());
 }
 
+SmartPtr<IAPIObject> CheckDocumentCashByProperty(const std::wstring& library, std::uint64_t propertyId, bool) {
+  host::journal().add({"property", 0, 0, fmt::format(L"description {} registered", propertyId), library});
+  return {};
+}
+
 }  // namespace ZenmarAppl
 
 bool WrapperUtil::IsObjectMissing(const WrapSomething& handle) {

@@ -74,6 +74,11 @@ ZM_EXPORT bool SetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint6
 ZM_EXPORT zmapi::PropertyValue GetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
                                                 const std::wstring& library);
 
+// Registers a property description of a property library with the active
+// document's property cache; answers the description, or empty.
+ZM_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const std::wstring& library,
+                                                                        std::uint64_t propertyId, bool add);
+
 }  // namespace ZenmarAppl
 
 namespace WrapperUtil {

@@ -79,6 +79,18 @@ enum zmSystemPathEnum : int {
   zmApplications = 1,
 };
 
+// The host's edit colours.
+enum zmEditColorTypeEnum : int {
+  zmECSelectObject = 0,
+  zmECChooseObject1 = 1,
+  zmECChooseObject2 = 2,
+  zmECChooseObject3 = 3,
+  zmECPassiveParts = 4,
+  zmECFacePhantom = 5,
+  zmECLabelsPhantom = 6,
+  zmECDimensions = 7,
+};
+
 // Error code of a process the user cancelled.
 constexpr int zmErrorProcessCancelled = -4;
 

@@ -381,7 +381,18 @@ void Document::remove(unsigned id) {
 // ---------------------------------------------------------------- Application
 
 Application::Application()
-    : m_libraryManager(makeObject<LibraryManager>()), m_error(makeObject<ErrorObject>()) {}
+    : m_libraryManager(makeObject<LibraryManager>()),
+      m_error(makeObject<ErrorObject>()),
+      m_settings(makeObject<SystemSettings>()) {}
+
+SmartPtr<ISystemSettings> Application::GetSystemSettings() const {
+  return m_hasSystemSettings ? SmartPtr<ISystemSettings>(m_settings) : SmartPtr<ISystemSettings>();
+}
+
+COLORREF SystemSettings::GetEditColor(zmEditColorTypeEnum kind) const {
+  auto it = m_colors.find(kind);
+  return it == m_colors.end() ? 0 : it->second;
+}
 
 SmartPtr<Application> Application::create() {
   SmartPtr<Application> app(new Application());

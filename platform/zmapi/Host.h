@@ -302,6 +302,16 @@ private:
   std::vector<SmartPtr<ProceduresLibrary>> m_libraries;
 };
 
+class ZM_EXPORT SystemSettings final : public Object<ISystemSettings> {
+public:
+  COLORREF GetEditColor(zmEditColorTypeEnum kind) const override;
+  void setEditColor(zmEditColorTypeEnum kind, COLORREF color) { m_colors[kind] = color; }
+
+private:
+  std::map<zmEditColorTypeEnum, COLORREF> m_colors{{zmECSelectObject, 0x0000FF}, {zmECChooseObject1, 0x00C000},
+                                                   {zmECChooseObject2, 0xFF8000}, {zmECChooseObject3, 0x00FFFF}};
+};
+
 class ZM_EXPORT Application final : public Object<IApplication, IDocuments> {
 public:
   // The host application of this process; it becomes `current()`.
@@ -315,6 +325,7 @@ public:
   SmartPtr<IZenmarError> GetZenmarError() const override;
   SmartPtr<IZenmarDocument> GetActiveDocument() const override;
   WindowHandle GetMainWindowHandle() const override { return m_mainWindow; }
+  SmartPtr<ISystemSettings> GetSystemSettings() const override;
   // IDocuments
   int GetCount() const override { return static_cast<int>(m_documents.size()); }
   SmartPtr<IZenmarDocument> GetItem(int index) const override;
@@ -340,6 +351,8 @@ public:
   // Taking these away lets a test play a host that lacks them.
   void setHasDocuments(bool has) { m_hasDocuments = has; }
   void setHasLibraryManager(bool has) { m_hasLibraryManager = has; }
+  void setHasSystemSettings(bool has) { m_hasSystemSettings = has; }
+  SystemSettings& systemSettings() { return *m_settings; }
   LibraryManager& libraryManager() { return *m_libraryManager; }
   ErrorObject& errorObject() { return *m_error; }
 
@@ -351,6 +364,8 @@ private:
   Document* m_active = nullptr;
   SmartPtr<LibraryManager> m_libraryManager;
   SmartPtr<ErrorObject> m_error;
+  SmartPtr<SystemSettings> m_settings;
+  bool m_hasSystemSettings = true;
   int m_major = 25, m_minor = 0;
   std::wstring m_applicationsFolder;
   WindowHandle m_mainWindow = 0;

@@ -66,6 +66,13 @@ struct ZM_EXPORT IDocuments : IAPIObject {
 
 using WindowHandle = std::uintptr_t;
 
+// The host's settings a library reads.
+struct ZM_EXPORT ISystemSettings : IAPIObject {
+  ZM_INTERFACE(ISystemSettings, 16, IAPIObject)
+  // The host colour (0x00BBGGRR) of one kind of edit highlighting.
+  virtual COLORREF GetEditColor(zmEditColorTypeEnum kind) const = 0;
+};
+
 struct ZM_EXPORT IApplication : IAPIObject {
   ZM_INTERFACE(IApplication, 15, IAPIObject)
   virtual SmartPtr<ILibraryManager> GetLibraryManager() const = 0;
@@ -73,6 +80,7 @@ struct ZM_EXPORT IApplication : IAPIObject {
   virtual SmartPtr<IZenmarError> GetZenmarError() const = 0;
   virtual SmartPtr<IZenmarDocument> GetActiveDocument() const = 0;
   virtual WindowHandle GetMainWindowHandle() const = 0;
+  virtual SmartPtr<ISystemSettings> GetSystemSettings() const = 0;
 };
 
 // The four callbacks a library hands to the host when it is loaded.
