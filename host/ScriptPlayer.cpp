@@ -212,6 +212,12 @@ bool ScriptPlayer::step(const std::wstring& line) {
     showTree();
     return true;
   }
+  if (action == L"show" && w.size() > 2 && w[1] == L"record") {
+    // The name may hold spaces: everything after "show record".
+    std::size_t at = line.find(L"record") + 6;
+    showRecord(line.substr(line.find_first_not_of(L' ', at)));
+    return true;
+  }
   if (action == L"show" && w.size() > 1 && w[1] == L"storage") {
     showStorage(w.size() > 2 ? w[2] : L"");
     return true;
@@ -231,11 +237,31 @@ void ScriptPlayer::showTree() {
   for (const zmapi::IUserFolderPtr& folder : part->GetUserFolders()) {
     m_out << L"  folder \"" << folder->GetName() << L"\" " << folder->GetGuid() << L" command "
           << folder->GetCommandId() << L" icon " << folder->GetIcon() << L"\n";
-    for (const zmapi::IModelObjectPtr& o : folder->GetObjects())
-      m_out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << L"\n";
+    for (const zmapi::IModelObjectPtr& o : folder->GetObjects()) {
+      bool excluded = o->GetFeature() && o->GetFeature()->isExluded();
+      m_out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << (excluded ? L" (excluded)" : L"")
+            << L"\n";
+      if (!o->GetFeature()) continue;
+      for (const zmapi::IFeaturePtr& element : o->GetFeature()->GetSubFeatures())
+        m_out << L"      element \"" << element->GetName() << L"\"\n";
+    }
   }
   for (const zmapi::IModelObjectPtr& o : part->GetObjects())
     m_out << L"  object \"" << o->GetName() << L"\" type " << o->GetType() << L"\n";
+}
+
+void ScriptPlayer::showRecord(const std::wstring& name) {
+  zmapi::host::Document* doc = m_session.activeDocument();
+  if (!doc) {
+    m_out << L"  (no active document)\n";
+    return;
+  }
+  for (zmapi::host::Entity* e : doc->entities())
+    if (e->GetName() == name) {
+      m_out << L"  record of \"" << name << L"\":\n" << (e->record().empty() ? L"(none)" : e->record()) << L"\n";
+      return;
+    }
+  m_out << L"  (no object \"" << name << L"\")\n";
 }
 
 void ScriptPlayer::showStorage(const std::wstring& name) {

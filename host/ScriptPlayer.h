@@ -12,7 +12,9 @@
 //   state ID                asks the module for a command's state and prints it
 //   menu                    prints the module's menu
 //   show storage [NAME]     prints the active document's stored texts
-//   show tree               prints the active document's folders and objects
+//   show tree               prints the active document's folders and objects,
+//                           with the element objects of each folder object
+//   show record NAME        prints the stored record of the object named NAME
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
@@ -72,6 +74,7 @@ private:
   std::filesystem::path findInput(const std::wstring& name) const;
   void showTree();
   void showStorage(const std::wstring& name);
+  void showRecord(const std::wstring& name);
   void printLines(const std::vector<std::wstring>& lines);
   // The user's side of a process (see the header comment); `handled` false
   // when `w` is no such action.
