@@ -3,11 +3,14 @@
 #include "HostGeometry.h"
 #include "PlyOutline.h"
 #include "RecordFields.h"
+#include "Triangulation.h"
 
+#include "MbAttribute.h"
 #include "MbContour3D.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -153,6 +156,60 @@ FaceCuts cutsOnFace(const MbFace& face, const WrapSomethings& handles, const std
   return cuts;
 }
 
+// The loop without points repeated one after another, nor its first point
+// repeated at the end.
+std::vector<MbCartPoint> distinctPoints(std::vector<MbCartPoint> loop) {
+  auto same = [](const MbCartPoint& p, const MbCartPoint& q) { return p.IsSame(q); };
+  loop.erase(std::unique(loop.begin(), loop.end(), same), loop.end());
+  while (loop.size() > 1 && same(loop.front(), loop.back())) loop.pop_back();
+  return loop;
+}
+
+// ---------------------------------------------------------------- preview items
+
+bool samePoint(const MbFloatPoint3D& a, const MbFloatPoint3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool sameVector(const MbFloatVector3D& a, const MbFloatVector3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool samePoint(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+template <class T, class Same>
+bool sameLists(const std::vector<T>& a, const std::vector<T>& b, Same same) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// Two items show the same: what a preview draws of them is equal. What a
+// preview wrote into an item (its identifier, the text's id) is no part of it.
+bool sameShown(const MbFloatGrid& a, const MbFloatGrid& b) {
+  return a.GetColor() == b.GetColor() && a.GetTriangles() == b.GetTriangles() &&
+         sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); }) &&
+         sameLists(a.GetNormals(), b.GetNormals(), sameVector);
+}
+
+bool sameShown(const MbFloatPolygon3D& a, const MbFloatPolygon3D& b) {
+  return a.GetColor() == b.GetColor() && a.GetWidth() == b.GetWidth() && a.GetStyle() == b.GetStyle() &&
+         sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); });
+}
+
+bool sameShown(const TextData3D& a, const TextData3D& b) {
+  return a.text == b.text && a.color == b.color && samePoint(a.location, b.location) &&
+         a.location2D.x == b.location2D.x && a.location2D.y == b.location2D.y &&
+         a.nonscalableOrigin.has_value() == b.nonscalableOrigin.has_value() &&
+         (!a.nonscalableOrigin || samePoint(*a.nonscalableOrigin, *b.nonscalableOrigin));
+}
+
+// Takes `made` in place of `kept` unless both show the same.
+template <class Item>
+void renew(SPtr<Item>& kept, SPtr<Item> made) {
+  if (!kept || !made || !sameShown(*kept, *made)) kept = std::move(made);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- PlyRebuilder
@@ -228,8 +285,13 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 // it) split by the open cuts (cuts and boundary cuts alike), keeping the
 // piece that holds the start point, or the outline's centre without one.
 bool PlyRebuilder::updateModel(double sag) {
-  m_errors.clear();
   m_contour.reset();
+  const bool rebuilt = startRebuild() && rebuildOutline(sag);
+  if (!rebuilt) clearPreview();
+  return rebuilt;
+}
+
+bool PlyRebuilder::rebuildOutline(double sag) {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   const MbFace* face = shell ? shell->GetFace(0) : nullptr;
   if (!face) {
@@ -242,7 +304,7 @@ bool PlyRebuilder::updateModel(double sag) {
   handles.insert(handles.end(), m_boundaryCuts.begin(), m_boundaryCuts.end());
   FaceCuts cuts = cutsOnFace(*face, handles, start);
   std::vector<MbCartPoint> outline = cuts.outline.value_or(parameterRectangle(*face));
-  outline = detail::cutOutline(outline, cuts.open, start.value_or(centreOf(outline)));
+  outline = distinctPoints(detail::cutOutline(outline, cuts.open, start.value_or(centreOf(outline))));
   if (outline.size() < 3 || (start && !detail::holds(outline, *start))) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
@@ -256,10 +318,13 @@ bool PlyRebuilder::updateModel(double sag) {
     for (std::size_t i = 0; i < outline.size(); ++i)
       appendEdge(*face, outline[i], outline[(i + 1) % outline.size()], sag > 0.0 ? sag : Math::visualSag, dense);
 
+  std::vector<MbCartPoint> uv;
   std::vector<MbCartPoint3D> points;
   for (const MbCartPoint& p : dense) {
     MbCartPoint3D point;
-    if (face->PointOn(p.x, p.y, point)) points.push_back(point);
+    if (!face->PointOn(p.x, p.y, point)) continue;
+    uv.push_back(p);
+    points.push_back(point);
   }
   if (points.size() < 3) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
@@ -267,6 +332,13 @@ bool PlyRebuilder::updateModel(double sag) {
   }
   m_area = flat ? MbContour(outline).Area() : vectorArea(points);
   m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+
+  // Without a start point the label goes to the middle of the outline.
+  const MbCartPoint labelUV = start.value_or(centreOf(outline));
+  MbCartPoint3D labelAt = points.front();
+  face->PointOn(labelUV.x, labelUV.y, labelAt);
+  updatePreview(*face, uv, points, labelAt);
+
   points.push_back(points.front());
   m_contour = std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)});
   return true;
@@ -304,8 +376,77 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
   return markers;
 }
 
+// The mesh is the outline's triangles in the face's parameters, carried onto
+// the face; it has no points inside, so on a curved face its triangles are
+// chords between border points.
+void PlyRebuilder::updatePreview(const MbFace& face, const std::vector<MbCartPoint>& uv,
+                                 const std::vector<MbCartPoint3D>& points, const MbCartPoint3D& labelAt) {
+  // Display items carry host colours (0x00BBGGRR): the angle colour with its
+  // red and blue exchanged.
+  const std::uint32_t angle = getAngleColor();
+  const std::uint32_t color = ((angle & 0xFFu) << 16) | (angle & 0xFF00u) | ((angle >> 16) & 0xFFu);
+
+  std::vector<MbVector3D> normals(points.size());
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    face.Normal(uv[i].x, uv[i].y, normals[i]);
+    grid->AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
+  }
+  // The triangles run counter-clockwise in the parameters. On a face whose
+  // normal that turns them away from (a face of the other sense) they are
+  // all turned over, so that the mesh faces the way its normals do.
+  const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
+  double facing = 0.0;
+  for (const detail::IndexTriangle& t : triangles) {
+    const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+    facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
+  }
+  for (const detail::IndexTriangle& t : triangles)
+    facing < 0.0 ? grid->AddTriangle(t[0], t[2], t[1]) : grid->AddTriangle(t[0], t[1], t[2]);
+  grid->SetColor(color);
+  renew(m_grid, std::move(grid));
+
+  auto border = std::make_shared<MbFloatPolygon3D>();
+  for (const MbCartPoint3D& p : points) border->AddPoint(MbFloatPoint3D(p));
+  border->AddPoint(MbFloatPoint3D(points.front()));
+  border->SetColor(color);
+  border->SetWidth(1);
+  border->SetStyle(m_curveStyle);
+  border->AddAttribute(std::make_shared<MbVisual>());
+  renew(m_border, std::move(border));
+
+  if (m_designation.empty()) {
+    m_label.reset();
+    return;
+  }
+  auto label = std::make_shared<TextData3D>();
+  label->text = m_designation;
+  label->location = labelAt;
+  label->color = color;
+  renew(m_label, std::move(label));
+}
+
+void PlyRebuilder::clearPreview() {
+  m_grid.reset();
+  m_border.reset();
+  m_label.reset();
+}
+
+void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
+  if (m_grid) grids.push_back(m_grid);
+}
+
+void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  if (m_border) polys.push_back(m_border);
+}
+
+void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
+  if (m_label) texts.push_back(m_label);
+}
+
 void PlyRebuilder::clearRebuildResult() {
   m_contour.reset();
+  clearPreview();
 }
 
 void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {

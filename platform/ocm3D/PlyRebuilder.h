@@ -56,6 +56,15 @@ public:
   // marker curves.
   bool updateModel(double sag) override;
   void getCurves(std::vector<SPtr<MbCurve3D>>& curves) const override;
+  // The preview of the last successful rebuild, appended to the lists: the
+  // ply's area as one mesh on its surface, its border as one closed line
+  // (both in the angle colour, the line in the curve style) and its
+  // designation at the start point. An item whose content a rebuild leaves
+  // as it was is handed out again as the same object, so that what a
+  // preview wrote into it stays; a failed rebuild leaves none.
+  void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
+  void getTexts(std::vector<SPtr<TextData3D>>& texts) const override;
   bool getPlace(MbPlacement3D& place) const override;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
@@ -88,8 +97,20 @@ protected:
   double m_area = 0.0;
   double m_mass = 0.0;
   SPtr<MbCurve3D> m_contour;
+  SPtr<MbFloatGrid> m_grid;
+  SPtr<MbFloatPolygon3D> m_border;
+  SPtr<TextData3D> m_label;
 
 private:
+  // The contour and preview of a rebuild; false, with an error, when the
+  // ply has no area.
+  bool rebuildOutline(double sag);
+  // The preview of an outline on `face`: `uv` its points in the face's
+  // parameters, `points` the same points on the face; the label at `labelAt`.
+  void updatePreview(const MbFace& face, const std::vector<MbCartPoint>& uv,
+                     const std::vector<MbCartPoint3D>& points, const MbCartPoint3D& labelAt);
+  void clearPreview();
+
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>

@@ -72,6 +72,19 @@ void RebuilderBaseImp::Assign(const IRebuilderResult& rebuilder) {
   m_useLayupMaterial = other->m_useLayupMaterial;
 }
 
+bool RebuilderBaseImp::startRebuild() {
+  m_errors.clear();
+  if (!m_failNextRebuild) return true;
+  m_errors.push_back(std::move(*m_failNextRebuild));
+  m_failNextRebuild.reset();
+  return false;
+}
+
+void RebuilderBaseImp::getWarnings(std::vector<WarningDartData>& dartWarnings, WarningData& warning) const {
+  dartWarnings = m_dartWarnings;
+  warning = m_warning;
+}
+
 void RebuilderBaseImp::getLCS(WrapSomething& handle, bool& isSpecified) const {
   handle = m_lcs;
   isSpecified = m_lcsSpecified;

@@ -5,6 +5,8 @@
 #include "CommonBaseEditor.h"
 #include "IRebuilderResult.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pugi {
@@ -42,7 +44,7 @@ public:
   void Assign(const IRebuilderResult& rebuilder) override;
   void initModels() override {}
   void setNeedRebuiltModels(std::uint32_t mask) override { m_needRebuiltModels = mask; }
-  bool updateModel(double sag) override { return true; }
+  bool updateModel(double sag) override { return startRebuild(); }
   void getFaces(std::vector<SPtr<MbFace>>&) const override {}
   void getGrids(std::vector<SPtr<MbFloatGrid>>&) const override {}
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>&) const override {}
@@ -54,7 +56,7 @@ public:
   std::vector<std::wstring> getErrors() const override { return m_errors; }
   AnalysisLines analyseModel(double, AnalysisType, IProgressIndicator*) override { return {}; }
   void getMaxPlaces(std::vector<unsigned>&) const override {}
-  void getWarnings(std::vector<WarningDartData>&, WarningData& warning) const override { warning = m_warning; }
+  void getWarnings(std::vector<WarningDartData>& dartWarnings, WarningData& warning) const override;
   void clearRebuildResult() override {}
   void clearDrapeShellResult() override {}
 
@@ -71,13 +73,27 @@ public:
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
 
+  // What the checks found, as getWarnings answers it: the element's summary
+  // warning and the warnings of its darts. Each stays until set again.
+  void setWarning(const WarningData& warning) { m_warning = warning; }
+  void setDartWarnings(std::vector<WarningDartData> warnings) { m_dartWarnings = std::move(warnings); }
+  // The next rebuild fails with `error` as its only error text and leaves no
+  // result; the rebuilds after it go as usual.
+  void failNextRebuild(const std::wstring& error) { m_failNextRebuild = error; }
+
 protected:
   // The record's element name, by which a stored text is recognised.
   virtual const char* recordName() const { return "element"; }
+  // Where every rebuild begins: the errors of the last one are forgotten,
+  // and a failure asked for by failNextRebuild is taken, its text recorded
+  // and false answered.
+  bool startRebuild();
 
   std::uint32_t m_needRebuiltModels = rdtGeometry;
   std::vector<std::wstring> m_errors;
   WarningData m_warning;
+  std::vector<WarningDartData> m_dartWarnings;
+  std::optional<std::wstring> m_failNextRebuild;
   WrapSomething m_lcs;
   bool m_lcsSpecified = false;
   WrapSomething m_lcsCenter;

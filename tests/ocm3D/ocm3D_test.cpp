@@ -1,6 +1,7 @@
 // The composite object model: records that survive a saved and reopened
 // document, refusal of damaged records, the ply contour on its layup's
-// surface, the layup's kind predicates, naming counters and unit tables.
+// surface and its preview, failures and warnings on demand, the layup's kind
+// predicates, naming counters and unit tables.
 #include "CompRebuilder.h"
 #include "CompositeModel.h"
 #include "PlyRebuilder.h"
@@ -9,11 +10,15 @@
 #include "Host.h"
 #include "Text.h"
 
+#include "MbAttribute.h"
+#include "MbCylinderSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <numbers>
 #include <gtest/gtest.h>
 
 using namespace ocm3D;
@@ -22,6 +27,13 @@ using zmapi::SmartPtr;
 using zmapi::host::Application;
 using zmapi::host::Document;
 using zmapi::host::Entity;
+
+namespace {
+// The host order of an object-model colour: red and blue exchanged.
+std::uint32_t hostColor(std::uint32_t rgb) {
+  return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+}  // namespace
 
 namespace {
 
@@ -474,6 +486,261 @@ TEST_F(ObjectModelTest, PlyPlaceStartsAtTheStartPointWithTheFibreAlongTheAngle) 
   EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
 }
 
+// The preview items of a ply after a rebuild: one of each kind.
+struct Preview {
+  SPtr<MbFloatGrid> grid;
+  SPtr<MbFloatPolygon3D> border;
+  SPtr<TextData3D> label;
+};
+
+Preview previewOf(const PlyRebuilder& ply) {
+  std::vector<SPtr<MbFloatGrid>> grids;
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  std::vector<SPtr<TextData3D>> texts;
+  ply.getGrids(grids);
+  ply.getPolys(polys);
+  ply.getTexts(texts);
+  EXPECT_LE(grids.size(), 1u);
+  EXPECT_LE(polys.size(), 1u);
+  EXPECT_LE(texts.size(), 1u);
+  return {grids.empty() ? nullptr : grids[0], polys.empty() ? nullptr : polys[0],
+          texts.empty() ? nullptr : texts[0]};
+}
+
+MbVector3D vectorOf(const MbFloatPoint3D& p) {
+  return {p.x, p.y, p.z};
+}
+
+// The triangle's (a, b, c) side vectors crossed: its normal, twice its area long.
+MbVector3D crossOf(const MbFloatGrid& grid, const MbFloatGrid::Triangle& t) {
+  const std::vector<MbFloatPoint3D>& p = grid.GetPoints();
+  return (vectorOf(p[t[1]]) - vectorOf(p[t[0]])).Cross(vectorOf(p[t[2]]) - vectorOf(p[t[0]]));
+}
+
+// Every triangle turns the way the normals of its points do.
+void expectTrianglesFaceTheirNormals(const MbFloatGrid& grid) {
+  for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
+    MbVector3D normals;
+    for (std::uint32_t i : t) normals += MbVector3D(grid.GetNormals()[i].x, grid.GetNormals()[i].y, grid.GetNormals()[i].z);
+    EXPECT_GT(crossOf(grid, t).Dot(normals), 0.0);
+  }
+}
+
+TEST_F(ObjectModelTest, PlyPreviewMeshesTheAreaAndDrawsTheBorderAndDesignation) {
+  struct Row {
+    const char* what;
+    std::vector<MbCartPoint> outline;  // empty: the whole face
+    std::size_t triangles;
+    double area;
+  };
+  using P = MbCartPoint;
+  const std::vector<P> ell{{80, 40}, {40, 40}, {40, 80}, {20, 80}, {20, 20}, {80, 20}};
+  for (const Row& r : {
+           Row{"the whole face", {}, 2, 20000},
+           Row{"a rectangle", {{20, 20}, {60, 20}, {60, 60}, {20, 60}}, 2, 1600},
+           Row{"an L", ell, 4, 2000},
+           Row{"an L the other way round", std::vector<P>(ell.rbegin(), ell.rend()), 4, 2000},
+           Row{"a U", {{20, 20}, {80, 20}, {80, 80}, {60, 80}, {60, 40}, {40, 40}, {40, 80}, {20, 80}}, 6, 2800},
+           Row{"points along the edges", {{20, 20}, {40, 20}, {60, 20}, {60, 60}, {40, 60}, {20, 60}}, 4, 1600},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto layup = layupOnSkin();
+    PlyBaseEditor ply(*layup);
+    std::vector<MbCartPoint> outline = r.outline;
+    if (outline.empty()) {
+      outline = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    } else {
+      std::vector<MbCartPoint3D> closed;
+      for (const P& p : outline) closed.emplace_back(p.x, p.y, 0);
+      closed.push_back(closed.front());
+      ply.setCuts({curve(closed)});
+    }
+    ply.setStartPoint(point(25, 25));
+    ply.setAngle(45, typeAngle45);
+    ply.setCurveStyle(ws_DashDot);
+    ply.setDesignation(L"P007");
+    ASSERT_TRUE(ply.updateModel(0.05));
+    ASSERT_NEAR(ply.getArea(), r.area, 1e-9);
+    const Preview preview = previewOf(ply);
+
+    ASSERT_TRUE(preview.grid);
+    const MbFloatGrid& grid = *preview.grid;
+    EXPECT_EQ(grid.GetColor(), hostColor(ply.getAngleColor())) << "items carry host colours";
+    ASSERT_EQ(grid.GetNormals().size(), grid.GetPointsCount());
+    for (const MbFloatVector3D& n : grid.GetNormals()) EXPECT_TRUE(MbVector3D(n.x, n.y, n.z).IsSame({0, 0, 1}));
+    ASSERT_EQ(grid.GetTrianglesCount(), r.triangles);
+    const MbContour region(outline);
+    double area = 0;
+    for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
+      for (std::uint32_t i : t) ASSERT_LT(i, grid.GetPointsCount());
+      area += 0.5 * crossOf(grid, t).Length();
+      MbVector3D centre = (vectorOf(grid.GetPoints()[t[0]]) + vectorOf(grid.GetPoints()[t[1]]) +
+                           vectorOf(grid.GetPoints()[t[2]])) / 3.0;
+      EXPECT_TRUE(region.Contains({centre.x, centre.y}, 0.0)) << "no triangle lies outside the ply";
+    }
+    EXPECT_NEAR(area, ply.getArea(), 1e-6 * r.area) << "the triangles cover the ply once";
+    expectTrianglesFaceTheirNormals(grid);
+
+    ASSERT_TRUE(preview.border);
+    const MbFloatPolygon3D& border = *preview.border;
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply.getCurves(curves);
+    ASSERT_EQ(curves.size(), 1u);
+    std::vector<MbCartPoint3D> vertices;
+    curves[0]->GetVertices(vertices);
+    ASSERT_EQ(border.GetPointsCount(), vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+      EXPECT_TRUE(MbCartPoint3D(border.GetPoints()[i].x, border.GetPoints()[i].y, border.GetPoints()[i].z)
+                      .IsSame(vertices[i], 1e-4));
+    EXPECT_EQ(border.GetPointsCount(), outline.size() + 1) << "each corner once, and the first again to close";
+    EXPECT_EQ(border.GetColor(), hostColor(ply.getAngleColor()));
+    EXPECT_EQ(border.GetWidth(), 1);
+    EXPECT_EQ(border.GetStyle(), ws_DashDot);
+    EXPECT_TRUE(border.GetSimpleAttribute(at_Visual));
+
+    ASSERT_TRUE(preview.label);
+    EXPECT_EQ(preview.label->text, L"P007");
+    EXPECT_TRUE(preview.label->location.IsSame(MbCartPoint3D(25, 25, 0)));
+    EXPECT_EQ(preview.label->color, hostColor(ply.getAngleColor()));
+  }
+}
+
+TEST_F(ObjectModelTest, PlyPreviewOnACurvedOrReversedFaceTakesTheFacesPointsAndNormals) {
+  constexpr double radius = 50;
+  struct Row {
+    const char* what;
+    SPtr<MbFace> face;
+    std::function<MbVector3D(const MbCartPoint3D&)> normalAt;
+  };
+  for (const Row& r : {
+           Row{"a quarter cylinder",
+               std::make_shared<MbFace>(
+                   std::make_shared<MbCylinderSurface>(MbPlacement3D(), radius, 0, std::numbers::pi / 2, 0, 40),
+                   MbName(L"C0")),
+               [](const MbCartPoint3D& p) { return MbVector3D(p.x, p.y, 0) / radius; }},
+           Row{"a plane seen from below",
+               std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"),
+                                        false),
+               [](const MbCartPoint3D&) { return MbVector3D(0, 0, -1); }},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto layup = std::make_shared<CompBaseEditor>();
+    layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{r.face}), nullptr,
+                                        std::nullopt, std::nullopt}));
+    PlyBaseEditor ply(*layup);
+    ASSERT_TRUE(ply.updateModel(0.05));
+    const Preview preview = previewOf(ply);
+    ASSERT_TRUE(preview.grid);
+    const MbFloatGrid& grid = *preview.grid;
+    ASSERT_EQ(grid.GetNormals().size(), grid.GetPointsCount());
+    EXPECT_EQ(grid.GetTrianglesCount(), grid.GetPointsCount() - 2);
+    for (std::size_t i = 0; i < grid.GetPointsCount(); ++i) {
+      const MbFloatPoint3D& p = grid.GetPoints()[i];
+      const MbFloatVector3D& n = grid.GetNormals()[i];
+      EXPECT_TRUE(MbVector3D(n.x, n.y, n.z).IsSame(r.normalAt(MbCartPoint3D(p.x, p.y, p.z)), 1e-5)) << i;
+    }
+    expectTrianglesFaceTheirNormals(grid);
+    EXPECT_FALSE(preview.label) << "a ply without a designation has no label";
+  }
+}
+
+TEST_F(ObjectModelTest, PlyPreviewItemsStayTheSameObjectsWhileWhatTheyShowStays) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setStartPoint(point(25, 25));
+  ply.setDesignation(L"P001");
+  ASSERT_TRUE(ply.updateModel(0.05));
+  Preview before = previewOf(ply);
+  ASSERT_TRUE(before.grid && before.border && before.label);
+  // What the preview writes into the items it shows.
+  before.grid->AddAttribute(std::make_shared<MbIdentifier>(11));
+  before.border->AddAttribute(std::make_shared<MbIdentifier>(12));
+  before.label->id = 13;
+
+  ASSERT_TRUE(ply.updateModel(0.05));
+  std::vector<SPtr<MbFloatGrid>> grids{std::make_shared<MbFloatGrid>()};
+  ply.getGrids(grids);
+  ASSERT_EQ(grids.size(), 2u) << "the caller's list is added to";
+  EXPECT_EQ(grids[1], before.grid);
+  Preview after = previewOf(ply);
+  EXPECT_EQ(after.border, before.border);
+  EXPECT_EQ(after.label, before.label);
+  auto* identifier = static_cast<MbIdentifier*>(after.grid->GetSimpleAttribute(at_Identifier));
+  ASSERT_TRUE(identifier);
+  EXPECT_EQ(identifier->GetId(), 11);
+  EXPECT_EQ(after.label->id, 13u);
+
+  struct Row {
+    const char* what;
+    std::function<void()> change;
+    bool newGrid, newBorder, newLabel;
+  };
+  for (const Row& r : {
+           Row{"an angle of another colour", [&] { ply.setAngle(90, typeAngle90); }, true, true, true},
+           Row{"a new cut", [&] { ply.setCuts({curve({{100, -10, 0}, {100, 110, 0}})}); }, true, true, false},
+           Row{"another curve style", [&] { ply.setCurveStyle(ws_Dotted); }, false, true, false},
+           Row{"another designation", [&] { ply.setDesignation(L"P002"); }, false, false, true},
+           Row{"nothing shown changes", [&] { ply.setArealDensity(400); }, false, false, false},
+       }) {
+    SCOPED_TRACE(r.what);
+    before = previewOf(ply);
+    r.change();
+    ASSERT_TRUE(ply.updateModel(0.05));
+    after = previewOf(ply);
+    ASSERT_TRUE(after.grid && after.border && after.label);
+    EXPECT_EQ(after.grid != before.grid, r.newGrid);
+    EXPECT_EQ(after.border != before.border, r.newBorder);
+    EXPECT_EQ(after.label != before.label, r.newLabel);
+    if (r.newGrid) {
+      EXPECT_FALSE(after.grid->GetSimpleAttribute(at_Identifier));
+    }
+  }
+}
+
+TEST_F(ObjectModelTest, PlyPreviewIsClearedByAFailedRebuildAndByClearingTheResult) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setDesignation(L"P001");
+  auto expectEmpty = [&] {
+    const Preview preview = previewOf(ply);
+    EXPECT_FALSE(preview.grid);
+    EXPECT_FALSE(preview.border);
+    EXPECT_FALSE(preview.label);
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply.getCurves(curves);
+    EXPECT_TRUE(curves.empty());
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> fail;
+  };
+  WrapSomething ring = square(20, 60);
+  for (const Row& r : {
+           Row{"a failure asked for",
+               [&] {
+                 ply.failNextRebuild(L"No way.");
+                 EXPECT_FALSE(ply.updateModel(0.05));
+               }},
+           Row{"a start point cut away",
+               [&] {
+                 ply.setCuts({ring});
+                 ply.setStartPoint(point(100, 80));
+                 EXPECT_FALSE(ply.updateModel(0.05));
+                 ply.setCuts({});
+               }},
+           Row{"the result cleared", [&] { ply.clearRebuildResult(); }},
+       }) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(ply.updateModel(0.05));
+    const Preview shown = previewOf(ply);
+    ASSERT_TRUE(shown.grid && shown.border && shown.label);
+    r.fail();
+    expectEmpty();
+    ASSERT_TRUE(ply.updateModel(0.05));
+    EXPECT_NE(previewOf(ply).grid, shown.grid) << "what a preview dropped comes back as a new item";
+  }
+}
+
 TEST(PlyAngleColour, StandardAnglesHaveTheirColoursAndHalfTurnsAgree) {
   auto layup = std::make_shared<CompBaseEditor>();
   PlyBaseEditor ply(*layup);
@@ -572,6 +839,56 @@ class CoreStub : public RebuilderBaseImp {
 public:
   SingleModelType getModelType() const override { return SingleModelType::Core; }
 };
+
+TEST_F(ObjectModelTest, AFailureAskedForFailsTheNextRebuildOnlyWithItsText) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setCuts({square(20, 60)});
+  ply.setStartPoint(point(100, 80));
+  ASSERT_FALSE(ply.updateModel(0.05));
+  ply.setStartPoint(point(30, 30));
+  ply.failNextRebuild(L"The ply could not be rebuilt.");
+  EXPECT_FALSE(ply.updateModel(0.05)) << "though the ply itself would rebuild";
+  EXPECT_EQ(ply.getErrors(), std::vector<std::wstring>{L"The ply could not be rebuilt."})
+      << "the texts of the last failure only";
+  EXPECT_TRUE(ply.updateModel(0.05));
+  EXPECT_TRUE(ply.getErrors().empty());
+  EXPECT_NEAR(ply.getArea(), 1600, 1e-9);
+
+  CoreStub core;
+  core.failNextRebuild(L"No core.");
+  EXPECT_FALSE(core.updateModel(0.05));
+  EXPECT_EQ(core.getErrors(), std::vector<std::wstring>{L"No core."});
+  EXPECT_TRUE(core.updateModel(0.05));
+  EXPECT_TRUE(core.getErrors().empty());
+}
+
+TEST_F(ObjectModelTest, WarningsAreAnsweredAsSetAndOutliveRebuilds) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  std::vector<WarningDartData> darts{{9, wt_missing, L"stale"}};
+  WarningData warning{wt_errorBuild, L"stale"};
+  ply.getWarnings(darts, warning);
+  EXPECT_TRUE(darts.empty());
+  EXPECT_EQ(warning.type, wt_none);
+
+  ply.setWarning({wt_errorWidthMaterial, L"The ply is wider than its material."});
+  ply.setDartWarnings({{2, wt_errorTrajectory, L"Dart 2 leaves the surface."}, {5, wt_errorLength, L"Dart 5 is too long."}});
+  ASSERT_TRUE(ply.updateModel(0.05));
+  ply.getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorWidthMaterial);
+  EXPECT_EQ(warning.getWarningString(), L"The ply is wider than its material.");
+  ASSERT_EQ(darts.size(), 2u);
+  EXPECT_EQ(darts[1].dartId, 5u);
+  EXPECT_EQ(darts[1].type, wt_errorLength);
+  EXPECT_EQ(darts[0].text, L"Dart 2 leaves the surface.");
+
+  ply.setWarning({});
+  ply.setDartWarnings({});
+  ply.getWarnings(darts, warning);
+  EXPECT_TRUE(darts.empty());
+  EXPECT_EQ(warning.type, wt_none);
+}
 
 TEST(LayupPredicates, LoadedElementsDecideElseTheStoredKind) {
   struct Row {
