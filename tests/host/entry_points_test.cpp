@@ -142,3 +142,26 @@ TEST_F(EntryPointsTest, CommandStateAsksTheNavigatorOrTheRunningProcess) {
   EXPECT_EQ(reason, L"busy");
   zmEvent::Keeper_TerminateEvents(L"Host");
 }
+
+TEST_F(EntryPointsTest, DocumentsOpenedLaterGetWatchersByTheirKind) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  struct Row {
+    const char* what;
+    DocumentTypeEnum type;
+    bool watched;
+  };
+  for (const Row& r : {Row{"drawing", zmDocumentDrawing, true}, Row{"assembly", zmDocumentAssembly, true},
+                       Row{"fragment", zmDocumentFragment, false}, Row{"text", zmDocumentTextual, false}}) {
+    SCOPED_TRACE(r.what);
+    session.newDocument(r.type, L"Doc");
+    auto path = std::filesystem::temp_directory_path() / "torvela-watched.doc";
+    ASSERT_TRUE(session.saveDocument(path));
+    session.closeDocument();
+    std::size_t before = watchersOf(L"Torvela").size();
+    auto* opened = session.openDocument(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(watchersOf(L"Torvela").size(), before + (r.watched ? 1 : 0));
+    session.closeDocument();
+  }
+}
