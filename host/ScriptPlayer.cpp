@@ -198,7 +198,7 @@ bool ScriptPlayer::step(const std::wstring& line) {
     return true;
   }
   bool handled = true;
-  bool ok = processStep(w, handled);
+  bool ok = processStep(line, w, handled);
   if (handled) return ok;
   if (action == L"show" && w.size() > 1 && w[1] == L"panel") {
     printLines(m_session.panelLines());
@@ -284,7 +284,7 @@ void ScriptPlayer::printLines(const std::vector<std::wstring>& lines) {
   for (const std::wstring& line : lines) m_out << L"  " << line << L"\n";
 }
 
-bool ScriptPlayer::processStep(const std::vector<std::wstring>& w, bool& handled) {
+bool ScriptPlayer::processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled) {
   const std::wstring& action = w[0];
   auto intAt = [&](std::size_t i, int& value) { return w.size() > i && parseInt(w[i], value); };
   bool off = w.size() > 3 && w[3] == L"off";
@@ -296,8 +296,8 @@ bool ScriptPlayer::processStep(const std::vector<std::wstring>& w, bool& handled
     return m_session.makeObject(kind->second, w[2]) || fail(L"There is no part to make the object in.");
   }
   if (action == L"pick") {
-    if (w.size() != 2) return fail(L"pick needs an object name.");
-    m_session.pick(w[1]);
+    if (w.size() < 2) return fail(L"pick needs an object name.");
+    m_session.pick(restAfter(line, 1));
     return true;
   }
   if (action == L"group") {
@@ -346,12 +346,12 @@ bool ScriptPlayer::processStep(const std::vector<std::wstring>& w, bool& handled
       return true;
     }
     zmapi::IModelObjectPtr object;
-    if (w.size() == 4 && w[1] == L"new") {
+    if (w.size() >= 4 && w[1] == L"new") {
       auto kind = objectKinds().find(w[2]);
       if (kind == objectKinds().end()) return fail(L"Unknown object kind " + w[2] + L".");
-      object = m_session.makeObject(kind->second, w[3]);
-    } else if (w.size() == 2) {
-      object = m_session.findObject(w[1]);
+      object = m_session.makeObject(kind->second, restAfter(line, 3));
+    } else if (w.size() >= 2) {
+      object = m_session.findObject(restAfter(line, 1));
     }
     if (!object) return fail(L"answer needs an object name, new KIND NAME, or none.");
     m_session.answerSubProcess(object);

@@ -20,7 +20,7 @@
 //                           face, body)
 //
 // The user's side of the process running on the active document:
-//   pick NAME               picks the object named NAME
+//   pick NAME               picks the object named NAME (the rest of the line)
 //   group NAME...           picks several objects at once
 //   set ID VALUE            enters VALUE into control ID (a number, a text,
 //                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid
@@ -36,6 +36,7 @@
 //   esc [cancel]            Esc; "cancel" also sets the error code -4
 //   drag X Y Z X Y Z        drags the hot point at the first point to the second
 //   answer NAME             answers the next sub-process with an object
+//                           (NAME: the rest of the line)
 //   answer new KIND NAME    ... with a new object of a KIND as for make
 //   answer none             ... cancels it
 //   undo                    undoes the active document's last undo step
@@ -76,9 +77,9 @@ private:
   void showStorage(const std::wstring& name);
   void showRecord(const std::wstring& name);
   void printLines(const std::vector<std::wstring>& lines);
-  // The user's side of a process (see the header comment); `handled` false
-  // when `w` is no such action.
-  bool processStep(const std::vector<std::wstring>& w, bool& handled);
+  // The user's side of a process (see the header comment): `line` and its
+  // words `w`; `handled` false when it is no such action.
+  bool processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled);
 
   Session& m_session;
   std::wostream& m_out;

@@ -4,6 +4,7 @@
 #include "CompositeProcessBase.h"
 #include "ImpCommand.h"
 #include "ImpCompositeEditor.h"
+#include "ProcessCommands.h"
 #include "ZenmarAppl.h"
 
 namespace {
@@ -30,6 +31,8 @@ std::shared_ptr<Command> CommandStorage::get(unsigned id) const {
 
 CommandStorage::CommandStorage() {
   using namespace vcm3D;
+  emplace(2, std::make_shared<LayupCreateExecuteCommand>());
+  emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }

@@ -64,6 +64,12 @@ public:
   bool OnCommandHelp(int id) override;
   zmapi::IZenmarDocument3DPtr getDocument() const override;
   virtual ocm3D::EditorKeeperPtr getWorkEditor() const { return m_editor; }
+  // The work editor as a T, shared with its keeper; empty when there is none
+  // or it is of another class.
+  template <class T>
+  std::shared_ptr<T> getEditor() const {
+    return m_editor ? m_editor->getEditor<T>() : nullptr;
+  }
   bool updateControls() override;
   void initSelection() override;
   virtual int getHelpID() const = 0;

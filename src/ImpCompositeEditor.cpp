@@ -1,5 +1,6 @@
 #include "ImpCompositeEditor.h"
 
+#include "CompositeAppMng.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
@@ -250,6 +251,33 @@ std::vector<ImpVisualCompEditorPtr> ImpVisualCompositeEditor::getActiveLayupChil
 
 std::uint32_t ImpVisualCompositeEditor::getNexElementNumber() {
   return m_model.getSettings().m_elementCount++;
+}
+
+ImpVisualCompEditorPtr ImpVisualCompositeEditor::createLayupEditor(CompositeAppMngPtr appMng,
+                                                                   const std::wstring& name) {
+  std::shared_ptr<INavigator> navigator = appMng ? appMng->getNavigator() : nullptr;
+  if (!navigator) return {};
+  auto layup = std::make_shared<ImpVisualCompEditor>(navigator->getSettings());
+  IModelObjectPtr object = layup->createCompTreeObject(appMng);
+  if (!object) return {};
+  // The layup's darts and regions live in the composite model under its key,
+  // as for a loaded layup.
+  layup->setModel(m_model.layupModel(handleOf(api(object)).m_id));
+  layup->setModelObject(object);
+  m_editors.push_back({layup, L""});
+  setActiveLayup(static_cast<unsigned>(m_editors.size() - 1));
+  if (!name.empty()) layup->setParamName(name);
+  return getActiveLayupEditor();
+}
+
+void ImpVisualCompositeEditor::setDefaultObjectNamingTo(ImpVisualCompEditorPtr editor) {
+  if (!editor) return;
+  ocm3D::CompositeSettings& settings = getSettings();
+  editor->setName(LoadString(IDS_LAYUP_NAME));
+  std::uint32_t number = settings.incrementLayupNumber();
+  editor->setNumber(number);
+  editor->setDesignation(ZenmarAppl::getDesignation(number, settings.m_PrefixLayUp));
+  updateLayupUniqueNames();
 }
 
 std::wstring ImpVisualCompositeEditor::getDefaultObjectName() const {

@@ -149,6 +149,15 @@ public:
 
   virtual std::uint32_t getNexElementNumber();
 
+  // A new layup with its host object in the composite folder, appended and
+  // made the active layup; `name` (when not empty) is the name of its
+  // display parameters. Empty when the manager has no main editor or the
+  // folder takes no object.
+  ImpVisualCompEditorPtr createLayupEditor(CompositeAppMngPtr appMng, const std::wstring& name);
+  // Gives a layup the default layup name, the next layup number and the
+  // designation of that number.
+  void setDefaultObjectNamingTo(ImpVisualCompEditorPtr editor);
+
   // The active layup: the one in edit in the document, else the context's
   // target, else the last that passes the filter.
   void findActiveLayupEditor(zmapi::IZenmarDocument3DPtr doc3D, const std::wstring& xmlContext);

@@ -143,6 +143,7 @@ public:
   std::wstring buildDesignation(const std::wstring& prefix, std::uint32_t index) const;
   const ocm3D::CompositeSettings& compositeSettings() const { return m_compositeSettings; }
   void setColor(COLORREF color) { m_objParam.m_color = color; }
+  void setParamName(const std::wstring& name) { m_objParam.m_name = name; }
 
 protected:
   ocm3D::EditorKeeper& m_baseEditor;

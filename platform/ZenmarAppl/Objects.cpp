@@ -26,6 +26,17 @@ constexpr double kOnTolerance = 0.01;
 
 int g_lskDepth = 0;
 
+// Where a point, vertex or coordinate system lies.
+std::optional<MbCartPoint3D> positionOf(const Entity& e) {
+  if (e.geometry().point) return e.geometry().point;
+  if (e.geometry().placement) return e.geometry().placement->GetOrigin();
+  return std::nullopt;
+}
+
+bool isCoordinateSystem(const Entity& e) {
+  return e.GetType() == o3d_pointCS || e.GetType() == o3d_localCS;
+}
+
 }  // namespace
 
 namespace ZenmarAppl {
@@ -114,6 +125,27 @@ void SetPropertyObjectEditable(const IModelObjectPtr& object, bool editable) {
   if (Entity* e = entity(object)) e->setPropertyEditable(editable);
 }
 
+IModelObjectPtr GetDefaultObject(const IPartPtr& part, int type) {
+  Entity* owner = entity(part);
+  if (!owner || owner->kind() != host::EntityKind::Part || type != o3d_pointCS) return {};
+  for (Entity* e : owner->document()->entities())
+    if (e->ownerId() == owner->id() && e->GetType() == type) return IModelObjectPtr(e->asModelObject());
+  // Made when first asked for: a part always has its origin.
+  IModelObjectPtr origin = part->NewEntity(type);
+  origin->SetName(L"Origin");
+  entity(origin)->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
+  return origin;
+}
+
+std::vector<IModelObjectPtr> GetActiveCSCollection(const IZenmarDocument3DPtr& document) {
+  std::vector<IModelObjectPtr> systems;
+  host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
+  if (!doc) return systems;
+  for (Entity* e : doc->entities())
+    if (isCoordinateSystem(*e)) systems.emplace_back(e->asModelObject());
+  return systems;
+}
+
 IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
   Entity* e = doc ? doc->editMacroObject() : nullptr;
@@ -175,8 +207,9 @@ bool IsPoint(const SmartPtr<IAPIObject>& object) {
 
 bool GetVertexParamByEntity(const IModelObjectPtr& object, MbCartPoint3D& point, IPartPtr& part) {
   Entity* e = entity(object);
-  if (!e || !e->geometry().point) return false;
-  point = *e->geometry().point;
+  std::optional<MbCartPoint3D> at = e ? positionOf(*e) : std::nullopt;
+  if (!at) return false;
+  point = *at;
   part = e->GetPart();
   return true;
 }
@@ -218,11 +251,16 @@ bool WrapperUtil::IsSameComponent(const WrapSomething& a, const WrapSomething& b
   return isSameObject(a.component, b.component);
 }
 
+bool cu::IsClosedCurve(const SPtr<MbCurve3D>& curve) {
+  return curve && curve->IsClosed();
+}
+
 bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) {
   Entity* p = host::resolve(point);
   Entity* c = host::resolve(carrier);
-  if (!p || !c || !p->geometry().point || !c->geometry().shell) return false;
-  return isPointOnSurface(c->geometry().shell.get(), *p->geometry().point, kOnTolerance);
+  std::optional<MbCartPoint3D> at = p ? positionOf(*p) : std::nullopt;
+  if (!at || !c || !c->geometry().shell) return false;
+  return isPointOnSurface(c->geometry().shell.get(), *at, kOnTolerance);
 }
 
 SwitchFlagCurrentLSKHelper::SwitchFlagCurrentLSKHelper(const IZenmarDocument3DPtr&) {

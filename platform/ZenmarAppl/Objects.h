@@ -45,6 +45,12 @@ ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& documen
 ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
 ZM_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
 ZM_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);
+// An object the host keeps for every part; the part's origin coordinate
+// system (o3d_pointCS) is the one this host has. Empty for another type.
+ZM_EXPORT zmapi::IModelObjectPtr GetDefaultObject(const zmapi::IPartPtr& part, int type);
+// The document's coordinate systems (the parts' origins and the user's
+// local ones) in creation order.
+ZM_EXPORT std::vector<zmapi::IModelObjectPtr> GetActiveCSCollection(const zmapi::IZenmarDocument3DPtr& document);
 // The object the user edits in the host's model tree, or empty.
 ZM_EXPORT zmapi::IModelObjectPtr GetEditMacroObject(const zmapi::IZenmarDocument3DPtr& document);
 ZM_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
@@ -61,7 +67,8 @@ ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObj
 ZM_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 ZM_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
 ZM_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
-// The position (mm) of a point or vertex object; `point` stays as it is otherwise.
+// The position (mm) of a point or vertex object, or the origin of a
+// coordinate system; `point` stays as it is otherwise.
 ZM_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
                                       zmapi::IPartPtr& part);
 ZM_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
@@ -81,13 +88,19 @@ ZM_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const s
 
 }  // namespace ZenmarAppl
 
+namespace cu {
+// The curve ends where it starts.
+ZM_EXPORT bool IsClosedCurve(const SPtr<MbCurve3D>& curve);
+}  // namespace cu
+
 namespace WrapperUtil {
 // The handle names something, but no longer finds it.
 ZM_EXPORT bool IsObjectMissing(const WrapSomething& handle);
 ZM_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
 }  // namespace WrapperUtil
 
-// The point of a handle lies on the faces of the carrier's handle.
+// The point of a handle (the origin of a coordinate system) lies on the
+// faces of the carrier's handle.
 ZM_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
 
 // A scope in which new objects are made in the part's own coordinate

@@ -24,6 +24,7 @@ struct UndoRecord {
   int depth = 0;
   std::string before;
   std::wstring scopeName;
+  bool discarded = false;
   std::vector<Step> steps;
 };
 
@@ -54,6 +55,7 @@ void openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   if (r->depth++ > 0) return;
   r->before = r->document->snapshot();
   r->scopeName = name;
+  r->discarded = false;
   journal().add({"undo", 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
 }
 
@@ -61,6 +63,13 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document) {
   UndoRecord* r = recordOf(document, false);
   if (!r || r->depth == 0 || --r->depth > 0) return;
   std::string before = std::move(r->before);
+  if (r->discarded) {
+    r->discarded = false;
+    bool restored = r->document->snapshot() == before || r->document->restore(before);
+    journal().add({"undo", 0, 0, r->scopeName + (restored ? L" discarded" : L" could not be discarded"),
+                   r->document->GetName()});
+    if (restored) return;
+  }
   if (r->document->snapshot() == before) {
     journal().add({"undo", 0, 0, r->scopeName + L" closed without a change", r->document->GetName()});
     return;
@@ -79,6 +88,10 @@ Undo3DHelper::Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool pro
 
 Undo3DHelper::~Undo3DHelper() {
   closeScope(m_document);
+}
+
+void Undo3DHelper::discard() {
+  if (UndoRecord* r = recordOf(m_document, false); r && r->depth > 0) r->discarded = true;
 }
 
 int Undo3DHelper::stepCount(const zmapi::IZenmarDocumentPtr& document) {

@@ -18,6 +18,11 @@ public:
   // Closes the scope; closing the outermost one makes the step.
   ~Undo3DHelper();
 
+  // Drops the step this scope belongs to: when its outermost scope closes,
+  // the document goes back to how it was when the step began, and no step
+  // is kept.
+  void discard();
+
   // The host side, per document: the steps kept, the scopes open, and undo.
   static int stepCount(const zmapi::IZenmarDocumentPtr& document);
   static int openScopeCount(const zmapi::IZenmarDocumentPtr& document);

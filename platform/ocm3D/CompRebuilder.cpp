@@ -4,7 +4,11 @@
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
 
+#include "ShellQueries.h"
+#include "Text.h"
+
 #include <algorithm>
+#include <sstream>
 
 namespace ocm3D {
 
@@ -88,6 +92,102 @@ bool CompRebuilder::isSuitableHole(const WrapSomething& handle) const {
   return curve && curve->IsClosed();
 }
 
+bool CompRebuilder::isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const {
+  return isSuitableHole(handle) && isSuitableCut(handle, point);
+}
+
+namespace {
+
+// Tolerance (mm) of a boundary lying on the base surface.
+constexpr double kOnSurface = 0.01;
+// Points along each side of a face's border in the preview.
+constexpr int kBorderSteps = 16;
+
+bool liesOn(const MbFaceShell& shell, const MbCurve3D& curve) {
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  return std::all_of(vertices.begin(), vertices.end(),
+                     [&](const MbCartPoint3D& p) { return isPointOnSurface(&shell, p, kOnSurface); });
+}
+
+SPtr<MbFloatPolygon3D> polygonOf(const std::vector<MbCartPoint3D>& points) {
+  auto polygon = std::make_shared<MbFloatPolygon3D>();
+  for (const MbCartPoint3D& p : points) polygon->AddPoint(MbFloatPoint3D(p));
+  return polygon;
+}
+
+// The border of a face's parameter box, side after side, closed.
+std::vector<MbCartPoint3D> faceBorder(const MbFace& face) {
+  const double u0 = face.GetUMin(), u1 = face.GetUMax(), v0 = face.GetVMin(), v1 = face.GetVMax();
+  const double corners[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+  std::vector<MbCartPoint3D> points;
+  for (int side = 0; side < 4; ++side)
+    for (int k = 0; k < kBorderSteps + (side == 3 ? 1 : 0); ++k) {
+      double f = static_cast<double>(k) / kBorderSteps;
+      double u = corners[side][0] + f * (corners[side + 1][0] - corners[side][0]);
+      double v = corners[side][1] + f * (corners[side + 1][1] - corners[side][1]);
+      MbCartPoint3D p;
+      if (face.PointOn(u, v, p)) points.push_back(p);
+    }
+  return points;
+}
+
+}  // namespace
+
+bool CompRebuilder::checkContour(bool& flag) const {
+  flag = false;
+  SPtr<MbCurve3D> curve = detail::curveOf(m_cut);
+  SPtr<MbFaceShell> shell = getFaceShell();
+  if (!curve || !shell) return true;
+  flag = true;
+  return liesOn(*shell, *curve);
+}
+
+std::wstring CompRebuilder::getMaterialLocation() const {
+  if (m_materialXML.empty()) return {};
+  std::string text = zmapi::utf8(m_materialXML);
+  pugi::xml_document material;
+  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  pugi::xml_node location = material.document_element().child("location");
+  if (!location) return {};
+  std::ostringstream out;
+  location.print(out, "", pugi::format_raw);
+  return zmapi::wide(out.str());
+}
+
+bool CompRebuilder::updateModel(double sag) {
+  m_outline.clear();
+  if (!RebuilderBaseImp::updateModel(sag)) return false;
+  SPtr<MbFaceShell> shell = getFaceShell();
+  if (!shell) return false;
+  if (SPtr<MbCurve3D> boundary = detail::curveOf(m_cut)) {
+    std::vector<MbCartPoint3D> points;
+    boundary->GetVertices(points);
+    // A closed boundary is drawn back to its start, once.
+    if (boundary->IsClosed() && !points.empty() && points.back().DistanceToPoint(points.front()) > Math::region)
+      points.push_back(points.front());
+    m_outline.push_back(polygonOf(points));
+    return true;
+  }
+  for (const SPtr<MbFace>& face : shell->GetFaces())
+    if (face) m_outline.push_back(polygonOf(faceBorder(*face)));
+  return true;
+}
+
+void CompRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  polys.insert(polys.end(), m_outline.begin(), m_outline.end());
+}
+
+bool CompRebuilder::getPlace(MbPlacement3D& place) const {
+  std::optional<MbPlacement3D> lcs = detail::placementOf(m_lcs);
+  if (!lcs) return false;
+  place = *lcs;
+  MbShellPoint foot;
+  if (SPtr<MbFaceShell> shell = getFaceShell(); shell && shell->NearPointProjection(lcs->GetOrigin(), foot))
+    place.SetOrigin(foot.point);
+  return true;
+}
+
 double CompRebuilder::getMass() const {
   double mass = 0.0;
   for (const auto& element : m_elements)
@@ -110,6 +210,13 @@ void CompRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_borderType = other->m_borderType;
   m_technological = other->m_technological;
   m_elementKind = other->m_elementKind;
+  m_lcsOption = other->m_lcsOption;
+  m_mirroredAngle = other->m_mirroredAngle;
+  m_invertNormal = other->m_invertNormal;
+  m_extension = other->m_extension;
+  m_thicknessType = other->m_thicknessType;
+  m_markers = other->m_markers;
+  m_holes = other->m_holes;
 }
 
 template <class Self, class Io>
@@ -121,6 +228,13 @@ void CompRebuilder::transferFields(Self& self, Io& io) {
   io.reference("cut", self.m_cut, &self.m_cutSpecified);
   io.reference("parent", self.m_parent, &self.m_parentSpecified);
   io.reference("lcsBasePoint", self.m_lcsBasePoint, &self.m_lcsBasePointSpecified);
+  io.kind("lcsOption", self.m_lcsOption, 0, 3);
+  io.flag("mirroredAngle", self.m_mirroredAngle);
+  io.flag("invertNormal", self.m_invertNormal);
+  io.number("extension", self.m_extension);
+  io.kind("thicknessType", self.m_thicknessType, 0, 1);
+  io.references("markers", self.m_markers);
+  io.references("holes", self.m_holes);
 }
 
 void CompRebuilder::saveRecord(pugi::xml_node& node) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The object model's layup: an ordered list of element editors on a base
 // surface, with the layup's darts and regions, its active element, dart and
-// region, and its references (base surface, boundary curve, parent layup,
-// coordinate-system base point).
+// region, its references (base surface, boundary curve, parent layup,
+// coordinate-system base point, markers and holes) and how its coordinate
+// system and plies are laid.
 #include "DartEditor.h"
 #include "LayupModel.h"
 #include "RebuilderBaseImp.h"
@@ -25,6 +26,7 @@ public:
   virtual bool isSuitableCut(const WrapSomething& handle) const = 0;
   virtual bool isSuitableCut(const WrapSomething& handle, const MbCartPoint3D& point) const = 0;
   virtual bool isSuitableHole(const WrapSomething& handle) const = 0;
+  virtual bool isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const = 0;
 
 protected:
   ~ICompBaseEditor() = default;
@@ -133,6 +135,40 @@ public:
   bool isSuitableCut(const WrapSomething& handle) const override;
   bool isSuitableCut(const WrapSomething& handle, const MbCartPoint3D& point) const override;
   bool isSuitableHole(const WrapSomething& handle) const override;
+  // A closed curve that leaves `point` outside: a hole that cuts the plies
+  // around the point but not away from it.
+  bool isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const override;
+
+  // Whether the boundary curve lies on the base surface. `flag` tells
+  // whether there was a check to make: a boundary and a base surface that
+  // are both found; without one the answer is true.
+  bool checkContour(bool& flag) const;
+
+  // How the layup's coordinate system is laid and counted.
+  LcsMoveOption getLCSOption() const { return m_lcsOption; }
+  bool isMirroredAngle() const { return m_mirroredAngle; }
+  // The plies are laid against the base surface's normal.
+  bool isInvertLayupNormal() const { return m_invertNormal; }
+  // How far (mm) the base surface of a layup taken from another part is
+  // extended beyond its border.
+  double getExtension() const { return m_extension; }
+  ThickenssType getThicknessType() const { return m_thicknessType; }
+  // Marker curves and hole curves, in the order they were added.
+  void getMarkers(WrapSomethings& handles) const { handles = m_markers; }
+  void getHoleObjects(WrapSomethings& handles) const { handles = m_holes; }
+  // The catalogue location of the layup's material (the "location" element
+  // of its description); empty when the description names none.
+  std::wstring getMaterialLocation() const;
+
+  // The preview of a rebuild: the boundary curve, or without one the border
+  // of every face of the base surface. False, with nothing to show, when the
+  // layup has no base surface.
+  bool updateModel(double sag) override;
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
+  // The layup's placement: the axes of its coordinate system with the origin
+  // moved to the nearest point of the base surface. False without a
+  // coordinate system that has a placement.
+  bool getPlace(MbPlacement3D& place) const override;
 
   // Defaults a layup keeps.
   void getMaxPlaces(std::vector<unsigned>&) const override {}
@@ -159,6 +195,13 @@ protected:
   bool m_objSpecified = false, m_cutSpecified = false, m_parentSpecified = false, m_lcsBasePointSpecified = false;
   bool m_borderType = false;
   std::optional<bool> m_technological;
+  LcsMoveOption m_lcsOption = LcsMoveOption::Standard;
+  bool m_mirroredAngle = false;
+  bool m_invertNormal = false;
+  double m_extension = 0.0;
+  ThickenssType m_thicknessType = ThickenssType::common;
+  WrapSomethings m_markers, m_holes;
+  std::vector<SPtr<MbFloatPolygon3D>> m_outline;
 
 private:
   // The fields of this kind's record, in one list for both directions: `io`
@@ -175,6 +218,13 @@ public:
   void setLCSBasePoint(const WrapSomething& handle);
   void setBorderType(bool borderType) { m_borderType = borderType; }
   void setTechnological(std::optional<bool> technological) { m_technological = technological; }
+  void setLCSOption(LcsMoveOption option) { m_lcsOption = option; }
+  void setMirroredAngle(bool mirrored) { m_mirroredAngle = mirrored; }
+  void setInvertLayupNormal(bool invert) { m_invertNormal = invert; }
+  void setExtension(double extension) { m_extension = extension; }
+  void setThicknessType(ThickenssType type) { m_thicknessType = type; }
+  void setMarkers(const WrapSomethings& handles) { m_markers = handles; }
+  void setHoleObjects(const WrapSomethings& handles) { m_holes = handles; }
   virtual bool doCreateModelsFromResult() { return true; }
 };
 

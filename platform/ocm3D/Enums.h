@@ -34,6 +34,10 @@ enum DrapeMethod : int { dm_geodesic = 0, dm_curve = 1 };
 
 enum class ThickenssType : int { common = 0, monolayer = 1 };
 
+// How an element's coordinate system follows the surface: as it stands, turned
+// radially, about a centre point, or kept parallel.
+enum class LcsMoveOption : int { Standard = 0, Radial = 1, Central = 2, Parallel = 3 };
+
 // How a ply's angle is given: the named standard orientations, or a user angle.
 enum AngleType : int {
   typeAngleMinus45 = 0,

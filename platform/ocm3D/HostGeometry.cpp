@@ -33,6 +33,11 @@ std::optional<MbCartPoint3D> positionOf(const WrapSomething& handle) {
   return std::nullopt;
 }
 
+std::optional<MbPlacement3D> placementOf(const WrapSomething& handle) {
+  const zmapi::host::Geometry* geometry = geometryOf(handle);
+  return geometry ? geometry->placement : std::nullopt;
+}
+
 bool surfaceParams(const MbFace& face, const MbCartPoint3D& point, MbCartPoint& uv) {
   if (const auto* plane = dynamic_cast<const MbPlane*>(face.GetSurface().get())) {
     MbCartPoint3D local = plane->GetPlacement().ToLocal(point);

@@ -9,6 +9,7 @@
 #include "MbCurve3D.h"
 #include "MbFace.h"
 #include "MbFaceShell.h"
+#include "MbPlacement3D.h"
 #include "SPtr.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ namespace ocm3D::detail {
 SPtr<MbCurve3D> curveOf(const WrapSomething& handle);
 SPtr<MbFaceShell> shellOf(const WrapSomething& handle);
 std::optional<MbCartPoint3D> positionOf(const WrapSomething& handle);
+// The placement of a coordinate system the handle names; empty otherwise.
+std::optional<MbPlacement3D> placementOf(const WrapSomething& handle);
 
 // Surface parameters of `point` on `face`. A plane answers the point's local
 // coordinates, also beyond its box, so that a curve reaching past the face

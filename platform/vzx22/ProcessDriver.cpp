@@ -78,6 +78,7 @@ const wchar_t* resultName(CommandResult r) {
 bool pressControlButton(const zmapi::IPropertyControlPtr& control, int command, std::wstring& why) {
   zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
   if (zmapi::host::AdditionalButton* b = c->additionalButton(command)) {
+    if (!b->visible) return why = fmt::format(L"button {} is hidden", command), false;
     if (!b->enabled) return why = fmt::format(L"button {} is disabled", command), false;
     if (b->checkButton) b->pressed = !b->pressed;
     return true;

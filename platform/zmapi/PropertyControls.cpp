@@ -150,7 +150,7 @@ public:
   bool AddAdditionalButton(int id, int icon, const std::wstring& tips, const std::wstring& font,
                            bool checkButton) override {
     if (additionalButton(id)) return false;
-    m_buttons.push_back({id, icon, tips, font, checkButton, 0, false, true});
+    m_buttons.push_back({id, icon, tips, font, checkButton, 0, false, true, true});
     return true;
   }
   std::vector<int> GetAdditionalButtonIds() const override { return idsOf(m_buttons); }
@@ -167,6 +167,13 @@ public:
   bool GetAdditionalButtonEnable(int id) const override {
     const AdditionalButton* b = additionalButton(id);
     return b && b->enabled;
+  }
+  void SetAdditionalButtonVisible(int id, bool visible) override {
+    if (AdditionalButton* b = additionalButton(id)) b->visible = visible;
+  }
+  bool GetAdditionalButtonVisible(int id) const override {
+    const AdditionalButton* b = additionalButton(id);
+    return b && b->visible;
   }
 
 protected:
@@ -1049,7 +1056,8 @@ std::wstring PanelControl::describe() const {
   if (m_warning) line += L" warning";
   for (const auto& [index, v] : m_settings) line += fmt::format(L" s{}={}", index, v);
   for (const AdditionalButton& b : m_buttons)
-    line += fmt::format(L" +button {}{}{}", b.id, b.pressed ? L" pressed" : L"", b.enabled ? L"" : L" disabled");
+    line += fmt::format(L" +button {}{}{}{}", b.id, b.pressed ? L" pressed" : L"", b.enabled ? L"" : L" disabled",
+                        b.visible ? L"" : L" hidden");
   return line;
 }
 

@@ -125,6 +125,9 @@ struct ZM_EXPORT IPropertyControl : IAPIObject {
   virtual bool GetAdditionalButtonPressed(int id) const = 0;
   virtual void SetAdditionalButtonEnable(int id, bool enable) = 0;
   virtual bool GetAdditionalButtonEnable(int id) const = 0;
+  // A hidden button is not shown and cannot be pressed.
+  virtual void SetAdditionalButtonVisible(int id, bool visible) = 0;
+  virtual bool GetAdditionalButtonVisible(int id) const = 0;
 };
 
 // A drop-down list of texts.
@@ -386,6 +389,7 @@ struct AdditionalButton {
   int iconOff = 0;  // a check button's icon while not pressed
   bool pressed = false;
   bool enabled = true;
+  bool visible = true;
 };
 
 // The host's side of every control: the state all kinds share, the panel

@@ -21,7 +21,7 @@ struct StubCommand : vcm3D::ExecuteCommand {};
 }  // namespace
 
 TEST_F(CommandsTest, OnlyTheTableRowsAreCommands) {
-  for (unsigned id : {24u, 25u}) EXPECT_TRUE(Command::getCommand(id)) << id;
+  for (unsigned id : {2u, 998u, 24u, 25u}) EXPECT_TRUE(Command::getCommand(id)) << id;
   for (unsigned id : {1u, 20u, 987u, 988u, 990u, 994u, 996u, 997u}) {
     EXPECT_FALSE(Command::getCommand(id)) << id;
     EXPECT_FALSE(Command::runCommand(id, L"")) << id;

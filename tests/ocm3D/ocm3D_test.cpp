@@ -789,6 +789,92 @@ TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
   }
 }
 
+TEST_F(ObjectModelTest, LayupSettingsMarkersAndHolesComeBackFromItsRecord) {
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething marker = curve({{20, 50, 0}, {180, 50, 0}}), ring = square(20, 60);
+  auto written = layupOnSkin();
+  written->setLCSOption(LcsMoveOption::Central);
+  written->setMirroredAngle(true);
+  written->setInvertLayupNormal(true);
+  written->setExtension(12.5);
+  written->setThicknessType(ThickenssType::monolayer);
+  written->setMarkers({marker, ring});
+  written->setHoleObjects({ring});
+  ASSERT_TRUE(written->writeModel(layupObject));
+
+  auto read = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(read->readModel(layupObject));
+  EXPECT_EQ(stateOf(*read), stateOf(*written));
+  EXPECT_EQ(read->getLCSOption(), LcsMoveOption::Central);
+  WrapSomethings markers, holes;
+  read->getMarkers(markers);
+  read->getHoleObjects(holes);
+  ASSERT_EQ(markers.size(), 2u);
+  expectNames(markers[1], ring, *doc);
+  ASSERT_EQ(holes.size(), 1u);
+
+  auto copy = std::make_shared<CompBaseEditor>();
+  copy->Assign(*read);
+  EXPECT_EQ(stateOf(*copy), stateOf(*read)) << "a copied layup takes them too";
+}
+
+TEST_F(ObjectModelTest, LayupBoundaryHolesAndPlaceAreJudgedOnTheBaseSurface) {
+  auto layup = layupOnSkin();
+  bool flag = true;
+  EXPECT_TRUE(layup->checkContour(flag));
+  EXPECT_FALSE(flag) << "no boundary: nothing to check";
+  layup->setCut(square(20, 60));
+  EXPECT_TRUE(layup->checkContour(flag));
+  EXPECT_TRUE(flag);
+  layup->setCut(curve({{100, -10, 0}, {100, 110, 0}}));
+  EXPECT_FALSE(layup->checkContour(flag)) << "a boundary that runs off the surface";
+  EXPECT_TRUE(flag);
+  layup->setObj(WrapSomething());
+  EXPECT_TRUE(layup->checkContour(flag));
+  EXPECT_FALSE(flag) << "no base surface: nothing to check";
+
+  layup = layupOnSkin();
+  WrapSomething ring = square(20, 60), open = curve({{0, 0, 0}, {50, 50, 0}});
+  EXPECT_FALSE(layup->isSuitableHole(ring, MbCartPoint3D(30, 30, 0))) << "it would cut the point away";
+  EXPECT_TRUE(layup->isSuitableHole(ring, MbCartPoint3D(150, 30, 0)));
+  EXPECT_FALSE(layup->isSuitableHole(open, MbCartPoint3D(150, 30, 0)));
+
+  MbPlacement3D place;
+  EXPECT_FALSE(layup->getPlace(place)) << "no coordinate system";
+  layup->setLCS(point(20, 30));
+  EXPECT_FALSE(layup->getPlace(place)) << "a point has no axes";
+  layup->setLCS(add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
+                                         MbPlacement3D(MbCartPoint3D(20, 30, 40), MbVector3D(0, 0, 1),
+                                                       MbVector3D(0, 1, 0))}));
+  ASSERT_TRUE(layup->getPlace(place));
+  EXPECT_NEAR(place.GetOrigin().DistanceToPoint(MbCartPoint3D(20, 30, 0)), 0.0, 1e-9) << "moved onto the surface";
+  EXPECT_NEAR(place.GetAxisX().y, 1.0, 1e-12) << "with the system's axes";
+}
+
+TEST_F(ObjectModelTest, LayupPreviewIsItsBoundaryElseTheBorderOfItsFaces) {
+  auto layup = std::make_shared<CompBaseEditor>();
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  EXPECT_FALSE(layup->updateModel(0.1)) << "no base surface, nothing to show";
+  layup->getPolys(polys);
+  EXPECT_TRUE(polys.empty());
+
+  layup = layupOnSkin();
+  ASSERT_TRUE(layup->updateModel(0.1));
+  layup->getPolys(polys);
+  ASSERT_EQ(polys.size(), 1u) << "one face";
+  const auto& border = polys[0]->GetPoints();
+  ASSERT_FALSE(border.empty());
+  EXPECT_EQ(border.front().x, border.back().x);
+  EXPECT_EQ(border.front().y, border.back().y);
+
+  layup->setCut(square(20, 60));
+  polys.clear();
+  ASSERT_TRUE(layup->updateModel(0.1));
+  layup->getPolys(polys);
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(polys[0]->GetPointsCount(), 5u) << "the boundary's four corners, closed";
+}
+
 TEST_F(ObjectModelTest, AddRemoveTogglesOneObjectHoweverItsHandleWasMade) {
   WrapSomething a = curve({{0, 0, 0}, {1, 0, 0}}), b = curve({{0, 1, 0}, {1, 1, 0}});
   WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);

@@ -88,3 +88,27 @@ TEST_F(UndoTest, NestedScopesJoinTheOuterStepAndAnUnchangedScopeMakesNone) {
   for (IModelObjectPtr& o : doc->GetWorkPart()->GetObjects()) names.push_back(o->GetName());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"face", L"edge", L"refused"}));
 }
+
+TEST_F(UndoTest, ADiscardedStepPutsTheDocumentBackAndKeepsNoStep) {
+  IZenmarDocumentPtr document(doc);
+  object(L"face");
+  std::string before = doc->snapshot();
+  {
+    Undo3DHelper outer(document3D(), true);
+    object(L"face")->SetName(L"renamed");
+    {
+      Undo3DHelper inner(document3D(), false);
+      doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"made");
+      inner.discard();
+    }
+    EXPECT_NE(doc->snapshot(), before) << "the step goes back only when it closes";
+  }
+  EXPECT_EQ(doc->snapshot(), before);
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  {
+    Undo3DHelper next(document3D(), false);
+    object(L"face")->SetName(L"kept");
+  }
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1) << "the next step is kept as usual";
+  EXPECT_EQ(object(L"kept")->GetName(), L"kept");
+}

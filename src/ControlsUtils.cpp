@@ -1,0 +1,86 @@
+#include "ControlsUtils.h"
+
+#include "GlobalDefines.h"
+#include "Objects.h"
+
+namespace {
+
+constexpr int IDS_COMPOSITE_CS_LIST = 10067;
+constexpr int IDB_LCS = 10078;
+constexpr int IDS_LCS_TIPS = 10079;
+constexpr int IDC_BASE_POINT_EDIT = 10873;
+constexpr int IDB_CREATE_POINT = 10098;
+constexpr int IDS_CREATE_POINT_TIPS_1 = 10901;
+constexpr int IDT_COMPOSITE_CSMOVE_TAB = 10864;
+constexpr int IDS_COMPOSITE_CSMOVE_LIST = 10865;
+constexpr int IDS_COMPOSITE_CSMOVE_LIST_1 = 10868;
+constexpr int IDC_CENTRAL_POINT_EDIT = 10871;
+constexpr int IDS_CENTRAL_POINT_TIPS = 10872;
+constexpr int IDS_ANGLE_ORIENT = 10613;
+constexpr int IDS_ANGLE_ORIENT_LEFT = 10614;
+constexpr int IDS_ANGLE_ORIENT_RIGHT = 10615;
+constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
+constexpr int kMoveOptions = 3;
+constexpr int kLcsIcon = 0xE5AF;
+constexpr int kCreatePointIcon = 0xE1A0;
+
+// An edit that takes a picked point, with its create-point button.
+void createPointEdit(ProcessTool& tool, int id, int tipId) {
+  zmapi::IPropertyControlPtr edit = tool.createEdit(zmapi::zmControlEditCheckBox, true, 0);
+  if (!edit) return;
+  edit->SetSetting(zmapi::zmEditPointEdit, 1);
+  tool.initPropertyControl(edit, id, true);
+  tool.addAdditionalButton(edit, IDB_CREATE_POINT, kCreatePointIcon, tipId, L"");
+}
+
+}  // namespace
+
+void controlsUtils::createCScontrols(ProcessTool& processTool) {
+  zmapi::SmartPtr<zmapi::IPropertyList> systems = processTool.createStringList();
+  if (zmapi::IPropertyControlPtr list{systems}) {
+    processTool.initPropertyControl(list, IDS_COMPOSITE_CS_LIST, true);
+    processTool.addAdditionalButton(list, IDB_LCS, kLcsIcon, IDS_LCS_TIPS, L"");
+  }
+  createPointEdit(processTool, IDC_BASE_POINT_EDIT, IDS_CREATE_POINT_TIPS_1);
+
+  processTool.beginPropertyGroup(IDT_COMPOSITE_CSMOVE_TAB, true);
+  if (zmapi::SmartPtr<zmapi::IPropertyList> moves = processTool.createStringList()) {
+    processTool.initPropertyControl(zmapi::IPropertyControlPtr(moves), IDS_COMPOSITE_CSMOVE_LIST, true);
+    for (int k = 0; k < kMoveOptions; ++k) moves->AddItem(LoadString(IDS_COMPOSITE_CSMOVE_LIST_1 + k));
+  }
+  createPointEdit(processTool, IDC_CENTRAL_POINT_EDIT, IDS_CENTRAL_POINT_TIPS);
+  processTool.endPropertyGroup();
+
+  processTool.beginPropertyGroup(IDS_ANGLE_ORIENT, true);
+  createSwitcher(processTool, IDC_ANGLE_ORIENT_SWITCH, IDS_ANGLE_ORIENT_LEFT, IDS_ANGLE_ORIENT_RIGHT);
+  processTool.endPropertyGroup();
+}
+
+zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> controlsUtils::createSwitcher(ProcessTool& processTool, int id,
+                                                                           int firstTextId, int secondTextId) {
+  zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> switcher(processTool.createControl(zmapi::zmControlTwinSwitcher));
+  if (!switcher) return {};
+  processTool.initPropertyControl(zmapi::IPropertyControlPtr(switcher), id, true);
+  switcher->SetStateText(zmapi::zmTwinSwitcherPos1, LoadString(firstTextId));
+  switcher->SetStateText(zmapi::zmTwinSwitcherPos2, LoadString(secondTextId));
+  return switcher;
+}
+
+void controlsUtils::updatePropertyList(zmapi::SmartPtr<zmapi::IPropertyEditList> propList,
+                                       const std::vector<zmapi::IZenmarAPIObjectPtr>& objList) {
+  if (!propList) return;
+  propList->ClearList();
+  for (const zmapi::IZenmarAPIObjectPtr& object : objList) {
+    std::wstring name;
+    bool found = ZenmarAppl::GetObjectName(zmapi::SmartPtr<zmapi::IAPIObject>(object), true, name);
+    int row = propList->AddRow(name);
+    propList->SetRowMark(row, found ? zmapi::zmRowMarkNone : zmapi::zmRowMarkMissing);
+  }
+}
+
+void controlsUtils::highlightElementList(Highlighter& highlighter, zmapi::SmartPtr<zmapi::IPropertyEditList> list,
+                                         const std::vector<zmapi::IZenmarAPIObjectPtr>& object) {
+  if (!list) return;
+  for (std::size_t i = 0; i < object.size(); ++i)
+    if (list->GetRowSelected(static_cast<int>(i))) highlighter.SelectObject(object[i]);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Panel controls several processes share, and the moving of object lists
+// between the panel and the program. Nothing is kept: every control is found
+// again by its resource id.
+#include "Highlighter.h"
+#include "ProcessTool.h"
+
+#include <vector>
+
+namespace controlsUtils {
+
+// The coordinate-system controls at the builder's current place: the
+// coordinate-system list with its new-system button, the base point field,
+// the group of the move option list and the centre point field, and the
+// group of the switch of the direction in which angles count. A control the
+// builder cannot make is left out.
+void createCScontrols(ProcessTool& processTool);
+
+// A two-state switcher registered under `id`, its states captioned with the
+// texts of `firstTextId` and `secondTextId`; empty when it cannot be made.
+zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> createSwitcher(ProcessTool& processTool, int id, int firstTextId,
+                                                            int secondTextId);
+
+// Refills the list: one row per object, in order, with the object's name,
+// marked when the object is missing.
+void updatePropertyList(zmapi::SmartPtr<zmapi::IPropertyEditList> propList,
+                        const std::vector<zmapi::IZenmarAPIObjectPtr>& objList);
+
+// Selects in the view each object whose row of the list is selected; the
+// view's selection is not cleared first.
+void highlightElementList(Highlighter& highlighter, zmapi::SmartPtr<zmapi::IPropertyEditList> list,
+                          const std::vector<zmapi::IZenmarAPIObjectPtr>& object);
+
+}  // namespace controlsUtils

@@ -1,0 +1,325 @@
+#include "LayupVisualProcess.h"
+
+#include "AdditionGeometryControlsHelper.h"
+#include "AdditionGeometryHelper.h"
+#include "CompositeAppMng.h"
+#include "ControlsUtils.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCompEditor.h"
+#include "Objects.h"
+#include "ZenmarAppl.h"
+
+#include "Manipulator3DHelper.h"
+
+namespace vcm3D {
+
+namespace {
+
+constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
+constexpr int IDS_LAYUP_PROCESS_CAPTION = 10019;
+constexpr int IDS_LAYUP_PROCESS_SEL_SHELL_HINT = 10710;
+constexpr int IDS_NOT_FOR_HOLE_ERROR = 11123;
+constexpr int kLayupCreateCommand = 2;
+constexpr int kNavigatorCommand = 4;
+// The rebuild of the preview: the layup's geometry and its rosette.
+constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtRosette;
+// Tolerance (mm) of a curve lying on the base surface.
+constexpr double kCurveTolerance = 0.01;
+
+using Helper = AdditionGeometryHelper<ImpVisualCompEditor>;
+
+zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::SmartPtr<zmapi::IZenmarAPIObject>& o) {
+  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
+}
+
+// The object's curve lies on the layup's base surface.
+bool curveOnBase(const ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object, bool boundary) {
+  zmapi::IModelObjectPtr curve = ZenmarAppl::GetCurve(object, boundary, kCurveTolerance);
+  bool specified = false;
+  zmapi::IModelObjectPtr base = layup.getObj(specified);
+  return curve && base && ZenmarAppl::IsCurveOnSurface(curve, base);
+}
+
+}  // namespace
+
+LayupVisualProcess::LayupVisualProcess(CompositeAppMngPtr appMng) : CompositeProcessBase(std::move(appMng)) {}
+
+LayupVisualProcess::~LayupVisualProcess() = default;
+
+CompositeProcessState LayupVisualProcess::convertProcessState(LayupProcessState state) {
+  switch (state) {
+    case LayupProcessState::selMarkers: return CompositeProcessState::selMarkers;
+    case LayupProcessState::selHoles: return CompositeProcessState::selHoles;
+    default: return CompositeProcessState::unknown;
+  }
+}
+
+LayupProcessState LayupVisualProcess::convertProvessState(CompositeProcessState state) {
+  switch (state) {
+    case CompositeProcessState::selMarkers: return LayupProcessState::selMarkers;
+    case CompositeProcessState::selHoles: return LayupProcessState::selHoles;
+    default: return LayupProcessState::unknown;
+  }
+}
+
+// ---------------------------------------------------------------- life
+
+bool LayupVisualProcess::init(const std::wstring& xmlContext) {
+  m_needRebuiltModels = kPreviewModels;
+  return CompositeProcessBase::init(xmlContext);
+}
+
+bool LayupVisualProcess::initObj() {
+  CompositeProcessBase::initObj();
+  auto manager = getCompositeAppMng();
+  std::shared_ptr<ImpVisualCompositeEditor> mainEditor = manager ? manager->getMainEditor() : nullptr;
+  if (!mainEditor) return false;
+  if (isEdit()) {
+    m_editor = mainEditor->getActiveLayupEditor();
+  } else if (ImpVisualCompEditorPtr layup = mainEditor->createLayupEditor(manager, {})) {
+    m_editor = layup;
+    mainEditor->setDefaultObjectNamingTo(layup);
+    if (manager->getPart()) layup->setLCS(ZenmarAppl::GetDefaultObject(manager->getPart(), zmapi::o3d_pointCS));
+  }
+  createPhantom();
+  return true;
+}
+
+bool LayupVisualProcess::runProcess() {
+  auto layup = layupEditor();
+  zmapi::IModelObjectPtr object = layup ? layup->getModelObject() : nullptr;
+  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) {
+    m_editHelper.reset();
+    m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), part->GetFeature());
+  }
+  return vzx22::ProcessBase::runProcess();
+}
+
+void LayupVisualProcess::resetState() {
+  m_processState = LayupProcessState::selShell;
+  m_processResult = CompositeProcessResult::unknown;
+}
+
+std::wstring LayupVisualProcess::getProcessName() const {
+  if (getNestedProcess()) return getNestedProcess()->getProcessName();
+  return LoadString(IDS_LAYUP_PROCESS_CAPTION);
+}
+
+std::wstring LayupVisualProcess::getHint() const {
+  return LoadString(m_processState == LayupProcessState::selShell ? IDS_LAYUP_PROCESS_SEL_SHELL_HINT
+                                                                   : IDS_COMPOSITE_PROCESS_OBJECTS_HINT);
+}
+
+int LayupVisualProcess::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {
+  enable = true;
+  check = id == kLayupCreateCommand ? 1 : 0;
+  return check;
+}
+
+bool LayupVisualProcess::getEnterEnable() const {
+  auto layup = layupEditor();
+  if (!layup) return false;
+  bool checked = false;
+  if (!layup->checkContour(checked) && checked) return false;
+  bool specified = false;
+  zmapi::IModelObjectPtr lcs = layup->getLCS(specified);
+  if (!lcs) return false;
+  zmapi::IModelObjectPtr basePoint = layup->getLCSBasePoint(specified);
+  if (!layup->isPointValid(lcs) && !layup->isPointValid(basePoint)) return false;
+  return static_cast<bool>(layup->getObj(specified));
+}
+
+void LayupVisualProcess::calcProcessResult() {
+  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
+  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
+  if (m_processState == LayupProcessState::LCSSubProcess) m_processResult = CompositeProcessResult::subProcess;
+}
+
+vzx22::CommandResult LayupVisualProcess::endExecute() {
+  auto manager = getCompositeAppMng();
+  if (!manager || !getDocument()) return vzx22::UnknownError;
+  calcProcessResult();
+  if (m_processResult == CompositeProcessResult::subProcess) return runCoordinateSystemProcess();
+  setVisiblePhantom(false);
+  destroyPhantom();
+  UpdateDoubleEdit();
+
+  auto layup = layupEditor();
+  vzx22::CommandResult result = vzx22::UnknownError;
+  if (m_processResult == CompositeProcessResult::esc) {
+    if (layup) layup->clear();
+    // Nothing of the run stays: the new layup's object and whatever the run
+    // made go with its undo step.
+    if (m_undoHlp) m_undoHlp->discard();
+    result = vzx22::Cancel;
+  } else if (m_processResult == CompositeProcessResult::enter && layup) {
+    writeLayup(*layup);
+    result = vzx22::Ok;
+  }
+  m_editHelper.reset();
+  return result;
+}
+
+// The host's coordinate-system process runs; the system it makes becomes
+// the layup's. Whether or not it makes one, the run goes on picking
+// coordinate systems, and its next end is an ordinary one.
+vzx22::CommandResult LayupVisualProcess::runCoordinateSystemProcess() {
+  if (m_processState == LayupProcessState::LCSSubProcess) {
+    zmapi::IModelObjectPtr made = runSubProcess(vzx22::prLocalCoordinateSystem);
+    m_processState = LayupProcessState::selLCS;
+    if (made) CreateTakeObject(made);
+  }
+  m_processResult = CompositeProcessResult::unknown;
+  return vzx22::SubProcessStarted;
+}
+
+void LayupVisualProcess::writeLayup(ImpVisualCompEditor& layup) {
+  Undo3DHelper step(getDocument(), false);
+  addDescriptionOfProperties();
+  auto manager = getCompositeAppMng();
+  std::shared_ptr<ImpVisualCompositeEditor> mainEditor = manager->getMainEditor();
+  if (layup.getModelObject() && mainEditor) {
+    layup.setThicknessType(mainEditor->getThicnessType());
+    zmapi::IUserFolderPtr folder = isEdit() ? nullptr : manager->getCompositeFolder();
+    mainEditor->createOrEdit(isEditComp(true), layupEditor(), {}, folder);
+  }
+  layup.clear();
+}
+
+void LayupVisualProcess::restart() {
+  if (!m_xmlContext.empty()) {
+    Command::runCommand(kNavigatorCommand, L"");
+    return;
+  }
+  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
+    ZenmarAppl::ExecuteLibCommand(kLayupCreateCommand, LibraryName(), true);
+}
+
+// ---------------------------------------------------------------- picking
+
+bool LayupVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
+  auto layup = layupEditor();
+  zmapi::IModelObjectPtr model(object);
+  if (!layup || !model) return false;
+  bool specified = false;
+  switch (m_processState) {
+    case LayupProcessState::selShell: return static_cast<bool>(ZenmarAppl::GetOpenShell(model));
+    case LayupProcessState::selBoundary: return curveOnBase(*layup, model, true);
+    case LayupProcessState::selMarkers: return curveOnBase(*layup, model, false);
+    case LayupProcessState::selLCS: {
+      if (!zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(model)) return false;
+      zmapi::IModelObjectPtr current = layup->getLCS(specified);
+      return !current || !zmapi::isSameObject(current, model);
+    }
+    case LayupProcessState::selCenter: return ZenmarAppl::IsPoint(api(object));
+    case LayupProcessState::selBasePoint: return layup->isPointValid(model);
+    case LayupProcessState::selHoles: return cu::IsClosedCurve(ZenmarAppl::getMathCurveFromAPI(api(object)));
+    default: return false;
+  }
+}
+
+bool LayupVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
+  auto layup = layupEditor();
+  zmapi::IModelObjectPtr model(object);
+  if (!layup || !object) return false;
+  switch (m_processState) {
+    case LayupProcessState::selShell:
+      layup->setObj(model);
+      m_processState = LayupProcessState::selBoundary;
+      return true;
+    case LayupProcessState::selBoundary:
+      layup->setCut(model);
+      m_processState = LayupProcessState::selLCS;
+      return true;
+    case LayupProcessState::selLCS: layup->setLCS(model); return true;
+    case LayupProcessState::selCenter: layup->setLCSCenter(model); return true;
+    case LayupProcessState::selBasePoint: layup->setLCSBasePoint(model); return true;
+    case LayupProcessState::selMarkers: Helper(*layup).addRemoveMarkerObj(object); return true;
+    case LayupProcessState::selHoles:
+      if (!hardCheckEntity(object)) return false;
+      Helper(*layup).addRemoveHoleObj(object);
+      return true;
+    default: return false;
+  }
+}
+
+bool LayupVisualProcess::hardCheckEntity(zmapi::IZenmarAPIObjectPtr object) const {
+  auto layup = layupEditor();
+  if (m_processState != LayupProcessState::selHoles || !object || !layup) return true;
+  bool specified = false;
+  zmapi::IModelObjectPtr reference = layup->getLCSBasePoint(specified);
+  if (!reference) reference = layup->getLCS(specified);
+  if (!reference) return true;
+  MbCartPoint3D point;
+  zmapi::IPartPtr part;
+  ZenmarAppl::GetVertexParamByEntity(reference, point, part);
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperFromZmAPI(api(object), handle, true);
+  if (layup->isSuitableHole(handle, point)) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NOT_FOR_HOLE_ERROR), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  return false;
+}
+
+bool LayupVisualProcess::ProcessingGroupObjects(const std::vector<zmapi::IZenmarAPIObjectPtr>& selectedObjs,
+                                                int selectionType) {
+  if (m_processState != LayupProcessState::selShell && m_processState != LayupProcessState::selBoundary) return false;
+  return CompositeProcessBase::ProcessingGroupObjects(selectedObjs, selectionType);
+}
+
+// A pre-selection of a shell and then a curve sets the base surface and then
+// the boundary: each accepted pick moves the state on.
+void LayupVisualProcess::initSelection() {
+  Highlighter& highlighter = getHighlighter();
+  bool changed = false;
+  int count = highlighter.GetSelectionCount();
+  for (int i = 0; i < count; ++i) {
+    zmapi::IZenmarAPIObjectPtr object = highlighter.GetSelectedObjectByIndex(i);
+    if (filterEntity(object) && receiveMouseDown(object)) changed = true;
+  }
+  if (changed) {
+    updateHighlighting();
+    redrawPhantom();
+    updateManipulator();
+    updateHotPoints();
+    UpdateDoubleEdit();
+    updateControls();
+  }
+  highlighter.UnHighlightAll();
+}
+
+// ---------------------------------------------------------------- the view
+
+void LayupVisualProcess::updateHighlighting() {
+  Highlighter& highlighter = getHighlighter();
+  highlighter.UnHighlightAll();
+  auto layup = layupEditor();
+  if (!layup) return;
+  bool specified = false;
+  if (zmapi::IModelObjectPtr cut = layup->getCut(specified)) highlighter.ChooseObject(cut, 0);
+  Helper helper(*layup);
+  std::vector<zmapi::IZenmarAPIObjectPtr> markers, holes;
+  helper.getMarkers(markers);
+  helper.getHoleObjects(holes);
+  const ProcessTool& tool = getProcessTool();
+  using Lists = AdditionGeometryControlsHelper;
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(Lists::IDC_MARKERS_OBJS))
+    controlsUtils::highlightElementList(highlighter, list, markers);
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(Lists::IDC_HOLES_OBJS))
+    controlsUtils::highlightElementList(highlighter, list, holes);
+}
+
+void LayupVisualProcess::updateManipulator() {
+  std::shared_ptr<Manipulator3DHelper> manipulator = getManipulator();
+  auto layup = layupEditor();
+  if (!manipulator || !layup) return;
+  MbPlacement3D place;
+  layup->getPlace(place);
+  manipulator->setPlacement(place);
+}
+
+void LayupVisualProcess::UpdateDoubleEdit() {
+  HideEdit();
+}
+
+}  // namespace vcm3D

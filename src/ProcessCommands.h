@@ -1,0 +1,25 @@
+#pragma once
+// The commands of the table that open a property-panel process, for
+// creating an object or editing one.
+#include "Commands.h"
+#include "LayupVisualProcess.h"
+
+namespace vcm3D {
+
+// Creates layups one after another. A part without layups is where the
+// first one is made, so the command needs none to pass.
+class LayupCreateExecuteCommand : public ProcessExecuteCommand<LayupVisualProcess> {
+public:
+  static constexpr int IDB_CREATE_COMPOSITE_LAYUP = 10074;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_CREATE_COMPOSITE_LAYUP; }
+  bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
+};
+
+// Edits the active layup with the same process.
+class LayupEditExecuteCommand : public LayupCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
+};
+
+}  // namespace vcm3D
