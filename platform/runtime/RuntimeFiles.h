@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the run-time libraries: the export mark of their one C
+// entry, wide file names as UTF-8, and the temporary sibling a result is
+// written to before it is renamed over its target.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define TORVELA_RUNTIME_ENTRY extern "C" __attribute__((visibility("default")))
+
+namespace torvela::runtime {
+
+// Wide text (UTF-32 on this platform) as UTF-8. No value for a null pointer
+// or a character that is not a Unicode scalar value (a surrogate, or above
+// U+10FFFF), so a damaged name is refused rather than guessed at.
+inline std::optional<std::string> wideToUtf8(const wchar_t* text) {
+  if (text == nullptr) return std::nullopt;
+  std::string out;
+  for (; *text != L'\0'; ++text) {
+    const auto c = static_cast<std::uint32_t>(*text);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// A name beside `target` (same folder, so the final rename does not cross
+// file systems) that nothing occupies at the moment of asking. The caller
+// still creates it exclusively.
+inline std::string temporarySibling(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    std::string name = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return name;
+  }
+}
+
+}  // namespace torvela::runtime
