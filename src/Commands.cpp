@@ -32,7 +32,9 @@ std::shared_ptr<Command> CommandStorage::get(unsigned id) const {
 CommandStorage::CommandStorage() {
   using namespace vcm3D;
   emplace(2, std::make_shared<LayupCreateExecuteCommand>());
+  emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
+  emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }

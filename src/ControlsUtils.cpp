@@ -20,6 +20,8 @@ constexpr int IDS_ANGLE_ORIENT = 10613;
 constexpr int IDS_ANGLE_ORIENT_LEFT = 10614;
 constexpr int IDS_ANGLE_ORIENT_RIGHT = 10615;
 constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
+constexpr int IDS_UV_PARAM = 10720;
+constexpr int IDC_SELECTION_POINT_EDIT = 10045;
 constexpr int kMoveOptions = 3;
 constexpr int kLcsIcon = 0xE5AF;
 constexpr int kCreatePointIcon = 0xE1A0;
@@ -54,6 +56,12 @@ void controlsUtils::createCScontrols(ProcessTool& processTool) {
   processTool.beginPropertyGroup(IDS_ANGLE_ORIENT, true);
   createSwitcher(processTool, IDC_ANGLE_ORIENT_SWITCH, IDS_ANGLE_ORIENT_LEFT, IDS_ANGLE_ORIENT_RIGHT);
   processTool.endPropertyGroup();
+}
+
+void controlsUtils::createStartPointControls(ProcessTool& processTool) {
+  if (zmapi::IPropertyControlPtr uv = processTool.createControl(zmapi::zmControlUVEdit))
+    processTool.initPropertyControl(uv, IDS_UV_PARAM, true);
+  createPointEdit(processTool, IDC_SELECTION_POINT_EDIT, IDS_CREATE_POINT_TIPS_1);
 }
 
 zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> controlsUtils::createSwitcher(ProcessTool& processTool, int id,

@@ -16,6 +16,11 @@ namespace controlsUtils {
 // builder cannot make is left out.
 void createCScontrols(ProcessTool& processTool);
 
+// The start-point controls at the builder's current place: the start point
+// as two percentages of the face's parameter ranges, and the field of a
+// picked point with its create-point button.
+void createStartPointControls(ProcessTool& processTool);
+
 // A two-state switcher registered under `id`, its states captioned with the
 // texts of `firstTextId` and `secondTextId`; empty when it cannot be made.
 zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> createSwitcher(ProcessTool& processTool, int id, int firstTextId,

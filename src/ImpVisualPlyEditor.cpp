@@ -250,19 +250,26 @@ void ImpVisualPlyEditor::getHotPointPlace(MbPlacement3D& hotPointPlace) const {
   hotPointPlace = MbPlacement3D(getStartPointCoord(), hotPointPlace.GetAxisZ(), false);
 }
 
+// A start point without a face yet (a new ply whose layup gives none) is on
+// the shell's first face, so that percentages and their check have a face.
+void ImpVisualPlyEditor::startPointOnShell(const SPtr<MbFaceShell>& shell, double& u, double& v, MbName& face) const {
+  getStartPointParam(u, v, face);
+  if (face.IsEmpty() && shell && shell->GetFacesCount() != 0) face = shell->GetFace(0)->GetName();
+}
+
 void ImpVisualPlyEditor::getStartPointParamPercent(double& percentU, double& percentV) const {
   double u = 0, v = 0;
   MbName face;
-  getStartPointParam(u, v, face);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  startPointOnShell(shell, u, v, face);
   UVHelper(shell.get()).UVToPercent(u, v, face, percentU, percentV);
 }
 
 void ImpVisualPlyEditor::setStartPointParamPercent(double percentU, double percentV) {
   double u = 0, v = 0;
   MbName face;
-  getStartPointParam(u, v, face);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  startPointOnShell(shell, u, v, face);
   UVHelper(shell.get()).percentToUV(percentU, percentV, face, u, v);
   setStartPointParam(u, v, face);
 }
@@ -270,8 +277,8 @@ void ImpVisualPlyEditor::setStartPointParamPercent(double percentU, double perce
 bool ImpVisualPlyEditor::isValidPointParam(double percentU, double percentV) const {
   double u = 0, v = 0;
   MbName face;
-  getStartPointParam(u, v, face);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  startPointOnShell(shell, u, v, face);
   return UVHelper(shell.get()).isValidPointParam(percentU, percentV, face);
 }
 

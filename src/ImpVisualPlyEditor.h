@@ -93,6 +93,7 @@ private:
   WrapSomethings cuttingHandles(const std::vector<IZenmarAPIObjectPtr>& parts) const;
   std::vector<bool> referenceList(const WrapSomethings& handles, std::vector<IZenmarAPIObjectPtr>& parts) const;
   void updateDisplayFromAngle();
+  void startPointOnShell(const SPtr<MbFaceShell>& shell, double& u, double& v, MbName& face) const;
 };
 
 }  // namespace vcm3D

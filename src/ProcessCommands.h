@@ -3,6 +3,7 @@
 // creating an object or editing one.
 #include "Commands.h"
 #include "LayupVisualProcess.h"
+#include "PlyVisualProcess.h"
 
 namespace vcm3D {
 
@@ -18,6 +19,22 @@ public:
 
 // Edits the active layup with the same process.
 class LayupEditExecuteCommand : public LayupCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
+};
+
+// Creates plies in the active layup one after another. Only layups that
+// hold plies, or nothing yet, take part.
+class PlyCreateExecuteCommand : public ProcessExecuteCommand<PlyVisualProcess> {
+public:
+  static constexpr int IDB_CREATE_COMPOSITE_PLY = 10075;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_CREATE_COMPOSITE_PLY; }
+  LayupFilterType getLayupFilter() override { return filterGetForPlyLayups; }
+};
+
+// Edits the active ply of the active layup with the same process.
+class PlyEditExecuteCommand : public PlyCreateExecuteCommand {
 public:
   bool getIsEdit() override { return true; }
 };

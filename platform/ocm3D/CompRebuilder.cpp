@@ -143,18 +143,6 @@ bool CompRebuilder::checkContour(bool& flag) const {
   return liesOn(*shell, *curve);
 }
 
-std::wstring CompRebuilder::getMaterialLocation() const {
-  if (m_materialXML.empty()) return {};
-  std::string text = zmapi::utf8(m_materialXML);
-  pugi::xml_document material;
-  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
-  pugi::xml_node location = material.document_element().child("location");
-  if (!location) return {};
-  std::ostringstream out;
-  location.print(out, "", pugi::format_raw);
-  return zmapi::wide(out.str());
-}
-
 bool CompRebuilder::updateModel(double sag) {
   m_outline.clear();
   if (!RebuilderBaseImp::updateModel(sag)) return false;

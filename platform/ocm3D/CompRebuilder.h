@@ -156,9 +156,6 @@ public:
   // Marker curves and hole curves, in the order they were added.
   void getMarkers(WrapSomethings& handles) const { handles = m_markers; }
   void getHoleObjects(WrapSomethings& handles) const { handles = m_holes; }
-  // The catalogue location of the layup's material (the "location" element
-  // of its description); empty when the description names none.
-  std::wstring getMaterialLocation() const;
 
   // The preview of a rebuild: the boundary curve, or without one the border
   // of every face of the base surface. False, with nothing to show, when the

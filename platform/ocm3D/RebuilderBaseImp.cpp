@@ -6,6 +6,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace ocm3D {
 
@@ -128,6 +129,18 @@ bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
   bool sameComponent = !a.component || !b.component || zmapi::isSameObject(a.component, b.component);
   if (a.m_id != 0 || b.m_id != 0) return a.m_id == b.m_id && sameComponent;
   return a.obj == b.obj && sameComponent;
+}
+
+std::wstring RebuilderBaseImp::getMaterialLocation() const {
+  if (m_materialXML.empty()) return {};
+  std::string text = zmapi::utf8(m_materialXML);
+  pugi::xml_document material;
+  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  pugi::xml_node location = material.document_element().child("location");
+  if (!location) return {};
+  std::ostringstream out;
+  location.print(out, "", pugi::format_raw);
+  return zmapi::wide(out.str());
 }
 
 }  // namespace ocm3D

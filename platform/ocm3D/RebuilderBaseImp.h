@@ -72,6 +72,9 @@ public:
   void setMaterialXML(const std::wstring& xml) override { m_materialXML = xml; }
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
+  // The catalogue location of the element's material (the "location"
+  // element of its description); empty when the description names none.
+  std::wstring getMaterialLocation() const;
 
   // What the checks found, as getWarnings answers it: the element's summary
   // warning and the warnings of its darts. Each stays until set again.

@@ -1,0 +1,24 @@
+#pragma once
+// The names under which the fibre-angle kinds are shown and read back.
+//
+//   getAngleTypes()                   every kind, in list order
+//   getAngleName(typeAngle45, 0)      "45"; a user angle shows its value
+//                                     without decimals: (typeUserAngle, 30.4) -> "30"
+//   getAngleValue(L"45", type)        45 with type typeAngle45; a text that
+//                                     names no kind but is a number is a user
+//                                     angle of that value; anything else
+//                                     answers nullopt and leaves `type`.
+#include "Enums.h"
+#include "Export.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ocm3D {
+
+ZM_EXPORT std::vector<AngleType> getAngleTypes();
+ZM_EXPORT std::wstring getAngleName(AngleType type, double userAngle);
+ZM_EXPORT std::optional<double> getAngleValue(const std::wstring& text, AngleType& type);
+
+}  // namespace ocm3D

@@ -1,0 +1,278 @@
+#include "PlyVisualProcess.h"
+
+#include "CompositeAppMng.h"
+#include "ControlsUtils.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "Objects.h"
+#include "PlyControlsHelper.h"
+#include "ZenmarAppl.h"
+
+#include "Manipulator3DHelper.h"
+
+namespace vcm3D {
+
+namespace {
+
+constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
+constexpr int IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT = 10044;
+constexpr int IDS_PLY_PROCESS_CAPTION = 10080;
+constexpr int IDS_PLY_PROCESS_SET_POINT_HINT = 10709;
+constexpr int IDS_NOT_FOR_CUT_ERROR = 11122;
+constexpr int kPlyCreateCommand = 3;
+constexpr int kNavigatorCommand = 4;
+// The rebuild of the preview: the ply's geometry, its rosette, its border
+// and its final curves.
+constexpr std::uint32_t kPreviewModels =
+    ocm3D::rdtGeometry | ocm3D::rdtRosette | ocm3D::rdtBorderCurves | ocm3D::rdtFinalCurves;
+
+zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::IZenmarAPIObjectPtr& o) {
+  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
+}
+
+// Rebuild errors that leave nothing to write.
+bool blocksEnter(ocm3D::WarningType type) {
+  return type == ocm3D::wt_errorLayup || type == ocm3D::wt_errorWrongCutObj || type == ocm3D::wt_errorOffset;
+}
+
+}  // namespace
+
+PlyVisualProcess::PlyVisualProcess(CompositeAppMngPtr appMng) : CompositeProcessBase(std::move(appMng)) {}
+
+PlyVisualProcess::~PlyVisualProcess() = default;
+
+std::shared_ptr<ImpVisualPlyEditor> PlyVisualProcess::plyEditor() const {
+  return getEditor<ImpVisualPlyEditor>();
+}
+
+// ---------------------------------------------------------------- life
+
+bool PlyVisualProcess::init(const std::wstring& xmlContext) {
+  m_needRebuiltModels = kPreviewModels;
+  bool result = CompositeProcessBase::init(xmlContext);
+  if (result) createHotPoints();
+  return result;
+}
+
+bool PlyVisualProcess::initObj() {
+  CompositeProcessBase::initObj();
+  auto manager = getCompositeAppMng();
+  if (!manager || !manager->getDocument()) return false;
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  if (!layup) return false;
+  std::shared_ptr<ImpVisualPlyEditor> ply;
+  if (isEdit()) {
+    ply = layup->getElementEditor<ImpVisualPlyEditor>(layup->getActiveElement());
+  } else if (auto made = layup->createElementEditor(manager, ocm3D::SingleModelType::Ply, true, nullptr)) {
+    ply = made->getEditor<ImpVisualPlyEditor>();
+  }
+  if (!ply) return false;
+  m_editor = ply;
+  createPhantom();
+  return true;
+}
+
+bool PlyVisualProcess::runProcess() {
+  auto ply = plyEditor();
+  zmapi::IModelObjectPtr object = ply ? ply->getModelObject() : nullptr;
+  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) {
+    m_editHelper.reset();
+    m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), part->GetFeature());
+  }
+  vzx22::ProcessBase::runProcess();
+  return false;
+}
+
+void PlyVisualProcess::resetState() {
+  m_processState = m_editor ? CompositeProcessState::point : CompositeProcessState::mainObj;
+  m_processResult = CompositeProcessResult::unknown;
+}
+
+bool PlyVisualProcess::Run() {
+  bool ran = vzx22::ProcessBase::Run();
+  bool shown = updateHotPoints();
+  showWarning(-1);
+  return ran && shown;
+}
+
+std::wstring PlyVisualProcess::getProcessName() const {
+  if (getNestedProcess()) return getNestedProcess()->getProcessName();
+  return LoadString(IDS_PLY_PROCESS_CAPTION);
+}
+
+bool PlyVisualProcess::isAutoReduce() const {
+  return getNestedProcess() && getNestedProcess()->isAutoReduce();
+}
+
+std::wstring PlyVisualProcess::getHint() const {
+  if (isState(CompositeProcessState::cutObjs)) return LoadString(IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT);
+  return LoadString(getEnterEnable() ? IDS_COMPOSITE_PROCESS_OBJECTS_HINT : IDS_PLY_PROCESS_SET_POINT_HINT);
+}
+
+int PlyVisualProcess::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {
+  enable = true;
+  check = id == kPlyCreateCommand ? 1 : 0;
+  return check;
+}
+
+bool PlyVisualProcess::getEnterEnable() const {
+  auto ply = plyEditor();
+  if (!ply) return true;
+  if (!ply->getModelObject()) return false;
+  std::vector<ocm3D::WarningDartData> darts;
+  ocm3D::WarningData warning;
+  ply->getWarnings(darts, warning);
+  return !blocksEnter(warning.type);
+}
+
+void PlyVisualProcess::calcProcessResult() {
+  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
+  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
+}
+
+vzx22::CommandResult PlyVisualProcess::endExecute() {
+  auto ply = plyEditor();
+  if (!ply || !getDocument()) return vzx22::UnknownError;
+  calcProcessResult();
+  destroyPhantom();
+  UpdateDoubleEdit();
+
+  vzx22::CommandResult result = vzx22::UnknownError;
+  if (m_processResult == CompositeProcessResult::enter) {
+    writePly(*ply);
+    result = vzx22::Ok;
+  } else if (m_processResult == CompositeProcessResult::esc) {
+    ply->clear();
+    // Nothing of the run stays: a new ply's object goes with the run's undo step.
+    if (m_undoHlp) m_undoHlp->discard();
+    result = vzx22::Cancel;
+  }
+  m_editHelper.reset();
+  return result;
+}
+
+void PlyVisualProcess::writePly(ImpVisualPlyEditor& ply) {
+  {
+    Undo3DHelper step(getDocument(), false);
+    Undo3DQueueHelper queue(getDocument());
+    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor()) {
+      getCompositeAppMng()->getMainEditor()->createOrEdit(isEditComp(false), layup, {plyEditor()}, {});
+      showWarning(-1);
+    }
+  }
+  ply.clear();
+}
+
+void PlyVisualProcess::restart() {
+  if (!m_xmlContext.empty()) {
+    Command::runCommand(kNavigatorCommand, L"");
+    return;
+  }
+  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
+    ZenmarAppl::ExecuteLibCommand(kPlyCreateCommand, LibraryName(), true);
+}
+
+// ---------------------------------------------------------------- picking
+
+bool PlyVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  ProcessTool& tool = const_cast<PlyVisualProcess*>(this)->getProcessTool();
+  return PlyControlsHelper(tool).filterEntity(layup, m_processState, object);
+}
+
+bool PlyVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
+  auto ply = plyEditor();
+  if (!ply) return false;
+  if (!object || !hardCheckEntity(object)) {
+    if (resetCurrentSubActiveHotPoint()) updateHotPoints();
+    return false;
+  }
+  PlyControlsHelper helper(getProcessTool());
+  helper.receiveMouseDown(ply, m_processState, object);
+  if (helper.hasNextProcessState()) m_processState = helper.getNextProcessState();
+  return helper.updateAll();
+}
+
+bool PlyVisualProcess::hardCheckEntity(zmapi::IZenmarAPIObjectPtr object) const {
+  auto ply = plyEditor();
+  auto* layup = ply ? dynamic_cast<ocm3D::ICompBaseEditor*>(ply->getOwner()) : nullptr;
+  if (!object || !layup || !isState(CompositeProcessState::cutObjs)) return true;
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperFromZmAPI(api(object), handle, true);
+  if (layup->isSuitableCut(handle, ply->getStartPointCoord())) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NOT_FOR_CUT_ERROR), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  return false;
+}
+
+bool PlyVisualProcess::ProcessingGroupObjects(const std::vector<zmapi::IZenmarAPIObjectPtr>& selectedObjs,
+                                              int selectionType) {
+  if (!isState(CompositeProcessState::mainObj) && !isState(CompositeProcessState::cutObjs)) return false;
+  return CompositeProcessBase::ProcessingGroupObjects(selectedObjs, selectionType);
+}
+
+void PlyVisualProcess::initSelection() {
+  Highlighter& highlighter = getHighlighter();
+  bool changed = false;
+  int count = highlighter.GetSelectionCount();
+  for (int i = 0; i < count; ++i) {
+    zmapi::IZenmarAPIObjectPtr object = highlighter.GetSelectedObjectByIndex(i);
+    if (filterEntity(object) && receiveMouseDown(object)) changed = true;
+  }
+  if (changed) redrawAfterPick();
+  highlighter.UnHighlightAll();
+}
+
+bool PlyVisualProcess::runTakeObjectProcess(vzx22::ProcessTypeEnum type, zmapi::IModelObjectPtr) {
+  if (!getEditor<BaseVisualSingleEditor>()) return false;
+  return vzx22::ProcessBase::runTakeObjectProcess(type, {});
+}
+
+// ---------------------------------------------------------------- the view
+
+void PlyVisualProcess::updateHighlighting() {
+  Highlighter& highlighter = getHighlighter();
+  highlighter.UnHighlightAll();
+  auto ply = plyEditor();
+  if (!ply) return;
+  std::vector<zmapi::IZenmarAPIObjectPtr> cuts;
+  ply->getCuts(cuts);
+  auto list = getProcessTool().getControl<zmapi::IPropertyEditList>(PlyControlsHelper::IDC_CUTOBJS_LIST);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    if (!cuts[i]) continue;
+    int row = static_cast<int>(i);
+    if (list && list->GetRowCount() > row && list->GetRowSelected(row))
+      highlighter.SelectObject(cuts[i]);
+    else
+      highlighter.ChooseObject(cuts[i], 0);
+  }
+}
+
+void PlyVisualProcess::updateManipulator() {
+  std::shared_ptr<Manipulator3DHelper> manipulator = getManipulator();
+  auto ply = plyEditor();
+  if (!manipulator || !ply) return;
+  MbPlacement3D place;
+  ply->getPlace(place);
+  manipulator->setPlacement(place);
+  manipulator->setVisibleManipulator(true);
+}
+
+bool PlyVisualProcess::redrawPhantom() {
+  if (!getVisualData()) return false;
+  bool rebuilt = CompositeProcessBase::redrawPhantom();
+  if (!rebuilt) showErrors();
+  return rebuilt;
+}
+
+void PlyVisualProcess::fullRefresh() {
+  redrawPhantom();
+  updateHighlighting();
+  updateManipulator();
+  UpdateDoubleEdit();
+  updateHotPoints();
+  updateControls();
+}
+
+}  // namespace vcm3D

@@ -1,0 +1,255 @@
+// The panel of the ply process: its own tab (designation, name, layup,
+// source ply) and the shared ply tabs, their refill from the ply editor and
+// the picking state, what each command and value change does, and the
+// start-point hot point.
+#include "PlyVisualProcess.h"
+
+#include "CompositeAppMng.h"
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "PlyControlsHelper.h"
+#include "ZenmarAppl.h"
+
+#include <fmt/xchar.h>
+
+namespace vcm3D {
+
+namespace {
+
+constexpr int IDT_REFOBJS_TAB_NAME = 10016;
+constexpr int IDC_PLY_DESIGNATION_EDIT = 10234;
+constexpr int IDC_PLY_NAME_EDIT = 10084;
+constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
+constexpr int IDC_SOURCE_PLY = 10365;
+constexpr int IDB_SOURCE_PLY = 10368;
+constexpr int IDS_SOURCE_PLY_TIPS = 10369;
+constexpr int IDS_PLY_HOT_POINT_U_TEMPLATE = 10732;
+constexpr int IDS_PLY_HOT_POINT_V_TEMPLATE = 10733;
+constexpr int kSourcePlyIcon = 0xED2C;
+// The host process option every process of the module sets before it runs.
+constexpr int kProcessOption = 2;
+// Decimals of the start point's parameters in the cursor text.
+constexpr unsigned kCursorPrecision = 3;
+
+zmapi::IPropertyControlPtr createTextEdit(ProcessTool& tool, int id) {
+  zmapi::IPropertyControlPtr edit = tool.createEdit(zmapi::zmControlEditStr, false, 0);
+  if (edit) tool.initPropertyControl(edit, id, true);
+  return edit;
+}
+
+std::wstring textOf(const zmapi::IPropertyControlPtr& control) {
+  zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
+  return edit ? edit->GetText() : std::wstring();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+// The host process exists once the framework builds the panel, so the
+// manipulator, the process option and the first preview are set up here.
+void PlyVisualProcess::createControls() {
+  if (getNestedProcess()) {
+    getNestedProcess()->createControls();
+    return;
+  }
+  createTabs();
+  initManipulator(true, false, true, false, false, false, false, false, false, false);
+  zmapi::IProcessPtr process = getAPIProcess();
+  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
+    process3D->SetProcessOption(kProcessOption);
+  redrawPhantom();
+  updateHighlighting();
+  updateManipulator();
+  updateHotPoints();
+}
+
+void PlyVisualProcess::createTabs() {
+  ProcessTool& tool = getProcessTool();
+  tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);
+  createTextEdit(tool, IDC_PLY_DESIGNATION_EDIT);
+  createTextEdit(tool, IDC_PLY_NAME_EDIT);
+  createSourceControls(0, false);
+  if (zmapi::IPropertyControlPtr source = createTextEdit(tool, IDC_SOURCE_PLY)) {
+    source->SetReadOnly(true);
+    tool.addAdditionCheckButton(source, IDB_SOURCE_PLY, kSourcePlyIcon, kSourcePlyIcon, 0, IDS_SOURCE_PLY_TIPS);
+  }
+  PlyControlsHelper helper(tool);
+  helper.createParamsTab(true);
+  helper.createPropertiesTab(false);
+  helper.createDisplayTab(false);
+}
+
+// ---------------------------------------------------------------- refilling
+
+bool PlyVisualProcess::updateControls() {
+  if (!CompositeProcessBase::updateControls()) return false;
+  auto ply = plyEditor();
+  if (!ply) return false;
+  updateSourceControls();
+  ProcessTool& tool = getProcessTool();
+  if (zmapi::IPropertyControlPtr layups = tool.getPropertyControl(IDC_LAYUP_SOURCE_LIST)) {
+    layups->SetActive(isState(CompositeProcessState::mainObj));
+    // Moving a new ply to another layup is not offered: the list shows the
+    // ply's layup.
+    layups->SetEnable(false);
+  }
+  if (ply->getSourcePly().first) {
+    if (auto source = tool.getControl<zmapi::IPropertyEdit>(IDC_SOURCE_PLY)) {
+      source->SetText(ply->getSourcePlyName());
+      source->SetAdditionalButtonPressed(IDB_SOURCE_PLY, ply->isRelated());
+    }
+  }
+  if (auto designation = tool.getControl<zmapi::IPropertyEdit>(IDC_PLY_DESIGNATION_EDIT))
+    designation->SetText(ply->getDesignation());
+  if (auto name = tool.getControl<zmapi::IPropertyEdit>(IDC_PLY_NAME_EDIT)) name->SetText(ply->getName());
+
+  const PlyControlsHelper::Editors editors{ply};
+  auto inState = [this](CompositeProcessState state) { return isState(state); };
+  PlyControlsHelper helper(tool);
+  helper.updateParamsTab(editors, inState);
+  helper.updatePropertiesTab(editors);
+  helper.updateDisplayTab(editors);
+  return true;
+}
+
+void PlyVisualProcess::setVisibleControls(bool) {
+  auto ply = plyEditor();
+  if (!ply) return;
+  ProcessTool& tool = getProcessTool();
+  tool.setControlVisible(IDC_SOURCE_PLY, static_cast<bool>(ply->getSourcePly().first));
+  tool.setControlVisible(PlyControlsHelper::IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
+  tool.setControlVisible(PlyControlsHelper::IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
+}
+
+// ---------------------------------------------------------------- events
+
+void PlyVisualProcess::applyHelperRequests(const PlyControlsHelper& helper) {
+  if (helper.hasNextProcessState()) m_processState = helper.getNextProcessState();
+  if (helper.needSubprocess()) runTakeObjectProcess(helper.getSubprocessType());
+}
+
+bool PlyVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
+  auto ply = plyEditor();
+  if (!ply || !control) return false;
+  if (control->GetId() == IDC_SOURCE_PLY && buttonID == IDB_SOURCE_PLY) {
+    ply->setRelation(!control->GetAdditionalButtonPressed(IDB_SOURCE_PLY));
+    updateControls();
+    return true;
+  }
+  PlyControlsHelper helper(getProcessTool());
+  bool handled = helper.pushParamsControlCommand(ply, control, buttonID);
+  handled = helper.pushPropertiesControlCommand(ply, control, buttonID) || handled;
+  applyHelperRequests(helper);
+  if (helper.updateControls() || helper.updateAll()) {
+    if (helper.updateControls()) {
+      updateHotPoints();
+      UpdateDoubleEdit();
+    }
+    if (helper.updateAll()) {
+      redrawPhantom();
+      updateHotPoints();
+      updateManipulator();
+      UpdateDoubleEdit();
+    }
+    updateHighlighting();
+    updateControls();
+  } else if (helper.updateHighlight()) {
+    updateHighlighting();
+  }
+  if (helper.showWarnings()) showWarning(-1);
+  return handled;
+}
+
+bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
+  bool baseAnswer = CompositeProcessBase::OnChangeControlValue(control);
+  auto ply = plyEditor();
+  if (!ply || !control) return baseAnswer;
+  switch (control->GetId()) {
+    case IDC_PLY_NAME_EDIT: {
+      std::wstring name = textOf(control);
+      if (!name.empty()) ply->setName(name);
+      updateControls();
+      return true;
+    }
+    case IDC_PLY_DESIGNATION_EDIT:
+      ply->setDesignation(textOf(control));
+      updateControls();
+      return true;
+    default: break;
+  }
+  if (baseAnswer) return true;
+  PlyControlsHelper helper(getProcessTool());
+  bool handled = helper.changeParamsControlValue(ply, control);
+  handled = helper.changePropertiesControlValue(ply, control) || handled;
+  handled = helper.changeDisplayControlValue(ply, control) || handled;
+  applyHelperRequests(helper);
+  if (helper.updateAll())
+    fullRefresh();
+  else if (helper.updateControls())
+    updateControls();
+  if (helper.showWarnings()) showWarning(-1);
+  return handled;
+}
+
+bool PlyVisualProcess::OnEndEditItem(zmapi::IPropertyControlPtr, int) {
+  bool taken = vzx22::HotPointProcess::OnEndEdit();
+  if (taken) {
+    redrawPhantom();
+    updateManipulator();
+    UpdateDoubleEdit();
+  }
+  return taken;
+}
+
+// ---------------------------------------------------------------- hot point
+
+void PlyVisualProcess::createHotPoints() {
+  if (m_hotPoints.empty()) m_hotPoints.push_back(std::make_shared<vzx22::HotPoint>(getDocument(), 0, false, false, true));
+}
+
+bool PlyVisualProcess::updateHotPoints() {
+  if (m_hotPoints.empty()) return false;
+  bool visible = PlyControlsHelper(getProcessTool()).updateHotPoints(plyEditor(), m_hotPoints.front());
+  if (visible) ShowCursorText();
+  setVisibleHotPoints(visible);
+  return true;
+}
+
+bool PlyVisualProcess::isVisibleHotPoints(int) const {
+  return !m_hotPoints.empty() && m_hotPoints.front()->isVisible();
+}
+
+// The drag moves the start point to where the cursor ray meets the layup's
+// surface; a ray that misses it changes nothing.
+bool PlyVisualProcess::moveActiveHotPoint(const MbCartPoint3D& origin, const MbVector3D& dir, const MbVector3D&,
+                                          double) {
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  auto ply = plyEditor();
+  if (!getActiveHotPoint() || !layup || !ply) return false;
+  double u = 0.0, v = 0.0;
+  MbName face;
+  if (!layup->getDirectPointProjectionOnFace(origin, dir, u, v, face)) return false;
+  ply->setStartPointParam(u, v, face);
+  redrawPhantom();
+  updateHotPoints();
+  updateControls();
+  return true;
+}
+
+void PlyVisualProcess::UpdateDoubleEdit() {
+  if (!getSubActiveHotPoint()) HideEdit();
+}
+
+void PlyVisualProcess::CalcCursorText(std::wstring& text) const {
+  auto ply = plyEditor();
+  if (!getActiveHotPoint() || !ply) return;
+  double u = 0.0, v = 0.0;
+  MbName face;
+  ply->getStartPointParam(u, v, face);
+  text += fmt::format(fmt::runtime(LoadString(IDS_PLY_HOT_POINT_U_TEMPLATE)), u, kCursorPrecision);
+  text += L"\n";
+  text += fmt::format(fmt::runtime(LoadString(IDS_PLY_HOT_POINT_V_TEMPLATE)), v, kCursorPrecision);
+}
+
+}  // namespace vcm3D
