@@ -1,6 +1,10 @@
 #include "HostSession.h"
 
+#include "ProcessHost.h"
+
+#include "PropertyParam.h"
 #include "ResourceLoader.h"
+#include "Selection.h"
 #include "Tessellation.h"
 #include "Text.h"
 #include "Undo3DHelper.h"
@@ -126,6 +130,13 @@ void Session::unloadModule() {
 
 bool Session::runCommand(unsigned id) {
   if (!m_actions.runCommand) return false;
+  // A new command ends the process running in the document first, as Esc
+  // would, so that two processes never overlap.
+  zmapi::host::ProcessHost* processes = zmapi::host::processHost();
+  if (processes && processes->isRunning()) {
+    journal().add({"command", static_cast<int>(id), 0, L"ends the running process", L""});
+    processes->pressButton(2);
+  }
   journal().add({"command", static_cast<int>(id), 0, L"run", L""});
   m_actions.runCommand(id, zmapi::zmRunCommandMenu);
   return true;
@@ -139,6 +150,89 @@ bool Session::commandState(int id, bool& enable, int& checked, std::wstring& rea
 
 int Session::menuId() {
   return m_actions.menuId ? m_actions.menuId() : 0;
+}
+
+zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> Session::propertiesOf(const zmapi::IModelObjectPtr& object) {
+  if (!m_actions.propertiesObject) return {};
+  if (zmapi::SmartPtr<zmapi::ISelectionManager> selection{zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(activeDocument()))}) {
+    selection->UnselectAll();
+    if (object) selection->Select({zmapi::SmartPtr<zmapi::IAPIObject>(object)});
+  }
+  return zmapi::SmartPtr<zmapi::ILibraryPropertiesObject>::adopt(
+      m_actions.propertiesObject(zmapi::IZenmarAPIObjectPtr(object)));
+}
+
+namespace {
+
+// The rows a panel asks a page for, by index, until the page has no more.
+template <class F>
+void forEachRow(zmapi::ILibraryPropertiesObject& page, F visit) {
+  constexpr int kMostRows = 256;
+  for (int index = 0; index < kMostRows; ++index) {
+    zmapi::PropertyParam param;
+    if (!page.GetProperty(index, &param)) return;
+    if (!visit(param)) return;
+  }
+}
+
+std::wstring shownValue(const zmapi::PropertyParam& param) {
+  const zmapi::PropertyValue& v = param.GetValue();
+  switch (v.GetKind()) {
+    case zmapi::PropertyValue::Kind::Text: return L"\"" + v.GetString() + L"\"";
+    case zmapi::PropertyValue::Kind::Bool: return v.GetBool() ? L"on" : L"off";
+    case zmapi::PropertyValue::Kind::Int: return std::to_wstring(v.GetInt());
+    case zmapi::PropertyValue::Kind::Double: return fmt::format(L"{:.6g}", v.GetDouble());
+    default: return L"(none)";
+  }
+}
+
+zmapi::PropertyValue enteredValue(zmapi::zmObjectPropertyControlTypeEnum type, const std::wstring& text) {
+  if (type == zmapi::zmOPControlListCheck) return zmapi::PropertyValue(text == L"on" || text == L"1" || text == L"true");
+  if (type == zmapi::zmOPControlEditDouble) {
+    try {
+      return zmapi::PropertyValue(std::stod(text));
+    } catch (...) {
+      return zmapi::PropertyValue(text);
+    }
+  }
+  return zmapi::PropertyValue(text);
+}
+
+}  // namespace
+
+std::vector<std::wstring> Session::pageLines(zmapi::ILibraryPropertiesObject& page) {
+  std::vector<std::wstring> lines{L"page \"" + page.GetGroupName() + L"\""};
+  forEachRow(page, [&](zmapi::PropertyParam& param) {
+    std::wstring caption = GetResourceLoader().text(param.GetId(), param.GetResourceModule());
+    if (param.GetControlType() == zmapi::zmOPControlGroup) {
+      lines.push_back(fmt::format(L"[{}] {}", param.GetId(), caption));
+      return true;
+    }
+    page.UpdateProperty(&param);
+    std::wstring line = fmt::format(L"  {} {} (kind {}): {}", param.GetId(), caption,
+                                    static_cast<int>(param.GetControlType()), shownValue(param));
+    if (param.IsReadOnly()) line += L", read-only";
+    if (!param.IsEnabled()) line += L", disabled";
+    if (!param.GetChoices().empty()) {
+      line += L", choices:";
+      for (const std::wstring& choice : param.GetChoices()) line += L" \"" + choice + L"\"";
+    }
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+int Session::applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value) {
+  int answer = 0;
+  forEachRow(page, [&](zmapi::PropertyParam& param) {
+    if (param.GetId() != propertyId) return true;
+    page.UpdateProperty(&param);
+    param.SetValue(enteredValue(param.GetControlType(), value));
+    answer = page.ApplyProperty(&param);
+    return false;
+  });
+  return answer;
 }
 
 zmapi::host::Document* Session::newDocument(zmapi::DocumentTypeEnum type, const std::wstring& name) {

@@ -56,6 +56,17 @@ public:
   bool runCommand(unsigned id);
   bool commandState(int id, bool& enable, int& checked, std::wstring& reason);
   int menuId();
+  // The loaded module's property page of `object`, as the host's panel asks
+  // for it when the object is selected: the object becomes the active
+  // document's selection and the callback registered at place 4 is asked.
+  // Empty when the module gives no page (or none is loaded); releasing the
+  // handle is the host's release of the page.
+  zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> propertiesOf(const zmapi::IModelObjectPtr& object);
+  // The rows of a page, one line each: id, caption, value and state.
+  static std::vector<std::wstring> pageLines(zmapi::ILibraryPropertiesObject& page);
+  // Enters `value` in the row `propertyId` of the page and applies it as
+  // the panel does; what the page answered (1: applied).
+  static int applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value);
 
   zmapi::host::Document* newDocument(zmapi::DocumentTypeEnum type, const std::wstring& name = L"");
   zmapi::host::Document* openDocument(const std::filesystem::path& path);

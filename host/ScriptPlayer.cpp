@@ -218,6 +218,29 @@ bool ScriptPlayer::step(const std::wstring& line) {
     showRecord(line.substr(line.find_first_not_of(L' ', at)));
     return true;
   }
+  if (action == L"show" && w.size() > 2 && w[1] == L"properties") {
+    showProperties(restAfter(line, 2));
+    return true;
+  }
+  if (action == L"property") {
+    // property NAME ROW VALUE; a name with spaces is written in quotes.
+    std::wstring rest = restAfter(line, 1);
+    std::wstring name;
+    if (!rest.empty() && rest[0] == L'"') {
+      std::size_t close = rest.find(L'"', 1);
+      if (close == std::wstring::npos) return fail(L"property: the object name has no closing quote.");
+      name = rest.substr(1, close - 1);
+      rest = rest.substr(close + 1);
+    } else {
+      name = words(rest).empty() ? std::wstring() : words(rest)[0];
+      rest = restAfter(rest, 1);
+    }
+    std::vector<std::wstring> tail = words(rest);
+    int row = 0;
+    if (name.empty() || tail.empty() || !parseInt(tail[0], row))
+      return fail(L"property needs an object name, a row id and a value.");
+    return applyProperty(name, row, restAfter(rest, 1));
+  }
   if (action == L"show" && w.size() > 1 && w[1] == L"storage") {
     showStorage(w.size() > 2 ? w[2] : L"");
     return true;
@@ -262,6 +285,23 @@ void ScriptPlayer::showRecord(const std::wstring& name) {
       return;
     }
   m_out << L"  (no object \"" << name << L"\")\n";
+}
+
+void ScriptPlayer::showProperties(const std::wstring& name) {
+  zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page = m_session.propertiesOf(m_session.findObject(name));
+  if (!page) {
+    m_out << L"  (no property page of \"" << name << L"\")\n";
+    return;
+  }
+  printLines(Session::pageLines(*page));
+}
+
+bool ScriptPlayer::applyProperty(const std::wstring& name, int row, const std::wstring& value) {
+  zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page = m_session.propertiesOf(m_session.findObject(name));
+  if (!page) return fail(L"There is no property page of \"" + name + L"\".");
+  int answer = Session::applyProperty(*page, row, value);
+  m_out << L"  row " << row << (answer ? L" applied" : L" not applied") << L"\n";
+  return true;
 }
 
 void ScriptPlayer::showStorage(const std::wstring& name) {

@@ -46,6 +46,11 @@
 //                           asks for after its process ended (on)
 //   show panel              prints the running process's panel with its state
 //   show preview            prints the active document's preview objects
+//   show properties NAME    prints the module's property page of the object
+//                           named NAME: its rows, values and state
+//   property NAME ROW VALUE enters VALUE in row ROW (a property id) of that
+//                           page and applies it ("on"/"off" for a check row);
+//                           a NAME with spaces is written in quotes
 //
 //   expect KIND [ID]        fails unless the last action added a journal
 //                           entry of that kind (and id)
@@ -75,6 +80,9 @@ private:
   std::filesystem::path findInput(const std::wstring& name) const;
   void showTree();
   void showStorage(const std::wstring& name);
+  // The property page the module gives the object, and one edit on it.
+  void showProperties(const std::wstring& name);
+  bool applyProperty(const std::wstring& name, int row, const std::wstring& value);
   void showRecord(const std::wstring& name);
   void printLines(const std::vector<std::wstring>& lines);
   // The user's side of a process (see the header comment): `line` and its

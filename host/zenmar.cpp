@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <codecvt>
 #include <iostream>
+#include <locale>
 #include <unistd.h>
 
 namespace {
@@ -47,8 +49,15 @@ int main(int argc, char** argv) {
   std::signal(SIGABRT, onCrash);
   std::signal(SIGFPE, onCrash);
   std::signal(SIGBUS, onCrash);
+  // Wide output is written as UTF-8: the stream needs a UTF-8 locale, or the
+  // first character beyond ASCII would silence it for good.
   std::setlocale(LC_ALL, "C.UTF-8");
   std::ios::sync_with_stdio(false);
+  try {
+    std::wcout.imbue(std::locale("C.UTF-8"));
+  } catch (const std::runtime_error&) {
+    std::wcout.imbue(std::locale(std::locale::classic(), new std::codecvt_utf8<wchar_t>));
+  }
 
   try {
     if (out.empty()) {

@@ -35,6 +35,8 @@ CommandStorage::CommandStorage() {
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
+  emplace(11, std::make_shared<CoreCreateExecuteCommand>());
+  emplace(992, std::make_shared<CoreEditExecuteCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }

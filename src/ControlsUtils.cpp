@@ -92,3 +92,14 @@ void controlsUtils::highlightElementList(Highlighter& highlighter, zmapi::SmartP
   for (std::size_t i = 0; i < object.size(); ++i)
     if (list->GetRowSelected(static_cast<int>(i))) highlighter.SelectObject(object[i]);
 }
+
+zmapi::IPropertyControlPtr controlsUtils::createTextEdit(ProcessTool& processTool, int id) {
+  zmapi::IPropertyControlPtr edit = processTool.createEdit(zmapi::zmControlEditStr, false, 0);
+  if (edit) processTool.initPropertyControl(edit, id, true);
+  return edit;
+}
+
+std::wstring controlsUtils::editText(const zmapi::IPropertyControlPtr& control) {
+  zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
+  return edit ? edit->GetText() : std::wstring();
+}

@@ -26,6 +26,12 @@ void createStartPointControls(ProcessTool& processTool);
 zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> createSwitcher(ProcessTool& processTool, int id, int firstTextId,
                                                             int secondTextId);
 
+// A text edit registered under `id` with its caption; empty when it cannot
+// be made.
+zmapi::IPropertyControlPtr createTextEdit(ProcessTool& processTool, int id);
+// The text of an edit control; empty for any other control.
+std::wstring editText(const zmapi::IPropertyControlPtr& control);
+
 // Refills the list: one row per object, in order, with the object's name,
 // marked when the object is missing.
 void updatePropertyList(zmapi::SmartPtr<zmapi::IPropertyEditList> propList,

@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
+#include "ImpVisualCoreEditor.h"
 #include "ImpVisualDartEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
@@ -74,11 +75,18 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
     bool kept = !filter || std::find(filter->begin(), filter->end(), position) != filter->end();
     ++position;
     if (!kept) continue;
-    // Cores and zones are loaded by their own editors; a layup of plies holds plies.
-    if (kind != ocm3D::SingleModelType::Ply) continue;
-    auto ply = std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings);
-    ply->setModelObject(feature->GetModelObject());
-    m_elements.push_back(ply);
+    // Zones are loaded by their own editors.
+    std::shared_ptr<BaseVisualSingleEditor> element;
+    if (kind == ocm3D::SingleModelType::Ply) {
+      auto ply = std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings);
+      m_elements.push_back(ply);
+      element = ply;
+    } else if (kind == ocm3D::SingleModelType::Core) {
+      auto core = std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings);
+      m_elements.push_back(core);
+      element = core;
+    }
+    if (element) element->setModelObject(feature->GetModelObject());
   }
   initDartEditors<ImpVisualDartEditor>();
   initRegionEditors<ImpVisualRegionEditor>();
@@ -134,6 +142,7 @@ std::shared_ptr<ocm3D::RebuilderBaseImp> ImpVisualCompEditor::createElementEdito
   if (!appMng) return {};
   std::shared_ptr<ocm3D::RebuilderBaseImp> made;
   if (type == ocm3D::SingleModelType::Ply) made = createVisualPlyEditor(appMng);
+  if (type == ocm3D::SingleModelType::Core) made = createVisualCoreEditor(appMng);
   if (!made) return {};
   if (elementEditor) made->Assign(*elementEditor);
   if (setDefaultDesignation)
@@ -152,6 +161,17 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::createVisualPlyEditor(C
   ply->setColor(swapRedBlue(ply->getAngleColor()));
   if (IModelObjectPtr start = defaultStartPoint()) ply->setStartPoint(start);
   return ply;
+}
+
+std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompEditor::createVisualCoreEditor(CompositeAppMngPtr appMng) {
+  auto navigator = appMng ? appMng->getMainEditor() : nullptr;
+  if (!navigator) return {};
+  auto core = std::make_shared<ImpVisualCoreEditor>(*this, navigator->getSettings());
+  // The new object carries the core colour, which binding it takes over.
+  if (IModelObjectPtr object = core->createSingleTreeObject(appMng)) core->setModelObject(object);
+  m_activeElement = static_cast<std::uint32_t>(m_elements.size());
+  m_elements.push_back(core);
+  return core;
 }
 
 IModelObjectPtr ImpVisualCompEditor::defaultStartPoint() const {

@@ -12,6 +12,7 @@
 namespace vcm3D {
 
 class ImpVisualPlyEditor;
+class ImpVisualCoreEditor;
 class ImpVisualDartEditor;
 class ImpVisualRegionEditor;
 
@@ -93,6 +94,8 @@ public:
 
 private:
   std::shared_ptr<ImpVisualPlyEditor> createVisualPlyEditor(CompositeAppMngPtr appMng);
+  // A new core of this layup with its host object, made the active element.
+  std::shared_ptr<ImpVisualCoreEditor> createVisualCoreEditor(CompositeAppMngPtr appMng);
   void setDefaultObjectNamingToActiveElement(ocm3D::CompositeSettings& settings);
   // The layup's coordinate-system object, else its base point, when it lies on the base surface.
   IModelObjectPtr defaultStartPoint() const;

@@ -92,6 +92,20 @@ protected:
   ~IPlyVisualEditor() = default;
 };
 
+// A core: its source body and the border objects that bound it, each with
+// its missing flag.
+class ICoreVisualEditor {
+public:
+  virtual void setSourceCore(IModelObjectPtr sourceCore) = 0;
+  virtual std::pair<IModelObjectPtr, bool> getSourceCore() const = 0;
+  virtual std::vector<bool> getBorders(std::vector<IModelObjectPtr>& obj) const = 0;
+  virtual void setBorders(const std::vector<IModelObjectPtr>& parts) = 0;
+  virtual void addRemoveBorderObj(IModelObjectPtr ref) = 0;
+
+protected:
+  ~ICoreVisualEditor() = default;
+};
+
 // Section views and point analyses: the layups they are made of.
 class IViewVisualEditor {
 public:

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "CompositeEvents/CompositeEventWatchers.h"
 #include "GlobalDefines.h"
+#include "ImpLibProperties.h"
 #include "QT/QtApp.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
@@ -104,9 +105,18 @@ int GetMenuId() {
 }
 
 zmapi::ILibraryPropertiesObject* GetLibraryPropertiesObject(zmapi::SmartPtr<zmapi::IZenmarAPIObject> editingObject) {
-  // The property pages of plies, cores and layups come with their editors;
-  // until then the host shows no page of the module for any object.
-  return nullptr;
+  zmapi::ILibraryPropertiesObject* result = nullptr;
+  guarded([&] {
+    if (!editingObject) return;
+    zmapi::SmartPtr<zmapi::IUserParameters> params(editingObject);
+    zmapi::IZenmarDocument3DPtr document(ZenmarAppl::GetActiveZenmarDocument());
+    if (!document || !params) return;
+    zmapi::SmartPtr<vcm3D::BaseCommonProperties> page = vcm3D::makeLibProperties(params->GetLibraryObjectId(), document);
+    if (!page) return;
+    // The page's own reference goes with `page`: the one taken here is the host's.
+    result = static_cast<zmapi::ILibraryPropertiesObject*>(page->QueryInterface(zmapi::IID_ILibraryPropertiesObject));
+  });
+  return result;
 }
 
 // ---------------------------------------------------------------- exports

@@ -5,6 +5,7 @@
 #include "PlyVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "ControlsUtils.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "PlyControlsHelper.h"
@@ -31,17 +32,6 @@ constexpr int kProcessOption = 2;
 // Decimals of the start point's parameters in the cursor text.
 constexpr unsigned kCursorPrecision = 3;
 
-zmapi::IPropertyControlPtr createTextEdit(ProcessTool& tool, int id) {
-  zmapi::IPropertyControlPtr edit = tool.createEdit(zmapi::zmControlEditStr, false, 0);
-  if (edit) tool.initPropertyControl(edit, id, true);
-  return edit;
-}
-
-std::wstring textOf(const zmapi::IPropertyControlPtr& control) {
-  zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
-  return edit ? edit->GetText() : std::wstring();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- building
@@ -67,10 +57,10 @@ void PlyVisualProcess::createControls() {
 void PlyVisualProcess::createTabs() {
   ProcessTool& tool = getProcessTool();
   tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);
-  createTextEdit(tool, IDC_PLY_DESIGNATION_EDIT);
-  createTextEdit(tool, IDC_PLY_NAME_EDIT);
+  controlsUtils::createTextEdit(tool, IDC_PLY_DESIGNATION_EDIT);
+  controlsUtils::createTextEdit(tool, IDC_PLY_NAME_EDIT);
   createSourceControls(0, false);
-  if (zmapi::IPropertyControlPtr source = createTextEdit(tool, IDC_SOURCE_PLY)) {
+  if (zmapi::IPropertyControlPtr source = controlsUtils::createTextEdit(tool, IDC_SOURCE_PLY)) {
     source->SetReadOnly(true);
     tool.addAdditionCheckButton(source, IDB_SOURCE_PLY, kSourcePlyIcon, kSourcePlyIcon, 0, IDS_SOURCE_PLY_TIPS);
   }
@@ -167,13 +157,13 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
   if (!ply || !control) return baseAnswer;
   switch (control->GetId()) {
     case IDC_PLY_NAME_EDIT: {
-      std::wstring name = textOf(control);
+      std::wstring name = controlsUtils::editText(control);
       if (!name.empty()) ply->setName(name);
       updateControls();
       return true;
     }
     case IDC_PLY_DESIGNATION_EDIT:
-      ply->setDesignation(textOf(control));
+      ply->setDesignation(controlsUtils::editText(control));
       updateControls();
       return true;
     default: break;

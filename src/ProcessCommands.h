@@ -2,6 +2,7 @@
 // The commands of the table that open a property-panel process, for
 // creating an object or editing one.
 #include "Commands.h"
+#include "CoreVisualProcess.h"
 #include "LayupVisualProcess.h"
 #include "PlyVisualProcess.h"
 
@@ -35,6 +36,22 @@ public:
 
 // Edits the active ply of the active layup with the same process.
 class PlyEditExecuteCommand : public PlyCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
+};
+
+// Creates cores in the active layup one after another. Only layups that
+// hold cores, or nothing yet, take part.
+class CoreCreateExecuteCommand : public ProcessExecuteCommand<CoreVisualProcess> {
+public:
+  static constexpr int IDB_CORE_PROCESS_CAPTION = 10437;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_CORE_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetForCoreLayups; }
+};
+
+// Edits the active core of the active layup with the same process.
+class CoreEditExecuteCommand : public CoreCreateExecuteCommand {
 public:
   bool getIsEdit() override { return true; }
 };

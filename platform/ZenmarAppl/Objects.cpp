@@ -170,6 +170,10 @@ SPtr<MbCurve3D> getMathCurveFromAPI(const SmartPtr<IAPIObject>& object) {
   return e ? e->geometry().curve : nullptr;
 }
 
+SmartPtr<IBody> GetBodyObj(const IModelObjectPtr& object) {
+  return SmartPtr<IBody>(object);
+}
+
 IModelObjectPtr GetOpenShell(const IModelObjectPtr& object) {
   Entity* e = entity(object);
   return e && e->geometry().shell ? object : IModelObjectPtr();

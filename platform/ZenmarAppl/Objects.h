@@ -60,6 +60,9 @@ ZM_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
 // The curve object of an edge or a curve, empty for anything else.
 ZM_EXPORT zmapi::IModelObjectPtr GetCurve(const zmapi::IModelObjectPtr& object, bool flag, double tolerance);
 ZM_EXPORT SPtr<MbCurve3D> getMathCurveFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// The body of an object: the object itself when it is a body, empty for
+// anything else (this host keeps faces and edges apart from bodies).
+ZM_EXPORT zmapi::SmartPtr<zmapi::IBody> GetBodyObj(const zmapi::IModelObjectPtr& object);
 // The object carrying faces (a body or a face), empty for anything else.
 ZM_EXPORT zmapi::IModelObjectPtr GetOpenShell(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);

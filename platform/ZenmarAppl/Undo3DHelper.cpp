@@ -17,14 +17,26 @@ struct Step {
   std::string before;  // the document as it was when the step began
 };
 
-// The undo record of one document. The document is held so that its address
-// is never reused for another document while the record lives.
+// One open scope: the document as it was when the scope opened, and whether
+// its own changes are to be thrown away when it closes.
+struct Scope {
+  int id;
+  std::string before;
+  std::wstring name;
+  bool discarded = false;
+};
+
+int nextScopeId() {
+  static int last = 0;
+  return ++last;
+}
+
+// The undo record of one document: its open scopes, innermost last, and its
+// steps. The document is held so that its address is never reused for
+// another document while the record lives.
 struct UndoRecord {
   zmapi::SmartPtr<Document> document;
-  int depth = 0;
-  std::string before;
-  std::wstring scopeName;
-  bool discarded = false;
+  std::vector<Scope> open;
   std::vector<Step> steps;
 };
 
@@ -49,49 +61,64 @@ UndoRecord* recordOf(const zmapi::IZenmarDocumentPtr& document, bool make) {
   return &r;
 }
 
-void openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
+// Opens a scope and answers its id, or 0.
+int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   UndoRecord* r = recordOf(document, true);
-  if (!r) return;
-  if (r->depth++ > 0) return;
-  r->before = r->document->snapshot();
-  r->scopeName = name;
-  r->discarded = false;
-  journal().add({"undo", 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
+  if (!r) return 0;
+  int id = nextScopeId();
+  r->open.push_back({id, r->document->snapshot(), name, false});
+  if (r->open.size() == 1)
+    journal().add({"undo", 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
+  return id;
 }
 
-void closeScope(const zmapi::IZenmarDocumentPtr& document) {
+Scope* findScope(UndoRecord* r, int id) {
+  for (Scope& scope : r->open)
+    if (scope.id == id) return &scope;
+  return nullptr;
+}
+
+// Closes a scope. A discarded scope puts the document back as it was when
+// that scope opened, and only that scope: the scopes around it keep their own
+// changes. A scope that closes while a later one is still open (two
+// processes overlapping) cannot be told apart from the later one's changes,
+// so its discard is refused rather than take the later one's work with it.
+// Closing the last open scope makes the step.
+void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   UndoRecord* r = recordOf(document, false);
-  if (!r || r->depth == 0 || --r->depth > 0) return;
-  std::string before = std::move(r->before);
-  if (r->discarded) {
-    r->discarded = false;
-    bool restored = r->document->snapshot() == before || r->document->restore(before);
-    journal().add({"undo", 0, 0, r->scopeName + (restored ? L" discarded" : L" could not be discarded"),
+  Scope* found = r ? findScope(r, id) : nullptr;
+  if (!found) return;
+  bool innermost = found == &r->open.back();
+  Scope scope = std::move(*found);
+  r->open.erase(r->open.begin() + (found - r->open.data()));
+  if (scope.discarded) {
+    bool restored = innermost && (r->document->snapshot() == scope.before || r->document->restore(scope.before));
+    journal().add({"undo", 0, 0, scope.name + (restored ? L" discarded" : L" could not be discarded"),
                    r->document->GetName()});
-    if (restored) return;
+    if (restored && r->open.empty()) return;
   }
-  if (r->document->snapshot() == before) {
-    journal().add({"undo", 0, 0, r->scopeName + L" closed without a change", r->document->GetName()});
+  if (!r->open.empty()) return;
+  if (r->document->snapshot() == scope.before) {
+    journal().add({"undo", 0, 0, scope.name + L" closed without a change", r->document->GetName()});
     return;
   }
   int number = ++stepNumbers();
-  r->steps.push_back({number, std::move(before)});
-  journal().add({"undo", number, 0, fmt::format(L"{} closed: step {}", r->scopeName, number), r->document->GetName()});
+  r->steps.push_back({number, std::move(scope.before)});
+  journal().add({"undo", number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
 }
 
 }  // namespace
 
 Undo3DHelper::Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope)
-    : m_document(document) {
-  openScope(m_document, processScope ? L"process undo scope" : L"undo scope");
-}
+    : m_document(document), m_scope(openScope(m_document, processScope ? L"process undo scope" : L"undo scope")) {}
 
 Undo3DHelper::~Undo3DHelper() {
-  closeScope(m_document);
+  closeScope(m_document, m_scope);
 }
 
 void Undo3DHelper::discard() {
-  if (UndoRecord* r = recordOf(m_document, false); r && r->depth > 0) r->discarded = true;
+  UndoRecord* r = recordOf(m_document, false);
+  if (Scope* scope = r ? findScope(r, m_scope) : nullptr) scope->discarded = true;
 }
 
 int Undo3DHelper::stepCount(const zmapi::IZenmarDocumentPtr& document) {
@@ -101,7 +128,7 @@ int Undo3DHelper::stepCount(const zmapi::IZenmarDocumentPtr& document) {
 
 int Undo3DHelper::openScopeCount(const zmapi::IZenmarDocumentPtr& document) {
   UndoRecord* r = recordOf(document, false);
-  return r ? r->depth : 0;
+  return r ? static_cast<int>(r->open.size()) : 0;
 }
 
 bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
@@ -110,7 +137,7 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
     journal().add({"undo", 0, 0, L"nothing to undo", L""});
     return false;
   }
-  if (r->depth > 0) {
+  if (!r->open.empty()) {
     journal().add({"undo", 0, 0, L"undo refused: a step is still open", r->document->GetName()});
     return false;
   }
@@ -124,10 +151,9 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   return true;
 }
 
-Undo3DQueueHelper::Undo3DQueueHelper(const zmapi::IZenmarDocument3DPtr& document) : m_document(document) {
-  openScope(m_document, L"queue undo scope");
-}
+Undo3DQueueHelper::Undo3DQueueHelper(const zmapi::IZenmarDocument3DPtr& document)
+    : m_document(document), m_scope(openScope(m_document, L"queue undo scope")) {}
 
 Undo3DQueueHelper::~Undo3DQueueHelper() {
-  closeScope(m_document);
+  closeScope(m_document, m_scope);
 }

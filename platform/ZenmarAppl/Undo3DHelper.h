@@ -15,12 +15,12 @@ public:
   Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope);
   Undo3DHelper(const Undo3DHelper&) = delete;
   Undo3DHelper& operator=(const Undo3DHelper&) = delete;
-  // Closes the scope; closing the outermost one makes the step.
+  // Closes the scope; closing the last open one makes the step.
   ~Undo3DHelper();
 
-  // Drops the step this scope belongs to: when its outermost scope closes,
-  // the document goes back to how it was when the step began, and no step
-  // is kept.
+  // Throws this scope's own changes away: when it closes, the document goes
+  // back to how it was when the scope opened (the scopes around it keep
+  // theirs); a process scope that was the only one leaves no step.
   void discard();
 
   // The host side, per document: the steps kept, the scopes open, and undo.
@@ -32,6 +32,7 @@ public:
 
 private:
   zmapi::IZenmarDocumentPtr m_document;
+  int m_scope;  // this scope among the document's open scopes
 };
 
 using Undo3DHelperPtr = std::unique_ptr<Undo3DHelper>;
@@ -46,6 +47,7 @@ public:
 
 private:
   zmapi::IZenmarDocumentPtr m_document;
+  int m_scope;
 };
 
 using Undo3DQueueHelperPtr = std::unique_ptr<Undo3DQueueHelper>;

@@ -261,6 +261,14 @@ int PlyRebuilder::getAngleStyleCurve() const {
   return ws_Solid;
 }
 
+double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
+  return type == atDrape ? m_drapeWarnAngle : 0.0;
+}
+
+double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
+  return type == atDrape ? m_drapeLimitAngle : 0.0;
+}
+
 double PlyRebuilder::getThickness(ThickenssType type) const {
   return type == ThickenssType::monolayer ? m_thicknessMonolayer : m_thickness;
 }
@@ -469,6 +477,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_angle = other->m_angle;
   m_angleType = other->m_angleType;
   m_defaultDisplayProp = other->m_defaultDisplayProp;
+  m_drawMarkersFlag = other->m_drawMarkersFlag;
   m_curveStyle = other->m_curveStyle;
   m_thickness = other->m_thickness;
   m_thicknessMonolayer = other->m_thicknessMonolayer;
@@ -487,6 +496,7 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("angle", self.m_angle);
   io.kind("angleType", self.m_angleType, typeAngleMinus45, typeUserAngle);
   io.flag("defaultDisplay", self.m_defaultDisplayProp);
+  io.flag("drawMarkers", self.m_drawMarkersFlag);
   io.number("curveStyle", self.m_curveStyle);
   io.number("thickness", self.m_thickness);
   io.number("thicknessMonolayer", self.m_thicknessMonolayer);

@@ -45,9 +45,20 @@ public:
   bool hasDefaultDisplayProp() const { return m_defaultDisplayProp; }
   int getCurveStyle() const { return m_curveStyle; }
 
+  // Whether the host shows the ply's markers.
+  bool getDrawMarkersFlag() const { return m_drawMarkersFlag; }
+  void setDrawMarkersFlag(bool draw) { m_drawMarkersFlag = draw; }
+
+  // The shear angles (radians) of an analysis at which the ply is warned
+  // about and at which it is refused.
+  double getAnalyseWarnValue(AnalysisType type) const;
+  double getAnalyseLimitValue(AnalysisType type) const;
+
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
   double getArealDensity() const { return m_arealDensity; }
+  // The ply's density as its material gives it: the areal density (g/m2).
+  double getDensity() const { return m_arealDensity; }
   double getArea() const { return m_area; }
   double getMass() const { return m_mass; }
 
@@ -90,6 +101,9 @@ protected:
   double m_angle = 0.0;
   AngleType m_angleType = typeAngleZero;
   bool m_defaultDisplayProp = true;
+  bool m_drawMarkersFlag = true;
+  double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
+  double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
   int m_curveStyle = 0;
   double m_thickness = 0.00025;
   double m_thicknessMonolayer = 0.00025;

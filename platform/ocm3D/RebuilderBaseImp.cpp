@@ -45,6 +45,8 @@ template <class Self, class Io>
 void RebuilderBaseImp::transferFields(Self& self, Io& io) {
   detail::transferNaming(io, self.m_name, self.m_designation, self.m_number);
   io.flag("useLayupMaterial", self.m_useLayupMaterial);
+  io.flag("draw", self.m_drawFlag);
+  io.flag("drawBorder", self.m_drawBorderFlag);
   io.reference("lcs", self.m_lcs, &self.m_lcsSpecified);
   io.reference("lcsCenter", self.m_lcsCenter);
   io.body("material", self.m_materialXML);
@@ -71,6 +73,8 @@ void RebuilderBaseImp::Assign(const IRebuilderResult& rebuilder) {
   m_lcsCenter = other->m_lcsCenter;
   m_materialXML = other->m_materialXML;
   m_useLayupMaterial = other->m_useLayupMaterial;
+  m_drawFlag = other->m_drawFlag;
+  m_drawBorderFlag = other->m_drawBorderFlag;
 }
 
 bool RebuilderBaseImp::startRebuild() {

@@ -76,6 +76,19 @@ public:
   // element of its description); empty when the description names none.
   std::wstring getMaterialLocation() const;
 
+  // Whether the host shows the element (or layup) and its border.
+  bool getDrawFlag() const { return m_drawFlag; }
+  void setDrawFlag(bool draw) { m_drawFlag = draw; }
+  bool getDrawBorderFlag() const { return m_drawBorderFlag; }
+  void setDrawBorderFlag(bool draw) { m_drawBorderFlag = draw; }
+
+  // The notes under which the host feature that owns the element keeps its
+  // mass, area and volume variables: the designation and the quantity, so
+  // that the elements of one layup never share a note.
+  virtual std::wstring getMassName() const { return getDesignation() + L" mass"; }
+  virtual std::wstring getAreaName() const { return getDesignation() + L" area"; }
+  virtual std::wstring getVolumeName() const { return getDesignation() + L" volume"; }
+
   // What the checks found, as getWarnings answers it: the element's summary
   // warning and the warnings of its darts. Each stays until set again.
   void setWarning(const WarningData& warning) { m_warning = warning; }
@@ -102,6 +115,8 @@ protected:
   WrapSomething m_lcsCenter;
   std::wstring m_materialXML;
   bool m_useLayupMaterial = true;
+  bool m_drawFlag = true;
+  bool m_drawBorderFlag = true;
 
 private:
   // The fields of this kind's record, in one list for both directions: `io`

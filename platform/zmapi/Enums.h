@@ -91,6 +91,16 @@ enum zmEditColorTypeEnum : int {
   zmECDimensions = 7,
 };
 
+// The kinds of row of an object's property page.
+enum zmObjectPropertyControlTypeEnum : int {
+  zmOPControlGroup = 0,
+  zmOPControlEditDouble = 7,
+  zmOPControlListCheck = 15,
+  zmOPControlListString = 17,
+  zmOPControlEdit = 31,
+  zmOPControlExternalStringEdit = 35,
+};
+
 // Error code of a process the user cancelled.
 constexpr int zmErrorProcessCancelled = -4;
 

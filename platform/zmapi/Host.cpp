@@ -33,7 +33,7 @@ Entity::Entity(Document* doc, unsigned id, EntityKind kind, int type)
 bool Entity::supports(Iid iid) const {
   if (isModelObjectView(iid) || iid == IFeature::IID) return true;
   if (iid == IFace::IID) return m_type == o3d_face;
-  if (iid == IBody::IID) return m_type == o3d_body;
+  if (iid == IBody::IID || iid == IMassInertiaParam::IID) return m_type == o3d_body;
   if (iid == ILocalCoordinateSystem::IID) return m_type == o3d_localCS || m_type == o3d_pointCS;
   if (iid == IPlane3D::IID) return m_type == o3d_planeXOY;
   if (iid == IUserDesignationCompObj::IID)
@@ -73,6 +73,21 @@ SmartPtr<IPart> Entity::GetPart() const {
 
 void Entity::SetHidden(bool hidden) {
   m_hidden = hidden;
+}
+
+void Entity::Calculate() {
+  m_massCalculated = true;
+  calls().push_back(fmt::format(L"mass calculate {}", m_id));
+}
+
+void Entity::SetUserMassOption(bool on) {
+  m_userMassOption = on;
+  calls().push_back(fmt::format(L"mass option {} {}", m_id, on));
+}
+
+void Entity::SetUserMass(double mass) {
+  m_userMass = mass;
+  calls().push_back(fmt::format(L"mass value {} {}", m_id, mass));
 }
 
 bool Entity::Update() {

@@ -67,7 +67,7 @@ using PropertyKey = std::pair<std::uint64_t, std::wstring>;
 
 class ZM_EXPORT Entity final
     : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam, IUserDesignationCompObj,
-                    IFace, IBody, ILocalCoordinateSystem, IPlane3D> {
+                    IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam> {
 public:
   Entity(Document* doc, unsigned id, EntityKind kind, int type);
 
@@ -131,6 +131,17 @@ public:
   zmUseColorEnum GetUseColor() const override { return m_useColor; }
   void SetUseColor(zmUseColorEnum use) override { m_useColor = use; }
 
+  // IBody
+  bool IsSolid() const override { return m_geometry.shell && !m_geometry.shell->IsEmpty(); }
+
+  // IMassInertiaParam (bodies only). Each call but the queries is logged.
+  bool IsCalculated() const override { return m_massCalculated; }
+  void Calculate() override;
+  bool GetUserMassOption() const override { return m_userMassOption; }
+  void SetUserMassOption(bool on) override;
+  double GetUserMass() const override { return m_userMass; }
+  void SetUserMass(double mass) override;
+
   // The host side.
   IModelObject* asModelObject() { return static_cast<IPart*>(this); }
   unsigned id() const { return m_id; }
@@ -172,6 +183,9 @@ private:
   zmUseColorEnum m_useColor = useColorOwner;
   bool m_hidden = false;
   bool m_excluded = false;
+  bool m_massCalculated = false;
+  bool m_userMassOption = false;
+  double m_userMass = 0.0;
   std::vector<FeatureVariable> m_variables;
   int m_libraryObjectId = 0;
   std::wstring m_typeGuid, m_libraryPath, m_libraryName;

@@ -254,12 +254,27 @@ struct ZM_EXPORT IFace : IAPIObject {
 };
 struct ZM_EXPORT IBody : IAPIObject {
   ZM_INTERFACE(IBody, 91, IAPIObject)
+  // Whether the body is a solid with faces (this host's bodies are solid
+  // exactly when they carry a shell of faces).
+  virtual bool IsSolid() const = 0;
 };
 struct ZM_EXPORT ILocalCoordinateSystem : IAPIObject {
   ZM_INTERFACE(ILocalCoordinateSystem, 92, IAPIObject)
 };
 struct ZM_EXPORT IPlane3D : IAPIObject {
   ZM_INTERFACE(IPlane3D, 93, IAPIObject)
+};
+// The mass and inertia settings of a body: whether its values are
+// computed, the request to compute them, and a user mass that replaces the
+// computed one while its option is on.
+struct ZM_EXPORT IMassInertiaParam : IAPIObject {
+  ZM_INTERFACE(IMassInertiaParam, 94, IAPIObject)
+  virtual bool IsCalculated() const = 0;
+  virtual void Calculate() = 0;
+  virtual bool GetUserMassOption() const = 0;
+  virtual void SetUserMassOption(bool on) = 0;
+  virtual double GetUserMass() const = 0;
+  virtual void SetUserMass(double mass) = 0;
 };
 
 // A value of a host property: a text, a flag, an integer or a number.
@@ -285,9 +300,56 @@ private:
   std::wstring m_text;
 };
 
-// The page object a library hands to the host's property panel.
+// One row of an object's property page as the host and a library exchange
+// it: the library describes the row (id, kind, bounds, flags, choices),
+// fills its value, and reads back the value the user entered. The row's
+// caption is the text of its id in the resources of the module whose
+// handle the row carries.
+struct ZM_EXPORT IPropertyParam {
+  virtual int GetId() const = 0;
+  virtual void SetId(int id) = 0;
+  virtual zmObjectPropertyControlTypeEnum GetControlType() const = 0;
+  virtual void SetControlType(zmObjectPropertyControlTypeEnum type) = 0;
+  virtual double GetMinValue() const = 0;
+  virtual double GetMaxValue() const = 0;
+  virtual void SetBounds(double minValue, double maxValue) = 0;
+  virtual bool IsReadOnly() const = 0;
+  virtual void SetReadOnly(bool readOnly) = 0;
+  virtual bool IsEnabled() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual const PropertyValue& GetValue() const = 0;
+  virtual void SetValue(const PropertyValue& value) = 0;
+  virtual const std::vector<std::wstring>& GetChoices() const = 0;
+  virtual void SetChoices(std::vector<std::wstring> choices) = 0;
+  // The resource module the caption is loaded from (null: the host's own).
+  virtual const void* GetResourceModule() const = 0;
+  virtual void SetResourceModule(const void* module) = 0;
+
+protected:
+  ~IPropertyParam() = default;
+};
+
+// Mouse state handed to a page while the pointer moves over the panel.
+struct MouseParams {
+  int buttons = 0;
+  int keys = 0;
+};
+
+// The page object a library hands to the host's property panel for one
+// object. The host asks it for its rows by index, has it fill and apply
+// them, and releases it when the panel shows something else.
 struct ZM_EXPORT ILibraryPropertiesObject : IAPIObject {
   ZM_INTERFACE(ILibraryPropertiesObject, 80, IAPIObject)
+  virtual std::wstring GetGroupName() = 0;
+  // Describes the row at `index`; false when the page has no such row.
+  virtual bool GetProperty(int index, IPropertyParam* param) = 0;
+  // Fills the value of the row the parameter names.
+  virtual bool UpdateProperty(IPropertyParam* param) = 0;
+  // Applies the value the user entered; 1 when something changed.
+  virtual int ApplyProperty(IPropertyParam* param) = 0;
+  // The row's choice button was pressed.
+  virtual bool OnChoiceProperty(IPropertyParam* param) = 0;
+  virtual bool GetMouseEnterLeavePoint(int x, int y, const MouseParams& mouse) = 0;
 };
 constexpr Iid IID_ILibraryPropertiesObject = ILibraryPropertiesObject::IID;
 

@@ -88,6 +88,8 @@ void Document::writeXml(pugi::xml_document& xml) const {
     o.append_attribute("useColor") = static_cast<int>(e->m_useColor);
     if (e->m_hidden) o.append_attribute("hidden") = true;
     if (e->m_excluded) o.append_attribute("excluded") = true;
+    if (e->m_massCalculated) o.append_attribute("massCalculated") = true;
+    if (e->m_userMassOption) o.append_attribute("userMass") = e->m_userMass;
     if (!e->m_children.empty()) o.append_attribute("children") = idList(e->m_children).c_str();
     if (e->m_kind == EntityKind::Folder) {
       setText(o, "guid", e->m_guid);
@@ -231,6 +233,9 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
     e->m_hidden = o.attribute("hidden").as_bool();
     e->m_excluded = o.attribute("excluded").as_bool();
+    e->m_massCalculated = o.attribute("massCalculated").as_bool();
+    e->m_userMassOption = static_cast<bool>(o.attribute("userMass"));
+    e->m_userMass = o.attribute("userMass").as_double();
     if (!parseIdList(o.attribute("children").as_string(), e->m_children))
       return broken(fmt::format(L"object {} lists its children badly", id));
     e->m_guid = getText(o, "guid");

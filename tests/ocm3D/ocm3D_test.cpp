@@ -4,6 +4,7 @@
 // predicates, naming counters and unit tables.
 #include "CompRebuilder.h"
 #include "CompositeModel.h"
+#include "CoreRebuilder.h"
 #include "PlyRebuilder.h"
 #include "UnitExchange.h"
 
@@ -1098,3 +1099,109 @@ TEST(Units, CoefficientsFollowTheTable) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- cores
+
+namespace {
+
+// A closed box of six plane faces spanning [x0, x1] x [y0, y1] x [z0, z1].
+std::shared_ptr<MbFaceShell> boxShell(double x0, double x1, double y0, double y1, double z0, double z1) {
+  auto face = [](MbPlacement3D place, double u0, double u1, double v0, double v1) {
+    return std::make_shared<MbFace>(std::make_shared<MbPlane>(place, u0, u1, v0, v1), MbName(L"B"));
+  };
+  const MbVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+      face(MbPlacement3D(MbCartPoint3D(0, 0, z0), Z, X), x0, x1, y0, y1),
+      face(MbPlacement3D(MbCartPoint3D(0, 0, z1), Z, X), x0, x1, y0, y1),
+      face(MbPlacement3D(MbCartPoint3D(x0, 0, 0), X, Y), y0, y1, z0, z1),
+      face(MbPlacement3D(MbCartPoint3D(x1, 0, 0), X, Y), y0, y1, z0, z1),
+      face(MbPlacement3D(MbCartPoint3D(0, y0, 0), Y, Z), z0, z1, x0, x1),
+      face(MbPlacement3D(MbCartPoint3D(0, y1, 0), Y, Z), z0, z1, x0, x1)});
+}
+
+}  // namespace
+
+TEST(BodyBox, SpansTheFacesOfTheShell) {
+  EXPECT_FALSE(bodyBoxOf(nullptr));
+  MbFaceShell empty;
+  EXPECT_FALSE(bodyBoxOf(&empty));
+  auto shell = boxShell(20, 60, 10, 40, -5, 5);
+  std::optional<BodyBox> box = bodyBoxOf(shell.get());
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->min.x, 20, 1e-9);
+  EXPECT_NEAR(box->max.y, 40, 1e-9);
+  EXPECT_NEAR(box->min.z, -5, 1e-9);
+  EXPECT_NEAR(box->volume(), 40.0 * 30.0 * 10.0, 1e-6);
+}
+
+TEST_F(ObjectModelTest, CoreRebuildsFromItsSourceBodyAndGivesItsMass) {
+  auto layup = layupOnSkin();
+  CoreBaseEditor core(*layup);
+  EXPECT_EQ(core.getModelType(), SingleModelType::Core);
+  EXPECT_FALSE(core.updateModel(0.05)) << "no source body";
+  EXPECT_EQ(core.getErrors().size(), 1u);
+
+  core.setSourceCore(add(zmapi::o3d_body, {boxShell(0, 100, 0, 50, 0, 20), nullptr, std::nullopt, std::nullopt}));
+  ASSERT_TRUE(core.updateModel(0.05));
+  EXPECT_NEAR(core.getVolume(), 100000.0, 1e-6);
+  std::vector<SPtr<MbFloatGrid>> grids;
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  core.getGrids(grids);
+  core.getPolys(polys);
+  EXPECT_EQ(grids.size(), 1u);
+  EXPECT_EQ(polys.size(), 4u);
+  MbPlacement3D place;
+  ASSERT_TRUE(core.getPlace(place));
+  EXPECT_NEAR(place.GetOrigin().x, 50, 1e-9);
+  EXPECT_NEAR(place.GetOrigin().z, 10, 1e-9);
+
+  // 1e5 mm3 is 1e-4 m3; at 200 kg/m3 that weighs 0.02 kg. An areal density
+  // gives a core no mass.
+  core.setDensity(200.0, DensityType::dtVolume);
+  core.updateMass();
+  EXPECT_NEAR(core.getMass(), 0.02, 1e-12);
+  core.setDensity(300.0, DensityType::dtAreal);
+  core.updateMass();
+  EXPECT_EQ(core.getMass(), 0.0);
+
+  core.setSourceCore(skin);
+  core.setSourceCore({});
+  EXPECT_FALSE(core.updateModel(0.05));
+  grids.clear();
+  core.getGrids(grids);
+  EXPECT_TRUE(grids.empty()) << "a failed rebuild leaves nothing to show";
+  EXPECT_EQ(core.getVolume(), 0.0);
+}
+
+TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
+  auto layup = layupOnSkin();
+  CoreBaseEditor core(*layup);
+  WrapSomething body = add(zmapi::o3d_body, {boxShell(0, 10, 0, 10, 0, 10), nullptr, std::nullopt, std::nullopt});
+  WrapSomething a = square(10, 20), b = square(30, 40);
+  core.setSourceCore(body);
+  core.setBorderObjs({b, a});
+  core.setDensity(75.5, DensityType::dtAreal);
+  core.setDefaultDisplayProp(false);
+  core.setCurveStyle(3);
+  core.setName(L"Foam");
+  ASSERT_TRUE(core.updateModel(0.05));
+  core.updateMass();
+  const std::wstring written = stateOf(core);
+
+  CoreBaseEditor read(*layup);
+  ASSERT_TRUE(read.readModel(scratch));
+  WrapSomething source;
+  read.getSourceCore(source);
+  expectNames(source, body, *doc);
+  WrapSomethings borders = read.getBorderObjs();
+  ASSERT_EQ(borders.size(), 2u);
+  expectNames(borders[0], b, *doc);
+  expectNames(borders[1], a, *doc);
+  DensityType type = DensityType::dtVolume;
+  EXPECT_EQ(read.getDensity(type), 75.5);
+  EXPECT_EQ(type, DensityType::dtAreal);
+  EXPECT_FALSE(read.hasDefaultDisplayProp());
+  EXPECT_EQ(read.getCurveStyle(), 3);
+  EXPECT_EQ(read.getVolume(), 1000.0);
+  EXPECT_EQ(stateOf(read), written);
+}

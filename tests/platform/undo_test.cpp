@@ -89,10 +89,27 @@ TEST_F(UndoTest, NestedScopesJoinTheOuterStepAndAnUnchangedScopeMakesNone) {
   EXPECT_EQ(names, (std::vector<std::wstring>{L"face", L"edge", L"refused"}));
 }
 
-TEST_F(UndoTest, ADiscardedStepPutsTheDocumentBackAndKeepsNoStep) {
+namespace {
+bool hasObjectNamed(const SmartPtr<host::Document>& doc, const std::wstring& name) {
+  for (const IModelObjectPtr& o : doc->GetWorkPart()->GetObjects())
+    if (o->GetName() == name) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(UndoTest, ADiscardedScopeThrowsAwayItsOwnChangesOnly) {
   IZenmarDocumentPtr document(doc);
   object(L"face");
   std::string before = doc->snapshot();
+  {
+    Undo3DHelper process(document3D(), true);
+    doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"made");
+    process.discard();
+    EXPECT_NE(doc->snapshot(), before) << "the scope goes back only when it closes";
+  }
+  EXPECT_EQ(doc->snapshot(), before);
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0) << "a discarded process leaves no step";
+
   {
     Undo3DHelper outer(document3D(), true);
     object(L"face")->SetName(L"renamed");
@@ -101,14 +118,23 @@ TEST_F(UndoTest, ADiscardedStepPutsTheDocumentBackAndKeepsNoStep) {
       doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"made");
       inner.discard();
     }
-    EXPECT_NE(doc->snapshot(), before) << "the step goes back only when it closes";
+    EXPECT_FALSE(hasObjectNamed(doc, L"made")) << "the inner scope's object is gone";
+    EXPECT_TRUE(hasObjectNamed(doc, L"renamed")) << "the outer scope's change stays";
   }
-  EXPECT_EQ(doc->snapshot(), before);
-  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
-  {
-    Undo3DHelper next(document3D(), false);
-    object(L"face")->SetName(L"kept");
-  }
-  EXPECT_EQ(Undo3DHelper::stepCount(document), 1) << "the next step is kept as usual";
-  EXPECT_EQ(object(L"kept")->GetName(), L"kept");
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1);
+}
+
+TEST_F(UndoTest, AnOverlappingScopesDiscardNeverTakesTheLaterScopesWork) {
+  IZenmarDocumentPtr document(doc);
+  object(L"face");
+  auto first = std::make_unique<Undo3DHelper>(document3D(), true);
+  doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"first");
+  auto second = std::make_unique<Undo3DHelper>(document3D(), true);
+  doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"second");
+  first->discard();
+  first.reset();  // closes while the second is still open
+  EXPECT_TRUE(hasObjectNamed(doc, L"second"));
+  second.reset();
+  EXPECT_TRUE(hasObjectNamed(doc, L"second")) << "the later process's work is kept";
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1);
 }

@@ -1,0 +1,105 @@
+#pragma once
+// The object model's core: a filler body laid into a layup between its
+// plies. The core refers to a source body of the part and to the border
+// curves that bound it; its rebuild takes the body's box as the core's
+// shape, and its mass follows from that volume and the core's density.
+#include "RebuilderBaseImp.h"
+
+#include "MbFaceShell.h"
+#include "MbVector3D.h"
+
+#include <optional>
+
+namespace ocm3D {
+
+// How a core's density is given: per area (g/m2) or per volume (kg/m3).
+enum class DensityType : int { dtAreal = 0, dtVolume = 1 };
+
+// The box a body's faces span, in mm: the smallest and largest coordinates
+// of points sampled over every face's parameter box (a box of plane faces is
+// met exactly; a curved face is met at its sample points). Empty for a null
+// or empty shell.
+struct BodyBox {
+  MbCartPoint3D min, max;
+  double volume() const { return (max.x - min.x) * (max.y - min.y) * (max.z - min.z); }
+};
+ZM_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
+
+class ZM_EXPORT CoreRebuilder : public RebuilderBaseImp {
+public:
+  explicit CoreRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
+
+  SingleModelType getModelType() const override { return SingleModelType::Core; }
+  IRebuilderSource* getOwner() const { return m_owner; }
+  // The owning layup's surface.
+  SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
+
+  // References.
+  void getSourceCore(WrapSomething& handle) const { handle = m_sourceCore; }
+  WrapSomethings getBorderObjs() const { return m_borders; }
+
+  // Physical values: the density with its kind, the volume (mm3) of the
+  // last rebuild and the mass (kg) of the last updateMass.
+  double getDensity(DensityType& type) const;
+  double getVolume() const { return m_volume; }
+  double getMass() const { return m_mass; }
+
+  // Display.
+  bool hasDefaultDisplayProp() const { return m_defaultDisplayProp; }
+  int getCurveStyle() const { return m_curveStyle; }
+
+  // The rebuild succeeds exactly when the source body is set and has faces:
+  // the core's volume becomes the volume of the body's box, and the two
+  // display lists are filled, the box as one mesh (getGrids) and its twelve
+  // edges as four lines (getPolys), each item in the default grey. A failed
+  // rebuild leaves no display items and a zero volume.
+  bool updateModel(double sag) override;
+  void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
+  // The core's placement: the centre of the source body's box with the
+  // coordinate axes. False without a source body with faces.
+  bool getPlace(MbPlacement3D& place) const override;
+  void clearRebuildResult() override;
+  // The direction in which the core is stiff: across the layup (Z).
+  MbVector3D getRigidyDirection() const { return MbVector3D(0, 0, 1); }
+
+  void Assign(const IRebuilderResult& rebuilder) override;
+  void saveRecord(pugi::xml_node& node) const override;
+  void loadRecord(const pugi::xml_node& node) override;
+
+protected:
+  const char* recordName() const override { return "core"; }
+  std::optional<BodyBox> sourceBox() const;
+
+  IRebuilderSource* m_owner;
+  WrapSomething m_sourceCore;
+  WrapSomethings m_borders;
+  double m_density = 100.0;
+  DensityType m_densityType = DensityType::dtVolume;
+  double m_volume = 0.0;
+  double m_mass = 0.0;
+  bool m_defaultDisplayProp = true;
+  int m_curveStyle = 0;
+  std::vector<SPtr<MbFloatGrid>> m_grids;
+  std::vector<SPtr<MbFloatPolygon3D>> m_polys;
+
+private:
+  template <class Self, class Io>
+  static void transferFields(Self& self, Io& io);
+};
+
+class ZM_EXPORT CoreBaseEditor : public CoreRebuilder {
+public:
+  using CoreRebuilder::CoreRebuilder;
+
+  void setSourceCore(const WrapSomething& handle) { m_sourceCore = handle; }
+  void setBorderObjs(const WrapSomethings& handles) { m_borders = handles; }
+  void setDensity(double density, DensityType type);
+  // mass (kg) = volume (mm3, as m3) x volume density (kg/m3); an areal
+  // density gives no mass to a core.
+  void updateMass();
+  virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
+  void setCurveStyle(int style) { m_curveStyle = style; }
+};
+
+}  // namespace ocm3D

@@ -1,0 +1,72 @@
+#pragma once
+// The process that creates a core in the active layup or edits the layup's
+// active core. A pick sets the source body, the picks after it add or remove
+// the border curves; the panel names the core and sets its density. Every
+// change rebuilds the core in the preview. Enter writes the core through the
+// main editor in one undo step and hides its source body; a create from the
+// menu then asks the host to run the create command again. Esc leaves the
+// document as it was.
+#include "CompositeProcessBase.h"
+
+namespace vcm3D {
+
+class ImpVisualCoreEditor;
+
+// What the next pick in the view is taken as.
+enum class CoreProcessState : std::int32_t { unknown = 0, objCore = 1, selLCS = 2, selBorderObj = 3 };
+
+class CoreVisualProcess : public CompositeProcessBase {
+public:
+  explicit CoreVisualProcess(CompositeAppMngPtr appMng);
+  ~CoreVisualProcess() override;
+
+  // Life.
+  bool initObj() override;
+  bool runProcess() override;
+  vzx22::CommandResult endExecute() override;
+  void restart() override;
+  void resetState() override;
+  std::wstring getProcessName() const override;
+  int getHelpID() const override { return 11; }
+  int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
+  bool ContextMenuClick(int) override { return false; }
+  // Enter needs the core's host object, a source body and at least one
+  // border object, none of them missing.
+  bool getEnterEnable() const override;
+
+  // Picking.
+  bool filterEntity(zmapi::IZenmarAPIObjectPtr object) const override;
+  using CompositeProcessBase::receiveMouseDown;
+  bool receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) override;
+  bool OnCheckItem(zmapi::IPropertyControlPtr, int, bool) override { return false; }
+
+  // The view.
+  void updateHighlighting() override;
+  void updateManipulator() override;
+
+  // The panel (CoreVisualProcessPanel.cpp).
+  void createControls() override;
+  bool updateControls() override;
+  void setVisibleControls(bool visible) override;
+  bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) override;
+  bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
+  // A selection in the border list is kept for its delete command.
+  bool OnSelectItem(zmapi::IPropertyControlPtr control, int index, bool select) override;
+
+  CoreProcessState getProcessState() const { return m_processState; }
+  std::shared_ptr<ImpVisualCoreEditor> coreEditor() const;
+  const std::shared_ptr<Manipulator3DHelper>& secondManipulator() const { return m_ManipulatorHlp2; }
+
+private:
+  void calcProcessResult();
+  void writeCore(ImpVisualCoreEditor& core);
+  // Highlighting, preview, manipulators and panel after a change.
+  void fullRefresh();
+  void deleteSelectedBorders();
+  bool changeGridValue(ImpVisualCoreEditor& core, zmapi::IPropertyControlPtr control);
+
+  CoreProcessState m_processState = CoreProcessState::unknown;
+  std::shared_ptr<Manipulator3DHelper> m_ManipulatorHlp2;
+};
+
+}  // namespace vcm3D

@@ -1,0 +1,424 @@
+#include "ImpLibProperties.h"
+
+#include "CompositeAppMng.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+
+#include "MaterialCatalog.h"
+#include "UnitExchange.h"
+#include "ZenmarAppl.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace vcm3D {
+
+namespace {
+
+using zmapi::PropertyValue;
+
+// Library object ids of the objects that have a page.
+constexpr int kPlyObjectId = 999;
+constexpr int kLayupObjectId = 998;
+
+// Property ids: the resource ids of the rows' captions.
+enum PropertyId : int {
+  IDS_PLY_PROP_GROUP = 3001,
+  IDS_CORE_PROP_GROUP = 3002,
+  IDS_LAYUP_PROP_GROUP = 3003,
+  ID_ELEMENT_DESIGNATION_PROPERTY = 3010,
+  ID_ELEMENT_NAME_PROPERTY = 3011,
+  ID_ELEMENT_PARENT_PROPERTY = 3012,
+  ID_DRAW_PLY_PROPERTY = 3020,
+  ID_DRAW_BORDER_PROPERTY = 3021,
+  ID_DRAW_MARKERS_PROPERTY = 3022,
+  ID_DRAW_CORE_PROPERTY = 3030,
+  ID_CORE_VOLUME_PROPERTY = 3031,
+  ID_CORE_DENSITY_PROPERTY = 3032,
+  ID_ELEMENT_MATERIAL_PROPERTY = 3040,
+  ID_ELEMENT_MASS_PROPERTY = 3041,
+  ID_PLY_THICKNESS_PROPERTY = 3050,
+  ID_PLY_AREA_PROPERTY = 3051,
+  ID_PLY_DENSITY_PROPERTY = 3052,
+  ID_PLY_WARNANGLE_PROPERTY = 3053,
+  ID_PLY_LIMANGLE_PROPERTY = 10979,
+};
+
+constexpr double kMaxValue = 50000000.0;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+struct RowKind {
+  zmapi::zmObjectPropertyControlTypeEnum type;
+  bool readOnly;
+  bool numeric;
+};
+
+// How every row is described; a page holds some of them.
+RowKind rowKind(int id) {
+  switch (id) {
+    case IDS_PLY_PROP_GROUP:
+    case IDS_CORE_PROP_GROUP:
+    case IDS_LAYUP_PROP_GROUP: return {zmapi::zmOPControlGroup, false, false};
+    case ID_ELEMENT_DESIGNATION_PROPERTY:
+    case ID_ELEMENT_NAME_PROPERTY: return {zmapi::zmOPControlEdit, false, false};
+    case ID_ELEMENT_PARENT_PROPERTY: return {zmapi::zmOPControlListString, false, false};
+    case ID_ELEMENT_MATERIAL_PROPERTY: return {zmapi::zmOPControlExternalStringEdit, false, false};
+    case ID_DRAW_PLY_PROPERTY:
+    case ID_DRAW_BORDER_PROPERTY:
+    case ID_DRAW_MARKERS_PROPERTY:
+    case ID_DRAW_CORE_PROPERTY: return {zmapi::zmOPControlListCheck, false, false};
+    default: return {zmapi::zmOPControlEditDouble, true, true};
+  }
+}
+
+bool isBaseRow(int id) {
+  return id == ID_ELEMENT_DESIGNATION_PROPERTY || id == ID_ELEMENT_NAME_PROPERTY ||
+         id == ID_ELEMENT_MATERIAL_PROPERTY || id == ID_ELEMENT_MASS_PROPERTY;
+}
+
+int rowAt(const std::vector<int>& rows, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)] : 0;
+}
+
+std::optional<PropertyValue> number(std::optional<double> value, double coeff = 1.0) {
+  if (!value) return std::nullopt;
+  return PropertyValue(*value * coeff);
+}
+
+double coeff(ocm3D::UnitExchange::UnitType type) {
+  return ocm3D::UnitExchange::getCoeff(type);
+}
+
+bool isElementObject(const ImpVisualCompEditor& layup, std::uint32_t index, const zmapi::IModelObjectPtr& object) {
+  auto element = layup.ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(index);
+  return element && zmapi::isSameObject(element->getModelObject(), object);
+}
+
+// The index of the layup's element whose host object is `object`; none
+// (an index past the list) when no element has it.
+std::uint32_t elementIndexOf(const ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object) {
+  for (std::uint32_t i = 0; i < layup.getRebuilderCount(); ++i)
+    if (isElementObject(layup, i, object)) return i;
+  return static_cast<std::uint32_t>(layup.getRebuilderCount());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- common part
+
+BaseCommonProperties::BaseCommonProperties(zmapi::IZenmarDocument3DPtr document)
+    : LibPropZmAPi::BaseLibProperties(std::move(document), true) {
+  auto main = std::make_shared<ImpVisualCompositeEditor>();
+  zmapi::IZenmarDocument3DPtr active(ZenmarAppl::GetActiveZenmarDocument());
+  m_appMng = std::make_shared<CompositeAppMng>(active, main);
+  // Every layup gets its editor; none loads its elements yet.
+  main->init(m_appMng->getCompositeFolder(), ElementFilter(std::map<int, std::vector<int>>()), {});
+}
+
+BaseCommonProperties::~BaseCommonProperties() {
+  m_workEditor.reset();
+  m_appMng.reset();
+}
+
+ImpVisualCompositeEditorPtr BaseCommonProperties::mainEditor() const {
+  return m_appMng ? m_appMng->getMainEditor() : nullptr;
+}
+
+bool BaseCommonProperties::hasRow(int id) const {
+  const std::vector<int>& ids = rows();
+  return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool BaseCommonProperties::isReadOnly(int id) const {
+  return rowKind(id).readOnly;
+}
+
+bool BaseCommonProperties::enabledAlways(int id) const {
+  return isBaseRow(id);
+}
+
+bool BaseCommonProperties::GetProperty(int index, zmapi::IPropertyParam* param) {
+  try {
+    int id = GetPropertyID(index);
+    if (!param || id == 0) return false;
+    RowKind kind = rowKind(id);
+    bool readOnly = isReadOnly(id);
+    param->SetId(id);
+    param->SetControlType(kind.type);
+    param->SetBounds(0.0, kind.numeric ? kMaxValue : 0.0);
+    param->SetReadOnly(readOnly);
+    param->SetEnabled(enabledAlways(id) || !readOnly);
+    param->SetResourceModule(ModuleInstance());
+    describeChoices(id, *param);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool BaseCommonProperties::UpdateProperty(zmapi::IPropertyParam* param) {
+  try {
+    if (!param || !getPanelObject() || !hasRow(param->GetId())) return false;
+    int id = param->GetId();
+    param->SetResourceModule(ModuleInstance());
+    std::optional<PropertyValue> value = valueOf(id);
+    if (!value) return false;
+    bool readOnly = isReadOnly(id);
+    param->SetValue(*value);
+    param->SetReadOnly(readOnly);
+    param->SetEnabled(!readOnly);
+    describeChoices(id, *param);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::optional<PropertyValue> BaseCommonProperties::valueOf(int id) const {
+  if (!m_workEditor) return std::nullopt;
+  switch (id) {
+    case ID_ELEMENT_DESIGNATION_PROPERTY: return PropertyValue(m_workEditor->getDesignation());
+    case ID_ELEMENT_NAME_PROPERTY: return PropertyValue(m_workEditor->getName());
+    case ID_ELEMENT_MATERIAL_PROPERTY: return PropertyValue(m_workEditor->getMaterialName());
+    case ID_ELEMENT_MASS_PROPERTY: return number(ownerVariable(m_workEditor->getMassName()));
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> BaseCommonProperties::ownerVariable(const std::wstring& note) const {
+  zmapi::IModelObjectPtr object(getPanelObject());
+  zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr;
+  zmapi::IFeaturePtr owner = feature ? feature->GetOwnerFeature() : nullptr;
+  if (!owner) return std::nullopt;
+  for (const zmapi::FeatureVariable& variable : owner->GetVariables())
+    if (variable.note == note) return variable.value;
+  return std::nullopt;
+}
+
+int BaseCommonProperties::ApplyProperty(zmapi::IPropertyParam* param) {
+  try {
+    if (!param || !hasRow(param->GetId())) return 0;
+    int id = param->GetId();
+    if (isBaseRow(id) && id != ID_ELEMENT_MASS_PROPERTY) {
+      if (!m_workEditor) return 0;
+      createTmpObj();
+      std::wstring text = ZenmarAppl::GetSafeStringValueFromPropertyValue(param->GetValue());
+      // The material was already set by the choice button.
+      if (id == ID_ELEMENT_DESIGNATION_PROPERTY) m_workEditor->setDesignation(text);
+      if (id == ID_ELEMENT_NAME_PROPERTY) m_workEditor->setName(text);
+      EditObject();
+      return 1;
+    }
+    return applyOwn(id, param->GetValue()) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+bool BaseCommonProperties::applyOwn(int, const PropertyValue&) {
+  return false;
+}
+
+bool BaseCommonProperties::OnChoiceProperty(zmapi::IPropertyParam* param) {
+  try {
+    if (!param) return false;
+    param->SetResourceModule(ModuleInstance());
+    if (param->GetId() != ID_ELEMENT_MATERIAL_PROPERTY || !hasRow(param->GetId())) return false;
+    std::shared_ptr<IVisualEditor> editor = m_workEditor ? m_workEditor->getEditor<IVisualEditor>() : nullptr;
+    // A row the user cannot edit takes no material either.
+    if (!editor || isReadOnly(ID_ELEMENT_MATERIAL_PROPERTY)) return false;
+    std::wstring location = m_workEditor->getMaterialLocation();
+    if (location.empty()) location = ocm3D::defLocation();
+    std::vector<std::wstring> chosen = getTolmeraIntegrator()->ChooseMaterial(location, ocm3D::getPropCodes());
+    if (chosen.empty()) return false;
+    editor->setMaterialXML(chosen.front());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- elements
+
+void BaseElementProperties::init() {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  zmapi::SmartPtr<zmapi::IUserParameters> params(getPanelObject());
+  if (!main || !params) return;
+  zmapi::IModelObjectPtr object(getPanelObject());
+  zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr;
+  zmapi::IFeaturePtr owner = feature ? feature->GetOwnerFeature() : nullptr;
+  if (!owner) return;
+  ImpVisualCompEditorPtr layup = main->setActiveLayupByObj(owner->GetModelObject());
+  if (!layup) return;
+  layup->init(std::nullopt);
+  layup->setActivePlyByObj(object);
+  // The lookup by name sees the element's own name, not the object's name
+  // with its designation: the element is then found by its object.
+  if (!isElementObject(*layup, layup->getActiveElement(), object))
+    layup->setActiveElement(elementIndexOf(*layup, object));
+  if (layup->getActiveElement() < layup->getRebuilderCount())
+    m_workEditor = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(layup->getActiveElement());
+}
+
+void BaseElementProperties::EditObject() {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  std::shared_ptr<IVisualEditor> editor = m_workEditor ? m_workEditor->getEditor<IVisualEditor>() : nullptr;
+  if (!main || !editor) return;
+  main->createOrEdit(IsEditCompObj(), main->getActiveLayupEditor(), {editor}, {});
+}
+
+bool BaseElementProperties::isReadOnly(int id) const {
+  if (id == ID_ELEMENT_MATERIAL_PROPERTY) return m_workEditor && m_workEditor->getUseLayupMaterial();
+  return BaseCommonProperties::isReadOnly(id);
+}
+
+// ---------------------------------------------------------------- ply
+
+std::wstring ImpLibPlyProperties::GetGroupName() {
+  return LoadString(IDS_PLY_PROP_GROUP);
+}
+
+const std::vector<int>& ImpLibPlyProperties::rows() const {
+  static const std::vector<int> ids = {
+      IDS_PLY_PROP_GROUP,        ID_ELEMENT_DESIGNATION_PROPERTY, ID_ELEMENT_NAME_PROPERTY,
+      ID_DRAW_PLY_PROPERTY,      ID_DRAW_BORDER_PROPERTY,         ID_DRAW_MARKERS_PROPERTY,
+      ID_ELEMENT_MATERIAL_PROPERTY, ID_ELEMENT_MASS_PROPERTY,     ID_PLY_THICKNESS_PROPERTY,
+      ID_PLY_AREA_PROPERTY,      ID_PLY_DENSITY_PROPERTY,         ID_PLY_WARNANGLE_PROPERTY,
+      ID_PLY_LIMANGLE_PROPERTY,
+  };
+  return ids;
+}
+
+int ImpLibPlyProperties::GetPropertyID(int index) const {
+  return rowAt(rows(), index);
+}
+
+std::optional<PropertyValue> ImpLibPlyProperties::valueOf(int id) const {
+  auto ply = m_workEditor ? m_workEditor->getEditor<ImpVisualPlyEditor>() : nullptr;
+  if (!ply) return std::nullopt;
+  using U = ocm3D::UnitExchange;
+  switch (id) {
+    case ID_DRAW_PLY_PROPERTY: return PropertyValue(ply->getDrawFlag());
+    case ID_DRAW_BORDER_PROPERTY: return PropertyValue(ply->getDrawBorderFlag());
+    case ID_DRAW_MARKERS_PROPERTY: return PropertyValue(ply->getDrawMarkersFlag());
+    case ID_PLY_THICKNESS_PROPERTY: return PropertyValue(ply->getThickness(ocm3D::ThickenssType::common) * coeff(U::mm));
+    case ID_PLY_AREA_PROPERTY: return number(ownerVariable(ply->getAreaName()), coeff(U::mm2));
+    case ID_PLY_DENSITY_PROPERTY: return PropertyValue(ply->getDensity() * coeff(U::g_per_m2_to_g_per_mm2));
+    case ID_PLY_WARNANGLE_PROPERTY: return PropertyValue(ply->getAnalyseWarnValue(ocm3D::atDrape) * kDegreesPerRadian);
+    case ID_PLY_LIMANGLE_PROPERTY: return PropertyValue(ply->getAnalyseLimitValue(ocm3D::atDrape) * kDegreesPerRadian);
+    default: return BaseElementProperties::valueOf(id);
+  }
+}
+
+bool ImpLibPlyProperties::applyOwn(int id, const PropertyValue& value) {
+  if (id != ID_DRAW_PLY_PROPERTY && id != ID_DRAW_BORDER_PROPERTY && id != ID_DRAW_MARKERS_PROPERTY) return false;
+  auto ply = m_workEditor ? m_workEditor->getEditor<ImpVisualPlyEditor>() : nullptr;
+  if (!ply) return false;
+  createTmpObj();
+  bool on = ZenmarAppl::GetSafeBoolValueFromPropertyValue(value);
+  if (id == ID_DRAW_PLY_PROPERTY) ply->setDrawFlag(on);
+  if (id == ID_DRAW_BORDER_PROPERTY) ply->setDrawBorderFlag(on);
+  if (id == ID_DRAW_MARKERS_PROPERTY) ply->setDrawMarkersFlag(on);
+  EditObject();
+  return true;
+}
+
+// ---------------------------------------------------------------- layup
+
+std::wstring ImpLibCompObjProperties::GetGroupName() {
+  return LoadString(IDS_LAYUP_PROP_GROUP);
+}
+
+void ImpLibCompObjProperties::init() {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  zmapi::SmartPtr<zmapi::IUserParameters> params(getPanelObject());
+  if (!main || !params) return;
+  m_workEditor = main->setActiveLayupByObj(zmapi::IModelObjectPtr(getPanelObject()));
+}
+
+const std::vector<int>& ImpLibCompObjProperties::rows() const {
+  static const std::vector<int> ids = {
+      IDS_LAYUP_PROP_GROUP,        ID_ELEMENT_DESIGNATION_PROPERTY, ID_ELEMENT_NAME_PROPERTY,
+      ID_ELEMENT_PARENT_PROPERTY,  ID_ELEMENT_MATERIAL_PROPERTY,    ID_ELEMENT_MASS_PROPERTY,
+  };
+  return ids;
+}
+
+int ImpLibCompObjProperties::GetPropertyID(int index) const {
+  return rowAt(rows(), index);
+}
+
+void ImpLibCompObjProperties::EditObject() {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  if (!main) return;
+  main->createOrEdit(IsEditCompObj(), main->getActiveLayupEditor(), {}, {});
+}
+
+std::shared_ptr<ImpVisualCompEditor> ImpLibCompObjProperties::layupEditor() const {
+  return m_workEditor ? m_workEditor->getEditor<ImpVisualCompEditor>() : nullptr;
+}
+
+std::wstring ImpLibCompObjProperties::ownDisplayName() const {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  return main ? main->getDisplayLayupName(layupEditor()) : std::wstring();
+}
+
+std::optional<PropertyValue> ImpLibCompObjProperties::valueOf(int id) const {
+  if (id != ID_ELEMENT_PARENT_PROPERTY) return BaseCommonProperties::valueOf(id);
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  std::shared_ptr<ImpVisualCompEditor> layup = layupEditor();
+  if (!main || !layup) return std::nullopt;
+  bool specified = false;
+  zmapi::IModelObjectPtr parent = layup->getParent(specified);
+  return PropertyValue(parent ? main->getDisplayLayupName(main->getLayupEditor(parent)) : std::wstring());
+}
+
+void ImpLibCompObjProperties::describeChoices(int id, zmapi::IPropertyParam& param) const {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  if (id != ID_ELEMENT_PARENT_PROPERTY || !main) return;
+  std::wstring own = ownDisplayName();
+  std::vector<std::wstring> choices{std::wstring()};
+  for (const std::wstring& name : main->getLayupNames())
+    if (name != own) choices.push_back(name);
+  param.SetChoices(std::move(choices));
+}
+
+bool ImpLibCompObjProperties::closesLoop(const zmapi::IModelObjectPtr& candidate) const {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  std::shared_ptr<ImpVisualCompEditor> self = layupEditor();
+  ImpVisualCompEditorPtr step = candidate ? main->getLayupEditor(candidate) : nullptr;
+  // Each layup is visited at most once, so a loop already in the model ends the walk.
+  for (unsigned visited = 0; step && visited <= main->getLayupCount(); ++visited) {
+    if (step == self) return true;
+    bool specified = false;
+    zmapi::IModelObjectPtr parent = step->getParent(specified);
+    step = parent ? main->getLayupEditor(parent) : nullptr;
+  }
+  return false;
+}
+
+bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  std::shared_ptr<ImpVisualCompEditor> layup = layupEditor();
+  if (id != ID_ELEMENT_PARENT_PROPERTY || !main || !layup || typeid(*layup) != typeid(ImpVisualCompEditor))
+    return false;
+  zmapi::IModelObjectPtr parent = main->getLayupByName(ZenmarAppl::GetSafeStringValueFromPropertyValue(value));
+  if (closesLoop(parent)) return false;
+  createTmpObj();
+  layup->setParent(parent);
+  EditObject();
+  return true;
+}
+
+// ---------------------------------------------------------------- dispatch
+
+zmapi::SmartPtr<BaseCommonProperties> makeLibProperties(int objectId, zmapi::IZenmarDocument3DPtr document) {
+  zmapi::SmartPtr<BaseCommonProperties> page;
+  if (objectId == kPlyObjectId) page = zmapi::SmartPtr<BaseCommonProperties>(new ImpLibPlyProperties(document));
+  if (objectId == kLayupObjectId) page = zmapi::SmartPtr<BaseCommonProperties>(new ImpLibCompObjProperties(document));
+  if (page) page->init();
+  return page;
+}
+
+}  // namespace vcm3D

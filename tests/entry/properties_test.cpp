@@ -1,0 +1,222 @@
+// The property pages the module gives the host's panel for its plies and
+// layups, asked for through the callback registered at place 4 as the host
+// asks: the object selected, the page made, its rows described, filled and
+// applied, and the page released.
+#include "support/CompositeFixture.h"
+
+#include "MaterialCatalog.h"
+#include "PropertyParam.h"
+#include "Selection.h"
+#include "UnitExchange.h"
+
+using namespace zmapi;
+
+namespace {
+
+class PropertiesTest : public CompositeFixture {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    LoadZenmarLibrary(&session.app(), &actions);
+    layup = makeLayup(L"Skin layup", 2);
+    ply = layup->GetFeature()->GetSubFeatures().at(1)->GetModelObject();
+    getTolmeraIntegrator()->clearChoices();
+    session.journal().clear();
+  }
+
+  // What the host does when the object is selected: ask the module for its page.
+  SmartPtr<ILibraryPropertiesObject> pageOf(const IZenmarAPIObjectPtr& object) {
+    SmartPtr<ISelectionManager> selection(document3D());
+    selection->UnselectAll();
+    if (object) selection->Select({SmartPtr<IAPIObject>(object)});
+    return SmartPtr<ILibraryPropertiesObject>::adopt(actions.propertiesObject(object));
+  }
+  // The row of property `id`, described and filled as the panel does.
+  static PropertyParam row(ILibraryPropertiesObject& page, int id) {
+    for (int index = 0; index < 20; ++index) {
+      PropertyParam param;
+      if (!page.GetProperty(index, &param)) break;
+      if (param.GetId() != id) continue;
+      page.UpdateProperty(&param);
+      return param;
+    }
+    ADD_FAILURE() << "no row " << id;
+    return PropertyParam();
+  }
+  static int apply(ILibraryPropertiesObject& page, int id, PropertyValue value) {
+    PropertyParam param = row(page, id);
+    param.SetValue(value);
+    return page.ApplyProperty(&param);
+  }
+  static std::vector<int> rowIds(ILibraryPropertiesObject& page, int count) {
+    std::vector<int> ids;
+    for (int index = 0; index < count; ++index) {
+      PropertyParam param;
+      ids.push_back(page.GetProperty(index, &param) ? param.GetId() : 0);
+    }
+    return ids;
+  }
+  int pagesAlive() const {
+    int alive = 0;
+    for (const auto& e : entries("page")) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
+    return alive;
+  }
+  void plantVariable(const std::wstring& note, double value) {
+    layup->GetFeature()->SetVariable({L"v" + std::to_wstring(layup->GetFeature()->GetVariables().size()), note, value});
+  }
+
+  zenmar::LibraryActions actions;
+  IModelObjectPtr layup, ply;
+};
+
+}  // namespace
+
+TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
+  plantVariable(L"P002 area", 1234.5);
+  plantVariable(L"P002 mass", 0.75);
+  plantVariable(L"P001 area", 99.0);
+  auto page = pageOf(IZenmarAPIObjectPtr(ply));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetGroupName(), L"Ply properties");
+  EXPECT_EQ(rowIds(*page, 14), (std::vector<int>{3001, 3010, 3011, 3020, 3021, 3022, 3040, 3041, 3050, 3051, 3052,
+                                                  3053, 10979, 0}));
+
+  struct Case {
+    int id;
+    zmObjectPropertyControlTypeEnum kind;
+    PropertyValue value;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {3010, zmOPControlEdit, PropertyValue(std::wstring(L"P002")), false},
+      {3011, zmOPControlEdit, PropertyValue(std::wstring(L"Ply 2")), false},
+      {3020, zmOPControlListCheck, PropertyValue(true), false},
+      {3022, zmOPControlListCheck, PropertyValue(true), false},
+      {3040, zmOPControlExternalStringEdit, PropertyValue(std::wstring()), true},  // uses the layup's material
+      {3041, zmOPControlEditDouble, PropertyValue(0.75), true},
+      {3050, zmOPControlEditDouble, PropertyValue(0.25), true},    // 0.00025 m in mm
+      {3051, zmOPControlEditDouble, PropertyValue(1234.5), true},  // its own note, not the other ply's
+      {3052, zmOPControlEditDouble, PropertyValue(200.0 * 1e-6), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PropertyParam param = row(*page, c.id);
+    EXPECT_EQ(param.GetControlType(), c.kind);
+    EXPECT_EQ(param.IsReadOnly(), c.readOnly);
+    EXPECT_EQ(param.IsEnabled(), !c.readOnly);
+    EXPECT_EQ(param.GetResourceModule(), ModuleInstance());
+    if (c.value.GetKind() == PropertyValue::Kind::Double)
+      EXPECT_NEAR(param.GetValue().GetDouble(), c.value.GetDouble(), 1e-12);
+    else
+      EXPECT_EQ(param.GetValue(), c.value);
+  }
+  PropertyParam warn = row(*page, 3053);
+  EXPECT_NEAR(warn.GetValue().GetDouble(), 30.0, 1e-9);
+  EXPECT_EQ(warn.GetMaxValue(), 50000000.0);
+}
+
+TEST_F(PropertiesTest, RowsWithoutTheirFeatureVariableStayEmpty) {
+  auto page = pageOf(IZenmarAPIObjectPtr(ply));
+  for (int id : {3041, 3051}) {
+    SCOPED_TRACE(id);
+    PropertyParam param = row(*page, id);
+    EXPECT_EQ(param.GetValue().GetKind(), PropertyValue::Kind::None);
+    param.SetValue(PropertyValue(5.0));
+    EXPECT_EQ(page->ApplyProperty(&param), 0);
+  }
+}
+
+TEST_F(PropertiesTest, EditsAreWrittenIntoThePlysRecordAndName) {
+  auto page = pageOf(IZenmarAPIObjectPtr(ply));
+  EXPECT_EQ(apply(*page, 3011, PropertyValue(std::wstring(L"Root ply"))), 1);
+  EXPECT_EQ(apply(*page, 3021, PropertyValue(false)), 1);
+  EXPECT_EQ(apply(*page, 3010, PropertyValue(std::wstring(L"R01"))), 1);
+  int aboutToChange = 0;
+  for (const auto& e : entries("page")) aboutToChange += e.type == 2;
+  EXPECT_EQ(aboutToChange, 3) << "each edit tells the host first";
+  page.reset();
+
+  EXPECT_EQ(ply->GetName(), L"R01 Root ply");
+  EXPECT_NE(entity(ply)->record().find(L"Root ply"), std::wstring::npos);
+  // A new page reads the written record.
+  auto again = pageOf(IZenmarAPIObjectPtr(ply));
+  EXPECT_EQ(row(*again, 3021).GetValue(), PropertyValue(false));
+  EXPECT_EQ(row(*again, 3020).GetValue(), PropertyValue(true));
+  EXPECT_EQ(row(*again, 3011).GetValue(), PropertyValue(std::wstring(L"Root ply")));
+  // Read-only rows apply nothing.
+  EXPECT_EQ(apply(*again, 3050, PropertyValue(1.0)), 0);
+}
+
+TEST_F(PropertiesTest, MaterialChoiceTakesTheFirstMaterialAndCancelChangesNothing) {
+  auto page = pageOf(IZenmarAPIObjectPtr(layup));
+  ASSERT_TRUE(page);
+  PropertyParam material = row(*page, 3040);
+  EXPECT_FALSE(material.IsReadOnly());
+
+  EXPECT_FALSE(page->OnChoiceProperty(&material)) << "nothing queued: the user cancelled";
+  ASSERT_EQ(entries("catalogue").size(), 1u);
+  EXPECT_EQ(entries("catalogue")[0].detail, ocm3D::defLocation());
+
+  getTolmeraIntegrator()->queueChoice({L"<material name=\"Carbon T300\" />", L"<material name=\"Glass\" />"});
+  EXPECT_TRUE(page->OnChoiceProperty(&material));
+  EXPECT_EQ(page->ApplyProperty(&material), 1);
+  page.reset();
+  EXPECT_EQ(row(*pageOf(IZenmarAPIObjectPtr(layup)), 3040).GetValue(), PropertyValue(std::wstring(L"Carbon T300")));
+
+  // A ply using its layup's material shows the row read-only, and its
+  // choice button takes no material.
+  auto plyPage = pageOf(IZenmarAPIObjectPtr(ply));
+  PropertyParam plyMaterial = row(*plyPage, 3040);
+  EXPECT_TRUE(plyMaterial.IsReadOnly());
+  getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass\" />"});
+  EXPECT_FALSE(plyPage->OnChoiceProperty(&plyMaterial));
+}
+
+TEST_F(PropertiesTest, LayupPageOffersOtherLayupsAsParentAndRefusesALoop) {
+  IModelObjectPtr other = makeLayup(L"Spar layup", 1);
+  auto page = pageOf(IZenmarAPIObjectPtr(layup));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetGroupName(), L"Layup properties");
+  EXPECT_EQ(rowIds(*page, 7), (std::vector<int>{3003, 3010, 3011, 3012, 3040, 3041, 0}));
+  PropertyParam parent = row(*page, 3012);
+  EXPECT_EQ(parent.GetControlType(), zmOPControlListString);
+  EXPECT_EQ(parent.GetValue(), PropertyValue(std::wstring()));
+  EXPECT_EQ(parent.GetChoices(), (std::vector<std::wstring>{L"", L"Spar layup"}));
+
+  EXPECT_EQ(apply(*page, 3012, PropertyValue(std::wstring(L"Spar layup"))), 1);
+  EXPECT_EQ(row(*page, 3012).GetValue(), PropertyValue(std::wstring(L"Spar layup")));
+  page.reset();
+
+  // The spar layup may not take the skin layup, whose parent it is, nor itself.
+  auto spar = pageOf(IZenmarAPIObjectPtr(other));
+  EXPECT_EQ(apply(*spar, 3012, PropertyValue(std::wstring(L"Skin layup"))), 0);
+  EXPECT_EQ(apply(*spar, 3012, PropertyValue(std::wstring(L"Spar layup"))), 0);
+  EXPECT_EQ(row(*spar, 3012).GetValue(), PropertyValue(std::wstring()));
+}
+
+TEST_F(PropertiesTest, ObjectsWithoutAPageGetNone) {
+  auto withId = [&](int id) {
+    SmartPtr<IUserParameters>(ply)->SetLibraryObjectId(id);
+    return pageOf(IZenmarAPIObjectPtr(ply));
+  };
+  EXPECT_FALSE(pageOf({}));
+  EXPECT_FALSE(pageOf(IZenmarAPIObjectPtr(skin))) << "no user parameters";
+  EXPECT_FALSE(withId(992));
+  EXPECT_FALSE(withId(0));
+  EXPECT_FALSE(withId(988)) << "cores have no page yet";
+  SmartPtr<IUserParameters>(ply)->SetLibraryObjectId(999);
+  session.newDocument(zmDocumentDrawing, L"Sheet");
+  EXPECT_FALSE(actions.propertiesObject(IZenmarAPIObjectPtr(ply))) << "the active document is no part";
+  EXPECT_EQ(pagesAlive(), 0);
+}
+
+TEST_F(PropertiesTest, ThePageLivesUntilTheHostsLastRelease) {
+  ILibraryPropertiesObject* page = actions.propertiesObject(IZenmarAPIObjectPtr(ply));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(pagesAlive(), 1);
+  page->AddRef();
+  page->Release();
+  EXPECT_EQ(pagesAlive(), 1);
+  EXPECT_EQ(page->Release(), 0u) << "the host held the only reference";
+  EXPECT_EQ(pagesAlive(), 0);
+}

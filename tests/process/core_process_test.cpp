@@ -1,0 +1,226 @@
+// The core process driven as the host drives it: the core commands run by
+// id, picks, panel commands, Enter and Esc through the host's process
+// machinery, then the document, the host's calls and the journal read back.
+#include "support/CompositeFixture.h"
+
+#include "Commands.h"
+#include "CoreVisualProcess.h"
+#include "ImpVisualCoreEditor.h"
+
+#include "Manipulator3DHelper.h"
+#include "ProcessDriver.h"
+#include "Undo3DHelper.h"
+
+#include <algorithm>
+
+using namespace zmapi;
+using vcm3D::CoreProcessState;
+
+namespace {
+
+// Controls of the panel.
+constexpr int kDesignation = 10439, kName = 10442, kSource = 10446, kBorders = 10668, kGrid = 10158;
+constexpr int kCoreColor = 6008319;
+
+class CoreProcessTest : public CompositeFixture {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    foam = addBox(L"Foam", 40, 80, 20, 50, 0, 10);
+    addCurve(L"Edge", {{40, 20, 0}, {80, 20, 0}, {80, 50, 0}, {40, 50, 0}, {40, 20, 0}});
+    makeLayup(L"Sandwich", 0);
+    session.journal().clear();
+  }
+  void TearDown() override {
+    if (host::processHost()) {
+      host::processHost()->endAll();
+      vzx22::ProcessDriver::instance().clearAnswers();
+    }
+    CompositeFixture::TearDown();
+  }
+
+  // A body of six plane faces spanning the box.
+  IModelObjectPtr addBox(const std::wstring& name, double x0, double x1, double y0, double y1, double z0, double z1) {
+    auto face = [](MbPlacement3D place, double u0, double u1, double v0, double v1) {
+      return std::make_shared<MbFace>(std::make_shared<MbPlane>(place, u0, u1, v0, v1), MbName(L"B"));
+    };
+    const MbVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    IModelObjectPtr body = modelbuilder::addObject(part, o3d_body, name);
+    entity(body)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+                                   face(MbPlacement3D(MbCartPoint3D(0, 0, z0), Z, X), x0, x1, y0, y1),
+                                   face(MbPlacement3D(MbCartPoint3D(0, 0, z1), Z, X), x0, x1, y0, y1),
+                                   face(MbPlacement3D(MbCartPoint3D(x0, 0, 0), X, Y), y0, y1, z0, z1),
+                                   face(MbPlacement3D(MbCartPoint3D(x1, 0, 0), X, Y), y0, y1, z0, z1),
+                                   face(MbPlacement3D(MbCartPoint3D(0, y0, 0), Y, Z), z0, z1, x0, x1),
+                                   face(MbPlacement3D(MbCartPoint3D(0, y1, 0), Y, Z), z0, z1, x0, x1)}),
+                               nullptr, std::nullopt, std::nullopt});
+    return body;
+  }
+
+  static void run(unsigned id) { RunCommand(id, zmRunCommandMenu); }
+  static std::shared_ptr<vcm3D::CoreVisualProcess> running() {
+    return std::dynamic_pointer_cast<vcm3D::CoreVisualProcess>(vzx22::ProcessDriver::instance().running());
+  }
+  static CoreProcessState state() { return running()->getProcessState(); }
+  template <class I>
+  static SmartPtr<I> control(int id) {
+    return running()->getProcessTool().getControl<I>(id);
+  }
+  static std::wstring text(int id) { return control<IPropertyEdit>(id)->GetText(); }
+  static std::vector<std::wstring> rows() {
+    std::vector<std::wstring> texts;
+    auto list = control<IPropertyEditList>(kBorders);
+    for (int r = 0; r < list->GetRowCount(); ++r) texts.push_back(list->GetRowText(r));
+    return texts;
+  }
+  std::vector<int> requests() const {
+    std::vector<int> found;
+    for (const host::JournalEntry& e : entries("command"))
+      if (e.text == L"requested") found.push_back(e.id);
+    return found;
+  }
+  int steps() const { return Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())); }
+  // The cores of the layup as the model loads them again; they live until
+  // the next call.
+  std::vector<std::shared_ptr<vcm3D::ImpVisualCoreEditor>> storedCores() {
+    reloaded = load();
+    auto layup = reloaded.editor->getLayupEditor(0u);
+    std::vector<std::shared_ptr<vcm3D::ImpVisualCoreEditor>> cores;
+    for (std::size_t i = 0; layup && i < layup->getRebuilderCount(); ++i)
+      cores.push_back(layup->getElementEditor<vcm3D::ImpVisualCoreEditor>(i));
+    return cores;
+  }
+  // The host calls on the mass settings and updates of `object`, in order.
+  std::vector<std::wstring> bodyCalls(const IModelObjectPtr& object) const {
+    const std::wstring id = std::to_wstring(entity(object)->id());
+    std::vector<std::wstring> found;
+    for (const std::wstring& call : host::calls())
+      if ((call.starts_with(L"mass ") || call.starts_with(L"update ")) && call.find(L" " + id) != std::wstring::npos)
+        found.push_back(call);
+    return found;
+  }
+  // Runs the create command and takes the box and the edge.
+  void createWithBoxAndEdge() {
+    run(11);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.pick(L"Foam"));
+    ASSERT_TRUE(session.pick(L"Edge"));
+  }
+
+  IModelObjectPtr foam;
+  Run reloaded;
+};
+
+}  // namespace
+
+TEST_F(CoreProcessTest, CreatingWritesTheCoreInOneStepHidesItsBodyAndAsksForTheCommandAgain) {
+  int before = steps();
+  host::calls().clear();
+  run(11);
+  ASSERT_TRUE(running());
+  EXPECT_FALSE(text(kDesignation).empty());
+  EXPECT_EQ(state(), CoreProcessState::objCore);
+  bool lcsSpecified = false;
+  IModelObjectPtr lcs = running()->coreEditor()->BaseVisualEditor::getLCS(lcsSpecified);
+  ASSERT_TRUE(lcs);
+  EXPECT_EQ(lcs->GetType(), o3d_pointCS) << "the part's origin before any pick";
+  EXPECT_FALSE(running()->getEnterEnable());
+
+  EXPECT_FALSE(session.pick(L"Edge")) << "a curve is no source body";
+  ASSERT_TRUE(session.pick(L"Foam"));
+  EXPECT_EQ(state(), CoreProcessState::selBorderObj);
+  EXPECT_EQ(text(kSource), L"Foam");
+  EXPECT_FALSE(running()->getEnterEnable()) << "no border yet";
+  EXPECT_FALSE(session.pick(L"Foam")) << "a body gives no border curve";
+  ASSERT_TRUE(session.pick(L"Edge"));
+  EXPECT_EQ(rows(), std::vector<std::wstring>{L"Edge"});
+  EXPECT_TRUE(running()->getEnterEnable());
+  EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(2, 1), L"12000") << "the box's volume";
+  EXPECT_TRUE(running()->getManipulator()->isVisible());
+  EXPECT_TRUE(running()->secondManipulator()->isVisible());
+  EXPECT_NEAR(running()->secondManipulator()->getPlacement().GetAxisX().x, -1.0, 1e-9);
+  ASSERT_TRUE(session.setControl(kName, L"Honeycomb"));
+  ASSERT_TRUE(session.enter());
+
+  auto cores = storedCores();
+  ASSERT_EQ(cores.size(), 1u);
+  auto& core = cores[0];
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->getName(), L"Honeycomb");
+  EXPECT_TRUE(isSameObject(core->getSourceCore().first, foam));
+  std::vector<IModelObjectPtr> borders;
+  EXPECT_EQ(core->getBorders(borders), std::vector<bool>{false});
+  ASSERT_EQ(borders.size(), 1u);
+  EXPECT_EQ(borders[0]->GetName(), L"Edge");
+  EXPECT_NEAR(core->getVolume(), 12000.0, 1e-6);
+  EXPECT_GT(core->getMass(), 0.0);
+  EXPECT_EQ(entity(core->getModelObject())->GetColor(), static_cast<COLORREF>(kCoreColor));
+
+  EXPECT_TRUE(foam->IsHidden());
+  const std::wstring id = std::to_wstring(entity(foam)->id());
+  EXPECT_EQ(bodyCalls(foam), (std::vector<std::wstring>{L"mass calculate " + id, L"mass option " + id + L" true",
+                                                         L"mass value " + id + L" 0", L"update " + id}));
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(requests(), std::vector<int>{11});
+}
+
+TEST_F(CoreProcessTest, EscLeavesTheDocumentAsItWas) {
+  std::string before = document->snapshot();
+  int stepsBefore = steps();
+  createWithBoxAndEdge();
+  session.escape();
+  EXPECT_FALSE(running());
+  EXPECT_EQ(document->snapshot(), before);
+  EXPECT_EQ(steps(), stepsBefore);
+  EXPECT_FALSE(foam->IsHidden());
+  EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(CoreProcessTest, BordersToggleAndSelectedOnesAreDeletedTogether) {
+  addCurve(L"Rib", {{40, 35, 0}, {80, 35, 0}});
+  addCurve(L"Spar", {{60, 20, 0}, {60, 50, 0}});
+  createWithBoxAndEdge();
+  ASSERT_TRUE(session.pick(L"Edge"));
+  EXPECT_TRUE(rows().empty()) << "a second pick of the same curve removes it";
+  EXPECT_FALSE(running()->getEnterEnable());
+  for (const wchar_t* name : {L"Edge", L"Rib", L"Spar"}) ASSERT_TRUE(session.pick(name));
+
+  session.controlCommand(kBorders, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows().size(), 3u) << "nothing selected, nothing deleted";
+  ASSERT_TRUE(session.selectRow(kBorders, 0, true));
+  ASSERT_TRUE(session.selectRow(kBorders, 2, true));
+  session.controlCommand(kBorders, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(), std::vector<std::wstring>{L"Rib"});
+}
+
+TEST_F(CoreProcessTest, ClearingTheSourceBodyHidesTheManipulatorsAndDisablesEnter) {
+  createWithBoxAndEdge();
+  session.controlCommand(kSource, CompositeProcessBase::delButton);
+  EXPECT_EQ(state(), CoreProcessState::objCore);
+  EXPECT_TRUE(text(kSource).empty());
+  EXPECT_FALSE(running()->getManipulator()->isVisible());
+  EXPECT_FALSE(running()->secondManipulator()->isVisible());
+  EXPECT_FALSE(running()->getEnterEnable());
+}
+
+TEST_F(CoreProcessTest, EditingChangesTheNamedCoreAndDoesNotRestart) {
+  createWithBoxAndEdge();
+  ASSERT_TRUE(session.enter());
+  host::processHost()->endAll();
+  session.journal().clear();
+
+  Command::runCommand(992, L"<settings targetLayup=\"0\" targetPly=\"0\" />");
+  ASSERT_TRUE(running());
+  EXPECT_EQ(text(kSource), L"Foam");
+  EXPECT_FALSE(control<IPropertyControl>(10108)->GetEnable());
+  EXPECT_EQ(state(), CoreProcessState::objCore);
+  ASSERT_TRUE(session.setControl(kName, L"Balsa"));
+  session.setControl(kDesignation, L"");
+  EXPECT_FALSE(text(kDesignation).empty()) << "an empty designation is dropped";
+  ASSERT_TRUE(session.enter());
+
+  auto cores = storedCores();
+  ASSERT_EQ(cores.size(), 1u);
+  EXPECT_EQ(cores[0]->getName(), L"Balsa");
+  EXPECT_EQ(std::count(requests().begin(), requests().end(), 11), 0);
+}
