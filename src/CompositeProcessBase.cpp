@@ -9,6 +9,7 @@
 #include "ZenmarAppl.h"
 
 #include "ApplicationOperation.h"
+#include "Commands.h"
 #include "Manipulator3DHelper.h"
 #include "ProcessTool.h"
 
@@ -18,6 +19,7 @@ constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
 constexpr int IDC_PLY_SOURCE_LIST = 10114;
 constexpr int ID_MANIPULATOR_3D = 10030;
 constexpr int ID_COMPOSITE_MENU = 10018;
+constexpr int kNavigatorCommand = 4;
 constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
 constexpr int IDS_COMPOSITE_PROCESS_HINT_1 = 10014;
 // The host operation that puts the host into its copy-properties pick.
@@ -151,6 +153,21 @@ bool CompositeProcessBase::updateControls() {
 
 void CompositeProcessBase::initSelection() {
   ProcessingGroupObjects(getHighlighter().GetSelectedObjects(), -1);
+}
+
+void CompositeProcessBase::restartAfter(int createCommand) {
+  if (!m_xmlContext.empty()) {
+    Command::runCommand(kNavigatorCommand, L"");
+    return;
+  }
+  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
+    ZenmarAppl::ExecuteLibCommand(createCommand, LibraryName(), true);
+}
+
+void CompositeProcessBase::takeHostCancel() {
+  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
+  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
 }
 
 // ---------------------------------------------------------------- picking

@@ -132,6 +132,12 @@ public:
   const RenderPhantomPtr& getVisualData() const { return m_visualData; }
 
 protected:
+  // The rule most processes restart by: back to the navigator when the
+  // navigator started the process; otherwise, after creating with Enter, the
+  // host is asked to run the create command again.
+  void restartAfter(int createCommand);
+  // The host reports the process cancelled: the outcome becomes esc.
+  void takeHostCancel();
   // The redraws after an accepted pick, in their order.
   void redrawAfterPick();
   // The visible elements of the selected layups, as the ply list shows them.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int IDS_CORE_PROCESS_CAPTION = 10436;
 constexpr int kCoreCreateCommand = 11;
-constexpr int kNavigatorCommand = 4;
 // The chooser kind the border objects are shown with.
 constexpr int kBorderChooser = 2;
 
@@ -89,9 +88,7 @@ bool CoreVisualProcess::getEnterEnable() const {
 }
 
 void CoreVisualProcess::calcProcessResult() {
-  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
-  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
-  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
+  takeHostCancel();
 }
 
 vzx22::CommandResult CoreVisualProcess::endExecute() {
@@ -127,12 +124,7 @@ void CoreVisualProcess::writeCore(ImpVisualCoreEditor& core) {
 }
 
 void CoreVisualProcess::restart() {
-  if (!m_xmlContext.empty()) {
-    Command::runCommand(kNavigatorCommand, L"");
-    return;
-  }
-  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
-    ZenmarAppl::ExecuteLibCommand(kCoreCreateCommand, LibraryName(), true);
+  restartAfter(kCoreCreateCommand);
 }
 
 // ---------------------------------------------------------------- picking

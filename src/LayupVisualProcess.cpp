@@ -20,7 +20,6 @@ constexpr int IDS_LAYUP_PROCESS_CAPTION = 10019;
 constexpr int IDS_LAYUP_PROCESS_SEL_SHELL_HINT = 10710;
 constexpr int IDS_NOT_FOR_HOLE_ERROR = 11123;
 constexpr int kLayupCreateCommand = 2;
-constexpr int kNavigatorCommand = 4;
 // The rebuild of the preview: the layup's geometry and its rosette.
 constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtRosette;
 // Tolerance (mm) of a curve lying on the base surface.
@@ -130,9 +129,7 @@ bool LayupVisualProcess::getEnterEnable() const {
 }
 
 void LayupVisualProcess::calcProcessResult() {
-  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
-  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
-  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
+  takeHostCancel();
   if (m_processState == LayupProcessState::LCSSubProcess) m_processResult = CompositeProcessResult::subProcess;
 }
 
@@ -188,12 +185,7 @@ void LayupVisualProcess::writeLayup(ImpVisualCompEditor& layup) {
 }
 
 void LayupVisualProcess::restart() {
-  if (!m_xmlContext.empty()) {
-    Command::runCommand(kNavigatorCommand, L"");
-    return;
-  }
-  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
-    ZenmarAppl::ExecuteLibCommand(kLayupCreateCommand, LibraryName(), true);
+  restartAfter(kLayupCreateCommand);
 }
 
 // ---------------------------------------------------------------- picking

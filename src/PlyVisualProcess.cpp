@@ -21,7 +21,6 @@ constexpr int IDS_PLY_PROCESS_CAPTION = 10080;
 constexpr int IDS_PLY_PROCESS_SET_POINT_HINT = 10709;
 constexpr int IDS_NOT_FOR_CUT_ERROR = 11122;
 constexpr int kPlyCreateCommand = 3;
-constexpr int kNavigatorCommand = 4;
 // The rebuild of the preview: the ply's geometry, its rosette, its border
 // and its final curves.
 constexpr std::uint32_t kPreviewModels =
@@ -127,9 +126,7 @@ bool PlyVisualProcess::getEnterEnable() const {
 }
 
 void PlyVisualProcess::calcProcessResult() {
-  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
-  zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;
-  if (error && error->GetErrorCode() == zmapi::zmErrorProcessCancelled) m_processResult = CompositeProcessResult::esc;
+  takeHostCancel();
 }
 
 vzx22::CommandResult PlyVisualProcess::endExecute() {
@@ -166,12 +163,7 @@ void PlyVisualProcess::writePly(ImpVisualPlyEditor& ply) {
 }
 
 void PlyVisualProcess::restart() {
-  if (!m_xmlContext.empty()) {
-    Command::runCommand(kNavigatorCommand, L"");
-    return;
-  }
-  if (!isEdit() && m_processResult == CompositeProcessResult::enter)
-    ZenmarAppl::ExecuteLibCommand(kPlyCreateCommand, LibraryName(), true);
+  restartAfter(kPlyCreateCommand);
 }
 
 // ---------------------------------------------------------------- picking
