@@ -2,6 +2,15 @@
 
 #include "Text.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWidget>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -131,6 +140,9 @@ bool ScriptPlayer::step(const std::wstring& line) {
 
   m_lastStepStart = m_session.journal().size();
 
+  if (action == L"navigator" || (action == L"show" && w.size() > 1 && w[1] == L"navigator")) {
+    return navigatorStep(w);
+  }
   if (action == L"version") {
     int major = 0, minor = 0;
     std::wstring text = w.size() > 1 ? w[1] : L"";
@@ -416,6 +428,111 @@ bool ScriptPlayer::processStep(const std::wstring& line, const std::vector<std::
   }
   handled = false;
   return false;
+}
+
+}  // namespace zenmar
+
+namespace zenmar {
+
+namespace {
+
+// The module's navigator among the application's windows, or null.
+QWidget* findNavigator() {
+  if (!qApp) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->property("Uid").toString() == QStringLiteral("TorvelaNavigatorWindow")) return widget;
+  return nullptr;
+}
+
+// The dialog's tree on show (a replaced one may linger hidden).
+QTreeWidget* shownTree(QWidget* dialog) {
+  for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+    if (!tree->isHidden()) return tree;
+  return nullptr;
+}
+
+std::vector<QTreeWidgetItem*> treeRows(QTreeWidget* tree) {
+  std::vector<QTreeWidgetItem*> rows;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) rows.push_back(*it);
+  return rows;
+}
+
+int depthOf(QTreeWidgetItem* item) {
+  int depth = 0;
+  for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+bool ScriptPlayer::navigatorStep(const std::vector<std::wstring>& w) {
+  QWidget* dialog = findNavigator();
+  if (w[0] == L"show") {
+    if (!dialog) {
+      m_out << L"  (no navigator)\n";
+      return true;
+    }
+    m_out << L"  navigator " << (dialog->isVisible() ? L"shown" : L"hidden") << L"\n";
+    auto* tree = shownTree(dialog);
+    if (!tree) return true;
+    QHeaderView* header = tree->header();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+      int logical = header->logicalIndex(visual);
+      if (!header->isSectionHidden(logical)) columns.push_back(logical);
+    }
+    std::wstring titles;
+    for (int c : columns) titles += (titles.empty() ? L"" : L" | ") + tree->headerItem()->text(c).toStdWString();
+    m_out << L"  columns: " << titles << L"\n";
+    std::vector<QTreeWidgetItem*> rows = treeRows(tree);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::wstring cells;
+      for (int c : columns) cells += (cells.empty() ? L"" : L" | ") + rows[i]->text(c).toStdWString();
+      m_out << L"  row " << i << L": " << std::wstring(2 * depthOf(rows[i]), L' ') << cells
+            << (rows[i]->isSelected() ? L"  (selected)" : L"") << L"\n";
+    }
+    std::wstring enabled;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isEnabled() && button->objectName().startsWith(QStringLiteral("pb_")))
+        enabled += L" " + button->objectName().mid(3).toStdWString();
+    m_out << L"  enabled buttons:" << enabled << L"\n";
+    if (auto* info = dialog->findChild<QLabel*>(QStringLiteral("selectedInfo")); info && !info->text().isEmpty())
+      m_out << L"  selection: " << info->text().toStdWString() << L"\n";
+    return true;
+  }
+  if (!dialog || !dialog->isVisible()) return fail(L"The navigator is not open.");
+  if (w.size() == 3 && w[1] == L"button") {
+    auto* button = dialog->findChild<QAbstractButton*>(QString::fromStdWString(L"pb_" + w[2]));
+    if (!button) return fail(L"The navigator has no button " + w[2] + L".");
+    if (!button->isEnabled()) return fail(L"The navigator's button " + w[2] + L" is disabled.");
+    button->click();
+    return true;
+  }
+  if (w.size() >= 3 && w[1] == L"select") {
+    auto* tree = shownTree(dialog);
+    if (!tree) return fail(L"The navigator has no tree.");
+    std::vector<QTreeWidgetItem*> rows = treeRows(tree);
+    tree->clearSelection();
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      std::size_t row = std::wcstoul(w[i].c_str(), nullptr, 10);
+      if (row >= rows.size()) return fail(L"The navigator has no row " + w[i] + L".");
+      tree->setCurrentItem(rows[row], 0, QItemSelectionModel::Select);
+    }
+    return true;
+  }
+  if (w.size() == 2 && (w[1] == L"esc" || w[1] == L"enter")) {
+    QKeyEvent press(QEvent::KeyPress, w[1] == L"esc" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &press);
+    return true;
+  }
+  if (w.size() == 3 && w[1] == L"screenshot") {
+    std::filesystem::path file = m_workFolder / w[2];
+    if (!dialog->grab().save(QString::fromStdString(file.string()), "PNG"))
+      return fail(L"The screenshot could not be saved.");
+    m_out << L"  screenshot " << file.filename().wstring() << L"\n";
+    return true;
+  }
+  return fail(L"navigator takes button NAME, select ROW..., esc, enter or screenshot FILE.");
 }
 
 }  // namespace zenmar

@@ -52,6 +52,15 @@
 //                           page and applies it ("on"/"off" for a check row);
 //                           a NAME with spaces is written in quotes
 //
+// The structure navigator, when the module has opened it:
+//   show navigator          prints its columns, rows, enabled buttons and
+//                           selection summary
+//   navigator button NAME   presses its button pb_NAME (add_lay, add_ply,
+//                           edit, ok, cancel ...)
+//   navigator select ROW... selects rows (numbered as "show navigator" prints)
+//   navigator esc|enter     the key on the dialog
+//   navigator screenshot FILE  saves a PNG of the dialog into the work folder
+//
 //   expect KIND [ID]        fails unless the last action added a journal
 //                           entry of that kind (and id)
 //   expect no KIND [ID]     fails if it did
@@ -87,6 +96,7 @@ private:
   void printLines(const std::vector<std::wstring>& lines);
   // The user's side of a process (see the header comment): `line` and its
   // words `w`; `handled` false when it is no such action.
+  bool navigatorStep(const std::vector<std::wstring>& w);
   bool processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled);
 
   Session& m_session;

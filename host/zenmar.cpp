@@ -5,6 +5,8 @@
 #include "ScriptPlayer.h"
 #include "Text.h"
 
+#include <QApplication>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(out);
     std::wcout << L"zenmar: documents are saved in " << out.wstring() << L"\n";
+
+    // The host owns the Qt application; without a display it draws offscreen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
 
     zenmar::Session session;
     session.journal().setListener(

@@ -33,6 +33,7 @@ CommandStorage::CommandStorage() {
   using namespace vcm3D;
   emplace(2, std::make_shared<LayupCreateExecuteCommand>());
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
+  emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());

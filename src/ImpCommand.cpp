@@ -29,4 +29,9 @@ CompositeProcessBasePtr ResetNavigatorCommand::getProcess(CompositeAppMngPtr app
   return nullptr;
 }
 
+CompositeProcessBasePtr DialogCompositeExecuteCommand::getProcess(CompositeAppMngPtr appMng) {
+  if (appMng && appMng->getMainEditor()) QtApp::runNavigator(appMng);
+  return nullptr;
+}
+
 }  // namespace vcm3D

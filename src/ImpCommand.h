@@ -18,4 +18,11 @@ public:
   bool checkLayupsElements(CompositeAppMngPtr appMng) override { return true; }
 };
 
+// Opens the structure navigator for the manager; it starts no process.
+class DialogCompositeExecuteCommand : public ExecuteCommand {
+public:
+  CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override;
+  bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
+};
+
 }  // namespace vcm3D

@@ -154,5 +154,7 @@ bool LoadZenmarLibrary(zmapi::IApplication* app, zmapi::IZenmarLibraryActions* l
 }
 
 void UnloadZenmarLibrary() {
+  // No window or event filter of this code may outlive it.
+  guarded([] { QtApp::releaseNavigator(); });
   guarded([] { zmEvent::Keeper_TerminateEvents(LibraryName()); });
 }

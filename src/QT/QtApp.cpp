@@ -1,19 +1,66 @@
 #include "QT/QtApp.h"
 
-// The navigator dialog is made on the first call of runNavigator; until one
-// exists nothing here has a window to act on.
+#include "QT/QLayersDialog.h"
+#include "ZenmarAppl.h"
+
+#include <QApplication>
+
+// The one navigator, made on its first opening and kept until the module is
+// unloaded.
 namespace {
-bool g_navigatorShown = false;
+
+QLayersDialog* layersDialog = nullptr;
+
+void parentToMainWindow(QWidget* widget) {
+  Qt::WindowFlags flags = widget->windowFlags();
+  zmapi::WindowHandle handle = ZenmarAppl::GetAppMainWindowHandle();
+  if (handle == 0) return;
+  widget->setParent(QWidget::find(static_cast<WId>(handle)));
+  widget->setWindowFlags(flags);
+}
+
 }  // namespace
 
+void QtApp::runNavigator(CompositeAppMngPtr appMng) {
+  if (!qApp) return;
+  if (!layersDialog) {
+    layersDialog = new QLayersDialog(nullptr, appMng);
+    layersDialog->init();
+  }
+  layersDialog->fill(appMng);
+  bool modal = ZenmarAppl::isTestMode();
+  parentToMainWindow(layersDialog);
+  if (modal)
+    layersDialog->exec();
+  else
+    layersDialog->show();
+}
+
+void QtApp::runSettings(CompositeAppMngPtr) {}
+
 bool QtApp::isRunNavigator() {
-  return g_navigatorShown;
+  return layersDialog && !layersDialog->isHidden();
 }
 
 void QtApp::closeNavigator() {
-  g_navigatorShown = false;
+  if (layersDialog) layersDialog->closeWithoutSaveSettings();
 }
 
 void QtApp::clearNavigator() {}
 
-void QtApp::resetNavigatorPositionByConfiguration() {}
+void QtApp::resetNavigatorPositionByConfiguration() {
+  if (layersDialog) layersDialog->resetDefaultPosition();
+}
+
+void QtApp::releaseNavigator() {
+  if (!layersDialog) return;
+  QLayersDialog* dialog = layersDialog;
+  layersDialog = nullptr;
+  if (qApp) qApp->removeEventFilter(dialog);
+  dialog->hide();
+  delete dialog;
+}
+
+QWidget* QtApp::navigatorWidget() {
+  return layersDialog;
+}

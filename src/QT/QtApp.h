@@ -3,6 +3,8 @@
 // places the structure navigator and opens the settings dialog.
 #include "GlobalDefines.h"
 
+class QWidget;
+
 namespace QtApp {
 // Makes the one navigator on its first call, fills it from the manager and shows it.
 void runNavigator(CompositeAppMngPtr appMng);
@@ -16,4 +18,9 @@ void closeNavigator();
 void clearNavigator();
 // Moves the navigator, when there is one, to its default geometry.
 void resetNavigatorPositionByConfiguration();
+// Closes and deletes the navigator and takes its application event filter
+// away; the module calls it before it is unloaded.
+void releaseNavigator();
+// The navigator dialog, or null before its first opening.
+QWidget* navigatorWidget();
 }  // namespace QtApp

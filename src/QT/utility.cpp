@@ -41,3 +41,116 @@ bool filterHeaderForPlyTree(const ColumnUnit& unit) {
 bool filterHeaderForGridTree(const ColumnUnit& unit) {
   return inMask(unit, 0x49B) || kindOf(unit) >= kRectifyStatus;
 }
+
+const std::vector<ColumnUnit> headerList = {
+    {L"structures", 10375, NameColumnTable::structures},
+    {L"icon", 0, NameColumnTable::icon},
+    {L"step", 10963, 11112, NameColumnTable::step},
+    {L"designation", 10376, NameColumnTable::designation},
+    {L"name", 10377, NameColumnTable::name},
+    {L"parent", 10378, NameColumnTable::parent},
+    {L"included", 10823, NameColumnTable::included},
+    {L"direction", 10379, NameColumnTable::direction},
+    {L"plySource", 10521, NameColumnTable::plySource},
+    {L"cs", 10380, NameColumnTable::cs},
+    {L"material", 10381, NameColumnTable::material},
+    {L"drapeMaterialType", 10971, NameColumnTable::materialType},
+    {L"thickness", 10674, NameColumnTable::thickness},
+    {L"thicknessMonolayer", 10795, NameColumnTable::thicknessMonolayer},
+    {L"scale", 10965, NameColumnTable::scale},
+    {L"cellSize", 10966, NameColumnTable::cellSize},
+    {L"drapeWrnAnlgeLimit", 10967, NameColumnTable::drapeWrnAnlgeLimit},
+    {L"drapeAnlgeLimit", 10968, NameColumnTable::drapeAngleLimit},
+    {L"drapeMaxDeviation", 10969, NameColumnTable::drapeMaxDeviation},
+    {L"rectifyStatus", 11050, NameColumnTable::rectifyStatus},
+    {L"color", 10382, NameColumnTable::color},
+};
+
+namespace {
+
+using N = NameColumnTable;
+using ColumnCasting = std::vector<std::pair<NameColumnTable, int>>;
+
+const ColumnCasting& castingOf(TreeRepState state) {
+  static const ColumnCasting complete = [] {
+    ColumnCasting c;
+    for (std::uint32_t k = 2; k <= 14; ++k) c.emplace_back(static_cast<N>(k), static_cast<int>(k));
+    return c;
+  }();
+  static const ColumnCasting layup = {{N::designation, 2}, {N::name, 3}, {N::parent, 4},
+                                      {N::included, 5},    {N::cs, 6},   {N::material, 7}};
+  static const ColumnCasting ply = {{N::designation, 2}, {N::name, 3},       {N::parent, 4},
+                                    {N::included, 5},    {N::direction, 6},  {N::plySource, 7},
+                                    {N::cs, 8},          {N::material, 9},   {N::thickness, 10},
+                                    {N::thicknessMonolayer, 11}, {N::rectifyStatus, 12}, {N::color, 13}};
+  static const ColumnCasting grid = {{N::designation, 2},        {N::name, 3},
+                                     {N::direction, 4},          {N::material, 5},
+                                     {N::materialType, 6},       {N::scale, 7},
+                                     {N::cellSize, 8},           {N::drapeWrnAnlgeLimit, 9},
+                                     {N::drapeAngleLimit, 10},   {N::drapeMaxDeviation, 11},
+                                     {N::rectifyStatus, 12},     {N::color, 13}};
+  static const ColumnCasting none;
+  switch (state) {
+    case TreeRepState::CompleteRep: return complete;
+    case TreeRepState::LayupRep: return layup;
+    case TreeRepState::PlyRep: return ply;
+    case TreeRepState::GridRep: return grid;
+  }
+  return none;
+}
+
+bool knownState(TreeRepState state) {
+  return static_cast<std::uint32_t>(state) < kTreeRepStateCount;
+}
+
+}  // namespace
+
+int getColumnPos(NameColumnTable type, TreeRepState treeState) {
+  if (type == N::structures) return 0;
+  if (type == N::icon) return 1;
+  if (!knownState(treeState)) return -1;
+  for (const auto& [kind, pos] : castingOf(treeState))
+    if (kind == type) return pos;
+  return -1;
+}
+
+NameColumnTable getNameColumn(int pos, TreeRepState treeState) {
+  if (pos == 1) return N::icon;
+  if (pos == 0 || !knownState(treeState)) return N::structures;
+  for (const auto& [kind, at] : castingOf(treeState))
+    if (at == pos) return kind;
+  return N::structures;
+}
+
+const TableItem* TableRow::getItemByNavigatorType(NameColumnTable type) const {
+  for (const TableItem& item : m_items)
+    if (item.m_type == type) return &item;
+  return nullptr;
+}
+
+void TableRow::setValue(NameColumnTable type, std::wstring value) {
+  for (TableItem& item : m_items)
+    if (item.m_type == type) {
+      item.m_value = std::move(value);
+      return;
+    }
+}
+
+std::wstring TableRow::getValue(NameColumnTable type) const {
+  const TableItem* item = getItemByNavigatorType(type);
+  return item ? item->m_value : std::wstring();
+}
+
+bool TableRow::isItemVisible(NameColumnTable type) const {
+  const TableItem* item = getItemByNavigatorType(type);
+  return item && item->m_visible;
+}
+
+bool isOnly(const std::vector<EditObject>& items, const std::vector<EditObjType>& types) {
+  for (const EditObject& item : items) {
+    bool found = false;
+    for (EditObjType type : types) found = found || item.m_editObj == type;
+    if (!found) return false;
+  }
+  return true;
+}

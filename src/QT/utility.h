@@ -92,3 +92,37 @@ struct EditObject {
   std::uint32_t elementPos = kNotSet;  // the element's position, or a region's id
   std::uint32_t dartPos = kNotSet;     // a dart's id
 };
+
+#include <vector>
+
+// The columns of the tree in the order of the column chooser; per
+// representation the ones its filter passes stand at positions 0, 1, 2 ...
+extern const std::vector<ColumnUnit> headerList;
+
+// The tree column of a kind in a representation; -1 when it has none there.
+int getColumnPos(NameColumnTable type, TreeRepState treeState);
+// The kind shown at a tree column; `structures` where no column stands.
+NameColumnTable getNameColumn(int pos, TreeRepState treeState);
+
+// One cell of a structure-table row.
+struct TableItem {
+  NameColumnTable m_type;
+  std::wstring m_value;
+  bool m_visible;
+};
+
+// One row of the structure table; lookups take the first cell of a kind.
+struct TableRow {
+  void insert(NameColumnTable type, std::wstring value, bool visible) {
+    m_items.push_back({type, std::move(value), visible});
+  }
+  const TableItem* getItemByNavigatorType(NameColumnTable type) const;
+  void setValue(NameColumnTable type, std::wstring value);
+  std::wstring getValue(NameColumnTable type) const;
+  bool isItemVisible(NameColumnTable type) const;
+
+  std::vector<TableItem> m_items;
+};
+
+// Whether every object is of one of the kinds (true for no objects).
+bool isOnly(const std::vector<EditObject>& items, const std::vector<EditObjType>& types);

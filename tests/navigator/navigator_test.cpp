@@ -1,0 +1,168 @@
+// The structure navigator on an offscreen Qt application that the test
+// program owns, as the host does.
+#include "Commands.h"
+#include "CompositeAppMng.h"
+#include "Configuration.h"
+#include "QT/QLayersDialog.h"
+#include "QT/QtApp.h"
+#include "support/CompositeFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+class NavigatorTest : public CompositeFixture {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    makeLayup(L"Skin", 2);
+    makeLayup(L"Cap", 3);
+    session.journal().clear();
+  }
+
+  QLayersDialog* dialog() const { return static_cast<QLayersDialog*>(QtApp::navigatorWidget()); }
+  std::vector<QTreeWidgetItem*> rows() const {
+    std::vector<QTreeWidgetItem*> all;
+    for (QTreeWidgetItemIterator it(dialog()->tree()); *it; ++it) all.push_back(*it);
+    return all;
+  }
+  void press(const char* name) { dialog()->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
+  std::shared_ptr<Configuration> storedConfiguration() {
+    auto appMng = std::make_shared<vcm3D::CompositeAppMng>(document3D(), nullptr);
+    appMng->readConfig();
+    return std::dynamic_pointer_cast<Configuration>(appMng->getConfiguration());
+  }
+};
+
+TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
+  EXPECT_FALSE(QtApp::isRunNavigator());
+  Command::runCommand(4, L"");
+  ASSERT_TRUE(QtApp::isRunNavigator());
+  bool enable = false;
+  int checked = 0;
+  std::wstring reason;
+  LibCommandState(4, enable, checked, reason);
+  EXPECT_EQ(checked, 1);
+
+  // Layups with their plies in element order; steps run across layups.
+  std::vector<QTreeWidgetItem*> all = rows();
+  ASSERT_EQ(all.size(), 7u);
+  const int step = getColumnPos(NameColumnTable::step, TreeRepState::CompleteRep);
+  EXPECT_EQ(all[0]->text(0), "Laminate");
+  EXPECT_EQ(all[0]->childCount(), 2);
+  EXPECT_EQ(all[3]->text(0), "Laminate");
+  EXPECT_EQ(all[4]->text(step), "3");
+  EXPECT_EQ(all[6]->text(step), "5");
+
+  // A second run refills the one dialog.
+  QWidget* first = QtApp::navigatorWidget();
+  Command::runCommand(4, L"");
+  EXPECT_EQ(QtApp::navigatorWidget(), first);
+  EXPECT_EQ(rows().size(), 7u);
+
+  // A host process beginning closes it without saving.
+  session.journal().clear();
+  zmEvent::host::raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument>(document3D()), 7);
+  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_FALSE(QtApp::isRunNavigator());
+  LibCommandState(4, enable, checked, reason);
+  EXPECT_EQ(checked, 0);
+}
+
+TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
+  struct Case {
+    const char* button;
+    int row;  // -1: nothing selected
+    unsigned command;
+    std::wstring process;  // what the started process is called
+  };
+  const Case cases[] = {
+      {"pb_add_lay", -1, 2, L"Layup"},
+      {"pb_add_ply", 2, 3, L"Ply"},
+      {"pb_edit", 5, 999, L"Ply editing"},
+      {"pb_edit", 3, 998, L"Layup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
+    Command::runCommand(4, L"");
+    ASSERT_TRUE(QtApp::isRunNavigator());
+    if (c.row >= 0) dialog()->tree()->setCurrentItem(rows()[c.row]);
+    session.journal().clear();
+    press(c.button);
+    EXPECT_FALSE(QtApp::isRunNavigator());
+    // The settings were written before the command ran, and its process started.
+    EXPECT_FALSE(entries("storage").empty());
+    bool started = false;
+    for (const auto& e : entries("process"))
+      started = started || (e.text.starts_with(L"started: ") && e.text.find(c.process) != std::wstring::npos);
+    EXPECT_TRUE(started);
+    // Ended, the process started from the navigator opens it again.
+    session.escape(false);
+    EXPECT_TRUE(QtApp::isRunNavigator());
+  }
+}
+
+TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
+  Command::runCommand(4, L"");
+  const int included = getColumnPos(NameColumnTable::included, TreeRepState::CompleteRep);
+  const int name = getColumnPos(NameColumnTable::name, TreeRepState::CompleteRep);
+  dialog()->tree()->setSectionHidden(name, true);
+  dialog()->tree()->setSectionHidden(included, false);
+  dialog()->tree()->header()->resizeSection(included, 77);
+  dialog()->setDialogPosition(Rect(120, 140, 420, 860));
+  press("pb_ok");
+  EXPECT_FALSE(QtApp::isRunNavigator());
+
+  auto stored = storedConfiguration();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->m_rect, Rect(120, 140, 420, 860));
+  auto find = [&](NameColumnTable kind) {
+    for (const ColumnData& d : stored->m_columnsData)
+      if (d.m_type == kind) return d;
+    return ColumnData{kind, true, 999};
+  };
+  EXPECT_EQ(find(NameColumnTable::name), (ColumnData{NameColumnTable::name, false, 0}));
+  EXPECT_EQ(find(NameColumnTable::included), (ColumnData{NameColumnTable::included, true, 77}));
+
+  // Reopened: the columns come back; Cancel then writes nothing.
+  Command::runCommand(4, L"");
+  EXPECT_TRUE(dialog()->tree()->header()->isSectionHidden(name));
+  EXPECT_EQ(dialog()->tree()->header()->sectionSize(included), 77);
+  EXPECT_EQ(dialog()->geometry(), QRect(140, 120, 860, 420));
+  dialog()->tree()->setSectionHidden(name, false);
+  session.journal().clear();
+  press("pb_cancel");
+  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
+}
+
+TEST_F(NavigatorTest, UnloadLeavesNoDialogOrFilterBehind) {
+  Command::runCommand(4, L"");
+  QPointer<QWidget> widget = QtApp::navigatorWidget();
+  ASSERT_TRUE(widget);
+  UnloadZenmarLibrary();
+  EXPECT_TRUE(widget.isNull());
+  EXPECT_EQ(QtApp::navigatorWidget(), nullptr);
+  EXPECT_FALSE(QtApp::isRunNavigator());
+  // A tool-tip event now reaches the widget itself, not the dialog's filter.
+  QWidget probe;
+  probe.setToolTip(QStringLiteral("probe"));
+  QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+  QApplication::sendEvent(&probe, &tip);
+  EXPECT_TRUE(tip.isAccepted());
+  InitLibrary(&session.app());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
