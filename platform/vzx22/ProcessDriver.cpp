@@ -257,6 +257,8 @@ bool ProcessDriver::start(const ProcessBasePtr& process, ProcessBase& self) {
   run->watcher->SetHandler(run->handler.get());
   m_runs.push_back(run);
   journal().add({"process", 0, 0, L"started: " + run->api->GetCaption(), doc->GetName()});
+  // The document's watchers hear that a host process begins.
+  zmEvent::host::raiseBeginProcess(docPtr, static_cast<int>(m_runs.size()));
 
   call(*run, L"start", [](ProcessBase& p) {
     p.resetState();
