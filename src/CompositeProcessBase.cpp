@@ -181,6 +181,17 @@ bool CompositeProcessBase::FilterObject(zmapi::IModelObjectPtr object) const {
   return filterProcessObjs(zmapi::IZenmarAPIObjectPtr(object)) == vzx22::fr_ZenmarObj;
 }
 
+bool CompositeProcessBase::takePreSelection() {
+  Highlighter& highlighter = getHighlighter();
+  bool changed = false;
+  int count = highlighter.GetSelectionCount();
+  for (int i = 0; i < count; ++i) {
+    zmapi::IZenmarAPIObjectPtr object = highlighter.GetSelectedObjectByIndex(i);
+    if (filterEntity(object) && receiveMouseDown(object)) changed = true;
+  }
+  return changed;
+}
+
 void CompositeProcessBase::redrawAfterPick() {
   redrawPhantom();
   updateHighlighting();

@@ -140,6 +140,9 @@ protected:
   void takeHostCancel();
   // The redraws after an accepted pick, in their order.
   void redrawAfterPick();
+  // Offers each object selected before the process started to the pick
+  // filter and then as a pick; true when any pick was taken.
+  bool takePreSelection();
   // The visible elements of the selected layups, as the ply list shows them.
   std::vector<std::wstring> visibleSelectedElementIds() const;
 

@@ -262,14 +262,7 @@ bool LayupVisualProcess::ProcessingGroupObjects(const std::vector<zmapi::IZenmar
 // A pre-selection of a shell and then a curve sets the base surface and then
 // the boundary: each accepted pick moves the state on.
 void LayupVisualProcess::initSelection() {
-  Highlighter& highlighter = getHighlighter();
-  bool changed = false;
-  int count = highlighter.GetSelectionCount();
-  for (int i = 0; i < count; ++i) {
-    zmapi::IZenmarAPIObjectPtr object = highlighter.GetSelectedObjectByIndex(i);
-    if (filterEntity(object) && receiveMouseDown(object)) changed = true;
-  }
-  if (changed) {
+  if (takePreSelection()) {
     updateHighlighting();
     redrawPhantom();
     updateManipulator();
@@ -277,7 +270,7 @@ void LayupVisualProcess::initSelection() {
     UpdateDoubleEdit();
     updateControls();
   }
-  highlighter.UnHighlightAll();
+  getHighlighter().UnHighlightAll();
 }
 
 // ---------------------------------------------------------------- the view

@@ -205,15 +205,8 @@ bool PlyVisualProcess::ProcessingGroupObjects(const std::vector<zmapi::IZenmarAP
 }
 
 void PlyVisualProcess::initSelection() {
-  Highlighter& highlighter = getHighlighter();
-  bool changed = false;
-  int count = highlighter.GetSelectionCount();
-  for (int i = 0; i < count; ++i) {
-    zmapi::IZenmarAPIObjectPtr object = highlighter.GetSelectedObjectByIndex(i);
-    if (filterEntity(object) && receiveMouseDown(object)) changed = true;
-  }
-  if (changed) redrawAfterPick();
-  highlighter.UnHighlightAll();
+  if (takePreSelection()) redrawAfterPick();
+  getHighlighter().UnHighlightAll();
 }
 
 bool PlyVisualProcess::runTakeObjectProcess(vzx22::ProcessTypeEnum type, zmapi::IModelObjectPtr) {
