@@ -1,7 +1,7 @@
 // The core process driven as the host drives it: the core commands run by
 // id, picks, panel commands, Enter and Esc through the host's process
 // machinery, then the document, the host's calls and the journal read back.
-#include "support/CompositeFixture.h"
+#include "support/ProcessFixture.h"
 
 #include "Commands.h"
 #include "CoreVisualProcess.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int kDesignation = 10439, kName = 10442, kSource = 10446, kBorders = 10668, kGrid = 10158;
 constexpr int kCoreColor = 6008319;
 
-class CoreProcessTest : public CompositeFixture {
+class CoreProcessTest : public ProcessFixture<vcm3D::CoreVisualProcess> {
 protected:
   void SetUp() override {
     CompositeFixture::SetUp();
@@ -30,13 +30,6 @@ protected:
     addCurve(L"Edge", {{40, 20, 0}, {80, 20, 0}, {80, 50, 0}, {40, 50, 0}, {40, 20, 0}});
     makeLayup(L"Sandwich", 0);
     session.journal().clear();
-  }
-  void TearDown() override {
-    if (host::processHost()) {
-      host::processHost()->endAll();
-      vzx22::ProcessDriver::instance().clearAnswers();
-    }
-    CompositeFixture::TearDown();
   }
 
   // A body of six plane faces spanning the box.
@@ -57,29 +50,7 @@ protected:
     return body;
   }
 
-  static void run(unsigned id) { RunCommand(id, zmRunCommandMenu); }
-  static std::shared_ptr<vcm3D::CoreVisualProcess> running() {
-    return std::dynamic_pointer_cast<vcm3D::CoreVisualProcess>(vzx22::ProcessDriver::instance().running());
-  }
-  static CoreProcessState state() { return running()->getProcessState(); }
-  template <class I>
-  static SmartPtr<I> control(int id) {
-    return running()->getProcessTool().getControl<I>(id);
-  }
-  static std::wstring text(int id) { return control<IPropertyEdit>(id)->GetText(); }
-  static std::vector<std::wstring> rows() {
-    std::vector<std::wstring> texts;
-    auto list = control<IPropertyEditList>(kBorders);
-    for (int r = 0; r < list->GetRowCount(); ++r) texts.push_back(list->GetRowText(r));
-    return texts;
-  }
-  std::vector<int> requests() const {
-    std::vector<int> found;
-    for (const host::JournalEntry& e : entries("command"))
-      if (e.text == L"requested") found.push_back(e.id);
-    return found;
-  }
-  int steps() const { return Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())); }
+  static std::vector<std::wstring> rows() { return ProcessFixture::rows(kBorders); }
   // The cores of the layup as the model loads them again; they live until
   // the next call.
   std::vector<std::shared_ptr<vcm3D::ImpVisualCoreEditor>> storedCores() {
@@ -161,7 +132,7 @@ TEST_F(CoreProcessTest, CreatingWritesTheCoreInOneStepHidesItsBodyAndAsksForTheC
   EXPECT_EQ(bodyCalls(foam), (std::vector<std::wstring>{L"mass calculate " + id, L"mass option " + id + L" true",
                                                          L"mass value " + id + L" 0", L"update " + id}));
   EXPECT_EQ(steps(), before + 1);
-  EXPECT_EQ(requests(), std::vector<int>{11});
+  EXPECT_EQ(requestedIds(), std::vector<int>{11});
 }
 
 TEST_F(CoreProcessTest, EscLeavesTheDocumentAsItWas) {
@@ -173,7 +144,7 @@ TEST_F(CoreProcessTest, EscLeavesTheDocumentAsItWas) {
   EXPECT_EQ(document->snapshot(), before);
   EXPECT_EQ(steps(), stepsBefore);
   EXPECT_FALSE(foam->IsHidden());
-  EXPECT_TRUE(requests().empty());
+  EXPECT_TRUE(requestedIds().empty());
 }
 
 TEST_F(CoreProcessTest, BordersToggleAndSelectedOnesAreDeletedTogether) {
@@ -222,5 +193,5 @@ TEST_F(CoreProcessTest, EditingChangesTheNamedCoreAndDoesNotRestart) {
   auto cores = storedCores();
   ASSERT_EQ(cores.size(), 1u);
   EXPECT_EQ(cores[0]->getName(), L"Balsa");
-  EXPECT_EQ(std::count(requests().begin(), requests().end(), 11), 0);
+  EXPECT_EQ(std::count(requestedIds().begin(), requestedIds().end(), 11), 0);
 }

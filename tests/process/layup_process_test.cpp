@@ -1,7 +1,7 @@
 // The layup process driven as the host drives it: the layup commands run by
 // id, picks, panel commands and values, Enter and Esc through the host's
 // process machinery, then the document and the journal read back.
-#include "support/CompositeFixture.h"
+#include "support/ProcessFixture.h"
 
 #include "LayupVisualProcess.h"
 
@@ -29,7 +29,7 @@ SmartPtr<IAPIObject> api(const IModelObjectPtr& o) {
   return SmartPtr<IAPIObject>(o);
 }
 
-class LayupProcessTest : public CompositeFixture {
+class LayupProcessTest : public ProcessFixture<vcm3D::LayupVisualProcess> {
 protected:
   void SetUp() override {
     CompositeFixture::SetUp();
@@ -43,12 +43,9 @@ protected:
     session.journal().clear();
   }
   void TearDown() override {
-    if (host::processHost()) {
+    if (host::processHost())
       host::processHost()->setApplicationOperationEffect(host::ApplicationOperationEffect::CopyPropertiesPick);
-      host::processHost()->endAll();
-      vzx22::ProcessDriver::instance().clearAnswers();
-    }
-    CompositeFixture::TearDown();
+    ProcessFixture::TearDown();
   }
 
   IModelObjectPtr addSystem(const std::wstring& name, const MbCartPoint3D& origin) {
@@ -57,26 +54,9 @@ protected:
     return system;
   }
 
-  // As the host's menu runs a command.
-  static void run(unsigned id) { RunCommand(id, zmRunCommandMenu); }
-  static std::shared_ptr<vcm3D::LayupVisualProcess> running() {
-    return std::dynamic_pointer_cast<vcm3D::LayupVisualProcess>(vzx22::ProcessDriver::instance().running());
-  }
   static bool enterEnabled() {
     auto process = running();
     return process && process->getEnterEnable();
-  }
-  static LayupProcessState state() { return running()->getProcessState(); }
-  template <class I>
-  static SmartPtr<I> control(int id) {
-    return running()->getProcessTool().getControl<I>(id);
-  }
-  static std::wstring text(int id) { return control<IPropertyEdit>(id)->GetText(); }
-  static std::vector<std::wstring> rows(int id) {
-    std::vector<std::wstring> texts;
-    auto list = control<IPropertyEditList>(id);
-    for (int r = 0; r < list->GetRowCount(); ++r) texts.push_back(list->GetRowText(r));
-    return texts;
   }
   static bool shown(int id) { return host::panelControlOf(control<IPropertyControl>(id))->isShown(); }
   static std::shared_ptr<vcm3D::ImpVisualCompEditor> workLayup() {
@@ -86,13 +66,6 @@ protected:
     IUserFolderPtr folder = part->FindUserFolder(L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}");
     return folder ? folder->GetObjects() : std::vector<IModelObjectPtr>();
   }
-  std::vector<host::JournalEntry> requests() const {
-    std::vector<host::JournalEntry> found;
-    for (const host::JournalEntry& e : entries("command"))
-      if (e.text == L"requested") found.push_back(e);
-    return found;
-  }
-  int steps() const { return Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())); }
   void chooseSystem(const std::wstring& name) { ASSERT_TRUE(session.setControl(kSystems, name)); }
 
   IModelObjectPtr outline;

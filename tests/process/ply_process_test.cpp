@@ -2,7 +2,7 @@
 // picks, panel commands and values, the start-point hot point, Enter and Esc
 // through the host's process machinery, then the document and the journal
 // read back.
-#include "support/CompositeFixture.h"
+#include "support/ProcessFixture.h"
 
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"
@@ -22,7 +22,7 @@ constexpr int kDesignation = 10234, kName = 10084, kUV = 10720, kStartPoint = 10
               kMaterialChoice = 10152, kMaterial = 10168;
 constexpr int kChooseMaterial = 10002;
 
-class PlyProcessTest : public CompositeFixture {
+class PlyProcessTest : public ProcessFixture<vcm3D::PlyVisualProcess> {
 protected:
   void SetUp() override {
     CompositeFixture::SetUp();
@@ -30,38 +30,8 @@ protected:
     getTolmeraIntegrator()->clearChoices();
     session.journal().clear();
   }
-  void TearDown() override {
-    if (host::processHost()) {
-      host::processHost()->endAll();
-      vzx22::ProcessDriver::instance().clearAnswers();
-    }
-    CompositeFixture::TearDown();
-  }
 
-  static void run(unsigned id) { RunCommand(id, zmRunCommandMenu); }
-  static std::shared_ptr<vcm3D::PlyVisualProcess> running() {
-    return std::dynamic_pointer_cast<vcm3D::PlyVisualProcess>(vzx22::ProcessDriver::instance().running());
-  }
   static std::shared_ptr<vcm3D::ImpVisualPlyEditor> workPly() { return running()->plyEditor(); }
-  static CompositeProcessState state() { return running()->getProcessState(); }
-  template <class I>
-  static SmartPtr<I> control(int id) {
-    return running()->getProcessTool().getControl<I>(id);
-  }
-  static std::wstring text(int id) { return control<IPropertyEdit>(id)->GetText(); }
-  static std::vector<std::wstring> rows(int id) {
-    std::vector<std::wstring> texts;
-    auto list = control<IPropertyEditList>(id);
-    for (int r = 0; r < list->GetRowCount(); ++r) texts.push_back(list->GetRowText(r));
-    return texts;
-  }
-  std::vector<host::JournalEntry> requests() const {
-    std::vector<host::JournalEntry> found;
-    for (const host::JournalEntry& e : entries("command"))
-      if (e.text == L"requested") found.push_back(e);
-    return found;
-  }
-  int steps() const { return Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())); }
   // The plies of the first layup as the model loads them again; they live
   // until the next call.
   std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> storedPlies() {

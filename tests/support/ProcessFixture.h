@@ -1,0 +1,57 @@
+#pragma once
+// A composite part on which a test plays the host around one kind of
+// process: it runs a command as the menu does, reads the running process and
+// its panel, reads what the module asked of the host, and ends whatever is
+// still running when the test is over.
+#include "support/CompositeFixture.h"
+
+#include "ProcessDriver.h"
+#include "Undo3DHelper.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+template <class Process>
+class ProcessFixture : public CompositeFixture {
+protected:
+  void TearDown() override {
+    if (zmapi::host::processHost()) {
+      zmapi::host::processHost()->endAll();
+      vzx22::ProcessDriver::instance().clearAnswers();
+    }
+    CompositeFixture::TearDown();
+  }
+
+  // As the host's menu runs a command.
+  static void run(unsigned id) { RunCommand(id, zmapi::zmRunCommandMenu); }
+  static std::shared_ptr<Process> running() {
+    return std::dynamic_pointer_cast<Process>(vzx22::ProcessDriver::instance().running());
+  }
+  static auto state() { return running()->getProcessState(); }
+  template <class I>
+  static zmapi::SmartPtr<I> control(int id) {
+    return running()->getProcessTool().template getControl<I>(id);
+  }
+  static std::wstring text(int id) { return control<zmapi::IPropertyEdit>(id)->GetText(); }
+  static std::vector<std::wstring> rows(int id) {
+    std::vector<std::wstring> texts;
+    auto list = control<zmapi::IPropertyEditList>(id);
+    for (int r = 0; r < list->GetRowCount(); ++r) texts.push_back(list->GetRowText(r));
+    return texts;
+  }
+
+  // The commands the module asked the host to run, in order.
+  std::vector<zmapi::host::JournalEntry> requests() const {
+    std::vector<zmapi::host::JournalEntry> found;
+    for (const zmapi::host::JournalEntry& e : entries("command"))
+      if (e.text == L"requested") found.push_back(e);
+    return found;
+  }
+  std::vector<int> requestedIds() const {
+    std::vector<int> ids;
+    for (const zmapi::host::JournalEntry& e : requests()) ids.push_back(e.id);
+    return ids;
+  }
+  int steps() const { return Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())); }
+};
