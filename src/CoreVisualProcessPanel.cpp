@@ -50,10 +50,6 @@ std::wstring number(double value) {
   return fmt::format(L"{:.6g}", value);
 }
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // One row of the properties grid: its title and its value, never editable
 // here.
 void setGridRow(zmapi::IPropertyGrid& grid, int row, int titleId, const std::wstring& value) {

@@ -2,6 +2,7 @@
 // Declarations shared by the whole module: its name, texts, paths and the
 // pointer types of its main objects.
 #include "ResourceLoader.h"
+#include "SmartPtr.h"
 
 #include <map>
 #include <memory>
@@ -15,6 +16,13 @@ class ImpVisualCompositeEditor;
 class ImpVisualCompEditor;
 }  // namespace vcm3D
 class CompositeProcessBase;
+
+// The common interface of a host object, the form in which handles,
+// highlighting and picks take it; empty for an empty pointer.
+template <class I>
+zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::SmartPtr<I>& object) {
+  return zmapi::SmartPtr<zmapi::IAPIObject>(object);
+}
 
 using CompositeAppMngPtr = std::shared_ptr<vcm3D::CompositeAppMng>;
 using ImpVisualCompositeEditorPtr = std::shared_ptr<vcm3D::ImpVisualCompositeEditor>;

@@ -18,10 +18,6 @@ namespace {
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
 constexpr int IDS_LAYUP_NAME = 10081;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // The first top-level "settings" node of a context text; empty when the
 // text does not parse or has none.
 pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlContext) {

@@ -30,10 +30,6 @@ ocm3D::SingleModelType kindOfGuid(const std::wstring& guid) {
   return ocm3D::SingleModelType::Unknown;
 }
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 }  // namespace
 
 ImpVisualCompEditor::ImpVisualCompEditor(const ocm3D::CompositeSettings& compSettings)

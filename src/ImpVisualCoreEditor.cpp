@@ -18,10 +18,6 @@ constexpr long kCoreIcon = 0xE085;
 // Curves closer than this (mm) at their ends are joined into one contour.
 constexpr double kJoinTolerance = 0.01;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 WrapSomething wrapOf(const IModelObjectPtr& object) {
   WrapSomething handle;
   ZenmarAppl::GetWrapperFromZmAPI(api(object), handle, true);

@@ -24,10 +24,6 @@ std::wstring propertyLibraryPath() {
   return ZenmarAppl::GetFullPathFromSystemPath(kPropertyLibrary, zmapi::zmApplications);
 }
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IZenmarAPIObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // Two handles name the same host object (see isCurrent).
 bool sameHandles(const WrapSomething& a, const WrapSomething& b) {
   if (!a.isDefined() || !b.isDefined()) return !a.isDefined() && !b.isDefined();

@@ -27,10 +27,6 @@ constexpr double kCurveTolerance = 0.01;
 
 using Helper = AdditionGeometryHelper<ImpVisualCompEditor>;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::SmartPtr<zmapi::IZenmarAPIObject>& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // The object's curve lies on the layup's base surface.
 bool curveOnBase(const ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object, bool boundary) {
   zmapi::IModelObjectPtr curve = ZenmarAppl::GetCurve(object, boundary, kCurveTolerance);

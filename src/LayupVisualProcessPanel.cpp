@@ -69,10 +69,6 @@ constexpr int kMoveOptions = 3;
 
 using IModelObjectPtr = zmapi::IModelObjectPtr;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const IModelObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // A control registered under its id, with its caption.
 template <class T>
 zmapi::SmartPtr<T> registered(ProcessTool& tool, const zmapi::SmartPtr<T>& control, int id) {

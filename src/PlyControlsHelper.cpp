@@ -33,10 +33,6 @@ constexpr int kOwnMaterial = 1;
 using IModelObjectPtr = zmapi::IModelObjectPtr;
 using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::IZenmarAPIObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 int idOf(const zmapi::IPropertyControlPtr& control) {
   return control ? control->GetId() : 0;
 }

@@ -26,10 +26,6 @@ constexpr int kPlyCreateCommand = 3;
 constexpr std::uint32_t kPreviewModels =
     ocm3D::rdtGeometry | ocm3D::rdtRosette | ocm3D::rdtBorderCurves | ocm3D::rdtFinalCurves;
 
-zmapi::SmartPtr<zmapi::IAPIObject> api(const zmapi::IZenmarAPIObjectPtr& o) {
-  return zmapi::SmartPtr<zmapi::IAPIObject>(o);
-}
-
 // Rebuild errors that leave nothing to write.
 bool blocksEnter(ocm3D::WarningType type) {
   return type == ocm3D::wt_errorLayup || type == ocm3D::wt_errorWrongCutObj || type == ocm3D::wt_errorOffset;
