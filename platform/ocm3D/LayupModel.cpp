@@ -51,8 +51,11 @@ void transferDart(Dart& d, Io& io) {
   io.number("angle", d.m_angle);
   io.flag("symmetry", d.m_symmetry);
   io.flag("direction", d.m_direction);
-  io.references("points", d.m_points);
+  io.kind("shape", d.m_shapeType, dt_vShape, dt_slit);
+  io.reference("boundPoint", d.m_boundPoint);
+  io.reference("shellPoint", d.m_shellPoint);
   io.reference("trajectory", d.m_trajectory);
+  io.reference("border", d.m_border);
 }
 
 template <class Region, class Io>
@@ -61,7 +64,7 @@ void transferRegion(Region& r, Io& io) {
   io.number("color", r.m_color);
   io.references("cuts", r.m_cuts);
   io.references("pointerPoints", r.m_pointerPoints);
-  io.references("exclusions", r.m_exclusions);
+  io.number("excluded", r.m_excludedKinds);
 }
 
 }  // namespace
@@ -102,6 +105,15 @@ std::shared_ptr<IDartModel> LayupParam::findDartModel(std::uint32_t id) const {
 std::shared_ptr<IDartModel> LayupParam::createDartModel(DartMethod method) {
   auto model = std::make_shared<IDartModel>(m_nextDartId++, method);
   m_darts[model->getId()] = model;
+  return model;
+}
+
+std::shared_ptr<IDartModel> LayupParam::replaceDartModel(std::uint32_t id, DartMethod method) {
+  auto found = m_darts.find(id);
+  if (found == m_darts.end()) return {};
+  auto model = std::make_shared<IDartModel>(*found->second);
+  model->setMethod(method);
+  found->second = model;
   return model;
 }
 

@@ -45,30 +45,6 @@ MbVector3D rotated(const MbVector3D& vector, const MbVector3D& axis, double angl
   return vector * c + axis.Cross(vector) * s + axis * (axis.Dot(vector) * (1.0 - c));
 }
 
-// The edge from a to b in parameters, split until the surface strays from
-// each chord by at most `sag` (at most 64 pieces); `a` and the inner points
-// are appended, `b` is not.
-void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag,
-                std::vector<MbCartPoint>& points) {
-  auto on = [&face](const MbCartPoint& uv) {
-    MbCartPoint3D p;
-    face.PointOn(uv.x, uv.y, p);
-    return p;
-  };
-  auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
-  std::size_t pieces = 1;
-  for (; pieces < 64; pieces *= 2) {
-    double worst = 0.0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      MbCartPoint3D p = on(at(i, pieces)), q = on(at(i + 1, pieces));
-      MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
-      worst = std::max(worst, chordMiddle.DistanceToPoint(on(at(2 * i + 1, 2 * pieces))));
-    }
-    if (worst <= sag) break;
-  }
-  for (std::size_t i = 0; i < pieces; ++i) points.push_back(at(i, pieces));
-}
-
 // The colours of the standard angles, from -90 to 90 degrees; angles
 // between two of them mix their colours in proportion.
 struct AngleStop {
@@ -262,12 +238,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     std::vector<const Loop2D*> rings{&piece.area.outer};
     for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
     for (const Loop2D* ring : rings) {
-      std::vector<MbCartPoint> dense;
-      if (isPlane(face))
-        dense = *ring;
-      else
-        for (std::size_t i = 0; i < ring->size(); ++i)
-          appendEdge(face, (*ring)[i], (*ring)[(i + 1) % ring->size()], sag > 0.0 ? sag : Math::visualSag, dense);
+      const std::vector<MbCartPoint> dense = denseLoop(face, *ring, sag);
       PreviewLoop loop{&face, {}, {}, ring != rings.front()};
       for (const MbCartPoint& p : dense) {
         MbCartPoint3D point;
@@ -295,7 +266,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     shell->GetFace(region->pieces.front().faceIndex)
         ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
   }
-  updatePreview(loops, labelAt);
+  updatePreview(*shell, *region, sag, loops, labelAt);
 
   for (const PreviewLoop& loop : loops) {
     std::vector<MbCartPoint3D> points = loop.points;
@@ -344,37 +315,16 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
   return markers;
 }
 
-// The mesh is each outer loop's triangles in its face's parameters, carried
-// onto the face; it has no points inside, so on a curved face its triangles
-// are chords between border points. Every loop is drawn as a closed line.
-void PlyRebuilder::updatePreview(const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt) {
+// The mesh is the region's (see regionMesh); every loop is drawn as a
+// closed line.
+void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                                 const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt) {
   // Display items carry host colours (0x00BBGGRR): the angle colour with its
   // red and blue exchanged.
   const std::uint32_t angle = getAngleColor();
   const std::uint32_t color = ((angle & 0xFFu) << 16) | (angle & 0xFF00u) | ((angle >> 16) & 0xFFu);
 
-  auto grid = std::make_shared<MbFloatGrid>();
-  for (const PreviewLoop& loop : loops) {
-    if (loop.hole) continue;
-    const auto base = static_cast<std::uint32_t>(grid->GetPointsCount());
-    std::vector<MbVector3D> normals(loop.points.size());
-    for (std::size_t i = 0; i < loop.points.size(); ++i) {
-      loop.face->Normal(loop.uv[i].x, loop.uv[i].y, normals[i]);
-      grid->AddPoint(MbFloatPoint3D(loop.points[i]), MbFloatVector3D(normals[i]));
-    }
-    // The triangles run counter-clockwise in the parameters. On a face whose
-    // normal that turns them away from (a face of the other sense) they are
-    // all turned over, so that the mesh faces the way its normals do.
-    const std::vector<detail::IndexTriangle> triangles = detail::triangulate(loop.uv);
-    double facing = 0.0;
-    for (const detail::IndexTriangle& t : triangles) {
-      const MbVector3D side = (loop.points[t[1]] - loop.points[t[0]]).Cross(loop.points[t[2]] - loop.points[t[0]]);
-      facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
-    }
-    for (const detail::IndexTriangle& t : triangles)
-      facing < 0.0 ? grid->AddTriangle(base + t[0], base + t[2], base + t[1])
-                   : grid->AddTriangle(base + t[0], base + t[1], base + t[2]);
-  }
+  SPtr<MbFloatGrid> grid = regionMesh(shell, region, sag);
   grid->SetColor(color);
   renew(m_grid, std::move(grid));
 

@@ -137,7 +137,8 @@ private:
     bool hole = false;
   };
   // The preview of the region's loops, the label at `labelAt`.
-  void updatePreview(const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
+  void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                     const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();

@@ -181,6 +181,28 @@ std::vector<Area2D> offsetArea(const Area2D& piece, double delta) {
   return largestFirst(std::move(pieces));
 }
 
+double overlapArea(const Area2D& a, const Area2D& b) {
+  if (a.outer.size() < 3 || b.outer.size() < 3) return 0.0;
+  MbRect bounds = boundsOf(a.outer);
+  bounds.Include(boundsOf(b.outer));
+  const Scale scale(bounds);
+  auto paths = [&scale](const Area2D& piece) {
+    Paths all{scale.to(piece.outer)};
+    for (const Loop2D& hole : piece.holes) all.push_back(scale.to(hole));
+    return all;
+  };
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(paths(a), ClipperLib::ptSubject, true);
+  clipper.AddPaths(paths(b), ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  double total = 0.0;
+  for (const Area2D& piece : pieces) total += piece.area();
+  return total;
+}
+
 bool loopHolds(const Loop2D& loop, const MbCartPoint& point, double tolerance) {
   if (loop.size() < 3) return false;
   if (nearBorder(loop, point, tolerance)) return true;

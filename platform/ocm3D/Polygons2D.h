@@ -40,6 +40,10 @@ ZM_EXPORT std::vector<Area2D> cutByCurves(const Loop2D& outline, const std::vect
 // Example: the square [0, 10]^2 offset by 1 is [-1, 11]^2; by -5, nothing.
 ZM_EXPORT std::vector<Area2D> offsetArea(const Area2D& piece, double delta);
 
+// The area the two pieces share.
+// Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
+ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);
+
 // Whether the piece holds `point`: inside its outer loop and inside none of
 // its holes, a point within `tolerance` of a border counting as held.
 ZM_EXPORT bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance = Math::region);

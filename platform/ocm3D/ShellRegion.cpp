@@ -1,6 +1,7 @@
 #include "ShellRegion.h"
 
 #include "HostGeometry.h"
+#include "Triangulation.h"
 
 #include "MbPlane.h"
 
@@ -12,8 +13,8 @@ namespace ocm3D {
 
 namespace {
 
-// How many equal pieces each straight piece of a cut is looked at in, to
-// find where it leaves a curved face.
+// How many points of each straight piece of a cut are looked at to find
+// whether it passes through a face's box.
 constexpr int kCutSamples = 32;
 
 bool isPlane(const MbFace& face) {
@@ -51,35 +52,32 @@ std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& po
   return uv;
 }
 
-// The stretches of an open curve that lie on the face, in its parameters;
-// only those that reach the face's box.
+// The stretches of an open curve that lie on the face, in its parameters:
+// runs of vertices on the face's surface (on a plane, anywhere in the plane)
+// of which some piece passes through the face's box.
 std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   std::vector<MbCartPoint3D> vertices;
   curve.GetVertices(vertices);
-  std::vector<MbCartPoint3D> samples;
-  for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-    for (int k = 0; k < kCutSamples; ++k) {
-      const double t = static_cast<double>(k) / kCutSamples;
-      samples.push_back(vertices[i] + (vertices[i + 1] - vertices[i]) * t);
-    }
-  if (!vertices.empty()) samples.push_back(vertices.back());
-
+  const double tolerance = paramTolerance(face);
+  auto reachesBox = [&](const Loop2D& run) {
+    for (std::size_t i = 0; i + 1 < run.size(); ++i)
+      for (int k = 0; k <= kCutSamples; ++k)
+        if (inBox(face, run[i] + (run[i + 1] - run[i]) * (static_cast<double>(k) / kCutSamples), tolerance))
+          return true;
+    return false;
+  };
   std::vector<Loop2D> stretches;
   Loop2D run;
-  bool reachesBox = false;
   auto close = [&] {
-    if (run.size() >= 2 && reachesBox) stretches.push_back(run);
+    if (run.size() >= 2 && reachesBox(run)) stretches.push_back(run);
     run.clear();
-    reachesBox = false;
   };
-  const double tolerance = paramTolerance(face);
-  for (const MbCartPoint3D& p : samples) {
+  for (const MbCartPoint3D& p : vertices) {
     std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
     if (!uv) {
       close();
       continue;
     }
-    reachesBox = reachesBox || inBox(face, *uv, tolerance);
     if (run.empty() || !run.back().IsSame(*uv, tolerance)) run.push_back(*uv);
   }
   close();
@@ -145,14 +143,26 @@ std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece
   return points;
 }
 
-// The area element |Su x Sv| of the face at (u, v), by central differences.
+// The derivative of the face's point along u (`alongU`) or v at (u, v): a
+// central difference refined once by Richardson's rule, so that both the
+// truncation and the rounding stay near 1e-11 of the result.
+std::optional<MbVector3D> derivative(const MbFace& face, double u, double v, bool alongU) {
+  const double h = 1e-3 * std::max(alongU ? face.GetUMax() - face.GetUMin() : face.GetVMax() - face.GetVMin(), 1e-9);
+  auto central = [&](double step) -> std::optional<MbVector3D> {
+    MbCartPoint3D before, after;
+    const double du = alongU ? step : 0.0, dv = alongU ? 0.0 : step;
+    if (!face.PointOn(u - du, v - dv, before) || !face.PointOn(u + du, v + dv, after)) return std::nullopt;
+    return (after - before) * (0.5 / step);
+  };
+  std::optional<MbVector3D> coarse = central(h), fine = central(0.5 * h);
+  if (!coarse || !fine) return std::nullopt;
+  return (*fine * 4.0 - *coarse) * (1.0 / 3.0);
+}
+
+// The area element |Su x Sv| of the face at (u, v).
 double areaElement(const MbFace& face, double u, double v) {
-  const double h = 1e-6 * extentOf(face);
-  MbCartPoint3D u0, u1, v0, v1;
-  if (!face.PointOn(u - h, v, u0) || !face.PointOn(u + h, v, u1) || !face.PointOn(u, v - h, v0) ||
-      !face.PointOn(u, v + h, v1))
-    return 0.0;
-  return ((u1 - u0) * (0.5 / h)).Cross((v1 - v0) * (0.5 / h)).Length();
+  std::optional<MbVector3D> su = derivative(face, u, v, true), sv = derivative(face, u, v, false);
+  return su && sv ? su->Cross(*sv).Length() : 0.0;
 }
 
 // The area element integrated over the loop, signed by its turn: fan
@@ -182,7 +192,95 @@ double loopIntegral(const MbFace& face, const Loop2D& loop) {
   return total;
 }
 
+// The edge from a to b in parameters, split until the surface strays from
+// each chord by at most `sag` (at most 64 pieces); `a` and the inner points
+// are appended, `b` is not.
+void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag,
+                std::vector<MbCartPoint>& points) {
+  auto on = [&face](const MbCartPoint& uv) {
+    MbCartPoint3D p;
+    face.PointOn(uv.x, uv.y, p);
+    return p;
+  };
+  auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
+  std::size_t pieces = 1;
+  for (; pieces < 64; pieces *= 2) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      MbCartPoint3D p = on(at(i, pieces)), q = on(at(i + 1, pieces));
+      MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
+      worst = std::max(worst, chordMiddle.DistanceToPoint(on(at(2 * i + 1, 2 * pieces))));
+    }
+    if (worst <= sag) break;
+  }
+  for (std::size_t i = 0; i < pieces; ++i) points.push_back(at(i, pieces));
+}
+
 }  // namespace
+
+Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag) {
+  if (isPlane(face)) return loop;
+  Loop2D dense;
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    appendEdge(face, loop[i], loop[(i + 1) % loop.size()], sag > 0.0 ? sag : Math::visualSag, dense);
+  return dense;
+}
+
+std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
+                                                      double sag) {
+  std::vector<std::vector<MbCartPoint3D>> borders;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    std::vector<const Loop2D*> rings{&piece.area.outer};
+    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
+    for (const Loop2D* ring : rings) {
+      std::vector<MbCartPoint3D> border;
+      for (const MbCartPoint& uv : denseLoop(*face, *ring, sag)) {
+        MbCartPoint3D p;
+        if (face->PointOn(uv.x, uv.y, p)) border.push_back(p);
+      }
+      if (border.size() >= 3) borders.push_back(std::move(border));
+    }
+  }
+  return borders;
+}
+
+SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    Loop2D uv;
+    std::vector<MbCartPoint3D> points;
+    for (const MbCartPoint& p : denseLoop(*face, piece.area.outer, sag)) {
+      MbCartPoint3D point;
+      if (!face->PointOn(p.x, p.y, point)) continue;
+      uv.push_back(p);
+      points.push_back(point);
+    }
+    if (points.size() < 3) continue;
+    const auto base = static_cast<std::uint32_t>(grid->GetPointsCount());
+    std::vector<MbVector3D> normals(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      face->Normal(uv[i].x, uv[i].y, normals[i]);
+      grid->AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
+    }
+    // The triangles run counter-clockwise in the parameters. On a face whose
+    // normal that turns them away from (a face of the other sense) they are
+    // all turned over, so that the mesh faces the way its normals do.
+    const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
+    double facing = 0.0;
+    for (const detail::IndexTriangle& t : triangles) {
+      const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+      facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
+    }
+    for (const detail::IndexTriangle& t : triangles)
+      facing < 0.0 ? grid->AddTriangle(base + t[0], base + t[2], base + t[1])
+                   : grid->AddTriangle(base + t[0], base + t[1], base + t[2]);
+  }
+  return grid;
+}
 
 std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                          const std::optional<ShellParam>& start) {

@@ -7,6 +7,7 @@
 #include "MbCartPoint3D.h"
 #include "MbCurve3D.h"
 #include "MbFaceShell.h"
+#include "MbFloatGrid.h"
 #include "SPtr.h"
 
 #include <cstddef>
@@ -63,5 +64,22 @@ ZM_EXPORT double regionArea(const MbFaceShell& shell, const ShellRegion& region)
 // of a face and its parameters there fall in a piece of that face.
 ZM_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point,
                            double tolerance = Math::lengthAccuracy);
+
+// The loop in the face's parameters with points added along each edge until
+// the face strays from every chord by at most `sag` (0 or less: the visual
+// sag); on a plane the loop as it is.
+ZM_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
+
+// Every loop of the region (outer loops and holes) as points on its face,
+// dense to `sag`, the closing point not repeated.
+ZM_EXPORT std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
+                                                                double sag);
+
+// The region as one mesh: each piece's outer loop, dense to `sag`,
+// triangulated in its face's parameters and carried onto the face, with the
+// face's normals; the triangles face the way the normals do. It has no
+// points inside, so on a curved face its triangles are chords between
+// border points. No colour is set.
+ZM_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
 }  // namespace ocm3D
