@@ -539,7 +539,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
     std::uint32_t id = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
     if (error != std::errc() || end != word.data() + word.size()) {
-      detail::ReadScope::noteDamage();
+      detail::ReadScope::noteDamage(node, "darts");
       continue;
     }
     m_darts.insert(id);

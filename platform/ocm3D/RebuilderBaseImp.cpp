@@ -50,7 +50,8 @@ bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
 
 bool RebuilderBaseImp::writeModel(const WrapSomething& handle) const {
   if (isUnreadable()) return false;
-  return detail::storeRecord(handle, recordName(), [this](pugi::xml_node& node) { saveRecord(node); });
+  return detail::storeRecord(
+      handle, recordName(), [this](pugi::xml_node& node) { saveRecord(node); }, {{}, {}, optionalFields()});
 }
 
 template <class Self, class Io>

@@ -112,6 +112,9 @@ public:
 protected:
   // The record's element name, by which a stored text is recognised.
   virtual const char* recordName() const { return "element"; }
+  // The attributes saveRecord leaves out when they are empty (see
+  // detail::RecordLayout).
+  virtual std::vector<std::string> optionalFields() const { return {}; }
   // Where every rebuild begins: the errors of the last one are forgotten,
   // and a failure asked for by failNextRebuild is taken, its text recorded
   // and false answered.

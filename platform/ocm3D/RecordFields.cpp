@@ -332,7 +332,8 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
 
 void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const RecordLayout& layout) {
   for (pugi::xml_attribute a : previous.attributes())
-    if (!current.attribute(a.name())) current.append_attribute(a.name()) = a.value();
+    if (!current.attribute(a.name()) && !named(layout.optional, a.name()))
+      current.append_attribute(a.name()) = a.value();
   for (pugi::xml_node old : previous.children()) {
     if (old.type() != pugi::node_element) continue;
     if (named(layout.items, old.name())) {

@@ -170,9 +170,12 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
 // and lists of items, elements named by an "id" or "key" attribute, one per
 // item: an item of such a list that is gone was removed, and an item still
 // there keeps its unknown content.
+// Attributes named in `optional` are the writer's own though it leaves them
+// out when empty: one that is gone was emptied, not unknown.
 struct RecordLayout {
   std::vector<std::string> sections;
   std::vector<std::string> items;
+  std::vector<std::string> optional;
 };
 
 // Stores a record whose root `root` (with the format) `fill` completes,

@@ -446,12 +446,13 @@ TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
   WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
   auto layup = layupOnSkin();
   entityOf(plyObject)->setRecord(
-      L"<ply format=\"1\" name=\"Old\" futureFlag=\"on\"><future a=\"1\"><deep/></future>"
+      L"<ply format=\"1\" name=\"Old\" futureFlag=\"on\" darts=\"4\"><future a=\"1\"><deep/></future>"
       L"<lcs ref=\"99\" part=\"1\" specified=\"true\"/></ply>");
   PlyBaseEditor ply(*layup);
   ASSERT_TRUE(ply.readModel(plyObject));
   ply.setName(L"New");
   ply.setLCS(WrapSomething());
+  ply.deleteDart(4);
   ASSERT_TRUE(ply.writeModel(plyObject));
   pugi::xml_document written;
   ASSERT_TRUE(written.load_string(zmapi::utf8(entityOf(plyObject)->record()).c_str()));
@@ -460,6 +461,7 @@ TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
   EXPECT_STREQ(root.attribute("futureFlag").value(), "on");
   EXPECT_TRUE(root.child("future").child("deep"));
   EXPECT_FALSE(root.child("lcs").attribute("ref")) << "a cleared reference stays cleared";
+  EXPECT_FALSE(root.attribute("darts")) << "and so does an emptied list";
 
   // In the folder's record: unknown settings and unknown content of a kept
   // layup and dart survive; a removed dart stays removed.
