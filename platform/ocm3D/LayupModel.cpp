@@ -197,8 +197,11 @@ void DartEditor::Assign(const IRebuilderResult& rebuilder) {
   to.m_name = from.m_name;
   to.m_designation = from.m_designation;
   to.m_number = from.m_number;
-  to.m_points = from.m_points;
+  to.m_shapeType = from.m_shapeType;
+  to.m_boundPoint = from.m_boundPoint;
+  to.m_shellPoint = from.m_shellPoint;
   to.m_trajectory = from.m_trajectory;
+  to.m_border = from.m_border;
   to.m_width1 = from.m_width1;
   to.m_width2 = from.m_width2;
   to.m_shift = from.m_shift;
