@@ -11,6 +11,9 @@
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
+#include <QFontDatabase>
+#include <QString>
+
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -35,6 +38,13 @@ std::filesystem::path programFolder() {
 }
 
 }  // namespace
+
+void registerHostIconFonts() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(programFolder() / "fonts", ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".ttf")
+      QFontDatabase::addApplicationFont(QString::fromStdString(entry.path().string()));
+}
 
 void LibraryActions::SetRunCommand(zmapi::RunCommandFunc f) {
   runCommand = std::move(f);

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    zenmar::registerHostIconFonts();
 
     zenmar::Session session;
     session.journal().setListener(

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPointer>
@@ -32,6 +33,14 @@ protected:
     return all;
   }
   void press(const char* name) { dialog()->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
+  // Whether an icon paints anything.
+  static bool painted(const QIcon& icon) {
+    QImage image = icon.pixmap(24, 24).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+  }
   std::shared_ptr<Configuration> storedConfiguration() {
     auto appMng = std::make_shared<vcm3D::CompositeAppMng>(document3D(), nullptr);
     appMng->readConfig();
@@ -58,6 +67,15 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   EXPECT_EQ(all[3]->text(0), "Laminate");
   EXPECT_EQ(all[4]->text(step), "3");
   EXPECT_EQ(all[6]->text(step), "5");
+
+  // Every icon button and every representation carries an icon drawn from the icon fonts.
+  for (QAbstractButton* button : dialog()->findChildren<QAbstractButton*>())
+    if (button->objectName().startsWith(QStringLiteral("pb_")) && button->text().isEmpty())
+      EXPECT_TRUE(painted(button->icon())) << button->objectName().toStdString();
+  auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
+  ASSERT_EQ(combo->count(), 4);
+  for (int i = 0; i < combo->count(); ++i) EXPECT_TRUE(painted(combo->itemIcon(i))) << i;
+  if (const char* shot = std::getenv("TORVELA_SHOT")) dialog()->grab().save(QString::fromLocal8Bit(shot));
 
   // A second run refills the one dialog.
   QWidget* first = QtApp::navigatorWidget();
@@ -163,6 +181,7 @@ TEST_F(NavigatorTest, UnloadLeavesNoDialogOrFilterBehind) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  zenmar::registerHostIconFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
