@@ -27,6 +27,14 @@ public:
   // Takes over another dart's data; the model keeps its own id and method.
   void Assign(const IRebuilderResult& rebuilder) override;
 
+  // The naming lives in the model.
+  std::wstring getName() const override { return m_model->m_name; }
+  void setName(const std::wstring& name) override { m_model->m_name = name; }
+  std::wstring getDesignation() const override { return m_model->m_designation; }
+  void setDesignation(const std::wstring& designation) override { m_model->m_designation = designation; }
+  std::uint32_t getNumber() const override { return m_model->m_number; }
+  void setNumber(std::uint32_t number) override { m_model->m_number = number; }
+
   // The dart's values. Each setter drops the rebuilt data its value feeds:
   // the geometry and the final darts, the shift direction only the geometry,
   // the method nothing.
@@ -100,6 +108,14 @@ public:
       : m_layup(layup), m_model(std::move(model)) {}
   const std::shared_ptr<RegionModel>& getModel() const { return m_model; }
   CompRebuilder& getLayup() const { return m_layup; }
+
+  // The naming lives in the model.
+  std::wstring getName() const override { return m_model->m_name; }
+  void setName(const std::wstring& name) override { m_model->m_name = name; }
+  std::wstring getDesignation() const override { return m_model->m_designation; }
+  void setDesignation(const std::wstring& designation) override { m_model->m_designation = designation; }
+  std::uint32_t getNumber() const override { return m_model->m_number; }
+  void setNumber(std::uint32_t number) override { m_model->m_number = number; }
 
   const WrapSomethings& getCutsRefs() const { return m_model->getCutsRefs(); }
   void setCutsRefs(const WrapSomethings& handles) { m_model->setCutsRefs(handles); }
