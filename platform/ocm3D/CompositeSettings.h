@@ -1,12 +1,16 @@
 #pragma once
-// The naming record of a composite model: designation prefixes by kind, the
-// counters that give new elements their numbers, and the thickness kind.
+// The settings record of a composite model: designation prefixes by kind,
+// the counters that give new elements their numbers and their steps, the
+// thickness kind, the transliteration switches of the exports, and the
+// flat-pattern options. Fields a later version stored and this one does not
+// know are kept and written back as they were.
 #include "Enums.h"
 #include "Export.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -22,14 +26,55 @@ struct FullNameElementParam {
   std::uint32_t number = 0;
 };
 
+enum RectifyLineType : int { rlMm = 0, rlPercent = 1 };
+
+// What a record holds beyond the fields this version knows: its attributes
+// and its child elements (as XML text), in stored order.
+struct UnknownFields {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::string> children;
+  bool operator==(const UnknownFields&) const = default;
+};
+
+// The options of flat patterns: texts, lines, DXF layers, corner rounding and
+// the file of DXF export settings.
+class ZM_EXPORT RectifySettings {
+public:
+  void save(pugi::xml_node& node) const;
+  void load(const pugi::xml_node& node);
+  bool operator==(const RectifySettings&) const = default;
+
+  std::wstring m_RectifyFontText = L"Arial";
+  RectifyLineType m_RectifyLineType = rlMm;
+  std::uint32_t m_RectifyLineSize = 1;
+  float m_RectifyFontHeight = 3.5f;
+  RectifyRoundType m_RectifyRoundType = rtNone;
+  float m_RectifyRoundRadius = 0.0f;
+  float m_RectifyMinAngle = 0.0f;
+  std::wstring m_fileNameExportSettings;
+  std::wstring m_contourLayerName = L"Contour";
+  std::wstring m_plyDesignationLayerName = L"Designation";
+  std::wstring m_plyNameLayerName = L"Name";
+  std::wstring m_schemeLayerName = L"Scheme";
+  std::wstring m_pointLayerName = L"Points";
+  std::wstring m_dirLayerName = L"Directions";
+  std::wstring m_markersLayerName = L"Markers";
+  UnknownFields m_unknown;
+};
+
 class ZM_EXPORT CompositeSettings {
 public:
+  // The upper bound of the counters.
+  static constexpr std::uint32_t m_maxNumber = 99999;
+
   // Advances the counter of the kind (unless a number is given) and gives
   // the name, designation and number of the next element of that kind.
   FullNameElementParam getNameElementParam(SingleModelType type, std::optional<std::uint32_t> number = std::nullopt);
   // `count` names of the kind in order.
   std::vector<FullNameElementParam> getNameElementParams(SingleModelType type, std::size_t count, bool keepCounter);
   std::uint32_t incrementLayupNumber();
+  RectifySettings& getRectifySettings() { return m_rectify; }
+  const RectifySettings& getRectifySettings() const { return m_rectify; }
 
   void save(pugi::xml_node& node) const;
   void load(const pugi::xml_node& node);
@@ -48,11 +93,16 @@ public:
   std::uint32_t m_plyNumber = 0;
   std::uint32_t m_coreNumber = 0;
   std::uint32_t m_zoneNumber = 0;
-  std::uint32_t m_plyStep = 1;
-  std::uint32_t m_layupStep = 1;
-  std::uint32_t m_coreStep = 1;
-  std::uint32_t m_zoneStep = 1;
+  std::uint32_t m_desElemStep = 1;
+  std::uint32_t m_desLayupStep = 1;
+  std::uint32_t m_desCoreStep = 1;
+  std::uint32_t m_desZoneStep = 1;
   ThickenssType m_typeThickness = ThickenssType::common;
+  bool m_translit = false;
+  bool m_translitCAE = false;
+  bool m_translitRectify = false;
+  RectifySettings m_rectify;
+  UnknownFields m_unknown;
 };
 
 }  // namespace ocm3D
