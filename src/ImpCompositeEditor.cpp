@@ -1,11 +1,14 @@
 #include "ImpCompositeEditor.h"
 
 #include "CompositeAppMng.h"
+#include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
 #include "controller.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <pugixml.hpp>
@@ -16,6 +19,7 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
+const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 constexpr int IDS_LAYUP_NAME = 10081;
 
 // The first top-level "settings" node of a context text; empty when the
@@ -195,6 +199,11 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompositeEditor::getPlyEditor(std::
   return getElemEditor<ImpVisualPlyEditor>(position);
 }
 
+std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompositeEditor::getCoreEditor(
+    std::pair<unsigned, unsigned> position) const {
+  return getElemEditor<ImpVisualCoreEditor>(position);
+}
+
 std::vector<unsigned> ImpVisualCompositeEditor::getLayupIndexes() const {
   std::vector<unsigned> indexes;
   for (unsigned i = 0; i < m_editors.size(); ++i)
@@ -346,6 +355,151 @@ bool ImpVisualCompositeEditor::editLayup(EditObject obj) const { return runWith(
 bool ImpVisualCompositeEditor::editCore(EditObject obj) const { return runWith(992, {obj}); }
 bool ImpVisualCompositeEditor::runRectify(std::vector<EditObject> objs) const { return runWith(5, objs); }
 bool ImpVisualCompositeEditor::runDeviationAnalisys(const EditObject& obj) { return runWith(21, {obj}); }
+
+// ---------------------------------------------------------------- structure
+
+namespace {
+
+bool isLayupKind(EditObjType kind) {
+  return kind == EditObjType::plyLayup || kind == EditObjType::coreLayup || kind == EditObjType::emptyLayup ||
+         kind == EditObjType::zoneLayup;
+}
+
+}  // namespace
+
+bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) {
+  bool wholeLayups = std::all_of(elements.begin(), elements.end(),
+                                 [](const EditObject& o) { return isLayupKind(o.m_editObj); });
+  if (!wholeLayups) {
+    std::map<unsigned, std::vector<EditObject>> groups;
+    for (const EditObject& o : elements) groups[o.layupPos].push_back(o);
+    bool reached = false;
+    for (const auto& [index, group] : groups) {
+      ImpVisualCompEditorPtr layup = getLayupEditor(index);
+      if (!layup) continue;
+      layup->removeElements(group);
+      reached = true;
+    }
+    return reached;
+  }
+  // Each layup once, from the last so that the remaining indices stay valid.
+  std::set<unsigned, std::greater<>> indexes;
+  for (const EditObject& o : elements)
+    if (o.layupPos < m_editors.size()) indexes.insert(o.layupPos);
+  std::vector<IModelObjectPtr> objects;
+  for (unsigned index : indexes)
+    if (IModelObjectPtr object = m_editors[index].m_editor->getModelObject()) objects.push_back(object);
+  if (!ZenmarAppl::deleteObjects(doc, objects, true)) return false;
+  for (unsigned index : indexes) {
+    m_editors.erase(m_editors.begin() + index);
+    // The active layup keeps naming the same layup, or none when it went.
+    if (m_activeLayup == kNone) continue;
+    if (m_activeLayup == index) m_activeLayup = kNone;
+    else if (m_activeLayup > index) --m_activeLayup;
+  }
+  return true;
+}
+
+void ImpVisualCompositeEditor::separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) {
+  if (ImpVisualCompEditorPtr layup = getLayupEditor(layupIndex)) layup->separateDart(plyIndex, dart);
+}
+
+void ImpVisualCompositeEditor::setDefaultDesignationToPlies(CompositeAppMngPtr appMng) {
+  if (!appMng) return;
+  for (unsigned i = 0; i < getLayupCount(); ++i) getLayupEditor(i)->setDefaultDesignationToAllPlies(appMng);
+  endEdit();
+}
+
+bool ImpVisualCompositeEditor::copyLayup(CompositeAppMngPtr appMng, EditObject layup) {
+  ImpVisualCompEditorPtr source = getLayupEditor(layup.layupPos);
+  if (!source) return false;
+  ImpVisualCompEditorPtr copy = createLayupEditor(appMng, L"");
+  if (!copy) return false;
+  copy->Assign(*source);
+  setDefaultObjectNamingTo(copy);
+  VisualEditors created;
+  for (std::size_t i = 0; i < source->getRebuilderCount(); ++i) {
+    auto element = source->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(i);
+    if (!element) continue;
+    auto made = copy->createElementEditor(appMng, element->getModelType(), true, element);
+    if (auto visual = made ? made->getEditor<IVisualEditor>() : nullptr) created.push_back(visual);
+  }
+  createOrEdit(std::nullopt, copy->getEditor<IVisualEditor>(), created, appMng->getCompositeFolder());
+  return true;
+}
+
+std::shared_ptr<ocm3D::RebuilderBaseImp> ImpVisualCompositeEditor::changeParentForActiveElement(
+    CompositeAppMngPtr appMng, const std::wstring& parentName) {
+  // An unknown layup changes nothing: the element would otherwise leave its
+  // layup and belong to none.
+  if (getLayupDataByName(parentName).second == kNone) return {};
+  std::shared_ptr<ocm3D::RebuilderBaseImp> detached;
+  ImpVisualCompEditorPtr active = getActiveLayupEditor();
+  if (active && active->getActiveElement() < active->getRebuilderCount()) {
+    detached = active->getElementEditor<ocm3D::RebuilderBaseImp>(active->getActiveElement());
+    if (detached) active->detachElementEditor(detached);
+  }
+  ImpVisualCompEditorPtr target = setActiveLayupByName(parentName);
+  if (!target || !detached) return {};
+  return target->createElementEditor(appMng, detached->getModelType(), false, detached);
+}
+
+void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEditorPtr sourceEditor,
+                                                     std::vector<unsigned> sourcePlies,
+                                                     const CompositeAppMngPtr appMng, bool groupByPlies,
+                                                     bool saveRelations, bool isBackwards) {
+  ImpVisualCompEditorPtr target = getActiveLayupEditor();
+  ImpVisualCompEditorPtr source = sourceEditor ? sourceEditor->getActiveLayupEditor() : nullptr;
+  if (!target || !source) return;
+  zmapi::IUserFolderPtr folder = appMng ? appMng->getCompositeFolder() : zmapi::IUserFolderPtr();
+  std::vector<std::uint32_t> plies(sourcePlies.begin(), sourcePlies.end());
+  if (!groupByPlies) {
+    target->assignFrom(source, plies, appMng, saveRelations, isBackwards);
+    endEdit();
+    return;
+  }
+  const std::size_t n = plies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t k = isBackwards ? n - 1 - i : i;
+    ImpVisualCompEditorPtr layup = target;
+    if (k != 0) {
+      layup = createLayupEditor(appMng, L"");
+      if (!layup) continue;
+      layup->ocm3D::RebuilderBaseImp::Assign(*target);
+      setDefaultObjectNamingTo(layup);
+    }
+    layup->assignFrom(source, {plies[k]}, appMng, saveRelations, false);
+    if (layup != target) controller::createComp(layup->getEditor<IVisualEditor>(), folder);
+  }
+  endEdit();
+}
+
+void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vector<EditObject> indexes) {
+  std::map<unsigned, std::vector<unsigned>> groups;
+  for (const EditObject& o : indexes) groups[o.layupPos].push_back(o.elementPos);
+  for (const auto& [index, positions] : groups) {
+    ImpVisualCompEditorPtr layup = setActiveLayup(index);
+    if (!layup || !layup->isTechnologicalLayup()) continue;
+    bool specified = false;
+    IModelObjectPtr parent = layup->getParent(specified);
+    zmapi::IPartPtr part = parent ? parent->GetPart() : zmapi::IPartPtr();
+    zmapi::IUserFolderPtr folder = ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID);
+    if (!folder) continue;
+    auto other = std::make_shared<ImpVisualCompositeEditor>();
+    other->init(folder, std::nullopt, filterGetWithPlyLayups);
+    ImpVisualCompEditorPtr sourceLayup = other->setActiveLayupByName(parent->GetName());
+    if (!sourceLayup) continue;
+    std::vector<unsigned> sourcePlies;
+    for (unsigned position : positions) {
+      auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(position);
+      if (!ply || !ply->isRelated()) continue;
+      IModelObjectPtr sourcePly = ply->getSourcePly().first;
+      if (!sourcePly) continue;
+      sourcePlies.push_back(sourceLayup->getPlyIndexByName(sourcePly->GetName()));
+    }
+    assignActiveLayupFrom(other, sourcePlies, nullptr, false, true, false);
+  }
+}
 
 // ---------------------------------------------------------------- writing back
 

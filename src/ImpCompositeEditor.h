@@ -19,6 +19,7 @@
 namespace vcm3D {
 
 class ImpVisualPlyEditor;
+class ImpVisualCoreEditor;
 using VisualEditorPtr = std::shared_ptr<IVisualEditor>;
 using VisualEditors = std::vector<VisualEditorPtr>;
 
@@ -50,6 +51,7 @@ public:
   virtual ImpVisualCompEditorPtr getLayupEditor(unsigned index) const = 0;
   virtual ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const = 0;
   virtual std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const = 0;
+  virtual std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const = 0;
   virtual bool editZone(EditObject obj) const = 0;
   virtual bool editRegion(EditObject obj) const = 0;
   virtual std::vector<std::wstring> getLayupNames() const = 0;
@@ -62,14 +64,19 @@ public:
   virtual bool editDart(EditObject obj) = 0;
   virtual bool addLayup() const = 0;
   virtual bool editLayup(EditObject obj) const = 0;
+  virtual bool copyLayup(CompositeAppMngPtr appMng, EditObject layup) = 0;
   virtual bool editCore(EditObject obj) const = 0;
   virtual bool runRectify(std::vector<EditObject> objs) const = 0;
   virtual IModelObjectPtr getLayupByName(const std::wstring& name) const = 0;
+  virtual void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) = 0;
+  virtual void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) = 0;
+  virtual bool removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) = 0;
   virtual void updateLayupUniqueNames() = 0;
   virtual void endEdit() = 0;
   virtual void refreshModelObject() = 0;
   virtual void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
                             const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) = 0;
+  virtual void setDefaultDesignationToPlies(CompositeAppMngPtr appMng) = 0;
   virtual bool runDeviationAnalisys(const EditObject& obj) = 0;
 
 protected:
@@ -120,6 +127,7 @@ public:
   ImpVisualCompEditorPtr getLayupEditor(unsigned index) const override;
   ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const override;
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const override;
+  std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const override;
   bool editZone(EditObject obj) const override;
   bool editRegion(EditObject obj) const override;
   std::vector<std::wstring> getLayupNames() const override;
@@ -132,14 +140,24 @@ public:
   bool editDart(EditObject obj) override;
   bool addLayup() const override;
   bool editLayup(EditObject obj) const override;
+  // Copies the layup with all its elements into a new last layup, left active.
+  bool copyLayup(CompositeAppMngPtr appMng, EditObject layup) override;
   bool editCore(EditObject obj) const override;
   bool runRectify(std::vector<EditObject> objs) const override;
   IModelObjectPtr getLayupByName(const std::wstring& name) const override;
+  // Updates plies taken from a layup of another part from their source plies.
+  void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) override;
+  void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) override;
+  // Removes darts, elements and regions through their layups, or whole
+  // layups with their host objects.
+  bool removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) override;
   void updateLayupUniqueNames() override;
   void endEdit() override;
   void refreshModelObject() override;
   void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
                     const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) override;
+  // Every element of every layup gets its default naming; the model is written.
+  void setDefaultDesignationToPlies(CompositeAppMngPtr appMng) override;
   bool runDeviationAnalisys(const EditObject& obj) override;
 
   // ICompositeObjectModelIdAccess
@@ -157,6 +175,15 @@ public:
   // Gives a layup the default layup name, the next layup number and the
   // designation of that number.
   void setDefaultObjectNamingTo(ImpVisualCompEditorPtr editor);
+  // Moves the active element of the active layup into the layup of that
+  // display name; empty, with nothing changed, when no layup has the name.
+  std::shared_ptr<ocm3D::RebuilderBaseImp> changeParentForActiveElement(CompositeAppMngPtr appMng,
+                                                                        const std::wstring& parentName);
+  // Fills the active layup (and, grouping, one new layup per further ply)
+  // from plies of the source editor's active layup.
+  void assignActiveLayupFrom(const ImpVisualCompositeEditorPtr sourceEditor, std::vector<unsigned> sourcePlies,
+                             const CompositeAppMngPtr appMng, bool groupByPlies, bool saveRelations,
+                             bool isBackwards);
 
   // The active layup: the one in edit in the document, else the context's
   // target, else the last that passes the filter.

@@ -152,6 +152,10 @@ IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
 }
 
+IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
+  return part ? part->FindUserFolder(guid) : IUserFolderPtr();
+}
+
 bool deleteObjects(const IZenmarDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects, bool) {
   host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
   if (!doc) return false;

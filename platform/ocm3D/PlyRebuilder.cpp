@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <sstream>
 
 namespace ocm3D {
 
@@ -470,6 +472,9 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_constraintCurve = other->m_constraintCurve;
   m_sourcePlySpecified = other->m_sourcePlySpecified;
   m_related = other->m_related;
+  // Dart ids name darts of the ply's own layup: a copy into another layup
+  // carries none.
+  if (other->m_owner == m_owner) m_darts = other->m_darts;
   m_drapeMethod = other->m_drapeMethod;
   m_startU = other->m_startU;
   m_startV = other->m_startV;
@@ -516,12 +521,29 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
   RebuilderBaseImp::saveRecord(node);
   detail::RecordWriter io(node);
   transferFields(*this, io);
+  // The dart ids as one list of numbers; a ply without darts writes none.
+  if (m_darts.empty()) return;
+  std::wstring ids;
+  for (std::uint32_t id : m_darts) ids += (ids.empty() ? L"" : L" ") + std::to_wstring(id);
+  io.text("darts", ids);
 }
 
 void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
   transferFields(*this, io);
+  m_darts.clear();
+  std::istringstream in(node.attribute("darts").value());
+  std::string word;
+  while (in >> word) {
+    std::uint32_t id = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (error != std::errc() || end != word.data() + word.size()) {
+      detail::ReadScope::noteDamage();
+      continue;
+    }
+    m_darts.insert(id);
+  }
 }
 
 // ---------------------------------------------------------------- PlyBaseEditor
