@@ -4,11 +4,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTimer>
 #include <QWidget>
 
 #include <fstream>
@@ -99,22 +108,40 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
   std::ifstream in(script);
   if (!in) return fail(L"The script " + script.wstring() + L" cannot be read.");
   m_scriptFolder = script.parent_path();
-  std::string raw;
-  int number = 0;
-  while (std::getline(in, raw)) {
-    ++number;
-    std::wstring line = zmapi::wide(raw);
-    while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
-    std::size_t first = line.find_first_not_of(L" \t");
-    if (first == std::wstring::npos || line[first] == L'#') continue;
-    line = line.substr(first);
-    m_out << L"> " << line << L"\n";
-    if (!step(line)) {
-      m_out << L"  ! line " << number << L" failed\n";
-      return false;
-    }
+  m_lines.clear();
+  for (std::string raw; std::getline(in, raw);) m_lines.push_back(raw);
+  m_next = 0;
+  m_failed = false;
+  while (m_next < m_lines.size() && !m_failed)
+    if (!playNext()) return false;
+  return !m_failed;
+}
+
+bool ScriptPlayer::playNext() {
+  const std::size_t number = ++m_next;
+  std::wstring line = zmapi::wide(m_lines[number - 1]);
+  while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+  std::size_t first = line.find_first_not_of(L" \t");
+  if (first == std::wstring::npos || line[first] == L'#') return true;
+  line = line.substr(first);
+  m_out << L"> " << line << L"\n";
+  if (step(line) && !m_failed) return true;
+  if (!m_failed) m_out << L"  ! line " << number << L" failed\n";
+  m_failed = true;
+  return false;
+}
+
+void ScriptPlayer::playInsideModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return;
+  while (m_next < m_lines.size() && modal->isVisible())
+    if (!playNext()) break;
+  if (!modal->isVisible()) return;
+  if (!m_failed) {
+    fail(L"The script ended with a dialog open.");
+    m_failed = true;
   }
-  return true;
+  modal->close();
 }
 
 bool ScriptPlayer::step(const std::wstring& line) {
@@ -142,6 +169,15 @@ bool ScriptPlayer::step(const std::wstring& line) {
 
   if (action == L"navigator" || (action == L"show" && w.size() > 1 && w[1] == L"navigator")) {
     return navigatorStep(w);
+  }
+  if (action == L"settings" || (action == L"show" && w.size() > 1 && w[1] == L"settings")) {
+    return settingsStep(line, w);
+  }
+  if (action == L"file") {
+    if (w.size() < 2) return fail(L"file needs a path or none.");
+    std::wstring path = restAfter(line, 1);
+    m_session.app().queueFileChoice(path == L"none" ? std::wstring() : findInput(path).wstring());
+    return true;
   }
   if (action == L"version") {
     int major = 0, minor = 0;
@@ -184,6 +220,11 @@ bool ScriptPlayer::step(const std::wstring& line) {
   if (action == L"run") {
     int id = 0;
     if (w.size() < 2 || !parseInt(w[1], id) || id < 0) return fail(L"run needs a command id.");
+    // A command that opens a modal dialog plays the next lines inside it.
+    QTimer modal;
+    modal.setSingleShot(true);
+    QObject::connect(&modal, &QTimer::timeout, [this] { playInsideModal(); });
+    modal.start(0);
     if (!m_session.runCommand(static_cast<unsigned>(id))) return fail(L"No library is loaded.");
     return true;
   }
@@ -436,12 +477,16 @@ namespace zenmar {
 
 namespace {
 
-// The module's navigator among the application's windows, or null.
-QWidget* findNavigator() {
+// The module's window of that id among the application's windows, or null.
+QWidget* moduleWindow(const QString& uid) {
   if (!qApp) return nullptr;
   for (QWidget* widget : QApplication::allWidgets())
-    if (widget->property("Uid").toString() == QStringLiteral("TorvelaNavigatorWindow")) return widget;
+    if (widget->property("Uid").toString() == uid) return widget;
   return nullptr;
+}
+
+QWidget* findNavigator() {
+  return moduleWindow(QStringLiteral("TorvelaNavigatorWindow"));
 }
 
 // The dialog's tree on show (a replaced one may linger hidden).
@@ -525,14 +570,167 @@ bool ScriptPlayer::navigatorStep(const std::vector<std::wstring>& w) {
     QApplication::sendEvent(dialog, &press);
     return true;
   }
-  if (w.size() == 3 && w[1] == L"screenshot") {
-    std::filesystem::path file = m_workFolder / w[2];
-    if (!dialog->grab().save(QString::fromStdString(file.string()), "PNG"))
-      return fail(L"The screenshot could not be saved.");
-    m_out << L"  screenshot " << file.filename().wstring() << L"\n";
+  if (w.size() == 3 && w[1] == L"screenshot") return screenshot(dialog, w[2]);
+  return fail(L"navigator takes button NAME, select ROW..., esc, enter or screenshot FILE.");
+}
+
+}  // namespace zenmar
+
+namespace zenmar {
+
+namespace {
+
+// The module's settings dialog on show, or null.
+QDialog* findSettings() {
+  QWidget* dialog = moduleWindow(QStringLiteral("TorvelaSettingsDialog"));
+  return dialog && dialog->isVisible() ? qobject_cast<QDialog*>(dialog) : nullptr;
+}
+
+// The rows on show in the dialog's content, in their order.
+std::vector<QFrame*> shownSettingsRows(QDialog* dialog) {
+  std::vector<QFrame*> rows;
+  auto* area = dialog->findChild<QScrollArea*>();
+  if (!area || !area->widget()) return rows;
+  for (QFrame* row : area->widget()->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+    if (row->property("rowId").isValid()) rows.push_back(row);
+  return rows;
+}
+
+QFrame* shownSettingsRow(QDialog* dialog, int id) {
+  for (QFrame* row : shownSettingsRows(dialog))
+    if (row->property("rowId").toInt() == id) return row;
+  return nullptr;
+}
+
+// The row's input widget and its value as text; empty for a caption.
+QWidget* rowInput(QFrame* row, std::wstring& value) {
+  // Spin boxes and editable lists hold a line edit of their own: they go first.
+  if (auto* spin = row->findChild<QSpinBox*>()) {
+    value = std::to_wstring(spin->value());
+    return spin;
+  }
+  if (auto* combo = row->findChild<QComboBox*>()) {
+    value = combo->currentText().toStdWString();
+    return combo;
+  }
+  if (auto* check = row->findChild<QCheckBox*>()) {
+    value = check->isChecked() ? L"on" : L"off";
+    return check;
+  }
+  if (auto* edit = row->findChild<QLineEdit*>()) {
+    value = edit->text().toStdWString();
+    return edit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// What the screen would show: the layouts the last steps asked for are done
+// before the dialog is drawn.
+bool ScriptPlayer::screenshot(QWidget* dialog, const std::wstring& name) {
+  // A layout done asks its scroll area to resize its content, which asks for
+  // the next round.
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  std::filesystem::path file = m_workFolder / name;
+  if (!dialog->grab().save(QString::fromStdString(file.string()), "PNG"))
+    return fail(L"The screenshot could not be saved.");
+  m_out << L"  screenshot " << file.filename().wstring() << L"\n";
+  return true;
+}
+
+bool ScriptPlayer::settingsStep(const std::wstring& line, const std::vector<std::wstring>& w) {
+  QDialog* dialog = findSettings();
+  if (!dialog) return fail(L"The settings dialog is not open.");
+  auto* tree = dialog->findChild<QTreeWidget*>();
+  if (w[0] == L"show") {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      m_out << L"  section " << std::wstring(2 * depthOf(*it), L' ') << (*it)->text(0).toStdWString()
+            << ((*it) == tree->currentItem() ? L"  (chosen)" : L"") << L"\n";
+    for (QFrame* row : shownSettingsRows(dialog)) {
+      std::wstring value;
+      QWidget* input = rowInput(row, value);
+      if (!input) {
+        auto* label = row->findChild<QLabel*>();
+        m_out << L"  " << row->property("rowId").toInt() << L"  " << (label ? label->text().toStdWString() : L"")
+              << L"\n";
+        continue;
+      }
+      m_out << L"  " << row->property("rowId").toInt() << L"  " << row->accessibleName().toStdWString() << L": "
+            << value << (input->toolTip().isEmpty() ? L"" : L"  (refused: " + input->toolTip().toStdWString() + L")")
+            << L"\n";
+    }
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pb_ok"));
+    m_out << L"  apply " << (ok && ok->isEnabled() ? L"enabled" : L"disabled") << L"\n";
     return true;
   }
-  return fail(L"navigator takes button NAME, select ROW..., esc, enter or screenshot FILE.");
+  if (w.size() >= 3 && w[1] == L"section") {
+    const QString name = QString::fromStdWString(restAfter(line, 2));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0) == name) {
+        tree->setCurrentItem(*it);
+        return true;
+      }
+    return fail(L"The settings have no section " + name.toStdWString() + L".");
+  }
+  if (w.size() >= 2 && w[1] == L"search") {
+    std::wstring text = restAfter(line, 2);
+    dialog->findChild<QLineEdit*>(QStringLiteral("leSearch"))->setText(
+        text == L"none" ? QString() : QString::fromStdWString(text));
+    return true;
+  }
+  int id = 0;
+  if (w.size() >= 3 && (w[1] == L"set" || w[1] == L"click") && parseInt(w[2], id)) {
+    QFrame* row = shownSettingsRow(dialog, id);
+    if (!row) return fail(L"No settings row " + w[2] + L" is on show.");
+    if (w[1] == L"click") {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(row, &press);
+      return true;
+    }
+    const QString value = QString::fromStdWString(restAfter(line, 3));
+    std::wstring shown;
+    QWidget* input = rowInput(row, shown);
+    if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+      edit->setText(value);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(input)) {
+      int number = 0;
+      if (!parseInt(value.toStdWString(), number)) return fail(L"Row " + w[2] + L" takes a whole number.");
+      spin->setValue(number);
+    } else if (auto* check = qobject_cast<QCheckBox*>(input)) {
+      if (value != QStringLiteral("on") && value != QStringLiteral("off")) return fail(L"Row " + w[2] + L" takes on or off.");
+      check->setChecked(value == QStringLiteral("on"));
+    } else if (auto* combo = qobject_cast<QComboBox*>(input)) {
+      if (combo->isEditable()) {
+        combo->setEditText(value);
+      } else {
+        int index = combo->findText(value);
+        if (index < 0) return fail(L"Row " + w[2] + L" has no item " + value.toStdWString() + L".");
+        combo->setCurrentIndex(index);
+      }
+    } else {
+      return fail(L"Row " + w[2] + L" takes no value.");
+    }
+    rowInput(row, shown);
+    m_out << L"  row " << id << L": " << shown
+          << (input->toolTip().isEmpty() ? L"" : L"  (refused: " + input->toolTip().toStdWString() + L")") << L"\n";
+    return true;
+  }
+  if (w.size() == 2 && (w[1] == L"ok" || w[1] == L"cancel" || w[1] == L"help")) {
+    auto* button = dialog->findChild<QPushButton*>(QString::fromStdWString(L"pb_" + w[1]));
+    if (!button || !button->isEnabled()) return fail(L"The settings' " + w[1] + L" button is disabled.");
+    button->click();
+    return true;
+  }
+  if (w.size() == 2 && w[1] == L"esc") {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &press);
+    return true;
+  }
+  if (w.size() == 3 && w[1] == L"screenshot") return screenshot(dialog, w[2]);
+  return fail(L"settings takes section NAME, search TEXT, set ID VALUE, click ID, ok, cancel, help, esc or "
+              L"screenshot FILE.");
 }
 
 }  // namespace zenmar

@@ -61,6 +61,23 @@
 //   navigator esc|enter     the key on the dialog
 //   navigator screenshot FILE  saves a PNG of the dialog into the work folder
 //
+// The settings dialog, which command 16 opens modally; the lines after the
+// "run" that opens it are played inside the dialog until it closes:
+//   show settings           prints its sections, the chosen one, the rows on
+//                           show with their values (refused ones marked) and
+//                           whether apply is enabled
+//   settings section NAME   chooses the section of that name in its tree
+//   settings search TEXT    types TEXT into its search field (none: empties it)
+//   settings set ID VALUE   enters VALUE in the row ID on show (a text, a
+//                           number, on/off for a check box, an item's text for
+//                           a list)
+//   settings click ID       clicks the row ID (its caption link)
+//   settings ok|cancel|help presses the button; settings esc: Escape
+//   settings screenshot FILE  saves a PNG of the dialog into the work folder
+//   file PATH|none          the answer to the next file chooser: a file (in
+//                           the work folder or the script's when relative), or
+//                           a cancelled chooser
+//
 //   expect KIND [ID]        fails unless the last action added a journal
 //                           entry of that kind (and id)
 //   expect no KIND [ID]     fails if it did
@@ -73,6 +90,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace zenmar {
 
@@ -97,12 +116,23 @@ private:
   // The user's side of a process (see the header comment): `line` and its
   // words `w`; `handled` false when it is no such action.
   bool navigatorStep(const std::vector<std::wstring>& w);
+  // Saves a PNG of the dialog into the work folder.
+  bool screenshot(QWidget* dialog, const std::wstring& name);
+  bool settingsStep(const std::wstring& line, const std::vector<std::wstring>& w);
+  // Plays the script's next line; false when it failed.
+  bool playNext();
+  // Plays the lines that follow inside a modal dialog's loop, until the
+  // dialog closes; a failed line, or the end of the script, closes it.
+  void playInsideModal();
   bool processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled);
 
   Session& m_session;
   std::wostream& m_out;
   std::filesystem::path m_workFolder;
   std::filesystem::path m_scriptFolder;
+  std::vector<std::string> m_lines;
+  std::size_t m_next = 0;
+  bool m_failed = false;
   std::size_t m_stepStart = 0;
   std::size_t m_lastStepStart = 0;
 };

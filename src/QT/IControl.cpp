@@ -34,6 +34,9 @@ const char* const kMarkedStyle = "border: 1px solid #d32f2f; background-color: #
 IControl::IControl(ControlType type, const int id, QWidget* parent)
     : QFrame(parent), m_type(type), m_title(LoadStringQ(id)), m_id(id) {
   setMouseTracking(true);
+  // How assistive tools and the host's script player know the row.
+  setAccessibleName(m_title);
+  setProperty("rowId", id);
 }
 
 void IControl::mousePressEvent(QMouseEvent* event) {

@@ -90,9 +90,9 @@ protected:
 
   static void type(IControl* row, const QString& text) {
     ASSERT_TRUE(row);
-    if (auto* edit = inputOf<QLineEdit>(row)) return edit->setText(text);
     if (auto* spin = inputOf<QSpinBox>(row)) return spin->setValue(text.toInt());
     if (auto* combo = inputOf<QComboBox>(row)) return combo->setEditText(text);
+    if (auto* edit = inputOf<QLineEdit>(row)) return edit->setText(text);
     FAIL() << "row " << row->id() << " takes no text";
   }
   static QPushButton* button(QCompositeSettings& d, const char* name) {
