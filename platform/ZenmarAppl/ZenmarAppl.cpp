@@ -15,6 +15,8 @@ zmapi::host::Journal& journal() {
   return zmapi::host::journal();
 }
 
+using zmapi::host::JournalKind;
+
 }  // namespace
 
 void ZenmarAppl::SetZenmar(zmapi::IApplication* app) {
@@ -41,16 +43,16 @@ zmapi::WindowHandle ZenmarAppl::GetAppMainWindowHandle() {
 }
 
 void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
-  journal().add({"message", resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
+  journal().add({JournalKind::Message, resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
 }
 
 void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                              zmapi::zmMessageButtonSetEnum buttons, bool modal) {
-  journal().add({"balloon", 0, type, text, modal ? L"modal" : L""});
+  journal().add({JournalKind::Balloon, 0, type, text, modal ? L"modal" : L""});
 }
 
 void ZenmarAppl::OpenHelp(const std::wstring& helpFile, int topic) {
-  journal().add({"help", topic, 0, L"help opened", helpFile});
+  journal().add({JournalKind::Help, topic, 0, L"help opened", helpFile});
 }
 
 bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
@@ -66,7 +68,7 @@ bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& f
     if (mustExist && !std::filesystem::exists(path)) chosen.clear();
     else chosen = path.wstring();
   }
-  journal().add({"file dialog", open ? 1 : 0, 0, chosen.empty() ? L"cancelled" : chosen,
+  journal().add({zmapi::host::JournalKind::File, open ? 1 : 0, 0, chosen.empty() ? L"cancelled" : chosen,
                  filter + L" in " + folder + (fileName.empty() ? L"" : L" on " + fileName)});
   if (chosen.empty()) return false;
   filePath = chosen;
@@ -85,7 +87,7 @@ std::wstring ZenmarAppl::doubleToString(double value, int precision) {
 }
 
 void ZenmarAppl::ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess) {
-  journal().add({"command", commandId, afterProcess ? 1 : 0, L"requested", libraryName});
+  journal().add({JournalKind::Command, commandId, afterProcess ? 1 : 0, L"requested", libraryName});
 }
 
 std::wstring ZenmarAppl::GetSystemPath(int kind) {

@@ -5,9 +5,6 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include <set>
-#include <sstream>
-
 namespace ocm3D {
 
 namespace {
@@ -31,54 +28,15 @@ std::optional<KindNaming> namingOf(CompositeSettings& s, SingleModelType type) {
   return std::nullopt;
 }
 
-// Takes the names of the fields a record lists, so that what else a stored
-// record holds can be told apart and kept.
-struct NameCollector {
-  std::set<std::string> names;
-  template <class... T>
-  void text(const char* name, T&&...) { names.insert(name); }
-  template <class... T>
-  void number(const char* name, T&&...) { names.insert(name); }
-  template <class... T>
-  void flag(const char* name, T&&...) { names.insert(name); }
-  template <class... T>
-  void kind(const char* name, T&&...) { names.insert(name); }
-};
-
-// Reals of single precision go through the record's double fields.
-void real(detail::RecordWriter& io, const char* name, float value) {
+// Reals of single precision go through the record's double fields; a stored
+// value outside [low, high] keeps the value it had.
+void real(detail::RecordWriter& io, const char* name, float value, double, double) {
   io.number(name, static_cast<double>(value));
 }
-void real(detail::RecordReader& io, const char* name, float& value) {
+void real(detail::RecordReader& io, const char* name, float& value, double low, double high) {
   double read = value;
-  io.number(name, read);
+  io.number(name, read, low, high);
   value = static_cast<float>(read);
-}
-void real(NameCollector& io, const char* name, float) {
-  io.names.insert(name);
-}
-
-// The attributes and child elements of `node` that are not among `known`.
-UnknownFields unknownFieldsOf(const pugi::xml_node& node, const std::set<std::string>& known) {
-  UnknownFields unknown;
-  for (pugi::xml_attribute a : node.attributes())
-    if (!known.contains(a.name())) unknown.attributes.emplace_back(a.name(), a.value());
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element && known.contains(child.name())) continue;
-    std::ostringstream text;
-    child.print(text, "", pugi::format_raw);
-    unknown.children.push_back(text.str());
-  }
-  return unknown;
-}
-
-void putUnknownFields(pugi::xml_node& node, const UnknownFields& unknown) {
-  for (const auto& [name, value] : unknown.attributes) node.append_attribute(name.c_str()) = value.c_str();
-  for (const std::string& child : unknown.children) {
-    pugi::xml_document fragment;
-    if (!fragment.load_buffer(child.data(), child.size(), pugi::parse_default | pugi::parse_fragment)) continue;
-    for (pugi::xml_node part : fragment.children()) node.append_copy(part);
-  }
 }
 
 template <class Settings, class Io>
@@ -86,10 +44,10 @@ void transferRectifyFields(Settings& s, Io& io) {
   io.text("fontText", s.m_RectifyFontText);
   io.kind("lineType", s.m_RectifyLineType, 0, 1);
   io.number("lineSize", s.m_RectifyLineSize);
-  real(io, "fontHeight", s.m_RectifyFontHeight);
+  real(io, "fontHeight", s.m_RectifyFontHeight, detail::kAmountLow, detail::kAmountHigh);
   io.kind("roundType", s.m_RectifyRoundType, 0, 2);
-  real(io, "roundRadius", s.m_RectifyRoundRadius);
-  real(io, "minAngle", s.m_RectifyMinAngle);
+  real(io, "roundRadius", s.m_RectifyRoundRadius, detail::kAmountLow, detail::kAmountHigh);
+  real(io, "minAngle", s.m_RectifyMinAngle, 0.0, detail::kAngleHigh);
   io.text("exportSettingsFile", s.m_fileNameExportSettings);
   io.text("contourLayer", s.m_contourLayerName);
   io.text("designationLayer", s.m_plyDesignationLayerName);
@@ -117,21 +75,14 @@ void transferFields(Settings& s, Io& io) {
   io.number("plyNumber", s.m_plyNumber);
   io.number("coreNumber", s.m_coreNumber);
   io.number("zoneNumber", s.m_zoneNumber);
-  io.number("plyStep", s.m_desElemStep);
-  io.number("layupStep", s.m_desLayupStep);
-  io.number("coreStep", s.m_desCoreStep);
-  io.number("zoneStep", s.m_desZoneStep);
+  io.number("plyStep", s.m_desElemStep, detail::kStepLow, detail::kStepHigh);
+  io.number("layupStep", s.m_desLayupStep, detail::kStepLow, detail::kStepHigh);
+  io.number("coreStep", s.m_desCoreStep, detail::kStepLow, detail::kStepHigh);
+  io.number("zoneStep", s.m_desZoneStep, detail::kStepLow, detail::kStepHigh);
   io.kind("thicknessType", s.m_typeThickness, 0, 1);
   io.flag("translit", s.m_translit);
   io.flag("translitCAE", s.m_translitCAE);
   io.flag("translitRectify", s.m_translitRectify);
-}
-
-template <class Settings>
-std::set<std::string> knownNames(const Settings& s, void (*transfer)(const Settings&, NameCollector&)) {
-  NameCollector names;
-  transfer(s, names);
-  return std::move(names.names);
 }
 
 }  // namespace
@@ -168,13 +119,11 @@ std::uint32_t CompositeSettings::incrementLayupNumber() {
 void RectifySettings::save(pugi::xml_node& node) const {
   detail::RecordWriter io(node);
   transferRectifyFields(*this, io);
-  putUnknownFields(node, m_unknown);
 }
 
 void RectifySettings::load(const pugi::xml_node& node) {
   detail::RecordReader io(node);
   transferRectifyFields(*this, io);
-  m_unknown = unknownFieldsOf(node, knownNames<RectifySettings>(*this, transferRectifyFields));
 }
 
 void CompositeSettings::save(pugi::xml_node& node) const {
@@ -182,7 +131,6 @@ void CompositeSettings::save(pugi::xml_node& node) const {
   transferFields(*this, io);
   pugi::xml_node rectify = node.append_child(kRectifyNode);
   m_rectify.save(rectify);
-  putUnknownFields(node, m_unknown);
 }
 
 // A record without the flat-pattern element keeps the options as they were.
@@ -190,9 +138,6 @@ void CompositeSettings::load(const pugi::xml_node& node) {
   detail::RecordReader io(node);
   transferFields(*this, io);
   if (pugi::xml_node rectify = node.child(kRectifyNode)) m_rectify.load(rectify);
-  std::set<std::string> known = knownNames<CompositeSettings>(*this, transferFields);
-  known.insert(kRectifyNode);
-  m_unknown = unknownFieldsOf(node, known);
 }
 
 }  // namespace ocm3D

@@ -2,15 +2,13 @@
 // The settings record of a composite model: designation prefixes by kind,
 // the counters that give new elements their numbers and their steps, the
 // thickness kind, the transliteration switches of the exports, and the
-// flat-pattern options. Fields a later version stored and this one does not
-// know are kept and written back as they were.
+// flat-pattern options.
 #include "Enums.h"
 #include "Export.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -27,14 +25,6 @@ struct FullNameElementParam {
 };
 
 enum RectifyLineType : int { rlMm = 0, rlPercent = 1 };
-
-// What a record holds beyond the fields this version knows: its attributes
-// and its child elements (as XML text), in stored order.
-struct UnknownFields {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<std::string> children;
-  bool operator==(const UnknownFields&) const = default;
-};
 
 // The options of flat patterns: texts, lines, DXF layers, corner rounding and
 // the file of DXF export settings.
@@ -59,7 +49,6 @@ public:
   std::wstring m_pointLayerName = L"Points";
   std::wstring m_dirLayerName = L"Directions";
   std::wstring m_markersLayerName = L"Markers";
-  UnknownFields m_unknown;
 };
 
 class ZM_EXPORT CompositeSettings {
@@ -102,7 +91,6 @@ public:
   bool m_translitCAE = false;
   bool m_translitRectify = false;
   RectifySettings m_rectify;
-  UnknownFields m_unknown;
 };
 
 }  // namespace ocm3D

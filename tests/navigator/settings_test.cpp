@@ -374,7 +374,7 @@ TEST_F(SettingsDialogTest, FlatPatternRowsWriteTheirOptions) {
   EXPECT_EQ(stored.m_fileNameExportSettings, chosen.wstring());
   EXPECT_EQ(stored.m_RectifyRoundRadius, 7.0f);
   EXPECT_EQ(stored.m_RectifyFontText, L"No Such Family");
-  auto dialogs = entries("file dialog");
+  auto dialogs = entries(zmapi::host::JournalKind::File);
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].text, L"cancelled");
 }
