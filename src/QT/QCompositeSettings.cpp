@@ -1,6 +1,7 @@
 #include "QT/QCompositeSettings.h"
 
 #include "CompositeAppMng.h"
+#include "IconUtil/FontDatabase.h"
 #include "ImpCompositeEditor.h"
 #include "QT/QtStrings.h"
 #include "QT/SearchTagControl.h"
@@ -10,6 +11,7 @@
 #include "ZenmarAppl.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLayout>
 #include <QTreeWidgetItem>
 #include <QWidgetAction>
@@ -59,6 +61,10 @@ enum : int {
   // The help topic of the dialog.
   kHelpTopic = 16,
 };
+
+// Glyphs of the host's icon fonts: the search field's magnifier and help.
+constexpr char16_t kSearchGlyph = 60902;
+constexpr char16_t kHelpGlyph = 63170;
 
 // The ranges a number row takes. Steps of 0 would give every new element
 // the same number.
@@ -165,6 +171,9 @@ QCompositeSettings::QCompositeSettings(QWidget* parent, std::shared_ptr<vcm3D::C
   ui.leSearch->setFixedHeight(28);
   ui.leSearch->setClearButtonEnabled(true);
   ui.leSearch->setPlaceholderText(LoadStringQ(IDS_SEARCHTITLE_NAVIGATOR));
+  ui.leSearch->addAction(QIcon(getIcon(QChar(kSearchGlyph), IconSource::is_zenmar,
+                                        static_cast<std::size_t>(ui.leSearch->height()))),
+                         QLineEdit::LeadingPosition);
   m_tagWgt = std::make_unique<SearchTagControl>(ui.leSearch);
   auto* tagAction = new QWidgetAction(ui.leSearch);
   tagAction->setDefaultWidget(m_tagWgt.get());
@@ -185,6 +194,9 @@ QCompositeSettings::QCompositeSettings(QWidget* parent, std::shared_ptr<vcm3D::C
   connect(ui.pb_help, &QPushButton::clicked, this, &QCompositeSettings::onHelp);
   connect(ui.pb_ok, &QPushButton::clicked, this, &QCompositeSettings::onAcceptChanges);
   connect(ui.pb_cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+  FontDatabase::Instance().AddAppFonts(compositeAppId, toQ(getLibraryPathFolder()));
+  setupIcon(ui.pb_help, QChar(kHelpGlyph), IconSource::is_zenmar);
 
   // Enter presses no button.
   for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -368,6 +380,12 @@ void QCompositeSettings::clearLayout(QLayout* layout) {
     }
     delete item;
   }
+}
+
+void QCompositeSettings::setupIcon(QPushButton* button, QChar glyph, IconSource source) {
+  button->setIcon(QIcon(getIcon(glyph, source, static_cast<std::size_t>(button->height()))));
+  button->setStyleSheet(QStringLiteral("QPushButton{border:none;background-color:#f2f2f2;}"
+                                       "QPushButton:hover{ background-color:#E5E5E5;}"));
 }
 
 void QCompositeSettings::onItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*) {

@@ -12,6 +12,7 @@
 // button leave the stored settings as they were.
 #include "GlobalDefines.h"
 #include "QT/IControl.h"
+#include "QT/utility.h"
 #include "QT/ui_QCompositeSettings.h"
 
 #include "CompositeSettings.h"
@@ -82,6 +83,7 @@ private:
   void updateContent(const QString& searchText);
   std::vector<std::pair<ControlNode, ControlRows>> searchControls(const QString& query) const;
   void clearLayout(QLayout* layout);
+  void setupIcon(QPushButton* button, QChar glyph, IconSource source);
   void setCenterPosTitle() {}
 
   // Writes a flat-pattern setting; false for an id of another section.

@@ -186,6 +186,8 @@ TEST_F(SettingsDialogTest, OpensOnEverySectionWithTheStoredValues) {
     auto* tree = d.findChild<QTreeWidget*>();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)) << "the dialog opens on the root";
+    EXPECT_FALSE(button(d, "pb_help")->icon().isNull());
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leSearch"))->actions().size(), 2) << "the magnifier and the tag";
     QStringList sections;
     for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) sections << tree->topLevelItem(0)->child(i)->text(0);
     EXPECT_EQ(sections.join(",").toStdString(), "Layup settings,Zone settings,Ply settings,Drape settings,Core settings,"
