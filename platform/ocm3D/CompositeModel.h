@@ -18,6 +18,8 @@ public:
   // made when the model has none yet.
   std::shared_ptr<ImpCompModel> layupModel(std::uint32_t key);
   const std::map<std::uint32_t, std::shared_ptr<ImpCompModel>>& layupModels() const { return m_layups; }
+  // Drops the model of a layup that is gone.
+  void removeLayupModel(std::uint32_t key) { m_layups.erase(key); }
 
 private:
   CompositeSettings m_settings;
