@@ -9,6 +9,7 @@
 #include "Undo3DHelper.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -21,7 +22,10 @@ class StructureTest : public CompositeFixture {
 protected:
   // The document as a saved file.
   std::string saved() {
-    auto path = std::filesystem::temp_directory_path() / "torvela-structure.hpx";
+    // One file per test: ctest runs the tests side by side.
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string("torvela-structure-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                 "-" + std::to_string(::getpid()) + ".hpx");
     EXPECT_TRUE(session.saveDocument(path));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

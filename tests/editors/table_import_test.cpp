@@ -77,7 +77,7 @@ TEST_F(TableImportTest, MatchedRowsUpdateUnlistedElementsGoAndTheImportIsOneUndo
   EXPECT_TRUE(inner->getUseLayupMaterial());
   EXPECT_TRUE(inner->getMaterialXML().empty());
   EXPECT_EQ(inner->getDesignation(), L"Q9");
-  EXPECT_TRUE(entries("balloon").empty());
+  EXPECT_TRUE(entries(Kind::Balloon).empty());
 
   ASSERT_TRUE(undo());
   EXPECT_EQ(document->snapshot(), before);
@@ -145,7 +145,7 @@ TEST_F(TableImportTest, CellsThatAreNoNumberKeepTheValueAndAreReported) {
   EXPECT_EQ(run.editor->getPlyEditor({0, 1})->getAngle(), 45.0);
   EXPECT_DOUBLE_EQ(run.editor->getPlyEditor({0, 2})->getThickness(ocm3D::ThickenssType::common), 0.0005);
   EXPECT_EQ(a->getName(), L"A") << "the other cells of the row are taken";
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 1u);
   for (const wchar_t* part : {L"P001 A: ", L"P002 B: ", L"Thickness", L"Colour", L"Direction"})
     EXPECT_NE(balloons[0].text.find(part), std::wstring::npos) << balloons[0].text;
