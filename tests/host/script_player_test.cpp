@@ -4,6 +4,8 @@
 #include "HostSession.h"
 #include "ScriptPlayer.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -118,6 +120,38 @@ TEST_F(ScriptPlayerTest, AVerbIsOneEntryOfTheTable) {
   EXPECT_EQ(play("greet you\ngreet twice\n"), L"");
   EXPECT_EQ(greeted, 3);
   EXPECT_EQ(play("greet\n"), L"line 1: greet: usage: greet NAME");
+}
+
+// The steps after a command that opens a modal dialog are played inside
+// it; a failed step there, or the end of the script, closes the dialog and
+// stops the script.
+TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
+  struct Case {
+    const char* what;
+    std::string script;
+    const wchar_t* failure;  // in the report; empty: the script runs to its end
+  };
+  const std::string part = "open " + (kExamples / "wing-panel.hpx").string() + "\n";
+  const Case cases[] = {
+      {"apply, then cancel", part + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\n"
+                             "show tree\n",
+       L""},
+      {"the script ends in the dialog", part + "run 16\nshow settings\n", L"the script ended with the dialog open"},
+      {"a failed step in the dialog", part + "run 16\nsettings set 10690 x\nsettings cancel\nshow tree\n",
+       L"line 3: settings set 10690 x: the row takes a whole number"},
+      {"apply while a value is refused", part + "run 16\nsettings set 10946 -1\nsettings ok\n",
+       L"line 4: settings ok: the button is disabled"},
+      {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring failure = play(c.script);
+    if (*c.failure == 0)
+      EXPECT_EQ(failure, L"");
+    else
+      EXPECT_NE(failure.find(c.failure), std::wstring::npos) << std::string(failure.begin(), failure.end());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
+  }
 }
 
 // The program: its exit status and the work folder it makes.
