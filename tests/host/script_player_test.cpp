@@ -50,8 +50,9 @@ protected:
   std::wostringstream out;
 };
 
-// The layup command running on the example wing panel.
-const std::string kLayup = "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 2\npick Skin\n";
+// The example wing panel open, and the layup command running on it.
+const std::string kPart = "open " + (kExamples / "wing-panel.hpx").string() + "\n";
+const std::string kLayup = kPart + "run 2\npick Skin\n";
 
 TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
   struct Case {
@@ -79,6 +80,11 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"an expect of another kind leaves the refusal", kLayup + "pick Spar line\nexpect no preview\nenter\n",
        L"line 4: pick Spar line: refused"},
       {"no step at all", "# only a comment\n\n", L"test.script: holds no step"},
+      {"a failed step in a dialog", kPart + "run 16\nsettings set 10690 x\nsettings cancel\nshow tree\n",
+       L"line 3: settings set 10690 x: the row takes a whole number"},
+      {"apply while a value is refused", kPart + "run 16\nsettings set 10946 -1\nsettings ok\n",
+       L"line 4: settings ok: the button is disabled"},
+      {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,35 +129,14 @@ TEST_F(ScriptPlayerTest, AVerbIsOneEntryOfTheTable) {
 }
 
 // The steps after a command that opens a modal dialog are played inside
-// it; a failed step there, or the end of the script, closes the dialog and
-// stops the script.
+// it; the end of the script closes the dialog and stops the script (a
+// failed step there does the same: see above).
 TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
-  struct Case {
-    const char* what;
-    std::string script;
-    const wchar_t* failure;  // in the report; empty: the script runs to its end
-  };
-  const std::string part = "open " + (kExamples / "wing-panel.hpx").string() + "\n";
-  const Case cases[] = {
-      {"apply, then cancel", part + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\n"
-                             "show tree\n",
-       L""},
-      {"the script ends in the dialog", part + "run 16\nshow settings\n", L"the script ended with the dialog open"},
-      {"a failed step in the dialog", part + "run 16\nsettings set 10690 x\nsettings cancel\nshow tree\n",
-       L"line 3: settings set 10690 x: the row takes a whole number"},
-      {"apply while a value is refused", part + "run 16\nsettings set 10946 -1\nsettings ok\n",
-       L"line 4: settings ok: the button is disabled"},
-      {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::wstring failure = play(c.script);
-    if (*c.failure == 0)
-      EXPECT_EQ(failure, L"");
-    else
-      EXPECT_NE(failure.find(c.failure), std::wstring::npos) << std::string(failure.begin(), failure.end());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
-  }
+  EXPECT_EQ(play(kPart + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\nshow tree\n"),
+            L"");
+  std::wstring failure = play(kPart + "run 16\nshow settings\n");
+  EXPECT_NE(failure.find(L"the script ended with the dialog open"), std::wstring::npos);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
 }
 
 // The program: its exit status and the work folder it makes.
