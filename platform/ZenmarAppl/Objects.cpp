@@ -152,6 +152,11 @@ IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
 }
 
+IZenmarDocument3DPtr GetDocumentOf(const IModelObjectPtr& object) {
+  Entity* e = entity(object);
+  return e && e->document() ? IZenmarDocument3DPtr(static_cast<IZenmarDocument3D*>(e->document())) : IZenmarDocument3DPtr();
+}
+
 IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
   return part ? part->FindUserFolder(guid) : IUserFolderPtr();
 }
@@ -245,7 +250,7 @@ PropertyValue GetPropertyValue(const IModelObjectPtr& object, std::uint64_t prop
 }
 
 SmartPtr<IAPIObject> CheckDocumentCashByProperty(const std::wstring& library, std::uint64_t propertyId, bool) {
-  host::journal().add({"property", 0, 0, fmt::format(L"description {} registered", propertyId), library});
+  host::journal().add({host::JournalKind::Property, 0, 0, fmt::format(L"description {} registered", propertyId), library});
   return {};
 }
 

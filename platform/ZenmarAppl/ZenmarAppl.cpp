@@ -2,6 +2,8 @@
 
 #include "Host.h"
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 
 namespace {
@@ -14,6 +16,8 @@ zmapi::SmartPtr<zmapi::IApplication>& storedApplication() {
 zmapi::host::Journal& journal() {
   return zmapi::host::journal();
 }
+
+using zmapi::host::JournalKind;
 
 }  // namespace
 
@@ -30,6 +34,18 @@ zmapi::SmartPtr<zmapi::IZenmarDocument> ZenmarAppl::GetActiveZenmarDocument() {
   return app ? app->GetActiveDocument() : zmapi::SmartPtr<zmapi::IZenmarDocument>();
 }
 
+bool ZenmarAppl::stringToDouble(const std::wstring& text, double& value) {
+  value = 0.0;
+  const wchar_t* begin = text.c_str();
+  wchar_t* end = nullptr;
+  double read = std::wcstod(begin, &end);
+  if (end == begin) return false;
+  while (*end == L' ' || *end == L'\t') ++end;
+  if (*end != L'\0' || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
 bool ZenmarAppl::isTestMode() {
   zmapi::host::Application* app = zmapi::host::Application::current();
   return app && app->testMode();
@@ -41,20 +57,20 @@ zmapi::WindowHandle ZenmarAppl::GetAppMainWindowHandle() {
 }
 
 void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
-  journal().add({"message", resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
+  journal().add({JournalKind::Message, resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
 }
 
 void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                              zmapi::zmMessageButtonSetEnum buttons, bool modal) {
-  journal().add({"balloon", 0, type, text, modal ? L"modal" : L""});
+  journal().add({JournalKind::Balloon, 0, type, text, modal ? L"modal" : L""});
 }
 
 void ZenmarAppl::OpenHelp(const std::wstring& helpFile, int topic) {
-  journal().add({"help", topic, 0, L"help opened", helpFile});
+  journal().add({JournalKind::Help, topic, 0, L"help opened", helpFile});
 }
 
 void ZenmarAppl::ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess) {
-  journal().add({"command", commandId, afterProcess ? 1 : 0, L"requested", libraryName});
+  journal().add({JournalKind::Command, commandId, afterProcess ? 1 : 0, L"requested", libraryName});
 }
 
 std::wstring ZenmarAppl::GetSystemPath(int kind) {

@@ -54,7 +54,7 @@ protected:
   // The balloons since the journal was cleared that name both texts.
   std::size_t balloonsNaming(const std::wstring& a, const std::wstring& b) const {
     std::size_t count = 0;
-    for (const host::JournalEntry& e : entries("balloon"))
+    for (const host::JournalEntry& e : entries(Kind::Balloon))
       if (e.text.find(a) != std::wstring::npos && e.text.find(b) != std::wstring::npos) ++count;
     return count;
   }
