@@ -267,11 +267,11 @@ int PlyRebuilder::getAngleStyleCurve() const {
 }
 
 double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
-  return type == atDrape ? m_drapeWarnAngle : 0.0;
+  return type == atDrape ? drapeAngles().first : 0.0;
 }
 
 double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
-  return type == atDrape ? m_drapeLimitAngle : 0.0;
+  return type == atDrape ? drapeAngles().second : 0.0;
 }
 
 namespace {
@@ -367,6 +367,16 @@ double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {
   return size;
 }
 
+std::wstring cellSizeWarning(cellSizeResult result, double size) {
+  std::wostringstream text;
+  text << size;
+  if (result == cellSizeTooSmall)
+    return L"The cell size " + text.str() + L" mm is too small for the ply: the drape net would be cut.";
+  if (result == cellSizeTooLarge)
+    return L"The cell size " + text.str() + L" mm is larger than half the ply: the drape net has few cells.";
+  return {};
+}
+
 std::wstring PlyRebuilder::getUniDirectional() const {
   std::optional<std::string> kind = materialValue(m_materialXML, "type");
   if (kind && (*kind == "unidirectional" || *kind == "UD")) return L"Unidirectional";
@@ -398,6 +408,7 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 // piece that holds the start point, or the outline's centre without one.
 bool PlyRebuilder::updateModel(double sag) {
   m_contour.reset();
+  clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
   return rebuilt;

@@ -191,6 +191,10 @@ private:
   static void transferFields(Self& self, Io& io);
 };
 
+// The object model's message on a cell size that does not fit its ply;
+// empty for one that fits.
+ZM_EXPORT std::wstring cellSizeWarning(cellSizeResult result, double size);
+
 // What other processes ask of a ply through the object model's interface.
 class ZM_EXPORT IPlyBaseEditor {
 public:
