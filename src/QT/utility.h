@@ -104,5 +104,8 @@ int getColumnPos(NameColumnTable type, TreeRepState treeState);
 // The kind shown at a tree column; `structures` where no column stands.
 NameColumnTable getNameColumn(int pos, TreeRepState treeState);
 
+// Which icon fonts draw a glyph: the host's or the module's own.
+enum class IconSource : int { is_zenmar = 0, is_app = 1 };
+
 // Whether every object is of one of the kinds (true for no objects).
 bool isOnly(const std::vector<EditObject>& items, const std::vector<EditObjType>& types);
