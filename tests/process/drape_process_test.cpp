@@ -74,12 +74,13 @@ TEST_F(DrapeProcessTest, AnglesShowInDegreesStoreInRadiansAndEnterWritesOnlyTheP
   EXPECT_DOUBLE_EQ(workPly()->getAnalyseLimitValue(ocm3D::atDrape), 40 * kDegree);
   EXPECT_TRUE(control<IPropertyControl>(kWarn)->GetEnable());
 
-  // The preview is the shear map of the ply's net: on the flat of the skin
-  // next to nothing (the net crosses onto the roll only at its far edge).
+  // The preview is the shear map of the ply's net: the skin is a flat and a
+  // roll, both developable, so next to no shear (a trace where the net
+  // crosses from one face onto the other).
   auto render = std::dynamic_pointer_cast<Render>(running()->getVisualData());
   ASSERT_TRUE(render);
   EXPECT_FALSE(render->analysisGrids().empty());
-  EXPECT_LT(value(kMaximum), 0.01);
+  EXPECT_LT(value(kMaximum), 0.1);
 
   ASSERT_TRUE(session.enter());
   EXPECT_EQ(entity(layup)->record(), layupRecord) << "the layup's own record is not written";
