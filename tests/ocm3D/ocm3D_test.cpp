@@ -177,9 +177,19 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   settings.m_plyNumber = 7;
   settings.m_zoneNumber = 2;
   settings.m_elementCount = 11;
-  settings.m_plyStep = 3;
-  settings.m_coreStep = 4;
+  settings.m_desElemStep = 3;
+  settings.m_desCoreStep = 4;
   settings.m_typeThickness = ThickenssType::monolayer;
+  settings.m_translitCAE = true;
+  settings.m_translitRectify = true;
+  RectifySettings& rectify = settings.getRectifySettings();
+  rectify.m_RectifyFontText = L"Sans \u00e9";
+  rectify.m_RectifyLineType = rlPercent;
+  rectify.m_RectifyFontHeight = 1.8f;
+  rectify.m_RectifyRoundType = rtExceptCut;
+  rectify.m_RectifyRoundRadius = 2.5f;
+  rectify.m_fileNameExportSettings = L"dxf/settings.xml";
+  rectify.m_markersLayerName = L"M";
   std::shared_ptr<ImpCompModel> darts = model.layupModel(layupObject.m_id);
   darts->createDartModel(dm_twoPoint);
   std::shared_ptr<IDartModel> dart = darts->createDartModel(dm_section);
@@ -420,6 +430,32 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
   EXPECT_FALSE(writeModel(gone, model));
 }
 
+// A record written by a later version keeps what this one does not know,
+// in the settings and in their flat-pattern options, through a read and a
+// write; what it knows is read as usual.
+TEST_F(ObjectModelTest, SettingsKeepFieldsTheyDoNotKnow) {
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)
+      ->setRecord(L"<compositeModel format=\"1\"><settings prefixPly=\"Q\" translit=\"true\" future=\"7\">"
+                  L"<rectify fontHeight=\"5\" later=\"x\"><curve kind=\"2\"/></rectify>"
+                  L"<palette><entry rgb=\"255\"/></palette></settings></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  const CompositeSettings& settings = model.getSettings();
+  EXPECT_EQ(settings.m_PrefixPly, L"Q");
+  EXPECT_TRUE(settings.m_translit);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyFontHeight, 5.0f);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyRoundType, rtNone) << "absent fields keep their defaults";
+
+  ASSERT_TRUE(writeModel(folderObject, model));
+  const std::wstring stored = entityOf(folderObject)->record();
+  for (const wchar_t* kept : {L"future=\"7\"", L"later=\"x\"", L"<curve kind=\"2\"", L"<entry rgb=\"255\""})
+    EXPECT_NE(stored.find(kept), std::wstring::npos) << zmapi::utf8(kept);
+  CompositeModel again;
+  ASSERT_TRUE(readModel(folderObject, again));
+  EXPECT_EQ(again.getSettings(), settings);
+}
+
 TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
   WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
   auto layup = layupOnSkin();
@@ -447,8 +483,8 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
   entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
   CompositeModel model;
   ASSERT_TRUE(readModel(folderObject, model));
-  EXPECT_EQ(model.getSettings().m_plyStep, CompositeSettings().m_plyStep);
-  EXPECT_EQ(model.getSettings().m_coreStep, 5u);
+  EXPECT_EQ(model.getSettings().m_desElemStep, CompositeSettings().m_desElemStep);
+  EXPECT_EQ(model.getSettings().m_desCoreStep, 5u);
   ASSERT_EQ(model.getReadNotices().size(), 1u);
   EXPECT_NE(model.getReadNotices()[0].find(L"\"settings/plyStep\""), std::wstring::npos);
 }
@@ -1149,7 +1185,7 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 2", L"P002", 2);
   expectName(settings.getNameElementParam(SingleModelType::Core), L"Core 1", L"C001", 1);
   expectName(settings.getNameElementParam(SingleModelType::Zone), L"Zone 1", L"Z001", 1);
-  settings.m_plyStep = 5;
+  settings.m_desElemStep = 5;
   expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 7", L"P007", 7);
   expectName(settings.getNameElementParam(SingleModelType::Ply, 1234), L"Ply 1234", L"P1234", 1234);
   EXPECT_EQ(settings.m_plyNumber, 7u) << "a given number leaves the counter";
@@ -1163,7 +1199,7 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   EXPECT_EQ(settings.getNameElementParams(SingleModelType::Ply, 2, false).back().number, 17u);
   EXPECT_EQ(settings.m_plyNumber, 17u);
 
-  settings.m_layupStep = 2;
+  settings.m_desLayupStep = 2;
   EXPECT_EQ(settings.incrementLayupNumber(), 2u);
   EXPECT_EQ(settings.incrementLayupNumber(), 4u);
   EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
