@@ -193,6 +193,10 @@ void QLayersDialog::initBaseUI() {
   connect(pb_add_lay, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddLay(); }); });
   connect(pb_add_ply, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddPly(); }); });
   connect(pb_edit, &QPushButton::clicked, this, [this] { leaveWith([this] { onEdit(); }); });
+  // Both drape buttons open the drape of the chosen ply: its shear map shows
+  // at once, and its drape values can be changed there.
+  for (QPushButton* drape : {pb_drape, pb_edit_drape})
+    connect(drape, &QPushButton::clicked, this, [this] { leaveWith([this] { onDrape(); }); });
   connect(pb_ok, &QPushButton::clicked, this, &QLayersDialog::onAccept);
   connect(pb_cancel, &QPushButton::clicked, this, &QLayersDialog::reject);
   connect(pb_help, &QPushButton::clicked, this, [] { ZenmarAppl::OpenHelp(getLibraryPath(), kHelpTopic); });
@@ -332,6 +336,13 @@ void QLayersDialog::onAddPly() {
   if (NavigatorPtr editor = m_editor; editor && m_tree) editor->addPly(m_tree->getCurrentObject());
 }
 
+void QLayersDialog::onDrape() {
+  NavigatorPtr editor = m_editor;
+  if (!editor || !m_tree) return;
+  EditObject current = m_tree->getCurrentObject();
+  if (current.m_editObj == K::ply) editor->editPlyDrape(current);
+}
+
 void QLayersDialog::onEdit() {
   NavigatorPtr editor = m_editor;
   if (!editor || !m_tree) return;
@@ -392,8 +403,10 @@ void QLayersDialog::onSelected(QTreeWidgetItem* item, int) {
     if (ImpVisualCompEditorPtr layup = m_editor->getLayupEditor(first.layupPos))
       count = static_cast<unsigned>(layup->getRebuilderCount());
   const bool down = n == 1 && first.m_editObj == K::ply && first.elementPos + 1 < count && !sorted;
-  setEnableButtons(addPly, addGroup, edit, copy, anyElement, up, down, technological && onlyPlies, onlyPlies, false,
-                   false, false);
+  // One ply at a time is draped.
+  const bool drape = n == 1 && first.m_editObj == K::ply;
+  setEnableButtons(addPly, addGroup, edit, copy, anyElement, up, down, technological && onlyPlies, onlyPlies, drape,
+                   false, drape);
   selectedInfo->setText(toQ(buildInfoLabel(selection)));
 }
 

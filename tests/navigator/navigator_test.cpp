@@ -105,6 +105,8 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
       {"pb_add_ply", 2, 3, L"Ply"},
       {"pb_edit", 5, 999, L"Ply editing"},
       {"pb_edit", 3, 998, L"Layup"},
+      {"pb_drape", 5, 6, L"Ply drape"},
+      {"pb_edit_drape", 5, 6, L"Ply drape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
