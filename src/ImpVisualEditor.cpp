@@ -1,9 +1,12 @@
 #include "ImpVisualEditor.h"
 
+#include "PlyRebuilder.h"
+
 #include "CompositeAppMng.h"
 #include "Host.h"
 #include "Objects.h"
 
+#include <cwchar>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -12,10 +15,7 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const kIconFont = L"#ShapeObject3D Base";
-constexpr int IDS_RECORD_UNREADABLE = 11400;
-constexpr int IDS_RECORD_NOTICE = 11401;
 constexpr int IDS_RECORD_UNREADABLE_MARK = 11402;
-constexpr int IDS_RECORD_EDIT_REFUSED = 11403;
 
 // Bob Jenkins' lookup2 mix.
 void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
@@ -84,18 +84,6 @@ T* kernelInterface(const IModelObjectPtr& object, int number) {
 }
 
 }  // namespace
-
-std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_UNREADABLE)), name, reason);
-}
-
-std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_NOTICE)), name, notice);
-}
-
-std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_EDIT_REFUSED)), name, reason);
-}
 
 COLORREF swapRedBlue(std::uint32_t color) {
   return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
@@ -274,6 +262,38 @@ std::wstring BaseVisualEditor::buildDesignation(const std::wstring& prefix, std:
 // ---------------------------------------------------------------- BaseVisualSingleEditor
 
 BaseVisualSingleEditor::~BaseVisualSingleEditor() = default;
+
+std::vector<NameColumnTable> BaseVisualSingleEditor::applyDataFromRow(const TableRow& row) {
+  std::vector<NameColumnTable> refused;
+  if (auto naming = m_baseEditor.getEditor<ocm3D::ICommonBaseEditor>()) {
+    if (row.getItemByNavigatorType(NameColumnTable::name)) naming->setName(row.getValue(NameColumnTable::name));
+    if (row.getItemByNavigatorType(NameColumnTable::designation))
+      naming->setDesignation(row.getValue(NameColumnTable::designation));
+  }
+  auto element = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+  if (!element) return refused;
+  if (row.getItemByNavigatorType(NameColumnTable::materialXML)) {
+    std::wstring xml = row.getValue(NameColumnTable::materialXML);
+    element->setUseLayupMaterial(xml.empty());
+    element->setMaterialXML(xml);
+  }
+  if (row.getItemByNavigatorType(NameColumnTable::color)) {
+    // One leading character, then the colour as hexadecimal digits.
+    std::wstring text = row.getValue(NameColumnTable::color);
+    const wchar_t* digits = text.size() > 1 ? text.c_str() + 1 : L"";
+    wchar_t* end = nullptr;
+    unsigned long long value = std::wcstoull(digits, &end, 16);
+    if (end == digits) {
+      refused.push_back(NameColumnTable::color);
+      return refused;
+    }
+    auto color = static_cast<COLORREF>(value & 0xFFFFFFFFull);
+    if (color != m_objParam.m_color)
+      if (auto ply = m_baseEditor.getEditor<ocm3D::PlyBaseEditor>()) ply->setDefaultDisplayProp(false);
+    m_objParam.m_color = color;
+  }
+  return refused;
+}
 
 IModelObjectPtr BaseVisualSingleEditor::createSingleTreeObject(const CompositeAppMngPtr appMng) {
   if (!appMng || !appMng->getDocument()) return {};

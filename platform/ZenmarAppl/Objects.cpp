@@ -152,6 +152,11 @@ IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
 }
 
+IZenmarDocument3DPtr GetDocumentOf(const IModelObjectPtr& object) {
+  Entity* e = entity(object);
+  return e && e->document() ? IZenmarDocument3DPtr(static_cast<IZenmarDocument3D*>(e->document())) : IZenmarDocument3DPtr();
+}
+
 IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
   return part ? part->FindUserFolder(guid) : IUserFolderPtr();
 }
@@ -206,6 +211,12 @@ bool IsCurveOnSurface(const IModelObjectPtr& curve, const IModelObjectPtr& carri
   for (const MbCartPoint3D& p : vertices)
     if (!isPointOnSurface(shell.get(), p, kOnTolerance)) return false;
   return true;
+}
+
+bool IsPointOnCurve(const MbCartPoint3D& point, const IModelObjectPtr& curve, double tolerance) {
+  SPtr<MbCurve3D> c = getMathCurveFromAPI(SmartPtr<IAPIObject>(curve));
+  double t = 0.0;
+  return c && c->NearPointProjection(point, t, false) && c->PointOn(t).DistanceToPoint(point) <= tolerance;
 }
 
 bool IsPoint(const SmartPtr<IAPIObject>& object) {
