@@ -26,29 +26,39 @@ struct World {
     if (!document) std::abort();
     original = document->snapshot();
   }
+  ~World() { UnloadZenmarLibrary(); }
 };
 
 constexpr unsigned kCommands[] = {2, 3, 4, 11, 992, 998, 999, 25};
+
+// The application and the host live for every run; libFuzzer ends the
+// process without letting them go, a replay lets them go in order.
+QApplication* application = nullptr;
+World* world = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Made once and never destroyed: the module's windows and the host go
-  // with the process, not in an order of static destructors.
-  new QApplication(*argc, *argv);
+  application = new QApplication(*argc, *argv);
   return 0;
 }
 
+extern "C" void TorvelaFuzzerTearDown() {
+  delete world;
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete application;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static World& world = *new World;
+  if (!world) world = new World;
   if (size == 0) return 0;
-  world.session.journal().clear();
+  world->session.journal().clear();
   unsigned id = kCommands[data[0] % std::size(kCommands)];
   Command::runCommand(id, zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
-  if (zmapi::host::ProcessHost* processes = world.session.processes()) processes->endAll();
+  if (zmapi::host::ProcessHost* processes = world->session.processes()) processes->endAll();
   QApplication::closeAllWindows();
   QApplication::processEvents();
-  if (!world.document->restore(world.original)) std::abort();
+  if (!world->document->restore(world->original)) std::abort();
   return 0;
 }

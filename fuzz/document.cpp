@@ -17,10 +17,13 @@ using zmapi::host::Document;
 
 namespace {
 
-std::filesystem::path folder() {
-  static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / ("fuzz-document-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
+// A folder of this process for the files, removed at exit (the path is
+// never destroyed: the exit handler still needs it).
+const std::filesystem::path& folder() {
+  static const std::filesystem::path& path = *[] {
+    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("fuzz-document-" + std::to_string(getpid())));
+    std::filesystem::create_directories(*p);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(folder(), ignored);

@@ -38,23 +38,32 @@ bool reachesFiles(const std::wstring& line) {
   return words.size() > 1 && words[0] == L"navigator" && words[1] == L"screenshot";
 }
 
+// The application and the host live for every run; libFuzzer ends the
+// process without letting them go, a replay lets them go in order.
+QApplication* application = nullptr;
+World* world = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Made once and never destroyed: the module's windows and the host go
-  // with the process, not in an order of static destructors.
-  new QApplication(*argc, *argv);
+  application = new QApplication(*argc, *argv);
   return 0;
 }
 
+extern "C" void TorvelaFuzzerTearDown() {
+  delete world;
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete application;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static World& world = *new World;
-  world.session.journal().clear();
-  if (!world.session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx")) std::abort();
+  if (!world) world = new World;
+  world->session.journal().clear();
+  if (!world->session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx")) std::abort();
 
   std::wostringstream out;
-  zenmar::ScriptPlayer player(world.session, out, world.work);
+  zenmar::ScriptPlayer player(world->session, out, world->work);
   std::wistringstream in(zmapi::wide(std::string_view(reinterpret_cast<const char*>(data), size)));
   std::wstring line;
   int number = 0, steps = 0;
@@ -63,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t first = line.find_first_not_of(L" \t\r");
     if (first == std::wstring::npos || line[first] == L'#' || reachesFiles(line)) continue;
     ++steps;
-    if (!world.session.moduleLoaded() || !player.step(line.substr(first), number)) break;
+    if (!world->session.moduleLoaded() || !player.step(line.substr(first), number)) break;
   }
   player.finish();
 
-  if (zmapi::host::ProcessHost* processes = world.session.processes()) processes->endAll();
+  if (zmapi::host::ProcessHost* processes = world->session.processes()) processes->endAll();
   QApplication::closeAllWindows();
   QApplication::processEvents();
-  while (world.session.activeDocument()) world.session.closeDocument();
+  while (world->session.activeDocument()) world->session.closeDocument();
   return 0;
 }
