@@ -16,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -275,10 +278,23 @@ void QLayersDialog::updateTree() {
   setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
 }
 
+// The stored place is kept within the screen's free area: a window larger
+// than the screen (yet not smaller than the dialog can be) or off it is
+// brought back onto it.
 void QLayersDialog::setDialogPosition(const Rect& rect) {
   if (rect.m_height == 0 && rect.m_width == 0) return;
-  setGeometry(static_cast<int>(rect.m_left), static_cast<int>(rect.m_top), static_cast<int>(rect.m_width),
-              static_cast<int>(rect.m_height));
+  QRect wanted(static_cast<int>(std::min<std::size_t>(rect.m_left, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_top, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_width, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_height, INT_MAX / 2)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()).expandedTo(minimumSize()).expandedTo(minimumSizeHint()));
+    wanted.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    wanted.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
+  }
+  setGeometry(wanted);
 }
 
 void QLayersDialog::resetDefaultPosition() {
