@@ -5,6 +5,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
+#include "ZenmarAppl.h"
 #include "controller.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ namespace {
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
 const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 constexpr int IDS_LAYUP_NAME = 10081;
+
+bool isLayupObject(const IModelObjectPtr& object) {
+  zmapi::SmartPtr<zmapi::IUserParameters> params(object);
+  return params && params->GetTypeGuid() == COMPOSITE_COMP_PLUGIN_GUID;
+}
 
 // The first top-level "settings" node of a context text; empty when the
 // text does not parse or has none.
@@ -47,8 +53,10 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
 
   int loaded = 0;
   for (const IModelObjectPtr& object : ZenmarAppl::getCompObjsFromFolder(workFolder)) {
-    // An object without a host feature cannot be loaded as a layup.
-    zmapi::IFeaturePtr feature = object ? object->GetFeature() : zmapi::IFeaturePtr();
+    // Only layup objects are loaded as layups; an object without a host
+    // feature cannot be loaded as one.
+    if (!isLayupObject(object)) continue;
+    zmapi::IFeaturePtr feature = object->GetFeature();
     if (!feature || feature->isExluded()) continue;
     auto layup = std::make_shared<ImpVisualCompEditor>(m_model.getSettings());
     layup->setModel(m_model.layupModel(handleOf(api(object)).m_id));
@@ -63,7 +71,45 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
     m_editors.push_back({layup, L""});
   }
   updateLayupUniqueNames();
+  reportReadProblems();
   return true;
+}
+
+void ImpVisualCompositeEditor::reportReadProblems() const {
+  auto warn = [](const std::wstring& text) {
+    ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  };
+  std::wstring folderName = m_folderObj ? m_folderObj->GetName() : std::wstring();
+  if (m_model.isUnreadable()) warn(unreadableRecordText(folderName, m_model.getUnreadableReason()));
+  for (const std::wstring& notice : m_model.getReadNotices()) warn(readNoticeText(folderName, notice));
+  for (const LayupParam& p : m_editors) {
+    reportReadProblems(*p.m_editor, warn);
+    for (std::size_t i = 0; i < p.m_editor->getRebuilderCount(); ++i)
+      if (auto element = p.m_editor->getElementEditor<BaseVisualEditor>(i)) reportReadProblems(*element, warn);
+  }
+}
+
+void ImpVisualCompositeEditor::reportReadProblems(const BaseVisualEditor& editor,
+                                                  const std::function<void(const std::wstring&)>& warn) {
+  auto rebuilder = editor.rebuilder();
+  if (!rebuilder) return;
+  std::wstring name = editor.hostObjectName();
+  if (rebuilder->isUnreadable()) warn(unreadableRecordText(name, rebuilder->getUnreadableReason()));
+  for (const std::wstring& notice : rebuilder->getReadNotices()) warn(readNoticeText(name, notice));
+}
+
+std::optional<std::wstring> ImpVisualCompositeEditor::refuseUnreadable(bool layupCommand, bool isEdit) const {
+  std::wstring folderName = m_folderObj ? m_folderObj->GetName() : std::wstring();
+  if (m_model.isUnreadable()) return editRefusedText(folderName, m_model.getUnreadableReason());
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  if (!layup || (layupCommand && !isEdit)) return std::nullopt;
+  if (layup->isUnreadable()) return editRefusedText(layup->hostObjectName(), layup->getUnreadableReason());
+  if (layupCommand || !isEdit) return std::nullopt;
+  auto element = layup->getElementEditor<BaseVisualEditor>(layup->getActiveElement());
+  auto rebuilder = element ? element->rebuilder() : nullptr;
+  if (rebuilder && rebuilder->isUnreadable())
+    return editRefusedText(element->hostObjectName(), rebuilder->getUnreadableReason());
+  return std::nullopt;
 }
 
 void ImpVisualCompositeEditor::updateLayupUniqueNames() {

@@ -12,6 +12,7 @@
 #include "EditorKeeper.h"
 #include "Interfaces.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -108,6 +109,10 @@ public:
 
   // IVisualCompositeEditor
   bool init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter, LayupFilterType layupFilter) override;
+  // Why a process may not start here: the composite model, the active layup
+  // (for a layup command only when it edits) or, when editing, the active
+  // element holds a record that could not be read; nothing when none does.
+  std::optional<std::wstring> refuseUnreadable(bool layupCommand, bool isEdit) const;
   ImpVisualCompEditorPtr setActiveLayupByObj(IModelObjectPtr obj) override;
   ImpVisualCompEditorPtr setActiveLayupByName(const std::wstring& name) override;
   ImpVisualCompEditorPtr getActiveLayupEditor() const override;
@@ -212,6 +217,11 @@ public:
 private:
   bool passes(const ImpVisualCompEditorPtr& editor) const { return !m_layupFilter || m_layupFilter(editor); }
   bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
+  // Warns of every stored record that could not be read and of every value
+  // read out of range, naming the object.
+  void reportReadProblems() const;
+  static void reportReadProblems(const BaseVisualEditor& editor,
+                                 const std::function<void(const std::wstring&)>& warn);
 
   IModelObjectPtr m_folderObj;
   ocm3D::CompositeModel m_model;

@@ -32,7 +32,8 @@ std::wstring TolmeraIntegrator::GetMaterialXML(const std::wstring& location,
   std::wstring found;
   for (const std::wstring& material : m_materials)
     if (!location.empty() && locationOf(material) == location) found = material;
-  zmapi::host::journal().add({"catalogue", static_cast<int>(propCodes.size()), found.empty() ? 0 : 1,
+  zmapi::host::journal().add({zmapi::host::JournalKind::Catalogue, static_cast<int>(propCodes.size()),
+                              found.empty() ? 0 : 1,
                               found.empty() ? std::wstring(L"no material at the location")
                                             : std::wstring(L"material description read"),
                               location});
@@ -51,7 +52,8 @@ std::vector<std::wstring> TolmeraIntegrator::ChooseMaterial(const std::wstring& 
     m_choices.pop_front();
   }
   for (const std::wstring& material : chosen) addMaterial(material);
-  zmapi::host::journal().add({"catalogue", static_cast<int>(propCodes.size()), static_cast<int>(chosen.size()),
+  zmapi::host::journal().add({zmapi::host::JournalKind::Catalogue, static_cast<int>(propCodes.size()),
+                              static_cast<int>(chosen.size()),
                               chosen.empty() ? std::wstring(L"material choice cancelled")
                                              : fmt::format(L"{} material(s) chosen", chosen.size()),
                               location});

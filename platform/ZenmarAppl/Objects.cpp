@@ -245,7 +245,7 @@ PropertyValue GetPropertyValue(const IModelObjectPtr& object, std::uint64_t prop
 }
 
 SmartPtr<IAPIObject> CheckDocumentCashByProperty(const std::wstring& library, std::uint64_t propertyId, bool) {
-  host::journal().add({"property", 0, 0, fmt::format(L"description {} registered", propertyId), library});
+  host::journal().add({host::JournalKind::Property, 0, 0, fmt::format(L"description {} registered", propertyId), library});
   return {};
 }
 

@@ -24,7 +24,7 @@ std::wstring takeAnswer() {
 }
 
 void note(int kind, const std::wstring& text, const std::wstring& path) {
-  zmapi::host::journal().add({"table", kind, 0, text, path});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Table, kind, 0, text, path});
 }
 
 std::string escaped(const std::wstring& cell) {

@@ -28,7 +28,7 @@ std::shared_ptr<Model> byId(const std::map<std::uint32_t, std::shared_ptr<Model>
 std::uint32_t storedId(const pugi::xml_node& node) {
   std::uint32_t id = 0;
   detail::RecordReader(node).number("id", id);
-  if (id == 0) detail::ReadScope::noteDamage();
+  if (id == 0) detail::ReadScope::noteDamage(node, "id");
   return id;
 }
 
@@ -47,10 +47,10 @@ std::uint32_t nextFreeId(std::uint32_t stored, const std::map<std::uint32_t, std
 template <class Dart, class Io>
 void transferDart(Dart& d, Io& io) {
   detail::transferNaming(io, d.m_name, d.m_designation, d.m_number);
-  io.number("width1", d.m_width1);
-  io.number("width2", d.m_width2);
+  io.number("width1", d.m_width1, detail::kAmountLow, detail::kAmountHigh);
+  io.number("width2", d.m_width2, detail::kAmountLow, detail::kAmountHigh);
   io.number("shift", d.m_shift);
-  io.number("angle", d.m_angle);
+  io.number("angle", d.m_angle, detail::kAngleLow, detail::kAngleHigh);
   io.flag("symmetry", d.m_symmetry);
   io.flag("direction", d.m_direction);
   io.references("points", d.m_points);

@@ -498,16 +498,16 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("startU", self.m_startU);
   io.number("startV", self.m_startV);
   io.face("startFace", self.m_startFace);
-  io.number("angle", self.m_angle);
+  io.number("angle", self.m_angle, detail::kAngleLow, detail::kAngleHigh);
   io.kind("angleType", self.m_angleType, typeAngleMinus45, typeUserAngle);
   io.flag("defaultDisplay", self.m_defaultDisplayProp);
   io.flag("drawMarkers", self.m_drawMarkersFlag);
   io.number("curveStyle", self.m_curveStyle);
-  io.number("thickness", self.m_thickness);
-  io.number("thicknessMonolayer", self.m_thicknessMonolayer);
-  io.number("arealDensity", self.m_arealDensity);
-  io.number("area", self.m_area);
-  io.number("mass", self.m_mass);
+  io.number("thickness", self.m_thickness, detail::kAmountLow, detail::kAmountHigh);
+  io.number("thicknessMonolayer", self.m_thicknessMonolayer, detail::kAmountLow, detail::kAmountHigh);
+  io.number("arealDensity", self.m_arealDensity, detail::kAmountLow, detail::kAmountHigh);
+  io.number("area", self.m_area, detail::kAmountLow, detail::kAmountHigh);
+  io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
   io.references("cuts", self.m_cuts);
   io.references("boundaryCuts", self.m_boundaryCuts);
   io.references("priorityObjects", self.m_priorityObjects);
@@ -539,7 +539,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
     std::uint32_t id = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
     if (error != std::errc() || end != word.data() + word.size()) {
-      detail::ReadScope::noteDamage();
+      detail::ReadScope::noteDamage(node, "darts");
       continue;
     }
     m_darts.insert(id);

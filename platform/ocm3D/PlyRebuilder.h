@@ -89,6 +89,7 @@ public:
 
 protected:
   const char* recordName() const override { return "ply"; }
+  std::vector<std::string> optionalFields() const override { return {"darts"}; }
   // The start point in the parameters of `face` (a face of `shell`): from
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;

@@ -1084,6 +1084,10 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_NO_VIEW_ERROR", S}, {11121, S}},
     {{L"IDS_NOT_FOR_CUT_ERROR", S}, {11122, S}},
     {{L"IDS_NOT_FOR_HOLE_ERROR", S}, {11123, S}},
+    {{L"IDS_RECORD_UNREADABLE", S}, {11400, S}},
+    {{L"IDS_RECORD_NOTICE", S}, {11401, S}},
+    {{L"IDS_RECORD_UNREADABLE_MARK", S}, {11402, S}},
+    {{L"IDS_RECORD_EDIT_REFUSED", S}, {11403, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

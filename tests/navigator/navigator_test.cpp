@@ -57,7 +57,7 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   // A host process beginning closes it without saving.
   session.journal().clear();
   zmEvent::host::raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument>(document3D()), 7);
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(QtApp::isRunNavigator());
   LibCommandState(4, enable, checked, reason);
   EXPECT_EQ(checked, 0);
@@ -85,9 +85,9 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
     press(c.button);
     EXPECT_FALSE(QtApp::isRunNavigator());
     // The settings were written before the command ran, and its process started.
-    EXPECT_FALSE(entries("storage").empty());
+    EXPECT_FALSE(entries(Kind::Storage).empty());
     bool started = false;
-    for (const auto& e : entries("process"))
+    for (const auto& e : entries(Kind::Process))
       started = started || (e.text.starts_with(L"started: ") && e.text.find(c.process) != std::wstring::npos);
     EXPECT_TRUE(started);
     // Ended, the process started from the navigator opens it again.
@@ -126,7 +126,7 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   dialog()->tree()->setSectionHidden(name, false);
   session.journal().clear();
   press("pb_cancel");
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
 }
 
