@@ -1,6 +1,8 @@
 #include "QT/LayupTreeRepresentation.h"
 
 #include "ImpCompositeEditor.h"
+#include "ImpVisualCoreEditor.h"
+#include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "QT/QtStrings.h"
 
@@ -14,6 +16,15 @@ constexpr int IDS_EXCLUSION = 11105;
 
 std::uint32_t position(int value) {
   return static_cast<std::uint32_t>(value);
+}
+
+// A layup's kind by its first element: this view shows regions under the
+// layups, not elements, so the kind cannot be read from the tree.
+K layupKind(const NavigatorPtr& navigator, unsigned index) {
+  if (navigator->getElementCount(index) == 0) return K::emptyLayup;
+  if (navigator->getPlyEditor({index, 0})) return K::plyLayup;
+  if (navigator->getCoreEditor({index, 0})) return K::coreLayup;
+  return K::zoneLayup;
 }
 
 }  // namespace
@@ -31,6 +42,7 @@ void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
     auto* item = new QTreeWidgetItem(0);
     fillCommonColumnLayupItem(layup, item);
+    item->setData(1, Qt::EditRole, static_cast<int>(layupKind(navigator, i)));
     if (layup)
       for (const auto& [id, region] : layup->getRegionEditors())
         createRegionItem(region, navigator, item, QIntPair(static_cast<int>(i), static_cast<int>(id)));
@@ -74,7 +86,8 @@ EditObject LayupTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
   if (!item) return {};
   const QString kind = item->text(0);
   const QIntPair pair = pairOf(item);
-  if (kind == ItemKind::layup) return {getLayupType(item), position(pair.first), kNotSet, kNotSet};
+  if (kind == ItemKind::layup)
+    return {static_cast<K>(item->data(1, Qt::EditRole).toInt()), position(pair.first), kNotSet, kNotSet};
   const std::uint32_t id = item->data(1, Qt::EditRole).toUInt();
   if (kind == ItemKind::region) return {K::region, position(pair.first), id, kNotSet};
   if (kind == ItemKind::except) return {K::except, position(pair.first), id, kNotSet};

@@ -22,6 +22,8 @@ namespace {
 
 using N = NameColumnTable;
 
+constexpr int IDS_NAVIGATOR_VALUE_NOT_READ = 11113;
+
 const wchar_t* const kDefaultLocation =
     L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" cls=\"CatalogData\" "
     L"id=\"52ed34b8-4216-4204-b720-4698757cc987\"></location>";
@@ -152,10 +154,37 @@ void WidgetHelper::onActivatedItem(int) {
 }
 
 void WidgetHelper::updateProperty(const QString& value) {
-  if (value == m_customWidgetItem->text(m_editingColumn)) return;
+  const QString before = m_customWidgetItem->text(m_editingColumn);
+  if (value == before) return;
+  if (!isValueOfColumn(value)) {
+    // Nothing is written: the cell keeps its value and the user is told.
+    ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_VALUE_NOT_READ), zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
+                            false, toC(value));
+    emit m_tree->itemSelectionChanged();
+    return;
+  }
   m_customWidgetItem->setText(m_editingColumn, value);
   changeProperty(value);
   emit m_tree->itemSelectionChanged();
+}
+
+bool WidgetHelper::isValueOfColumn(const QString& value) const {
+  bool isNumber = false;
+  value.toDouble(&isNumber);
+  switch (m_tableColumnName) {
+    case N::direction: {
+      ocm3D::AngleType type = ocm3D::typeUserAngle;
+      return isNumber || ocm3D::getAngleValue(toC(value), type).has_value();
+    }
+    case N::cellSize:
+    case N::scale: return isNumber;
+    case N::step: {
+      bool ok = false;
+      value.toUInt(&ok);
+      return ok;
+    }
+    default: return true;
+  }
 }
 
 void WidgetHelper::changeProperty(const QString& value) {

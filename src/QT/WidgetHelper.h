@@ -47,6 +47,8 @@ private:
   void createComboBoxWidget(const QString& value, bool editable, const QStringList& items);
   bool createButtonWidget(const QString& value);
   void updateProperty(const QString& value);
+  // Whether the text reads as a value of the column being edited.
+  bool isValueOfColumn(const QString& value) const;
   void changeProperty(const QString& value);
   void moveElement(const QString& value);
   void install(QWidget* widget);
