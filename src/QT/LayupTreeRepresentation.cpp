@@ -13,6 +13,8 @@ namespace {
 using N = NameColumnTable;
 using K = EditObjType;
 constexpr int IDS_EXCLUSION = 11105;
+// Column 0 of a layup item: the layup's kind.
+constexpr int kLayupKindRole = Qt::UserRole + 1;
 
 std::uint32_t position(int value) {
   return static_cast<std::uint32_t>(value);
@@ -42,7 +44,7 @@ void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
     auto* item = new QTreeWidgetItem(0);
     fillCommonColumnLayupItem(layup, item);
-    item->setData(1, Qt::EditRole, static_cast<int>(layupKind(navigator, i)));
+    item->setData(0, kLayupKindRole, static_cast<int>(layupKind(navigator, i)));
     if (layup)
       for (const auto& [id, region] : layup->getRegionEditors())
         createRegionItem(region, navigator, item, QIntPair(static_cast<int>(i), static_cast<int>(id)));
@@ -87,7 +89,7 @@ EditObject LayupTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
   const QString kind = item->text(0);
   const QIntPair pair = pairOf(item);
   if (kind == ItemKind::layup)
-    return {static_cast<K>(item->data(1, Qt::EditRole).toInt()), position(pair.first), kNotSet, kNotSet};
+    return {static_cast<K>(item->data(0, kLayupKindRole).toInt()), position(pair.first), kNotSet, kNotSet};
   const std::uint32_t id = item->data(1, Qt::EditRole).toUInt();
   if (kind == ItemKind::region) return {K::region, position(pair.first), id, kNotSet};
   if (kind == ItemKind::except) return {K::except, position(pair.first), id, kNotSet};

@@ -50,8 +50,10 @@ public:
   // The context menu of the item at a viewport position, or null when there
   // is no item there; the caller runs it.
   std::unique_ptr<QMenu> createContextMenu(const QPoint& pos);
-  // A drop of the selection at a viewport position, as a user's drag ends.
-  void dropSelectionAt(const QPoint& pos, bool copy);
+  // A drop of the selection at a viewport position, as a user's drag ends
+  // (with Ctrl held for `copy`); reachable by name for a host that plays
+  // the user's drags.
+  Q_INVOKABLE void dropSelectionAt(const QPoint& pos, bool copy);
 
 signals:
   void movePly(uint layup, std::vector<uint> fromPly, uint toPly);

@@ -55,6 +55,7 @@ void WidgetHelper::onDoubleClicked(QTreeWidgetItem* item, int column) {
   }
   m_customWidgetItem = item;
   if (m_currentCustomWidget) {
+    m_currentCustomWidget->hide();
     m_tree->setItemWidget(item, m_editingColumn, nullptr);
     m_currentCustomWidget = nullptr;
   }
@@ -89,6 +90,8 @@ void WidgetHelper::onDoubleClicked(QTreeWidgetItem* item, int column) {
 
 void WidgetHelper::onCloseCustomWidget() {
   if (!m_currentCustomWidget || !m_customWidgetItem) return;
+  // The tree deletes the widget later; it leaves the cell now.
+  m_currentCustomWidget->hide();
   m_tree->setItemWidget(m_customWidgetItem, m_editingColumn, nullptr);
   m_currentCustomWidget = nullptr;
 }
