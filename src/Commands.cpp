@@ -38,6 +38,7 @@ CommandStorage::CommandStorage() {
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
+  emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }

@@ -362,6 +362,16 @@ public:
   void setMainWindow(WindowHandle handle) { m_mainWindow = handle; }
   void setTestMode(bool on) { m_testMode = on; }
   bool testMode() const { return m_testMode; }
+  // The answers the user gives the host's next file choosers, in order: a
+  // path, or empty for a cancelled chooser. A chooser with no answer queued
+  // is cancelled.
+  void queueFileChoice(std::wstring path) { m_fileChoices.push_back(std::move(path)); }
+  std::optional<std::wstring> takeFileChoice() {
+    if (m_fileChoices.empty()) return std::nullopt;
+    std::wstring path = std::move(m_fileChoices.front());
+    m_fileChoices.erase(m_fileChoices.begin());
+    return path;
+  }
   // Taking these away lets a test play a host that lacks them.
   void setHasDocuments(bool has) { m_hasDocuments = has; }
   void setHasLibraryManager(bool has) { m_hasLibraryManager = has; }
@@ -384,6 +394,7 @@ private:
   std::wstring m_applicationsFolder;
   WindowHandle m_mainWindow = 0;
   bool m_testMode = false;
+  std::vector<std::wstring> m_fileChoices;
   bool m_hasDocuments = true;
   bool m_hasLibraryManager = true;
   unsigned m_untitled = 0;

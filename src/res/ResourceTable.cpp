@@ -1085,6 +1085,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_NO_VIEW_ERROR", S}, {11121, S}},
     {{L"IDS_NOT_FOR_CUT_ERROR", S}, {11122, S}},
     {{L"IDS_NOT_FOR_HOLE_ERROR", S}, {11123, S}},
+    {{L"IDS_SETTINGS_VALUE_RANGE", S}, {11190, S}},
     {{L"IDS_RECORD_UNREADABLE", S}, {11400, S}},
     {{L"IDS_RECORD_NOTICE", S}, {11401, S}},
     {{L"IDS_RECORD_UNREADABLE_MARK", S}, {11402, S}},
