@@ -1,8 +1,6 @@
 // Script verbs of the structure navigator, when the module has opened it.
 #include "ScriptVerbs.h"
 
-#include "TableStore.h"
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,7 +266,7 @@ bool tableFile(Step& step, const char* buttonName, bool writes) {
   auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
   if (!button || !button->isEnabled()) return step.fail(L"the navigator's table button is not there");
   const std::filesystem::path file = writes ? step.output(step.arg(0)) : step.input(step.arg(0));
-  ZenmarAppl::queueTableFile(file.wstring());
+  step.session().app().queueFileChoice(file.wstring());
   button->click();
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include "Journal.h"
 #include "Text.h"
+#include "ZenmarAppl.h"
 
-#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -11,15 +11,12 @@ namespace ZenmarAppl {
 
 namespace {
 
-std::deque<std::wstring>& answers() {
-  static std::deque<std::wstring> queue;
-  return queue;
-}
+const wchar_t* const kTableFilter = L"Tables (*.txt)";
 
-std::wstring takeAnswer() {
-  if (answers().empty()) return {};
-  std::wstring path = std::move(answers().front());
-  answers().pop_front();
+// The table file the user chooses; empty when the user cancels.
+std::wstring chooseFile(bool open) {
+  std::wstring title, path;
+  if (!LibChoiceFile(L"", L"", title, path, open, kTableFilter, open)) return {};
   return path;
 }
 
@@ -69,12 +66,8 @@ void writeLine(std::ofstream& out, const std::vector<std::wstring>& cells, std::
 
 }  // namespace
 
-void queueTableFile(std::wstring path) {
-  answers().push_back(std::move(path));
-}
-
 bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells) {
-  const std::wstring path = takeAnswer();
+  const std::wstring path = chooseFile(false);
   if (path.empty()) {
     note(0, L"table save cancelled", L"");
     return false;
@@ -97,7 +90,7 @@ bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
 }
 
 bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells) {
-  const std::wstring path = takeAnswer();
+  const std::wstring path = chooseFile(true);
   if (path.empty()) {
     note(0, L"table reading cancelled", L"");
     return false;

@@ -3,8 +3,7 @@
 // column titles and its cells row after row, and the host asks the user for
 // a table file and writes it, or reads one back into the two lists.
 //
-// This host has no file window: the user's answer is queued beforehand (by
-// a test or a script); with nothing queued the user cancelled. A table file
+// The file is chosen in the host's file chooser (LibChoiceFile). A table file
 // is UTF-8 text, one row per line, cells separated by tabs, with a tab, a
 // line break and a backslash inside a cell written as \t, \n and \\.
 // Every save and read lands in the journal as "table".
@@ -22,9 +21,5 @@ ZM_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wst
 // titles first, then the cells row after row); false when nothing was read.
 // A row shorter than the titles is completed with empty cells.
 ZM_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
-
-// The host side: the file the user chooses in the next table dialog (empty:
-// the user cancels it).
-ZM_EXPORT void queueTableFile(std::wstring path);
 
 }  // namespace ZenmarAppl

@@ -216,14 +216,14 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
 TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTableStore) {
   const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-table.txt";
   open();
-  ZenmarAppl::queueTableFile(file.wstring());
+  session.app().queueFileChoice(file.wstring());
   press("pb_save_as");
   std::ifstream in(file);
   std::string titles;
   std::getline(in, titles);
   EXPECT_NE(titles.find(toQ(LoadString(10826)).toStdString()), std::string::npos) << "the element id column";
   std::vector<std::wstring> readTitles, cells;
-  ZenmarAppl::queueTableFile(file.wstring());
+  session.app().queueFileChoice(file.wstring());
   ASSERT_TRUE(ZenmarAppl::ReadTable(readTitles, cells));
   EXPECT_EQ(cells.size(), 7 * readTitles.size()) << "two layups and five plies";
   std::vector<TableRow> table = createTable(readTitles, cells);
@@ -233,7 +233,7 @@ TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTable
   EXPECT_FALSE(table[1].getValue(N::structuresID).empty());
 
   // Loading the table back leaves the structure as it was.
-  ZenmarAppl::queueTableFile(file.wstring());
+  session.app().queueFileChoice(file.wstring());
   press("pb_load_from");
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P001", L"P002"}));
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
