@@ -3,6 +3,7 @@
 // creating an object or editing one.
 #include "Commands.h"
 #include "CoreVisualProcess.h"
+#include "DrapeVisualProcess.h"
 #include "LayupVisualProcess.h"
 #include "PlyVisualProcess.h"
 
@@ -55,6 +56,15 @@ public:
 class CoreEditExecuteCommand : public CoreCreateExecuteCommand {
 public:
   bool getIsEdit() override { return true; }
+};
+
+// Drapes the active ply of a layup of plies; from the navigator's context
+// the layup and the ply it names.
+class DrapeCompositeExecuteCommand : public ProcessExecuteCommand<DrapeVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
 };
 
 }  // namespace vcm3D

@@ -48,11 +48,6 @@ const N kShownFromRow[] = {N::structures,       N::designation,     N::name,    
                            N::scale,            N::cellSize,        N::drapeWrnAnlgeLimit, N::drapeAngleLimit,
                            N::drapeMaxDeviation, N::rectifyStatus};
 
-// Hands the rows of a table read back to the main editor.
-void applyTable(std::vector<TableRow>& rows, const CompositeAppMngPtr& appMng, bool canDeleteLayups) {
-  (void)rows, (void)appMng, (void)canDeleteLayups;
-}
-
 }  // namespace
 
 std::wstring formatNumber(double value) {
@@ -372,7 +367,9 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   if (!ZenmarAppl::ReadTable(titles, data)) return true;
   std::vector<TableRow> rows = createTable(titles, data);
   findMaterialXML(rows, appMng);
-  applyTable(rows, appMng, m_treeRep != TreeRepState::PlyRep);
+  // A table of the plies view has no layup rows: it must not remove layups.
+  if (auto editor = appMng ? appMng->getMainEditor() : nullptr)
+    editor->applyDataFromTable(rows, appMng, m_treeRep != TreeRepState::PlyRep);
   return true;
 }
 

@@ -1,9 +1,12 @@
 #include "QT/GridTreeRepresentation.h"
 
 #include "ImpVisualPlyEditor.h"
+#include "QT/QtStrings.h"
 
 #include "AngleNames.h"
 #include "UnitExchange.h"
+
+#include <QColor>
 
 namespace {
 
@@ -36,7 +39,15 @@ void GridTreeRepresentation::fillPlyRow(const std::wstring& layupName, const Imp
   auto [source, specified] = ply->getSourcePly();
   row.setValue(N::plySource, source ? ply->getSourcePlyName() : L"");
   row.setValue(N::direction, ocm3D::getAngleName(ply->getAngleType(), ply->getAngle()));
+  const double unknown = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::unknown);
+  row.setValue(N::color, toC(QColor(QRgb(ply->getParam().m_color & 0xFFFFFFu)).name()));
+  row.setValue(N::scale, formatNumber(ply->getScaleCellSize() * unknown));
+  double cellSize = 1.0;
+  ply->getAnalyseCellSize(cellSize);
+  row.setValue(N::cellSize, formatNumber(cellSize * unknown));
   row.setValue(N::drapeWrnAnlgeLimit, formatNumber(ply->getAnalyseWarnValue(ocm3D::atDrape) * toDegrees));
   row.setValue(N::drapeAngleLimit, formatNumber(ply->getAnalyseLimitValue(ocm3D::atDeviation) * toDegrees));
+  row.setValue(N::drapeMaxDeviation, formatNumber(ply->getAnalyseMaxValue() * unknown));
+  row.setValue(N::materialType, ply->getUniDirectional());
   row.setValue(N::rectifyStatus, LoadString(ply->getRectifyStatus() ? 11048 : 11049));
 }

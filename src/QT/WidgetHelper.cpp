@@ -232,6 +232,18 @@ void WidgetHelper::changeProperty(const QString& value) {
         m_propertyChanged = true;
       }
       return;
+    case N::cellSize:
+      if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>(); ply && isNumber) {
+        ply->setAnalyseCellSize(number);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::scale:
+      if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>(); ply && isNumber) {
+        ply->setScaleCellSize(number);
+        m_propertyChanged = true;
+      }
+      return;
     case N::step: moveElement(value); return;
     default: return;
   }

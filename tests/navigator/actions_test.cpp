@@ -201,6 +201,14 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   EXPECT_EQ(entries(zmapi::host::JournalKind::Balloon).size(), 1u);
   EXPECT_EQ(cell(rows()[5], N::direction), "30");
 
+  // The drape cell's scale is a number: a number is written, other text is refused.
+  open(TreeRepState::GridRep);
+  type(editCell(5, N::scale), QStringLiteral("2.5"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
+  type(editCell(5, N::scale), QStringLiteral("abc"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
+  open(TreeRepState::CompleteRep);
+
   // The step moves the ply in its layup: the second ply to step 1 goes first.
   type(editCell(2, N::step), QStringLiteral("1"));
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P002", L"P001"}));
@@ -232,9 +240,15 @@ TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTable
   EXPECT_EQ(table[1].getValue(N::designation), L"P001");
   EXPECT_FALSE(table[1].getValue(N::structuresID).empty());
 
-  // Loading the table back leaves the structure as it was.
+  // A ply copied after the save is gone when the table is read back, in one undo step.
+  select({1});
+  press("pb_copy");
+  ASSERT_EQ(stored(0).size(), 3u);
   session.app().queueFileChoice(file.wstring());
+  session.journal().clear();
   press("pb_load_from");
+  EXPECT_EQ(rows().size(), 7u) << "the tree shows the structure read back";
+  EXPECT_FALSE(entries(Kind::Undo).empty());
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P001", L"P002"}));
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
   std::filesystem::remove(file);

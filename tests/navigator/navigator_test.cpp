@@ -69,16 +69,18 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
     int row;  // -1: nothing selected
     unsigned command;
     std::wstring process;  // what the started process is called
+    TreeRepState view = TreeRepState::CompleteRep;
   };
   const Case cases[] = {
       {"pb_add_lay", -1, 2, L"Layup"},
       {"pb_add_ply", 2, 3, L"Ply"},
       {"pb_edit", 5, 999, L"Ply editing"},
       {"pb_edit", 3, 998, L"Layup"},
+      {"pb_edit_drape", 5, 6, L"Ply drape", TreeRepState::GridRep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
-    Command::runCommand(4, L"");
+    open(c.view);
     ASSERT_TRUE(QtApp::isRunNavigator());
     if (c.row >= 0) dialog()->tree()->setCurrentItem(rows()[c.row]);
     session.journal().clear();

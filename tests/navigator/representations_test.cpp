@@ -91,7 +91,8 @@ TEST_F(NavigatorTest, PliesAndGridViewsShowPliesOnly) {
   EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 2) << "the core has no row";
   EXPECT_TRUE(tree()->topLevelItem(0)->isExpanded());
   EXPECT_EQ(cell(tree()->topLevelItem(1)->child(2), N::direction), "90");
-  EXPECT_FALSE(cell(tree()->topLevelItem(1)->child(2), N::drapeWrnAnlgeLimit).isEmpty());
+  EXPECT_EQ(cell(tree()->topLevelItem(1)->child(2), N::scale), "1");
+  EXPECT_FALSE(cell(tree()->topLevelItem(1)->child(2), N::cellSize).isEmpty());
   // The grid view offers the drape buttons only.
   EXPECT_TRUE(button("pb_drape")->isVisibleTo(dialog()));
   EXPECT_FALSE(button("pb_add_lay")->isVisibleTo(dialog()));

@@ -6,6 +6,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "QT/IControl.h"
 #include "QT/QCompositeSettings.h"
+#include "QT/SearchTagControl.h"
 #include "support/CompositeFixture.h"
 
 #include "Undo3DHelper.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -169,6 +171,31 @@ TEST(SettingsRows, ShowTheirValueAndReportChangesAndClicks) {
   watch(file);
   emit caption->linkActivated(QStringLiteral("x"));
   EXPECT_EQ(clicks.back(), int(kExportFile));
+}
+
+// The chip fits its text (40 pixels more with a close area, 21 without) and
+// reports presses on the 20 pixels of its close area only.
+TEST(SearchTag, SizesToItsTextAndReportsItsCloseArea) {
+  QWidget field;
+  SearchTagControl tag(&field);
+  EXPECT_TRUE(tag.isHidden()) << "a new chip waits for its owner";
+  tag.setTagText(QStringLiteral("Ply settings"));
+  const int advance = QFontMetrics(tag.font()).horizontalAdvance(tag.text());
+  EXPECT_EQ(tag.width(), advance + 40);
+  int clicks = 0;
+  QObject::connect(&tag, &SearchTagControl::clicked, [&] { ++clicks; });
+  auto pressAt = [&](double x) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 5), QPointF(x, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&tag, &press);
+  };
+  const int w = tag.width();
+  for (double x : {w - 26.0, w - 25.4, w - 6.0, w - 5.0}) pressAt(x);
+  EXPECT_EQ(clicks, 2);
+  tag.setIsCloseButton(false);
+  EXPECT_EQ(tag.width(), advance + 21);
+  pressAt(tag.width() - 10.0);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(SettingsDialogTest, OpensOnEverySectionWithTheStoredValues) {

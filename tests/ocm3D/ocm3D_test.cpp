@@ -24,6 +24,7 @@
 #include "MbCylinderSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
+#include "MbSphereSurface.h"
 
 #include <cmath>
 #include <filesystem>
@@ -1350,6 +1351,70 @@ TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   EXPECT_EQ(read.getCurveStyle(), 3);
   EXPECT_EQ(read.getVolume(), 1000.0);
   EXPECT_EQ(stateOf(read), written);
+}
+
+TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
+  // A hemisphere of radius 100 as the layup's skin, the ply started at the pole.
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setObj(add(zmapi::o3d_body,
+                    {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                         std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
+                                                           std::numbers::pi / 2),
+                         MbName(L"S"))}),
+                     nullptr, std::nullopt, std::nullopt}));
+  PlyBaseEditor ply(*layup);
+  ply.setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+  ply.setAnalyseCellSize(10);
+  ply.setScaleCellSize(0.8);
+  cellSizeResult fit = cellSizeTooLarge;
+  EXPECT_DOUBLE_EQ(ply.getRealCellSize(fit), 8.0);
+  ASSERT_TRUE(ply.updateModel(0.05));
+  EXPECT_EQ(fit, cellSizeOk);
+
+  const AnalysisLines lines = ply.analyseModel(0.05, atDrape, nullptr);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_TRUE(ply.getDrapeNet());
+  for (const DrapeNode& node : ply.getDrapeNet()->nodes)
+    if (node.placed) {
+      EXPECT_GE(node.place.point.z, -1e-9) << "no node leaves the hemisphere";
+    }
+  // Near the equator the net shears past the limit of 45 degrees.
+  EXPECT_GT(ply.getAnalyseMaxValue(), 45.0);
+  EXPECT_LT(ply.getAnalyseMaxValue(), 90.0);
+  std::vector<unsigned> heavy;
+  ply.getMaxPlaces(heavy);
+  ASSERT_FALSE(heavy.empty());
+  EXPECT_EQ(std::next(lines.begin(), heavy.front())->first, 2) << "the heavy lines are those past the limit";
+  std::vector<WarningDartData> darts;
+  WarningData warning;
+  ply.getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_drapeShear);
+  EXPECT_NE(warning.text.find(L"limit angle"), std::wstring::npos);
+  std::vector<SPtr<MbFloatGrid>> shearMap, grids;
+  ply.getAnalysisGrids(shearMap);
+  ply.getGrids(grids);
+  EXPECT_GE(shearMap.size(), 3u) << "cells below the warning, past it and past the limit";
+  EXPECT_TRUE(grids.empty()) << "the shear map covers the ply's area";
+
+  // The material fixes the angles: 60 and 80 degrees leave no cell past the limit.
+  ply.setMaterialXML(L"<material><drapeWarnAngle>60</drapeWarnAngle><drapeLimitAngle>80</drapeLimitAngle></material>");
+  double warn = 0;
+  EXPECT_TRUE(ply.getAnalyseWarnValue(atDrape, warn));
+  EXPECT_NEAR(warn, 60 * std::numbers::pi / 180, 1e-12);
+  ply.analyseModel(0.05, atDrape, nullptr);
+  heavy.clear();
+  ply.getMaxPlaces(heavy);
+  EXPECT_TRUE(heavy.empty());
+
+  // A start point off the surface: a warning and no net.
+  ply.setStartPointParam(0, 0, MbName(L"missing face"));
+  EXPECT_TRUE(ply.analyseModel(0.05, atDrape, nullptr).empty());
+  ply.getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorDrape);
+  shearMap.clear();
+  ply.getAnalysisGrids(shearMap);
+  EXPECT_TRUE(shearMap.empty());
+  EXPECT_EQ(ply.getAnalyseMaxValue(), 0.0);
 }
 
 TEST(Polygons2D, CutsOffsetsAndPointTests) {
