@@ -233,7 +233,13 @@ public:
   Entity* find(unsigned id) const;
   // Every live object in creation order.
   std::vector<Entity*> entities() const;
-  // Makes an object held by `owner` (0: the work part).
+  // The highest object id a document holds (ids are written with at most
+  // nine digits).
+  static constexpr unsigned kMaxObjectId = 999999999u;
+  // How deep objects may be held in one another, and contours in contours.
+  static constexpr int kMaxNesting = 64;
+  // Makes an object held by `owner` (0: the work part); null (with a
+  // message) once the document has used its last id.
   Entity* create(EntityKind kind, int type, unsigned owner);
   // Deletes objects (with what they hold); their handles then report missing.
   void remove(unsigned id);

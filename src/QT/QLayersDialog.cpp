@@ -30,6 +30,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -440,22 +442,21 @@ void QLayersDialog::onSearch(const QString& text) {
 
 // ---------------------------------------------------------------- geometry
 
+// The stored place is kept within the screen's free area: a window larger
+// than the screen (yet not smaller than the dialog can be) or off it is
+// brought back onto it.
 void QLayersDialog::setDialogPosition(const Rect& rect) {
   if (rect.m_height == 0 && rect.m_width == 0) return;
-  QRect wanted(static_cast<int>(std::min<std::size_t>(rect.m_left, 1u << 20)),
-               static_cast<int>(std::min<std::size_t>(rect.m_top, 1u << 20)),
-               static_cast<int>(std::min<std::size_t>(rect.m_width, 1u << 20)),
-               static_cast<int>(std::min<std::size_t>(rect.m_height, 1u << 20)));
-  // A place stored on another screen (or beyond every screen) is brought back onto the screen.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    bool onSome = false;
-    for (QScreen* s : QGuiApplication::screens()) onSome = onSome || s->availableGeometry().intersects(wanted);
-    if (!onSome) {
-      wanted.setSize(wanted.size().boundedTo(available.size()).expandedTo(minimumSize()));
-      wanted.moveTopLeft(QPoint(std::clamp(wanted.x(), available.left(), std::max(available.left(), available.right() - wanted.width())),
-                                std::clamp(wanted.y(), available.top(), std::max(available.top(), available.bottom() - wanted.height()))));
-    }
+  QRect wanted(static_cast<int>(std::min<std::size_t>(rect.m_left, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_top, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_width, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_height, INT_MAX / 2)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()).expandedTo(minimumSize()).expandedTo(minimumSizeHint()));
+    wanted.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    wanted.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
   }
   setGeometry(wanted);
 }

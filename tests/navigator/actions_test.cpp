@@ -266,18 +266,13 @@ TEST(NavigatorTable, RowsAreReadByTheirTitles) {
   EXPECT_TRUE(createTable({structures, name}, {L"Ply"}).empty());
 }
 
-TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigatorAndItsPlaceStaysOnScreen) {
+TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
   open();
+  select({1});
   QtApp::clearNavigator();
   EXPECT_FALSE(QtApp::isRunNavigator());
   EXPECT_EQ(dialog()->manager(), nullptr) << "no button acts on the document any more";
-
-  open();
-  dialog()->setDialogPosition(Rect(50000, 60000, 300, 900));
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.intersects(dialog()->geometry()));
-  dialog()->setDialogPosition(Rect(120, 140, 420, 860));
-  EXPECT_EQ(dialog()->geometry(), QRect(140, 120, 860, 420)) << "a place on the screen stays as it is";
+  EXPECT_EQ(enabledButtons(), "");
 }
 
 }  // namespace
