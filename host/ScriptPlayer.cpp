@@ -210,7 +210,10 @@ bool ScriptPlayer::step(const std::wstring& line) {
     return true;
   }
   bool handled = true;
-  bool ok = processStep(line, w, handled);
+  bool ok = dialogStep(w, handled);
+  if (handled) return ok;
+  handled = true;
+  ok = processStep(line, w, handled);
   if (handled) return ok;
   if (action == L"show" && w.size() > 1 && w[1] == L"panel") {
     printLines(m_session.panelLines());

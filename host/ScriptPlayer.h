@@ -61,6 +61,15 @@
 //   navigator esc|enter     the key on the dialog
 //   navigator screenshot FILE  saves a PNG of the dialog into the work folder
 //
+// Answers to the host's dialogs, given ahead of the step that opens them:
+//   reply yes|no|ok|cancel  the button pressed in the next message box (an
+//                           unanswered box takes its first button)
+//   choose FILE|.|cancel    the next file or folder chooser's choice: a file
+//                           of the work folder, the work folder itself, or
+//                           none (an unanswered chooser is cancelled)
+//   clock TIME              stops the host's clock at YYYY-MM-DDTHH:MM:SS
+//   show file NAME          prints a file of the work folder
+//
 //   expect KIND [ID]        fails unless the last action added a journal
 //                           entry of that kind (and id)
 //   expect no KIND [ID]     fails if it did
@@ -97,6 +106,8 @@ private:
   // The user's side of a process (see the header comment): `line` and its
   // words `w`; `handled` false when it is no such action.
   bool navigatorStep(const std::vector<std::wstring>& w);
+  // Dialog answers, the clock and written files (ScriptDialogs.cpp).
+  bool dialogStep(const std::vector<std::wstring>& w, bool& handled);
   bool processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled);
 
   Session& m_session;

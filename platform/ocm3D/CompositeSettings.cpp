@@ -48,6 +48,8 @@ void transferFields(Settings& s, Io& io) {
   io.number("coreStep", s.m_coreStep);
   io.number("zoneStep", s.m_zoneStep);
   io.kind("thicknessType", s.m_typeThickness, 0, 1);
+  io.flag("translit", s.m_translit);
+  io.flag("translitCAE", s.m_translitCAE);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ public:
   std::uint32_t m_coreStep = 1;
   std::uint32_t m_zoneStep = 1;
   ThickenssType m_typeThickness = ThickenssType::common;
+  // Names written into export files and their file names are spelled in
+  // Latin letters: the projector exports (m_translit) and the analysis
+  // export (m_translitCAE).
+  bool m_translit = false;
+  bool m_translitCAE = false;
 };
 
 }  // namespace ocm3D
