@@ -1084,6 +1084,13 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_NO_VIEW_ERROR", S}, {11121, S}},
     {{L"IDS_NOT_FOR_CUT_ERROR", S}, {11122, S}},
     {{L"IDS_NOT_FOR_HOLE_ERROR", S}, {11123, S}},
+    {{L"IDS_EXPORT_WRITE_ERROR", S}, {11131, S}},
+    {{L"IDS_EXPORT_SKIPPED_ELEMENTS", S}, {11132, S}},
+    {{L"IDS_EXPORT_WRITTEN", S}, {11133, S}},
+    {{L"IDS_EXPORT_TRANSFORM_ERROR", S}, {11134, S}},
+    {{L"IDC_SAVE_FOLDER_EDIT", S}, {11135, S}},
+    {{L"IDC_SAVE_FILE_NAME_EDIT", S}, {11136, S}},
+    {{L"IDB_CHOOSE_FOLDER", S}, {11137, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);
