@@ -11,11 +11,16 @@
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
+#include <QFontDatabase>
+#include <QString>
+
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
 namespace zenmar {
+
+using zmapi::host::JournalKind;
 
 namespace {
 
@@ -23,7 +28,7 @@ using LoadFunc = bool (*)(zmapi::IApplication*, zmapi::IZenmarLibraryActions*);
 using UnloadFunc = void (*)();
 
 void noteRegistration(int place, const wchar_t* what) {
-  zmapi::host::journal().add({"library", 0, place, fmt::format(L"{} registered at place {}", what, place), L""});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Library, 0, place, fmt::format(L"{} registered at place {}", what, place), L""});
 }
 
 std::filesystem::path programFolder() {
@@ -33,6 +38,13 @@ std::filesystem::path programFolder() {
 }
 
 }  // namespace
+
+void registerHostIconFonts() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(programFolder() / "fonts", ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".ttf")
+      QFontDatabase::addApplicationFont(QString::fromStdString(entry.path().string()));
+}
 
 void LibraryActions::SetRunCommand(zmapi::RunCommandFunc f) {
   runCommand = std::move(f);
@@ -90,7 +102,7 @@ bool Session::loadModule(const std::filesystem::path& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    journal().add({"message", 0, zmapi::zmMessageError, L"The library could not be loaded.",
+    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The library could not be loaded.",
                    zmapi::wide(why ? why : path.string())});
     return false;
   }
@@ -98,19 +110,19 @@ bool Session::loadModule(const std::filesystem::path& path) {
   auto unload = reinterpret_cast<UnloadFunc>(dlsym(handle, "UnloadZenmarLibrary"));
   if (!load || !unload || !dlsym(handle, "InitLibrary")) {
     dlclose(handle);
-    journal().add({"message", 0, zmapi::zmMessageError, L"The file is not a library of this host.", path.wstring()});
+    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The file is not a library of this host.", path.wstring()});
     return false;
   }
   m_handle = handle;
   m_unload = unload;
   markRequests();
-  journal().add({"library", 0, 0, L"loaded", path.wstring()});
+  journal().add({JournalKind::Library, 0, 0, L"loaded", path.wstring()});
   bool answer = load(m_app.get(), &m_actions);
-  journal().add({"library", 0, 0, answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false",
+  journal().add({JournalKind::Library, 0, 0, answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false",
                  L""});
   if (m_actions.menuId) {
     int menu = m_actions.menuId();
-    journal().add({"menu", menu, 0, fmt::format(L"the library's menu is resource {}", menu), L""});
+    journal().add({JournalKind::Menu, menu, 0, fmt::format(L"the library's menu is resource {}", menu), L""});
   }
   return true;
 }
@@ -125,7 +137,7 @@ void Session::unloadModule() {
   dlclose(m_handle);
   m_handle = nullptr;
   m_unload = nullptr;
-  journal().add({"library", 0, 0, L"unloaded", L""});
+  journal().add({JournalKind::Library, 0, 0, L"unloaded", L""});
 }
 
 bool Session::runCommand(unsigned id) {
@@ -134,10 +146,10 @@ bool Session::runCommand(unsigned id) {
   // would, so that two processes never overlap.
   zmapi::host::ProcessHost* processes = zmapi::host::processHost();
   if (processes && processes->isRunning()) {
-    journal().add({"command", static_cast<int>(id), 0, L"ends the running process", L""});
+    journal().add({JournalKind::Command, static_cast<int>(id), 0, L"ends the running process", L""});
     processes->pressButton(2);
   }
-  journal().add({"command", static_cast<int>(id), 0, L"run", L""});
+  journal().add({JournalKind::Command, static_cast<int>(id), 0, L"run", L""});
   m_actions.runCommand(id, zmapi::zmRunCommandMenu);
   return true;
 }
@@ -249,7 +261,7 @@ zmapi::host::Document* Session::openDocument(const std::filesystem::path& path) 
 bool Session::saveDocument(const std::filesystem::path& path) {
   zmapi::host::Document* doc = activeDocument();
   if (!doc) {
-    journal().add({"message", 0, zmapi::zmMessageError, L"There is no document to save.", L""});
+    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"There is no document to save.", L"", true});
     return false;
   }
   return m_app->saveDocument(*doc, path.wstring());
@@ -295,22 +307,22 @@ void Session::runRequestedCommands() {
     if (processes() && processes()->isRunning()) return;
     std::vector<int> requested;
     for (std::size_t i = m_requestScan; i < entries.size(); ++i)
-      if (entries[i].kind == "command" && entries[i].text == L"requested") requested.push_back(entries[i].id);
+      if (entries[i].kind == JournalKind::Command && entries[i].text == L"requested") requested.push_back(entries[i].id);
     m_requestScan = entries.size();
     if (requested.empty() || !m_runRequested || !m_actions.runCommand) return;
     if (requested.size() > 1)
-      journal().add({"command", requested.front(), 0, fmt::format(L"{} later requests dropped", requested.size() - 1), L""});
-    journal().add({"command", requested.front(), 0, L"run as the library asked", L""});
+      journal().add({JournalKind::Command, requested.front(), 0, fmt::format(L"{} later requests dropped", requested.size() - 1), L""});
+    journal().add({JournalKind::Command, requested.front(), 0, L"run as the library asked", L""});
     runCommand(static_cast<unsigned>(requested.front()));
   }
-  journal().add({"message", 0, zmapi::zmMessageWarning, L"The library keeps asking for commands; the host stops running them.", L""});
+  journal().add({JournalKind::Message, 0, zmapi::zmMessageWarning, L"The library keeps asking for commands; the host stops running them.", L""});
 }
 
 template <class F>
 bool Session::userAction(F action) {
   zmapi::host::ProcessHost* host = processes();
   if (!host) {
-    journal().add({"process", 0, 0, L"no process runs", L""});
+    journal().add({JournalKind::Process, 0, 0, L"no process runs", L"", true});
     return false;
   }
   bool answer = action(*host);
@@ -321,7 +333,7 @@ bool Session::userAction(F action) {
 bool Session::pick(const std::wstring& name) {
   zmapi::IModelObjectPtr object = findObject(name);
   if (!object) {
-    journal().add({"pick", 0, 0, L"nothing named \"" + name + L"\" to pick", L""});
+    journal().add({JournalKind::Pick, 0, 0, L"nothing named \"" + name + L"\" to pick", L"", true});
     return false;
   }
   return userAction([&](zmapi::host::ProcessHost& h) { return h.pick(object); });
@@ -332,7 +344,7 @@ bool Session::groupPick(const std::vector<std::wstring>& names) {
   for (const std::wstring& name : names) {
     zmapi::IModelObjectPtr object = findObject(name);
     if (!object) {
-      journal().add({"pick", 0, 0, L"nothing named \"" + name + L"\" to pick", L""});
+      journal().add({JournalKind::Pick, 0, 0, L"nothing named \"" + name + L"\" to pick", L"", true});
       return false;
     }
     objects.emplace_back(object);
@@ -389,7 +401,7 @@ void Session::answerSubProcess(const zmapi::IModelObjectPtr& object) {
 bool Session::undo() {
   zmapi::host::Document* doc = activeDocument();
   if (!doc) {
-    journal().add({"undo", 0, 0, L"no document to undo in", L""});
+    journal().add({JournalKind::Undo, 0, 0, L"no document to undo in", L"", true});
     return false;
   }
   return Undo3DHelper::undo(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(doc)));

@@ -16,6 +16,11 @@
 
 namespace zenmar {
 
+// Makes the host's icon fonts (the "fonts" folder beside the program) known
+// to the Qt application, as the host does before any dialog draws; call it
+// once the Qt application exists.
+void registerHostIconFonts();
+
 // The host's record of a loaded library: the handlers it set, by place.
 class LibraryActions final : public zmapi::IZenmarLibraryActions {
 public:

@@ -3,7 +3,8 @@
 //
 //   version 24.1            the host's version
 //   new [part|assembly|drawing|fragment] [NAME]
-//   open FILE               a document file (the work folder first, then the script's folder)
+//   open FILE               a document file (the working folder first, then
+//                           the work folder, then the script's folder)
 //   save FILE               the active document, into the work folder
 //   close                   the active document
 //   load [FILE]             the module (by default the one beside the program)
@@ -70,13 +71,26 @@
 //   clock TIME              stops the host's clock at YYYY-MM-DDTHH:MM:SS
 //   show file NAME          prints a file of the work folder
 //
-//   expect KIND [ID]        fails unless the last action added a journal
-//                           entry of that kind (and id)
+//   expect KIND [ID]        fails unless the last step added a journal
+//                           entry of that kind (and id); KIND is one of the
+//                           journal's kinds (message, balloon, pick, ...)
 //   expect no KIND [ID]     fails if it did
+//   expect refused [KIND]   fails unless the last step was refused (a pick
+//                           refused, Enter disabled, no process running ...)
 //
 // Blank lines and lines starting with # are skipped. Every journal entry is
 // printed as it happens.
+//
+// The player stops at the first step that failed or took no effect, and
+// says which line it was, the step and why: a verb it does not know, words
+// it cannot read, an object or file that is not there, or a step after
+// which the journal shows a refused action or an error message. A step
+// meant to be refused or to end in an error message says so with the
+// `expect` steps that follow it (`expect refused`, `expect message ID`).
+//
+// The verbs are a table (ScriptVerbs.h); each area adds its own entries.
 #include "HostSession.h"
+#include "ScriptVerbs.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -88,34 +102,41 @@ namespace zenmar {
 class ScriptPlayer {
 public:
   ScriptPlayer(Session& session, std::wostream& out, std::filesystem::path workFolder);
-  // Plays the file; false when it cannot be read or a step fails.
+  // Plays the file; false when it cannot be read, holds no step, or a step
+  // failed or took no effect (printed with its line).
   bool play(const std::filesystem::path& script);
-  // Plays one line; false when the step fails.
-  bool step(const std::wstring& line);
+  // Plays one step; false when it failed or took no effect. A refused
+  // action or an error message is held until the next step that is no
+  // `expect`, or the end of the script (finish), so that `expect` can
+  // accept it.
+  bool step(const std::wstring& line, int number = 0);
+  // Ends a script: false when the last step's refusal was not expected.
+  bool finish();
+  // Which step failed and why, "line N: STEP: WHY" (empty when none did).
+  const std::wstring& failure() const { return m_failure; }
+
+  Session& session() const { return m_session; }
+  std::wostream& out() const { return m_out; }
+  const std::filesystem::path& workFolder() const { return m_workFolder; }
+  const std::filesystem::path& scriptFolder() const { return m_scriptFolder; }
 
 private:
-  bool fail(const std::wstring& why);
-  std::filesystem::path findInput(const std::wstring& name) const;
-  void showTree();
-  void showStorage(const std::wstring& name);
-  // The property page the module gives the object, and one edit on it.
-  void showProperties(const std::wstring& name);
-  bool applyProperty(const std::wstring& name, int row, const std::wstring& value);
-  void showRecord(const std::wstring& name);
-  void printLines(const std::vector<std::wstring>& lines);
-  // The user's side of a process (see the header comment): `line` and its
-  // words `w`; `handled` false when it is no such action.
-  bool navigatorStep(const std::vector<std::wstring>& w);
-  // Dialog answers, the clock and written files (ScriptDialogs.cpp).
-  bool dialogStep(const std::vector<std::wstring>& w, bool& handled);
-  bool processStep(const std::wstring& line, const std::vector<std::wstring>& w, bool& handled);
+  // Records the failure of the step at `number`; answers false.
+  bool fail(int number, const std::wstring& step, const std::wstring& why);
+  bool expect(Step& step);
+  // The refusals and error messages the last step left in the journal,
+  // until an `expect` accepts them.
+  bool unexpectedRefusal();
 
   Session& m_session;
   std::wostream& m_out;
   std::filesystem::path m_workFolder;
   std::filesystem::path m_scriptFolder;
-  std::size_t m_stepStart = 0;
+  std::wstring m_failure;
   std::size_t m_lastStepStart = 0;
+  std::wstring m_lastStep;
+  int m_lastNumber = 0;
+  std::vector<std::size_t> m_pending;  // journal entries of the last step
 };
 
 }  // namespace zenmar

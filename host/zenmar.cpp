@@ -27,8 +27,10 @@ void onCrash(int signal) {
 int usage() {
   std::cerr << "usage: zenmar play SCRIPT [--module FILE] [--out FOLDER]\n"
                "  Plays SCRIPT (one user action a line) on a new part document with\n"
-               "  the module loaded, printing what the host shows. FOLDER receives the\n"
-               "  documents the script saves (default: a new temporary folder).\n";
+               "  the module loaded, printing what the host shows. It stops at the\n"
+               "  first step that failed or took no effect, names it and exits 1.\n"
+               "  FOLDER receives the documents the script saves and is kept; without\n"
+               "  it they go to a new temporary folder, removed at exit.\n";
   return 2;
 }
 
@@ -61,14 +63,28 @@ int main(int argc, char** argv) {
     std::wcout.imbue(std::locale(std::locale::classic(), new std::codecvt_utf8<wchar_t>));
   }
 
+  // The work folder made here goes at exit; one the user named stays.
+  std::filesystem::path madeFolder;
+  struct RemoveAtExit {
+    std::filesystem::path& folder;
+    ~RemoveAtExit() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+  } removeAtExit{madeFolder};
+
   try {
     if (out.empty()) {
       char pattern[] = "/tmp/zenmar-XXXXXX";
-      if (!mkdtemp(pattern)) return 2;
-      out = pattern;
+      if (!mkdtemp(pattern)) {
+        std::cerr << "zenmar: no work folder could be made in /tmp\n";
+        return 2;
+      }
+      out = madeFolder = pattern;
     }
     std::filesystem::create_directories(out);
-    std::wcout << L"zenmar: documents are saved in " << out.wstring() << L"\n";
+    std::wcout << L"zenmar: documents are saved in " << out.wstring()
+               << (madeFolder.empty() ? L"" : L" (removed at exit)") << L"\n";
 
     // The host owns the Qt application; without a display it draws offscreen.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -76,18 +92,26 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    zenmar::registerHostIconFonts();
 
     zenmar::Session session;
     session.journal().setListener(
         [](const zmapi::host::JournalEntry& e) { std::wcout << L"  " << zmapi::host::describe(e) << L"\n"; });
     session.newDocument(zmapi::zmDocumentPart, L"Part1");
-    if (!session.loadModule(module)) return 1;
+    if (!session.loadModule(module)) {
+      std::wcout << L"zenmar: the module " << module.wstring() << L" could not be loaded\n";
+      std::wcout.flush();
+      return 1;
+    }
 
     zenmar::ScriptPlayer player(session, std::wcout, out);
     bool ok = player.play(script);
     session.unloadModule();
     session.journal().setListener({});
-    std::wcout << (ok ? L"zenmar: the script ran to its end\n" : L"zenmar: the script stopped at a failed step\n");
+    if (ok)
+      std::wcout << L"zenmar: the script ran to its end\n";
+    else
+      std::wcout << L"zenmar: the script stopped: " << player.failure() << L"\n";
     std::wcout.flush();
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

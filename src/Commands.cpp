@@ -96,6 +96,14 @@ bool BaseCommand::checkLayupsElements(CompositeAppMngPtr appMng) {
   return hasFilteredLayups(appMng->getMainEditor());
 }
 
+bool refuseUnreadable(const CompositeAppMngPtr& appMng, bool layupCommand, bool isEdit) {
+  ImpVisualCompositeEditorPtr mainEditor = appMng ? appMng->getMainEditor() : nullptr;
+  std::optional<std::wstring> refusal = mainEditor ? mainEditor->refuseUnreadable(layupCommand, isEdit) : std::nullopt;
+  if (!refusal) return false;
+  ZenmarAppl::showBalloon(*refusal, zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
+  return true;
+}
+
 bool BaseCommand::hasFilteredLayups(const ImpVisualCompositeEditorPtr& mainEditor) {
   if (!mainEditor) return false;
   if (!mainEditor->getLayupIndexes().empty()) return true;

@@ -64,10 +64,16 @@ public:
 };
 
 // The command that opens a process of class T, for creating or editing.
+// Whether a process would write a record the module could not read (see
+// ImpVisualCompositeEditor::refuseUnreadable); if so the user is told which
+// object and why, and true is answered.
+bool refuseUnreadable(const CompositeAppMngPtr& appMng, bool layupCommand, bool isEdit);
+
 template <class T>
 class ProcessExecuteCommand : public ExecuteCommand {
 public:
   CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override {
+    if (refuseUnreadable(appMng, isLayupCommand(), getIsEdit())) return nullptr;
     auto process = std::make_shared<T>(appMng);
     process->setIsEdit(getIsEdit());
     process->OnButtonClick(getButtonID());
@@ -75,6 +81,8 @@ public:
   }
   virtual bool getIsEdit() = 0;
   virtual int getButtonID() = 0;
+  // The process creates or edits a layup rather than its elements.
+  virtual bool isLayupCommand() { return false; }
 };
 
 // The layup filters of the command table.

@@ -1,11 +1,15 @@
 #include "ImpCompositeEditor.h"
 
 #include "CompositeAppMng.h"
+#include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
+#include "ZenmarAppl.h"
 #include "controller.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <pugixml.hpp>
@@ -16,7 +20,13 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
+const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 constexpr int IDS_LAYUP_NAME = 10081;
+
+bool isLayupObject(const IModelObjectPtr& object) {
+  zmapi::SmartPtr<zmapi::IUserParameters> params(object);
+  return params && params->GetTypeGuid() == COMPOSITE_COMP_PLUGIN_GUID;
+}
 
 // The first top-level "settings" node of a context text; empty when the
 // text does not parse or has none.
@@ -43,8 +53,10 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
 
   int loaded = 0;
   for (const IModelObjectPtr& object : ZenmarAppl::getCompObjsFromFolder(workFolder)) {
-    // An object without a host feature cannot be loaded as a layup.
-    zmapi::IFeaturePtr feature = object ? object->GetFeature() : zmapi::IFeaturePtr();
+    // Only layup objects are loaded as layups; an object without a host
+    // feature cannot be loaded as one.
+    if (!isLayupObject(object)) continue;
+    zmapi::IFeaturePtr feature = object->GetFeature();
     if (!feature || feature->isExluded()) continue;
     auto layup = std::make_shared<ImpVisualCompEditor>(m_model.getSettings());
     layup->setModel(m_model.layupModel(handleOf(api(object)).m_id));
@@ -59,7 +71,45 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
     m_editors.push_back({layup, L""});
   }
   updateLayupUniqueNames();
+  reportReadProblems();
   return true;
+}
+
+void ImpVisualCompositeEditor::reportReadProblems() const {
+  auto warn = [](const std::wstring& text) {
+    ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  };
+  std::wstring folderName = m_folderObj ? m_folderObj->GetName() : std::wstring();
+  if (m_model.isUnreadable()) warn(unreadableRecordText(folderName, m_model.getUnreadableReason()));
+  for (const std::wstring& notice : m_model.getReadNotices()) warn(readNoticeText(folderName, notice));
+  for (const LayupParam& p : m_editors) {
+    reportReadProblems(*p.m_editor, warn);
+    for (std::size_t i = 0; i < p.m_editor->getRebuilderCount(); ++i)
+      if (auto element = p.m_editor->getElementEditor<BaseVisualEditor>(i)) reportReadProblems(*element, warn);
+  }
+}
+
+void ImpVisualCompositeEditor::reportReadProblems(const BaseVisualEditor& editor,
+                                                  const std::function<void(const std::wstring&)>& warn) {
+  auto rebuilder = editor.rebuilder();
+  if (!rebuilder) return;
+  std::wstring name = editor.hostObjectName();
+  if (rebuilder->isUnreadable()) warn(unreadableRecordText(name, rebuilder->getUnreadableReason()));
+  for (const std::wstring& notice : rebuilder->getReadNotices()) warn(readNoticeText(name, notice));
+}
+
+std::optional<std::wstring> ImpVisualCompositeEditor::refuseUnreadable(bool layupCommand, bool isEdit) const {
+  std::wstring folderName = m_folderObj ? m_folderObj->GetName() : std::wstring();
+  if (m_model.isUnreadable()) return editRefusedText(folderName, m_model.getUnreadableReason());
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  if (!layup || (layupCommand && !isEdit)) return std::nullopt;
+  if (layup->isUnreadable()) return editRefusedText(layup->hostObjectName(), layup->getUnreadableReason());
+  if (layupCommand || !isEdit) return std::nullopt;
+  auto element = layup->getElementEditor<BaseVisualEditor>(layup->getActiveElement());
+  auto rebuilder = element ? element->rebuilder() : nullptr;
+  if (rebuilder && rebuilder->isUnreadable())
+    return editRefusedText(element->hostObjectName(), rebuilder->getUnreadableReason());
+  return std::nullopt;
 }
 
 void ImpVisualCompositeEditor::updateLayupUniqueNames() {
@@ -193,6 +243,11 @@ ImpVisualCompEditorPtr ImpVisualCompositeEditor::getLayupEditor(IModelObjectPtr 
 
 std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompositeEditor::getPlyEditor(std::pair<unsigned, unsigned> position) const {
   return getElemEditor<ImpVisualPlyEditor>(position);
+}
+
+std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompositeEditor::getCoreEditor(
+    std::pair<unsigned, unsigned> position) const {
+  return getElemEditor<ImpVisualCoreEditor>(position);
 }
 
 std::vector<unsigned> ImpVisualCompositeEditor::getLayupIndexes() const {
@@ -346,6 +401,151 @@ bool ImpVisualCompositeEditor::editLayup(EditObject obj) const { return runWith(
 bool ImpVisualCompositeEditor::editCore(EditObject obj) const { return runWith(992, {obj}); }
 bool ImpVisualCompositeEditor::runRectify(std::vector<EditObject> objs) const { return runWith(5, objs); }
 bool ImpVisualCompositeEditor::runDeviationAnalisys(const EditObject& obj) { return runWith(21, {obj}); }
+
+// ---------------------------------------------------------------- structure
+
+namespace {
+
+bool isLayupKind(EditObjType kind) {
+  return kind == EditObjType::plyLayup || kind == EditObjType::coreLayup || kind == EditObjType::emptyLayup ||
+         kind == EditObjType::zoneLayup;
+}
+
+}  // namespace
+
+bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) {
+  bool wholeLayups = std::all_of(elements.begin(), elements.end(),
+                                 [](const EditObject& o) { return isLayupKind(o.m_editObj); });
+  if (!wholeLayups) {
+    std::map<unsigned, std::vector<EditObject>> groups;
+    for (const EditObject& o : elements) groups[o.layupPos].push_back(o);
+    bool reached = false;
+    for (const auto& [index, group] : groups) {
+      ImpVisualCompEditorPtr layup = getLayupEditor(index);
+      if (!layup) continue;
+      layup->removeElements(group);
+      reached = true;
+    }
+    return reached;
+  }
+  // Each layup once, from the last so that the remaining indices stay valid.
+  std::set<unsigned, std::greater<>> indexes;
+  for (const EditObject& o : elements)
+    if (o.layupPos < m_editors.size()) indexes.insert(o.layupPos);
+  std::vector<IModelObjectPtr> objects;
+  for (unsigned index : indexes)
+    if (IModelObjectPtr object = m_editors[index].m_editor->getModelObject()) objects.push_back(object);
+  if (!ZenmarAppl::deleteObjects(doc, objects, true)) return false;
+  for (unsigned index : indexes) {
+    m_editors.erase(m_editors.begin() + index);
+    // The active layup keeps naming the same layup, or none when it went.
+    if (m_activeLayup == kNone) continue;
+    if (m_activeLayup == index) m_activeLayup = kNone;
+    else if (m_activeLayup > index) --m_activeLayup;
+  }
+  return true;
+}
+
+void ImpVisualCompositeEditor::separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) {
+  if (ImpVisualCompEditorPtr layup = getLayupEditor(layupIndex)) layup->separateDart(plyIndex, dart);
+}
+
+void ImpVisualCompositeEditor::setDefaultDesignationToPlies(CompositeAppMngPtr appMng) {
+  if (!appMng) return;
+  for (unsigned i = 0; i < getLayupCount(); ++i) getLayupEditor(i)->setDefaultDesignationToAllPlies(appMng);
+  endEdit();
+}
+
+bool ImpVisualCompositeEditor::copyLayup(CompositeAppMngPtr appMng, EditObject layup) {
+  ImpVisualCompEditorPtr source = getLayupEditor(layup.layupPos);
+  if (!source) return false;
+  ImpVisualCompEditorPtr copy = createLayupEditor(appMng, L"");
+  if (!copy) return false;
+  copy->Assign(*source);
+  setDefaultObjectNamingTo(copy);
+  VisualEditors created;
+  for (std::size_t i = 0; i < source->getRebuilderCount(); ++i) {
+    auto element = source->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(i);
+    if (!element) continue;
+    auto made = copy->createElementEditor(appMng, element->getModelType(), true, element);
+    if (auto visual = made ? made->getEditor<IVisualEditor>() : nullptr) created.push_back(visual);
+  }
+  createOrEdit(std::nullopt, copy->getEditor<IVisualEditor>(), created, appMng->getCompositeFolder());
+  return true;
+}
+
+std::shared_ptr<ocm3D::RebuilderBaseImp> ImpVisualCompositeEditor::changeParentForActiveElement(
+    CompositeAppMngPtr appMng, const std::wstring& parentName) {
+  // An unknown layup changes nothing: the element would otherwise leave its
+  // layup and belong to none.
+  if (getLayupDataByName(parentName).second == kNone) return {};
+  std::shared_ptr<ocm3D::RebuilderBaseImp> detached;
+  ImpVisualCompEditorPtr active = getActiveLayupEditor();
+  if (active && active->getActiveElement() < active->getRebuilderCount()) {
+    detached = active->getElementEditor<ocm3D::RebuilderBaseImp>(active->getActiveElement());
+    if (detached) active->detachElementEditor(detached);
+  }
+  ImpVisualCompEditorPtr target = setActiveLayupByName(parentName);
+  if (!target || !detached) return {};
+  return target->createElementEditor(appMng, detached->getModelType(), false, detached);
+}
+
+void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEditorPtr sourceEditor,
+                                                     std::vector<unsigned> sourcePlies,
+                                                     const CompositeAppMngPtr appMng, bool groupByPlies,
+                                                     bool saveRelations, bool isBackwards) {
+  ImpVisualCompEditorPtr target = getActiveLayupEditor();
+  ImpVisualCompEditorPtr source = sourceEditor ? sourceEditor->getActiveLayupEditor() : nullptr;
+  if (!target || !source) return;
+  zmapi::IUserFolderPtr folder = appMng ? appMng->getCompositeFolder() : zmapi::IUserFolderPtr();
+  std::vector<std::uint32_t> plies(sourcePlies.begin(), sourcePlies.end());
+  if (!groupByPlies) {
+    target->assignFrom(source, plies, appMng, saveRelations, isBackwards);
+    endEdit();
+    return;
+  }
+  const std::size_t n = plies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t k = isBackwards ? n - 1 - i : i;
+    ImpVisualCompEditorPtr layup = target;
+    if (k != 0) {
+      layup = createLayupEditor(appMng, L"");
+      if (!layup) continue;
+      layup->ocm3D::RebuilderBaseImp::Assign(*target);
+      setDefaultObjectNamingTo(layup);
+    }
+    layup->assignFrom(source, {plies[k]}, appMng, saveRelations, false);
+    if (layup != target) controller::createComp(layup->getEditor<IVisualEditor>(), folder);
+  }
+  endEdit();
+}
+
+void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vector<EditObject> indexes) {
+  std::map<unsigned, std::vector<unsigned>> groups;
+  for (const EditObject& o : indexes) groups[o.layupPos].push_back(o.elementPos);
+  for (const auto& [index, positions] : groups) {
+    ImpVisualCompEditorPtr layup = setActiveLayup(index);
+    if (!layup || !layup->isTechnologicalLayup()) continue;
+    bool specified = false;
+    IModelObjectPtr parent = layup->getParent(specified);
+    zmapi::IPartPtr part = parent ? parent->GetPart() : zmapi::IPartPtr();
+    zmapi::IUserFolderPtr folder = ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID);
+    if (!folder) continue;
+    auto other = std::make_shared<ImpVisualCompositeEditor>();
+    other->init(folder, std::nullopt, filterGetWithPlyLayups);
+    ImpVisualCompEditorPtr sourceLayup = other->setActiveLayupByName(parent->GetName());
+    if (!sourceLayup) continue;
+    std::vector<unsigned> sourcePlies;
+    for (unsigned position : positions) {
+      auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(position);
+      if (!ply || !ply->isRelated()) continue;
+      IModelObjectPtr sourcePly = ply->getSourcePly().first;
+      if (!sourcePly) continue;
+      sourcePlies.push_back(sourceLayup->getPlyIndexByName(sourcePly->GetName()));
+    }
+    assignActiveLayupFrom(other, sourcePlies, nullptr, false, true, false);
+  }
+}
 
 // ---------------------------------------------------------------- writing back
 

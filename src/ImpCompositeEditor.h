@@ -12,6 +12,7 @@
 #include "EditorKeeper.h"
 #include "Interfaces.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace vcm3D {
 
 class ImpVisualPlyEditor;
+class ImpVisualCoreEditor;
 using VisualEditorPtr = std::shared_ptr<IVisualEditor>;
 using VisualEditors = std::vector<VisualEditorPtr>;
 
@@ -50,6 +52,7 @@ public:
   virtual ImpVisualCompEditorPtr getLayupEditor(unsigned index) const = 0;
   virtual ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const = 0;
   virtual std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const = 0;
+  virtual std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const = 0;
   virtual bool editZone(EditObject obj) const = 0;
   virtual bool editRegion(EditObject obj) const = 0;
   virtual std::vector<std::wstring> getLayupNames() const = 0;
@@ -62,14 +65,19 @@ public:
   virtual bool editDart(EditObject obj) = 0;
   virtual bool addLayup() const = 0;
   virtual bool editLayup(EditObject obj) const = 0;
+  virtual bool copyLayup(CompositeAppMngPtr appMng, EditObject layup) = 0;
   virtual bool editCore(EditObject obj) const = 0;
   virtual bool runRectify(std::vector<EditObject> objs) const = 0;
   virtual IModelObjectPtr getLayupByName(const std::wstring& name) const = 0;
+  virtual void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) = 0;
+  virtual void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) = 0;
+  virtual bool removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) = 0;
   virtual void updateLayupUniqueNames() = 0;
   virtual void endEdit() = 0;
   virtual void refreshModelObject() = 0;
   virtual void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
                             const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) = 0;
+  virtual void setDefaultDesignationToPlies(CompositeAppMngPtr appMng) = 0;
   virtual bool runDeviationAnalisys(const EditObject& obj) = 0;
 
 protected:
@@ -101,6 +109,10 @@ public:
 
   // IVisualCompositeEditor
   bool init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter, LayupFilterType layupFilter) override;
+  // Why a process may not start here: the composite model, the active layup
+  // (for a layup command only when it edits) or, when editing, the active
+  // element holds a record that could not be read; nothing when none does.
+  std::optional<std::wstring> refuseUnreadable(bool layupCommand, bool isEdit) const;
   ImpVisualCompEditorPtr setActiveLayupByObj(IModelObjectPtr obj) override;
   ImpVisualCompEditorPtr setActiveLayupByName(const std::wstring& name) override;
   ImpVisualCompEditorPtr getActiveLayupEditor() const override;
@@ -120,6 +132,7 @@ public:
   ImpVisualCompEditorPtr getLayupEditor(unsigned index) const override;
   ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const override;
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const override;
+  std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const override;
   bool editZone(EditObject obj) const override;
   bool editRegion(EditObject obj) const override;
   std::vector<std::wstring> getLayupNames() const override;
@@ -132,14 +145,24 @@ public:
   bool editDart(EditObject obj) override;
   bool addLayup() const override;
   bool editLayup(EditObject obj) const override;
+  // Copies the layup with all its elements into a new last layup, left active.
+  bool copyLayup(CompositeAppMngPtr appMng, EditObject layup) override;
   bool editCore(EditObject obj) const override;
   bool runRectify(std::vector<EditObject> objs) const override;
   IModelObjectPtr getLayupByName(const std::wstring& name) const override;
+  // Updates plies taken from a layup of another part from their source plies.
+  void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) override;
+  void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) override;
+  // Removes darts, elements and regions through their layups, or whole
+  // layups with their host objects.
+  bool removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) override;
   void updateLayupUniqueNames() override;
   void endEdit() override;
   void refreshModelObject() override;
   void createOrEdit(std::optional<bool> editComp, std::shared_ptr<IVisualEditor> compEditor,
                     const VisualEditors& editors, zmapi::IUserFolderPtr objFolder) override;
+  // Every element of every layup gets its default naming; the model is written.
+  void setDefaultDesignationToPlies(CompositeAppMngPtr appMng) override;
   bool runDeviationAnalisys(const EditObject& obj) override;
 
   // ICompositeObjectModelIdAccess
@@ -157,6 +180,15 @@ public:
   // Gives a layup the default layup name, the next layup number and the
   // designation of that number.
   void setDefaultObjectNamingTo(ImpVisualCompEditorPtr editor);
+  // Moves the active element of the active layup into the layup of that
+  // display name; empty, with nothing changed, when no layup has the name.
+  std::shared_ptr<ocm3D::RebuilderBaseImp> changeParentForActiveElement(CompositeAppMngPtr appMng,
+                                                                        const std::wstring& parentName);
+  // Fills the active layup (and, grouping, one new layup per further ply)
+  // from plies of the source editor's active layup.
+  void assignActiveLayupFrom(const ImpVisualCompositeEditorPtr sourceEditor, std::vector<unsigned> sourcePlies,
+                             const CompositeAppMngPtr appMng, bool groupByPlies, bool saveRelations,
+                             bool isBackwards);
 
   // The active layup: the one in edit in the document, else the context's
   // target, else the last that passes the filter.
@@ -185,6 +217,11 @@ public:
 private:
   bool passes(const ImpVisualCompEditorPtr& editor) const { return !m_layupFilter || m_layupFilter(editor); }
   bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
+  // Warns of every stored record that could not be read and of every value
+  // read out of range, naming the object.
+  void reportReadProblems() const;
+  static void reportReadProblems(const BaseVisualEditor& editor,
+                                 const std::function<void(const std::wstring&)>& warn);
 
   IModelObjectPtr m_folderObj;
   ocm3D::CompositeModel m_model;

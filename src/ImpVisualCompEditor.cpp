@@ -7,9 +7,12 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "Objects.h"
+#include "controller.h"
 
 #include "ShellQueries.h"
 
+#include <functional>
+#include <map>
 #include <set>
 
 namespace vcm3D {
@@ -186,6 +189,271 @@ void ImpVisualCompEditor::setDefaultObjectNamingToActiveElement(ocm3D::Composite
   element->setNumber(param.number);
   element->setName(param.name);
   element->setDesignation(param.designation);
+}
+
+// ---------------------------------------------------------------- structure edits
+
+std::shared_ptr<IVisualEditor> ImpVisualCompEditor::visualAt(std::size_t index) const {
+  return ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(index);
+}
+
+std::vector<std::shared_ptr<IVisualEditor>> ImpVisualCompEditor::visualElements() const {
+  std::vector<std::shared_ptr<IVisualEditor>> editors;
+  for (std::size_t i = 0; i < m_elements.size(); ++i)
+    if (auto visual = visualAt(i)) editors.push_back(visual);
+  return editors;
+}
+
+void ImpVisualCompEditor::removeElements(const std::vector<EditObject>& obj) {
+  std::map<std::uint32_t, std::set<std::uint32_t>> darts;
+  std::vector<std::uint32_t> elements;
+  std::vector<std::uint32_t> regions;
+  for (const EditObject& item : obj) {
+    switch (item.m_editObj) {
+      case EditObjType::dart:
+        darts[item.elementPos].insert(item.dartPos);
+        break;
+      case EditObjType::ply:
+      case EditObjType::core:
+      case EditObjType::zone:
+        elements.push_back(item.elementPos);
+        break;
+      case EditObjType::region:
+        regions.push_back(item.elementPos);
+        break;
+      default:
+        break;
+    }
+  }
+  std::sort(elements.begin(), elements.end(), std::greater<>());
+  // Only the plies named by dart items are edited; removed plies are not.
+  std::vector<std::shared_ptr<IVisualEditor>> edited;
+  for (const auto& [position, ids] : darts)
+    if (auto visual = visualAt(position)) edited.push_back(visual);
+  // A removed ply first gives up its darts, so that a dart only it carries
+  // leaves the layup.
+  for (std::uint32_t position : elements)
+    if (auto ply = ocm3D::CompRebuilder::getElementEditor<ocm3D::PlyBaseEditor>(position))
+      darts[position].insert(ply->getAllDartsID().begin(), ply->getAllDartsID().end());
+  bool needEditLayup = false;
+  for (const auto& [position, ids] : darts) removeDart(position, ids, needEditLayup);
+  for (std::uint32_t id : regions) deleteRegionByIndex(id);
+  bool elementRemoved = removeRebuilders(elements);
+  needEditLayup = needEditLayup || m_elements.empty();
+
+  auto self = getEditor<IVisualEditor>();
+  if (!elementRemoved) {
+    controller::editAll(needEditLayup, *this, edited);
+    return;
+  }
+  if (edited.empty()) {
+    controller::updateComp(self, visualElements());
+    return;
+  }
+  controller::updateAll(needEditLayup, self, visualElements(), edited, {});
+}
+
+bool ImpVisualCompEditor::removeDart(std::uint32_t indexPly, std::set<std::uint32_t> darts, bool& needEditLayup) {
+  auto ply = ocm3D::CompRebuilder::getElementEditor<ocm3D::PlyBaseEditor>(indexPly);
+  if (!ply) return false;
+  for (std::uint32_t id : darts) {
+    if (isUniqueDart(id)) {
+      ply->deleteDart(id);
+      deleteDartByIndex(id);
+      needEditLayup = true;
+      continue;
+    }
+    ply->deleteDart(id);
+  }
+  return true;
+}
+
+bool ImpVisualCompEditor::isUniqueDart(std::uint32_t dartIndex) const {
+  int count = 0;
+  for (std::size_t i = 0; i < m_elements.size(); ++i)
+    if (auto ply = ocm3D::CompRebuilder::getElementEditor<ocm3D::PlyRebuilder>(i))
+      count += ply->getAllDartsID().count(dartIndex) ? 1 : 0;
+  return count < 2;
+}
+
+bool ImpVisualCompEditor::removeRebuilders(std::vector<std::uint32_t> indexes) {
+  std::sort(indexes.begin(), indexes.end(), std::greater<>());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  bool removed = false;
+  for (std::uint32_t position : indexes) {
+    auto single = ocm3D::CompRebuilder::getElementEditor<BaseVisualSingleEditor>(position);
+    if (!single) continue;
+    single->clear();
+    m_elements.erase(m_elements.begin() + position);
+    removed = true;
+  }
+  return removed;
+}
+
+void ImpVisualCompEditor::removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> rebuilders) {
+  for (const auto& rebuilder : rebuilders) {
+    if (!rebuilder) continue;
+    if (auto single = rebuilder->getEditor<BaseVisualSingleEditor>()) single->clear();
+    auto it = std::find(m_elements.begin(), m_elements.end(), rebuilder);
+    if (it != m_elements.end()) m_elements.erase(it);
+  }
+}
+
+bool ImpVisualCompEditor::moveRebuilders(std::vector<std::uint32_t> fromPly, std::uint32_t toPly) {
+  if (fromPly.empty() || m_elements.empty()) return false;
+  std::sort(fromPly.begin(), fromPly.end());
+  fromPly.erase(std::unique(fromPly.begin(), fromPly.end()), fromPly.end());
+  if (std::find(fromPly.begin(), fromPly.end(), toPly) != fromPly.end()) return false;
+  if (fromPly.front() < toPly && fromPly.back() > toPly) return false;
+  if (fromPly.back() >= m_elements.size()) return false;
+  // Take the block out in its order, then put it next to the target: after
+  // it when the block came from above, before it when from below.
+  std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> block;
+  for (std::uint32_t position : fromPly) block.push_back(m_elements[position]);
+  std::shared_ptr<ocm3D::RebuilderBaseImp> target = toPly < m_elements.size() ? m_elements[toPly] : nullptr;
+  for (auto it = fromPly.rbegin(); it != fromPly.rend(); ++it) m_elements.erase(m_elements.begin() + *it);
+  auto at = m_elements.end();
+  if (target) {
+    at = std::find(m_elements.begin(), m_elements.end(), target);
+    if (fromPly.front() < toPly) ++at;
+  }
+  m_elements.insert(at, block.begin(), block.end());
+  return true;
+}
+
+bool ImpVisualCompEditor::movePly(std::vector<std::uint32_t> fromPly, std::uint32_t toPly) {
+  if (!moveRebuilders(std::move(fromPly), toPly)) return false;
+  controller::updateComp(getEditor<IVisualEditor>(), visualElements());
+  return true;
+}
+
+bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<std::uint32_t> indexes) {
+  if (indexes.empty() || !appMng) return false;
+  // Every position is checked before anything is copied, so that a bad one
+  // leaves no copy without a place in the layup.
+  for (std::uint32_t position : indexes)
+    if (position >= m_elements.size() || !m_elements[position]) return false;
+  std::shared_ptr<INavigator> navigator = appMng->getNavigator();
+  if (!navigator) return false;
+  std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> sources;
+  for (std::uint32_t position : indexes) sources.push_back(m_elements[position]);
+  std::vector<std::shared_ptr<IVisualEditor>> copies;
+  for (const auto& source : sources) {
+    auto copy = createElementEditor(appMng, source->getModelType(), true, source);
+    if (auto visual = copy ? copy->getEditor<IVisualEditor>() : nullptr) copies.push_back(visual);
+  }
+  if (copies.empty()) return false;
+  navigator->createOrEdit(std::nullopt, getEditor<IVisualEditor>(), copies, nullptr);
+  return true;
+}
+
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpVisualCompEditor::dissectionPly(
+    CompositeAppMngPtr appMng, std::shared_ptr<ImpVisualPlyEditor> plyEditor, const std::vector<IModelObjectPtr>& cuts,
+    const std::vector<IModelObjectPtr>& points) {
+  std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
+  for (const IModelObjectPtr& point : points) {
+    std::uint32_t active = m_activeElement;
+    auto made = createElementEditor(appMng, ocm3D::SingleModelType::Ply, true, plyEditor);
+    auto ply = made ? made->getEditor<ImpVisualPlyEditor>() : nullptr;
+    if (!ply) continue;
+    ply->setNeedRebuiltModels(ocm3D::rdtGeometry | ocm3D::rdtFinalCurves);
+    m_activeElement = active;
+    ply->setStartPoint(point);
+    for (const IModelObjectPtr& cut : cuts) ply->addRemoveCutObj(IZenmarAPIObjectPtr(cut));
+    plies.push_back(ply);
+  }
+  return plies;
+}
+
+void ImpVisualCompEditor::moveDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts) {
+  auto from = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(fromPly);
+  auto to = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(toPly);
+  if (!from || !to) return;
+  for (std::uint32_t id : fromDarts) {
+    from->deleteDart(id);
+    to->setDart(id);
+  }
+  controller::editAll(false, *this, {visualAt(fromPly), visualAt(toPly)});
+}
+
+void ImpVisualCompEditor::copyDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts) {
+  if (fromPly == toPly) return;
+  auto to = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(toPly);
+  if (!to) return;
+  for (std::uint32_t id : fromDarts) {
+    auto dart = m_darts.find(id);
+    if (dart == m_darts.end() || !dart->second->getModel()) continue;
+    to->setDart(dart->second->getModel()->getId());
+  }
+  controller::editAll(false, *this, {visualAt(toPly)});
+}
+
+bool ImpVisualCompEditor::separateDart(std::uint32_t indexPly, std::uint32_t indexDart) {
+  if (isUniqueDart(indexDart)) return false;
+  auto ply = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(indexPly);
+  auto old = m_darts.find(indexDart);
+  if (!ply || old == m_darts.end() || !old->second->getModel()) return false;
+  std::shared_ptr<ocm3D::DartEditor> oldDart = old->second;
+  auto made = createDartEditor<ImpVisualDartEditor>(oldDart->getModel()->getMethod());
+  if (!made) return false;
+  ply->deleteDart(indexDart);
+  ply->setDart(made->getModel()->getId());
+  made->Assign(*oldDart);
+  controller::editAll(true, *this, {visualAt(indexPly)});
+  return true;
+}
+
+void ImpVisualCompEditor::setDefaultDesignationToAllPlies(CompositeAppMngPtr appMng) {
+  auto navigator = appMng ? appMng->getNavigator() : nullptr;
+  if (!navigator) return;
+  std::vector<std::shared_ptr<IVisualEditor>> named;
+  for (std::uint32_t i = 0; i < m_elements.size(); ++i) {
+    setActiveElement(i);
+    setDefaultObjectNamingToActiveElement(navigator->getSettings());
+    if (auto visual = visualAt(i)) named.push_back(visual);
+  }
+  controller::editAll(false, *this, named);
+}
+
+void ImpVisualCompEditor::createElements(const std::vector<std::shared_ptr<IVisualEditor>>& editors) {
+  controller::updateAll(false, getEditor<IVisualEditor>(), visualElements(), {}, editors);
+  for (const auto& editor : editors)
+    if (auto rebuilder = std::dynamic_pointer_cast<ocm3D::RebuilderBaseImp>(editor)) m_elements.push_back(rebuilder);
+}
+
+void ImpVisualCompEditor::assignFrom(std::shared_ptr<ImpVisualCompEditor> sourceEditor,
+                                     std::vector<std::uint32_t> sourcePlies, CompositeAppMngPtr appMng,
+                                     bool saveRelations, bool backwards) {
+  if (!sourceEditor || !isTechnologicalLayup()) return;
+  std::vector<std::shared_ptr<IVisualEditor>> collected;
+  const std::size_t n = sourcePlies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t position = sourcePlies[backwards ? n - 1 - i : i];
+    auto source = sourceEditor->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(position);
+    if (!source) continue;
+    std::shared_ptr<ImpVisualPlyEditor> target;
+    if (auto made = createElementEditor(appMng, ocm3D::SingleModelType::Ply, true, nullptr))
+      target = made->getEditor<ImpVisualPlyEditor>();
+    if (!appMng) {
+      // The ply made from this source ply earlier: its source ply bears the
+      // source ply's full name.
+      const std::wstring sourceName = source->getObjectNameFromModel();
+      for (std::size_t k = 0; k < m_elements.size() && !target; ++k) {
+        auto ply = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(k);
+        IModelObjectPtr sourcePly = ply ? ply->getSourcePly().first : IModelObjectPtr();
+        if (sourcePly && sourcePly->GetName() == sourceName) target = ply;
+      }
+    }
+    if (!target) continue;
+    target->assignFrom(source, saveRelations);
+    collected.push_back(target);
+  }
+  if (collected.empty()) return;
+  if (appMng) {
+    controller::createSingles(getEditor<IVisualEditor>(), collected);
+    return;
+  }
+  controller::editAll(false, *this, collected);
 }
 
 // ---------------------------------------------------------------- references

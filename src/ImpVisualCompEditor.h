@@ -3,11 +3,14 @@
 // object in the composite folder, owning the editors of its elements, darts
 // and regions.
 #include "ImpVisualEditor.h"
+#include "QT/TableRow.h"
+#include "QT/utility.h"
 
 #include "CompRebuilder.h"
 #include "MbName.h"
 
 #include <optional>
+#include <set>
 
 namespace vcm3D {
 
@@ -92,7 +95,52 @@ public:
   // The number of plies of the chain of parent layups.
   unsigned getParentPlyCount() const;
 
+  // Structure edits. Each changes the element list and the object model at
+  // once and writes the host objects it touched; darts and regions reach
+  // the document with the whole model.
+  // Removes the darts, elements and regions the items name.
+  void removeElements(const std::vector<EditObject>& obj);
+  // Removes darts from one ply: a dart no other ply carries leaves the
+  // layup (and `needEditLayup` becomes true). False for a position that is
+  // no ply.
+  bool removeDart(std::uint32_t indexPly, std::set<std::uint32_t> darts, bool& needEditLayup);
+  // Removes the elements at the positions; true when one was removed.
+  bool removeRebuilders(std::vector<std::uint32_t> indexes);
+  void removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> rebuilders);
+  // Moves the elements as one block next to the target: after it from
+  // above, before it from below. False (nothing moved) for an empty list, a
+  // position equal to the target or positions on both sides of it.
+  bool moveRebuilders(std::vector<std::uint32_t> fromPly, std::uint32_t toPly);
+  // As moveRebuilders, then writes the layup's new element order.
+  bool movePly(std::vector<std::uint32_t> fromPly, std::uint32_t toPly);
+  // Appends a default-named copy of each element and writes them; false
+  // (nothing copied) when a position names no element.
+  bool copyElements(CompositeAppMngPtr appMng, std::vector<std::uint32_t> indexes);
+  // One copy of the ply for each point, starting there, with the cuts toggled.
+  std::vector<std::shared_ptr<ImpVisualPlyEditor>> dissectionPly(CompositeAppMngPtr appMng,
+                                                                 std::shared_ptr<ImpVisualPlyEditor> plyEditor,
+                                                                 const std::vector<IModelObjectPtr>& cuts,
+                                                                 const std::vector<IModelObjectPtr>& points);
+  void moveDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts);
+  void copyDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts);
+  // Gives the ply its own copy of a dart other plies carry too.
+  bool separateDart(std::uint32_t indexPly, std::uint32_t indexDart);
+  // Every element gets the next default name, number and designation of its kind.
+  void setDefaultDesignationToAllPlies(CompositeAppMngPtr appMng);
+  // Writes and appends element editors made elsewhere.
+  void createElements(const std::vector<std::shared_ptr<IVisualEditor>>& editors);
+  // Fills a technological layup from plies of another layup: one new ply
+  // per source ply, or without a manager the plies made from them earlier
+  // updated.
+  void assignFrom(std::shared_ptr<ImpVisualCompEditor> sourceEditor, std::vector<std::uint32_t> sourcePlies,
+                  CompositeAppMngPtr appMng, bool saveRelations, bool backwards);
+
 private:
+  // At most one ply carries the dart.
+  bool isUniqueDart(std::uint32_t dartIndex) const;
+  std::shared_ptr<IVisualEditor> visualAt(std::size_t index) const;
+  std::vector<std::shared_ptr<IVisualEditor>> visualElements() const;
+
   std::shared_ptr<ImpVisualPlyEditor> createVisualPlyEditor(CompositeAppMngPtr appMng);
   // A new core of this layup with its host object, made the active element.
   std::shared_ptr<ImpVisualCoreEditor> createVisualCoreEditor(CompositeAppMngPtr appMng);

@@ -4,11 +4,18 @@
 #include "Host.h"
 #include "Objects.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 namespace vcm3D {
 
 namespace {
 
 const wchar_t* const kIconFont = L"#ShapeObject3D Base";
+constexpr int IDS_RECORD_UNREADABLE = 11400;
+constexpr int IDS_RECORD_NOTICE = 11401;
+constexpr int IDS_RECORD_UNREADABLE_MARK = 11402;
+constexpr int IDS_RECORD_EDIT_REFUSED = 11403;
 
 // Bob Jenkins' lookup2 mix.
 void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
@@ -78,6 +85,18 @@ T* kernelInterface(const IModelObjectPtr& object, int number) {
 
 }  // namespace
 
+std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_UNREADABLE)), name, reason);
+}
+
+std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_NOTICE)), name, notice);
+}
+
+std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_EDIT_REFUSED)), name, reason);
+}
+
 COLORREF swapRedBlue(std::uint32_t color) {
   return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
@@ -140,7 +159,23 @@ std::wstring BaseVisualEditor::getObjectNameFromModel() const {
 void BaseVisualEditor::readModel() {
   WrapSomething handle;
   ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
-  if (auto rebuilder = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>()) rebuilder->readModel(handle);
+  auto editor = rebuilder();
+  if (!editor || editor->readModel(handle) || !editor->isUnreadable()) return;
+  editor->setName(hostObjectName() + L" " + LoadString(IDS_RECORD_UNREADABLE_MARK));
+  editor->setDesignation(L"");
+}
+
+std::shared_ptr<ocm3D::RebuilderBaseImp> BaseVisualEditor::rebuilder() const {
+  return m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+}
+
+std::wstring BaseVisualEditor::hostObjectName() const {
+  return m_modelObj ? m_modelObj->GetName() : std::wstring();
+}
+
+bool BaseVisualEditor::isRecordUnreadable() const {
+  auto editor = rebuilder();
+  return editor && editor->isUnreadable();
 }
 
 void BaseVisualEditor::writeModel() {

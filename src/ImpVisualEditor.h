@@ -150,8 +150,16 @@ public:
   std::wstring getPrefix() const override { return {}; }
   zmapi::zmUseColorEnum getUseColor() const override { return zmapi::useColorOur; }
 
-  // Binds a host object (not empty): takes its name and colour and reads its record.
+  // Binds a host object (not empty): takes its name and colour and reads its
+  // record. A record that cannot be read is kept as stored: the editor then
+  // shows the host object's name marked unreadable, and nothing of it is
+  // written back.
   void setModelObject(const IModelObjectPtr& obj);
+  // The object-model editor behind this one, and the host object's name.
+  std::shared_ptr<ocm3D::RebuilderBaseImp> rebuilder() const;
+  std::wstring hostObjectName() const;
+  // The editor's record could not be read at its last reading.
+  bool isRecordUnreadable() const;
   // Copies the display parameters of another visual editor.
   void Assign(const ocm3D::IRebuilderResult& rebuilder);
   std::wstring buildDesignation(const std::wstring& prefix, std::uint32_t index) const;
@@ -203,6 +211,13 @@ public:
 WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 IModelObjectPtr objectOf(const WrapSomething& handle);
 std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle);
+
+// The user's texts about stored records: `name` (an object's name) cannot be
+// read because of `reason`; a value of `name` was out of range (`notice`);
+// `name` cannot be edited because its record could not be read.
+std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason);
+std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice);
+std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason);
 
 // The element key of a host id: the Jenkins lookup2 hash (initial value
 // 31415926) of its 16-bit form, in decimal.

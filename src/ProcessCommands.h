@@ -19,6 +19,7 @@ public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CREATE_COMPOSITE_LAYUP; }
   bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
+  bool isLayupCommand() override { return true; }
 };
 
 // Edits the active layup with the same process.

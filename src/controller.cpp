@@ -65,6 +65,9 @@ void setFrom(ObjectList& list, const VisualEditors& editors) {
 bool updateObject(IVisualEditor& editor) {
   IModelObjectPtr object = editor.getModelObject();
   if (!object) return false;
+  // A record that could not be read is kept as stored, with the object's
+  // name and colour.
+  if (auto* base = dynamic_cast<BaseVisualEditor*>(&editor); base && base->isRecordUnreadable()) return false;
   editor.writeModel();
   object->SetName(editor.getObjectNameFromModel());
   zmapi::SmartPtr<zmapi::IColorParam> colour(object);

@@ -8,6 +8,7 @@
 namespace {
 
 using zmapi::host::journal;
+using zmapi::host::JournalKind;
 
 int& featureEdits() {
   static int open = 0;
@@ -23,12 +24,12 @@ std::wstring featureName(const zmapi::IFeaturePtr& feature) {
 EditFeatureHelper::EditFeatureHelper(const zmapi::IZenmarDocument3DPtr& document, const zmapi::IFeaturePtr& feature)
     : m_document(document), m_feature(feature) {
   ++featureEdits();
-  journal().add({"scope", 0, 0, L"feature edit begins: " + featureName(m_feature), L""});
+  journal().add({JournalKind::Scope, 0, 0, L"feature edit begins: " + featureName(m_feature), L""});
 }
 
 EditFeatureHelper::~EditFeatureHelper() {
   --featureEdits();
-  journal().add({"scope", 0, 0, L"feature edit ends: " + featureName(m_feature), L""});
+  journal().add({JournalKind::Scope, 0, 0, L"feature edit ends: " + featureName(m_feature), L""});
 }
 
 int EditFeatureHelper::openCount() {
@@ -39,11 +40,11 @@ EditSourceDocHelper::EditSourceDocHelper(const zmapi::IPartPtr& part, bool open)
   static long edits = 0;
   m_value = ++edits;
   std::wstring name = m_part ? m_part->GetName() : L"(no part)";
-  journal().add({"scope", static_cast<int>(m_value), open ? 1 : 0, L"source part edit begins: " + name, L""});
+  journal().add({JournalKind::Scope, static_cast<int>(m_value), open ? 1 : 0, L"source part edit begins: " + name, L""});
 }
 
 EditSourceDocHelper::~EditSourceDocHelper() {
-  journal().add({"scope", static_cast<int>(m_value), 0, L"source part edit ends", L""});
+  journal().add({JournalKind::Scope, static_cast<int>(m_value), 0, L"source part edit ends", L""});
 }
 
 SetActiveDocumentHelper::SetActiveDocumentHelper() {
@@ -58,7 +59,7 @@ SetActiveDocumentHelper::~SetActiveDocumentHelper() {
   // A document closed meanwhile is not made active again.
   for (const auto& open : app->documents())
     if (open.get() == doc) {
-      if (app->activeDocument() != doc) journal().add({"scope", 0, 0, L"active document restored: " + doc->GetName(), L""});
+      if (app->activeDocument() != doc) journal().add({JournalKind::Scope, 0, 0, L"active document restored: " + doc->GetName(), L""});
       app->setActiveDocument(doc);
       return;
     }

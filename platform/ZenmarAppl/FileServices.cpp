@@ -88,7 +88,7 @@ namespace ZenmarAppl {
 zmapi::zmMessageButtonEnum LibMessage(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                                       zmapi::zmMessageButtonSetEnum buttons, bool modal) {
   const zmapi::zmMessageButtonEnum answer = zmapi::host::dialogs().takeMessage().value_or(firstButton(buttons));
-  journal().add({"message", 0, type, text, fmt::format(L"answered {}", buttonName(answer))});
+  journal().add({zmapi::host::JournalKind::Message, 0, type, text, fmt::format(L"answered {}", buttonName(answer))});
   return answer;
 }
 
@@ -106,7 +106,7 @@ bool needWriteFile(const std::wstring& path) {
 
 bool LibChoiceFile(std::wstring& path, const std::wstring& filter, bool open) {
   const std::optional<std::wstring> chosen = zmapi::host::dialogs().takeFile().value_or(std::nullopt);
-  journal().add({"dialog", 0, 0, open ? L"open file" : L"save file",
+  journal().add({zmapi::host::JournalKind::Dialog, 0, 0, open ? L"open file" : L"save file",
                  chosen ? fmt::format(L"{} | {}", filter, *chosen) : filter + L" | cancelled"});
   if (!chosen || chosen->empty()) return false;
   path = *chosen;
@@ -115,7 +115,7 @@ bool LibChoiceFile(std::wstring& path, const std::wstring& filter, bool open) {
 
 bool LibChoiceFolder(std::wstring& path) {
   const std::optional<std::wstring> chosen = zmapi::host::dialogs().takeFile().value_or(std::nullopt);
-  journal().add({"dialog", 0, 0, L"choose folder", chosen ? *chosen : L"cancelled"});
+  journal().add({zmapi::host::JournalKind::Dialog, 0, 0, L"choose folder", chosen ? *chosen : L"cancelled"});
   if (!chosen || chosen->empty()) return false;
   path = *chosen;
   return true;

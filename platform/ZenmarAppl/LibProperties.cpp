@@ -26,15 +26,15 @@ std::wstring nameOf(const zmapi::IZenmarAPIObjectPtr& object) {
 
 BaseLibProperties::BaseLibProperties(zmapi::IZenmarDocument3DPtr document, bool editable)
     : m_document(std::move(document)), m_panelObject(firstSelected(m_document)), m_editable(editable) {
-  zmapi::host::journal().add({"page", 0, 1, L"property page made", nameOf(m_panelObject)});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Page, 0, 1, L"property page made", nameOf(m_panelObject)});
 }
 
 BaseLibProperties::~BaseLibProperties() {
-  zmapi::host::journal().add({"page", 0, 0, L"property page destroyed", nameOf(m_panelObject)});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Page, 0, 0, L"property page destroyed", nameOf(m_panelObject)});
 }
 
 void BaseLibProperties::createTmpObj() {
-  zmapi::host::journal().add({"page", 0, 2, L"the object is about to change", nameOf(m_panelObject)});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Page, 0, 2, L"the object is about to change", nameOf(m_panelObject)});
 }
 
 }  // namespace LibPropZmAPi

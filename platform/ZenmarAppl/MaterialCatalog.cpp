@@ -12,7 +12,7 @@ std::vector<std::wstring> TolmeraIntegrator::ChooseMaterial(const std::wstring& 
     chosen = std::move(m_choices.front());
     m_choices.pop_front();
   }
-  zmapi::host::journal().add({"catalogue", static_cast<int>(propCodes.size()), static_cast<int>(chosen.size()),
+  zmapi::host::journal().add({zmapi::host::JournalKind::Catalogue, static_cast<int>(propCodes.size()), static_cast<int>(chosen.size()),
                               chosen.empty() ? std::wstring(L"material choice cancelled")
                                              : fmt::format(L"{} material(s) chosen", chosen.size()),
                               location});

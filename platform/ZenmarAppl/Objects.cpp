@@ -152,6 +152,10 @@ IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
 }
 
+IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
+  return part ? part->FindUserFolder(guid) : IUserFolderPtr();
+}
+
 bool deleteObjects(const IZenmarDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects, bool) {
   host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
   if (!doc) return false;
@@ -241,7 +245,7 @@ PropertyValue GetPropertyValue(const IModelObjectPtr& object, std::uint64_t prop
 }
 
 SmartPtr<IAPIObject> CheckDocumentCashByProperty(const std::wstring& library, std::uint64_t propertyId, bool) {
-  host::journal().add({"property", 0, 0, fmt::format(L"description {} registered", propertyId), library});
+  host::journal().add({host::JournalKind::Property, 0, 0, fmt::format(L"description {} registered", propertyId), library});
   return {};
 }
 

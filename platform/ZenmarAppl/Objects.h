@@ -39,6 +39,8 @@ ZM_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefi
 
 // Folders, features, entities.
 ZM_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
+// The part's folder of an application (by its GUID); empty when the part has none.
+ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
 ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);

@@ -102,7 +102,7 @@ IPropertyControlPtr ProcessTool::createControl(zmapi::ControlTypeEnum kind) {
   if (kind == zmapi::zmControlTab || kind == zmapi::zmControlGroup || kind == zmapi::zmControlToolBar) return {};
   IPropertyControlPtr control = zmapi::host::makeControl(kind);
   if (!control) {
-    zmapi::host::journal().add({"panel", 0, kind, fmt::format(L"no control of kind {} can be made", static_cast<int>(kind)), L""});
+    zmapi::host::journal().add({zmapi::host::JournalKind::Panel, 0, kind, fmt::format(L"no control of kind {} can be made", static_cast<int>(kind)), L""});
     return {};
   }
   return place(control);

@@ -35,7 +35,7 @@ WindowState* windowOf(const zmapi::IZenmarDocumentPtr& document) {
 
 void refresh(WindowState& w) {
   ++w.refreshes;
-  zmapi::host::journal().add({"refresh", w.refreshes, 0, L"window refreshed", w.document->GetName()});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Refresh, w.refreshes, 0, L"window refreshed", w.document->GetName()});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 
 using zmapi::host::Document;
 using zmapi::host::journal;
+using zmapi::host::JournalKind;
 
 struct Step {
   int number;
@@ -68,7 +69,7 @@ int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   int id = nextScopeId();
   r->open.push_back({id, r->document->snapshot(), name, false});
   if (r->open.size() == 1)
-    journal().add({"undo", 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
+    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
   return id;
 }
 
@@ -93,18 +94,18 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   r->open.erase(r->open.begin() + (found - r->open.data()));
   if (scope.discarded) {
     bool restored = innermost && (r->document->snapshot() == scope.before || r->document->restore(scope.before));
-    journal().add({"undo", 0, 0, scope.name + (restored ? L" discarded" : L" could not be discarded"),
+    journal().add({JournalKind::Undo, 0, 0, scope.name + (restored ? L" discarded" : L" could not be discarded"),
                    r->document->GetName()});
     if (restored && r->open.empty()) return;
   }
   if (!r->open.empty()) return;
   if (r->document->snapshot() == scope.before) {
-    journal().add({"undo", 0, 0, scope.name + L" closed without a change", r->document->GetName()});
+    journal().add({JournalKind::Undo, 0, 0, scope.name + L" closed without a change", r->document->GetName()});
     return;
   }
   int number = ++stepNumbers();
   r->steps.push_back({number, std::move(scope.before)});
-  journal().add({"undo", number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
+  journal().add({JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
 }
 
 }  // namespace
@@ -134,20 +135,20 @@ int Undo3DHelper::openScopeCount(const zmapi::IZenmarDocumentPtr& document) {
 bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   UndoRecord* r = recordOf(document, false);
   if (!r || r->steps.empty()) {
-    journal().add({"undo", 0, 0, L"nothing to undo", L""});
+    journal().add({JournalKind::Undo, 0, 0, L"nothing to undo", L"", true});
     return false;
   }
   if (!r->open.empty()) {
-    journal().add({"undo", 0, 0, L"undo refused: a step is still open", r->document->GetName()});
+    journal().add({JournalKind::Undo, 0, 0, L"undo refused: a step is still open", r->document->GetName(), true});
     return false;
   }
   Step step = std::move(r->steps.back());
   r->steps.pop_back();
   if (!r->document->restore(step.before)) {
-    journal().add({"undo", step.number, 0, L"undo failed: the step could not be restored", r->document->GetName()});
+    journal().add({JournalKind::Undo, step.number, 0, L"undo failed: the step could not be restored", r->document->GetName(), true});
     return false;
   }
-  journal().add({"undo", step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
+  journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
   return true;
 }
 

@@ -16,12 +16,12 @@ int& shown() {
 VG4ProgressBarHelper::VG4ProgressBarHelper(int textId, ResourceModuleHandle module)
     : m_textId(textId), m_text(ItResId(textId, module).text()) {
   ++shown();
-  zmapi::host::journal().add({"progress", m_textId, 0, L"progress shown", m_text});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Progress, m_textId, 0, L"progress shown", m_text});
 }
 
 VG4ProgressBarHelper::~VG4ProgressBarHelper() {
   --shown();
-  zmapi::host::journal().add({"progress", m_textId, 0, L"progress hidden", L""});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Progress, m_textId, 0, L"progress hidden", L""});
 }
 
 void VG4ProgressBarHelper::setProgress(double done) {

@@ -15,6 +15,8 @@ zmapi::host::Journal& journal() {
   return zmapi::host::journal();
 }
 
+using zmapi::host::JournalKind;
+
 }  // namespace
 
 void ZenmarAppl::SetZenmar(zmapi::IApplication* app) {
@@ -41,20 +43,20 @@ zmapi::WindowHandle ZenmarAppl::GetAppMainWindowHandle() {
 }
 
 void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
-  journal().add({"message", resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
+  journal().add({JournalKind::Message, resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
 }
 
 void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                              zmapi::zmMessageButtonSetEnum buttons, bool modal) {
-  journal().add({"balloon", 0, type, text, modal ? L"modal" : L""});
+  journal().add({JournalKind::Balloon, 0, type, text, modal ? L"modal" : L""});
 }
 
 void ZenmarAppl::OpenHelp(const std::wstring& helpFile, int topic) {
-  journal().add({"help", topic, 0, L"help opened", helpFile});
+  journal().add({JournalKind::Help, topic, 0, L"help opened", helpFile});
 }
 
 void ZenmarAppl::ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess) {
-  journal().add({"command", commandId, afterProcess ? 1 : 0, L"requested", libraryName});
+  journal().add({JournalKind::Command, commandId, afterProcess ? 1 : 0, L"requested", libraryName});
 }
 
 std::wstring ZenmarAppl::GetSystemPath(int kind) {

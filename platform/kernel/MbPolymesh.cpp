@@ -102,6 +102,14 @@ bool MbPolymesh::NearestPoint(const MbCartPoint3D& point, MbCartPoint3D& nearest
   return found;
 }
 
+bool MbPolymesh::NearestPointOnTriangle(std::size_t i, const MbCartPoint3D& point, MbCartPoint3D& nearest) const {
+  MbCartPoint3D a, b, c;
+  if (i >= m_triangles.size() || !Corners(i, a, b, c))
+    return false;
+  nearest = nearestOnTriangle(point, a, b, c);
+  return true;
+}
+
 double MbPolymesh::DistanceToPoint(const MbCartPoint3D& point) const {
   MbCartPoint3D nearest;
   std::size_t triangle = 0;

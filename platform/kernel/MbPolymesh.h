@@ -38,6 +38,9 @@ public:
   // The point of the mesh nearest to `point` and its triangle (the first on
   // ties). False, outputs untouched, for a mesh without valid triangles.
   bool NearestPoint(const MbCartPoint3D& point, MbCartPoint3D& nearest, std::size_t& triangle) const;
+  // The point of triangle i nearest to `point`; false, output untouched, for
+  // an invalid triangle.
+  bool NearestPointOnTriangle(std::size_t i, const MbCartPoint3D& point, MbCartPoint3D& nearest) const;
 
   // Distance from `point` to the mesh, signed: positive on the side the
   // nearest triangle's normal points to, negative behind it (take the

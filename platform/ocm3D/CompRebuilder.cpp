@@ -183,6 +183,28 @@ double CompRebuilder::getMass() const {
   return mass;
 }
 
+std::uint32_t CompRebuilder::getPlyIndexByName(const std::wstring& name) const {
+  for (std::size_t i = 0; i < m_elements.size(); ++i)
+    if (m_elements[i] && m_elements[i]->getModelType() == SingleModelType::Ply &&
+        m_elements[i]->getFullName(L" ", true, true) == name)
+      return static_cast<std::uint32_t>(i);
+  return kNoIndex;
+}
+
+bool CompRebuilder::deleteDartByIndex(std::uint32_t id) {
+  bool erased = m_darts.erase(id) != 0;
+  if (auto model = std::dynamic_pointer_cast<LayupParam>(m_model)) erased = model->deleteDartModel(id) || erased;
+  if (m_activeDart == id) m_activeDart = kNoIndex;
+  return erased;
+}
+
+bool CompRebuilder::deleteRegionByIndex(std::uint32_t id) {
+  bool erased = m_regions.erase(id) != 0;
+  if (auto model = std::dynamic_pointer_cast<LayupParam>(m_model)) erased = model->deleteRegionModel(id) || erased;
+  if (m_activeRegion == id) m_activeRegion = kNoIndex;
+  return erased;
+}
+
 void CompRebuilder::Assign(const IRebuilderResult& rebuilder) {
   RebuilderBaseImp::Assign(rebuilder);
   const auto* other = dynamic_cast<const CompRebuilder*>(&rebuilder);

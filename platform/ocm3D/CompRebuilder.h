@@ -55,6 +55,9 @@ public:
   }
   // Element names in list order.
   std::vector<std::wstring> getElementNames() const;
+  // The position of the first ply whose full name (designation and name, as
+  // its host object is named) is `name`; kNoIndex when none has it.
+  std::uint32_t getPlyIndexByName(const std::wstring& name) const;
   // Every element is of that kind (true for an empty layup that can take only that kind).
   bool isIncludeOnly(SingleModelType type) const;
   // At least one element, and all of that kind.
@@ -74,6 +77,10 @@ public:
   std::uint32_t getActiveRegion() const { return m_activeRegion; }
   void setActiveRegion(std::uint32_t id) { m_activeRegion = id; }
   const std::shared_ptr<ICompModel>& getModel() const { return m_model; }
+  // Deletes a dart (or region) of the layup, its editor and its model;
+  // false when the layup has none of that id.
+  bool deleteDartByIndex(std::uint32_t id);
+  bool deleteRegionByIndex(std::uint32_t id);
   void setModel(std::shared_ptr<ICompModel> model) { m_model = std::move(model); }
 
   template <class T>

@@ -20,7 +20,10 @@ std::shared_ptr<ImpCompModel> CompositeModel::layupModel(std::uint32_t key) {
 bool readModel(const WrapSomething& handle, CompositeModel& model) {
   pugi::xml_document record;
   zmapi::host::Entity* holder = nullptr;
-  if (!detail::parseRecord(handle, kRoot, record, holder)) return false;
+  std::wstring unreadable;
+  bool parsed = detail::parseRecord(handle, kRoot, record, holder, unreadable);
+  model.setReadState(unreadable, {});
+  if (!parsed) return false;
 
   detail::ReadScope scope(holder);
   CompositeModel loaded;
@@ -31,12 +34,18 @@ bool readModel(const WrapSomething& handle, CompositeModel& model) {
     detail::RecordReader(layup).number("key", key);
     loaded.layupModel(key)->load(layup);
   }
-  if (scope.damaged()) return false;
+  if (scope.damaged()) {
+    model.setReadState(scope.damage(), {});
+    return false;
+  }
   model = std::move(loaded);
+  model.setReadState(L"", scope.notices());
   return true;
 }
 
 bool writeModel(const WrapSomething& handle, const CompositeModel& model) {
+  if (model.isUnreadable()) return false;
+  const detail::RecordLayout layout{{"settings"}, {"layup", "dart", "region"}, {}};
   return detail::storeRecord(handle, kRoot, [&model](pugi::xml_node& root) {
     pugi::xml_node settings = root.append_child("settings");
     model.getSettings().save(settings);
@@ -45,7 +54,7 @@ bool writeModel(const WrapSomething& handle, const CompositeModel& model) {
       detail::RecordWriter(node).number("key", key);
       layup->save(node);
     }
-  });
+  }, layout);
 }
 
 }  // namespace ocm3D

@@ -43,10 +43,10 @@ void transferFields(Settings& s, Io& io) {
   io.number("plyNumber", s.m_plyNumber);
   io.number("coreNumber", s.m_coreNumber);
   io.number("zoneNumber", s.m_zoneNumber);
-  io.number("plyStep", s.m_plyStep);
-  io.number("layupStep", s.m_layupStep);
-  io.number("coreStep", s.m_coreStep);
-  io.number("zoneStep", s.m_zoneStep);
+  io.number("plyStep", s.m_plyStep, detail::kStepLow, detail::kStepHigh);
+  io.number("layupStep", s.m_layupStep, detail::kStepLow, detail::kStepHigh);
+  io.number("coreStep", s.m_coreStep, detail::kStepLow, detail::kStepHigh);
+  io.number("zoneStep", s.m_zoneStep, detail::kStepLow, detail::kStepHigh);
   io.kind("thicknessType", s.m_typeThickness, 0, 1);
   io.flag("translit", s.m_translit);
   io.flag("translitCAE", s.m_translitCAE);

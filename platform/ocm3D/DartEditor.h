@@ -12,6 +12,9 @@ public:
   DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model) : m_layup(layup), m_model(std::move(model)) {}
   const std::shared_ptr<IDartModel>& getModel() const { return m_model; }
   CompRebuilder& getLayup() const { return m_layup; }
+  std::uint32_t getDartModelId() const { return m_model ? m_model->getId() : 0; }
+  // Takes over another dart's data; the model keeps its own id and method.
+  void Assign(const IRebuilderResult& rebuilder) override;
 
 protected:
   CompRebuilder& m_layup;

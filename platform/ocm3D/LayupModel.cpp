@@ -1,5 +1,7 @@
 #include "LayupModel.h"
 
+#include "DartEditor.h"
+
 #include "RecordFields.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ std::shared_ptr<Model> byId(const std::map<std::uint32_t, std::shared_ptr<Model>
 std::uint32_t storedId(const pugi::xml_node& node) {
   std::uint32_t id = 0;
   detail::RecordReader(node).number("id", id);
-  if (id == 0) detail::ReadScope::noteDamage();
+  if (id == 0) detail::ReadScope::noteDamage(node, "id");
   return id;
 }
 
@@ -45,10 +47,10 @@ std::uint32_t nextFreeId(std::uint32_t stored, const std::map<std::uint32_t, std
 template <class Dart, class Io>
 void transferDart(Dart& d, Io& io) {
   detail::transferNaming(io, d.m_name, d.m_designation, d.m_number);
-  io.number("width1", d.m_width1);
-  io.number("width2", d.m_width2);
+  io.number("width1", d.m_width1, detail::kAmountLow, detail::kAmountHigh);
+  io.number("width2", d.m_width2, detail::kAmountLow, detail::kAmountHigh);
   io.number("shift", d.m_shift);
-  io.number("angle", d.m_angle);
+  io.number("angle", d.m_angle, detail::kAngleLow, detail::kAngleHigh);
   io.flag("symmetry", d.m_symmetry);
   io.flag("direction", d.m_direction);
   io.references("points", d.m_points);
@@ -168,6 +170,29 @@ void LayupParam::load(const pugi::xml_node& node) {
   m_nextRegionId = nextFreeId(nextRegion, regions);
   m_darts = std::move(darts);
   m_regions = std::move(regions);
+}
+
+}  // namespace ocm3D
+
+namespace ocm3D {
+
+void DartEditor::Assign(const IRebuilderResult& rebuilder) {
+  RebuilderBaseImp::Assign(rebuilder);
+  const auto* other = dynamic_cast<const DartEditor*>(&rebuilder);
+  if (!other || other == this || !other->m_model || !m_model) return;
+  const IDartModel& from = *other->m_model;
+  IDartModel& to = *m_model;
+  to.m_name = from.m_name;
+  to.m_designation = from.m_designation;
+  to.m_number = from.m_number;
+  to.m_points = from.m_points;
+  to.m_trajectory = from.m_trajectory;
+  to.m_width1 = from.m_width1;
+  to.m_width2 = from.m_width2;
+  to.m_shift = from.m_shift;
+  to.m_angle = from.m_angle;
+  to.m_symmetry = from.m_symmetry;
+  to.m_direction = from.m_direction;
 }
 
 }  // namespace ocm3D

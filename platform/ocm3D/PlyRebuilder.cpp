@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <sstream>
 
 namespace ocm3D {
 
@@ -470,6 +472,9 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_constraintCurve = other->m_constraintCurve;
   m_sourcePlySpecified = other->m_sourcePlySpecified;
   m_related = other->m_related;
+  // Dart ids name darts of the ply's own layup: a copy into another layup
+  // carries none.
+  if (other->m_owner == m_owner) m_darts = other->m_darts;
   m_drapeMethod = other->m_drapeMethod;
   m_startU = other->m_startU;
   m_startV = other->m_startV;
@@ -493,16 +498,16 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("startU", self.m_startU);
   io.number("startV", self.m_startV);
   io.face("startFace", self.m_startFace);
-  io.number("angle", self.m_angle);
+  io.number("angle", self.m_angle, detail::kAngleLow, detail::kAngleHigh);
   io.kind("angleType", self.m_angleType, typeAngleMinus45, typeUserAngle);
   io.flag("defaultDisplay", self.m_defaultDisplayProp);
   io.flag("drawMarkers", self.m_drawMarkersFlag);
   io.number("curveStyle", self.m_curveStyle);
-  io.number("thickness", self.m_thickness);
-  io.number("thicknessMonolayer", self.m_thicknessMonolayer);
-  io.number("arealDensity", self.m_arealDensity);
-  io.number("area", self.m_area);
-  io.number("mass", self.m_mass);
+  io.number("thickness", self.m_thickness, detail::kAmountLow, detail::kAmountHigh);
+  io.number("thicknessMonolayer", self.m_thicknessMonolayer, detail::kAmountLow, detail::kAmountHigh);
+  io.number("arealDensity", self.m_arealDensity, detail::kAmountLow, detail::kAmountHigh);
+  io.number("area", self.m_area, detail::kAmountLow, detail::kAmountHigh);
+  io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
   io.references("cuts", self.m_cuts);
   io.references("boundaryCuts", self.m_boundaryCuts);
   io.references("priorityObjects", self.m_priorityObjects);
@@ -516,12 +521,29 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
   RebuilderBaseImp::saveRecord(node);
   detail::RecordWriter io(node);
   transferFields(*this, io);
+  // The dart ids as one list of numbers; a ply without darts writes none.
+  if (m_darts.empty()) return;
+  std::wstring ids;
+  for (std::uint32_t id : m_darts) ids += (ids.empty() ? L"" : L" ") + std::to_wstring(id);
+  io.text("darts", ids);
 }
 
 void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
   transferFields(*this, io);
+  m_darts.clear();
+  std::istringstream in(node.attribute("darts").value());
+  std::string word;
+  while (in >> word) {
+    std::uint32_t id = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (error != std::errc() || end != word.data() + word.size()) {
+      detail::ReadScope::noteDamage(node, "darts");
+      continue;
+    }
+    m_darts.insert(id);
+  }
 }
 
 // ---------------------------------------------------------------- PlyBaseEditor

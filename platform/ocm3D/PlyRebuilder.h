@@ -7,6 +7,7 @@
 #include "RebuilderBaseImp.h"
 
 #include <optional>
+#include <set>
 
 namespace ocm3D {
 
@@ -28,6 +29,8 @@ public:
   void getMarkers(WrapSomethings& handles) const { handles = m_markers; }
   bool isRelated() const { return m_related; }
   DrapeMethod getDrapeMethod() const { return m_drapeMethod; }
+  // The ids of the layup's darts this ply carries.
+  const std::set<std::uint32_t>& getAllDartsID() const { return m_darts; }
 
   // The start point on the analysis surface: (u, v) on the named face.
   void getStartPointParam(double& u, double& v, MbName& faceName) const;
@@ -91,6 +94,7 @@ public:
 
 protected:
   const char* recordName() const override { return "ply"; }
+  std::vector<std::string> optionalFields() const override { return {"darts"}; }
   // The start point in the parameters of `face` (a face of `shell`): from
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
@@ -98,6 +102,7 @@ protected:
   IRebuilderSource* m_owner;
   WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers;
   WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
+  std::set<std::uint32_t> m_darts;
   bool m_sourcePlySpecified = false;
   bool m_related = false;
   DrapeMethod m_drapeMethod = dm_geodesic;
@@ -159,6 +164,8 @@ public:
   void setSourcePly(const WrapSomething& handle);
   void setConstraintCurve(const WrapSomething& handle) { m_constraintCurve = handle; }
   void setRelation(bool related) { m_related = related; }
+  void setDart(std::uint32_t id) { m_darts.insert(id); }
+  void deleteDart(std::uint32_t id) { m_darts.erase(id); }
   void setDrapeMethod(DrapeMethod method) override { m_drapeMethod = method; }
   void setStartPointParam(double u, double v, const MbName& faceName);
   void setAngle(double angle, AngleType angleType) override;

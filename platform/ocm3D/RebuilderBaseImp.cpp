@@ -22,23 +22,36 @@ std::wstring RebuilderBaseImp::getObjectName() const {
 // A record is taken whole or not at all: the editor's state is kept aside
 // first and put back when a field of the record turns out damaged.
 bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
+  m_unreadable.clear();
+  m_readNotices.clear();
   pugi::xml_document record;
   zmapi::host::Entity* holder = nullptr;
-  if (!detail::parseRecord(handle, recordName(), record, holder)) return false;
+  if (!detail::parseRecord(handle, recordName(), record, holder, m_unreadable)) return false;
 
   pugi::xml_document kept;
   pugi::xml_node keptNode = kept.append_child(recordName());
   saveRecord(keptNode);
 
-  detail::ReadScope scope(holder);
-  loadRecord(record.document_element());
-  if (!scope.damaged()) return true;
+  std::vector<std::wstring> notices;
+  {
+    detail::ReadScope scope(holder);
+    loadRecord(record.document_element());
+    notices = scope.notices();
+    if (!scope.damaged()) {
+      m_readNotices = std::move(notices);
+      return true;
+    }
+    m_unreadable = scope.damage();
+  }
+  detail::ReadScope quiet(holder);
   loadRecord(keptNode);
   return false;
 }
 
 bool RebuilderBaseImp::writeModel(const WrapSomething& handle) const {
-  return detail::storeRecord(handle, recordName(), [this](pugi::xml_node& node) { saveRecord(node); });
+  if (isUnreadable()) return false;
+  return detail::storeRecord(
+      handle, recordName(), [this](pugi::xml_node& node) { saveRecord(node); }, {{}, {}, optionalFields()});
 }
 
 template <class Self, class Io>

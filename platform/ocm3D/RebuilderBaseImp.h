@@ -30,8 +30,20 @@ public:
   // editor from it (a host object without a record leaves the editor as it
   // is); write stores this editor's state. False when the handle names no
   // live host object or the stored text is no record of this kind.
+  //
+  // A stored text this version cannot take (no XML, another kind, a newer
+  // format, a malformed field) leaves the editor as it was and marks it
+  // unreadable until the next read: while it is, write refuses and the
+  // stored text is kept as it is.
   virtual bool readModel(const WrapSomething& handle);
   virtual bool writeModel(const WrapSomething& handle) const;
+  bool isUnreadable() const { return !m_unreadable.empty(); }
+  // Why the last read refused the stored text ("the field ... is
+  // malformed"); empty when it did not.
+  const std::wstring& getUnreadableReason() const { return m_unreadable; }
+  // The values the last read found out of range and left at their
+  // defaults, one text each.
+  const std::vector<std::wstring>& getReadNotices() const { return m_readNotices; }
   // The editor's fields in a record, and back.
   virtual void saveRecord(pugi::xml_node& node) const;
   virtual void loadRecord(const pugi::xml_node& node);
@@ -100,6 +112,9 @@ public:
 protected:
   // The record's element name, by which a stored text is recognised.
   virtual const char* recordName() const { return "element"; }
+  // The attributes saveRecord leaves out when they are empty (see
+  // detail::RecordLayout).
+  virtual std::vector<std::string> optionalFields() const { return {}; }
   // Where every rebuild begins: the errors of the last one are forgotten,
   // and a failure asked for by failNextRebuild is taken, its text recorded
   // and false answered.
@@ -110,6 +125,8 @@ protected:
   WarningData m_warning;
   std::vector<WarningDartData> m_dartWarnings;
   std::optional<std::wstring> m_failNextRebuild;
+  std::wstring m_unreadable;
+  std::vector<std::wstring> m_readNotices;
   WrapSomething m_lcs;
   bool m_lcsSpecified = false;
   WrapSomething m_lcsCenter;

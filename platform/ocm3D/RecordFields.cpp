@@ -4,7 +4,11 @@
 #include "Text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 #include <sstream>
 #include <string_view>
 
@@ -36,11 +40,69 @@ bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
   if (!attribute) return true;
   std::optional<T> parsed = parseNumber<T>(attribute.value());
   if (!parsed) {
-    ReadScope::noteDamage();
+    ReadScope::noteDamage(node, name);
     return false;
   }
   value = *parsed;
   return true;
+}
+
+// A number within [low, high] (and finite) replaces `value`; another one
+// leaves it, with a notice.
+template <class T>
+void readRanged(const pugi::xml_node& node, const char* name, T& value, T low, T high) {
+  T read = value;
+  if (!readNumber(node, name, read)) return;
+  bool finite = true;
+  if constexpr (std::is_floating_point_v<T>) finite = std::isfinite(read);
+  if (finite && read >= low && read <= high) {
+    value = read;
+    return;
+  }
+  ReadScope::noteNotice(node, name, node.attribute(name).value());
+}
+
+// Where a field sits in its record: the names of the elements above it
+// (with their id or key) below the record's root, then the field.
+std::wstring fieldPath(const pugi::xml_node& node, const char* field) {
+  std::wstring path = zmapi::wide(field);
+  for (pugi::xml_node n = node; n && n.parent() && n.parent().type() != pugi::node_document; n = n.parent()) {
+    std::wstring step = zmapi::wide(n.name());
+    for (const char* identity : {"id", "key"})
+      if (pugi::xml_attribute a = n.attribute(identity)) step += L" " + zmapi::wide(a.value());
+    path = step + L"/" + path;
+  }
+  return path;
+}
+
+// The value of an item's identity attribute ("id" or "key"), or null.
+const char* identityOf(const pugi::xml_node& node) {
+  for (const char* identity : {"id", "key"})
+    if (pugi::xml_attribute a = node.attribute(identity)) return a.value();
+  return nullptr;
+}
+
+std::size_t countChildren(const pugi::xml_node& node, const char* name) {
+  std::size_t count = 0;
+  for (pugi::xml_node child : node.children(name)) {
+    (void)child;
+    ++count;
+  }
+  return count;
+}
+
+bool named(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The child of `current` that is the same item as `old`: same name and the
+// same id or key.
+pugi::xml_node sameItem(const pugi::xml_node& current, const pugi::xml_node& old) {
+  const char* identity = identityOf(old);
+  if (!identity) return {};
+  for (pugi::xml_node child : current.children(old.name()))
+    if (const char* mine = identityOf(child); mine && std::string_view(mine) == identity) return child;
+  return {};
 }
 
 // Numbers in their shortest form that reads back to the same value.
@@ -88,8 +150,15 @@ ReadScope::~ReadScope() {
   g_scope = m_previous;
 }
 
-void ReadScope::noteDamage() {
-  if (g_scope) g_scope->m_damaged = true;
+void ReadScope::noteDamage(const pugi::xml_node& node, const char* field) {
+  if (!g_scope || !g_scope->m_damage.empty()) return;
+  g_scope->m_damage = L"the field \"" + fieldPath(node, field) + L"\" is malformed";
+}
+
+void ReadScope::noteNotice(const pugi::xml_node& node, const char* field, const std::string& value) {
+  if (!g_scope) return;
+  g_scope->m_notices.push_back(L"the field \"" + fieldPath(node, field) + L"\" holds " + zmapi::wide(value) +
+                               L", out of its range; its default is taken");
 }
 
 zmapi::host::Document* ReadScope::document() {
@@ -171,7 +240,7 @@ void RecordReader::flag(const char* name, bool& value) {
   if (read)
     value = *read;
   else
-    ReadScope::noteDamage();
+    ReadScope::noteDamage(m_node, name);
 }
 
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
@@ -183,15 +252,23 @@ void RecordReader::flag(const char* name, std::optional<bool>& value) {
   else if (text == "true" || text == "false")
     value = text == "true";
   else
-    ReadScope::noteDamage();
+    ReadScope::noteDamage(m_node, name);
 }
 
 void RecordReader::number(const char* name, double& value) {
-  readNumber(m_node, name, value);
+  readRanged(m_node, name, value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+}
+
+void RecordReader::number(const char* name, double& value, double low, double high) {
+  readRanged(m_node, name, value, low, high);
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value) {
   readNumber(m_node, name, value);
+}
+
+void RecordReader::number(const char* name, std::uint32_t& value, std::uint32_t low, std::uint32_t high) {
+  readRanged(m_node, name, value, low, high);
 }
 
 void RecordReader::number(const char* name, int& value) {
@@ -202,7 +279,7 @@ bool RecordReader::integer(const char* name, int& value, int low, int high) {
   int parsed = value;
   if (!readNumber(m_node, name, parsed)) return false;
   if (parsed < low || parsed > high) {
-    ReadScope::noteDamage();
+    ReadScope::noteDamage(m_node, name);
     return false;
   }
   value = parsed;
@@ -230,24 +307,62 @@ void RecordReader::references(const char* name, WrapSomethings& handles) {
 // ---------------------------------------------------------------- records
 
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
-                 zmapi::host::Entity*& holder) {
+                 zmapi::host::Entity*& holder, std::wstring& unreadable) {
+  unreadable.clear();
   holder = zmapi::host::resolve(handle);
   if (!holder || holder->record().empty()) return false;
   std::string text = zmapi::utf8(holder->record());
-  if (!record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  if (pugi::xml_parse_result parsed = record.load_buffer(text.data(), text.size(), pugi::parse_default,
+                                                          pugi::encoding_utf8);
+      !parsed) {
+    unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
+    return false;
+  }
   pugi::xml_node node = record.document_element();
-  if (std::string_view(node.name()) != root) return false;
+  if (std::string_view(node.name()) != root) {
+    unreadable = L"it is a record of " + zmapi::wide(node.name()) + L", not of " + zmapi::wide(root);
+    return false;
+  }
   std::optional<int> format = parseNumber<int>(node.attribute("format").value());
-  return format == kRecordFormat;
+  if (format == kRecordFormat) return true;
+  unreadable = format ? L"it is written in format " + std::to_wstring(*format) + L", which this version does not read"
+                      : std::wstring(L"the field \"format\" is missing or malformed");
+  return false;
 }
 
-bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill) {
+void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const RecordLayout& layout) {
+  for (pugi::xml_attribute a : previous.attributes())
+    if (!current.attribute(a.name()) && !named(layout.optional, a.name()))
+      current.append_attribute(a.name()) = a.value();
+  for (pugi::xml_node old : previous.children()) {
+    if (old.type() != pugi::node_element) continue;
+    if (named(layout.items, old.name())) {
+      // An item the list no longer has was removed.
+      if (pugi::xml_node mine = sameItem(current, old)) keepUnknown(mine, old, layout);
+      continue;
+    }
+    if (!current.child(old.name())) {
+      current.append_copy(old);
+      continue;
+    }
+    if (named(layout.sections, old.name()) && countChildren(current, old.name()) == 1 &&
+        countChildren(previous, old.name()) == 1)
+      keepUnknown(current.child(old.name()), old, layout);
+  }
+}
+
+bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
+                 const RecordLayout& layout) {
   zmapi::host::Entity* holder = zmapi::host::resolve(handle);
   if (!holder) return false;
   pugi::xml_document record;
   pugi::xml_node node = record.append_child(root);
   RecordWriter(node).number("format", kRecordFormat);
   fill(node);
+  pugi::xml_document stored;
+  std::wstring unreadable;
+  zmapi::host::Entity* same = nullptr;
+  if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
   std::ostringstream out;
   record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
   holder->setRecord(zmapi::wide(out.str()));

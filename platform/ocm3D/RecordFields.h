@@ -7,8 +7,16 @@
 // RecordReader takes a field only when it is present and well formed, so a
 // record that lacks a field leaves that value as it was. A field that is
 // present but malformed (a number that is no number, a kind out of range) is
-// damage: it is noted on the read in progress, and the caller refuses the
-// whole record.
+// damage: it is noted, with the field's name, on the read in progress, and
+// the caller refuses the whole record. A well-formed number outside its range
+// (not finite, or beyond the bounds its field gives) keeps the value it had
+// (the default, for a new editor) and is noted as a notice.
+//
+// Writing a record over one already stored keeps what the stored one has and
+// this version does not write: its unknown attributes and child elements,
+// and the same again within the sections and list items the writer names
+// (see RecordLayout). So a record written by a newer version loses nothing
+// when this one edits it.
 //
 // References are stored as the referenced object's reference id and the id
 // of the part that holds it. Reading one rebuilds a handle within the
@@ -25,6 +33,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace zmapi::host {
 class Document;
@@ -46,10 +55,17 @@ public:
   ~ReadScope();
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
-  bool damaged() const { return m_damaged; }
+  bool damaged() const { return !m_damage.empty(); }
+  // What was damaged first: "the field ... is malformed".
+  const std::wstring& damage() const { return m_damage; }
+  // The out-of-range values taken as their defaults, one text each.
+  const std::vector<std::wstring>& notices() const { return m_notices; }
 
-  // Notes damage on the innermost scope; nothing without one.
-  static void noteDamage();
+  // Notes damage of the field `field` of `node` on the innermost scope (the
+  // first one is kept); nothing without a scope.
+  static void noteDamage(const pugi::xml_node& node, const char* field);
+  // Notes that the field's value was out of range and not taken.
+  static void noteNotice(const pugi::xml_node& node, const char* field, const std::string& value);
   // The document and part references resolve in: the innermost scope's, or
   // the active document and its work part.
   static zmapi::host::Document* document();
@@ -58,7 +74,8 @@ public:
 private:
   zmapi::host::Document* m_document = nullptr;
   zmapi::host::Entity* m_part = nullptr;
-  bool m_damaged = false;
+  std::wstring m_damage;
+  std::vector<std::wstring> m_notices;
   ReadScope* m_previous = nullptr;
 };
 
@@ -73,7 +90,10 @@ public:
   // "true", "false" or "unset".
   void flag(const char* name, const std::optional<bool>& value);
   void number(const char* name, double value);
+  // A number with its range (the range is the reader's).
+  void number(const char* name, double value, double, double) { number(name, value); }
   void number(const char* name, std::uint32_t value);
+  void number(const char* name, std::uint32_t value, std::uint32_t, std::uint32_t) { number(name, value); }
   void number(const char* name, int value);
   // An enumeration as its integer value (the range is the reader's).
   template <class E>
@@ -99,8 +119,12 @@ public:
   void face(const char* name, MbName& value);
   void flag(const char* name, bool& value);
   void flag(const char* name, std::optional<bool>& value);
+  // A number that is not finite keeps the value it had, with a notice.
   void number(const char* name, double& value);
+  // ... and so does one outside [low, high].
+  void number(const char* name, double& value, double low, double high);
   void number(const char* name, std::uint32_t& value);
+  void number(const char* name, std::uint32_t& value, std::uint32_t low, std::uint32_t high);
   void number(const char* name, int& value);
   // An enumeration within [low, high]; anything else is damage.
   template <class E>
@@ -117,6 +141,13 @@ private:
   pugi::xml_node m_node;
 };
 
+// The ranges of stored values: angles in degrees, and sizes, densities and
+// amounts, which are never negative.
+inline constexpr double kAngleLow = -360.0, kAngleHigh = 360.0;
+inline constexpr double kAmountLow = 0.0, kAmountHigh = 1e12;
+// Numbering steps: at least 1.
+inline constexpr std::uint32_t kStepLow = 1, kStepHigh = 1000000;
+
 // The naming every element, dart and region has.
 template <class Io, class Text, class Number>
 void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
@@ -128,11 +159,32 @@ void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
 // The record kept in the host object behind `handle`, as a document whose
 // root is named `root`; false when the handle names no live object, the
 // object holds no record, the text is no XML, or its root or format differ.
-// `holder` is set to the record's host object.
+// `holder` is set to the record's host object. When the object holds a
+// record that cannot be taken, `unreadable` says why ("it is no XML", "it
+// is written in format 2, which this version does not read" ...); it stays
+// empty when there is simply no record.
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
-                 zmapi::host::Entity*& holder);
-// Stores a record whose root `root` (with the format) `fill` completes;
-// false when the handle names no live object.
-bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill);
+                 zmapi::host::Entity*& holder, std::wstring& unreadable);
+// What a writer owns beyond the attributes and child elements it writes:
+// sections, single child elements whose unknown content is kept as well,
+// and lists of items, elements named by an "id" or "key" attribute, one per
+// item: an item of such a list that is gone was removed, and an item still
+// there keeps its unknown content.
+// Attributes named in `optional` are the writer's own though it leaves them
+// out when empty: one that is gone was emptied, not unknown.
+struct RecordLayout {
+  std::vector<std::string> sections;
+  std::vector<std::string> items;
+  std::vector<std::string> optional;
+};
+
+// Stores a record whose root `root` (with the format) `fill` completes,
+// keeping what the record stored before holds and `fill` does not write
+// (see above). False when the handle names no live object.
+bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
+                 const RecordLayout& layout = {});
+// Copies into `current` what `previous` holds that `current` lacks (see
+// above).
+void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const RecordLayout& layout = {});
 
 }  // namespace ocm3D::detail

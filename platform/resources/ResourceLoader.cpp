@@ -60,7 +60,7 @@ void ResourceLoader::registerModule(std::wstring_view name, ResourceLoadFunction
       auto [it, added] = m.stringNames.emplace(id, std::wstring(key.m_ids));
       if (!added && key.m_ids < std::wstring_view(it->second)) it->second = key.m_ids;
     }
-  zmapi::host::journal().add({"resources", 0, static_cast<int>(m.ids.size()), L"registered " + m.name,
+  zmapi::host::journal().add({zmapi::host::JournalKind::Resources, 0, static_cast<int>(m.ids.size()), L"registered " + m.name,
                               std::to_wstring(m.ids.size()) + L" names"});
   m_modules.push_back(std::move(m));
 }
@@ -70,7 +70,7 @@ void ResourceLoader::unregisterModule(std::wstring_view name, ResourceLoadFuncti
                          [&](const Module& m) { return m.name == name && m.load == load; });
   if (it == m_modules.end()) return;
   m_modules.erase(it);
-  zmapi::host::journal().add({"resources", 0, 0, L"unregistered " + std::wstring(name), L""});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Resources, 0, 0, L"unregistered " + std::wstring(name), L""});
 }
 
 bool ResourceLoader::isRegistered(std::wstring_view name) const {

@@ -13,6 +13,7 @@ namespace {
 
 using zmapi::host::Document;
 using zmapi::host::journal;
+using zmapi::host::JournalKind;
 
 // The host's copy-properties pick, nested in the running process while the
 // run is in copy-properties mode: it takes the objects the user picks.
@@ -26,7 +27,7 @@ public:
   bool CreateTakeObject(zmapi::IModelObjectPtr object) override {
     if (!object) return false;
     taken.push_back(object);
-    journal().add({"pick", 0, 0, L"copy properties from \"" + object->GetName() + L"\"", L""});
+    journal().add({JournalKind::Pick, 0, 0, L"copy properties from \"" + object->GetName() + L"\"", L""});
     return true;
   }
   std::vector<zmapi::IModelObjectPtr> taken;
@@ -42,7 +43,7 @@ public:
     try {
       process->contextMenuState(comm, enable, checked, reason);
     } catch (...) {
-      journal().add({"process", comm, 0, L"the process failed to answer a menu state", L""});
+      journal().add({JournalKind::Process, comm, 0, L"the process failed to answer a menu state", L""});
     }
   }
 
@@ -154,7 +155,7 @@ ProcessDriver::RunPtr ProcessDriver::runOf(const ProcessBase& process) const {
 
 ProcessDriver::RunPtr ProcessDriver::userRun(Document* document) const {
   RunPtr run = runOf(document);
-  if (!run) journal().add({"process", 0, 0, L"no process runs", L""});
+  if (!run) journal().add({JournalKind::Process, 0, 0, L"no process runs", L"", true});
   return run;
 }
 
@@ -166,9 +167,9 @@ bool ProcessDriver::call(Run& run, const wchar_t* what, F f) {
   try {
     answer = f(*run.process);
   } catch (const std::exception& e) {
-    journal().add({"process", 0, 0, fmt::format(L"the process failed in {}", what), zmapi::wide(e.what())});
+    journal().add({JournalKind::Process, 0, 0, fmt::format(L"the process failed in {}", what), zmapi::wide(e.what()), true});
   } catch (...) {
-    journal().add({"process", 0, 0, fmt::format(L"the process failed in {}", what), L""});
+    journal().add({JournalKind::Process, 0, 0, fmt::format(L"the process failed in {}", what), L"", true});
   }
   --m_depth;
   m_current = outer;
@@ -210,20 +211,20 @@ std::vector<zmapi::IModelObjectPtr> ProcessDriver::copyPropertiesTaken(Document*
 
 bool ProcessDriver::start(const ProcessBasePtr& process, ProcessBase& self) {
   if (!process) {
-    journal().add({"process", 0, 0, L"a process not held by a shared pointer cannot run", self.getProcessName()});
+    journal().add({JournalKind::Process, 0, 0, L"a process not held by a shared pointer cannot run", self.getProcessName()});
     return false;
   }
   Document* doc = zmapi::host::documentOf(zmapi::IZenmarDocumentPtr(process->getDocument()));
   if (!doc) {
-    journal().add({"process", 0, 0, L"a process without a 3D document cannot run", process->getProcessName()});
+    journal().add({JournalKind::Process, 0, 0, L"a process without a 3D document cannot run", process->getProcessName()});
     return false;
   }
   if (runOf(*process)) {
-    journal().add({"process", 0, 0, L"the process runs already", process->getProcessName()});
+    journal().add({JournalKind::Process, 0, 0, L"the process runs already", process->getProcessName()});
     return false;
   }
   if (RunPtr other = runOf(doc); other && !other->ending) {
-    journal().add({"process", 0, 0, L"the running process ends for a new one", other->api->GetCaption()});
+    journal().add({JournalKind::Process, 0, 0, L"the running process ends for a new one", other->api->GetCaption()});
     call(*other, L"OnButtonClick", [](ProcessBase& p) { return p.OnButtonClick(pbEsc); });
     endRun(other);
   }
@@ -256,7 +257,7 @@ bool ProcessDriver::start(const ProcessBasePtr& process, ProcessBase& self) {
   run->handler = std::make_unique<MenuStateHandler>(weak);
   run->watcher->SetHandler(run->handler.get());
   m_runs.push_back(run);
-  journal().add({"process", 0, 0, L"started: " + run->api->GetCaption(), doc->GetName()});
+  journal().add({JournalKind::Process, 0, 0, L"started: " + run->api->GetCaption(), doc->GetName()});
   // The document's watchers hear that a host process begins.
   zmEvent::host::raiseBeginProcess(docPtr, static_cast<int>(m_runs.size()));
 
@@ -280,17 +281,17 @@ void ProcessDriver::endRun(const RunPtr& run) {
     result = p.endExecute();
     return true;
   });
-  journal().add({"process", 0, result, fmt::format(L"endExecute answered {}", resultName(result)), L""});
+  journal().add({JournalKind::Process, 0, result, fmt::format(L"endExecute answered {}", resultName(result)), L""});
   if (result == SubProcessStarted) {
     run->ending = false;
-    journal().add({"process", 0, 0, L"the process goes on after its sub-process", L""});
+    journal().add({JournalKind::Process, 0, 0, L"the process goes on after its sub-process", L""});
     return;
   }
   call(*run, L"restart", [](ProcessBase& p) {
     p.restart();
     return true;
   });
-  journal().add({"process", 0, 0, L"restart called", L""});
+  journal().add({JournalKind::Process, 0, 0, L"restart called", L""});
   release(run);
 }
 
@@ -309,7 +310,7 @@ void ProcessDriver::release(const RunPtr& run) {
   // it unless the library keeps one of its own.
   run->process.reset();
   run->copyProperties.reset();
-  journal().add({"process", 0, 0, L"released: " + caption, L""});
+  journal().add({JournalKind::Process, 0, 0, L"released: " + caption, L""});
 }
 
 void ProcessDriver::settle() {
@@ -326,7 +327,7 @@ void ProcessDriver::settle() {
     }
     if (run->endRequested && !run->ended) {
       run->endRequested = false;
-      journal().add({"process", 0, 0, L"the host ends the process", L""});
+      journal().add({JournalKind::Process, 0, 0, L"the host ends the process", L""});
       endRun(run);
     }
     if (run->ended) continue;
@@ -342,33 +343,33 @@ bool ProcessDriver::requestTakeObject(ProcessBase& process, ProcessTypeEnum type
                                       const zmapi::IModelObjectPtr& object) {
   RunPtr run = runOf(process);
   if (!run) {
-    journal().add({"subprocess", type, 0, L"a process that does not run cannot start a sub-process", L""});
+    journal().add({JournalKind::Subprocess, type, 0, L"a process that does not run cannot start a sub-process", L"", true});
     return false;
   }
   run->takeRequests.push_back(type);
-  journal().add({"subprocess", type, 0, L"take-object sub-process started", object ? nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)) : L""});
+  journal().add({JournalKind::Subprocess, type, 0, L"take-object sub-process started", object ? nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)) : L""});
   settle();
   return true;
 }
 
 zmapi::IModelObjectPtr ProcessDriver::runSubProcess(ProcessBase&, ProcessTypeEnum type) {
-  journal().add({"subprocess", type, 0, L"sub-process started", L""});
+  journal().add({JournalKind::Subprocess, type, 0, L"sub-process started", L""});
   if (m_answers.empty()) {
-    journal().add({"subprocess", type, 0, L"sub-process cancelled: no answer", L""});
+    journal().add({JournalKind::Subprocess, type, 0, L"sub-process cancelled: no answer", L""});
     return {};
   }
   zmapi::IModelObjectPtr answer = m_answers.front();
   m_answers.pop_front();
-  journal().add({"subprocess", type, 0, answer ? L"sub-process made " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(answer)) : L"sub-process cancelled", L""});
+  journal().add({JournalKind::Subprocess, type, 0, answer ? L"sub-process made " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(answer)) : L"sub-process cancelled", L""});
   return answer;
 }
 
 void ProcessDriver::deliverTake(const RunPtr& run, ProcessTypeEnum type, const zmapi::IModelObjectPtr& object) {
   if (!object) {
-    journal().add({"subprocess", type, 0, L"take-object sub-process cancelled", L""});
+    journal().add({JournalKind::Subprocess, type, 0, L"take-object sub-process cancelled", L""});
     return;
   }
-  journal().add({"subprocess", type, 0, L"take-object sub-process made " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)), L""});
+  journal().add({JournalKind::Subprocess, type, 0, L"take-object sub-process made " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)), L""});
   call(*run, L"CreateTakeObject", [&](ProcessBase& p) { return p.CreateTakeObject(object); });
 }
 
@@ -382,7 +383,7 @@ void ProcessDriver::answerSubProcess(const zmapi::IModelObjectPtr& object, Docum
     return;
   }
   m_answers.push_back(object);
-  journal().add({"subprocess", 0, 0, L"answer kept for the next sub-process: " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)), L""});
+  journal().add({JournalKind::Subprocess, 0, 0, L"answer kept for the next sub-process: " + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)), L""});
 }
 
 int ProcessDriver::pendingSubProcess(Document* document) const {
@@ -392,7 +393,7 @@ int ProcessDriver::pendingSubProcess(Document* document) const {
 
 zmapi::SmartPtr<zmapi::IAPIObject> ProcessDriver::applicationOperation(int operation) {
   if (operation != 1) {
-    journal().add({"process", operation, 0, fmt::format(L"the host has no operation {}", operation), L""});
+    journal().add({JournalKind::Process, operation, 0, fmt::format(L"the host has no operation {}", operation), L"", true});
     return {};
   }
   RunPtr run;
@@ -400,12 +401,12 @@ zmapi::SmartPtr<zmapi::IAPIObject> ProcessDriver::applicationOperation(int opera
     if (r.get() == m_current) run = r;
   if (!run) run = runOf(static_cast<Document*>(nullptr));
   if (!run) {
-    journal().add({"process", operation, 0, L"no process runs for the copy-properties pick", L""});
+    journal().add({JournalKind::Process, operation, 0, L"no process runs for the copy-properties pick", L"", true});
     return {};
   }
   if (m_effect == zmapi::host::ApplicationOperationEffect::EndRun) {
     run->endRequested = true;
-    journal().add({"process", operation, 0, L"the host will end the running process", L""});
+    journal().add({JournalKind::Process, operation, 0, L"the host will end the running process", L""});
     return zmapi::SmartPtr<zmapi::IAPIObject>(run->api);
   }
   if (!run->copyProperties) {
@@ -414,7 +415,7 @@ zmapi::SmartPtr<zmapi::IAPIObject> ProcessDriver::applicationOperation(int opera
     run->copyProperties->getAPIProcess()->GetParam()->SetCaption(run->copyProperties->getProcessName());
   }
   run->process->setNestedProcess(run->copyProperties);
-  journal().add({"process", operation, 0, L"copy-properties pick started", L""});
+  journal().add({JournalKind::Process, operation, 0, L"copy-properties pick started", L""});
   return zmapi::SmartPtr<zmapi::IAPIObject>(run->copyProperties->getAPIProcess());
 }
 
@@ -426,13 +427,14 @@ bool ProcessDriver::pick(const zmapi::IModelObjectPtr& object, Document* documen
   std::wstring name = nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
   bool answer = false;
   if (run->copyProperties) {
-    journal().add({"pick", 0, 0, L"taken for copy properties: " + name, L""});
+    journal().add({JournalKind::Pick, 0, 0, L"taken for copy properties: " + name, L""});
     answer = call(*run, L"CreateTakeObject", [&](ProcessBase& p) { return p.CreateTakeObject(object); });
   } else if (!call(*run, L"FilterObject", [&](ProcessBase& p) { return p.FilterObject(object); })) {
-    journal().add({"pick", 0, 0, L"refused: " + name, L""});
+    journal().add({JournalKind::Pick, 0, 0, L"refused: " + name, L"", true});
   } else {
-    journal().add({"pick", 0, 1, L"taken: " + name, L""});
+    journal().add({JournalKind::Pick, 0, 1, L"taken: " + name, L""});
     answer = call(*run, L"CreateTakeObject", [&](ProcessBase& p) { return p.CreateTakeObject(object); });
+    if (!answer) journal().add({JournalKind::Pick, 0, 0, L"the process did not use " + name, L"", true});
   }
   settle();
   return answer;
@@ -443,7 +445,7 @@ bool ProcessDriver::groupPick(const std::vector<zmapi::IZenmarAPIObjectPtr>& obj
   if (!run) return false;
   std::wstring names;
   for (const auto& o : objects) names += (names.empty() ? L"" : L" ") + nameOf(zmapi::SmartPtr<zmapi::IAPIObject>(o));
-  journal().add({"pick", 0, static_cast<int>(objects.size()), L"group: " + names, L""});
+  journal().add({JournalKind::Pick, 0, static_cast<int>(objects.size()), L"group: " + names, L""});
   bool answer = call(*run, L"ProcessingGroupObjects",
                      [&](ProcessBase& p) { return p.ProcessingGroupObjects(objects, -1); });
   settle();
@@ -454,11 +456,11 @@ zmapi::IPropertyControlPtr ProcessDriver::controlOf(const Run& run, int controlI
   zmapi::IPropertyControlPtr control = run.process->getProcessTool().getPropertyControl(controlId);
   zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
   if (!c) {
-    journal().add({"panel", controlId, 0, fmt::format(L"the panel has no control {}", controlId), L""});
+    journal().add({JournalKind::Panel, controlId, 0, fmt::format(L"the panel has no control {}", controlId), L"", true});
     return {};
   }
   if (!c->isShown() || !c->enabled()) {
-    journal().add({"panel", controlId, 0, fmt::format(L"control {} is {}", controlId, c->isShown() ? L"disabled" : L"hidden"), L""});
+    journal().add({JournalKind::Panel, controlId, 0, fmt::format(L"control {} is {}", controlId, c->isShown() ? L"disabled" : L"hidden"), L"", true});
     return {};
   }
   return control;
@@ -471,10 +473,10 @@ bool ProcessDriver::setControl(int controlId, const std::wstring& text, Document
   zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
   std::wstring error = fmt::format(L"the panel has no control {}", controlId);
   if (!c || !c->enterText(text, error)) {
-    journal().add({"panel", controlId, 0, L"value refused: " + error, text});
+    journal().add({JournalKind::Panel, controlId, 0, L"value refused: " + error, text, true});
     return false;
   }
-  journal().add({"panel", controlId, 0, L"value entered", text});
+  journal().add({JournalKind::Panel, controlId, 0, L"value entered", text});
   bool answer = call(*run, L"OnChangeControlValue", [&](ProcessBase& p) { return p.OnChangeControlValue(control); });
   settle();
   return answer;
@@ -484,7 +486,7 @@ bool ProcessDriver::changeControl(int controlId, Document* document) {
   RunPtr run = userRun(document);
   zmapi::IPropertyControlPtr control = run ? controlOf(*run, controlId) : nullptr;
   if (!control) return false;
-  journal().add({"panel", controlId, 0, L"value changed", L""});
+  journal().add({JournalKind::Panel, controlId, 0, L"value changed", L""});
   bool answer = call(*run, L"OnChangeControlValue", [&](ProcessBase& p) { return p.OnChangeControlValue(control); });
   settle();
   return answer;
@@ -496,10 +498,10 @@ bool ProcessDriver::controlCommand(int controlId, int command, Document* documen
   if (!control) return false;
   std::wstring why;
   if (command != 0 && command != zmapi::zmListItemDelete && !pressControlButton(control, command, why)) {
-    journal().add({"panel", controlId, command, L"command refused: " + why, L""});
+    journal().add({JournalKind::Panel, controlId, command, L"command refused: " + why, L"", true});
     return false;
   }
-  journal().add({"panel", controlId, command, fmt::format(L"command {}", command), L""});
+  journal().add({JournalKind::Panel, controlId, command, fmt::format(L"command {}", command), L""});
   bool answer = call(*run, L"OnControlCommand", [&](ProcessBase& p) { return p.OnControlCommand(control, command); });
   settle();
   return answer;
@@ -511,10 +513,10 @@ bool ProcessDriver::checkItem(int controlId, int row, bool check, Document* docu
   zmapi::SmartPtr<zmapi::IPropertyEditList> list(control);
   if (!control) return false;
   if (!list || !list->SetRowCheck(row, check)) {
-    journal().add({"panel", controlId, row, fmt::format(L"control {} has no row {} to check", controlId, row), L""});
+    journal().add({JournalKind::Panel, controlId, row, fmt::format(L"control {} has no row {} to check", controlId, row), L"", true});
     return false;
   }
-  journal().add({"panel", controlId, row, fmt::format(L"row {} {}", row, check ? L"checked" : L"unchecked"), L""});
+  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} {}", row, check ? L"checked" : L"unchecked"), L""});
   bool answer = call(*run, L"OnCheckItem", [&](ProcessBase& p) { return p.OnCheckItem(control, row, check); });
   settle();
   return answer;
@@ -533,10 +535,10 @@ bool ProcessDriver::selectItem(int controlId, int row, bool select, Document* do
     if (selected && select) grid->SetCurrentRow(row);
   }
   if (!selected) {
-    journal().add({"panel", controlId, row, fmt::format(L"control {} has no row {} to select", controlId, row), L""});
+    journal().add({JournalKind::Panel, controlId, row, fmt::format(L"control {} has no row {} to select", controlId, row), L"", true});
     return false;
   }
-  journal().add({"panel", controlId, row, fmt::format(L"row {} {}", row, select ? L"selected" : L"unselected"), L""});
+  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} {}", row, select ? L"selected" : L"unselected"), L""});
   bool answer = call(*run, L"OnSelectItem", [&](ProcessBase& p) { return p.OnSelectItem(control, row, select); });
   settle();
   return answer;
@@ -546,7 +548,7 @@ bool ProcessDriver::endEditItem(int controlId, int row, Document* document) {
   RunPtr run = userRun(document);
   zmapi::IPropertyControlPtr control = run ? controlOf(*run, controlId) : nullptr;
   if (!control) return false;
-  journal().add({"panel", controlId, row, fmt::format(L"row {} edited", row), L""});
+  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} edited", row), L""});
   bool answer = call(*run, L"OnEndEditItem", [&](ProcessBase& p) { return p.OnEndEditItem(control, row); });
   settle();
   return answer;
@@ -558,7 +560,7 @@ bool ProcessDriver::pressButton(int buttonId, Document* document, bool cancelCod
   if (buttonId == pbEnter) {
     run->api->UpdateEnterButton();
     if (!run->api->IsEnterEnabled()) {
-      journal().add({"process", buttonId, 0, L"Enter is disabled", L""});
+      journal().add({JournalKind::Process, buttonId, 0, L"Enter is disabled", run->api->GetHint(), true});
       return false;
     }
   }
@@ -566,7 +568,7 @@ bool ProcessDriver::pressButton(int buttonId, Document* document, bool cancelCod
     if (zmapi::host::Application* app = zmapi::host::Application::current())
       app->errorObject().setCode(zmapi::zmErrorProcessCancelled);
   }
-  journal().add({"process", buttonId, 0, fmt::format(L"button {}", buttonId), L""});
+  journal().add({JournalKind::Process, buttonId, 0, fmt::format(L"button {}", buttonId), L""});
   bool answer = call(*run, L"OnButtonClick", [&](ProcessBase& p) { return p.OnButtonClick(buttonId); });
   if ((buttonId == pbEnter && answer) || buttonId == pbEsc) endRun(run);
   settle();
@@ -596,14 +598,14 @@ bool ProcessDriver::dragHotPoint(const zmapi::CursorRay& from, const zmapi::Curs
   if (!run) return false;
   ProcPickData start = from;
   if (!call(*run, L"beginMouseMove", [&](ProcessBase& p) { return p.beginMouseMove(start); })) {
-    journal().add({"pick", 0, 0, L"no hot point under the cursor", L""});
+    journal().add({JournalKind::Pick, 0, 0, L"no hot point under the cursor", L"", true});
     settle();
     return false;
   }
   ProcPickData end = to;
   end.flag = true;
   bool answer = call(*run, L"receiveMouseDrag", [&](ProcessBase& p) { return p.receiveMouseDrag(end); });
-  journal().add({"pick", 0, answer ? 1 : 0, answer ? L"hot point dragged" : L"hot point drag refused", L""});
+  journal().add({JournalKind::Pick, 0, answer ? 1 : 0, answer ? L"hot point dragged" : L"hot point drag refused", L"", !answer});
   call(*run, L"receiveMouseUp", [&](ProcessBase& p) { return p.receiveMouseUp(to.point, to.direction, to.scale, true); });
   settle();
   return answer;
@@ -615,14 +617,14 @@ bool ProcessDriver::editHotPointValue(double value, Document* document) {
   auto* hotPoints = dynamic_cast<HotPointProcess*>(run->process.get());
   EditWidgetWrapPtr edit = hotPoints ? hotPoints->getEdit() : nullptr;
   if (!edit || !edit->isVisible()) {
-    journal().add({"pick", 10031, 0, L"no hot-point edit is shown", L""});
+    journal().add({JournalKind::Pick, 10031, 0, L"no hot-point edit is shown", L"", true});
     return false;
   }
   if (!edit->enterValue(value)) {
-    journal().add({"pick", 10031, 0, fmt::format(L"{} lies outside the edit's range", value), L""});
+    journal().add({JournalKind::Pick, 10031, 0, fmt::format(L"{} lies outside the edit's range", value), L"", true});
     return false;
   }
-  journal().add({"pick", 10031, 0, fmt::format(L"hot-point value {}", value), L""});
+  journal().add({JournalKind::Pick, 10031, 0, fmt::format(L"hot-point value {}", value), L""});
   bool answer = call(*run, L"ChangeManipulatorValue",
                      [&](ProcessBase& p) { return p.ChangeManipulatorValue(edit->getId(), 0, value); });
   settle();
@@ -631,7 +633,7 @@ bool ProcessDriver::editHotPointValue(double value, Document* document) {
 
 bool ProcessDriver::rotateManipulator(int manipulatorId, const MbCartPoint3D& center, const MbVector3D& axis,
                                       double angle, bool fromEdit, Document* document) {
-  journal().add({"manipulator", manipulatorId, 0, fmt::format(L"turned by {}", angle), L""});
+  journal().add({JournalKind::Manipulator, manipulatorId, 0, fmt::format(L"turned by {}", angle), L""});
   return deliver(document, L"RotateManipulator", [&](ProcessBase& p) {
     return p.RotateManipulator(manipulatorId, center.x, center.y, center.z, axis.x, axis.y, axis.z, angle, fromEdit);
   });
@@ -639,14 +641,14 @@ bool ProcessDriver::rotateManipulator(int manipulatorId, const MbCartPoint3D& ce
 
 bool ProcessDriver::moveManipulator(int manipulatorId, const MbVector3D& direction, double delta, bool fromEdit,
                                     Document* document) {
-  journal().add({"manipulator", manipulatorId, 0, fmt::format(L"moved by {}", delta), L""});
+  journal().add({JournalKind::Manipulator, manipulatorId, 0, fmt::format(L"moved by {}", delta), L""});
   return deliver(document, L"MoveManipulator", [&](ProcessBase& p) {
     return p.MoveManipulator(manipulatorId, direction.x, direction.y, direction.z, delta, fromEdit);
   });
 }
 
 bool ProcessDriver::changeManipulatorValue(int manipulatorId, int primitive, double value, Document* document) {
-  journal().add({"manipulator", manipulatorId, primitive, fmt::format(L"value {}", value), L""});
+  journal().add({JournalKind::Manipulator, manipulatorId, primitive, fmt::format(L"value {}", value), L""});
   return deliver(document, L"ChangeManipulatorValue",
                  [&](ProcessBase& p) { return p.ChangeManipulatorValue(manipulatorId, primitive, value); });
 }
@@ -679,7 +681,7 @@ void ProcessDriver::endAll() {
   std::vector<RunPtr> runs = m_runs;
   for (const RunPtr& run : runs) {
     if (run->ended) continue;
-    journal().add({"process", pbEsc, 0, L"the host ends the process", L""});
+    journal().add({JournalKind::Process, pbEsc, 0, L"the host ends the process", L""});
     call(*run, L"OnButtonClick", [](ProcessBase& p) { return p.OnButtonClick(pbEsc); });
     endRun(run);
     // A process that would go on after Esc is released all the same.

@@ -35,7 +35,7 @@ void dispatch(const zmapi::SmartPtr<zmapi::IZenmarDocument>& doc, F handler) {
     try {
       handler(*watcher);
     } catch (...) {
-      zmapi::host::journal().add({"event", 0, 0, L"a watcher failed while handling an event", w->GetLibName()});
+      zmapi::host::journal().add({zmapi::host::JournalKind::Event, 0, 0, L"a watcher failed while handling an event", w->GetLibName()});
     }
   }
 }

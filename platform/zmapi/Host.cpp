@@ -192,7 +192,7 @@ SmartPtr<IUserFolder> Entity::CreateUserFolder(const std::wstring& guid, int com
   e->m_commandId = commandId;
   e->m_icon = icon;
   e->m_name = name;
-  journal().add({"folder", commandId, icon, name, guid});
+  journal().add({JournalKind::Folder, commandId, icon, name, guid});
   return SmartPtr<IUserFolder>(e);
 }
 
@@ -275,7 +275,7 @@ std::optional<std::wstring> UserDataStorage::Read(const std::wstring& name) cons
 
 void UserDataStorage::Write(const std::wstring& name, const std::wstring& text) {
   m_records[name] = text;
-  journal().add({"storage", 0, 0, name, fmt::format(L"{} characters", text.size())});
+  journal().add({JournalKind::Storage, 0, 0, name, fmt::format(L"{} characters", text.size())});
 }
 
 std::vector<std::wstring> UserDataStorage::GetNames() const {
@@ -462,7 +462,7 @@ SmartPtr<Document> Application::newDocument(DocumentTypeEnum type, const std::ws
   SmartPtr<Document> doc = makeObject<Document>(this, type, title);
   m_documents.push_back(doc);
   m_active = doc.get();
-  journal().add({"document", 0, type, L"new " + title, L""});
+  journal().add({JournalKind::Document, 0, type, L"new " + title, L""});
   return doc;
 }
 
@@ -470,22 +470,22 @@ SmartPtr<Document> Application::openDocument(const std::wstring& path) {
   std::wstring error;
   SmartPtr<Document> doc = Document::load(this, path, error);
   if (!doc) {
-    journal().add({"message", 0, zmMessageError, error, path});
+    journal().add({JournalKind::Message, 0, zmMessageError, error, path});
     return doc;
   }
   m_documents.push_back(doc);
   m_active = doc.get();
-  journal().add({"document", 0, doc->GetDocumentType(), L"opened " + doc->GetName(), path});
+  journal().add({JournalKind::Document, 0, doc->GetDocumentType(), L"opened " + doc->GetName(), path});
   return doc;
 }
 
 bool Application::saveDocument(Document& doc, const std::wstring& path) {
   std::wstring error;
   if (!doc.save(path, error)) {
-    journal().add({"message", 0, zmMessageError, error, path});
+    journal().add({JournalKind::Message, 0, zmMessageError, error, path});
     return false;
   }
-  journal().add({"document", 0, doc.GetDocumentType(), L"saved " + doc.GetName(), path});
+  journal().add({JournalKind::Document, 0, doc.GetDocumentType(), L"saved " + doc.GetName(), path});
   return true;
 }
 
@@ -493,7 +493,7 @@ void Application::closeDocument(Document& doc) {
   SmartPtr<Document> keep(&doc);
   std::erase_if(m_documents, [&](const SmartPtr<Document>& d) { return d.get() == &doc; });
   if (m_active == &doc) m_active = m_documents.empty() ? nullptr : m_documents.back().get();
-  journal().add({"document", 0, doc.GetDocumentType(), L"closed " + doc.GetName(), L""});
+  journal().add({JournalKind::Document, 0, doc.GetDocumentType(), L"closed " + doc.GetName(), L""});
 }
 
 void Application::setActiveDocument(Document* doc) {

@@ -3,14 +3,57 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <array>
+#include <utility>
+
 namespace zmapi::host {
+
+namespace {
+
+constexpr std::array<std::pair<JournalKind, std::string_view>, 28> kKindNames{{
+    {JournalKind::Balloon, "balloon"},     {JournalKind::Catalogue, "catalogue"},
+    {JournalKind::Command, "command"},     {JournalKind::Cursor, "cursor"},
+    {JournalKind::Dialog, "dialog"},
+    {JournalKind::Document, "document"},   {JournalKind::Event, "event"},
+    {JournalKind::Folder, "folder"},       {JournalKind::Help, "help"},
+    {JournalKind::Highlight, "highlight"}, {JournalKind::Hint, "hint"},
+    {JournalKind::Library, "library"},     {JournalKind::Manipulator, "manipulator"},
+    {JournalKind::Menu, "menu"},           {JournalKind::Message, "message"},
+    {JournalKind::Page, "page"},           {JournalKind::Panel, "panel"},
+    {JournalKind::Pick, "pick"},           {JournalKind::Preview, "preview"},
+    {JournalKind::Process, "process"},     {JournalKind::Progress, "progress"},
+    {JournalKind::Property, "property"},   {JournalKind::Refresh, "refresh"},
+    {JournalKind::Resources, "resources"}, {JournalKind::Scope, "scope"},
+    {JournalKind::Storage, "storage"},     {JournalKind::Subprocess, "subprocess"},
+    {JournalKind::Undo, "undo"},
+}};
+
+}  // namespace
+
+std::string_view journalKindName(JournalKind kind) {
+  for (const auto& [k, name] : kKindNames)
+    if (k == kind) return name;
+  return "?";
+}
+
+std::optional<JournalKind> journalKindNamed(std::string_view name) {
+  for (const auto& [k, n] : kKindNames)
+    if (n == name) return k;
+  return std::nullopt;
+}
+
+std::string journalKindNames() {
+  std::string all;
+  for (const auto& entry : kKindNames) all += (all.empty() ? "" : ", ") + std::string(entry.second);
+  return all;
+}
 
 void Journal::add(JournalEntry entry) {
   m_entries.push_back(std::move(entry));
   if (m_listener) m_listener(m_entries.back());
 }
 
-std::vector<JournalEntry> Journal::ofKind(const std::string& kind) const {
+std::vector<JournalEntry> Journal::ofKind(JournalKind kind) const {
   std::vector<JournalEntry> result;
   for (const JournalEntry& e : m_entries)
     if (e.kind == kind) result.push_back(e);
@@ -28,7 +71,8 @@ std::vector<std::wstring>& calls() {
 }
 
 std::wstring describe(const JournalEntry& e) {
-  std::wstring line = fmt::format(L"[{}]", std::wstring(e.kind.begin(), e.kind.end()));
+  std::string_view kind = journalKindName(e.kind);
+  std::wstring line = fmt::format(L"[{}]", std::wstring(kind.begin(), kind.end()));
   if (e.id != 0) line += fmt::format(L" #{}", e.id);
   if (e.type != 0) line += fmt::format(L" ({})", e.type);
   if (!e.text.empty()) line += L" " + e.text;

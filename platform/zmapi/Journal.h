@@ -6,24 +6,68 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmapi::host {
 
+// What an entry is about. The names (journalKindName) are what the
+// command-line host prints and what its scripts' `expect` steps name.
+enum class JournalKind {
+  Balloon,      // a balloon tip
+  Catalogue,    // the material catalogue was asked
+  Command,      // a command run, ended or requested
+  Cursor,       // the process's cursor text
+  Dialog,       // a file or folder chooser
+  Document,     // a document made, opened, saved or closed
+  Event,        // an event watcher
+  Folder,       // a folder object made
+  Help,         // help opened
+  Highlight,    // objects selected or highlighted in the view
+  Hint,         // the process's hint
+  Library,      // a library loaded, unloaded or registering its callbacks
+  Manipulator,  // a manipulator made or moved
+  Menu,         // the library's menu
+  Message,      // a message box
+  Page,         // a property page
+  Panel,        // the user's action on a panel control
+  Pick,         // the user's pick in the view
+  Preview,      // preview objects of a process
+  Process,      // a process started, ended, a button pressed
+  Progress,     // a progress bar
+  Property,     // a property description registered
+  Refresh,      // a window refreshed
+  Resources,    // a resource module registered
+  Scope,        // an edit scope of a feature or source part
+  Storage,      // a stored text written
+  Subprocess,   // a sub-process of a process
+  Undo,         // an undo step opened, closed or undone
+};
+
+// The printed name of a kind ("message", "subprocess", ...), and back.
+ZM_EXPORT std::string_view journalKindName(JournalKind kind);
+ZM_EXPORT std::optional<JournalKind> journalKindNamed(std::string_view name);
+// Every kind's name, for a user who named none of them.
+ZM_EXPORT std::string journalKindNames();
+
 struct JournalEntry {
-  std::string kind;      // "message", "balloon", "help", "command", "library", ...
+  JournalKind kind = JournalKind::Process;
   int id = 0;            // resource or command id, where there is one
   int type = 0;          // message type, callback place, ...
   std::wstring text;     // what the user reads
   std::wstring detail;   // further data: a path, a name, a context
+  // The user's action was not done (a pick refused, Enter disabled, no
+  // process running, ...): `text` says why.
+  bool refused = false;
 };
 
 class ZM_EXPORT Journal {
 public:
   void add(JournalEntry entry);
   const std::vector<JournalEntry>& entries() const { return m_entries; }
-  std::vector<JournalEntry> ofKind(const std::string& kind) const;
+  std::vector<JournalEntry> ofKind(JournalKind kind) const;
   std::size_t size() const { return m_entries.size(); }
   void clear() { m_entries.clear(); }
   // Called for every entry as it is added (the command-line host prints).

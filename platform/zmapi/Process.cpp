@@ -10,12 +10,12 @@ namespace zmapi::host {
 
 void ProcessInfoWindow::Show() {
   m_visible = true;
-  journal().add({"process", 0, 0, L"info window shown: " + m_caption, m_text});
+  journal().add({JournalKind::Process, 0, 0, L"info window shown: " + m_caption, m_text});
 }
 
 void ProcessInfoWindow::Hide() {
   m_visible = false;
-  journal().add({"process", 0, 0, L"info window hidden", L""});
+  journal().add({JournalKind::Process, 0, 0, L"info window hidden", L""});
 }
 
 Process::Process() : m_info(makeObject<ProcessInfoWindow>()) {}
@@ -35,13 +35,13 @@ SmartPtr<IProcessInfoWindow> Process::GetInfoWindow() const {
 void Process::SetHint(const std::wstring& hint) {
   if (hint == m_hint) return;
   m_hint = hint;
-  journal().add({"hint", 0, 0, hint, L""});
+  journal().add({JournalKind::Hint, 0, 0, hint, L""});
 }
 
 void Process::SetCursorText(const std::wstring& text) {
   if (text == m_cursorText) return;
   m_cursorText = text;
-  journal().add({"cursor", 0, 0, text, L""});
+  journal().add({JournalKind::Cursor, 0, 0, text, L""});
 }
 
 void Process::UpdateEnterButton() {
@@ -51,13 +51,13 @@ void Process::UpdateEnterButton() {
 void Process::setEnterEnabled(bool enabled) {
   if (enabled == m_enterEnabled) return;
   m_enterEnabled = enabled;
-  journal().add({"process", 1, 0, enabled ? L"Enter enabled" : L"Enter disabled", L""});
+  journal().add({JournalKind::Process, 1, 0, enabled ? L"Enter enabled" : L"Enter disabled", L""});
 }
 
 void Process::SetSpecToolBarType(int type) {
   if (type == m_toolBar) return;
   m_toolBar = type;
-  journal().add({"process", 0, type, fmt::format(L"tool bar {}", type), L""});
+  journal().add({JournalKind::Process, 0, type, fmt::format(L"tool bar {}", type), L""});
 }
 
 void Process::SetProcessOption(int option) {
@@ -67,7 +67,7 @@ void Process::SetProcessOption(int option) {
 bool Process::AddManipulator(int id) {
   if (std::find(m_manipulators.begin(), m_manipulators.end(), id) != m_manipulators.end()) return false;
   m_manipulators.push_back(id);
-  journal().add({"manipulator", id, 0, L"manipulator made", L""});
+  journal().add({JournalKind::Manipulator, id, 0, L"manipulator made", L""});
   return true;
 }
 

@@ -29,7 +29,7 @@ bool contains(const std::vector<SmartPtr<IZenmarAPIObject>>& list, const SmartPt
 class SelectionManager final : public Object<ISelectionManager> {
 public:
   bool Select(const std::vector<SmartPtr<IAPIObject>>& objects) override {
-    journal().add({"highlight", 0, 0, L"select " + names(objects), L""});
+    journal().add({JournalKind::Highlight, 0, 0, L"select " + names(objects), L""});
     bool any = false;
     for (const SmartPtr<IAPIObject>& o : objects) {
       SmartPtr<IZenmarAPIObject> object(o);
@@ -43,12 +43,12 @@ public:
     auto it = std::find_if(m_selected.begin(), m_selected.end(), [&](const auto& o) { return isSameObject(o, object); });
     if (it == m_selected.end()) return false;
     m_selected.erase(it);
-    journal().add({"highlight", 0, 0, L"unselect " + nameOf(object), L""});
+    journal().add({JournalKind::Highlight, 0, 0, L"unselect " + nameOf(object), L""});
     return true;
   }
   void UnselectAll() override {
     m_selected.clear();
-    journal().add({"highlight", 0, 0, L"unselect all", L""});
+    journal().add({JournalKind::Highlight, 0, 0, L"unselect all", L""});
   }
   std::vector<SmartPtr<IZenmarAPIObject>> GetSelectedObjects() const override { return m_selected; }
 
@@ -62,7 +62,7 @@ public:
   void SetChooserType(int type) override { m_type = type; }
   bool Choose(const std::vector<SmartPtr<IZenmarAPIObject>>& objects) override {
     std::vector<SmartPtr<IAPIObject>> all(objects.begin(), objects.end());
-    journal().add({"highlight", 0, m_type, fmt::format(L"choose (kind {}) ", m_type) + names(all), L""});
+    journal().add({JournalKind::Highlight, 0, m_type, fmt::format(L"choose (kind {}) ", m_type) + names(all), L""});
     bool any = false;
     for (const SmartPtr<IZenmarAPIObject>& o : objects) {
       if (!o) continue;
@@ -77,7 +77,7 @@ public:
   }
   void UnchooseAll() override {
     m_chosen.clear();
-    journal().add({"highlight", 0, 0, L"unhighlight all", L""});
+    journal().add({JournalKind::Highlight, 0, 0, L"unhighlight all", L""});
   }
   std::vector<SmartPtr<IZenmarAPIObject>> GetChosenObjects() const override {
     std::vector<SmartPtr<IZenmarAPIObject>> result;

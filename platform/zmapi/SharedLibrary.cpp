@@ -7,16 +7,18 @@
 
 namespace zenmar {
 
+using zmapi::host::JournalKind;
+
 SharedLibrary::SharedLibrary(const std::wstring& path, bool global, LoadAction onLoad) : m_path(path) {
   const std::string file = zmapi::utf8(path);
   m_handle = file.empty() ? nullptr : dlopen(file.c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
   if (!m_handle) {
     const char* why = dlerror();
     m_error = why ? zmapi::wide(why) : L"no file name";
-    zmapi::host::journal().add({"library", 0, 0, L"cannot load", path});
+    zmapi::host::journal().add({JournalKind::Library, 0, 0, L"cannot load", path});
     return;
   }
-  zmapi::host::journal().add({"library", 0, 0, L"loaded", path});
+  zmapi::host::journal().add({JournalKind::Library, 0, 0, L"loaded", path});
   if (onLoad) onLoad(m_handle);
 }
 
@@ -27,7 +29,7 @@ SharedLibrary::~SharedLibrary() {
 void* SharedLibrary::GetImpl(const char* name, bool report) const {
   if (!m_handle || !name) return nullptr;
   void* entry = dlsym(m_handle, name);
-  if (!entry && report) zmapi::host::journal().add({"library", 0, 0, L"no entry " + zmapi::wide(name), m_path});
+  if (!entry && report) zmapi::host::journal().add({JournalKind::Library, 0, 0, L"no entry " + zmapi::wide(name), m_path});
   return entry;
 }
 
@@ -35,7 +37,7 @@ void SharedLibrary::UnLoad() {
   if (!m_handle) return;
   dlclose(m_handle);
   m_handle = nullptr;
-  zmapi::host::journal().add({"library", 0, 0, L"unloaded", m_path});
+  zmapi::host::journal().add({JournalKind::Library, 0, 0, L"unloaded", m_path});
 }
 
 }  // namespace zenmar

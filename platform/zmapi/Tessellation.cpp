@@ -179,7 +179,7 @@ SmartPtr<IExternalTessellationObject> TessellationManager::CreateObject() {
   SmartPtr<MeshObject> object = makeObject<MeshObject>(this, id, false);
   m_live.push_back({SmartPtr<IAPIObject>(object), &object->state()});
   m_requests.push_back({TessellationRequest::Create, {id}});
-  journal().add({"preview", id, 0, L"object made", L""});
+  journal().add({JournalKind::Preview, id, 0, L"object made", L""});
   return SmartPtr<IExternalTessellationObject>(object);
 }
 
@@ -188,7 +188,7 @@ SmartPtr<IExternalTextObject> TessellationManager::CreateTextObject() {
   SmartPtr<TextObject> object = makeObject<TextObject>(this, id);
   m_live.push_back({SmartPtr<IAPIObject>(object), &object->state()});
   m_requests.push_back({TessellationRequest::CreateText, {id}});
-  journal().add({"preview", id, 0, L"text made", L""});
+  journal().add({JournalKind::Preview, id, 0, L"text made", L""});
   return SmartPtr<IExternalTextObject>(object);
 }
 
@@ -206,7 +206,7 @@ SmartPtr<IExternalTextObject> TessellationManager::FindTextObject(int id) const 
 
 bool TessellationManager::DeleteObjects(const std::vector<int>& ids) {
   m_requests.push_back({TessellationRequest::Delete, ids});
-  journal().add({"preview", 0, 0, L"objects deleted: " + idList(ids), L""});
+  journal().add({JournalKind::Preview, 0, 0, L"objects deleted: " + idList(ids), L""});
   bool any = false;
   for (int id : ids) {
     auto it = std::find_if(m_live.begin(), m_live.end(), [&](const Entry& e) { return e.state->id == id; });
@@ -221,7 +221,7 @@ bool TessellationManager::DeleteObjects(const std::vector<int>& ids) {
 
 bool TessellationManager::SetVisible(const std::vector<int>& ids, bool visible) {
   m_requests.push_back({TessellationRequest::Visibility, ids, visible});
-  journal().add({"preview", 0, visible ? 1 : 0, (visible ? L"shown: " : L"hidden: ") + idList(ids), L""});
+  journal().add({JournalKind::Preview, 0, visible ? 1 : 0, (visible ? L"shown: " : L"hidden: ") + idList(ids), L""});
   bool any = false;
   for (const Entry& e : m_live)
     if (std::find(ids.begin(), ids.end(), e.state->id) != ids.end()) {
@@ -237,7 +237,7 @@ void TessellationManager::removeObject(int id) {
   SmartPtr<IAPIObject> keep = it->object;
   m_live.erase(it);
   m_requests.push_back({TessellationRequest::Remove, {id}});
-  journal().add({"preview", id, 0, L"object removed", L""});
+  journal().add({JournalKind::Preview, id, 0, L"object removed", L""});
 }
 
 std::vector<const TessellationState*> TessellationManager::objects() const {

@@ -3,6 +3,7 @@
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
+#include "IconUtil/FontDatabase.h"
 #include "QT/QtStrings.h"
 #include "ZenmarAppl.h"
 
@@ -15,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -169,15 +173,45 @@ void QLayersDialog::init() {
   qApp->installEventFilter(this);
 }
 
+void QLayersDialog::setupIcon(QPushButton* button, QChar glyph, IconSource source) {
+  button->setIcon(QIcon(getIcon(glyph, source, static_cast<std::size_t>(button->height()))));
+  button->setStyleSheet(QString::fromLatin1(kIconButtonSheet));
+}
+
+void QLayersDialog::registerModuleFonts() {
+  AppFontsPtr& fonts = FontDatabase::Instance().AddAppFonts(compositeAppId, toQ(getLibraryPathFolder()));
+  const QString* families[] = {&compositeBase, &compositeAccent, &compositeColor1, &compositeColor2,
+                               &compositeColor3};
+  for (int layer = 0; layer < 5; ++layer) fonts->Assign(static_cast<IconFontType>(layer), *families[layer]);
+}
+
 void QLayersDialog::initBaseUI() {
+  registerModuleFonts();
   connect(pb_add_lay, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddLay(); }); });
   connect(pb_add_ply, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddPly(); }); });
   connect(pb_edit, &QPushButton::clicked, this, [this] { leaveWith([this] { onEdit(); }); });
   connect(pb_ok, &QPushButton::clicked, this, &QLayersDialog::onAccept);
   connect(pb_cancel, &QPushButton::clicked, this, &QLayersDialog::reject);
   connect(pb_help, &QPushButton::clicked, this, [] { ZenmarAppl::OpenHelp(getLibraryPath(), kHelpTopic); });
-  // The complete structure is the representation this navigator shows.
-  cb_represent->addItem(LoadStringQ(IDS_STRUCTURE_TREE_COLUMN));
+  // The item index is the representation's value.
+  const std::size_t comboHeight = static_cast<std::size_t>(std::max(cb_represent->minimumHeight(), 28));
+  const std::pair<char16_t, int> representations[] = {
+      {0xE007, IDS_STRUCTURE_TREE_COLUMN}, {0xE003, 10208}, {0xE002, 10114}, {0xE02E, 10964}};
+  for (const auto& [glyph, text] : representations)
+    cb_represent->addItem(QIcon(getIcon(QChar(glyph), IconSource::is_app, comboHeight)), LoadStringQ(text));
+
+  const std::tuple<QPushButton*, char16_t, IconSource> icons[] = {
+      {pb_copy, 0xE0A1, IconSource::is_zenmar},      {pb_up, 0xF701, IconSource::is_zenmar},
+      {pb_down, 0xF702, IconSource::is_zenmar},      {pb_add_lay, 0xE003, IconSource::is_app},
+      {pb_add_ply, 0xE002, IconSource::is_app},      {pb_add_group, 0xE577, IconSource::is_zenmar},
+      {pb_remove, 0xF705, IconSource::is_zenmar},    {pb_edit, 0xF706, IconSource::is_zenmar},
+      {pb_refresh_plies, 0xE930, IconSource::is_zenmar}, {pb_rectify, 0xE006, IconSource::is_app},
+      {pb_save_as, 0xE0B2, IconSource::is_zenmar},   {pb_load_from, 0xE0B1, IconSource::is_zenmar},
+      {pb_drape, 0xE02E, IconSource::is_app},        {pb_deviation_analisys, 0xE01C, IconSource::is_app},
+      {pb_edit_drape, 0xE005, IconSource::is_app}};
+  for (const auto& [button, glyph, source] : icons) setupIcon(button, QChar(glyph), source);
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  setWindowIcon(QIcon(getIcon(QChar(0xE007), IconSource::is_app, static_cast<std::size_t>(titleBar))));
 }
 
 void QLayersDialog::fill(CompositeAppMngPtr appMng) {

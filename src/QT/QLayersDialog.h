@@ -56,6 +56,10 @@ private:
   void setEnableButtons(bool addPly, bool addGroup, bool edit, bool copy, bool remove, bool up, bool down,
                         bool refreshPlies, bool rectify, bool drape, bool deviationAnalisys, bool editDrape);
   QPushButton* addButton(const char* name, int tipId, bool enabled);
+  // Draws the glyph at the button's height as its icon.
+  void setupIcon(QPushButton* button, QChar glyph, IconSource source);
+  // Registers the module's icon fonts from its data folder and binds their five layers.
+  static void registerModuleFonts();
 
   CompositeAppMngPtr m_appMng;
   NavigatorPtr m_editor;

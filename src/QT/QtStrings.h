@@ -3,6 +3,9 @@
 // strings and back.
 #include "GlobalDefines.h"
 
+#include "QT/utility.h"
+
+#include <QPixmap>
 #include <QString>
 #include <string>
 
@@ -17,3 +20,10 @@ inline std::wstring toC(const QString& text) {
 inline QString LoadStringQ(int id) {
   return toQ(LoadString(id));
 }
+
+// A glyph of the host's or the module's icon fonts drawn as a square pixmap
+// for a widget `size` pixels high.
+QPixmap getIcon(QChar glyph, IconSource source, std::size_t size);
+
+// Shows a folder in the desktop's file browser.
+void openFolder(const std::wstring& path);

@@ -4,6 +4,7 @@
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "QT/CDrawDelegate.h"
 #include "QT/QtStrings.h"
 
 #include "AngleNames.h"
@@ -298,6 +299,7 @@ TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
   setStyleSheet(QStringLiteral("QTreeWidget{background-color:white;}\nQTreeWidget:focus{border: 2px solid #33cce5;}\n"
                                "QLineEdit{border:none;}\nQTreeWidget::item:focus{background-color:#d0f2f9;border: 1px "
                                "solid #85dfef;}"));
+  setItemDelegate(createDrawDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   header()->setMinimumSectionSize(20);
   connect(header(), &QHeaderView::sectionMoved, this, &TreeWidget::onSectionMoved);

@@ -5,6 +5,7 @@
 // rebuild and keeps the column widths, visibility and order in the
 // configuration.
 #include "GlobalDefines.h"
+#include "QT/TableRow.h"
 #include "QT/utility.h"
 
 #include <QTreeWidget>

@@ -122,30 +122,6 @@ NameColumnTable getNameColumn(int pos, TreeRepState treeState) {
   return N::structures;
 }
 
-const TableItem* TableRow::getItemByNavigatorType(NameColumnTable type) const {
-  for (const TableItem& item : m_items)
-    if (item.m_type == type) return &item;
-  return nullptr;
-}
-
-void TableRow::setValue(NameColumnTable type, std::wstring value) {
-  for (TableItem& item : m_items)
-    if (item.m_type == type) {
-      item.m_value = std::move(value);
-      return;
-    }
-}
-
-std::wstring TableRow::getValue(NameColumnTable type) const {
-  const TableItem* item = getItemByNavigatorType(type);
-  return item ? item->m_value : std::wstring();
-}
-
-bool TableRow::isItemVisible(NameColumnTable type) const {
-  const TableItem* item = getItemByNavigatorType(type);
-  return item && item->m_visible;
-}
-
 bool isOnly(const std::vector<EditObject>& items, const std::vector<EditObjType>& types) {
   for (const EditObject& item : items) {
     bool found = false;

@@ -104,25 +104,8 @@ int getColumnPos(NameColumnTable type, TreeRepState treeState);
 // The kind shown at a tree column; `structures` where no column stands.
 NameColumnTable getNameColumn(int pos, TreeRepState treeState);
 
-// One cell of a structure-table row.
-struct TableItem {
-  NameColumnTable m_type;
-  std::wstring m_value;
-  bool m_visible;
-};
-
-// One row of the structure table; lookups take the first cell of a kind.
-struct TableRow {
-  void insert(NameColumnTable type, std::wstring value, bool visible) {
-    m_items.push_back({type, std::move(value), visible});
-  }
-  const TableItem* getItemByNavigatorType(NameColumnTable type) const;
-  void setValue(NameColumnTable type, std::wstring value);
-  std::wstring getValue(NameColumnTable type) const;
-  bool isItemVisible(NameColumnTable type) const;
-
-  std::vector<TableItem> m_items;
-};
+// Which icon fonts draw a glyph: the host's or the module's own.
+enum class IconSource : int { is_zenmar = 0, is_app = 1 };
 
 // Whether every object is of one of the kinds (true for no objects).
 bool isOnly(const std::vector<EditObject>& items, const std::vector<EditObjType>& types);

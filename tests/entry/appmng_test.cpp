@@ -24,7 +24,7 @@ TEST_F(AppMngTest, FoldersAreCreatedOnceWithTheirIdentity) {
   IUserFolderPtr composite = manager->getCompositeFolder();
   ASSERT_TRUE(composite);
   EXPECT_TRUE(isSameObject(composite, manager->getCompositeFolder()));
-  EXPECT_EQ(entries("folder").size(), 1u) << "the views folder is made only when asked for";
+  EXPECT_EQ(entries(Kind::Folder).size(), 1u) << "the views folder is made only when asked for";
 
   IUserFolderPtr views = manager->getViewsFolder();
   ASSERT_TRUE(views);
@@ -45,7 +45,7 @@ TEST_F(AppMngTest, FoldersAreCreatedOnceWithTheirIdentity) {
   // A second manager of the same document finds the folders the first made.
   auto second = makeManager();
   EXPECT_TRUE(isSameObject(second->getCompositeFolder(), composite));
-  EXPECT_EQ(entries("folder").size(), 2u);
+  EXPECT_EQ(entries(Kind::Folder).size(), 2u);
 }
 
 TEST_F(AppMngTest, ConstantAnswers) {

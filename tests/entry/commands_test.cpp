@@ -33,11 +33,11 @@ TEST_F(CommandsTest, OnlyTheTableRowsAreCommands) {
 TEST_F(CommandsTest, HelpOpensTheModuleFileAtTopicTwoWithoutADocument) {
   session.closeDocument();
   EXPECT_TRUE(Command::runCommand(24, L""));
-  auto help = entries("help");
+  auto help = entries(Kind::Help);
   ASSERT_EQ(help.size(), 1u);
   EXPECT_EQ(help[0].id, 2);
   EXPECT_EQ(help[0].detail, getLibraryPath());
-  EXPECT_TRUE(entries("message").empty());
+  EXPECT_TRUE(entries(Kind::Message).empty());
 }
 
 TEST_F(CommandsTest, ResetNavigatorStoresTheRecordWithTheDefaultPlace) {
@@ -76,22 +76,22 @@ TEST_F(CommandsTest, ResetNavigatorKeepsTheUsersOtherSettings) {
 TEST_F(CommandsTest, WithoutA3DDocumentTheRoadStopsWithAnError) {
   session.newDocument(zmDocumentDrawing, L"Sheet");
   run(25);
-  auto messages = entries("message");
+  auto messages = entries(Kind::Message);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].id, 10422);
   EXPECT_EQ(messages[0].text, LoadString(10422));
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
 }
 
 TEST_F(CommandsTest, TheLayupCheckNeedsALayupThatPassesTheFilter) {
   StubCommand command;
   EXPECT_FALSE(command.hasFilteredLayups(nullptr));
-  EXPECT_TRUE(entries("balloon").empty()) << "no editor: no message";
+  EXPECT_TRUE(entries(Kind::Balloon).empty()) << "no editor: no message";
 
   auto editor = std::make_shared<vcm3D::ImpVisualCompositeEditor>();
   editor->init({}, std::nullopt, {});
   EXPECT_FALSE(command.hasFilteredLayups(editor));
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons[0].text, LoadString(10237));
   EXPECT_EQ(balloons[0].type, zmMessageInformation);

@@ -58,7 +58,7 @@ protected:
   }
   int pagesAlive() const {
     int alive = 0;
-    for (const auto& e : entries("page")) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
+    for (const auto& e : entries(Kind::Page)) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
     return alive;
   }
   void plantVariable(const std::wstring& note, double value) {
@@ -132,7 +132,7 @@ TEST_F(PropertiesTest, EditsAreWrittenIntoThePlysRecordAndName) {
   EXPECT_EQ(apply(*page, 3021, PropertyValue(false)), 1);
   EXPECT_EQ(apply(*page, 3010, PropertyValue(std::wstring(L"R01"))), 1);
   int aboutToChange = 0;
-  for (const auto& e : entries("page")) aboutToChange += e.type == 2;
+  for (const auto& e : entries(Kind::Page)) aboutToChange += e.type == 2;
   EXPECT_EQ(aboutToChange, 3) << "each edit tells the host first";
   page.reset();
 
@@ -154,8 +154,8 @@ TEST_F(PropertiesTest, MaterialChoiceTakesTheFirstMaterialAndCancelChangesNothin
   EXPECT_FALSE(material.IsReadOnly());
 
   EXPECT_FALSE(page->OnChoiceProperty(&material)) << "nothing queued: the user cancelled";
-  ASSERT_EQ(entries("catalogue").size(), 1u);
-  EXPECT_EQ(entries("catalogue")[0].detail, ocm3D::defLocation());
+  ASSERT_EQ(entries(Kind::Catalogue).size(), 1u);
+  EXPECT_EQ(entries(Kind::Catalogue)[0].detail, ocm3D::defLocation());
 
   getTolmeraIntegrator()->queueChoice({L"<material name=\"Carbon T300\" />", L"<material name=\"Glass\" />"});
   EXPECT_TRUE(page->OnChoiceProperty(&material));

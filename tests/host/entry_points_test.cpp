@@ -14,7 +14,8 @@ class EntryPointsTest : public ::testing::Test {
 protected:
   void SetUp() override { host::journal().clear(); }
   bool load() { return session.loadModule(zenmar::Session::defaultModulePath()); }
-  std::vector<host::JournalEntry> entries(const std::string& kind) const { return host::journal().ofKind(kind); }
+  using Kind = host::JournalKind;
+  std::vector<host::JournalEntry> entries(Kind kind) const { return host::journal().ofKind(kind); }
   std::vector<zmEvent::EventWatcherPtr> watchersOf(const std::wstring& lib) const {
     std::vector<zmEvent::EventWatcherPtr> result;
     for (auto& w : zmEvent::host::watchers())
@@ -41,19 +42,19 @@ TEST_F(EntryPointsTest, LoadingRegistersTheFourCallbacksInOrder) {
   session.newDocument(zmDocumentPart);
   ASSERT_TRUE(load());
   std::vector<int> places;
-  for (const auto& e : entries("library"))
+  for (const auto& e : entries(Kind::Library))
     if (e.type != 0) places.push_back(e.type);
   EXPECT_EQ(places, (std::vector<int>{1, 2, 7, 4}));
   EXPECT_EQ(session.menuId(), 2001);
-  ASSERT_EQ(entries("menu").size(), 1u);
-  EXPECT_EQ(entries("menu")[0].id, 2001);
+  ASSERT_EQ(entries(Kind::Menu).size(), 1u);
+  EXPECT_EQ(entries(Kind::Menu)[0].id, 2001);
 }
 
 TEST_F(EntryPointsTest, LoadingSucceedsOnAHostWithoutDocumentsOrLibraryManager) {
   session.app().setHasDocuments(false);
   session.app().setHasLibraryManager(false);
   EXPECT_TRUE(load());
-  EXPECT_EQ(entries("library").back().text, L"LoadZenmarLibrary answered true");
+  EXPECT_EQ(entries(Kind::Library).back().text, L"LoadZenmarLibrary answered true");
   EXPECT_EQ(watchersOf(L"Torvela").size(), 1u) << "only the application watcher";
 }
 
@@ -85,14 +86,14 @@ TEST_F(EntryPointsTest, AnotherHostVersionIsReportedAndTheCommandStillRuns) {
     host::journal().clear();
     session.setVersion(major, minor);
     session.runCommand(25);
-    ASSERT_EQ(entries("message").size(), 1u);
-    EXPECT_EQ(entries("message")[0].id, 10037);
-    EXPECT_EQ(entries("storage").size(), 1u);
+    ASSERT_EQ(entries(Kind::Message).size(), 1u);
+    EXPECT_EQ(entries(Kind::Message)[0].id, 10037);
+    EXPECT_EQ(entries(Kind::Storage).size(), 1u);
   }
   host::journal().clear();
   session.setVersion(25, 0);
   session.runCommand(25);
-  EXPECT_TRUE(entries("message").empty());
+  EXPECT_TRUE(entries(Kind::Message).empty());
 }
 
 TEST_F(EntryPointsTest, CommandsResetTheHostsErrorFirst) {
@@ -110,8 +111,8 @@ TEST_F(EntryPointsTest, WithoutAnApplicationNothingRuns) {
   host::journal().clear();
   session.runCommand(24);
   session.runCommand(25);
-  EXPECT_TRUE(entries("help").empty());
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Help).empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
 }
 
 TEST_F(EntryPointsTest, CommandStateAsksTheNavigatorOrTheRunningProcess) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPointer>
@@ -32,6 +33,14 @@ protected:
     return all;
   }
   void press(const char* name) { dialog()->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
+  // Whether an icon paints anything.
+  static bool painted(const QIcon& icon) {
+    QImage image = icon.pixmap(24, 24).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+  }
   std::shared_ptr<Configuration> storedConfiguration() {
     auto appMng = std::make_shared<vcm3D::CompositeAppMng>(document3D(), nullptr);
     appMng->readConfig();
@@ -59,6 +68,15 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   EXPECT_EQ(all[4]->text(step), "3");
   EXPECT_EQ(all[6]->text(step), "5");
 
+  // Every icon button and every representation carries an icon drawn from the icon fonts.
+  for (QAbstractButton* button : dialog()->findChildren<QAbstractButton*>())
+    if (button->objectName().startsWith(QStringLiteral("pb_")) && button->text().isEmpty())
+      EXPECT_TRUE(painted(button->icon())) << button->objectName().toStdString();
+  auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
+  ASSERT_EQ(combo->count(), 4);
+  for (int i = 0; i < combo->count(); ++i) EXPECT_TRUE(painted(combo->itemIcon(i))) << i;
+  if (const char* shot = std::getenv("TORVELA_SHOT")) dialog()->grab().save(QString::fromLocal8Bit(shot));
+
   // A second run refills the one dialog.
   QWidget* first = QtApp::navigatorWidget();
   Command::runCommand(4, L"");
@@ -68,7 +86,7 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   // A host process beginning closes it without saving.
   session.journal().clear();
   zmEvent::host::raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument>(document3D()), 7);
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(QtApp::isRunNavigator());
   LibCommandState(4, enable, checked, reason);
   EXPECT_EQ(checked, 0);
@@ -96,9 +114,9 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
     press(c.button);
     EXPECT_FALSE(QtApp::isRunNavigator());
     // The settings were written before the command ran, and its process started.
-    EXPECT_FALSE(entries("storage").empty());
+    EXPECT_FALSE(entries(Kind::Storage).empty());
     bool started = false;
-    for (const auto& e : entries("process"))
+    for (const auto& e : entries(Kind::Process))
       started = started || (e.text.starts_with(L"started: ") && e.text.find(c.process) != std::wstring::npos);
     EXPECT_TRUE(started);
     // Ended, the process started from the navigator opens it again.
@@ -137,7 +155,7 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   dialog()->tree()->setSectionHidden(name, false);
   session.journal().clear();
   press("pb_cancel");
-  EXPECT_TRUE(entries("storage").empty());
+  EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
 }
 
@@ -163,6 +181,7 @@ TEST_F(NavigatorTest, UnloadLeavesNoDialogOrFilterBehind) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  zenmar::registerHostIconFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -11,6 +11,10 @@
 #include "Host.h"
 #include "Text.h"
 
+#include <pugixml.hpp>
+#include <sstream>
+#include "Text.h"
+
 #include "MbAttribute.h"
 #include "MbCylinderSurface.h"
 #include "MbPlane.h"
@@ -95,10 +99,13 @@ protected:
     return layup;
   }
   // Everything an editor holds, as the record it would write.
-  std::wstring stateOf(const RebuilderBaseImp& editor) {
-    if (!scratch.isDefined()) scratch = add(zmapi::o3d_UserDesignationObject3D);
-    EXPECT_TRUE(editor.writeModel(scratch));
-    return entityOf(scratch)->record();
+  static std::string stateOf(const RebuilderBaseImp& editor) {
+    pugi::xml_document record;
+    pugi::xml_node node = record.append_child("state");
+    editor.saveRecord(node);
+    std::ostringstream out;
+    record.save(out);
+    return out.str();
   }
 
   SmartPtr<Application> app = Application::create();
@@ -107,7 +114,6 @@ protected:
       zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
                             std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"))}),
                         nullptr, std::nullopt, std::nullopt});
-  WrapSomething scratch;
 };
 
 TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReferencesMissing) {
@@ -342,25 +348,35 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
   ply.setAngle(45, typeAngle45);
   ASSERT_TRUE(ply.writeModel(plyObject));
   const std::wstring valid = entityOf(plyObject)->record();
-  const std::wstring before = stateOf(ply);
+  const std::string before = stateOf(ply);
 
+  // Each refused record says why, naming the field, and is kept as stored:
+  // the editor refuses to write over it until a record is read again.
   struct Row {
     const char* what;
     std::wstring record;
+    std::wstring why;
   };
-  for (const Row& r : {Row{"no record", L""}, Row{"not XML", L"this is no record"},
-                       Row{"cut short", valid.substr(0, valid.size() / 2)},
-                       Row{"a layup's record", entityOf(layupObject)->record()},
-                       Row{"unknown format", L"<ply format=\"2\" name=\"Other\"/>"},
-                       Row{"no format", L"<ply name=\"Other\"/>"},
-                       Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>"},
-                       Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" drapeMethod=\"7\"/>"},
-                       Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" related=\"yes\"/>"},
-                       Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>"}}) {
+  for (const Row& r : {Row{"no record", L"", L""}, Row{"not XML", L"this is no record", L"no XML"},
+                       Row{"cut short", valid.substr(0, valid.size() / 2), L"no XML"},
+                       Row{"a layup's record", entityOf(layupObject)->record(), L"record of layup, not of ply"},
+                       Row{"newer format", L"<ply format=\"2\" name=\"Other\"/>", L"format 2"},
+                       Row{"no format", L"<ply name=\"Other\"/>", L"\"format\""},
+                       Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
+                       Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
+                       Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>",
+                           L"\"useLayupMaterial\""},
+                       Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
+                           L"\"cuts/object/ref\""}}) {
     SCOPED_TRACE(r.what);
     entityOf(plyObject)->setRecord(r.record);
     EXPECT_FALSE(ply.readModel(plyObject));
     EXPECT_EQ(stateOf(ply), before);
+    EXPECT_EQ(ply.isUnreadable(), !r.why.empty());
+    EXPECT_NE(ply.getUnreadableReason().find(r.why), std::wstring::npos) << zmapi::utf8(ply.getUnreadableReason());
+    if (r.why.empty()) continue;
+    EXPECT_FALSE(ply.writeModel(plyObject));
+    EXPECT_EQ(entityOf(plyObject)->record(), r.record);
   }
 
   WrapSomething gone = add(zmapi::o3d_UserDesignationObject3D);
@@ -376,16 +392,98 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
   model.layupModel(7)->createDartModel(dm_twoPoint);
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
   for (const wchar_t* record : {L"<compositeModel format=\"1\"><settings prefixPly=\"X\" plyNumber=\"-3\"/></compositeModel>",
+                                L"<compositeModel format=\"1\"><settings plyStep=\"-1\"/></compositeModel>",
                                 L"<compositeModel format=\"1\"><layup key=\"1\"><dart method=\"0\"/></layup></compositeModel>",
                                 L"<model format=\"1\"/>"}) {
     SCOPED_TRACE(zmapi::utf8(record));
     entityOf(folderObject)->setRecord(record);
     EXPECT_FALSE(readModel(folderObject, model));
+    EXPECT_TRUE(model.isUnreadable());
     EXPECT_EQ(model.getSettings().m_PrefixPly, L"Q");
     ASSERT_EQ(model.layupModels().size(), 1u);
     EXPECT_EQ(model.layupModels().begin()->first, 7u);
+    EXPECT_FALSE(writeModel(folderObject, model));
+    EXPECT_EQ(entityOf(folderObject)->record(), record);
   }
+  EXPECT_NE(model.getUnreadableReason().find(L"compositeModel"), std::wstring::npos);
   EXPECT_FALSE(writeModel(gone, model));
+}
+
+TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  struct Row {
+    const char* what;
+    std::wstring field;
+    double angle, thickness;
+  };
+  for (const Row& r : {Row{"angle nan", L"angle=\"nan\"", 0, 0.00025}, Row{"angle 1e308", L"angle=\"1e308\"", 0, 0.00025},
+                       Row{"angle -inf", L"angle=\"-inf\"", 0, 0.00025},
+                       Row{"negative thickness", L"thickness=\"-2\"", 0, 0.00025},
+                       Row{"in range", L"angle=\"-45\" thickness=\"0.5\"", -45, 0.5}}) {
+    SCOPED_TRACE(r.what);
+    entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Kept\" " + r.field + L"/>");
+    PlyBaseEditor ply(*layup);
+    ASSERT_TRUE(ply.readModel(plyObject));
+    EXPECT_EQ(ply.getName(), L"Kept");
+    EXPECT_EQ(ply.getAngle(), r.angle);
+    EXPECT_EQ(ply.getThickness(ThickenssType::common), r.thickness);
+    EXPECT_EQ(ply.getReadNotices().size(), r.angle == -45 ? 0u : 1u);
+  }
+
+  // Counts of the folder's settings: a step of 0 would number every ply alike.
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  EXPECT_EQ(model.getSettings().m_plyStep, CompositeSettings().m_plyStep);
+  EXPECT_EQ(model.getSettings().m_coreStep, 5u);
+  ASSERT_EQ(model.getReadNotices().size(), 1u);
+  EXPECT_NE(model.getReadNotices()[0].find(L"\"settings/plyStep\""), std::wstring::npos);
+}
+
+TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  entityOf(plyObject)->setRecord(
+      L"<ply format=\"1\" name=\"Old\" futureFlag=\"on\" darts=\"4\"><future a=\"1\"><deep/></future>"
+      L"<lcs ref=\"99\" part=\"1\" specified=\"true\"/></ply>");
+  PlyBaseEditor ply(*layup);
+  ASSERT_TRUE(ply.readModel(plyObject));
+  ply.setName(L"New");
+  ply.setLCS(WrapSomething());
+  ply.deleteDart(4);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_string(zmapi::utf8(entityOf(plyObject)->record()).c_str()));
+  pugi::xml_node root = written.child("ply");
+  EXPECT_STREQ(root.attribute("name").value(), "New");
+  EXPECT_STREQ(root.attribute("futureFlag").value(), "on");
+  EXPECT_TRUE(root.child("future").child("deep"));
+  EXPECT_FALSE(root.child("lcs").attribute("ref")) << "a cleared reference stays cleared";
+  EXPECT_FALSE(root.attribute("darts")) << "and so does an emptied list";
+
+  // In the folder's record: unknown settings and unknown content of a kept
+  // layup and dart survive; a removed dart stays removed.
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)->setRecord(
+      L"<compositeModel format=\"1\" extra=\"x\"><settings prefixPly=\"P\" prefixFuture=\"F\"/>"
+      L"<layup key=\"5\" tint=\"red\"><dart id=\"1\" method=\"0\" pin=\"2\"/><dart id=\"2\" method=\"0\"/>"
+      L"<zone id=\"1\"/></layup><notes>kept</notes></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  ASSERT_TRUE(model.layupModel(5)->deleteDartModel(2));
+  ASSERT_TRUE(writeModel(folderObject, model));
+  ASSERT_TRUE(written.load_string(zmapi::utf8(entityOf(folderObject)->record()).c_str()));
+  root = written.child("compositeModel");
+  EXPECT_STREQ(root.attribute("extra").value(), "x");
+  EXPECT_STREQ(root.child("settings").attribute("prefixFuture").value(), "F");
+  EXPECT_STREQ(root.child("notes").text().get(), "kept");
+  pugi::xml_node kept = root.find_child_by_attribute("layup", "key", "5");
+  EXPECT_STREQ(kept.attribute("tint").value(), "red");
+  EXPECT_STREQ(kept.find_child_by_attribute("dart", "id", "1").attribute("pin").value(), "2");
+  EXPECT_FALSE(kept.find_child_by_attribute("dart", "id", "2"));
+  EXPECT_TRUE(kept.child("zone")) << "items of an unknown list are unknown content";
 }
 
 TEST_F(ObjectModelTest, PlyContourIsTheFacePieceHoldingTheStartPoint) {
@@ -1186,10 +1284,12 @@ TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   core.setName(L"Foam");
   ASSERT_TRUE(core.updateModel(0.05));
   core.updateMass();
-  const std::wstring written = stateOf(core);
+  const std::string written = stateOf(core);
+  WrapSomething coreObject = add(zmapi::o3d_UserDesignationObject3D);
+  ASSERT_TRUE(core.writeModel(coreObject));
 
   CoreBaseEditor read(*layup);
-  ASSERT_TRUE(read.readModel(scratch));
+  ASSERT_TRUE(read.readModel(coreObject));
   WrapSomething source;
   read.getSourceCore(source);
   expectNames(source, body, *doc);

@@ -176,7 +176,8 @@ protected:
     auto it = std::find(log.begin(), log.end(), from);
     return Log(it, log.end());
   }
-  std::vector<std::wstring> journalTexts(const std::string& kind) const {
+  using Kind = zmapi::host::JournalKind;
+  std::vector<std::wstring> journalTexts(Kind kind) const {
     std::vector<std::wstring> texts;
     for (const auto& e : zmapi::host::journal().ofKind(kind)) texts.push_back(e.text);
     return texts;

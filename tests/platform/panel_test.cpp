@@ -251,5 +251,5 @@ TEST_F(HelperTest, ScopesRefreshTheWindowOnceAndRestoreWhatTheyChanged) {
   }
   EXPECT_EQ(VG4ProgressBarHelper::shownCount(), 0);
   EXPECT_EQ(EditFeatureHelper::openCount(), 0);
-  EXPECT_EQ(journalTexts("progress"), (std::vector<std::wstring>{L"progress shown", L"progress hidden"}));
+  EXPECT_EQ(journalTexts(Kind::Progress), (std::vector<std::wstring>{L"progress shown", L"progress hidden"}));
 }

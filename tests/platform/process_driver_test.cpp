@@ -93,7 +93,7 @@ TEST_F(ProcessDriverTest, PicksPassTheFilterBeforeTheyAreTaken) {
   EXPECT_TRUE(driver().pick(object(L"face")));
   EXPECT_FALSE(driver().pick(object(L"refused")));
   EXPECT_EQ(log, Log{"take face"});
-  EXPECT_EQ(journalTexts("pick"), (std::vector<std::wstring>{L"taken: \"face\"", L"refused: \"refused\""}));
+  EXPECT_EQ(journalTexts(Kind::Pick), (std::vector<std::wstring>{L"taken: \"face\"", L"refused: \"refused\""}));
 
   EXPECT_TRUE(driver().groupPick({zmapi::IZenmarAPIObjectPtr(object(L"face")), zmapi::IZenmarAPIObjectPtr(object(L"edge"))}));
   EXPECT_EQ(log.back(), "group 2 type -1");

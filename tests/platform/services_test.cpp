@@ -81,7 +81,7 @@ TEST(ZenmarAppl, VersionAndBalloonsAsTheHostShowsThem) {
                           std::wstring(L"/tmp/a.xml"));
   ZenmarAppl::showBalloon(std::wstring(L"Broken {:q} format."), zmMessageWarning, zmButtonSetOk, false,
                           std::wstring(L"x"));
-  auto balloons = host::journal().ofKind("balloon");
+  auto balloons = host::journal().ofKind(host::JournalKind::Balloon);
   ASSERT_EQ(balloons.size(), 2u);
   EXPECT_EQ(balloons[0].text, L"File /tmp/a.xml written.");
   EXPECT_EQ(balloons[0].type, zmMessageInformation);
@@ -170,7 +170,7 @@ TEST(BaseAppMng, ReadsTheStoredConfigurationWhenMadeAndCreatesFoldersOnce) {
   IModelObjectPtr second = manager.getOrCreateFolder(manager.getPart(), L"{F}", 997, 57469, L"Name", true);
   EXPECT_TRUE(IUserFolderPtr(first));
   EXPECT_TRUE(isSameObject(first, second));
-  EXPECT_EQ(host::journal().ofKind("folder").size(), 1u);
+  EXPECT_EQ(host::journal().ofKind(host::JournalKind::Folder).size(), 1u);
   EXPECT_FALSE(manager.getOrCreateFolder(manager.getPart(), L"{G}", 1, 1, L"N", false));
 
   EXPECT_TRUE(manager.writeConfig());

@@ -55,7 +55,7 @@ TEST_F(TessellationTest, ObjectsAreMadeFoundAndDeletedInOneRequest) {
   // An object removes itself; its manager then no longer finds it.
   manager->FindObject(2)->Remove();
   EXPECT_FALSE(manager->FindObject(2));
-  EXPECT_EQ(host::journal().ofKind("preview").back().text, L"object removed");
+  EXPECT_EQ(host::journal().ofKind(host::JournalKind::Preview).back().text, L"object removed");
 }
 
 TEST_F(TessellationTest, ObjectsKeepEveryPropertyAndRefuseListsThatDoNotFit) {

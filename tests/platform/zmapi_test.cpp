@@ -219,8 +219,8 @@ TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
     host::journal().clear();
     EXPECT_FALSE(app->openDocument(path.wstring()));
     EXPECT_EQ(app->documents().size(), before);
-    ASSERT_EQ(host::journal().ofKind("message").size(), 1u);
-    EXPECT_NE(host::journal().ofKind("message")[0].text.find(L"hpx"), std::wstring::npos);
+    ASSERT_EQ(host::journal().ofKind(host::JournalKind::Message).size(), 1u);
+    EXPECT_NE(host::journal().ofKind(host::JournalKind::Message)[0].text.find(L"hpx"), std::wstring::npos);
   }
   EXPECT_FALSE(app->openDocument(tempFile("missing-file.hpx").wstring()));
 }

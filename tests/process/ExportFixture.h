@@ -49,7 +49,7 @@ protected:
     ASSERT_TRUE(session.setControl(kFolder, folder()));
     for (int row : plyRows) ASSERT_TRUE(session.checkRow(kPlies, row, true));
   }
-  std::vector<zmapi::host::JournalEntry> balloons() const { return entries("balloon"); }
+  std::vector<zmapi::host::JournalEntry> balloons() const { return entries(Kind::Balloon); }
 
   static std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

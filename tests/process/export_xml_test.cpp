@@ -260,7 +260,7 @@ TEST_F(XmlExportTest, PliesAreExportedWithTheirStepsAndOffsetsPerLayup) {
   pugi::xml_document doc;
   doc.load_file(file.c_str());
   EXPECT_STREQ(doc.select_node("//LaserProjection/IncludeNormals").node().child_value(), "True");
-  EXPECT_TRUE(entries("balloon").empty());
+  EXPECT_TRUE(entries(Kind::Balloon).empty());
 }
 
 TEST_F(XmlExportTest, DeclinedOverwriteAndUnwritableTargetsLeaveFilesAsTheyWere) {
@@ -272,8 +272,8 @@ TEST_F(XmlExportTest, DeclinedOverwriteAndUnwritableTargetsLeaveFilesAsTheyWere)
   host::dialogs().queueMessage(zmButtonNo);
   ASSERT_TRUE(session.enter());
   EXPECT_EQ(readFile(file), "older");
-  ASSERT_EQ(entries("message").size(), 1u);
-  EXPECT_EQ(entries("message")[0].detail, L"answered No");
+  ASSERT_EQ(entries(Kind::Message).size(), 1u);
+  EXPECT_EQ(entries(Kind::Message)[0].detail, L"answered No");
   EXPECT_TRUE(balloons().empty());
 
   // A folder in the place of the file: it cannot be written, and says so.

@@ -255,7 +255,7 @@ TEST_F(LayupProcessTest, AHoleThatWouldCutTheReferencePointAwayIsRefused) {
   session.pick(L"Skin");
   session.controlCommand(kHoles, CompositeProcessBase::clickInControl);
   EXPECT_FALSE(session.pick(L"Notch")) << "it lies around the origin, the layup's system";
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons[0].text, LoadString(11123));
   EXPECT_EQ(balloons[0].type, zmMessageWarning);
@@ -415,7 +415,7 @@ TEST_F(LayupProcessTest, TheNewSystemButtonRunsTheHostsProcessAndTheRunGoesOn) {
   EXPECT_EQ(EditFeatureHelper::openCount(), 1) << "the feature edit stays open";
   EXPECT_TRUE(running()->getVisualData()) << "and so does the preview";
   bool answeredSubProcess = false;
-  for (const host::JournalEntry& e : entries("process"))
+  for (const host::JournalEntry& e : entries(Kind::Process))
     if (e.type == vzx22::SubProcessStarted) answeredSubProcess = true;
   EXPECT_TRUE(answeredSubProcess);
 
@@ -433,7 +433,7 @@ TEST_F(LayupProcessTest, TheMaterialComesFromTheCatalogue) {
   run(2);
   session.controlCommand(kMaterial, kChooseMaterial);
   EXPECT_EQ(text(kMaterial), L"") << "a cancelled choice changes nothing";
-  auto asked = entries("catalogue");
+  auto asked = entries(Kind::Catalogue);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].detail, ocm3D::defLocation()) << "without a material the choice starts at the default";
   EXPECT_EQ(asked[0].id, static_cast<int>(ocm3D::getPropCodes().size()));
@@ -443,7 +443,7 @@ TEST_F(LayupProcessTest, TheMaterialComesFromTheCatalogue) {
   EXPECT_EQ(text(kMaterial), L"Glass");
   getTolmeraIntegrator()->queueChoice({});
   session.controlCommand(kMaterial, kChooseMaterial);
-  EXPECT_NE(entries("catalogue").back().detail.find(L"id=\"shelf\""), std::wstring::npos)
+  EXPECT_NE(entries(Kind::Catalogue).back().detail.find(L"id=\"shelf\""), std::wstring::npos)
       << "then at the material's own place";
   EXPECT_EQ(text(kMaterial), L"Glass");
   session.controlCommand(kMaterial, CompositeProcessBase::delButton);
@@ -452,7 +452,7 @@ TEST_F(LayupProcessTest, TheMaterialComesFromTheCatalogue) {
 
 TEST_F(LayupProcessTest, EditingAPartWithoutLayupsRunsWithNothingToEdit) {
   run(998);
-  EXPECT_TRUE(entries("balloon").empty()) << "the layup commands need no layup to run";
+  EXPECT_TRUE(entries(Kind::Balloon).empty()) << "the layup commands need no layup to run";
   ASSERT_TRUE(running());
   EXPECT_FALSE(session.pick(L"Skin"));
   EXPECT_FALSE(enterEnabled());

@@ -126,7 +126,7 @@ TEST_F(PlyProcessTest, EscLeavesTheDocumentAsItWas) {
 TEST_F(PlyProcessTest, WithoutALayupOfPliesNothingRuns) {
   run(3);
   EXPECT_FALSE(running());
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons[0].text, LoadString(10237));
 }
@@ -173,7 +173,7 @@ TEST_F(PlyProcessTest, ACutThatWouldTakeTheStartPointAwayIsRefused) {
   session.setControl(kUV, L"0 0");
   session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
   EXPECT_FALSE(session.pick(L"Closed")) << "a closed curve around the start point";
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons[0].text, LoadString(11122));
   EXPECT_TRUE(rows(kCuts).empty());
@@ -216,7 +216,7 @@ TEST_F(PlyProcessTest, AFailedRebuildShowsItsErrorAsABalloon) {
   workPly()->failNextRebuild(L"no area left");
   session.setControl(kAngle, L"90");
   bool shown = false;
-  for (const host::JournalEntry& e : entries("balloon"))
+  for (const host::JournalEntry& e : entries(Kind::Balloon))
     if (e.text == L"no area left") shown = true;
   EXPECT_TRUE(shown);
 }

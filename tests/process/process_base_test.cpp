@@ -136,8 +136,8 @@ TEST_F(ProcessBaseTest, EnterAndHintFollowTheEnterFlagAndHelpOpensTheTopic) {
   process->setEnter(true);
   EXPECT_EQ(process->getHint(), LoadString(10014));
   process->OnButtonClick(8);
-  ASSERT_FALSE(entries("help").empty());
-  EXPECT_EQ(entries("help").back().id, 3);
+  ASSERT_FALSE(entries(Kind::Help).empty());
+  EXPECT_EQ(entries(Kind::Help).back().id, 3);
   EXPECT_EQ(process->getSpecToolBarType(), vzx22::pnEnterEscHelp);
   EXPECT_EQ(process->isEditComp(true), std::optional<bool>(true));
 }
@@ -257,10 +257,10 @@ TEST_F(ProcessBaseTest, ErrorsAndWarningsBecomeBalloons) {
   ASSERT_TRUE(layup);
   layup->setActiveElement(ocm3D::kNoIndex);
   process->warningToBalloon({ocm3D::wt_none, L"nothing"}, 10013);
-  EXPECT_TRUE(entries("balloon").empty());
+  EXPECT_TRUE(entries(Kind::Balloon).empty());
   process->warningToBalloon({ocm3D::wt_errorLayup, L"Bad layup"}, 10013);
   process->warningToBalloon({ocm3D::wt_errorLayup, L"No header"}, 0);
-  auto balloons = entries("balloon");
+  auto balloons = entries(Kind::Balloon);
   ASSERT_EQ(balloons.size(), 2u);
   EXPECT_EQ(balloons[0].text, LoadString(10013) + L"\nBad layup");
   EXPECT_EQ(balloons[0].type, zmMessageWarning);

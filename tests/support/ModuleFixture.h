@@ -20,7 +20,8 @@ protected:
   zmapi::IZenmarDocument3DPtr document3D() const {
     return zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(document));
   }
-  std::vector<zmapi::host::JournalEntry> entries(const std::string& kind) const {
+  using Kind = zmapi::host::JournalKind;
+  std::vector<zmapi::host::JournalEntry> entries(Kind kind) const {
     return zmapi::host::journal().ofKind(kind);
   }
 

@@ -44,7 +44,7 @@ protected:
   // The commands the module asked the host to run, in order.
   std::vector<zmapi::host::JournalEntry> requests() const {
     std::vector<zmapi::host::JournalEntry> found;
-    for (const zmapi::host::JournalEntry& e : entries("command"))
+    for (const zmapi::host::JournalEntry& e : entries(Kind::Command))
       if (e.text == L"requested") found.push_back(e);
     return found;
   }

@@ -1,0 +1,141 @@
+// The kinematic drape: a unit hemisphere at d = 0.075 (24 x 24 nodes, node
+// (11, 11) at the start above (-0.0375, -0.0375)) for 0 and 45 degrees, with
+// the shear figures of its cells; and a 200 x 200-cell net on a saddle of
+// 100,000 triangles. Each runs its baseline in the same run: the kernel's own
+// projection of as many points onto the sphere, and nanoflann's nearest-point
+// queries for as many points on the mesh.
+#include "DrapeNet.h"
+
+#include "MbMeshSurface.h"
+#include "MbSphereSurface.h"
+
+#include <benchmark/benchmark.h>
+#include <nanoflann.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+
+using namespace ocm3D;
+
+namespace {
+
+constexpr double kDegree = Math::pi / 180.0;
+
+SPtr<MbFaceShell> hemisphere() {
+  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 1.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2), MbName(L"S"))});
+}
+
+// z = (x^2 - y^2) / 600 over [-125, 125] x [-100, 100], two triangles per mm square.
+SPtr<MbFaceShell> saddleMesh() {
+  std::vector<MbCartPoint3D> points;
+  std::vector<MbPolymesh::Triangle> triangles;
+  const int nx = 250, ny = 200;
+  for (int b = 0; b <= ny; ++b)
+    for (int a = 0; a <= nx; ++a) {
+      const double x = -125.0 + a, y = -100.0 + b;
+      points.emplace_back(x, y, (x * x - y * y) / 600.0);
+    }
+  auto index = [&](int a, int b) { return static_cast<std::size_t>(a + b * (nx + 1)); };
+  for (int b = 0; b < ny; ++b)
+    for (int a = 0; a < nx; ++a) {
+      triangles.push_back({index(a, b), index(a + 1, b), index(a + 1, b + 1)});
+      triangles.push_back({index(a, b), index(a + 1, b + 1), index(a, b + 1)});
+    }
+  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbMeshSurface>(MbPlacement3D(), MbPolymesh(std::move(points), std::move(triangles))),
+      MbName(L"M"))});
+}
+
+DrapeInput hemisphereInput(double degrees) {
+  DrapeInput input;
+  const double x = -0.0375, y = -0.0375;
+  input.start = {x, y, std::sqrt(1.0 - x * x - y * y)};
+  input.cellSize = 0.075;
+  input.warp = {std::cos(degrees * kDegree), std::sin(degrees * kDegree), 0.0};
+  input.range = DrapeRange{-11, 12, -11, 12};
+  return input;
+}
+
+void reportShear(benchmark::State& state, const DrapeNet& net) {
+  std::vector<double> shear;
+  for (const DrapeCell& cell : net.cells) shear.push_back(cell.shear / kDegree);
+  std::sort(shear.begin(), shear.end());
+  state.counters["cells"] = static_cast<double>(shear.size());
+  if (shear.empty()) return;
+  state.counters["max_deg"] = shear.back();
+  state.counters["mean_deg"] = std::accumulate(shear.begin(), shear.end(), 0.0) / static_cast<double>(shear.size());
+  // The 90th percentile: the value below which 90 % of the cells lie (nearest rank).
+  state.counters["p90_deg"] = shear[static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(shear.size()))) - 1];
+}
+
+template <class Baseline>
+void timeAgainst(benchmark::State& state, const std::function<void()>& work, Baseline baseline) {
+  double drape = 0.0, base = 0.0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    auto t1 = std::chrono::steady_clock::now();
+    baseline();
+    auto t2 = std::chrono::steady_clock::now();
+    drape += std::chrono::duration<double>(t1 - t0).count();
+    base += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["baseline_ms"] = 1e3 * base / static_cast<double>(state.iterations());
+  state.counters["ratio"] = base > 0.0 ? drape / base : 0.0;
+}
+
+void BM_DrapeHemisphere(benchmark::State& state) {
+  DrapeSurface surface(hemisphere());
+  const DrapeInput input = hemisphereInput(static_cast<double>(state.range(0)));
+  DrapeNet net;
+  const MbFace& face = *surface.shell()->GetFace(0);
+  timeAgainst(
+      state, [&] { net = computeDrapeNet(surface, input); },
+      [&] {
+        // The kernel projecting every node of the net once.
+        for (const DrapeNode& node : net.nodes) {
+          double u = 0.0, v = 0.0;
+          face.NearPointProjection(node.place.point, u, v);
+          benchmark::DoNotOptimize(u);
+        }
+      });
+  reportShear(state, net);
+}
+BENCHMARK(BM_DrapeHemisphere)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrapeMesh200x200(benchmark::State& state) {
+  SPtr<MbFaceShell> shell = saddleMesh();
+  DrapeSurface surface(shell);
+  DrapeInput input;
+  input.start = {0.0, 0.0, 0.0};
+  input.cellSize = 0.9;
+  input.range = DrapeRange{-100, 100, -100, 100};
+  DrapeNet net;
+  // The baseline: a k-d tree of the mesh's points answering one nearest
+  // query per node of the net.
+  PointCloud cloud;
+  const auto* mesh = dynamic_cast<const MbMeshSurface*>(shell->GetFace(0)->GetSurface().get());
+  cloud.points = mesh->GetMesh().GetPoints();
+  using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
+  Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  timeAgainst(
+      state, [&] { net = computeDrapeNet(surface, input); },
+      [&] {
+        for (const DrapeNode& node : net.nodes) {
+          const double query[3] = {node.place.point.x, node.place.point.y, node.place.point.z};
+          std::size_t found = 0;
+          double squared = 0.0;
+          tree.knnSearch(query, 1, &found, &squared);
+          benchmark::DoNotOptimize(found);
+        }
+      });
+  state.counters["triangles"] = static_cast<double>(mesh->GetMesh().GetTriangles().size());
+  reportShear(state, net);
+}
+BENCHMARK(BM_DrapeMesh200x200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

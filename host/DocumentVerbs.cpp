@@ -1,0 +1,172 @@
+// Script verbs of the host's frame: the version, documents, the module,
+// its commands, new objects, and what the active document holds.
+#include "ScriptVerbs.h"
+
+#include <map>
+#include <ostream>
+
+namespace zenmar {
+
+namespace {
+
+const std::map<std::wstring, zmapi::DocumentTypeEnum>& documentKinds() {
+  static const std::map<std::wstring, zmapi::DocumentTypeEnum> kinds = {
+      {L"part", zmapi::zmDocumentPart},
+      {L"assembly", zmapi::zmDocumentAssembly},
+      {L"drawing", zmapi::zmDocumentDrawing},
+      {L"fragment", zmapi::zmDocumentFragment},
+  };
+  return kinds;
+}
+
+bool version(Step& step) {
+  int major = 0, minor = 0;
+  const std::wstring& text = step.arg(0);
+  std::size_t dot = text.find(L'.');
+  if (step.size() != 1 || dot == std::wstring::npos || !parseInt(text.substr(0, dot), major) ||
+      !parseInt(text.substr(dot + 1), minor))
+    return step.fail(L"version needs MAJOR.MINOR.");
+  step.session().setVersion(major, minor);
+  return true;
+}
+
+bool newDocument(Step& step) {
+  zmapi::DocumentTypeEnum type = zmapi::zmDocumentPart;
+  if (step.size() > 0) {
+    auto it = documentKinds().find(step.arg(0));
+    if (it == documentKinds().end()) return step.fail(L"unknown document kind " + step.arg(0));
+    type = it->second;
+  }
+  step.session().newDocument(type, step.rest(1));
+  return true;
+}
+
+bool open(Step& step) {
+  if (step.size() == 0) return step.fail(L"open needs a file.");
+  std::filesystem::path file = step.input(step.rest());
+  return step.session().openDocument(file) != nullptr || step.fail(L"the document " + file.wstring() + L" was not opened");
+}
+
+bool save(Step& step) {
+  if (step.size() == 0) return step.fail(L"save needs a file name.");
+  return step.session().saveDocument(step.output(step.rest())) || step.fail(L"the document was not saved");
+}
+
+bool close(Step& step) {
+  if (!step.session().activeDocument()) return step.fail(L"there is no document to close");
+  step.session().closeDocument();
+  return true;
+}
+
+bool load(Step& step) {
+  std::filesystem::path file = step.size() > 0 ? step.input(step.rest()) : Session::defaultModulePath();
+  return step.session().loadModule(file) || step.fail(L"the module " + file.wstring() + L" was not loaded");
+}
+
+bool unload(Step& step) {
+  if (!step.session().moduleLoaded()) return step.fail(L"no module is loaded");
+  step.session().unloadModule();
+  return true;
+}
+
+bool run(Step& step) {
+  int id = 0;
+  if (step.size() != 1 || !step.intArg(0, id) || id < 0) return step.fail(L"run needs a command id.");
+  return step.session().runCommand(static_cast<unsigned>(id)) || step.fail(L"no module is loaded");
+}
+
+bool state(Step& step) {
+  int id = 0;
+  if (step.size() != 1 || !step.intArg(0, id)) return step.fail(L"state needs a command id.");
+  bool enable = true;
+  int checked = 0;
+  std::wstring reason;
+  if (!step.session().commandState(id, enable, checked, reason)) return step.fail(L"no module is loaded");
+  step.print(L"command " + std::to_wstring(id) + L": " + (enable ? L"enabled" : L"disabled") + L", " +
+             (checked ? L"checked" : L"not checked") + (reason.empty() ? L"" : L", " + reason));
+  return true;
+}
+
+bool menu(Step& step) {
+  int id = step.session().menuId();
+  if (id == 0) return step.fail(L"the module has no menu");
+  step.print(L"menu " + std::to_wstring(id));
+  return true;
+}
+
+bool make(Step& step) {
+  auto kind = step.size() == 2 ? objectKinds().find(step.arg(0)) : objectKinds().end();
+  if (kind == objectKinds().end()) return step.fail(L"make needs a kind (point, lcs, curve, ...) and a name.");
+  return step.session().makeObject(kind->second, step.arg(1)) || step.fail(L"there is no part to make the object in");
+}
+
+bool showTree(Step& step) {
+  zmapi::host::Document* doc = step.session().activeDocument();
+  if (!doc) return step.fail(L"there is no active document");
+  std::wostream& out = step.out();
+  out << L"  document " << doc->GetName() << L" (type " << doc->GetDocumentType() << L")\n";
+  zmapi::IPartPtr part = doc->GetWorkPart();
+  if (!part) return true;
+  for (const zmapi::IUserFolderPtr& folder : part->GetUserFolders()) {
+    out << L"  folder \"" << folder->GetName() << L"\" " << folder->GetGuid() << L" command "
+        << folder->GetCommandId() << L" icon " << folder->GetIcon() << L"\n";
+    for (const zmapi::IModelObjectPtr& o : folder->GetObjects()) {
+      bool excluded = o->GetFeature() && o->GetFeature()->isExluded();
+      out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << (excluded ? L" (excluded)" : L"")
+          << L"\n";
+      if (!o->GetFeature()) continue;
+      for (const zmapi::IFeaturePtr& element : o->GetFeature()->GetSubFeatures())
+        out << L"      element \"" << element->GetName() << L"\"\n";
+    }
+  }
+  for (const zmapi::IModelObjectPtr& o : part->GetObjects())
+    out << L"  object \"" << o->GetName() << L"\" type " << o->GetType() << L"\n";
+  return true;
+}
+
+bool showRecord(Step& step) {
+  zmapi::host::Document* doc = step.session().activeDocument();
+  if (!doc) return step.fail(L"there is no active document");
+  std::wstring name = step.rest();
+  if (name.empty()) return step.fail(L"show record needs an object name.");
+  for (zmapi::host::Entity* e : doc->entities())
+    if (e->GetName() == name) {
+      step.out() << L"  record of \"" << name << L"\":\n" << (e->record().empty() ? L"(none)" : e->record()) << L"\n";
+      return true;
+    }
+  return step.fail(L"there is no object named \"" + name + L"\"");
+}
+
+bool showStorage(Step& step) {
+  zmapi::host::Document* doc = step.session().activeDocument();
+  if (!doc) return step.fail(L"there is no active document");
+  std::wstring name = step.rest();
+  bool shown = false;
+  for (const std::wstring& record : doc->storage().GetNames()) {
+    if (!name.empty() && record != name) continue;
+    step.out() << L"  storage \"" << record << L"\":\n" << *doc->storage().Read(record) << L"\n";
+    shown = true;
+  }
+  return shown || name.empty() || step.fail(L"the document stores no text named \"" + name + L"\"");
+}
+
+const bool added = addVerbs({
+    {L"version", L"version MAJOR.MINOR", version},
+    {L"new", L"new [part|assembly|drawing|fragment] [NAME]", newDocument},
+    {L"open", L"open FILE", open},
+    {L"save", L"save FILE", save},
+    {L"close", L"close", close},
+    {L"load", L"load [FILE]", load},
+    {L"unload", L"unload", unload},
+    {L"run", L"run ID", run},
+    {L"state", L"state ID", state},
+    {L"menu", L"menu", menu},
+    {L"make", L"make KIND NAME", make},
+    {L"show tree", L"show tree", showTree},
+    {L"show record", L"show record NAME", showRecord},
+    {L"show storage", L"show storage [NAME]", showStorage},
+});
+
+}  // namespace
+
+}  // namespace zenmar

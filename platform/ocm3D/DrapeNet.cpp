@@ -1,0 +1,446 @@
+#include "DrapeNet.h"
+
+#include "PlyOutline.h"
+
+#include "MbCartPoint.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <queue>
+#include <tuple>
+
+namespace ocm3D {
+
+namespace {
+
+constexpr double kHalfPi = 0.5 * Math::pi;
+// Newton steps of one node; a node that needs more is left out.
+constexpr int kMaxNewtonSteps = 40;
+// The residuals are relative to the cell size (lengths) or plain (cosines).
+constexpr double kConverged = 1e-13;
+constexpr double kGoodEnough = 1e-9;
+
+using Residual = std::function<Eigen::Vector2d(const DrapePlace&)>;
+
+// A unit vector perpendicular to the unit `normal`.
+MbVector3D perpendicular(const MbVector3D& normal) {
+  const MbVector3D axis = std::fabs(normal.x) < 0.6 ? MbVector3D(1.0, 0.0, 0.0) : MbVector3D(0.0, 1.0, 0.0);
+  return normal.Cross(axis).Unit();
+}
+
+// Finds the place where `residual` vanishes, moving from `guess` in the
+// tangent plane there and projecting back onto the surface. Newton's method
+// with a Jacobian by central differences, renewed when a step gains less
+// than half; steps are held to `scale` (mm).
+bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double scale, const Residual& residual,
+                    DrapePlace& found) {
+  const MbVector3D t1 = perpendicular(guess.normal.Unit());
+  const MbVector3D t2 = guess.normal.Unit().Cross(t1);
+  auto at = [&](const Eigen::Vector2d& x, DrapePlace& place) {
+    return surface.project(guess.point + t1 * x[0] + t2 * x[1], place);
+  };
+  Eigen::Vector2d x(0.0, 0.0);
+  DrapePlace place;
+  if (!at(x, place)) return false;
+  Eigen::Vector2d f = residual(place);
+  Eigen::Matrix2d jacobian;
+  bool fresh = false;
+  const double h = 1e-6 * scale;
+  for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    if (!f.allFinite()) return false;
+    if (f.lpNorm<Eigen::Infinity>() < kConverged) break;
+    if (!fresh) {
+      for (int c = 0; c < 2; ++c) {
+        Eigen::Vector2d ahead = x, behind = x;
+        ahead[c] += h;
+        behind[c] -= h;
+        DrapePlace pa, pb;
+        if (!at(ahead, pa) || !at(behind, pb)) return false;
+        jacobian.col(c) = (residual(pa) - residual(pb)) / (2.0 * h);
+      }
+      fresh = true;
+      if (!jacobian.allFinite() || std::fabs(jacobian.determinant()) * scale * scale < 1e-10) return false;
+    }
+    Eigen::Vector2d move = -jacobian.partialPivLu().solve(f);
+    if (move.norm() > scale) move *= scale / move.norm();
+    DrapePlace next;
+    if (!at(x + move, next)) return false;
+    const Eigen::Vector2d g = residual(next);
+    if (!(g.norm() < 0.5 * f.norm())) fresh = false;
+    x += move;
+    place = next;
+    f = g;
+  }
+  if (!f.allFinite() || f.lpNorm<Eigen::Infinity>() > kGoodEnough) return false;
+  found = place;
+  return true;
+}
+
+class NetBuilder {
+public:
+  NetBuilder(const DrapeSurface& surface, const DrapeInput& input, DrapeNet& net)
+      : m_surface(surface), m_input(input), m_net(net), m_d(input.cellSize) {}
+
+  void build();
+
+private:
+  int width() const { return m_net.range.iMax - m_net.range.iMin + 1; }
+  bool inRange(int i, int j) const {
+    return i >= m_net.range.iMin && i <= m_net.range.iMax && j >= m_net.range.jMin && j <= m_net.range.jMax;
+  }
+  std::size_t slot(int i, int j) const {
+    return static_cast<std::size_t>((i - m_net.range.iMin) + (j - m_net.range.jMin) * width());
+  }
+  bool placed(int i, int j) const { return inRange(i, j) && m_net.nodes[slot(i, j)].placed; }
+  const DrapePlace& at(int i, int j) const { return m_net.nodes[slot(i, j)].place; }
+  void place(int i, int j, const DrapePlace& where);
+
+  // The generator from the start along (di, dj), first leaving along `direction`.
+  void geodesic(int di, int dj, MbVector3D direction);
+  void curve(int di, const std::vector<MbCartPoint3D>& points, double from);
+  // The neighbours (i + a, j), (i, j + b) and the corner (i + a, j + b) are
+  // placed: the node may be placed from them.
+  bool hasPair(int i, int j, int a, int b) const { return placed(i + a, j) && placed(i, j + b) && placed(i + a, j + b); }
+  bool fill(int i, int j);
+  bool fillFrom(int i, int j, int a, int b);
+  void offer(int i, int j);
+  void collectCells();
+
+  const DrapeSurface& m_surface;
+  const DrapeInput& m_input;
+  DrapeNet& m_net;
+  double m_d;
+  std::vector<char> m_tried;
+  // Nodes waiting to be placed: those on priority faces first, then nearer
+  // the start point (fewer steps along the fibres) first.
+  using Entry = std::tuple<int, int, int, int>;  // rank, steps, i, j
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+};
+
+void NetBuilder::place(int i, int j, const DrapePlace& where) {
+  DrapeNode& node = m_net.nodes[slot(i, j)];
+  node.placed = true;
+  node.place = where;
+  node.inside = !m_input.inside || m_input.inside(where);
+}
+
+void NetBuilder::geodesic(int di, int dj, MbVector3D direction) {
+  int i = 0, j = 0;
+  while (inRange(i + di, j + dj)) {
+    const DrapePlace from = at(i, j);
+    const MbVector3D side = from.normal.Cross(direction).Unit();
+    DrapePlace guess;
+    if (!m_surface.project(from.point + direction * m_d, guess)) return;
+    // At the cell size from the last node, leaving it straight on.
+    Residual straight = [&](const DrapePlace& p) {
+      return Eigen::Vector2d((m_surface.distance(from, p) - m_d) / m_d, m_surface.direction(from, p).Dot(side));
+    };
+    DrapePlace next;
+    if (!solveOnSurface(m_surface, guess, m_d, straight, next) || m_surface.direction(from, next).Dot(direction) <= 0.0)
+      return;
+    i += di;
+    j += dj;
+    place(i, j, next);
+    direction = -m_surface.direction(next, from);
+  }
+}
+
+// The point at chord `length` from `from` going along the polyline from its
+// parameter `s` (segment index plus fraction) in the sense `sense`;
+// the parameter moves on to that point. False past the polyline's end.
+bool alongPolyline(const std::vector<MbCartPoint3D>& points, const MbCartPoint3D& from, double length, int sense,
+                   double& s, MbCartPoint3D& found) {
+  const double last = static_cast<double>(points.size() - 1);
+  auto pointAt = [&](double t) {
+    const std::size_t k = std::min(static_cast<std::size_t>(t), points.size() - 2);
+    return points[k] + (points[k + 1] - points[k]) * (t - static_cast<double>(k));
+  };
+  // Walk segment by segment until the distance from `from` passes `length`.
+  double t = s;
+  for (std::size_t guard = 0; guard <= points.size(); ++guard) {
+    double end = sense > 0 ? std::floor(t) + 1.0 : std::ceil(t) - 1.0;
+    if (end < 0.0 || end > last) return false;
+    if (pointAt(end).DistanceToPoint(from) >= length) {
+      // The crossing on [t, end]: |p(t') - from| = length, by bisection.
+      double a = t, b = end;
+      for (int k = 0; k < 100; ++k) {
+        const double m = 0.5 * (a + b);
+        (pointAt(m).DistanceToPoint(from) < length ? a : b) = m;
+      }
+      s = 0.5 * (a + b);
+      found = pointAt(s);
+      return true;
+    }
+    t = end;
+  }
+  return false;
+}
+
+void NetBuilder::curve(int di, const std::vector<MbCartPoint3D>& points, double from) {
+  double s = from;
+  for (int i = di; inRange(i, 0); i += di) {
+    MbCartPoint3D onCurve;
+    DrapePlace next;
+    if (!alongPolyline(points, at(i - di, 0).point, m_d, di, s, onCurve) || !m_surface.project(onCurve, next)) return;
+    place(i, 0, next);
+  }
+}
+
+bool NetBuilder::fillFrom(int i, int j, int a, int b) {
+  const DrapePlace& A = at(i + a, j);
+  const DrapePlace& B = at(i, j + b);
+  const DrapePlace& C = at(i + a, j + b);
+  DrapePlace guess;
+  if (!m_surface.project(A.point + (B.point - C.point), guess)) return false;
+  Residual sides = [&](const DrapePlace& p) {
+    return Eigen::Vector2d((m_surface.distance(A, p) - m_d) / m_d, (m_surface.distance(B, p) - m_d) / m_d);
+  };
+  DrapePlace found;
+  // The other crossing of the two circles is the corner itself, or near it
+  // when the net folds: such a node is no node of the net.
+  if (!solveOnSurface(m_surface, guess, m_d, sides, found) || m_surface.distance(C, found) < 0.2 * m_d) return false;
+  place(i, j, found);
+  return true;
+}
+
+// From the neighbours toward the start point when they are there, else from
+// any placed pair.
+bool NetBuilder::fill(int i, int j) {
+  const int si = i > 0 ? -1 : 1, sj = j > 0 ? -1 : 1;
+  for (auto [a, b] : {std::pair{si, sj}, std::pair{si, -sj}, std::pair{-si, sj}, std::pair{-si, -sj}})
+    if (hasPair(i, j, a, b) && fillFrom(i, j, a, b)) return true;
+  return false;
+}
+
+void NetBuilder::offer(int i, int j) {
+  if (!inRange(i, j) || placed(i, j) || m_tried[slot(i, j)]) return;
+  std::optional<std::pair<int, int>> pair;
+  for (int a : {-1, 1})
+    for (int b : {-1, 1})
+      if (!pair && hasPair(i, j, a, b)) pair = std::pair{a, b};
+  if (!pair) return;
+  int rank = 0;
+  if (!m_input.priorityFaces.empty()) {
+    const auto [a, b] = *pair;
+    DrapePlace guess;
+    const bool onPriority =
+        m_surface.project(at(i + a, j).point + (at(i, j + b).point - at(i + a, j + b).point), guess) &&
+        std::find(m_input.priorityFaces.begin(), m_input.priorityFaces.end(), guess.faceIndex) !=
+            m_input.priorityFaces.end();
+    rank = onPriority ? 0 : 1;
+  }
+  m_queue.emplace(rank, std::abs(i) + std::abs(j), i, j);
+}
+
+void NetBuilder::build() {
+  m_tried.assign(m_net.nodes.size(), 0);
+  DrapePlace start;
+  if (!m_surface.project(m_input.start, start) || start.point.DistanceToPoint(m_input.start) > m_input.startTolerance) {
+    m_net.warnings.push_back(L"The start point of the drape does not lie on the ply's surface.");
+    return;
+  }
+  place(0, 0, start);
+  if (!m_net.nodes[slot(0, 0)].inside) {
+    m_net.warnings.push_back(L"The start point of the drape lies outside the ply's outline.");
+    return;
+  }
+
+  MbVector3D warp = m_input.warp - start.normal * m_input.warp.Dot(start.normal);
+  if (m_input.method == dm_curve) {
+    const std::vector<MbCartPoint3D>& points = m_input.constraintCurve;
+    // The curve's parameter nearest the start point.
+    double best = m_input.startTolerance, s = -1.0;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+      const MbVector3D segment = points[k + 1] - points[k];
+      const double t = segment.Length2() > 0.0
+                           ? std::clamp((start.point - points[k]).Dot(segment) / segment.Length2(), 0.0, 1.0)
+                           : 0.0;
+      const double distance = start.point.DistanceToPoint(points[k] + segment * t);
+      if (distance <= best) {
+        best = distance;
+        s = static_cast<double>(k) + t;
+        warp = segment;
+      }
+    }
+    if (s < 0.0) {
+      m_net.warnings.push_back(L"The constraint curve of the drape does not pass through its start point.");
+      return;
+    }
+    warp = warp - start.normal * warp.Dot(start.normal);
+    curve(1, points, s);
+    curve(-1, points, s);
+  }
+  if (!warp.Normalize()) {
+    m_net.warnings.push_back(L"The fibre direction of the drape lies along the surface normal.");
+    return;
+  }
+  const MbVector3D weft = start.normal.Cross(warp).Unit();
+  if (m_input.method != dm_curve) {
+    geodesic(1, 0, warp);
+    geodesic(-1, 0, -warp);
+  }
+  geodesic(0, 1, weft);
+  geodesic(0, -1, -weft);
+
+  for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i)
+    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
+      if (placed(i, j))
+        for (int a = -1; a <= 1; ++a)
+          for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
+  // Each node is taken from the queue and tried at most once.
+  while (!m_queue.empty()) {
+    const auto [rank, steps, i, j] = m_queue.top();
+    m_queue.pop();
+    if (placed(i, j) || m_tried[slot(i, j)]) continue;
+    m_tried[slot(i, j)] = 1;
+    if (!fill(i, j)) continue;
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
+  }
+  collectCells();
+}
+
+void NetBuilder::collectCells() {
+  auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
+  for (int j = m_net.range.jMin; j < m_net.range.jMax; ++j)
+    for (int i = m_net.range.iMin; i < m_net.range.iMax; ++i) {
+      if (!inside(i, j) || !inside(i + 1, j) || !inside(i + 1, j + 1) || !inside(i, j + 1)) continue;
+      DrapeCell cell{i, j, 0.0};
+      for (int corner = 0; corner < 4; ++corner)
+        cell.shear += std::fabs(kHalfPi - cornerAngle(m_surface, m_net, cell, corner));
+      cell.shear /= 4.0;
+      m_net.maxShear = std::max(m_net.maxShear, cell.shear);
+      m_net.cells.push_back(cell);
+    }
+}
+
+constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+}  // namespace
+
+const DrapeNode* DrapeNet::node(int i, int j) const {
+  if (i < range.iMin || i > range.iMax || j < range.jMin || j > range.jMax || nodes.empty()) return nullptr;
+  const DrapeNode& found =
+      nodes[static_cast<std::size_t>((i - range.iMin) + (j - range.jMin) * (range.iMax - range.iMin + 1))];
+  return found.placed ? &found : nullptr;
+}
+
+double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
+  auto corner3 = [&](int k) { return net.node(cell.i + kCorners[k & 3].first, cell.j + kCorners[k & 3].second); };
+  const DrapeNode* at = corner3(corner);
+  const DrapeNode* next = corner3(corner + 1);
+  const DrapeNode* previous = corner3(corner + 3);
+  if (!at || !next || !previous) return kHalfPi;
+  return surface.direction(at->place, next->place).Angle(surface.direction(at->place, previous->place));
+}
+
+ShearLevel shearLevel(double shear, double warnAngle, double limitAngle) {
+  if (shear >= limitAngle) return ShearLevel::Limit;
+  if (shear >= warnAngle) return ShearLevel::Warning;
+  return ShearLevel::Ok;
+}
+
+DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
+  DrapeNet net;
+  net.cellSize = input.cellSize;
+  if (surface.isEmpty()) {
+    net.warnings.push_back(L"The ply has no surface to drape on.");
+    return net;
+  }
+  if (!(input.cellSize > 0.0) || !std::isfinite(input.cellSize)) {
+    net.warnings.push_back(L"The cell size of the drape net must be above zero.");
+    return net;
+  }
+  const int half = std::max(1, input.maxNodesAlong / 2);
+  if (input.range) {
+    net.range = *input.range;
+  } else {
+    const double steps = std::ceil(input.reach / input.cellSize) + 1.0;
+    const int n = std::isfinite(steps) ? static_cast<int>(std::min(steps, static_cast<double>(half) + 1.0)) : half + 1;
+    if (n > half) net.warnings.push_back(L"The drape net is cut: the ply needs more nodes than a net may have.");
+    net.range = {-std::min(n, half), std::min(n, half), -std::min(n, half), std::min(n, half)};
+  }
+  net.range.iMin = std::clamp(net.range.iMin, -half, 0);
+  net.range.jMin = std::clamp(net.range.jMin, -half, 0);
+  net.range.iMax = std::clamp(net.range.iMax, 0, half);
+  net.range.jMax = std::clamp(net.range.jMax, 0, half);
+  net.nodes.resize(static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1) *
+                   static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1));
+  NetBuilder(surface, input, net).build();
+  if (net.cells.empty()) {
+    if (net.warnings.empty()) net.warnings.push_back(L"The drape net cannot grow from the start point.");
+    net.nodes.clear();
+    net.maxShear = 0.0;
+  }
+  return net;
+}
+
+DrapeFibres netFibres(const DrapeNet& net) {
+  DrapeFibres fibres;
+  if (net.cells.empty()) return fibres;
+  const DrapeRange& r = net.range;
+  const int width = r.iMax - r.iMin + 1;
+  std::vector<char> kept(net.nodes.size(), 0);
+  for (const DrapeCell& cell : net.cells) kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
+  auto cellAt = [&](int i, int j) {
+    return i >= r.iMin && i < r.iMax && j >= r.jMin && j < r.jMax &&
+           kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
+  };
+  // One family: lines along `along` (the index that rises), one per `across`.
+  auto lines = [&](bool warp, std::vector<std::vector<MbCartPoint3D>>& out) {
+    const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
+    const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
+    for (int c = acrossMin; c <= acrossMax; ++c) {
+      std::vector<MbCartPoint3D> line;
+      for (int k = alongMin; k < alongMax; ++k) {
+        const bool segment = warp ? (cellAt(k, c) || cellAt(k, c - 1)) : (cellAt(c, k) || cellAt(c - 1, k));
+        if (!segment) {
+          if (line.size() > 1) out.push_back(std::move(line));
+          line.clear();
+          continue;
+        }
+        const DrapeNode* a = warp ? net.node(k, c) : net.node(c, k);
+        const DrapeNode* b = warp ? net.node(k + 1, c) : net.node(c, k + 1);
+        if (line.empty()) line.push_back(a->place.point);
+        line.push_back(b->place.point);
+      }
+      if (line.size() > 1) out.push_back(std::move(line));
+    }
+  };
+  lines(true, fibres.warp);
+  lines(false, fibres.weft);
+  return fibres;
+}
+
+MbRect getGabaritRectifiedPly(const DrapeNet& net) {
+  MbRect bounds;
+  for (const DrapeCell& cell : net.cells) {
+    bounds.Include(MbCartPoint(cell.i * net.cellSize, cell.j * net.cellSize));
+    bounds.Include(MbCartPoint((cell.i + 1) * net.cellSize, (cell.j + 1) * net.cellSize));
+  }
+  return bounds;
+}
+
+std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline) {
+  MbVector3D twice;
+  MbCartPoint3D centre;
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    const MbCartPoint3D& p = outline[k];
+    const MbCartPoint3D& q = outline[(k + 1) % outline.size()];
+    twice += MbVector3D(p.x, p.y, p.z).Cross(MbVector3D(q.x, q.y, q.z));
+    centre += MbVector3D(p.x, p.y, p.z) / static_cast<double>(outline.size());
+  }
+  const MbVector3D normal = twice.Unit();
+  const MbVector3D e1 = perpendicular(normal.IsZero() ? MbVector3D(0.0, 0.0, 1.0) : normal);
+  const MbVector3D e2 = normal.Cross(e1);
+  auto plan = [=](const MbCartPoint3D& p) { return MbCartPoint((p - centre).Dot(e1), (p - centre).Dot(e2)); };
+  std::vector<MbCartPoint> loop;
+  for (const MbCartPoint3D& p : outline) loop.push_back(plan(p));
+  if (loop.size() < 3 || normal.IsZero(0.0)) return [](const DrapePlace&) { return false; };
+  return [loop = std::move(loop), plan](const DrapePlace& place) { return detail::holds(loop, plan(place.point)); };
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,109 @@
+#pragma once
+// The kinematic drape of a woven ply: a pin-jointed net of inextensible
+// fibres laid on a surface from a start point. Two generator paths run
+// through the start point along the warp and the weft; every further node
+// lies at the cell size from its two neighbours toward the start point, on
+// the far side from the cell's third corner. The shear of a cell is the mean
+// deviation of its four corner angles from a right angle.
+#include "DrapeSurface.h"
+#include "Enums.h"
+#include "Export.h"
+
+#include "MbCartPoint3D.h"
+#include "MbRect.h"
+#include "MbVector3D.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ocm3D {
+
+// The index range of a net: nodes (i, j) with iMin <= i <= iMax and
+// jMin <= j <= jMax; node (0, 0) is the start point, i runs along the warp,
+// j along the weft.
+struct DrapeRange {
+  int iMin = 0, iMax = 0, jMin = 0, jMax = 0;
+};
+
+struct DrapeInput {
+  MbCartPoint3D start;  // projected onto the surface; farther than startTolerance is refused
+  double startTolerance = Math::lengthAccuracy;
+  MbVector3D warp{1.0, 0.0, 0.0};  // the warp direction at the start, laid into the tangent plane
+  double cellSize = 0.0;           // mm, the length of every fibre segment
+  DrapeMethod method = dm_geodesic;
+  // dm_curve: the warp generator follows this polyline on the surface, the
+  // nodes at the cell size from each other; it must pass the start point.
+  std::vector<MbCartPoint3D> constraintCurve;
+  // Faces (indices in the shell) whose nodes are placed before the others.
+  std::vector<std::size_t> priorityFaces;
+  // Whether a place lies inside the ply's outline; empty: all of the surface.
+  std::function<bool(const DrapePlace&)> inside;
+  // The nodes to compute; empty: as far as the outline reaches (`reach`, mm,
+  // the largest distance on the surface from the start point to the outline).
+  std::optional<DrapeRange> range;
+  double reach = 0.0;
+  // No net has more nodes along a fibre than this.
+  int maxNodesAlong = 2001;
+};
+
+struct DrapeNode {
+  bool placed = false;
+  bool inside = false;
+  DrapePlace place;
+};
+
+struct DrapeCell {
+  int i = 0, j = 0;  // the corner nearest (iMin, jMin); corners (i, j), (i+1, j), (i+1, j+1), (i, j+1)
+  double shear = 0.0;  // radians: the mean of |pi/2 - corner angle|
+};
+
+struct DrapeNet {
+  DrapeRange range;
+  std::vector<DrapeNode> nodes;  // row by row: (i - iMin) + (j - jMin) * (iMax - iMin + 1)
+  std::vector<DrapeCell> cells;  // cells with four placed corners inside the outline
+  double cellSize = 0.0;
+  double maxShear = 0.0;
+  // What went wrong; a net that could not be computed has a warning and no
+  // nodes or cells.
+  std::vector<std::wstring> warnings;
+
+  bool isEmpty() const { return cells.empty(); }
+  // Null outside the range or where no node was placed.
+  const DrapeNode* node(int i, int j) const;
+};
+
+// The drape net of the input on `surface`. Every loop is bounded: a node
+// that cannot be placed (off the surface, a fold, no convergence) is left
+// out with the nodes that depend on it.
+ZM_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input);
+
+// The corner angle at (i, j) of the cell `cell`, radians; corner 0 to 3 as
+// the cell's corners are listed.
+ZM_EXPORT double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner);
+
+// How a cell's shear stands against the warning and limit angles.
+enum class ShearLevel : int { Ok = 0, Warning = 1, Limit = 2 };
+ZM_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngle);
+
+// The fibres of the net: the warp lines (i rising, one per j) and the weft
+// lines (j rising, one per i), each split where the net has no cell beside
+// the segment; polylines of at least two points.
+struct DrapeFibres {
+  std::vector<std::vector<MbCartPoint3D>> warp;
+  std::vector<std::vector<MbCartPoint3D>> weft;
+};
+ZM_EXPORT DrapeFibres netFibres(const DrapeNet& net);
+
+// The ply laid flat: every cell a square of the cell size at (i d, j d), the
+// warp along x. The bounding rectangle of the cells; empty for an empty net.
+ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
+
+// An outline test for DrapeInput::inside: the closed polyline `outline` on
+// the surface and the place are seen along the outline's mean normal (its
+// vector area); a place inside that plan view is inside.
+ZM_EXPORT std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline);
+
+}  // namespace ocm3D

@@ -1,0 +1,159 @@
+#include "DrapeSurface.h"
+
+#include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
+
+#include <nanoflann.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ocm3D {
+
+// The triangle centres of a mesh face in a k-d tree. A nearest-point query
+// takes the nearest centres, then every triangle whose centre is within the
+// best distance found plus the largest triangle radius: no nearer triangle
+// can lie outside that ball, so the answer is exact.
+struct DrapeSurface::MeshIndex {
+  using Tree =
+      nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
+
+  const MbMeshSurface* surface;
+  PointCloud centres;
+  std::vector<std::size_t> triangles;  // the triangle of each centre
+  double radius = 0.0;                 // the largest distance from a centre to its corners
+  std::unique_ptr<Tree> tree;
+
+  explicit MeshIndex(const MbMeshSurface& mesh) : surface(&mesh) {
+    const MbPolymesh& polymesh = mesh.GetMesh();
+    const auto& points = polymesh.GetPoints();
+    for (std::size_t i = 0; i < polymesh.GetTriangles().size(); ++i) {
+      const auto& t = polymesh.GetTriangles()[i];
+      if (t[0] >= points.size() || t[1] >= points.size() || t[2] >= points.size()) continue;
+      const MbCartPoint3D& a = points[t[0]];
+      const MbCartPoint3D& b = points[t[1]];
+      const MbCartPoint3D& c = points[t[2]];
+      const MbCartPoint3D centre((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0);
+      radius = std::max({radius, centre.DistanceToPoint(a), centre.DistanceToPoint(b), centre.DistanceToPoint(c)});
+      centres.points.push_back(centre);
+      triangles.push_back(i);
+    }
+    tree = std::make_unique<Tree>(3, centres, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  }
+
+  bool nearest(const MbCartPoint3D& point, MbCartPoint3D& foot, std::size_t& triangle) const {
+    if (centres.points.empty()) return false;
+    const double query[3] = {point.x, point.y, point.z};
+    constexpr std::size_t wanted = 4;
+    std::size_t found[wanted];
+    double squared[wanted];
+    const std::size_t count = tree->knnSearch(query, std::min(wanted, centres.points.size()), found, squared);
+    double best = std::numeric_limits<double>::infinity();
+    auto consider = [&](std::size_t centre) {
+      MbCartPoint3D candidate;
+      if (!surface->GetMesh().NearestPointOnTriangle(triangles[centre], point, candidate)) return;
+      const double distance = point.DistanceToPoint(candidate);
+      if (distance < best) {
+        best = distance;
+        foot = candidate;
+        triangle = triangles[centre];
+      }
+    };
+    for (std::size_t i = 0; i < count; ++i) consider(found[i]);
+    const double reach = best + radius;
+    std::vector<std::pair<std::size_t, double>> matches;
+    tree->radiusSearch(query, reach * reach, matches, nanoflann::SearchParams(32, 0.0F, false));
+    for (const auto& match : matches) consider(match.first);
+    return std::isfinite(best);
+  }
+};
+
+namespace {
+
+// The angle from `from` to `to` brought into (-pi, pi].
+double turn(double from, double to) {
+  double delta = std::remainder(to - from, 2.0 * Math::pi);
+  return delta <= -Math::pi ? delta + 2.0 * Math::pi : delta;
+}
+
+MbVector3D inTangentPlane(const MbVector3D& vector, const MbVector3D& normal) {
+  return (vector - normal * vector.Dot(normal)).Unit();
+}
+
+}  // namespace
+
+DrapeSurface::DrapeSurface(SPtr<MbFaceShell> shell) : m_shell(std::move(shell)) {
+  if (!m_shell) return;
+  for (const SPtr<MbFace>& face : m_shell->GetFaces()) {
+    const auto* mesh = dynamic_cast<const MbMeshSurface*>(face->GetSurface().get());
+    m_meshes.push_back(mesh ? std::make_unique<MeshIndex>(*mesh) : nullptr);
+  }
+}
+
+DrapeSurface::~DrapeSurface() = default;
+
+bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const {
+  if (isEmpty()) return false;
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < m_shell->GetFacesCount(); ++i) {
+    const MbFace& face = *m_shell->GetFace(i);
+    DrapePlace candidate;
+    candidate.faceIndex = i;
+    if (const MeshIndex* mesh = m_meshes[i].get()) {
+      std::size_t triangle = 0;
+      if (!mesh->nearest(point, candidate.point, triangle)) continue;
+      candidate.normal = mesh->surface->GetMesh().TriangleNormal(triangle);
+      if (!face.IsSameSense()) candidate.normal = -candidate.normal;
+      const MbCartPoint3D local = mesh->surface->GetPlacement().ToLocal(candidate.point);
+      candidate.u = local.x;
+      candidate.v = local.y;
+    } else if (!face.NearPointProjection(point, candidate.u, candidate.v) ||
+               !face.PointOn(candidate.u, candidate.v, candidate.point) ||
+               !face.Normal(candidate.u, candidate.v, candidate.normal)) {
+      continue;
+    }
+    const double distance = point.DistanceToPoint(candidate.point);
+    if (distance < best) {
+      best = distance;
+      place = candidate;
+    }
+  }
+  return std::isfinite(best);
+}
+
+double DrapeSurface::distance(const DrapePlace& a, const DrapePlace& b) const {
+  if (a.faceIndex == b.faceIndex && !isEmpty() && a.faceIndex < m_shell->GetFacesCount()) {
+    const MbSurface* surface = m_shell->GetFace(a.faceIndex)->GetSurface().get();
+    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface))
+      return std::hypot(cylinder->GetRadius() * turn(a.u, b.u), b.v - a.v);
+    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+      const MbCartPoint3D& centre = sphere->GetPlacement().GetOrigin();
+      const MbVector3D na = (a.point - centre).Unit(), nb = (b.point - centre).Unit();
+      return sphere->GetRadius() * std::atan2(na.Cross(nb).Length(), na.Dot(nb));
+    }
+  }
+  return a.point.DistanceToPoint(b.point);
+}
+
+MbVector3D DrapeSurface::direction(const DrapePlace& a, const DrapePlace& b) const {
+  if (a.faceIndex == b.faceIndex && !isEmpty() && a.faceIndex < m_shell->GetFacesCount()) {
+    const MbSurface* surface = m_shell->GetFace(a.faceIndex)->GetSurface().get();
+    if (dynamic_cast<const MbPlane*>(surface)) return (b.point - a.point).Unit();
+    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
+      const MbPlacement3D& place = cylinder->GetPlacement();
+      const MbVector3D around = place.ToGlobal(MbVector3D(-std::sin(a.u), std::cos(a.u), 0.0));
+      return (around * (cylinder->GetRadius() * turn(a.u, b.u)) + place.GetAxisZ() * (b.v - a.v)).Unit();
+    }
+    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+      const MbCartPoint3D& centre = sphere->GetPlacement().GetOrigin();
+      const MbVector3D na = (a.point - centre).Unit(), nb = (b.point - centre).Unit();
+      return inTangentPlane(nb, na);
+    }
+  }
+  return inTangentPlane(b.point - a.point, a.normal);
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,164 @@
+// The script player, played on the real module as `zenmar play` does: it
+// stops at the first step that failed or took no effect and says which and
+// why; `expect` steps accept what a script means to be refused.
+#include "HostSession.h"
+#include "ScriptPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::filesystem::path kExamples = TORVELA_EXAMPLES_DIR;
+
+class ScriptPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("script-player-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "work");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+    return folder / name;
+  }
+  // Plays `text` as a script on a new host with the module loaded, as
+  // zenmar does; the failure ("line N: STEP: WHY") or empty.
+  std::wstring play(const std::string& text) { return playFile(write("test.script", text)); }
+  std::wstring playFile(const std::filesystem::path& script) {
+    zenmar::Session session;
+    session.newDocument(zmapi::zmDocumentPart, L"Part1");
+    EXPECT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
+    zenmar::ScriptPlayer player(session, out, folder / "work");
+    bool ok = player.play(script);
+    session.unloadModule();
+    EXPECT_EQ(ok, player.failure().empty());
+    return player.failure();
+  }
+
+  std::filesystem::path folder;
+  std::wostringstream out;
+};
+
+// The layup command running on the example wing panel.
+const std::string kLayup = "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 2\npick Skin\n";
+
+TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
+  struct Case {
+    const char* what;
+    std::string script;
+    const wchar_t* failure;  // in the report
+  };
+  const Case cases[] = {
+      {"a misspelled object", kLayup + "pick Panel outlin\nset 10010 Root\n",
+       L"line 4: pick Panel outlin: nothing named \"Panel outlin\" to pick"},
+      {"a refused pick", kLayup + "pick Spar line\nenter\n", L"line 4: pick Spar line: refused: \"Spar line\""},
+      {"Enter while disabled", "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 2\nenter\n",
+       L"line 3: enter: Enter is disabled"},
+      {"an action with no process", "set 10010 Root\n", L"line 1: set 10010 Root: no process runs"},
+      {"Esc with no process, at the end", "# nothing runs\n\nesc\n", L"line 3: esc: no process runs"},
+      {"nothing to undo", "undo\n", L"line 1: undo: nothing to undo"},
+      {"an error message", "version 24.1\nrun 25\nshow tree\n", L"line 2: run 25: the host showed the error"},
+      {"a document not there", "open missing.hpx\n", L"line 1: open missing.hpx: the document"},
+      {"an unknown verb", "pik Skin\n", L"line 1: pik Skin: no such step"},
+      {"bad words for a verb", "press one\n", L"line 1: press one: press needs a button number."},
+      {"an object with no record", "show record Nothing\n", L"line 1: show record Nothing: there is no object"},
+      {"an expect that did not happen", kLayup + "expect message\n", L"line 4: expect message: the step did not do that"},
+      {"an expect of no kind", kLayup + "expect messages\n", L"line 4: expect messages: the journal has no kind \"messages\""},
+      {"a refusal expected that was not", kLayup + "expect refused\n", L"line 4: expect refused: the step did not do that"},
+      {"an expect of another kind leaves the refusal", kLayup + "pick Spar line\nexpect no preview\nenter\n",
+       L"line 4: pick Spar line: refused"},
+      {"no step at all", "# only a comment\n\n", L"test.script: holds no step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring failure = play(c.script);
+    EXPECT_NE(failure.find(c.failure), std::wstring::npos) << std::string(failure.begin(), failure.end());
+  }
+}
+
+TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
+  EXPECT_EQ(play(kLayup + "pick Spar line\nexpect no preview\nexpect refused pick\npick Panel outline\nexpect preview\n"),
+            L"");
+  EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
+  // The message is an error; a balloon is no refusal of the pick.
+  EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
+}
+
+TEST_F(ScriptPlayerTest, AFolderIsNoScript) {
+  EXPECT_NE(playFile(folder).find(L"is not a file"), std::wstring::npos);
+  EXPECT_NE(playFile(folder / "missing.script").find(L"does not exist"), std::wstring::npos);
+}
+
+TEST_F(ScriptPlayerTest, InputsAreFoundInTheWorkingFolderFirst) {
+  std::filesystem::copy_file(kExamples / "wing-panel.hpx", folder / "here.hpx");
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::wstring failure = play("open here.hpx\nsave there.hpx\nclose\nopen there.hpx\nshow tree\n");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(failure, L"");
+  EXPECT_TRUE(std::filesystem::exists(folder / "work" / "there.hpx"));
+}
+
+TEST_F(ScriptPlayerTest, AVerbIsOneEntryOfTheTable) {
+  static int greeted = 0;
+  static const bool added = zenmar::addVerbs({
+      {L"greet", L"greet NAME", [](zenmar::Step& step) { return step.size() == 1 && ++greeted; }},
+      {L"greet twice", L"greet twice", [](zenmar::Step& step) { return step.size() == 0 && (greeted += 2); }},
+  });
+  ASSERT_TRUE(added);
+  EXPECT_EQ(play("greet you\ngreet twice\n"), L"");
+  EXPECT_EQ(greeted, 3);
+  EXPECT_EQ(play("greet\n"), L"line 1: greet: usage: greet NAME");
+}
+
+// The program: its exit status and the work folder it makes.
+std::pair<int, std::string> runZenmar(const std::string& arguments) {
+  std::string command = (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " + arguments +
+                        " 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::filesystem::path savedIn(const std::string& output) {
+  const std::string mark = "documents are saved in ";
+  std::size_t at = output.find(mark);
+  if (at == std::string::npos) return {};
+  at += mark.size();
+  return output.substr(at, output.find_first_of(" \n", at) - at);
+}
+
+TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {
+  std::filesystem::path script = write("save.script", "save kept.hpx\n");
+  auto [status, output] = runZenmar("play " + script.string());
+  EXPECT_EQ(status, 0) << output;
+  std::filesystem::path made = savedIn(output);
+  ASSERT_FALSE(made.empty()) << output;
+  EXPECT_FALSE(std::filesystem::exists(made)) << "the temporary work folder is removed at exit";
+
+  std::tie(status, output) = runZenmar("play " + script.string() + " --out " + (folder / "out").string());
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(std::filesystem::exists(folder / "out" / "kept.hpx"));
+
+  std::tie(status, output) = runZenmar("play " + write("bad.script", "# a typo\npick Skn\n").string());
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find("the script stopped: line 2: pick Skn: nothing named \"Skn\" to pick"), std::string::npos)
+      << output;
+  std::tie(status, output) = runZenmar("play " + folder.string());
+  EXPECT_EQ(status, 1) << output;
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The kinematic drape against nets known in closed form: a plane and a
+// cylinder (developable: no shear at all), a sphere (symmetric shear growing
+// away from the pole), a mesh and a fold across two faces.
+#include "DrapeNet.h"
+
+#include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ocm3D;
+
+namespace {
+
+constexpr double kDegree = Math::pi / 180.0;
+
+SPtr<MbFaceShell> shellOf(std::vector<SPtr<MbSurface>> surfaces) {
+  std::vector<SPtr<MbFace>> faces;
+  for (std::size_t k = 0; k < surfaces.size(); ++k)
+    faces.push_back(std::make_shared<MbFace>(surfaces[k], MbName(L"F" + std::to_wstring(k))));
+  return std::make_shared<MbFaceShell>(faces);
+}
+
+MbVector3D atAngle(double degrees) { return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), 0.0}; }
+
+DrapeInput inputAt(const MbCartPoint3D& start, double cell, double degrees, DrapeRange range) {
+  DrapeInput input;
+  input.start = start;
+  input.cellSize = cell;
+  input.warp = atAngle(degrees);
+  input.range = range;
+  return input;
+}
+
+// Every edge of every cell, with `length` measuring it.
+template <class Length>
+double worstEdgeError(const DrapeNet& net, Length length) {
+  double worst = 0.0;
+  for (const DrapeCell& cell : net.cells)
+    for (auto [a, b] : {std::pair{std::pair{0, 0}, std::pair{1, 0}}, std::pair{std::pair{0, 0}, std::pair{0, 1}},
+                        std::pair{std::pair{1, 1}, std::pair{1, 0}}, std::pair{std::pair{1, 1}, std::pair{0, 1}}}) {
+      const DrapeNode* p = net.node(cell.i + a.first, cell.j + a.second);
+      const DrapeNode* q = net.node(cell.i + b.first, cell.j + b.second);
+      worst = std::max(worst, std::fabs(length(p->place.point, q->place.point) / net.cellSize - 1.0));
+    }
+  return worst;
+}
+
+}  // namespace
+
+TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
+  DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  for (double angle : {0.0, 30.0, 90.0}) {
+    DrapeInput input;
+    input.start = {10, 5, 0};
+    input.cellSize = 4.0;
+    input.warp = atAngle(angle);
+    // A square outline of side 60 around the start; the net reaches it.
+    std::vector<MbCartPoint3D> outline{{-20, -25, 0}, {40, -25, 0}, {40, 35, 0}, {-20, 35, 0}};
+    input.inside = outlineTest(outline);
+    input.reach = 60.0;
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_FALSE(net.isEmpty()) << angle;
+    EXPECT_TRUE(net.warnings.empty());
+    EXPECT_LT(net.maxShear, 1e-9) << angle;
+    EXPECT_LT(worstEdgeError(net, [](auto& p, auto& q) { return p.DistanceToPoint(q); }), 1e-9);
+    for (const DrapeCell& cell : net.cells)
+      for (int c = 0; c < 4; ++c) {
+        const MbCartPoint3D& p = net.node(cell.i + (c == 1 || c == 2), cell.j + (c >= 2))->place.point;
+        EXPECT_TRUE(p.x >= -20 && p.x <= 40 && p.y >= -25 && p.y <= 35 && p.z == 0.0);
+      }
+    // At 0 degrees the square holds 14 x 14 whole cells of 4 mm; turned, fewer.
+    if (angle == 0.0) {
+      EXPECT_EQ(net.cells.size(), 14u * 14u);
+    }
+    const DrapeNode* first = net.node(1, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR((first->place.point - MbCartPoint3D(10, 5, 0)).Angle(atAngle(angle)), 0.0, 1e-9);
+  }
+}
+
+TEST(DrapeNet, CylinderIsDevelopableForAnyFibreAngle) {
+  const double radius = 50.0;
+  DrapeSurface surface(
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), radius, -1.5, 1.5, -100, 100)}));
+  const MbCartPoint3D start(radius, 0, 3);
+  for (double angle : {0.0, 30.0, 45.0, 72.0}) {
+    // The warp leaves the start at `angle` from the axis's normal plane:
+    // between the circle direction (y) and the axis (z).
+    DrapeInput input = inputAt(start, 5.0, 0.0, {-8, 8, -8, 8});
+    input.warp = {0.0, std::cos(angle * kDegree), std::sin(angle * kDegree)};
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_EQ(net.cells.size(), 16u * 16u) << angle;
+    EXPECT_LT(net.maxShear, 1e-6 * kDegree) << angle;
+    // Length on the surface: the straight line of the unrolled cylinder.
+    auto onSurface = [&](const MbCartPoint3D& p, const MbCartPoint3D& q) {
+      return std::hypot(radius * std::remainder(std::atan2(q.y, q.x) - std::atan2(p.y, p.x), 2 * Math::pi), q.z - p.z);
+    };
+    EXPECT_LT(worstEdgeError(net, onSurface), 1e-9) << angle;
+    for (const DrapeNode& node : net.nodes)
+      EXPECT_NEAR(std::hypot(node.place.point.x, node.place.point.y), radius, 1e-9);
+  }
+}
+
+TEST(DrapeNet, SphereShearIsSymmetricAboutThePoleAndGrowsAwayFromIt) {
+  DrapeSurface surface(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  const DrapeNet net = computeDrapeNet(surface, inputAt({0, 0, 100}, 8.0, 0.0, {-8, 8, -8, 8}));
+  ASSERT_EQ(net.cells.size(), 16u * 16u);
+  auto shear = [&](int i, int j) {
+    for (const DrapeCell& cell : net.cells)
+      if (cell.i == i && cell.j == j) return cell.shear;
+    ADD_FAILURE() << "no cell " << i << ", " << j;
+    return 0.0;
+  };
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j) {
+      EXPECT_NEAR(shear(i, j), shear(-1 - i, j), 1e-9);
+      EXPECT_NEAR(shear(i, j), shear(i, -1 - j), 1e-9);
+      EXPECT_NEAR(shear(i, j), shear(-1 - i, -1 - j), 1e-9);
+      EXPECT_NEAR(shear(i, j), shear(j, i), 1e-9);
+    }
+  for (int k = 1; k < 8; ++k) EXPECT_GT(shear(k, k), shear(k - 1, k - 1) + 1e-6);
+  EXPECT_LT(shear(0, 0), 0.01);
+  EXPECT_GT(net.maxShear, 10 * kDegree);
+  for (const DrapeNode& node : net.nodes)
+    EXPECT_NEAR(node.place.point.DistanceToPoint(MbCartPoint3D::origin), 100.0, 1e-9);
+}
+
+TEST(DrapeNet, MeshAndFoldAcrossFacesDrapeFlatPiecesWithoutShear) {
+  // A plane of 400 triangles as a mesh face.
+  MbPolymesh mesh;
+  for (int a = 0; a < 10; ++a)
+    for (int b = 0; b < 10; ++b) {
+      const double x = -50 + 10 * a, y = -50 + 10 * b;
+      mesh.AddTriangle({x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0});
+      mesh.AddTriangle({x, y, 0}, {x + 10, y + 10, 0}, {x, y + 10, 0});
+    }
+  DrapeSurface meshSurface(shellOf({std::make_shared<MbMeshSurface>(MbPlacement3D(), mesh)}));
+  const DrapeNet flat = computeDrapeNet(meshSurface, inputAt({1, 2, 0.001}, 3.0, 20.0, {-10, 10, -10, 10}));
+  ASSERT_EQ(flat.cells.size(), 400u);
+  EXPECT_LT(flat.maxShear, 1e-9);
+
+  // Two planes folded along the y axis: x <= 0 flat, x >= 0 rising at 30
+  // degrees. The fibres cross the fold square to it.
+  const MbPlacement3D rising(MbCartPoint3D(), MbVector3D(-std::sin(30 * kDegree), 0, std::cos(30 * kDegree)),
+                             MbVector3D(std::cos(30 * kDegree), 0, std::sin(30 * kDegree)));
+  DrapeSurface fold(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 0, -100, 100),
+                             std::make_shared<MbPlane>(rising, 0, 100, -100, 100)}));
+  const DrapeNet net = computeDrapeNet(fold, inputAt({-10.5, 0, 0}, 4.0, 0.0, {-5, 10, -5, 5}));
+  ASSERT_EQ(net.cells.size(), 15u * 10u);
+  EXPECT_LT(net.maxShear, 1e-9);
+  EXPECT_EQ(net.node(10, 0)->place.faceIndex, 1u);
+  EXPECT_NEAR(net.node(10, 0)->place.point.z, std::sin(30 * kDegree) * net.node(10, 0)->place.u, 1e-9);
+}
+
+TEST(DrapeNet, ConstraintCurveCarriesTheWarp) {
+  DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  DrapeInput input = inputAt({0, 0, 0}, 5.0, 0.0, {-4, 4, -4, 4});
+  input.method = dm_curve;
+  // A bent polyline through the start: the warp follows it, the rest of the
+  // net shears to fit.
+  input.constraintCurve = {{-40, -20, 0}, {0, 0, 0}, {40, 0, 0}};
+  const DrapeNet net = computeDrapeNet(surface, input);
+  ASSERT_FALSE(net.isEmpty());
+  EXPECT_NEAR(net.node(4, 0)->place.point.x, 20.0, 1e-9);
+  EXPECT_NEAR(net.node(-1, 0)->place.point.y, -5.0 / std::sqrt(5.0), 1e-6);
+  EXPECT_GT(net.maxShear, 1 * kDegree);
+
+  input.constraintCurve = {{-40, 10, 0}, {40, 10, 0}};
+  const DrapeNet missed = computeDrapeNet(surface, input);
+  EXPECT_TRUE(missed.isEmpty());
+  EXPECT_TRUE(missed.nodes.empty());
+  ASSERT_EQ(missed.warnings.size(), 1u);
+}
+
+TEST(DrapeNet, UndrapeableInputsGiveAWarningAndAnEmptyNet) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 50, 0, 50)}));
+  struct Case {
+    const char* what;
+    DrapeInput input;
+  };
+  DrapeInput offSurface = inputAt({10, 10, 5}, 5.0, 0.0, {-3, 3, -3, 3});
+  DrapeInput noCellSize = inputAt({10, 10, 0}, 0.0, 0.0, {-3, 3, -3, 3});
+  DrapeInput outsideOutline = inputAt({10, 10, 0}, 5.0, 0.0, {-3, 3, -3, 3});
+  outsideOutline.inside = outlineTest({{20, 20, 0}, {40, 20, 0}, {40, 40, 0}});
+  DrapeInput alongNormal = inputAt({10, 10, 0}, 5.0, 0.0, {-3, 3, -3, 3});
+  alongNormal.warp = {0, 0, 1};
+  // Cells larger than the patch: no node beside the start fits on it.
+  DrapeInput tooLarge = inputAt({25, 25, 0}, 60.0, 0.0, {-3, 3, -3, 3});
+  for (const Case& c : {Case{"off the surface", offSurface}, Case{"no cell size", noCellSize},
+                        Case{"outside the outline", outsideOutline}, Case{"along the normal", alongNormal},
+                        Case{"cannot grow", tooLarge}}) {
+    const DrapeNet net = computeDrapeNet(plane, c.input);
+    EXPECT_TRUE(net.isEmpty()) << c.what;
+    EXPECT_TRUE(net.nodes.empty()) << c.what;
+    EXPECT_EQ(net.warnings.size(), 1u) << c.what;
+    EXPECT_TRUE(netFibres(net).warp.empty()) << c.what;
+    EXPECT_TRUE(getGabaritRectifiedPly(net).IsEmpty()) << c.what;
+  }
+  EXPECT_TRUE(computeDrapeNet(DrapeSurface(nullptr), offSurface).isEmpty());
+}
+
+TEST(DrapeNet, NetStopsAtTheEdgeOfTheSurfaceAndGivesFibresAndFlatBounds) {
+  // A patch of 31 x 21 mm, the start 10 mm from its left and bottom edges:
+  // with 4 mm cells the net reaches 2 cells left and down, 5 right, 2 up.
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 31, 0, 21)}));
+  const DrapeNet net = computeDrapeNet(plane, inputAt({10, 10, 0}, 4.0, 0.0, {-10, 10, -10, 10}));
+  ASSERT_EQ(net.cells.size(), 7u * 4u);
+  for (const DrapeNode& node : net.nodes)
+    if (node.placed) {
+      EXPECT_TRUE(node.place.point.x >= 0 && node.place.point.x <= 31 && node.place.point.y <= 21);
+    }
+  const DrapeFibres fibres = netFibres(net);
+  ASSERT_EQ(fibres.warp.size(), 5u);  // one per row of nodes
+  ASSERT_EQ(fibres.weft.size(), 8u);  // one per column
+  EXPECT_EQ(fibres.warp.front().size(), 8u);
+  const MbRect flat = getGabaritRectifiedPly(net);
+  EXPECT_DOUBLE_EQ(flat.left, -8.0);
+  EXPECT_DOUBLE_EQ(flat.right, 20.0);
+  EXPECT_DOUBLE_EQ(flat.bottom, -8.0);
+  EXPECT_DOUBLE_EQ(flat.top, 8.0);
+  EXPECT_EQ(shearLevel(0.1, 0.2, 0.4), ShearLevel::Ok);
+  EXPECT_EQ(shearLevel(0.2, 0.2, 0.4), ShearLevel::Warning);
+  EXPECT_EQ(shearLevel(0.5, 0.2, 0.4), ShearLevel::Limit);
+}
