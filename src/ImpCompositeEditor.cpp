@@ -5,6 +5,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
+#include "UndoStep.h"
 #include "ZenmarAppl.h"
 #include "controller.h"
 
@@ -22,6 +23,7 @@ namespace {
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
 const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 constexpr int IDS_LAYUP_NAME = 10081;
+constexpr int IDS_NO_VALID_FORMAT_ERROR = 10364;
 
 bool isLayupObject(const IModelObjectPtr& object) {
   zmapi::SmartPtr<zmapi::IUserParameters> params(object);
@@ -414,6 +416,7 @@ bool isLayupKind(EditObjType kind) {
 }  // namespace
 
 bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) {
+  UndoStep step(doc);
   bool wholeLayups = std::all_of(elements.begin(), elements.end(),
                                  [](const EditObject& o) { return isLayupKind(o.m_editObj); });
   if (!wholeLayups) {
@@ -426,6 +429,8 @@ bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, c
       layup->removeElements(group);
       reached = true;
     }
+    // Darts and regions leave the document with the whole model.
+    if (reached) endEdit();
     return reached;
   }
   // Each layup once, from the last so that the remaining indices stay valid.
@@ -437,28 +442,37 @@ bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, c
     if (IModelObjectPtr object = m_editors[index].m_editor->getModelObject()) objects.push_back(object);
   if (!ZenmarAppl::deleteObjects(doc, objects, true)) return false;
   for (unsigned index : indexes) {
+    if (IModelObjectPtr object = m_editors[index].m_editor->getModelObject())
+      m_model.removeLayupModel(handleOf(api(object)).m_id);
     m_editors.erase(m_editors.begin() + index);
     // The active layup keeps naming the same layup, or none when it went.
     if (m_activeLayup == kNone) continue;
     if (m_activeLayup == index) m_activeLayup = kNone;
     else if (m_activeLayup > index) --m_activeLayup;
   }
+  if (!indexes.empty()) endEdit();
   return true;
 }
 
 void ImpVisualCompositeEditor::separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) {
-  if (ImpVisualCompEditorPtr layup = getLayupEditor(layupIndex)) layup->separateDart(plyIndex, dart);
+  ImpVisualCompEditorPtr layup = getLayupEditor(layupIndex);
+  if (!layup) return;
+  UndoStep step(layup->getModelObject());
+  // The new dart reaches the document with the whole model.
+  if (layup->separateDart(plyIndex, dart)) endEdit();
 }
 
 void ImpVisualCompositeEditor::setDefaultDesignationToPlies(CompositeAppMngPtr appMng) {
   if (!appMng) return;
+  UndoStep step(appMng->getDocument());
   for (unsigned i = 0; i < getLayupCount(); ++i) getLayupEditor(i)->setDefaultDesignationToAllPlies(appMng);
   endEdit();
 }
 
 bool ImpVisualCompositeEditor::copyLayup(CompositeAppMngPtr appMng, EditObject layup) {
   ImpVisualCompEditorPtr source = getLayupEditor(layup.layupPos);
-  if (!source) return false;
+  if (!source || !appMng) return false;
+  UndoStep step(appMng->getDocument());
   ImpVisualCompEditorPtr copy = createLayupEditor(appMng, L"");
   if (!copy) return false;
   copy->Assign(*source);
@@ -521,6 +535,7 @@ void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEdi
 }
 
 void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vector<EditObject> indexes) {
+  UndoStep step(m_folderObj);
   std::map<unsigned, std::vector<unsigned>> groups;
   for (const EditObject& o : indexes) groups[o.layupPos].push_back(o.elementPos);
   for (const auto& [index, positions] : groups) {
@@ -545,6 +560,55 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
     }
     assignActiveLayupFrom(other, sourcePlies, nullptr, false, true, false);
   }
+}
+
+// ---------------------------------------------------------------- table import
+
+void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, CompositeAppMngPtr appMng,
+                                                  bool canDeleteLayups) {
+  UndoStep step(appMng ? appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
+  std::vector<EditObject> removed;
+  std::vector<std::wstring> refused;
+  for (unsigned i = 0; i < getLayupCount(); ++i) {
+    ImpVisualCompEditorPtr layup = getLayupEditor(i);
+    const std::wstring key = layup->getObjectModelHash();
+    const TableRow* layupRow = nullptr;
+    for (const TableRow& row : table)
+      if (row.getValue(NameColumnTable::structuresID) == key) {
+        layupRow = &row;
+        break;
+      }
+    if (!layupRow && canDeleteLayups) {
+      EditObjType kind = EditObjType::emptyLayup;
+      if (auto first = layup->getElementEditor<ocm3D::RebuilderBaseImp>(std::size_t{0})) {
+        ocm3D::SingleModelType type = first->getModelType();
+        kind = type == ocm3D::SingleModelType::Ply    ? EditObjType::plyLayup
+               : type == ocm3D::SingleModelType::Core ? EditObjType::coreLayup
+               : type == ocm3D::SingleModelType::Zone ? EditObjType::zoneLayup
+                                                      : EditObjType::emptyLayup;
+      }
+      removed.push_back({kind, i, kNotSet, kNotSet});
+      continue;
+    }
+    std::wstring nameText = layupRow ? layupRow->getValue(NameColumnTable::designation) + L" " +
+                                           layupRow->getValue(NameColumnTable::name)
+                                     : layup->getDesignation() + L" " + layup->getName();
+    std::vector<TableRow> elementRows;
+    for (const TableRow& row : table)
+      if (row.getValue(NameColumnTable::parent) == nameText) elementRows.push_back(row);
+    if (!layupRow && elementRows.empty()) continue;
+    VisualEditors all, edited, created;
+    std::vector<std::wstring> cells =
+        layup->applyDataFromTable(layupRow, elementRows, appMng, all, edited, created);
+    refused.insert(refused.end(), cells.begin(), cells.end());
+    controller::updateAll(true, layup->getEditor<IVisualEditor>(), all, edited, created);
+  }
+  if (!removed.empty() && appMng) removeElements(appMng->getDocument(), removed);
+  endEdit();
+  if (refused.empty()) return;
+  std::wstring text = LoadString(IDS_NO_VALID_FORMAT_ERROR);
+  for (const std::wstring& cell : refused) text += L"\n" + cell;
+  ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
 }
 
 // ---------------------------------------------------------------- writing back

@@ -34,6 +34,7 @@ public:
   virtual int getActiveLayup() const = 0;
   virtual bool hasPly() const = 0;
   virtual std::wstring getDisplayLayupName(ImpVisualCompEditorPtr editor) const = 0;
+  virtual void applyDataFromTable(std::vector<TableRow>& table, CompositeAppMngPtr appMng, bool canDeleteLayups) = 0;
 
 protected:
   ~IVisualCompositeEditor() = default;
@@ -120,6 +121,9 @@ public:
   int getActiveLayup() const override { return static_cast<int>(m_activeLayup); }
   bool hasPly() const override;
   std::wstring getDisplayLayupName(ImpVisualCompEditorPtr editor) const override;
+  // Updates the structure from the rows of a structure table in one undo
+  // step; refused cells are reported in one message.
+  void applyDataFromTable(std::vector<TableRow>& table, CompositeAppMngPtr appMng, bool canDeleteLayups) override;
 
   // INavigator
   ocm3D::CompositeSettings& getSettings() override { return m_model.getSettings(); }

@@ -7,6 +7,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "Objects.h"
+#include "UndoStep.h"
 #include "controller.h"
 
 #include "ShellQueries.h"
@@ -205,6 +206,7 @@ std::vector<std::shared_ptr<IVisualEditor>> ImpVisualCompEditor::visualElements(
 }
 
 void ImpVisualCompEditor::removeElements(const std::vector<EditObject>& obj) {
+  UndoStep step(m_modelObj);
   std::map<std::uint32_t, std::set<std::uint32_t>> darts;
   std::vector<std::uint32_t> elements;
   std::vector<std::uint32_t> regions;
@@ -322,6 +324,7 @@ bool ImpVisualCompEditor::moveRebuilders(std::vector<std::uint32_t> fromPly, std
 }
 
 bool ImpVisualCompEditor::movePly(std::vector<std::uint32_t> fromPly, std::uint32_t toPly) {
+  UndoStep step(m_modelObj);
   if (!moveRebuilders(std::move(fromPly), toPly)) return false;
   controller::updateComp(getEditor<IVisualEditor>(), visualElements());
   return true;
@@ -335,6 +338,7 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
     if (position >= m_elements.size() || !m_elements[position]) return false;
   std::shared_ptr<INavigator> navigator = appMng->getNavigator();
   if (!navigator) return false;
+  UndoStep step(m_modelObj);
   std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> sources;
   for (std::uint32_t position : indexes) sources.push_back(m_elements[position]);
   std::vector<std::shared_ptr<IVisualEditor>> copies;
@@ -366,6 +370,7 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpVisualCompEditor::dissection
 }
 
 void ImpVisualCompEditor::moveDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts) {
+  UndoStep step(m_modelObj);
   auto from = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(fromPly);
   auto to = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(toPly);
   if (!from || !to) return;
@@ -377,6 +382,7 @@ void ImpVisualCompEditor::moveDart(std::uint32_t fromPly, std::uint32_t toPly, s
 }
 
 void ImpVisualCompEditor::copyDart(std::uint32_t fromPly, std::uint32_t toPly, std::vector<std::uint32_t> fromDarts) {
+  UndoStep step(m_modelObj);
   if (fromPly == toPly) return;
   auto to = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(toPly);
   if (!to) return;
@@ -389,6 +395,7 @@ void ImpVisualCompEditor::copyDart(std::uint32_t fromPly, std::uint32_t toPly, s
 }
 
 bool ImpVisualCompEditor::separateDart(std::uint32_t indexPly, std::uint32_t indexDart) {
+  UndoStep step(m_modelObj);
   if (isUniqueDart(indexDart)) return false;
   auto ply = ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(indexPly);
   auto old = m_darts.find(indexDart);
@@ -406,6 +413,7 @@ bool ImpVisualCompEditor::separateDart(std::uint32_t indexPly, std::uint32_t ind
 void ImpVisualCompEditor::setDefaultDesignationToAllPlies(CompositeAppMngPtr appMng) {
   auto navigator = appMng ? appMng->getNavigator() : nullptr;
   if (!navigator) return;
+  UndoStep step(m_modelObj);
   std::vector<std::shared_ptr<IVisualEditor>> named;
   for (std::uint32_t i = 0; i < m_elements.size(); ++i) {
     setActiveElement(i);
@@ -454,6 +462,97 @@ void ImpVisualCompEditor::assignFrom(std::shared_ptr<ImpVisualCompEditor> source
     return;
   }
   controller::editAll(false, *this, collected);
+}
+
+// ---------------------------------------------------------------- table import
+
+namespace {
+
+// The caption of a table column, as the navigator titles it.
+std::wstring columnCaption(NameColumnTable type) {
+  for (const ColumnUnit& unit : headerList)
+    if (unit.type == type) return unit.name();
+  return {};
+}
+
+// The first row whose element key is `key`; `rows.size()` when none.
+std::size_t rowOfKey(const std::vector<TableRow>& rows, const std::wstring& key) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].getValue(NameColumnTable::structuresID) == key) return i;
+  return rows.size();
+}
+
+}  // namespace
+
+std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
+    const TableRow* row, const std::vector<TableRow>& table, CompositeAppMngPtr appMng,
+    std::vector<std::shared_ptr<IVisualEditor>>& allEditors, std::vector<std::shared_ptr<IVisualEditor>>& editedEditors,
+    std::vector<std::shared_ptr<IVisualEditor>>& createdEditors) {
+  std::vector<std::wstring> refused;
+  auto apply = [&](IElementVisualEditor& element, IVisualEditor& visual, const TableRow& cells) {
+    for (NameColumnTable column : element.applyDataFromRow(cells))
+      refused.push_back(visual.getObjectNameFromModel() + L": " + columnCaption(column));
+  };
+  if (row) {
+    if (row->getItemByNavigatorType(NameColumnTable::name)) setName(row->getValue(NameColumnTable::name));
+    if (row->getItemByNavigatorType(NameColumnTable::designation))
+      setDesignation(row->getValue(NameColumnTable::designation));
+    if (row->getItemByNavigatorType(NameColumnTable::materialXML))
+      setMaterialXML(row->getValue(NameColumnTable::materialXML));
+  }
+  if (!table.empty()) {
+    // Plies and cores with a row are updated, the others removed; zones stay.
+    std::vector<std::uint32_t> removed;
+    for (std::uint32_t i = 0; i < m_elements.size(); ++i) {
+      if (!m_elements[i]) continue;
+      ocm3D::SingleModelType kind = m_elements[i]->getModelType();
+      if (kind != ocm3D::SingleModelType::Ply && kind != ocm3D::SingleModelType::Core) continue;
+      auto visual = visualAt(i);
+      auto element = ocm3D::CompRebuilder::getElementEditor<IElementVisualEditor>(i);
+      if (!visual || !element) continue;
+      std::size_t found = rowOfKey(table, visual->getObjectModelHash());
+      if (found == table.size()) {
+        removed.push_back(i);
+        continue;
+      }
+      apply(*element, *visual, table[found]);
+      editedEditors.push_back(visual);
+    }
+    removeRebuilders(removed);
+
+    for (const TableRow& cells : table) {
+      if (!cells.getValue(NameColumnTable::structuresID).empty()) continue;
+      std::wstring kindText = cells.getValue(NameColumnTable::structures);
+      ocm3D::SingleModelType kind = kindText == StructuresType::ply    ? ocm3D::SingleModelType::Ply
+                                    : kindText == StructuresType::core ? ocm3D::SingleModelType::Core
+                                                                       : ocm3D::SingleModelType::Unknown;
+      if (kind == ocm3D::SingleModelType::Unknown) continue;
+      auto made = createElementEditor(appMng, kind, false, nullptr);
+      auto visual = made ? made->getEditor<IVisualEditor>() : nullptr;
+      auto element = made ? made->getEditor<IElementVisualEditor>() : nullptr;
+      if (!visual || !element) continue;
+      apply(*element, *visual, cells);
+      createdEditors.push_back(visual);
+    }
+
+    // The elements that have a row take the places such elements hold now,
+    // in the order of their rows; new and unmatched elements keep theirs.
+    std::vector<std::size_t> slots;
+    std::vector<std::pair<std::size_t, std::shared_ptr<ocm3D::RebuilderBaseImp>>> matched;
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+      auto visual = visualAt(i);
+      if (!visual) continue;
+      std::size_t found = rowOfKey(table, visual->getObjectModelHash());
+      if (found == table.size()) continue;
+      slots.push_back(i);
+      matched.push_back({found, m_elements[i]});
+    }
+    std::stable_sort(matched.begin(), matched.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < slots.size(); ++k) m_elements[slots[k]] = matched[k].second;
+  }
+  allEditors = visualElements();
+  return refused;
 }
 
 // ---------------------------------------------------------------- references

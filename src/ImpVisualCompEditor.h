@@ -134,6 +134,16 @@ public:
   // updated.
   void assignFrom(std::shared_ptr<ImpVisualCompEditor> sourceEditor, std::vector<std::uint32_t> sourcePlies,
                   CompositeAppMngPtr appMng, bool saveRelations, bool backwards);
+  // Imports one layup from the structure table: `row` is its own row or
+  // null, `table` its element rows. Updates matched plies and cores,
+  // removes those without a row, creates those of rows without a key, puts
+  // the matched elements into the order of their rows, and fills the lists
+  // for the write-back. Answers the refused cells as "element: column".
+  std::vector<std::wstring> applyDataFromTable(const TableRow* row, const std::vector<TableRow>& table,
+                                               CompositeAppMngPtr appMng,
+                                               std::vector<std::shared_ptr<IVisualEditor>>& allEditors,
+                                               std::vector<std::shared_ptr<IVisualEditor>>& editedEditors,
+                                               std::vector<std::shared_ptr<IVisualEditor>>& createdEditors);
 
 private:
   // At most one ply carries the dart.

@@ -1,9 +1,12 @@
 #include "ImpVisualEditor.h"
 
+#include "PlyRebuilder.h"
+
 #include "CompositeAppMng.h"
 #include "Host.h"
 #include "Objects.h"
 
+#include <cwchar>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -250,6 +253,38 @@ std::wstring BaseVisualEditor::buildDesignation(const std::wstring& prefix, std:
 // ---------------------------------------------------------------- BaseVisualSingleEditor
 
 BaseVisualSingleEditor::~BaseVisualSingleEditor() = default;
+
+std::vector<NameColumnTable> BaseVisualSingleEditor::applyDataFromRow(const TableRow& row) {
+  std::vector<NameColumnTable> refused;
+  if (auto naming = m_baseEditor.getEditor<ocm3D::ICommonBaseEditor>()) {
+    if (row.getItemByNavigatorType(NameColumnTable::name)) naming->setName(row.getValue(NameColumnTable::name));
+    if (row.getItemByNavigatorType(NameColumnTable::designation))
+      naming->setDesignation(row.getValue(NameColumnTable::designation));
+  }
+  auto element = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+  if (!element) return refused;
+  if (row.getItemByNavigatorType(NameColumnTable::materialXML)) {
+    std::wstring xml = row.getValue(NameColumnTable::materialXML);
+    element->setUseLayupMaterial(xml.empty());
+    element->setMaterialXML(xml);
+  }
+  if (row.getItemByNavigatorType(NameColumnTable::color)) {
+    // One leading character, then the colour as hexadecimal digits.
+    std::wstring text = row.getValue(NameColumnTable::color);
+    const wchar_t* digits = text.size() > 1 ? text.c_str() + 1 : L"";
+    wchar_t* end = nullptr;
+    unsigned long long value = std::wcstoull(digits, &end, 16);
+    if (end == digits) {
+      refused.push_back(NameColumnTable::color);
+      return refused;
+    }
+    auto color = static_cast<COLORREF>(value & 0xFFFFFFFFull);
+    if (color != m_objParam.m_color)
+      if (auto ply = m_baseEditor.getEditor<ocm3D::PlyBaseEditor>()) ply->setDefaultDisplayProp(false);
+    m_objParam.m_color = color;
+  }
+  return refused;
+}
 
 IModelObjectPtr BaseVisualSingleEditor::createSingleTreeObject(const CompositeAppMngPtr appMng) {
   if (!appMng || !appMng->getDocument()) return {};

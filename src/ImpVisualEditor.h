@@ -4,6 +4,7 @@
 // dialogs and exports reach any editor, and the three bases that do the
 // binding once for every kind.
 #include "GlobalDefines.h"
+#include "QT/TableRow.h"
 
 #include "CompRebuilder.h"
 #include "CompositeSettings.h"
@@ -66,6 +67,9 @@ public:
   virtual void getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points, std::vector<MbVector3D>& normals,
                                           double offset, unsigned straightLen, unsigned curveSag) const = 0;
   virtual void getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const = 0;
+  // Takes the cells of a structure-table row; answers the columns whose
+  // text was refused (the value stays as it was).
+  virtual std::vector<NameColumnTable> applyDataFromRow(const TableRow& row) = 0;
 
 protected:
   ~IElementVisualEditor() = default;
@@ -183,6 +187,8 @@ public:
   void getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>&, std::vector<MbVector3D>&, double, unsigned,
                                   unsigned) const override {}
   void getOriginAndDirection(MbCartPoint3D&, MbVector3D&, double) const override {}
+  // Name, designation, material and colour cells.
+  std::vector<NameColumnTable> applyDataFromRow(const TableRow& row) override;
 
   // Creates the element's user object in the work part; empty when it cannot.
   virtual IModelObjectPtr createSingleTreeObject(const CompositeAppMngPtr appMng);

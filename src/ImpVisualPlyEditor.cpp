@@ -4,6 +4,9 @@
 #include "Objects.h"
 #include "ZenmarAppl.h"
 
+#include "AngleNames.h"
+#include "UnitExchange.h"
+
 #include "ContourSampling.h"
 #include "ShellQueries.h"
 #include "UVHelper.h"
@@ -193,6 +196,25 @@ void ImpVisualPlyEditor::setAngle(double angle, ocm3D::AngleType angleType) {
 void ImpVisualPlyEditor::setDefaultDisplayProp(bool defaultProp) {
   ocm3D::PlyBaseEditor::setDefaultDisplayProp(defaultProp);
   if (defaultProp) updateDisplayFromAngle();
+}
+
+std::vector<NameColumnTable> ImpVisualPlyEditor::applyDataFromRow(const TableRow& row) {
+  std::vector<NameColumnTable> refused = BaseVisualSingleEditor::applyDataFromRow(row);
+  if (row.getItemByNavigatorType(NameColumnTable::thickness)) {
+    double millimetres = 0.0;
+    if (ZenmarAppl::stringToDouble(row.getValue(NameColumnTable::thickness), millimetres))
+      setThickness(millimetres / ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm), ocm3D::ThickenssType::common);
+    else
+      refused.push_back(NameColumnTable::thickness);
+  }
+  if (row.getItemByNavigatorType(NameColumnTable::direction)) {
+    ocm3D::AngleType type = ocm3D::typeUserAngle;
+    if (std::optional<double> angle = ocm3D::getAngleValue(row.getValue(NameColumnTable::direction), type))
+      setAngle(*angle, type);
+    else
+      refused.push_back(NameColumnTable::direction);
+  }
+  return refused;
 }
 
 void ImpVisualPlyEditor::Assign(const ocm3D::IRebuilderResult& rebuilder) {

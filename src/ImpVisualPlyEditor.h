@@ -53,6 +53,8 @@ public:
                                   unsigned straightLen, unsigned curveSag) const override;
   void getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const override;
   void getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const override;
+  // The element cells, then thickness (mm) and direction.
+  std::vector<NameColumnTable> applyDataFromRow(const TableRow& row) override;
 
   // IPlyVisualEditor
   std::vector<bool> getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const override;

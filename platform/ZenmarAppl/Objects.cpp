@@ -152,6 +152,11 @@ IModelObjectPtr GetEditMacroObject(const IZenmarDocument3DPtr& document) {
   return e ? IModelObjectPtr(e->asModelObject()) : IModelObjectPtr();
 }
 
+IZenmarDocument3DPtr GetDocumentOf(const IModelObjectPtr& object) {
+  Entity* e = entity(object);
+  return e && e->document() ? IZenmarDocument3DPtr(static_cast<IZenmarDocument3D*>(e->document())) : IZenmarDocument3DPtr();
+}
+
 IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
   return part ? part->FindUserFolder(guid) : IUserFolderPtr();
 }

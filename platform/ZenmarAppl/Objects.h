@@ -44,6 +44,8 @@ ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
 ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
+// The 3D document that holds the object; empty for none.
+ZM_EXPORT zmapi::IZenmarDocument3DPtr GetDocumentOf(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
 ZM_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
 ZM_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);

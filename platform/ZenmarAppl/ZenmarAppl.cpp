@@ -2,6 +2,8 @@
 
 #include "Host.h"
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 
 namespace {
@@ -30,6 +32,18 @@ zmapi::SmartPtr<zmapi::IApplication> ZenmarAppl::GetZenmar() {
 zmapi::SmartPtr<zmapi::IZenmarDocument> ZenmarAppl::GetActiveZenmarDocument() {
   zmapi::SmartPtr<zmapi::IApplication> app = GetZenmar();
   return app ? app->GetActiveDocument() : zmapi::SmartPtr<zmapi::IZenmarDocument>();
+}
+
+bool ZenmarAppl::stringToDouble(const std::wstring& text, double& value) {
+  value = 0.0;
+  const wchar_t* begin = text.c_str();
+  wchar_t* end = nullptr;
+  double read = std::wcstod(begin, &end);
+  if (end == begin) return false;
+  while (*end == L' ' || *end == L'\t') ++end;
+  if (*end != L'\0' || !std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 bool ZenmarAppl::isTestMode() {

@@ -16,6 +16,9 @@ ZM_EXPORT zmapi::SmartPtr<zmapi::IApplication> GetZenmar();
 ZM_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument> GetActiveZenmarDocument();
 // True when the host runs its dialogs modally for testing.
 ZM_EXPORT bool isTestMode();
+// The text as a number (blanks around it allowed); false, with `value`
+// set to 0, when it is no number.
+ZM_EXPORT bool stringToDouble(const std::wstring& text, double& value);
 ZM_EXPORT zmapi::WindowHandle GetAppMainWindowHandle();
 
 // An error message box with the text of a string resource.

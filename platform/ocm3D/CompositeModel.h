@@ -20,6 +20,9 @@ public:
   // made when the model has none yet.
   std::shared_ptr<ImpCompModel> layupModel(std::uint32_t key);
   const std::map<std::uint32_t, std::shared_ptr<ImpCompModel>>& layupModels() const { return m_layups; }
+  // Drops the model of a layup that is gone.
+  void removeLayupModel(std::uint32_t key) { m_layups.erase(key); }
+
   // Why the last read refused the stored record (empty when it did not):
   // while it is set, write refuses and the stored record is kept.
   bool isUnreadable() const { return !m_unreadable.empty(); }

@@ -1,6 +1,6 @@
 #include "DrapeNet.h"
 
-#include "PlyOutline.h"
+#include "Polygons2D.h"
 
 #include "MbCartPoint.h"
 
@@ -440,7 +440,7 @@ std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> ou
   std::vector<MbCartPoint> loop;
   for (const MbCartPoint3D& p : outline) loop.push_back(plan(p));
   if (loop.size() < 3 || normal.IsZero(0.0)) return [](const DrapePlace&) { return false; };
-  return [loop = std::move(loop), plan](const DrapePlace& place) { return detail::holds(loop, plan(place.point)); };
+  return [loop = std::move(loop), plan](const DrapePlace& place) { return loopHolds(loop, plan(place.point)); };
 }
 
 }  // namespace ocm3D

@@ -52,5 +52,9 @@ enum AngleType : int {
 
 // The kinds of darts.
 enum DartMethod : int { dm_twoPoint = 0, dm_section = 1, dm_trajectory = 2 };
+// The shape of a dart's cut.
+enum DartType : int { dt_vShape = 0, dt_slit = 1 };
+// The points of a dart.
+enum DartPointType : int { dpt_onBound = 0, dpt_onShell = 1, dpt_last = 1 };
 
 }  // namespace ocm3D

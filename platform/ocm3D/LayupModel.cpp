@@ -53,8 +53,11 @@ void transferDart(Dart& d, Io& io) {
   io.number("angle", d.m_angle, detail::kAngleLow, detail::kAngleHigh);
   io.flag("symmetry", d.m_symmetry);
   io.flag("direction", d.m_direction);
-  io.references("points", d.m_points);
+  io.kind("shape", d.m_shapeType, dt_vShape, dt_slit);
+  io.reference("boundPoint", d.m_boundPoint);
+  io.reference("shellPoint", d.m_shellPoint);
   io.reference("trajectory", d.m_trajectory);
+  io.reference("border", d.m_border);
 }
 
 template <class Region, class Io>
@@ -63,7 +66,7 @@ void transferRegion(Region& r, Io& io) {
   io.number("color", r.m_color);
   io.references("cuts", r.m_cuts);
   io.references("pointerPoints", r.m_pointerPoints);
-  io.references("exclusions", r.m_exclusions);
+  io.number("excluded", r.m_excludedKinds);
 }
 
 }  // namespace
@@ -104,6 +107,15 @@ std::shared_ptr<IDartModel> LayupParam::findDartModel(std::uint32_t id) const {
 std::shared_ptr<IDartModel> LayupParam::createDartModel(DartMethod method) {
   auto model = std::make_shared<IDartModel>(m_nextDartId++, method);
   m_darts[model->getId()] = model;
+  return model;
+}
+
+std::shared_ptr<IDartModel> LayupParam::replaceDartModel(std::uint32_t id, DartMethod method) {
+  auto found = m_darts.find(id);
+  if (found == m_darts.end()) return {};
+  auto model = std::make_shared<IDartModel>(*found->second);
+  model->setMethod(method);
+  found->second = model;
   return model;
 }
 
@@ -185,8 +197,11 @@ void DartEditor::Assign(const IRebuilderResult& rebuilder) {
   to.m_name = from.m_name;
   to.m_designation = from.m_designation;
   to.m_number = from.m_number;
-  to.m_points = from.m_points;
+  to.m_shapeType = from.m_shapeType;
+  to.m_boundPoint = from.m_boundPoint;
+  to.m_shellPoint = from.m_shellPoint;
   to.m_trajectory = from.m_trajectory;
+  to.m_border = from.m_border;
   to.m_width1 = from.m_width1;
   to.m_width2 = from.m_width2;
   to.m_shift = from.m_shift;

@@ -17,24 +17,37 @@ class xml_node;
 namespace ocm3D {
 
 // A dart of a layup: a cut that lets a ply follow a doubly curved surface.
+// Its width is not kept: it is the sum of the two shift widths.
 class ZM_EXPORT IDartModel {
 public:
   IDartModel(std::uint32_t id, DartMethod method) : m_id(id), m_method(method) {}
   virtual ~IDartModel() = default;
   std::uint32_t getId() const { return m_id; }
   DartMethod getMethod() const { return m_method; }
+  void setMethod(DartMethod method) { m_method = method; }
+
+  // The point of a kind (on the ply's border, on the surface).
+  const WrapSomething& getPoint(DartPointType type) const { return type == dpt_onBound ? m_boundPoint : m_shellPoint; }
+  void setPoint(DartPointType type, const WrapSomething& handle) {
+    (type == dpt_onBound ? m_boundPoint : m_shellPoint) = handle;
+  }
+  const WrapSomething& getTrajectory() const { return m_trajectory; }
+  const WrapSomething& getBorder() const { return m_border; }
 
   std::wstring m_name;
   std::wstring m_designation;
   std::uint32_t m_number = 0;
-  WrapSomethings m_points;        // the dart's points
-  WrapSomething m_trajectory;     // the curve it follows
-  double m_width1 = 0.0;
+  DartType m_shapeType = dt_vShape;
+  WrapSomething m_boundPoint;     // on the ply's border curve
+  WrapSomething m_shellPoint;     // on the work surface
+  WrapSomething m_trajectory;     // the curve a trajectory dart runs along
+  WrapSomething m_border;         // the border curve a section dart stands on
+  double m_width1 = 0.0;          // the opening on either side of the line
   double m_width2 = 0.0;
-  double m_shift = 0.0;
+  double m_shift = 0.0;           // where a section dart's cut ends along its curve
   double m_angle = 0.0;
-  bool m_symmetry = true;
-  bool m_direction = true;
+  bool m_symmetry = false;
+  bool m_direction = false;       // the shift's direction
 
   void save(pugi::xml_node& node) const;
   void load(const pugi::xml_node& node);
@@ -44,20 +57,26 @@ private:
   DartMethod m_method;
 };
 
-// A region of a layup: an area bounded by cut objects, pointed at by points,
-// less its exclusions.
+// A region of a layup: the area its cut objects leave around its pointer
+// points, with the kinds of boundary excluded from it (a bit set) and a
+// colour (0x00RRGGBB).
 class ZM_EXPORT RegionModel {
 public:
   explicit RegionModel(std::uint32_t id) : m_id(id) {}
   virtual ~RegionModel() = default;
   std::uint32_t getId() const { return m_id; }
 
+  const WrapSomethings& getCutsRefs() const { return m_cuts; }
+  void setCutsRefs(const WrapSomethings& handles) { m_cuts = handles; }
+  const WrapSomethings& getPointsRefs() const { return m_pointerPoints; }
+  void setPointsRefs(const WrapSomethings& handles) { m_pointerPoints = handles; }
+
   std::wstring m_name;
   std::wstring m_designation;
   std::uint32_t m_number = 0;
   WrapSomethings m_cuts;
   WrapSomethings m_pointerPoints;
-  WrapSomethings m_exclusions;
+  std::uint32_t m_excludedKinds = 0;
   std::uint32_t m_color = 0x00FF00;
 
   void save(pugi::xml_node& node) const;
@@ -80,6 +99,9 @@ public:
   std::shared_ptr<IDartModel> getDartModel(std::size_t index) const;
   std::shared_ptr<IDartModel> findDartModel(std::uint32_t id) const;
   std::shared_ptr<IDartModel> createDartModel(DartMethod method);
+  // Puts a new model of `method` in place of the dart of that id, keeping
+  // its id, naming and every value; empty when there is no such dart.
+  std::shared_ptr<IDartModel> replaceDartModel(std::uint32_t id, DartMethod method);
   bool deleteDartModel(std::uint32_t id);
   std::uint32_t getNextDartId() const { return m_nextDartId; }
 

@@ -1,7 +1,7 @@
 #include "PlyRebuilder.h"
 
 #include "HostGeometry.h"
-#include "PlyOutline.h"
+#include "ShellRegion.h"
 #include "RecordFields.h"
 #include "Triangulation.h"
 
@@ -47,42 +47,6 @@ MbVector3D rotated(const MbVector3D& vector, const MbVector3D& axis, double angl
   return vector * c + axis.Cross(vector) * s + axis * (axis.Dot(vector) * (1.0 - c));
 }
 
-// The edge from a to b in parameters, split until the surface strays from
-// each chord by at most `sag` (at most 64 pieces); `a` and the inner points
-// are appended, `b` is not.
-void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag,
-                std::vector<MbCartPoint>& points) {
-  auto on = [&face](const MbCartPoint& uv) {
-    MbCartPoint3D p;
-    face.PointOn(uv.x, uv.y, p);
-    return p;
-  };
-  auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
-  std::size_t pieces = 1;
-  for (; pieces < 64; pieces *= 2) {
-    double worst = 0.0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      MbCartPoint3D p = on(at(i, pieces)), q = on(at(i + 1, pieces));
-      MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
-      worst = std::max(worst, chordMiddle.DistanceToPoint(on(at(2 * i + 1, 2 * pieces))));
-    }
-    if (worst <= sag) break;
-  }
-  for (std::size_t i = 0; i < pieces; ++i) points.push_back(at(i, pieces));
-}
-
-// Half the length of the sum of the edges' cross products: the area of a
-// flat loop, and of its projection for one that is not flat.
-double vectorArea(const std::vector<MbCartPoint3D>& loop) {
-  MbVector3D twice;
-  for (std::size_t i = 0; i < loop.size(); ++i) {
-    const MbCartPoint3D& p = loop[i];
-    const MbCartPoint3D& q = loop[(i + 1) % loop.size()];
-    twice += MbVector3D(p.x, p.y, p.z).Cross(MbVector3D(q.x, q.y, q.z));
-  }
-  return 0.5 * twice.Length();
-}
-
 // The colours of the standard angles, from -90 to 90 degrees; angles
 // between two of them mix their colours in proportion.
 struct AngleStop {
@@ -104,67 +68,6 @@ std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
     color |= static_cast<std::uint32_t>(std::lround(a + (b - a) * t)) << shift;
   }
   return color;
-}
-
-// Every vertex of the curve lies on the face.
-bool liesOn(const MbFace& face, const MbCurve3D& curve) {
-  std::vector<MbCartPoint3D> vertices;
-  curve.GetVertices(vertices);
-  for (const MbCartPoint3D& vertex : vertices) {
-    MbCartPoint uv;
-    MbCartPoint3D onFace;
-    if (!detail::surfaceParams(face, vertex, uv) || !face.PointOn(uv.x, uv.y, onFace) ||
-        onFace.DistanceToPoint(vertex) > Math::lengthAccuracy)
-      return false;
-  }
-  return true;
-}
-
-std::vector<MbCartPoint> parameterRectangle(const MbFace& face) {
-  return {{face.GetUMin(), face.GetVMin()},
-          {face.GetUMax(), face.GetVMin()},
-          {face.GetUMax(), face.GetVMax()},
-          {face.GetUMin(), face.GetVMax()}};
-}
-
-MbCartPoint centreOf(const std::vector<MbCartPoint>& loop) {
-  MbRect bounds = MbContour(loop).GetBounds();
-  return {0.5 * (bounds.left + bounds.right), 0.5 * (bounds.bottom + bounds.top)};
-}
-
-// A ply's cuts on a face, in its parameters.
-struct FaceCuts {
-  std::vector<std::vector<MbCartPoint>> open;
-  std::optional<std::vector<MbCartPoint>> outline;  // the closed cut that bounds the ply
-};
-
-// The cuts in the face's parameters. Of the closed cuts lying on the face,
-// the first one holding the start point bounds the ply (the first of all
-// when none holds it); closed curves off the face are no cuts of it.
-FaceCuts cutsOnFace(const MbFace& face, const WrapSomethings& handles, const std::optional<MbCartPoint>& start) {
-  FaceCuts cuts;
-  for (const WrapSomething& handle : handles) {
-    SPtr<MbCurve3D> curve = detail::curveOf(handle);
-    if (!curve) continue;
-    std::vector<MbCartPoint> loop = detail::parameterOutline(&face, *curve).GetPoints();
-    if (!curve->IsClosed()) {
-      cuts.open.push_back(std::move(loop));
-      continue;
-    }
-    if (!liesOn(face, *curve)) continue;
-    bool better = !cuts.outline || (start && !detail::holds(*cuts.outline, *start) && detail::holds(loop, *start));
-    if (better) cuts.outline = std::move(loop);
-  }
-  return cuts;
-}
-
-// The loop without points repeated one after another, nor its first point
-// repeated at the end.
-std::vector<MbCartPoint> distinctPoints(std::vector<MbCartPoint> loop) {
-  auto same = [](const MbCartPoint& p, const MbCartPoint& q) { return p.IsSame(q); };
-  loop.erase(std::unique(loop.begin(), loop.end(), same), loop.end());
-  while (loop.size() > 1 && same(loop.front(), loop.back())) loop.pop_back();
-  return loop;
 }
 
 // ---------------------------------------------------------------- preview items
@@ -290,72 +193,100 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
   return std::nullopt;
 }
 
-// The contour is worked out on the first face of the layup's surface, in
-// that face's parameters: its parameter rectangle (or a closed cut lying on
-// it) split by the open cuts (cuts and boundary cuts alike), keeping the
-// piece that holds the start point, or the outline's centre without one.
+// The contour is worked out over every face of the layup's surface that the
+// ply reaches: each face's parameter box (or a closed cut lying on it) split
+// by the open cuts (cuts and boundary cuts alike), the piece holding the
+// start point kept together with the pieces it meets across shared edges.
 bool PlyRebuilder::updateModel(double sag) {
-  m_contour.reset();
+  m_contours.clear();
+  m_region.reset();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
   return rebuilt;
 }
 
+std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) const {
+  if (const MbFace* face = shell.FindFaceByName(m_startFace))
+    return ShellParam{indexOf(shell, face), MbCartPoint(m_startU, m_startV)};
+  std::optional<MbCartPoint3D> position = detail::positionOf(m_startPoint);
+  MbShellPoint at;
+  if (!position || !shell.NearPointProjection(*position, at)) return std::nullopt;
+  MbCartPoint uv(at.u, at.v);
+  detail::surfaceParams(*shell.GetFace(at.faceIndex), *position, uv);
+  return ShellParam{at.faceIndex, uv};
+}
+
 bool PlyRebuilder::rebuildOutline(double sag) {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  const MbFace* face = shell ? shell->GetFace(0) : nullptr;
-  if (!face) {
+  if (!shell || shell->IsEmpty()) {
     m_errors.push_back(L"The ply has no base surface to lie on.");
     return false;
   }
 
-  const std::optional<MbCartPoint> start = startOn(*shell, *face);
-  WrapSomethings handles = m_cuts;
-  handles.insert(handles.end(), m_boundaryCuts.begin(), m_boundaryCuts.end());
-  FaceCuts cuts = cutsOnFace(*face, handles, start);
-  std::vector<MbCartPoint> outline = cuts.outline.value_or(parameterRectangle(*face));
-  outline = distinctPoints(detail::cutOutline(outline, cuts.open, start.value_or(centreOf(outline))));
-  if (outline.size() < 3 || (start && !detail::holds(outline, *start))) {
+  const std::optional<ShellParam> start = startParam(*shell);
+  std::vector<SPtr<MbCurve3D>> cuts;
+  for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
+    for (const WrapSomething& handle : *handles)
+      if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
+  std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
+  if (!region || region->pieces.empty()) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
   }
 
-  const bool flat = isPlane(*face);
-  std::vector<MbCartPoint> dense;
-  if (flat)
-    dense = outline;
-  else
-    for (std::size_t i = 0; i < outline.size(); ++i)
-      appendEdge(*face, outline[i], outline[(i + 1) % outline.size()], sag > 0.0 ? sag : Math::visualSag, dense);
-
-  std::vector<MbCartPoint> uv;
-  std::vector<MbCartPoint3D> points;
-  for (const MbCartPoint& p : dense) {
-    MbCartPoint3D point;
-    if (!face->PointOn(p.x, p.y, point)) continue;
-    uv.push_back(p);
-    points.push_back(point);
+  std::vector<PreviewLoop> loops;
+  for (const FacePiece& piece : region->pieces) {
+    const MbFace& face = *shell->GetFace(piece.faceIndex);
+    std::vector<const Loop2D*> rings{&piece.area.outer};
+    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
+    for (const Loop2D* ring : rings) {
+      const std::vector<MbCartPoint> dense = denseLoop(face, *ring, sag);
+      PreviewLoop loop{&face, {}, {}, ring != rings.front()};
+      for (const MbCartPoint& p : dense) {
+        MbCartPoint3D point;
+        if (!face.PointOn(p.x, p.y, point)) continue;
+        loop.uv.push_back(p);
+        loop.points.push_back(point);
+      }
+      if (loop.points.size() >= 3) loops.push_back(std::move(loop));
+    }
   }
-  if (points.size() < 3) {
+  if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  m_area = flat ? MbContour(outline).Area() : vectorArea(points);
+  m_area = regionArea(*shell, *region);
   m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
 
-  // Without a start point the label goes to the middle of the outline.
-  const MbCartPoint labelUV = start.value_or(centreOf(outline));
-  MbCartPoint3D labelAt = points.front();
-  face->PointOn(labelUV.x, labelUV.y, labelAt);
-  updatePreview(*face, uv, points, labelAt);
+  // Without a start point the label goes to the middle of the first piece.
+  MbCartPoint3D labelAt = loops.front().points.front();
+  if (start) {
+    shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, labelAt);
+  } else {
+    MbRect box;
+    for (const MbCartPoint& p : region->pieces.front().area.outer) box.Include(p);
+    shell->GetFace(region->pieces.front().faceIndex)
+        ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
+  }
+  updatePreview(*shell, *region, sag, loops, labelAt);
 
-  points.push_back(points.front());
-  m_contour = std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)});
+  for (const PreviewLoop& loop : loops) {
+    std::vector<MbCartPoint3D> points = loop.points;
+    points.push_back(points.front());
+    m_contours.push_back(
+        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
+  }
+  m_region = std::move(region);
   return true;
 }
 
+bool PlyRebuilder::regionHolds(const MbCartPoint3D& point, double tolerance) const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return m_region && shell && ocm3D::regionHolds(*shell, *m_region, point, tolerance);
+}
+
 void PlyRebuilder::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
-  if (m_contour) curves.push_back(m_contour);
+  curves.insert(curves.end(), m_contours.begin(), m_contours.end());
 }
 
 // The fibre runs along the face's u direction turned by the ply angle about
@@ -386,44 +317,30 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
   return markers;
 }
 
-// The mesh is the outline's triangles in the face's parameters, carried onto
-// the face; it has no points inside, so on a curved face its triangles are
-// chords between border points.
-void PlyRebuilder::updatePreview(const MbFace& face, const std::vector<MbCartPoint>& uv,
-                                 const std::vector<MbCartPoint3D>& points, const MbCartPoint3D& labelAt) {
+// The mesh is the region's (see regionMesh); every loop is drawn as a
+// closed line.
+void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                                 const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt) {
   // Display items carry host colours (0x00BBGGRR): the angle colour with its
   // red and blue exchanged.
   const std::uint32_t angle = getAngleColor();
   const std::uint32_t color = ((angle & 0xFFu) << 16) | (angle & 0xFF00u) | ((angle >> 16) & 0xFFu);
 
-  std::vector<MbVector3D> normals(points.size());
-  auto grid = std::make_shared<MbFloatGrid>();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    face.Normal(uv[i].x, uv[i].y, normals[i]);
-    grid->AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
-  }
-  // The triangles run counter-clockwise in the parameters. On a face whose
-  // normal that turns them away from (a face of the other sense) they are
-  // all turned over, so that the mesh faces the way its normals do.
-  const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
-  double facing = 0.0;
-  for (const detail::IndexTriangle& t : triangles) {
-    const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
-    facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
-  }
-  for (const detail::IndexTriangle& t : triangles)
-    facing < 0.0 ? grid->AddTriangle(t[0], t[2], t[1]) : grid->AddTriangle(t[0], t[1], t[2]);
+  SPtr<MbFloatGrid> grid = regionMesh(shell, region, sag);
   grid->SetColor(color);
   renew(m_grid, std::move(grid));
 
-  auto border = std::make_shared<MbFloatPolygon3D>();
-  for (const MbCartPoint3D& p : points) border->AddPoint(MbFloatPoint3D(p));
-  border->AddPoint(MbFloatPoint3D(points.front()));
-  border->SetColor(color);
-  border->SetWidth(1);
-  border->SetStyle(m_curveStyle);
-  border->AddAttribute(std::make_shared<MbVisual>());
-  renew(m_border, std::move(border));
+  m_borders.resize(loops.size());
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    auto border = std::make_shared<MbFloatPolygon3D>();
+    for (const MbCartPoint3D& p : loops[i].points) border->AddPoint(MbFloatPoint3D(p));
+    border->AddPoint(MbFloatPoint3D(loops[i].points.front()));
+    border->SetColor(color);
+    border->SetWidth(1);
+    border->SetStyle(m_curveStyle);
+    border->AddAttribute(std::make_shared<MbVisual>());
+    renew(m_borders[i], std::move(border));
+  }
 
   if (m_designation.empty()) {
     m_label.reset();
@@ -438,7 +355,7 @@ void PlyRebuilder::updatePreview(const MbFace& face, const std::vector<MbCartPoi
 
 void PlyRebuilder::clearPreview() {
   m_grid.reset();
-  m_border.reset();
+  m_borders.clear();
   m_label.reset();
 }
 
@@ -447,7 +364,7 @@ void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
 }
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
-  if (m_border) polys.push_back(m_border);
+  polys.insert(polys.end(), m_borders.begin(), m_borders.end());
 }
 
 void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
@@ -455,7 +372,8 @@ void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
 }
 
 void PlyRebuilder::clearRebuildResult() {
-  m_contour.reset();
+  m_contours.clear();
+  m_region.reset();
   clearPreview();
 }
 

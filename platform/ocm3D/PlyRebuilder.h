@@ -5,6 +5,7 @@
 // rebuild of its contour on the layup's base surface.
 #include "MbName.h"
 #include "RebuilderBaseImp.h"
+#include "ShellRegion.h"
 
 #include <optional>
 #include <set>
@@ -70,7 +71,14 @@ public:
   double getArea() const { return m_area; }
   double getMass() const { return m_mass; }
 
-  // The rebuilt contour (a closed 3D contour on the base surface), the
+  // The region of the last successful rebuild on the layup's surface (the
+  // faces it covers, in their parameters); empty before one.
+  const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  // Whether the rebuilt region holds a point of the surface.
+  bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
+
+  // The rebuilt contour (one closed 3D contour per loop of the region, a
+  // loop per face it covers, holes after their outer loop), the
   // ply's placement (origin at the start point, X along the fibre) and the
   // marker curves.
   bool updateModel(double sag) override;
@@ -121,19 +129,29 @@ protected:
   double m_arealDensity = 200.0;
   double m_area = 0.0;
   double m_mass = 0.0;
-  SPtr<MbCurve3D> m_contour;
+  std::vector<SPtr<MbCurve3D>> m_contours;
+  std::optional<ShellRegion> m_region;
   SPtr<MbFloatGrid> m_grid;
-  SPtr<MbFloatPolygon3D> m_border;
+  std::vector<SPtr<MbFloatPolygon3D>> m_borders;
   SPtr<TextData3D> m_label;
 
 private:
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
-  // The preview of an outline on `face`: `uv` its points in the face's
-  // parameters, `points` the same points on the face; the label at `labelAt`.
-  void updatePreview(const MbFace& face, const std::vector<MbCartPoint>& uv,
-                     const std::vector<MbCartPoint3D>& points, const MbCartPoint3D& labelAt);
+  // One loop of the region on its face: its points in the face's
+  // parameters and the same points on the face.
+  struct PreviewLoop {
+    const MbFace* face = nullptr;
+    std::vector<MbCartPoint> uv;
+    std::vector<MbCartPoint3D> points;
+    bool hole = false;
+  };
+  // The preview of the region's loops, the label at `labelAt`.
+  void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                     const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
+  // The start point as a place on the shell, when it has one.
+  std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
 
   // The fields of this kind's record, in one list for both directions: `io`

@@ -123,20 +123,19 @@ void RebuilderBaseImp::setLCSCenter(const WrapSomething& handle) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialName() const {
-  if (m_materialXML.empty()) return {};
-  std::string text = zmapi::utf8(m_materialXML);
-  pugi::xml_document material;
-  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
-  return zmapi::wide(material.document_element().attribute("name").value());
+  return materialNameOf(m_materialXML);
 }
 
-void addRemoveObj(WrapSomethings& list, const WrapSomething& handle) {
-  if (!handle.isDefined()) return;
+int addRemoveObj(WrapSomethings& list, const WrapSomething& handle) {
+  if (!handle.isDefined()) return -1;
   auto same = std::find_if(list.begin(), list.end(), [&](const WrapSomething& h) { return isSameHandle(h, handle); });
-  if (same != list.end())
-    list.erase(same);
-  else
+  if (same == list.end()) {
     list.push_back(handle);
+    return -1;
+  }
+  const auto index = static_cast<int>(same - list.begin());
+  list.erase(same);
+  return index;
 }
 
 bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
@@ -149,15 +148,47 @@ bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialLocation() const {
-  if (m_materialXML.empty()) return {};
-  std::string text = zmapi::utf8(m_materialXML);
+  return materialLocationOf(m_materialXML);
+}
+
+namespace {
+
+// The root element of a material's description; false when it is no XML.
+bool parseMaterial(const std::wstring& xml, pugi::xml_document& material) {
+  if (xml.empty()) return false;
+  const std::string text = zmapi::utf8(xml);
+  return static_cast<bool>(material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8));
+}
+
+}  // namespace
+
+std::wstring materialNameOf(const std::wstring& xml) {
   pugi::xml_document material;
-  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  if (!parseMaterial(xml, material)) return {};
+  return zmapi::wide(material.document_element().attribute("name").value());
+}
+
+std::wstring materialLocationOf(const std::wstring& xml) {
+  pugi::xml_document material;
+  if (!parseMaterial(xml, material)) return {};
   pugi::xml_node location = material.document_element().child("location");
   if (!location) return {};
   std::ostringstream out;
   location.print(out, "", pugi::format_raw);
   return zmapi::wide(out.str());
+}
+
+std::optional<double> materialValueOf(const std::wstring& xml, const char* code) {
+  pugi::xml_document material;
+  if (!parseMaterial(xml, material)) return std::nullopt;
+  pugi::xml_node root = material.document_element();
+  pugi::xml_attribute value = root.attribute(code);
+  if (!value) value = root.find_child_by_attribute("property", "code", code).attribute("value");
+  if (!value) return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(value.value(), &end);
+  if (end == value.value() || *end != '\0') return std::nullopt;
+  return number;
 }
 
 }  // namespace ocm3D

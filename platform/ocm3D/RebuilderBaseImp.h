@@ -13,6 +13,8 @@ namespace pugi {
 class xml_node;
 }
 
+class PlyChecker;
+
 namespace ocm3D {
 
 class ZM_EXPORT RebuilderBaseImp : public IRebuilderResult,
@@ -108,6 +110,9 @@ public:
   // The next rebuild fails with `error` as its only error text and leaves no
   // result; the rebuilds after it go as usual.
   void failNextRebuild(const std::wstring& error) { m_failNextRebuild = error; }
+  // The checker of this element's problems, which records them as its
+  // warnings.
+  std::shared_ptr<PlyChecker> getPlyChecker();
 
 protected:
   // The record's element name, by which a stored text is recognised.
@@ -142,9 +147,18 @@ private:
   static void transferFields(Self& self, Io& io);
 };
 
-// Removes `handle` from `list` when the list names the same object already,
-// appends it otherwise.
-ZM_EXPORT void addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
+// Removes `handle` from `list` when the list names the same object already
+// and answers the index it had; appends it otherwise and answers -1. An
+// undefined handle changes nothing and answers -1.
+ZM_EXPORT int addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
+
+// From a material's catalogue description (XML): its name, its catalogue
+// location (the "location" element as text), and a number it gives for a
+// property code (the root's attribute of that name, else the "value" of its
+// "property" child of that code). Empty for what the description lacks.
+ZM_EXPORT std::wstring materialNameOf(const std::wstring& xml);
+ZM_EXPORT std::wstring materialLocationOf(const std::wstring& xml);
+ZM_EXPORT std::optional<double> materialValueOf(const std::wstring& xml, const char* code);
 // Two handles name the same object: both undefined, or the same reference
 // id in the same component.
 ZM_EXPORT bool isSameHandle(const WrapSomething& a, const WrapSomething& b);

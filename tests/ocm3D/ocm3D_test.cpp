@@ -6,6 +6,11 @@
 #include "CompositeModel.h"
 #include "CoreRebuilder.h"
 #include "PlyRebuilder.h"
+#include "Polygons2D.h"
+#include "ShellRegion.h"
+#include "NetFiberBaseEditor.h"
+#include "PlyChecker.h"
+#include "ZoneRebuilder.h"
 #include "UnitExchange.h"
 
 #include "Host.h"
@@ -179,8 +184,12 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   std::shared_ptr<IDartModel> dart = darts->createDartModel(dm_section);
   darts->deleteDartModel(1);
   dart->m_name = L"Dart";
-  dart->m_points = {start, corner};
+  dart->setPoint(dpt_onBound, start);
+  dart->setPoint(dpt_onShell, corner);
   dart->m_trajectory = marker;
+  dart->m_border = cut;
+  dart->m_shapeType = dt_slit;
+  dart->m_direction = true;
   dart->m_width1 = 1.5;
   dart->m_width2 = 2.25;
   dart->m_shift = 0.1;
@@ -189,7 +198,7 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   std::shared_ptr<RegionModel> region = darts->createRegionModel();
   region->m_cuts = {cut};
   region->m_pointerPoints = {start};
-  region->m_exclusions = {hole};
+  region->m_excludedKinds = 5;
   region->m_color = 0x123456;
 
   ASSERT_TRUE(ply.writeModel(plyObject));
@@ -289,9 +298,11 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   EXPECT_EQ(readDart->getId(), 2u);
   EXPECT_EQ(readDart->getMethod(), dm_section);
   EXPECT_EQ(readDart->m_name, L"Dart");
-  ASSERT_EQ(readDart->m_points.size(), 2u);
-  expectNames(readDart->m_points[1], corner, *reopened);
+  expectNames(readDart->getPoint(dpt_onBound), start, *reopened);
+  expectNames(readDart->getPoint(dpt_onShell), corner, *reopened);
   expectNames(readDart->m_trajectory, marker, *reopened);
+  expectNames(readDart->m_border, cut, *reopened);
+  EXPECT_EQ(readDart->m_shapeType, dt_slit);
   EXPECT_EQ(readDart->m_width1, 1.5);
   EXPECT_EQ(readDart->m_width2, 2.25);
   EXPECT_EQ(readDart->m_shift, 0.1);
@@ -303,8 +314,7 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   std::shared_ptr<RegionModel> readRegion = readDarts->getRegionModel(0);
   EXPECT_EQ(readRegion->getId(), 1u);
   EXPECT_EQ(readRegion->m_color, 0x123456u);
-  ASSERT_EQ(readRegion->m_exclusions.size(), 1u);
-  expectNames(readRegion->m_exclusions[0], hole, *reopened);
+  EXPECT_EQ(readRegion->m_excludedKinds, 5u);
   expectNames(readRegion->m_pointerPoints.at(0), start, *reopened);
 
   reopened->remove(cut.m_id);
@@ -1304,4 +1314,254 @@ TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   EXPECT_EQ(read.getCurveStyle(), 3);
   EXPECT_EQ(read.getVolume(), 1000.0);
   EXPECT_EQ(stateOf(read), written);
+}
+
+TEST(Polygons2D, CutsOffsetsAndPointTests) {
+  using P = MbCartPoint;
+  const Loop2D box{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+  struct Row {
+    const char* what;
+    std::vector<Loop2D> cuts;
+    std::vector<double> areas;  // largest first
+  };
+  for (const Row& r : {
+           Row{"no cut", {}, {20000}},
+           Row{"a cut across", {{{100, -10}, {100, 110}}}, {10000, 10000}},
+           Row{"a short cut reaches the edges", {{{90, 40}, {110, 60}}}, {10000, 10000}},
+           Row{"a bent cut", {{{-10, 50}, {100, 50}, {100, 110}}}, {15000, 5000}},
+           Row{"a cut beside the outline", {{{300, -10}, {300, 110}}}, {20000}},
+           Row{"two crossing cuts", {{{100, -10}, {100, 110}}, {{-10, 25}, {210, 25}}}, {7500, 7500, 2500, 2500}},
+       }) {
+    SCOPED_TRACE(r.what);
+    const std::vector<Area2D> pieces = cutByCurves(box, r.cuts);
+    ASSERT_EQ(pieces.size(), r.areas.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_NEAR(pieces[i].area(), r.areas[i], 1e-6) << i;
+  }
+
+  const Area2D square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}};
+  std::vector<Area2D> grown = offsetArea(square, 1);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_NEAR(grown[0].area(), 144, 1e-6) << "corners stay sharp";
+  EXPECT_TRUE(offsetArea(square, -5).empty()) << "shrunk away";
+  EXPECT_NEAR(offsetArea(square, -2)[0].area(), 36, 1e-6);
+
+  const Area2D frame{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}}};
+  EXPECT_NEAR(frame.area(), 84, 1e-12);
+  EXPECT_TRUE(holdsPoint(frame, P(1, 1)));
+  EXPECT_TRUE(holdsPoint(frame, P(10, 5))) << "on the border";
+  EXPECT_TRUE(holdsPoint(frame, P(3, 5))) << "on the hole's border";
+  EXPECT_FALSE(holdsPoint(frame, P(5, 5))) << "in the hole";
+  EXPECT_FALSE(holdsPoint(frame, P(11, 5)));
+  EXPECT_NEAR(offsetArea(frame, 1)[0].area(), 144 - 4, 1e-6) << "the hole shrinks as the outline grows";
+}
+
+// The wing panel: a flat face F0 over [0, 200] x [0, 100] at z = 0 joined
+// along y = 100 to a quarter cylinder F1 of radius 50 around the line
+// y = 100, z = 50 (u the angle from straight down, v = x over [0, 200]).
+class WingPanelTest : public ObjectModelTest {
+protected:
+  static constexpr double kRadius = 50;
+  static MbCartPoint3D onCylinder(double u, double x) {
+    return {x, 100 + kRadius * std::sin(u), kRadius - kRadius * std::cos(u)};
+  }
+  MbFaceShell shell{std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(
+                                   MbPlacement3D(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1)),
+                                   kRadius, 0, std::numbers::pi / 2, 0, 200),
+                               MbName(L"F1"))}};
+  // The rib y = 60 on the flat face.
+  SPtr<MbCurve3D> rib = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{-10, 60, 0}, {210, 60, 0}});
+  // The line at a quarter of the turn along the cylinder.
+  SPtr<MbCurve3D> generator = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{onCylinder(std::numbers::pi / 4, 0), onCylinder(std::numbers::pi / 4, 200)});
+  // The section x = 100 over both faces: straight on the flat face, round
+  // the cylinder.
+  SPtr<MbCurve3D> section = [] {
+    std::vector<MbCartPoint3D> points{{100, -10, 0}};
+    for (int k = 0; k <= 16; ++k) points.push_back(onCylinder(std::numbers::pi / 2 * k / 16, 100));
+    return std::make_shared<MbPolyline3D>(points);
+  }();
+};
+
+TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
+  using std::numbers::pi;
+  struct Row {
+    const char* what;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    std::optional<ShellParam> start;
+    std::vector<std::size_t> faces;  // the faces of the pieces, the start's first
+    double area;
+  };
+  for (const Row& r : {
+           Row{"no cut: both faces whole", {}, ShellParam{0, {20, 30}}, {0, 1}, 20000 + 5000 * pi},
+           Row{"no start: from the first face", {}, std::nullopt, {0, 1}, 20000 + 5000 * pi},
+           Row{"cut on both faces, start on the flat", {rib, generator, section}, ShellParam{0, {50, 80}}, {0, 1},
+               4000 + 1250 * pi},
+           Row{"the same, start on the cylinder", {rib, generator, section}, ShellParam{1, {pi / 8, 50}}, {1, 0},
+               4000 + 1250 * pi},
+           Row{"beyond the section", {rib, generator, section}, ShellParam{0, {150, 80}}, {0, 1}, 4000 + 1250 * pi},
+           Row{"below the rib: the flat face only", {rib, generator, section}, ShellParam{0, {50, 30}}, {0}, 6000},
+           Row{"beyond the generator: the cylinder only", {rib, generator, section}, ShellParam{1, {1.2, 50}}, {1},
+               kRadius * (pi / 4) * 100},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    ASSERT_EQ(region->pieces.size(), r.faces.size());
+    for (std::size_t i = 0; i < r.faces.size(); ++i) EXPECT_EQ(region->pieces[i].faceIndex, r.faces[i]);
+    EXPECT_NEAR(regionArea(shell, *region), r.area, 1e-6);
+  }
+  EXPECT_FALSE(regionOnShell(shell, {}, ShellParam{5, {0, 0}})) << "no such face";
+  EXPECT_FALSE(regionOnShell(MbFaceShell(), {}, std::nullopt)) << "no faces";
+}
+
+TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
+  using std::numbers::pi;
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  layup->elements().push_back(ply);
+  auto handleOf = [&](const SPtr<MbCurve3D>& c) {
+    return add(zmapi::o3d_polyline, {nullptr, c, std::nullopt, std::nullopt});
+  };
+  ply->setCuts({handleOf(rib), handleOf(section)});
+  ply->setBoundaryCuts({handleOf(generator)});
+  ply->setStartPoint(point(50, 80));
+  ply->setArealDensity(200);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  const double area = 4000 + 1250 * pi;
+  EXPECT_NEAR(ply->getArea(), area, 1e-6);
+  EXPECT_NEAR(ply->getMass(), area * 200 * 1e-9, 1e-12);
+
+  std::vector<SPtr<MbCurve3D>> curves;
+  ply->getCurves(curves);
+  EXPECT_EQ(curves.size(), 2u) << "one closed contour on each face";
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  ply->getPolys(polys);
+  EXPECT_EQ(polys.size(), 2u);
+  std::vector<SPtr<MbFloatGrid>> grids;
+  ply->getGrids(grids);
+  ASSERT_EQ(grids.size(), 1u);
+  double meshed = 0;
+  for (const MbFloatGrid::Triangle& t : grids[0]->GetTriangles()) meshed += 0.5 * crossOf(*grids[0], t).Length();
+  EXPECT_NEAR(meshed, area, 0.01 * area) << "the mesh covers both faces (by chords on the cylinder)";
+
+  EXPECT_TRUE(ply->regionHolds(MbCartPoint3D(50, 80, 0)));
+  EXPECT_TRUE(ply->regionHolds(onCylinder(pi / 8, 50)));
+  EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 3, 50))) << "beyond the generator";
+  EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 30, 0))) << "below the rib";
+  EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 80, 5))) << "off the surface";
+}
+
+TEST(NetFibers, FibreEditorShowsItsFibresAndAlwaysRebuilds) {
+  NetFiberBaseEditor net;
+  EXPECT_TRUE(net.updateModel(0.05)) << "even without fibres";
+  EXPECT_TRUE(net.analyseModel(0.05, atDrape, nullptr).empty());
+  EXPECT_TRUE(net.getErrors().empty());
+  MbPlacement3D place;
+  EXPECT_FALSE(net.getPlace(place));
+
+  auto model = std::make_shared<RebuiltFiberModel>();
+  auto line = [](double y) {
+    return std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{
+        std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{0, y, 0}, {50, y, 0}, {100, y, 0}})});
+  };
+  model->fibers = {{0, true, 0, line(0)}, {10, true, 1, line(10)}, {0, false, 0, nullptr}};
+  model->grids = {std::make_shared<MbFloatGrid>()};
+  model->color = 0x0000FF;
+  net.setRebuiltModel(rdtNetFiber, model);
+  EXPECT_EQ(net.getFibers().size(), 3u);
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  net.getPolys(polys);
+  ASSERT_EQ(polys.size(), 2u) << "a fibre without a line shows nothing";
+  EXPECT_EQ(polys[1]->GetPointsCount(), 3u);
+  EXPECT_FLOAT_EQ(polys[1]->GetPoints()[2].y, 10.0f);
+  EXPECT_EQ(polys[1]->GetColor(), 0x0000FFu);
+  std::vector<SPtr<MbFloatPolygon3D>> again;
+  net.getPolys(again);
+  EXPECT_EQ(again, polys) << "the same lines until the models change";
+  std::vector<SPtr<MbFloatGrid>> grids;
+  net.getGrids(grids);
+  EXPECT_EQ(grids.size(), 1u);
+
+  net.setNeedRebuiltModels(rdtDrape);
+  EXPECT_EQ(net.getFibers().size(), 3u) << "another kind leaves the fibres";
+  net.setNeedRebuiltModels(rdtNetFiber);
+  EXPECT_TRUE(net.getFibers().empty());
+  polys.clear();
+  net.getPolys(polys);
+  EXPECT_TRUE(polys.empty());
+}
+
+TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  auto zone = std::make_shared<ZoneBaseEditor>(*layup);
+  layup->elements() = {zone, ply};
+  WrapSomething rib = curve({{-10, 60, 0}, {210, 60, 0}});
+  ply->setCuts({rib});
+  ply->setStartPoint(point(50, 80));  // the ply: above the rib, on both faces
+  ASSERT_TRUE(ply->updateModel(0.05));
+
+  struct Row {
+    const char* what;
+    SPtr<MbCurve3D> cut;  // the zone's cut
+    MbCartPoint3D start;
+    bool crossed;
+  };
+  auto line = [](MbCartPoint3D a, MbCartPoint3D b) { return std::make_shared<MbPolyline3D>(std::vector{a, b}); };
+  for (const Row& r : {
+           Row{"a zone across the rib", section, {50, 50, 0}, true},
+           Row{"a zone within the ply", line({-10, 80, 0}, {210, 80, 0}), {50, 90, 0}, false},
+           Row{"a zone beside the ply", line({-10, 40, 0}, {210, 40, 0}), {50, 20, 0}, false},
+       }) {
+    SCOPED_TRACE(r.what);
+    zone->setCuts({add(zmapi::o3d_polyline, {nullptr, r.cut, std::nullopt, std::nullopt})});
+    zone->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
+    ASSERT_TRUE(zone->updateModel(0.05));
+    std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
+    EXPECT_EQ(checker->checkPlyZoneProblem(), !r.crossed);
+    std::vector<WarningDartData> darts;
+    WarningData warning;
+    ply->getWarnings(darts, warning);
+    EXPECT_EQ(warning.type, r.crossed ? wt_zoneViolation : wt_none);
+  }
+
+  // Darts: one on the ply's border, one with its border point off the ply,
+  // one inside the zone (which now lies beside the ply, below y = 40).
+  auto model = std::dynamic_pointer_cast<ImpCompModel>(layup->getModel());
+  auto dartOn = [&](MbCartPoint3D at) {
+    auto dart = layup->createDartEditor<DartEditor>(dm_twoPoint);
+    dart->getModel()->setPoint(dpt_onBound, add(zmapi::o3d_point3D, {nullptr, nullptr, at, std::nullopt}));
+    return dart->getModel()->getId();
+  };
+  const std::uint32_t good = dartOn({50, 60, 0}), off = dartOn({50, 50, 0}), inZone = dartOn({50, 20, 0});
+  std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
+  EXPECT_FALSE(checker->checkPlyGeometryProblem());
+  EXPECT_FALSE(checker->hasDartWarnings(good));
+  EXPECT_TRUE(checker->hasDartWarning(off, wt_errorBoundPoint));
+  EXPECT_TRUE(checker->hasAnyDartWarning());
+  EXPECT_FALSE(checker->checkDartZoneProblem(inZone));
+  EXPECT_TRUE(checker->hasDartWarning(inZone, wt_zoneViolation));
+  EXPECT_TRUE(checker->checkDartZoneProblem(good));
+  EXPECT_TRUE(checker->hasDartWarning(off, wt_errorBoundPoint)) << "a check keeps the warnings of others";
+
+  doc->remove(rib.m_id);
+  EXPECT_FALSE(checker->checkPlyGeometryProblem());
+  std::vector<WarningDartData> darts;
+  WarningData warning;
+  checker->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_missing);
+
+  std::shared_ptr<PlyChecker> zoneChecker = zone->getPlyChecker();
+  EXPECT_FALSE(zoneChecker->checkZoneProblem());
+  zone->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorLayup) << "a zone without plies";
+  zone->addNewPliesGroup(0, typeAngleZero, L"<material name=\"Glass\"/>");
+  EXPECT_TRUE(zoneChecker->checkZoneProblem());
+  zone->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_none);
 }

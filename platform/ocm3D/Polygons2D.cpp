@@ -1,0 +1,222 @@
+#include "Polygons2D.h"
+
+#include "MbRect.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ocm3D {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// Doubles to the clipper's integers and back: moved to the centre of the
+// inputs and scaled by a power of two, so that the largest coordinate comes
+// near 2^50 (well inside the library's range and exact in a double) and one
+// integer step is some 1e-15 of the size of the inputs.
+class Scale {
+public:
+  explicit Scale(const MbRect& bounds) {
+    m_centre = MbCartPoint(0.5 * (bounds.left + bounds.right), 0.5 * (bounds.bottom + bounds.top));
+    const double reach = std::max({bounds.right - bounds.left, bounds.top - bounds.bottom, 1e-9});
+    m_factor = std::ldexp(1.0, 50 - static_cast<int>(std::ceil(std::log2(reach))));
+  }
+  IntPoint to(const MbCartPoint& p) const {
+    return {static_cast<cInt>(std::llround((p.x - m_centre.x) * m_factor)),
+            static_cast<cInt>(std::llround((p.y - m_centre.y) * m_factor))};
+  }
+  MbCartPoint from(const IntPoint& p) const {
+    return {static_cast<double>(p.X) / m_factor + m_centre.x, static_cast<double>(p.Y) / m_factor + m_centre.y};
+  }
+  Path to(const Loop2D& loop) const {
+    Path path;
+    for (const MbCartPoint& p : loop) path.push_back(to(p));
+    return path;
+  }
+  Loop2D from(const Path& path) const {
+    Loop2D loop;
+    for (const IntPoint& p : path) loop.push_back(from(p));
+    return loop;
+  }
+  double factor() const { return m_factor; }
+
+private:
+  MbCartPoint m_centre;
+  double m_factor = 1.0;
+};
+
+MbRect boundsOf(const Loop2D& loop) {
+  MbRect bounds;
+  for (const MbCartPoint& p : loop) bounds.Include(p);
+  return bounds;
+}
+
+// The path without points repeated one after another, lengthened at both
+// ends along its end pieces by `reach`; empty when it has no length.
+Loop2D extended(const Loop2D& cut, double reach) {
+  Loop2D path;
+  for (const MbCartPoint& p : cut)
+    if (path.empty() || !path.back().IsSame(p, 0.0)) path.push_back(p);
+  if (path.size() < 2) return {};
+  auto away = [reach](const MbCartPoint& from, const MbCartPoint& to) {
+    MbVector d = to - from;
+    return to + d * (reach / d.Length());
+  };
+  path.insert(path.begin(), away(path[1], path[0]));
+  path.push_back(away(path[path.size() - 2], path.back()));
+  return path;
+}
+
+// The outer loops of a clipping result with the holes each holds; islands
+// inside holes are pieces of their own.
+void collect(const ClipperLib::PolyNode& node, const Scale& scale, std::vector<Area2D>& pieces) {
+  for (const ClipperLib::PolyNode* outer : node.Childs) {
+    Area2D piece{scale.from(outer->Contour), {}};
+    if (!ClipperLib::Orientation(outer->Contour)) std::reverse(piece.outer.begin(), piece.outer.end());
+    for (const ClipperLib::PolyNode* hole : outer->Childs) {
+      Loop2D loop = scale.from(hole->Contour);
+      if (ClipperLib::Orientation(hole->Contour)) std::reverse(loop.begin(), loop.end());
+      piece.holes.push_back(std::move(loop));
+      collect(*hole, scale, pieces);
+    }
+    pieces.push_back(std::move(piece));
+  }
+}
+
+std::vector<Area2D> largestFirst(std::vector<Area2D> pieces) {
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Area2D& a, const Area2D& b) { return a.area() > b.area(); });
+  return pieces;
+}
+
+double signedArea(const Loop2D& loop) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const MbCartPoint& p = loop[i];
+    const MbCartPoint& q = loop[(i + 1) % loop.size()];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return 0.5 * twice;
+}
+
+double distanceToSegment(const MbCartPoint& p, const MbCartPoint& a, const MbCartPoint& b) {
+  const MbVector ab = b - a;
+  const double length2 = ab.x * ab.x + ab.y * ab.y;
+  double t = length2 > 0.0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return p.DistanceToPoint(a + ab * t);
+}
+
+bool nearBorder(const Loop2D& loop, const MbCartPoint& point, double tolerance) {
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    if (distanceToSegment(point, loop[i], loop[(i + 1) % loop.size()]) <= tolerance) return true;
+  return false;
+}
+
+}  // namespace
+
+double Area2D::area() const {
+  double total = std::fabs(signedArea(outer));
+  for (const Loop2D& hole : holes) total -= std::fabs(signedArea(hole));
+  return total;
+}
+
+std::vector<Area2D> cutByCurves(const Loop2D& outline, const std::vector<Loop2D>& cuts) {
+  if (outline.size() < 3) return {};
+  MbRect bounds = boundsOf(outline);
+  for (const Loop2D& cut : cuts)
+    for (const MbCartPoint& p : cut) bounds.Include(p);
+  const double reach = 2.0 * (bounds.GetWidth() + bounds.GetHeight()) + 1.0;
+  std::vector<Loop2D> paths;
+  for (const Loop2D& cut : cuts)
+    if (Loop2D path = extended(cut, reach); !path.empty()) {
+      for (const MbCartPoint& p : path) bounds.Include(p);
+      paths.push_back(std::move(path));
+    }
+  const Scale scale(bounds);
+
+  // Each cut becomes a strip four integer steps wide that is taken away.
+  Paths strips;
+  if (!paths.empty()) {
+    ClipperLib::ClipperOffset offset;
+    for (const Loop2D& path : paths) offset.AddPath(scale.to(path), ClipperLib::jtMiter, ClipperLib::etOpenButt);
+    offset.Execute(strips, 2.0);
+  }
+  ClipperLib::Clipper clipper(ClipperLib::ioPreserveCollinear);
+  Path subject = scale.to(outline);
+  if (!ClipperLib::Orientation(subject)) ClipperLib::ReversePath(subject);
+  clipper.AddPath(subject, ClipperLib::ptSubject, true);
+  if (!strips.empty()) clipper.AddPaths(strips, ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  return largestFirst(std::move(pieces));
+}
+
+std::vector<Area2D> offsetArea(const Area2D& piece, double delta) {
+  if (piece.outer.size() < 3) return {};
+  MbRect bounds = boundsOf(piece.outer);
+  bounds.Include(MbCartPoint(bounds.left - std::fabs(delta), bounds.bottom - std::fabs(delta)));
+  bounds.Include(MbCartPoint(bounds.right + std::fabs(delta), bounds.top + std::fabs(delta)));
+  const Scale scale(bounds);
+  ClipperLib::ClipperOffset offset(4.0);
+  Path outer = scale.to(piece.outer);
+  if (!ClipperLib::Orientation(outer)) ClipperLib::ReversePath(outer);
+  offset.AddPath(outer, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  for (const Loop2D& loop : piece.holes) {
+    Path hole = scale.to(loop);
+    if (ClipperLib::Orientation(hole)) ClipperLib::ReversePath(hole);
+    offset.AddPath(hole, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  }
+  ClipperLib::PolyTree tree;
+  offset.Execute(tree, delta * scale.factor());
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  return largestFirst(std::move(pieces));
+}
+
+double overlapArea(const Area2D& a, const Area2D& b) {
+  if (a.outer.size() < 3 || b.outer.size() < 3) return 0.0;
+  MbRect bounds = boundsOf(a.outer);
+  bounds.Include(boundsOf(b.outer));
+  const Scale scale(bounds);
+  auto paths = [&scale](const Area2D& piece) {
+    Paths all{scale.to(piece.outer)};
+    for (const Loop2D& hole : piece.holes) all.push_back(scale.to(hole));
+    return all;
+  };
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(paths(a), ClipperLib::ptSubject, true);
+  clipper.AddPaths(paths(b), ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  double total = 0.0;
+  for (const Area2D& piece : pieces) total += piece.area();
+  return total;
+}
+
+bool loopHolds(const Loop2D& loop, const MbCartPoint& point, double tolerance) {
+  if (loop.size() < 3) return false;
+  if (nearBorder(loop, point, tolerance)) return true;
+  MbRect bounds = boundsOf(loop);
+  bounds.Include(point);
+  const Scale scale(bounds);
+  return ClipperLib::PointInPolygon(scale.to(point), scale.to(loop)) != 0;
+}
+
+bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance) {
+  if (!loopHolds(piece.outer, point, tolerance)) return false;
+  for (const Loop2D& hole : piece.holes)
+    if (!nearBorder(hole, point, tolerance) && loopHolds(hole, point, 0.0)) return false;
+  return true;
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,55 @@
+#pragma once
+// Plain 2D polygon work on loops in a face's (u, v) parameters: cutting an
+// outline by curves, offsetting a border and finding the piece that holds a
+// point. The clipping itself is the polygon-clipping library's, on integer
+// coordinates scaled from the inputs so that rounding stays far below the
+// kernel's point tolerance.
+#include "Export.h"
+#include "MbCartPoint.h"
+#include "MbMath.h"
+
+#include <vector>
+
+namespace ocm3D {
+
+using Loop2D = std::vector<MbCartPoint>;
+
+// A connected piece of area: its outer loop running counter-clockwise and
+// the holes in it running clockwise; the closing point is not repeated.
+struct ZM_EXPORT Area2D {
+  Loop2D outer;
+  std::vector<Loop2D> holes;
+  // The area: the outer loop's less its holes'.
+  double area() const;
+};
+
+// The pieces `outline` falls into when cut along every path of `cuts`.
+// Inputs:  `outline`, a closed loop either way round (closing point repeated
+//          or not); `cuts`, open paths of at least two distinct points. A cut
+//          is taken as extended straight beyond both of its ends, so one that
+//          stops short of the outline still cuts it across.
+// Output:  the pieces, largest first; the outline itself when no cut crosses
+//          it; nothing for an outline without area.
+// Example: the rectangle [0, 200] x [0, 100] cut along x = 100 gives the
+//          squares [0, 100] x [0, 100] and [100, 200] x [0, 100].
+ZM_EXPORT std::vector<Area2D> cutByCurves(const Loop2D& outline, const std::vector<Loop2D>& cuts);
+
+// The piece grown (delta > 0) or shrunk (delta < 0) by |delta| all round,
+// corners kept sharp (mitred); a piece shrunk away gives nothing, one
+// shrunk through a narrow waist gives several.
+// Example: the square [0, 10]^2 offset by 1 is [-1, 11]^2; by -5, nothing.
+ZM_EXPORT std::vector<Area2D> offsetArea(const Area2D& piece, double delta);
+
+// The area the two pieces share.
+// Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
+ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);
+
+// Whether the piece holds `point`: inside its outer loop and inside none of
+// its holes, a point within `tolerance` of a border counting as held.
+ZM_EXPORT bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance = Math::region);
+
+// Whether the closed loop holds `point` (within `tolerance` of its border
+// counts).
+ZM_EXPORT bool loopHolds(const Loop2D& loop, const MbCartPoint& point, double tolerance = Math::region);
+
+}  // namespace ocm3D

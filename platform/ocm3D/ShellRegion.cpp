@@ -1,0 +1,366 @@
+#include "ShellRegion.h"
+
+#include "HostGeometry.h"
+#include "Triangulation.h"
+
+#include "MbPlane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace ocm3D {
+
+namespace {
+
+// How many points of each straight piece of a cut are looked at to find
+// whether it passes through a face's box.
+constexpr int kCutSamples = 32;
+
+bool isPlane(const MbFace& face) {
+  return dynamic_cast<const MbPlane*>(face.GetSurface().get()) != nullptr;
+}
+
+double extentOf(const MbFace& face) {
+  return std::max({face.GetUMax() - face.GetUMin(), face.GetVMax() - face.GetVMin(), 1e-9});
+}
+
+// The tolerance in a face's parameters below which two parameters are one.
+double paramTolerance(const MbFace& face) {
+  return 1e-7 * extentOf(face);
+}
+
+Loop2D parameterBox(const MbFace& face) {
+  return {{face.GetUMin(), face.GetVMin()},
+          {face.GetUMax(), face.GetVMin()},
+          {face.GetUMax(), face.GetVMax()},
+          {face.GetUMin(), face.GetVMax()}};
+}
+
+bool inBox(const MbFace& face, const MbCartPoint& uv, double tolerance) {
+  return uv.x >= face.GetUMin() - tolerance && uv.x <= face.GetUMax() + tolerance &&
+         uv.y >= face.GetVMin() - tolerance && uv.y <= face.GetVMax() + tolerance;
+}
+
+// The parameters of `point` when it lies within `tolerance` (mm) of the
+// face's surface (of a plane: of the whole plane).
+std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& point, double tolerance) {
+  MbCartPoint uv;
+  MbCartPoint3D there;
+  if (!detail::surfaceParams(face, point, uv) || !face.PointOn(uv.x, uv.y, there)) return std::nullopt;
+  if (there.DistanceToPoint(point) > tolerance) return std::nullopt;
+  return uv;
+}
+
+// The stretches of an open curve that lie on the face, in its parameters:
+// runs of vertices on the face's surface (on a plane, anywhere in the plane)
+// of which some piece passes through the face's box.
+std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  const double tolerance = paramTolerance(face);
+  auto reachesBox = [&](const Loop2D& run) {
+    for (std::size_t i = 0; i + 1 < run.size(); ++i)
+      for (int k = 0; k <= kCutSamples; ++k)
+        if (inBox(face, run[i] + (run[i + 1] - run[i]) * (static_cast<double>(k) / kCutSamples), tolerance))
+          return true;
+    return false;
+  };
+  std::vector<Loop2D> stretches;
+  Loop2D run;
+  auto close = [&] {
+    if (run.size() >= 2 && reachesBox(run)) stretches.push_back(run);
+    run.clear();
+  };
+  for (const MbCartPoint3D& p : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+    if (!uv) {
+      close();
+      continue;
+    }
+    if (run.empty() || !run.back().IsSame(*uv, tolerance)) run.push_back(*uv);
+  }
+  close();
+  return stretches;
+}
+
+bool liesOn(const MbFace& face, const MbCurve3D& curve) {
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  for (const MbCartPoint3D& vertex : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, vertex, Math::lengthAccuracy);
+    if (!uv || !inBox(face, *uv, paramTolerance(face))) return false;
+  }
+  return !vertices.empty();
+}
+
+// The pieces of one face: its outline (a closed cut lying on it, else its
+// parameter box) cut by the stretches of the open cuts on it.
+std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                 const std::optional<MbCartPoint>& start) {
+  std::optional<Loop2D> outline;
+  std::vector<Loop2D> open;
+  for (const SPtr<MbCurve3D>& curve : cuts) {
+    if (!curve) continue;
+    if (!curve->IsClosed()) {
+      for (Loop2D& stretch : stretchesOn(face, *curve)) open.push_back(std::move(stretch));
+      continue;
+    }
+    if (!liesOn(face, *curve)) continue;
+    Loop2D loop = detail::parameterOutline(&face, *curve).GetPoints();
+    const bool better = !outline || (start && !loopHolds(*outline, *start) && loopHolds(loop, *start));
+    if (better) outline = std::move(loop);
+  }
+  return cutByCurves(outline.value_or(parameterBox(face)), open);
+}
+
+// Points along those edges of the piece's loops that lie on a side of the
+// face's parameter box, in space: where the piece may meet another face.
+std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece) {
+  const double tolerance = 10.0 * paramTolerance(face);
+  auto side = [&](const MbCartPoint& a, const MbCartPoint& b) {
+    auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
+    return (near(a.x, face.GetUMin()) && near(b.x, face.GetUMin())) ||
+           (near(a.x, face.GetUMax()) && near(b.x, face.GetUMax())) ||
+           (near(a.y, face.GetVMin()) && near(b.y, face.GetVMin())) ||
+           (near(a.y, face.GetVMax()) && near(b.y, face.GetVMax()));
+  };
+  std::vector<MbCartPoint3D> points;
+  auto walk = [&](const Loop2D& loop) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const MbCartPoint& a = loop[i];
+      const MbCartPoint& b = loop[(i + 1) % loop.size()];
+      if (!side(a, b) || a.IsSame(b, tolerance)) continue;
+      for (double t : {0.125, 0.375, 0.625, 0.875}) {
+        MbCartPoint3D p;
+        const MbCartPoint uv = a + (b - a) * t;
+        if (face.PointOn(uv.x, uv.y, p)) points.push_back(p);
+      }
+    }
+  };
+  walk(piece.outer);
+  for (const Loop2D& hole : piece.holes) walk(hole);
+  return points;
+}
+
+// The derivative of the face's point along u (`alongU`) or v at (u, v): a
+// central difference refined once by Richardson's rule, so that both the
+// truncation and the rounding stay near 1e-11 of the result.
+std::optional<MbVector3D> derivative(const MbFace& face, double u, double v, bool alongU) {
+  const double h = 1e-3 * std::max(alongU ? face.GetUMax() - face.GetUMin() : face.GetVMax() - face.GetVMin(), 1e-9);
+  auto central = [&](double step) -> std::optional<MbVector3D> {
+    MbCartPoint3D before, after;
+    const double du = alongU ? step : 0.0, dv = alongU ? 0.0 : step;
+    if (!face.PointOn(u - du, v - dv, before) || !face.PointOn(u + du, v + dv, after)) return std::nullopt;
+    return (after - before) * (0.5 / step);
+  };
+  std::optional<MbVector3D> coarse = central(h), fine = central(0.5 * h);
+  if (!coarse || !fine) return std::nullopt;
+  return (*fine * 4.0 - *coarse) * (1.0 / 3.0);
+}
+
+// The area element |Su x Sv| of the face at (u, v).
+double areaElement(const MbFace& face, double u, double v) {
+  std::optional<MbVector3D> su = derivative(face, u, v, true), sv = derivative(face, u, v, false);
+  return su && sv ? su->Cross(*sv).Length() : 0.0;
+}
+
+// The area element integrated over the loop, signed by its turn: fan
+// triangles from its first point, each split into 16 for the sampling.
+double loopIntegral(const MbFace& face, const Loop2D& loop) {
+  constexpr int k = 4;
+  double total = 0.0;
+  for (std::size_t i = 1; i + 1 < loop.size(); ++i) {
+    const MbCartPoint& o = loop[0];
+    const MbVector e1 = loop[i] - o, e2 = loop[i + 1] - o;
+    const double signedArea = 0.5 * e1.Cross(e2);
+    if (signedArea == 0.0) continue;
+    double sum = 0.0;
+    int count = 0;
+    auto sample = [&](double a, double b) {
+      const MbCartPoint uv = o + e1 * (a / k) + e2 * (b / k);
+      sum += areaElement(face, uv.x, uv.y);
+      ++count;
+    };
+    for (int a = 0; a < k; ++a)
+      for (int b = 0; a + b < k; ++b) {
+        sample(a + 1.0 / 3.0, b + 1.0 / 3.0);
+        if (a + b <= k - 2) sample(a + 2.0 / 3.0, b + 2.0 / 3.0);
+      }
+    total += signedArea * sum / count;
+  }
+  return total;
+}
+
+// The edge from a to b in parameters, split until the surface strays from
+// each chord by at most `sag` (at most 64 pieces); `a` and the inner points
+// are appended, `b` is not.
+void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag,
+                std::vector<MbCartPoint>& points) {
+  auto on = [&face](const MbCartPoint& uv) {
+    MbCartPoint3D p;
+    face.PointOn(uv.x, uv.y, p);
+    return p;
+  };
+  auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
+  std::size_t pieces = 1;
+  for (; pieces < 64; pieces *= 2) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      MbCartPoint3D p = on(at(i, pieces)), q = on(at(i + 1, pieces));
+      MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
+      worst = std::max(worst, chordMiddle.DistanceToPoint(on(at(2 * i + 1, 2 * pieces))));
+    }
+    if (worst <= sag) break;
+  }
+  for (std::size_t i = 0; i < pieces; ++i) points.push_back(at(i, pieces));
+}
+
+}  // namespace
+
+Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag) {
+  if (isPlane(face)) return loop;
+  Loop2D dense;
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    appendEdge(face, loop[i], loop[(i + 1) % loop.size()], sag > 0.0 ? sag : Math::visualSag, dense);
+  return dense;
+}
+
+std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
+                                                      double sag) {
+  std::vector<std::vector<MbCartPoint3D>> borders;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    std::vector<const Loop2D*> rings{&piece.area.outer};
+    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
+    for (const Loop2D* ring : rings) {
+      std::vector<MbCartPoint3D> border;
+      for (const MbCartPoint& uv : denseLoop(*face, *ring, sag)) {
+        MbCartPoint3D p;
+        if (face->PointOn(uv.x, uv.y, p)) border.push_back(p);
+      }
+      if (border.size() >= 3) borders.push_back(std::move(border));
+    }
+  }
+  return borders;
+}
+
+SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    Loop2D uv;
+    std::vector<MbCartPoint3D> points;
+    for (const MbCartPoint& p : denseLoop(*face, piece.area.outer, sag)) {
+      MbCartPoint3D point;
+      if (!face->PointOn(p.x, p.y, point)) continue;
+      uv.push_back(p);
+      points.push_back(point);
+    }
+    if (points.size() < 3) continue;
+    const auto base = static_cast<std::uint32_t>(grid->GetPointsCount());
+    std::vector<MbVector3D> normals(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      face->Normal(uv[i].x, uv[i].y, normals[i]);
+      grid->AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
+    }
+    // The triangles run counter-clockwise in the parameters. On a face whose
+    // normal that turns them away from (a face of the other sense) they are
+    // all turned over, so that the mesh faces the way its normals do.
+    const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
+    double facing = 0.0;
+    for (const detail::IndexTriangle& t : triangles) {
+      const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+      facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
+    }
+    for (const detail::IndexTriangle& t : triangles)
+      facing < 0.0 ? grid->AddTriangle(base + t[0], base + t[2], base + t[1])
+                   : grid->AddTriangle(base + t[0], base + t[1], base + t[2]);
+  }
+  return grid;
+}
+
+std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                         const std::optional<ShellParam>& start) {
+  if (shell.IsEmpty()) return std::nullopt;
+  const std::size_t startFace = start ? start->faceIndex : 0;
+  if (!shell.GetFace(startFace)) return std::nullopt;
+
+  std::vector<FacePiece> all;
+  for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+    std::optional<MbCartPoint> startHere;
+    if (start && start->faceIndex == f) startHere = start->uv;
+    for (Area2D& piece : piecesOfFace(*shell.GetFace(f), cuts, startHere)) all.push_back({f, std::move(piece)});
+  }
+
+  // The piece to grow from.
+  const MbFace& first = *shell.GetFace(startFace);
+  std::optional<std::size_t> seed;
+  MbCartPoint keep;
+  if (start) {
+    keep = start->uv;
+  } else {
+    MbRect box;
+    for (const FacePiece& piece : all)
+      if (piece.faceIndex == startFace)
+        for (const MbCartPoint& p : piece.area.outer) box.Include(p);
+    keep = MbCartPoint(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top));
+  }
+  for (std::size_t i = 0; i < all.size() && !seed; ++i)
+    if (all[i].faceIndex == startFace && holdsPoint(all[i].area, keep, 10.0 * paramTolerance(first))) seed = i;
+  if (!seed && !start)
+    for (std::size_t i = 0; i < all.size() && !seed; ++i)
+      if (all[i].faceIndex == startFace) seed = i;  // the largest piece of the face
+  if (!seed) return std::nullopt;
+
+  // Grow across the shared edges.
+  std::vector<bool> taken(all.size(), false);
+  std::deque<std::size_t> queue{*seed};
+  taken[*seed] = true;
+  ShellRegion region;
+  while (!queue.empty()) {
+    const std::size_t i = queue.front();
+    queue.pop_front();
+    region.pieces.push_back(all[i]);
+    for (const MbCartPoint3D& p : pointsOnSides(*shell.GetFace(all[i].faceIndex), all[i].area)) {
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        if (taken[j] || all[j].faceIndex == all[i].faceIndex) continue;
+        const MbFace& face = *shell.GetFace(all[j].faceIndex);
+        std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+        if (!uv || !inBox(face, *uv, 10.0 * paramTolerance(face))) continue;
+        if (!holdsPoint(all[j].area, *uv, 10.0 * paramTolerance(face))) continue;
+        taken[j] = true;
+        queue.push_back(j);
+      }
+    }
+  }
+  return region;
+}
+
+double surfaceArea(const MbFace& face, const Area2D& piece) {
+  if (isPlane(face)) return piece.area();
+  double total = std::fabs(loopIntegral(face, piece.outer));
+  for (const Loop2D& hole : piece.holes) total -= std::fabs(loopIntegral(face, hole));
+  return total;
+}
+
+double regionArea(const MbFaceShell& shell, const ShellRegion& region) {
+  double total = 0.0;
+  for (const FacePiece& piece : region.pieces)
+    if (const MbFace* face = shell.GetFace(piece.faceIndex)) total += surfaceArea(*face, piece.area);
+  return total;
+}
+
+bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point, double tolerance) {
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    std::optional<MbCartPoint> uv = onSurface(*face, point, tolerance);
+    if (uv && holdsPoint(piece.area, *uv, 10.0 * paramTolerance(*face))) return true;
+  }
+  return false;
+}
+
+}  // namespace ocm3D

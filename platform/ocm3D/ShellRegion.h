@@ -1,0 +1,85 @@
+#pragma once
+// The area a ply covers on the faces of its layup's base surface, worked out
+// face by face in each face's (u, v) parameters and joined across the edges
+// that faces share.
+#include "Polygons2D.h"
+
+#include "MbCartPoint3D.h"
+#include "MbCurve3D.h"
+#include "MbFaceShell.h"
+#include "MbFloatGrid.h"
+#include "SPtr.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace ocm3D {
+
+// A place on a shell given by its face and that face's parameters.
+struct ZM_EXPORT ShellParam {
+  std::size_t faceIndex = 0;
+  MbCartPoint uv;
+};
+
+// One piece of a region on one face of the shell, in that face's parameters.
+struct ZM_EXPORT FacePiece {
+  std::size_t faceIndex = 0;
+  Area2D area;
+};
+
+// A region on a shell: its pieces, the piece holding the start first.
+struct ZM_EXPORT ShellRegion {
+  std::vector<FacePiece> pieces;
+};
+
+// The region of a ply on `shell`.
+// Inputs:  `cuts`, curves in space. An open cut cuts every face it lies on
+//          along the stretches that lie on it (on a plane, the stretches in
+//          the plane that reach its box), each stretch taken as extended
+//          straight beyond its ends in the face's parameters. A closed cut
+//          lying wholly on a face bounds the region on that face (of several,
+//          the first holding the start; the first of all when none does).
+//          `start`, the place whose piece the region grows from; without one,
+//          the first face's piece holding the middle of its outline, else its
+//          largest piece.
+// Output:  the piece holding the start together with every piece reached
+//          from it through edges that faces share (a piece touching a side of
+//          its face's parameter box reaches the pieces of another face
+//          touching the same place in space). Nothing when the shell is empty
+//          or no piece holds the start.
+// Example: a plane [0, 200] x [0, 100] joined along y = 100 to a quarter
+//          cylinder of radius 50 with no cut gives both faces whole.
+ZM_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                                   const std::optional<ShellParam>& start);
+
+// The area (mm2) of a piece on `face`: the face's area element integrated
+// over the piece (exact on planes and cylinders, whose element is constant
+// over the parameters).
+ZM_EXPORT double surfaceArea(const MbFace& face, const Area2D& piece);
+// The sum over the region's pieces.
+ZM_EXPORT double regionArea(const MbFaceShell& shell, const ShellRegion& region);
+
+// Whether the region holds `point`: the point lies within `tolerance` (mm)
+// of a face and its parameters there fall in a piece of that face.
+ZM_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point,
+                           double tolerance = Math::lengthAccuracy);
+
+// The loop in the face's parameters with points added along each edge until
+// the face strays from every chord by at most `sag` (0 or less: the visual
+// sag); on a plane the loop as it is.
+ZM_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
+
+// Every loop of the region (outer loops and holes) as points on its face,
+// dense to `sag`, the closing point not repeated.
+ZM_EXPORT std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
+                                                                double sag);
+
+// The region as one mesh: each piece's outer loop, dense to `sag`,
+// triangulated in its face's parameters and carried onto the face, with the
+// face's normals; the triangles face the way the normals do. It has no
+// points inside, so on a curved face its triangles are chords between
+// border points. No colour is set.
+ZM_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
+
+}  // namespace ocm3D

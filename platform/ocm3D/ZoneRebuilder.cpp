@@ -1,0 +1,276 @@
+#include "ZoneRebuilder.h"
+
+#include "HostGeometry.h"
+#include "RecordFields.h"
+
+#include "MbAttribute.h"
+
+#include <algorithm>
+
+namespace ocm3D {
+
+
+void ProtoPliesGroup::setMaterial(const std::wstring& material) {
+  m_material = material;
+  if (std::optional<double> thickness = materialValueOf(material, "CuredThickness"); thickness && *thickness > 0.0)
+    m_thickness = *thickness;
+}
+
+// ---------------------------------------------------------------- ZoneRebuilder
+
+ZoneRebuilder::ZoneRebuilder(IRebuilderSource& owner) : m_owner(&owner), m_model(std::make_shared<ImpZoneModel>()) {}
+
+SPtr<MbFaceShell> ZoneRebuilder::getFaceShellForAnalyse() const {
+  return m_owner ? m_owner->getFaceShell() : nullptr;
+}
+
+bool ZoneRebuilder::updateModel(double sag) {
+  clearRebuildResult();
+  if (!startRebuild()) return false;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!shell || shell->IsEmpty()) {
+    m_errors.push_back(L"The zone has no base surface to lie on.");
+    return false;
+  }
+  std::optional<ShellParam> start;
+  if (const MbFace* face = shell->FindFaceByName(m_model->m_startFace)) {
+    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
+      if (shell->GetFace(i) == face) start = ShellParam{i, MbCartPoint(m_model->m_startU, m_model->m_startV)};
+  } else if (std::optional<MbCartPoint3D> position = detail::positionOf(m_model->m_startPoint)) {
+    MbShellPoint at;
+    if (shell->NearPointProjection(*position, at)) start = ShellParam{at.faceIndex, MbCartPoint(at.u, at.v)};
+  }
+  std::vector<SPtr<MbCurve3D>> cuts;
+  for (const WrapSomething& handle : m_model->m_cuts)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
+  m_region = regionOnShell(*shell, cuts, start);
+  if (!m_region || m_region->pieces.empty()) {
+    m_region.reset();
+    m_errors.push_back(L"The start point of the zone lies outside the area its cuts leave.");
+    return false;
+  }
+  m_area = regionArea(*shell, *m_region);
+  for (std::vector<MbCartPoint3D>& border : regionBorders(*shell, *m_region, sag)) {
+    auto line = std::make_shared<MbFloatPolygon3D>();
+    for (const MbCartPoint3D& p : border) line->AddPoint(MbFloatPoint3D(p));
+    line->AddPoint(MbFloatPoint3D(border.front()));
+    line->SetColor(0x0080FF);
+    line->SetWidth(2);
+    line->AddAttribute(std::make_shared<MbVisual>());
+    m_borders.push_back(std::move(line));
+  }
+  return true;
+}
+
+void ZoneRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  polys.insert(polys.end(), m_borders.begin(), m_borders.end());
+}
+
+void ZoneRebuilder::clearRebuildResult() {
+  m_region.reset();
+  m_borders.clear();
+}
+
+bool ZoneRebuilder::regionHolds(const MbCartPoint3D& point, double tolerance) const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return m_region && shell && ocm3D::regionHolds(*shell, *m_region, point, tolerance);
+}
+
+void ZoneRebuilder::Assign(const IRebuilderResult& rebuilder) {
+  RebuilderBaseImp::Assign(rebuilder);
+  const auto* other = dynamic_cast<const ZoneRebuilder*>(&rebuilder);
+  if (!other || other == this) return;
+  *m_model = *other->m_model;
+  m_area = other->m_area;
+}
+
+void ZoneRebuilder::saveRecord(pugi::xml_node& node) const {
+  RebuilderBaseImp::saveRecord(node);
+  detail::RecordWriter io(node);
+  const ImpZoneModel& m = *m_model;
+  io.references("cuts", m.m_cuts);
+  io.reference("startPoint", m.m_startPoint);
+  io.number("startU", m.m_startU);
+  io.number("startV", m.m_startV);
+  io.face("startFace", m.m_startFace);
+  io.flag("shiftAllBorders", m.m_shiftAllBorders);
+  io.flag("createObj2D", m.m_createObj2D);
+  io.number("area", m_area);
+  pugi::xml_node groups = node.append_child("groups");
+  for (const ProtoPliesGroup& group : m.m_groups) {
+    pugi::xml_node g = groups.append_child("group");
+    detail::RecordWriter gio(g);
+    gio.number("count", static_cast<std::uint32_t>(group.getPlyCount()));
+    gio.number("angle", group.getAngle());
+    gio.kind("angleType", group.getAngleType(), typeAngleMinus45, typeUserAngle);
+    gio.number("thickness", group.getMaterialThickness());
+    gio.body("material", group.getMaterial());
+  }
+  pugi::xml_node borders = node.append_child("borders");
+  for (const BorderShift& shift : m.m_borders) {
+    pugi::xml_node b = borders.append_child("border");
+    detail::RecordWriter bio(b);
+    bio.kind("type", shift.type, decreas, symIncrease);
+    bio.number("step", shift.step);
+  }
+}
+
+void ZoneRebuilder::loadRecord(const pugi::xml_node& node) {
+  RebuilderBaseImp::loadRecord(node);
+  detail::RecordReader io(node);
+  ImpZoneModel& m = *m_model;
+  io.references("cuts", m.m_cuts);
+  io.reference("startPoint", m.m_startPoint);
+  io.number("startU", m.m_startU);
+  io.number("startV", m.m_startV);
+  io.face("startFace", m.m_startFace);
+  io.flag("shiftAllBorders", m.m_shiftAllBorders);
+  io.flag("createObj2D", m.m_createObj2D);
+  io.number("area", m_area);
+  if (pugi::xml_node groups = node.child("groups")) {
+    m.m_groups.clear();
+    for (pugi::xml_node g : groups.children("group")) {
+      detail::RecordReader gio(g);
+      std::uint32_t count = 1;
+      double angle = 0.0, thickness = 0.00025;
+      AngleType type = typeAngleZero;
+      std::wstring material;
+      gio.number("count", count);
+      gio.number("angle", angle);
+      gio.kind("angleType", type, typeAngleMinus45, typeUserAngle);
+      gio.number("thickness", thickness);
+      gio.body("material", material);
+      ProtoPliesGroup group;
+      group.setPlyCount(count);
+      group.setAngle(angle, type);
+      group.setMaterial(material);
+      group.setMaterialThickness(thickness);
+      m.m_groups.push_back(std::move(group));
+    }
+  }
+  if (pugi::xml_node borders = node.child("borders")) {
+    m.m_borders.clear();
+    for (pugi::xml_node b : borders.children("border")) {
+      detail::RecordReader bio(b);
+      BorderShift shift;
+      bio.kind("type", shift.type, decreas, symIncrease);
+      bio.number("step", shift.step);
+      m.m_borders.push_back(shift);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- ZoneBaseEditor
+
+void ZoneBaseEditor::setCountPliesGroup(std::size_t index, std::size_t count) {
+  if (index < m_model->m_groups.size()) m_model->m_groups[index].setPlyCount(count);
+}
+
+void ZoneBaseEditor::setAngleGroup(std::size_t index, double angle, AngleType type) {
+  if (index < m_model->m_groups.size()) m_model->m_groups[index].setAngle(angle, type);
+}
+
+void ZoneBaseEditor::setMaterialGroup(std::size_t index, const std::wstring& material) {
+  if (index < m_model->m_groups.size()) m_model->m_groups[index].setMaterial(material);
+}
+
+std::size_t ZoneBaseEditor::getPlyCountOfGroup(std::size_t index) const {
+  const ProtoPliesGroup* group = m_model->getPropPliesGroup(index);
+  return group ? group->getPlyCount() : 0;
+}
+
+bool ZoneBaseEditor::getAngleGroup(std::size_t index, AngleType& type, double& angle) const {
+  const ProtoPliesGroup* group = m_model->getPropPliesGroup(index);
+  if (!group) return false;
+  type = group->getAngleType();
+  angle = group->getAngle();
+  return true;
+}
+
+std::wstring ZoneBaseEditor::getMaterialNameOfGroup(std::size_t index) const {
+  const ProtoPliesGroup* group = m_model->getPropPliesGroup(index);
+  return group ? materialNameOf(group->getMaterial()) : std::wstring();
+}
+
+std::wstring ZoneBaseEditor::getMaterialLoacationOfGroup(std::size_t index) const {
+  const ProtoPliesGroup* group = m_model->getPropPliesGroup(index);
+  return group ? materialLocationOf(group->getMaterial()) : std::wstring();
+}
+
+std::wstring ZoneBaseEditor::getMaterialOfGroup(std::size_t index) const {
+  const ProtoPliesGroup* group = m_model->getPropPliesGroup(index);
+  return group ? group->getMaterial() : std::wstring();
+}
+
+void ZoneBaseEditor::addNewPliesGroup(double angle, AngleType type, const std::wstring& material) {
+  ProtoPliesGroup group;
+  group.setAngle(angle, type);
+  group.setMaterial(material);
+  m_model->m_groups.push_back(std::move(group));
+}
+
+void ZoneBaseEditor::deletePliesGroup(std::size_t index) {
+  if (index < m_model->m_groups.size()) m_model->m_groups.erase(m_model->m_groups.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool ZoneBaseEditor::movePliesGroup(std::size_t index, bool up) {
+  std::vector<ProtoPliesGroup>& groups = m_model->m_groups;
+  if (index >= groups.size()) return false;
+  if (up && index == 0) return false;
+  if (!up && index + 1 >= groups.size()) return false;
+  std::swap(groups[index], groups[up ? index - 1 : index + 1]);
+  return true;
+}
+
+void ZoneBaseEditor::copyPliesGroup(std::size_t index) {
+  std::vector<ProtoPliesGroup>& groups = m_model->m_groups;
+  if (index >= groups.size()) return;
+  const ProtoPliesGroup copy = groups[index];
+  groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
+}
+
+void ZoneBaseEditor::deleteBorderShift(std::size_t index) {
+  std::vector<BorderShift>& borders = m_model->m_borders;
+  if (index < borders.size()) borders.erase(borders.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ZoneBaseEditor::setShiftTypeBorder(std::size_t index, BorderZoneType type) {
+  if (index < m_model->m_borders.size()) m_model->m_borders[index].type = type;
+}
+
+BorderZoneType ZoneBaseEditor::getShiftTypeBorder(std::size_t index) const {
+  return index < m_model->m_borders.size() ? m_model->m_borders[index].type : decreas;
+}
+
+void ZoneBaseEditor::setShiftValueBorder(std::size_t index, double step) {
+  if (index < m_model->m_borders.size()) m_model->m_borders[index].step = step;
+}
+
+double ZoneBaseEditor::getShiftValueBorder(std::size_t index) const {
+  return index < m_model->m_borders.size() ? m_model->m_borders[index].step : 0.0;
+}
+
+void ZoneBaseEditor::setStartPoint(const WrapSomething& handle) {
+  m_model->m_startPoint = handle;
+  std::optional<MbCartPoint3D> position = detail::positionOf(handle);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  MbShellPoint at;
+  if (!position || !shell || !shell->PointClassification(*position, Math::lengthAccuracy, at)) return;
+  m_model->m_startU = at.u;
+  m_model->m_startV = at.v;
+  m_model->m_startFace = shell->GetFace(at.faceIndex)->GetName();
+}
+
+void ZoneBaseEditor::getStartPointParam(double& u, double& v, MbName& faceName) const {
+  u = m_model->m_startU;
+  v = m_model->m_startV;
+  faceName = m_model->m_startFace;
+}
+
+void ZoneBaseEditor::setStartPointParam(double u, double v, const MbName& faceName) {
+  m_model->m_startU = u;
+  m_model->m_startV = v;
+  m_model->m_startFace = faceName;
+}
+
+}  // namespace ocm3D

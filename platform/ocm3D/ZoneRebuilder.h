@@ -1,0 +1,155 @@
+#pragma once
+// The object model's zone: an area of a layup's base surface bounded by
+// cutting objects, with its groups of extra plies and an offset profile
+// along each of its borders, and the rebuild of that area.
+#include "MbName.h"
+#include "RebuilderBaseImp.h"
+#include "ShellRegion.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ocm3D {
+
+// The offset profile of a zone's border.
+enum BorderZoneType : int { decreas = 0, increase = 1, symDecreas = 2, symIncrease = 3 };
+
+// One group of plies of a zone: how many, their orientation and material.
+class ZM_EXPORT ProtoPliesGroup {
+public:
+  std::size_t getPlyCount() const { return m_count; }
+  void setPlyCount(std::size_t count) { m_count = count; }
+  double getAngle() const { return m_angle; }
+  AngleType getAngleType() const { return m_angleType; }
+  void setAngle(double angle, AngleType type) {
+    m_angle = angle;
+    m_angleType = type;
+  }
+  // The material's catalogue description (XML); its thickness (m) is the
+  // description's cured thickness when it gives one.
+  const std::wstring& getMaterial() const { return m_material; }
+  void setMaterial(const std::wstring& material);
+  double getMaterialThickness() const { return m_thickness; }
+  void setMaterialThickness(double thickness) { m_thickness = thickness; }
+
+private:
+  std::size_t m_count = 1;
+  double m_angle = 0.0;
+  AngleType m_angleType = typeAngleZero;
+  std::wstring m_material;
+  double m_thickness = 0.00025;
+};
+
+// The offset of one border: its profile and step.
+struct ZM_EXPORT BorderShift {
+  BorderZoneType type = decreas;
+  double step = 0.0;
+};
+
+// What a zone keeps: cuts, start point, ply groups and border offsets (one
+// per cut, in the cut list's order).
+class ZM_EXPORT ImpZoneModel {
+public:
+  WrapSomethings m_cuts;
+  WrapSomething m_startPoint;
+  double m_startU = 0.0, m_startV = 0.0;
+  MbName m_startFace;
+  std::vector<ProtoPliesGroup> m_groups;
+  bool m_shiftAllBorders = false;
+  std::vector<BorderShift> m_borders;
+  bool m_createObj2D = false;
+
+  // The group of that index; null past the list.
+  const ProtoPliesGroup* getPropPliesGroup(std::size_t index) const {
+    return index < m_groups.size() ? &m_groups[index] : nullptr;
+  }
+};
+
+class ZM_EXPORT ZoneRebuilder : public RebuilderBaseImp {
+public:
+  explicit ZoneRebuilder(IRebuilderSource& owner);
+
+  SingleModelType getModelType() const override { return SingleModelType::Zone; }
+  IRebuilderSource* getOwner() const { return m_owner; }
+  SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
+  const std::shared_ptr<ImpZoneModel>& getModel() const { return m_model; }
+  virtual MbCartPoint3D getShellMarkPoint(MbVector3D&) const { return MbCartPoint3D(0, 0, 0); }
+
+  // The area the zone's cuts leave around its start point over the faces of
+  // the layup's surface, its border drawn as closed lines. False, with an
+  // error, when the layup has no surface or the start lies outside the
+  // cuts' area.
+  bool updateModel(double sag) override;
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
+  void clearRebuildResult() override;
+  const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
+  double getArea() const { return m_area; }
+  double getMass() const { return 0.0; }
+  double calcMass() const { return 0.0; }
+
+  void Assign(const IRebuilderResult& rebuilder) override;
+  void saveRecord(pugi::xml_node& node) const override;
+  void loadRecord(const pugi::xml_node& node) override;
+
+protected:
+  const char* recordName() const override { return "zone"; }
+
+  IRebuilderSource* m_owner;
+  std::shared_ptr<ImpZoneModel> m_model;
+  std::optional<ShellRegion> m_region;
+  std::vector<SPtr<MbFloatPolygon3D>> m_borders;
+  double m_area = 0.0;
+};
+
+// The zone's editing operations.
+class ZM_EXPORT ZoneBaseEditor : public ZoneRebuilder {
+public:
+  using ZoneRebuilder::ZoneRebuilder;
+
+  // Ply groups; an index past the list changes nothing and reads defaults.
+  virtual void setCountPliesGroup(std::size_t index, std::size_t count);
+  virtual void setAngleGroup(std::size_t index, double angle, AngleType type);
+  virtual void setMaterialGroup(std::size_t index, const std::wstring& material);
+  virtual std::size_t getCountGroups() const { return m_model->m_groups.size(); }
+  virtual std::size_t getPlyCountOfGroup(std::size_t index) const;
+  virtual bool getAngleGroup(std::size_t index, AngleType& type, double& angle) const;
+  virtual std::wstring getMaterialNameOfGroup(std::size_t index) const;
+  virtual std::wstring getMaterialLoacationOfGroup(std::size_t index) const;
+  virtual std::wstring getMaterialOfGroup(std::size_t index) const;
+  virtual void addNewPliesGroup(double angle, AngleType type, const std::wstring& material);
+  virtual void deletePliesGroup(std::size_t index);
+  // Moves the group one place up (toward 0) or down; false at either end.
+  virtual bool movePliesGroup(std::size_t index, bool up);
+  // Inserts a copy of the group after it.
+  virtual void copyPliesGroup(std::size_t index);
+
+  // Border offsets, one per cut. Reading past the list answers the default
+  // offset (type 0, step 0); writing past it, or deleting past it, does
+  // nothing.
+  virtual void setShiftAllBorders(bool all) { m_model->m_shiftAllBorders = all; }
+  virtual bool isShiftAllBorders() const { return m_model->m_shiftAllBorders; }
+  virtual void addBorderShift() { m_model->m_borders.emplace_back(); }
+  virtual void deleteBorderShift(std::size_t index);
+  virtual void setShiftTypeBorder(std::size_t index, BorderZoneType type);
+  virtual BorderZoneType getShiftTypeBorder(std::size_t index) const;
+  virtual void setShiftValueBorder(std::size_t index, double step);
+  virtual double getShiftValueBorder(std::size_t index) const;
+  virtual bool getCreateObj2D() const { return m_model->m_createObj2D; }
+  virtual void createObj2D(bool create) { m_model->m_createObj2D = create; }
+
+  // Cuts and start point.
+  void getCuts(WrapSomethings& handles) const { handles = m_model->m_cuts; }
+  void setCuts(const WrapSomethings& handles) { m_model->m_cuts = handles; }
+  void getStartPoint(WrapSomething& handle) const { handle = m_model->m_startPoint; }
+  // Stores the start point and, when it lies on the layup's surface, its
+  // place there.
+  void setStartPoint(const WrapSomething& handle);
+  void getStartPointParam(double& u, double& v, MbName& faceName) const;
+  void setStartPointParam(double u, double v, const MbName& faceName);
+};
+
+}  // namespace ocm3D
