@@ -13,6 +13,9 @@
 #include "UnitExchange.h"
 #include "ZenmarAppl.h"
 
+#include "DrapeNet.h"
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -32,6 +35,12 @@ constexpr int IDS_XML_DOCUMENT_TYPE = 10509;
 constexpr int IDS_DOCUMENT_HDF5 = 10538;
 constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
 constexpr int IDS_EXPORT_WRITTEN = 11133;
+constexpr int ID_DRAPE_MESH_GROUP = 10183;
+constexpr int IDC_CELL_SIZE_ALIGN = 10610;
+constexpr int IDC_CELL_SIZE_EDIT = 10634;
+constexpr int IDB_CELL_SIZE_EDIT_BTN = 10187;
+constexpr int IDB_CELL_SIZE_EDIT_BTN_TIPS = 10188;
+constexpr int kAutoCellSizeIcon = 0xE751;
 constexpr int kExportToH5Command = 14;
 
 double round6(double value) {
@@ -60,8 +69,18 @@ struct ExportCell {
   MbVector3D normal;
 };
 
-// The cells of the ply's rebuilt area: its triangles, each with the fibre
-// direction of the ply's placement and the triangle's own normal.
+MbVector3D unit(const MbVector3D& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0 ? MbVector3D(v.x / length, v.y / length, v.z / length) : MbVector3D(0, 0, 0);
+}
+
+MbVector3D between(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  return MbVector3D(b.x - a.x, b.y - a.y, b.z - a.z);
+}
+
+// The triangles of the ply's area as its rebuild meshed it, each with the
+// ply's fibre direction and the triangle's normal, and no angles: what a ply
+// gives when its drape net cannot be laid.
 std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   std::vector<SPtr<MbFloatGrid>> grids;
   ply.getGrids(grids);
@@ -74,15 +93,59 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
     for (const auto& t : grid->GetTriangles()) {
       ExportCell cell;
       for (std::uint32_t i : t) cell.points.emplace_back(points[i].x, points[i].y, points[i].z);
-      const MbVector3D a(cell.points[1].x - cell.points[0].x, cell.points[1].y - cell.points[0].y,
-                         cell.points[1].z - cell.points[0].z);
-      const MbVector3D b(cell.points[2].x - cell.points[0].x, cell.points[2].y - cell.points[0].y,
-                         cell.points[2].z - cell.points[0].z);
-      MbVector3D n(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-      const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-      cell.normal = length > 0 ? MbVector3D(n.x / length, n.y / length, n.z / length) : MbVector3D(0, 0, 0);
+      const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
+      cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
       cell.referenceDir = place.GetAxisX();
       cells.push_back(std::move(cell));
+    }
+  }
+  return cells;
+}
+
+// The ply's drape net, laid from its start point along its fibre direction
+// over the layup's surface within the ply's outline, each cell of the net
+// split into two triangles along its diagonal: their corners, the cell's
+// shear as their angle, the warp fibre of the cell as their reference
+// direction and the mean surface normal at their corners. Empty when no net
+// can be laid.
+std::vector<ExportCell> drapeCells(const ImpVisualPlyEditor& ply, double cellSize) {
+  std::vector<ExportCell> cells;
+  SPtr<MbFaceShell> shell = ply.getFaceShellForAnalyse();
+  MbPlacement3D place;
+  if (!shell || shell->IsEmpty() || !ply.getPlace(place) || cellSize <= 0) return cells;
+  std::vector<MbCartPoint3D> outline;
+  std::vector<MbVector3D> normals;
+  ply.getPointsAndNormalsOnEdges(outline, normals, 0.0, 0, 5);
+  if (outline.size() < 3) return cells;
+
+  ocm3D::DrapeSurface surface(shell);
+  ocm3D::DrapeInput input;
+  input.start = place.GetOrigin();
+  input.warp = place.GetAxisX();
+  input.cellSize = cellSize;
+  input.inside = ocm3D::outlineTest(outline);
+  for (const MbCartPoint3D& p : outline) {
+    const MbVector3D d = between(input.start, p);
+    input.reach = std::max(input.reach, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+  }
+  const ocm3D::DrapeNet net = ocm3D::computeDrapeNet(surface, input);
+  constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const ocm3D::DrapeCell& cell : net.cells) {
+    const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
+                                          net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
+    if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
+    const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
+    for (const auto& triangle : kTriangles) {
+      ExportCell out;
+      MbVector3D normal(0, 0, 0);
+      for (int k : triangle) {
+        out.points.push_back(corners[k]->place.point);
+        normal = normal + corners[k]->place.normal;
+      }
+      out.anglesToSurf = {cell.shear};
+      out.referenceDir = warp;
+      out.normal = unit(normal);
+      cells.push_back(std::move(out));
     }
   }
   return cells;
@@ -138,29 +201,96 @@ void ExportToH5Process::createControls() {
     formats->SetCurrentIndex(0);
   }
   tool.endPropertyGroup();
+
+  tool.beginPropertyGroup(ID_DRAPE_MESH_GROUP, true);
+  tool.initPropertyControl(zmapi::IPropertyControlPtr(tool.createCheckBox(false, true)), IDC_CELL_SIZE_ALIGN, true);
+  auto edit = tool.createEditReal(0.0, 1000.0);
+  tool.initPropertyControl(zmapi::IPropertyControlPtr(edit), IDC_CELL_SIZE_EDIT, true);
+  tool.addAdditionCheckButton(zmapi::IPropertyControlPtr(edit), IDB_CELL_SIZE_EDIT_BTN, kAutoCellSizeIcon,
+                              kAutoCellSizeIcon, kAutoCellSizeIcon, IDB_CELL_SIZE_EDIT_BTN_TIPS);
+  if (edit) edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, true);
+  tool.endPropertyGroup();
+}
+
+bool ExportToH5Process::isAligned() const {
+  auto box = getProcessTool().getControl<zmapi::IPropertyCheckBox>(IDC_CELL_SIZE_ALIGN);
+  return box && box->GetCheck();
+}
+
+void ExportToH5Process::setVisibleControls(bool) {
+  getProcessTool().setControlVisible(IDC_CELL_SIZE_EDIT, isAligned());
+}
+
+double ExportToH5Process::realCellSize(const ImpVisualPlyEditor&) {
+  return kDefaultCellSize;
+}
+
+double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
+  return m_commonCellSize && *m_commonCellSize > 0 ? *m_commonCellSize : realCellSize(ply);
+}
+
+void ExportToH5Process::setMinimalCellSize() {
+  double smallest = 0.0;
+  bool first = true;
+  for (const auto& ply : getSelectedPlyEditors()) {
+    smallest = first ? realCellSize(*ply) : std::min(smallest, realCellSize(*ply));
+    first = false;
+  }
+  setCustomAnalyseCellSize(smallest);
 }
 
 bool ExportToH5Process::updateControls() {
   if (!CompositeProcessBase::updateControls()) return false;
   m_saveableControls.updateControls();
   updateSourceControls();
+  if (auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT)) {
+    edit->SetReadOnly(m_autoCellSize);
+    const auto plies = getSelectedPlyEditors();
+    edit->SetValue(plies.empty() ? 0.0 : cellSizeOf(*plies.front()));
+    edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, edit->GetReadOnly());
+  }
   return true;
 }
 
 bool ExportToH5Process::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
   if (!getCompositeAppMng()) return false;
-  const bool changed = CompositeProcessBase::OnChangeControlValue(control);
+  bool changed = CompositeProcessBase::OnChangeControlValue(control) || m_saveableControls.owns(control);
+  const int id = control ? control->GetId() : 0;
+  if (id == IDC_CELL_SIZE_ALIGN) {
+    if (!isAligned())
+      setCustomAnalyseCellSize(std::nullopt);
+    else if (m_autoCellSize)
+      setMinimalCellSize();
+    changed = true;
+  } else if (id == IDC_CELL_SIZE_EDIT) {
+    auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT);
+    if (edit) setCustomAnalyseCellSize(edit->GetValue());
+    changed = true;
+  }
   updateControls();
-  return changed || m_saveableControls.owns(control);
+  return changed;
 }
 
 bool ExportToH5Process::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
   const bool handled = CompositeProcessBase::OnCheckItem(control, index, check);
+  if (control && control->GetId() == IDC_PLY_SOURCE_LIST && isAligned()) {
+    setCustomAnalyseCellSize(std::nullopt);
+    setMinimalCellSize();
+  }
   updateControls();
   return handled;
 }
 
 bool ExportToH5Process::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
+  if (control && control->GetId() == IDC_CELL_SIZE_EDIT && buttonID == IDB_CELL_SIZE_EDIT_BTN) {
+    m_autoCellSize = !m_autoCellSize;
+    if (m_autoCellSize) {
+      setCustomAnalyseCellSize(std::nullopt);
+      setMinimalCellSize();
+    }
+    updateControls();
+    return true;
+  }
   bool needUpdate = control && control->GetId() == IDC_PLY_SOURCE_LIST;
   const bool answer = m_saveableControls.OnControlCommand(control, buttonID, needUpdate);
   if (needUpdate) updateControls();
@@ -238,7 +368,9 @@ CompCAEData ExportToH5Process::buildRecord() const {
     record.layerId = layer;
 
     std::map<MbCartPoint3D, std::uint32_t> vertices;
-    for (const ExportCell& cell : meshCells(*ply)) {
+    std::vector<ExportCell> cells = drapeCells(*ply, cellSizeOf(*ply));
+    if (cells.empty()) cells = meshCells(*ply);
+    for (const ExportCell& cell : cells) {
       if (cell.points.size() != 3) continue;
       std::vector<std::uint32_t> polygon;
       for (const MbCartPoint3D& p : cell.points) {

@@ -6,6 +6,8 @@
 #include "HDF5Export.h"
 #include "SaveableControlsPack.h"
 
+#include <optional>
+
 namespace vcm3D {
 
 class ImpVisualPlyEditor;
@@ -28,6 +30,7 @@ public:
 
   void createControls() override;
   bool updateControls() override;
+  void setVisibleControls(bool visible) override;
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
   bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
   bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) override;
@@ -44,7 +47,23 @@ public:
   // Writes the file; true once it is written.
   bool executeExport(const std::wstring& fileName);
 
+  // The cell size (mm) of a ply's drape net in the export: the common size
+  // when one is set, else the ply's own.
+  double cellSizeOf(const ImpVisualPlyEditor& ply) const;
+  // The ply's own cell size: the drape net's default.
+  static double realCellSize(const ImpVisualPlyEditor& ply);
+  static constexpr double kDefaultCellSize = 5.0;
+  // The smallest own cell size of the chosen plies (0 when none is chosen)
+  // becomes the common size.
+  void setMinimalCellSize();
+  void setCustomAnalyseCellSize(std::optional<double> size) { m_commonCellSize = size; }
+  const std::optional<double>& getCommonCellSize() const { return m_commonCellSize; }
+
 private:
+  bool isAligned() const;
+
+  bool m_autoCellSize = true;
+  std::optional<double> m_commonCellSize;
   SaveableControlsPack m_saveableControls;
 };
 

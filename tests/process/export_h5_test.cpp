@@ -242,4 +242,43 @@ TEST_F(H5ExportProcessTest, EachExportLoadsAndUnloadsTheWriterOnce) {
   EXPECT_EQ(library, (std::vector<std::wstring>{L"loaded", L"unloaded", L"loaded", L"unloaded"}));
 }
 
+TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize) {
+  start(14, {0, 1});
+  auto cellsOf = [] {
+    std::vector<std::size_t> counts;
+    for (const PlyCAEData& ply : h5Export()->buildRecord().plies) counts.push_back(ply.polygons.size());
+    return counts;
+  };
+  // Every cell of a net gives two triangles, each with the cell's shear (none
+  // on this developable skin) and the warp fibre's unit direction.
+  const CompCAEData record = h5Export()->buildRecord();
+  ASSERT_EQ(record.plies.size(), 2u);
+  for (const PlyCAEData& ply : record.plies) {
+    ASSERT_FALSE(ply.polygons.empty());
+    EXPECT_EQ(ply.polygons.size() % 2, 0u);
+    for (std::size_t k = 0; k < ply.polygons.size(); ++k) {
+      ASSERT_EQ(ply.angles[k].size(), 1u);
+      EXPECT_LT(std::fabs(ply.angles[k][0]), 1e-3);
+      const auto& d = ply.refdirs[k];
+      EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), 1.0, 1e-5);
+    }
+  }
+  const std::vector<std::size_t> ownSize = cellsOf();
+
+  // One common size of 10 mm: a quarter of the cells; back to automatic:
+  // the smallest own size, as before.
+  constexpr int kAlign = 10610, kCellSize = 10634, kAuto = 10187;
+  ASSERT_TRUE(session.setControl(kAlign, L"on"));
+  EXPECT_EQ(h5Export()->getCommonCellSize(), vcm3D::ExportToH5Process::kDefaultCellSize);
+  ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
+  ASSERT_TRUE(session.setControl(kCellSize, L"10"));
+  for (std::size_t i = 0; i < ownSize.size(); ++i) {
+    EXPECT_LT(cellsOf()[i] * 3, ownSize[i]);
+  }
+  ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
+  EXPECT_EQ(cellsOf(), ownSize);
+  ASSERT_TRUE(session.setControl(kAlign, L"off"));
+  EXPECT_FALSE(h5Export()->getCommonCellSize());
+}
+
 }  // namespace
