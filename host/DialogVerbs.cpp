@@ -1,5 +1,5 @@
-// The verbs that answer the host's modal dialogs ahead of the step that
-// opens them, stop the host's clock, and show the files a step wrote into
+// The verbs that answer the host's message boxes and folder choosers ahead
+// of the step that opens them, stop the host's clock, and show the files a step wrote into
 // the work folder.
 #include "ScriptVerbs.h"
 
@@ -28,14 +28,14 @@ bool reply(Step& step) {
 }
 
 bool choose(Step& step) {
-  if (step.size() == 0) return step.fail(L"choose takes a name in the work folder, . for the folder, or cancel.");
+  if (step.size() == 0) return step.fail(L"choose takes a folder in the work folder, . for the folder, or cancel.");
   const std::wstring name = step.rest();
   if (name == L"cancel") {
-    zmapi::host::dialogs().queueFile(std::nullopt);
+    step.session().app().queueFileChoice(L"");
     return true;
   }
   const std::filesystem::path chosen = name == L"." ? step.output(L"") : step.output(name);
-  zmapi::host::dialogs().queueFile(zmapi::wide(chosen.lexically_normal().string()));
+  step.session().app().queueFileChoice(zmapi::wide(chosen.lexically_normal().string()));
   return true;
 }
 
@@ -57,7 +57,7 @@ bool showFile(Step& step) {
 
 const bool added = addVerbs({
     {L"reply", L"reply yes|no|ok|cancel", reply},
-    {L"choose", L"choose FILE|.|cancel", choose},
+    {L"choose", L"choose FOLDER|.|cancel", choose},
     {L"clock", L"clock YYYY-MM-DDTHH:MM:SS", clock},
     {L"show file", L"show file NAME", showFile},
 });

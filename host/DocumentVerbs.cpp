@@ -1,6 +1,9 @@
 // Script verbs of the host's frame: the version, documents, the module,
 // its commands, new objects, and what the active document holds.
+#include "ScriptPlayer.h"
 #include "ScriptVerbs.h"
+
+#include <QTimer>
 
 #include <map>
 #include <ostream>
@@ -72,6 +75,11 @@ bool unload(Step& step) {
 bool run(Step& step) {
   int id = 0;
   if (step.size() != 1 || !step.intArg(0, id) || id < 0) return step.fail(L"run needs a command id.");
+  // A command that opens a modal dialog plays the next steps inside it.
+  QTimer modal;
+  modal.setSingleShot(true);
+  QObject::connect(&modal, &QTimer::timeout, [&step] { step.player().playInsideModal(); });
+  modal.start(0);
   return step.session().runCommand(static_cast<unsigned>(id)) || step.fail(L"no module is loaded");
 }
 

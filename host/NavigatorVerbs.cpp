@@ -18,10 +18,7 @@ namespace {
 
 // The module's navigator among the application's windows, or null.
 QWidget* findNavigator() {
-  if (!qApp) return nullptr;
-  for (QWidget* widget : QApplication::allWidgets())
-    if (widget->property("Uid").toString() == QStringLiteral("TorvelaNavigatorWindow")) return widget;
-  return nullptr;
+  return moduleWindow("TorvelaNavigatorWindow");
 }
 
 // The dialog's tree on show (a replaced one may linger hidden).
@@ -129,11 +126,7 @@ bool screenshot(Step& step) {
   if (step.size() != 1) return step.fail(L"navigator screenshot needs a file name.");
   QWidget* dialog = shownNavigator(step);
   if (!dialog) return false;
-  std::filesystem::path file = step.output(step.arg(0));
-  if (!dialog->grab().save(QString::fromStdString(file.string()), "PNG"))
-    return step.fail(L"the screenshot could not be saved");
-  step.print(L"screenshot " + file.filename().wstring());
-  return true;
+  return saveScreenshot(step, dialog, step.arg(0));
 }
 
 const bool added = addVerbs({

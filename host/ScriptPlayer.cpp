@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -72,6 +75,24 @@ const std::map<std::wstring, int>& objectKinds() {
       {L"face", zmapi::o3d_face},       {L"body", zmapi::o3d_body},
   };
   return kinds;
+}
+
+QWidget* moduleWindow(const char* uid) {
+  if (!qApp) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->property("Uid").toString() == QString::fromLatin1(uid)) return widget;
+  return nullptr;
+}
+
+bool saveScreenshot(Step& step, QWidget* window, const std::wstring& name) {
+  // A layout done asks its scroll areas to resize their content, which asks
+  // for the next round.
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  std::filesystem::path file = step.output(name);
+  if (!window->grab().save(QString::fromStdString(file.string()), "PNG"))
+    return step.fail(L"the screenshot could not be saved");
+  step.print(L"screenshot " + file.filename().wstring());
+  return true;
 }
 
 // ---------------------------------------------------------------- the verb table
@@ -210,25 +231,42 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
   std::ifstream in(script);
   if (!in) return fail(0, script.wstring(), L"cannot be read");
   m_scriptFolder = script.parent_path();
-  std::vector<std::pair<int, std::wstring>> steps;
+  m_steps.clear();
+  m_next = 0;
+  m_stopped = false;
   std::string raw;
   for (int number = 1; std::getline(in, raw); ++number) {
     std::wstring line = zmapi::wide(raw);
     while (!line.empty() && (line.back() == L'\r' || line.back() == L' ' || line.back() == L'\t')) line.pop_back();
     std::size_t first = line.find_first_not_of(L" \t");
     if (first == std::wstring::npos || line[first] == L'#') continue;
-    steps.emplace_back(number, line.substr(first));
+    m_steps.emplace_back(number, line.substr(first));
   }
   if (in.bad()) return fail(0, script.wstring(), L"cannot be read to its end");
-  if (steps.empty()) return fail(0, script.wstring(), L"holds no step");
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    m_out << L"> " << steps[i].second << L"\n";
-    if (!step(steps[i].second, steps[i].first)) return false;
-    // A refusal is reported under its own step unless `expect` steps follow.
-    bool expectNext = i + 1 < steps.size() && splitWords(steps[i + 1].second).front() == L"expect";
-    if (!expectNext && unexpectedRefusal()) return false;
-  }
-  return finish();
+  if (m_steps.empty()) return fail(0, script.wstring(), L"holds no step");
+  while (m_next < m_steps.size() && !m_stopped)
+    if (!playNext()) return false;
+  return !m_stopped && finish();
+}
+
+bool ScriptPlayer::playNext() {
+  const std::size_t i = m_next++;
+  m_out << L"> " << m_steps[i].second << L"\n";
+  // A refusal is reported under its own step unless `expect` steps follow.
+  const bool expectNext = i + 1 < m_steps.size() && splitWords(m_steps[i + 1].second).front() == L"expect";
+  if (step(m_steps[i].second, m_steps[i].first) && !m_stopped && (expectNext || !unexpectedRefusal())) return true;
+  m_stopped = true;
+  return false;
+}
+
+void ScriptPlayer::playInsideModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return;
+  while (m_next < m_steps.size() && modal->isVisible() && !m_stopped) playNext();
+  if (!modal->isVisible()) return;
+  if (!m_stopped) fail(0, modal->windowTitle().toStdWString(), L"the script ended with the dialog open");
+  m_stopped = true;
+  modal->close();
 }
 
 bool ScriptPlayer::finish() {
@@ -263,12 +301,15 @@ bool ScriptPlayer::step(const std::wstring& line, int number) {
   Step step(*this, line, std::vector<std::wstring>(words.begin() + nameWords, words.end()),
             restAfter(line, nameWords));
   bool done = false;
+  const std::size_t next = m_next;
   try {
     done = verb->handler(step);
   } catch (const std::exception& e) {
     step.fail(L"the host failed: " + zmapi::wide(e.what()));
   }
   if (!done) return fail(number, line, step.failure().empty() ? L"usage: " + verb->usage : step.failure());
+  // The steps played inside a dialog this one opened answered for themselves.
+  if (m_next != next) return !m_stopped;
   for (std::size_t i = m_lastStepStart; i < entries.size(); ++i)
     if (showsFailure(entries[i])) m_pending.push_back(i);
   return true;

@@ -65,11 +65,27 @@
 // Answers to the host's dialogs, given ahead of the step that opens them:
 //   reply yes|no|ok|cancel  the button pressed in the next message box (an
 //                           unanswered box takes its first button)
-//   choose FILE|.|cancel    the next file or folder chooser's choice: a file
-//                           of the work folder, the work folder itself, or
-//                           none (an unanswered chooser is cancelled)
+//   choose FOLDER|.|cancel  the next folder chooser's choice: a folder of the
+//                           work folder, the work folder itself, or none (an
+//                           unanswered chooser is cancelled)
 //   clock TIME              stops the host's clock at YYYY-MM-DDTHH:MM:SS
 //   show file NAME          prints a file of the work folder
+// The settings dialog, which command 16 opens modally (a command that opens
+// a modal dialog plays the steps after its "run" inside the dialog, until
+// the dialog closes; a script that ends with it open fails):
+//   show settings           prints its sections, the chosen one, the rows on
+//                           show with their values (refused ones marked) and
+//                           whether apply is enabled
+//   settings section NAME   chooses the section of that name in its tree
+//   settings search TEXT    types TEXT into its search field (none: empties it)
+//   settings set ID VALUE   enters VALUE in the row ID on show (a text, a
+//                           number, on/off for a check box, an item's text for
+//                           a list)
+//   settings click ID       clicks the row ID (its caption link)
+//   settings ok|cancel|help presses the button; settings esc: Escape
+//   settings screenshot FILE  saves a PNG of the dialog into the work folder
+//   file PATH|none          the answer to the next file chooser: a file, or
+//                           a cancelled chooser
 //
 //   expect KIND [ID]        fails unless the last step added a journal
 //                           entry of that kind (and id); KIND is one of the
@@ -112,6 +128,9 @@ public:
   bool step(const std::wstring& line, int number = 0);
   // Ends a script: false when the last step's refusal was not expected.
   bool finish();
+  // Plays the script's next steps inside the modal dialog on show, until
+  // it closes; a failed step, or the end of the script, closes it.
+  void playInsideModal();
   // Which step failed and why, "line N: STEP: WHY" (empty when none did).
   const std::wstring& failure() const { return m_failure; }
 
@@ -124,6 +143,8 @@ private:
   // Records the failure of the step at `number`; answers false.
   bool fail(int number, const std::wstring& step, const std::wstring& why);
   bool expect(Step& step);
+  // Plays the next step of the script; false when it failed.
+  bool playNext();
   // The refusals and error messages the last step left in the journal,
   // until an `expect` accepts them.
   bool unexpectedRefusal();
@@ -133,6 +154,9 @@ private:
   std::filesystem::path m_workFolder;
   std::filesystem::path m_scriptFolder;
   std::wstring m_failure;
+  std::vector<std::pair<int, std::wstring>> m_steps;  // line number and step
+  std::size_t m_next = 0;
+  bool m_stopped = false;
   std::size_t m_lastStepStart = 0;
   std::wstring m_lastStep;
   int m_lastNumber = 0;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace zenmar {
 
 class ScriptPlayer;
@@ -40,6 +42,7 @@ public:
 
   Session& session() const;
   std::wostream& out() const;
+  ScriptPlayer& player() const { return m_player; }
   // The whole step as written.
   const std::wstring& line() const { return m_line; }
 
@@ -103,5 +106,12 @@ bool parseNumber(const std::wstring& text, double& value);
 std::wstring restAfter(const std::wstring& line, std::size_t count);
 // The kinds of objects a script makes (point, lcs, curve, ...), by name.
 const std::map<std::wstring, int>& objectKinds();
+
+// The module's window whose "Uid" property is `uid`, shown or not; null
+// when there is none.
+QWidget* moduleWindow(const char* uid);
+// Saves a PNG of `window`, as the screen shows it once the layouts the last
+// steps asked for are done, into the work folder as `name`.
+bool saveScreenshot(Step& step, QWidget* window, const std::wstring& name);
 
 }  // namespace zenmar

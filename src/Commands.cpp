@@ -34,6 +34,7 @@ CommandStorage::CommandStorage() {
   emplace(2, std::make_shared<LayupCreateExecuteCommand>());
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
+  emplace(6, std::make_shared<DrapeCompositeExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
@@ -41,6 +42,7 @@ CommandStorage::CommandStorage() {
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
+  emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }

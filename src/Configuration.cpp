@@ -1,11 +1,19 @@
 #include "Configuration.h"
 
+#include "GlobalDefines.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
 
+#include "UnknownContent.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -25,11 +33,59 @@ std::string narrow(const std::wstring& text) {
   return zmapi::utf8(text);
 }
 
-template <class Enum>
-Enum unitOr(pugi::xml_attribute attr, unsigned count, Enum fallback) {
-  unsigned value = attr.as_uint();
-  return value < count ? static_cast<Enum>(value) : fallback;
+// Limits of the stored look: window places and sizes in pixels, column
+// widths, and the number of decimals of analyses.
+constexpr std::size_t kMaxScreenPlace = 16384, kMinWindowSize = 50, kMaxColumnWidth = 4096;
+constexpr unsigned kMaxPrecision = 15;
+
+// The stored text's own element for the column kind's attributes, and the
+// elements whose unknown content a write keeps.
+ocm3D::ContentLayout configurationLayout() {
+  ocm3D::ContentLayout layout{{"navigationSettings", "columnState", "navigationSize", "AnalisysParam", "ColorParam"},
+                              {},
+                              {}};
+  for (const wchar_t* name : nameToAttr) layout.sections.push_back(zmapi::utf8(name));
+  return layout;
 }
+
+// Takes the numbers of a stored text: a number within its range is taken,
+// a missing one gives `missing`, and one that is malformed or out of range
+// gives `fallback`, with a notice naming the setting.
+struct SettingReader {
+  std::vector<std::wstring>& notices;
+
+  template <class T>
+  T number(const pugi::xml_node& node, const char* name, T low, T high, T missing, T fallback) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) return missing;
+    std::string_view text = attribute.value();
+    T value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    bool finite = true;
+    if constexpr (std::is_floating_point_v<T>) finite = std::isfinite(value);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && finite && value >= low &&
+        value <= high)
+      return value;
+    notices.push_back(fmt::format(L"the setting \"{}/{}\" holds \"{}\", which is out of its range; its default is taken",
+                                  zmapi::wide(node.name()), zmapi::wide(name), zmapi::wide(text)));
+    return fallback;
+  }
+  // A unit of a list of `count`.
+  template <class Enum>
+  Enum unit(const pugi::xml_node& node, const char* name, unsigned count, Enum fallback) {
+    return static_cast<Enum>(number<unsigned>(node, name, 0, count - 1, 0, fallback));
+  }
+  bool flag(const pugi::xml_node& node, const char* name, bool missing, bool fallback) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) return missing;
+    std::string_view text = attribute.value();
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    notices.push_back(fmt::format(L"the setting \"{}/{}\" holds \"{}\", which is no yes or no; its default is taken",
+                                  zmapi::wide(node.name()), zmapi::wide(name), zmapi::wide(text)));
+    return fallback;
+  }
+};
 
 }  // namespace
 
@@ -92,10 +148,21 @@ void Configuration::readConfig(zmapi::SmartPtr<zmapi::IUserDataStorage>& storage
   zmapi::StorageValue value;
   if (!ZenmarAppl::ReadWritePropStorageValue(appPassword, getCfgName(), storage, false, value)) return;
   loadXML(value.GetString());
+  auto warn = [](const std::wstring& text) {
+    ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  };
+  if (!m_unreadable.empty()) warn(unreadableRecordText(getCfgName(), m_unreadable));
+  for (const std::wstring& notice : m_notices) warn(readNoticeText(getCfgName(), notice));
 }
 
 void Configuration::writeConfig(zmapi::SmartPtr<zmapi::IUserDataStorage>& storage,
                                 const std::wstring& appPassword) const {
+  // A stored text that could not be read is kept as it is.
+  if (!m_unreadable.empty()) {
+    ZenmarAppl::showBalloon(unreadableRecordText(getCfgName(), m_unreadable), zmapi::zmMessageWarning,
+                            zmapi::zmButtonSetOk, false);
+    return;
+  }
   std::wstring text;
   saveXML(text);
   zmapi::StorageValue value(text);
@@ -136,17 +203,38 @@ void Configuration::saveXML(std::wstring& out) const {
   colour.append_attribute("TransparencyAttrName") = m_color.Transparency;
   colour.append_attribute("EmissionValueAttrName") = m_color.Emission;
 
+  // What the text read last holds and this version does not write stays.
+  pugi::xml_document stored;
+  if (!m_stored.empty() && stored.load_buffer(m_stored.data(), m_stored.size() * sizeof(wchar_t), pugi::parse_default,
+                                              pugi::encoding_wchar))
+    if (pugi::xml_node previous = stored.child("configuration")) ocm3D::keepUnknown(root, previous, configurationLayout());
+
   std::wostringstream stream;
   doc.print(stream, "\t", pugi::format_indent);
   out = stream.str();
 }
 
 void Configuration::loadXML(const std::wstring& in) {
+  m_unreadable.clear();
+  m_notices.clear();
+  m_stored.clear();
   pugi::xml_document doc;
-  // A text that is not well-formed XML changes nothing.
-  if (!doc.load_buffer(in.data(), in.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar)) return;
+  // A text that is not well-formed XML, or of another root, changes nothing
+  // and is marked unreadable (an empty one is simply none).
+  if (in.empty()) return;
+  pugi::xml_parse_result parsed =
+      doc.load_buffer(in.data(), in.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+  if (!parsed) {
+    m_unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
+    return;
+  }
   pugi::xml_node root = doc.child("configuration");
-  if (!root) return;
+  if (!root) {
+    m_unreadable = L"its root element is not \"configuration\"";
+    return;
+  }
+  m_stored = in;
+  SettingReader read{m_notices};
 
   if (pugi::xml_node navigation = root.child("navigationSettings")) {
     if (pugi::xml_node columns = navigation.child("columnState")) {
@@ -162,41 +250,55 @@ void Configuration::loadXML(const std::wstring& in) {
         pugi::xml_attribute enable = child.attribute("enableColumn");
         pugi::xml_attribute width = child.attribute("widthColumn");
         if (!enable || !width) continue;
-        auto entry = std::find_if(m_columnsData.begin(), m_columnsData.end(),
+        // Only a column not placed yet is taken: a repeated one is skipped.
+        auto entry = std::find_if(m_columnsData.begin() + static_cast<std::ptrdiff_t>(i), m_columnsData.end(),
                                   [&](const ColumnData& c) { return c.m_type == type; });
         if (entry == m_columnsData.end()) continue;
-        entry->m_enable = enable.as_bool(false);
-        entry->m_width = width.as_uint(0);
+        auto byDefault = std::find_if(defaultColumnData.begin(), defaultColumnData.end(),
+                                      [&](const ColumnData& c) { return c.m_type == type; });
+        entry->m_enable = read.flag(child, "enableColumn", false, byDefault->m_enable);
+        entry->m_width =
+            read.number<std::size_t>(child, "widthColumn", 0, kMaxColumnWidth, 0, byDefault->m_width);
         std::size_t position = static_cast<std::size_t>(entry - m_columnsData.begin());
         if (position != i) std::swap(m_columnsData[position], m_columnsData[i]);
         ++i;
       }
     }
     if (pugi::xml_node size = navigation.child("navigationSize")) {
-      if (pugi::xml_attribute a = size.attribute("topSize")) m_rect.m_top = a.as_uint();
-      if (pugi::xml_attribute a = size.attribute("leftSize")) m_rect.m_left = a.as_uint();
-      if (pugi::xml_attribute a = size.attribute("heightSize")) m_rect.m_height = a.as_uint();
-      if (pugi::xml_attribute a = size.attribute("widthSize")) m_rect.m_width = a.as_uint();
+      const Rect& fallback = commonNavigatorPosition;
+      m_rect.m_top = read.number<std::size_t>(size, "topSize", 0, kMaxScreenPlace, m_rect.m_top, fallback.m_top);
+      m_rect.m_left = read.number<std::size_t>(size, "leftSize", 0, kMaxScreenPlace, m_rect.m_left, fallback.m_left);
+      m_rect.m_height =
+          read.number<std::size_t>(size, "heightSize", kMinWindowSize, kMaxScreenPlace, m_rect.m_height, fallback.m_height);
+      m_rect.m_width =
+          read.number<std::size_t>(size, "widthSize", kMinWindowSize, kMaxScreenPlace, m_rect.m_width, fallback.m_width);
     }
   }
 
   if (pugi::xml_node analysis = root.child("AnalisysParam")) {
     // Units outside their lists fall back to the defaults.
-    m_analisysFormat.lengthUnits = unitOr(analysis.attribute("LengthUnitsAttrName"), 2, lu_MM);
-    m_analisysFormat.massUnits = unitOr(analysis.attribute("MassUnitAttrName"), 2, mu_KG);
-    m_analisysFormat.angleUnits = unitOr(analysis.attribute("AngleUnitsAttrName"), 2, au_Degree);
-    m_analisysFormat.precision = analysis.attribute("PrecisionAttrName").as_uint();
+    const AnalisysFormatOptions fallback;
+    m_analisysFormat.lengthUnits = read.unit(analysis, "LengthUnitsAttrName", 2, lu_MM);
+    m_analisysFormat.massUnits = read.unit(analysis, "MassUnitAttrName", 2, mu_KG);
+    m_analisysFormat.angleUnits = read.unit(analysis, "AngleUnitsAttrName", 2, au_Degree);
+    m_analisysFormat.precision =
+        read.number<unsigned>(analysis, "PrecisionAttrName", 0, kMaxPrecision, 0, fallback.precision);
   }
 
   if (pugi::xml_node colour = root.child("ColorParam")) {
-    m_color.Color = colour.attribute("ColorValueAttrName").as_uint();
-    m_color.Ambient = colour.attribute("AmbientValueAttrName").as_double();
-    m_color.Diffuse = colour.attribute("DiffuseValueAttrName").as_double();
-    m_color.Specularity = colour.attribute("SpecularityValueAttrName").as_double();
-    m_color.Shininess = colour.attribute("ShiningValueAttrName").as_double();
-    m_color.Transparency = colour.attribute("TransparencyAttrName").as_double();
-    m_color.Emission = colour.attribute("EmissionValueAttrName").as_double();
+    // Colours are RGB; their light factors lie within [0, 1].
+    const AdvColor fallback;
+    auto factor = [&](const char* name, double byDefault) {
+      return read.number<double>(colour, name, 0.0, 1.0, 0.0, byDefault);
+    };
+    m_color.Color = read.number<std::uint32_t>(colour, "ColorValueAttrName", 0, 0xFFFFFF, 0, fallback.Color);
+    m_color.Ambient = factor("AmbientValueAttrName", fallback.Ambient);
+    m_color.Diffuse = factor("DiffuseValueAttrName", fallback.Diffuse);
+    m_color.Specularity = factor("SpecularityValueAttrName", fallback.Specularity);
+    m_color.Shininess = factor("ShiningValueAttrName", fallback.Shininess);
+    m_color.Transparency = factor("TransparencyAttrName", fallback.Transparency);
+    m_color.Emission = factor("EmissionValueAttrName", fallback.Emission);
   }
 
-  m_SimpleGrid = root.attribute("SimpleGridValueAttrName").as_bool(m_SimpleGrid);
+  m_SimpleGrid = read.flag(root, "SimpleGridValueAttrName", m_SimpleGrid, true);
 }

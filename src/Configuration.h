@@ -68,9 +68,15 @@ public:
   std::wstring getCfgName() const override;
 
   void saveXML(std::wstring& out) const;
-  // Takes the stored fields from the text; what the text lacks or has
-  // broken keeps its present value.
+  // Takes the stored fields from the text; what the text lacks keeps its
+  // present value, a value malformed or out of range takes its default with
+  // a notice (see notices()). A text that is no configuration changes
+  // nothing and is marked unreadable: it is then never written over.
+  // What the text holds that this version does not know is written back
+  // by saveXML.
   void loadXML(const std::wstring& in);
+  const std::wstring& unreadable() const { return m_unreadable; }
+  const std::vector<std::wstring>& notices() const { return m_notices; }
   void resetNavigatorPosition();
 
   AdvColor m_color;
@@ -80,6 +86,11 @@ public:
   Rect m_rect;
   AnalisysFormatOptions m_analisysFormat;
   std::map<TreeRepState, std::function<bool(const ColumnUnit&)>> m_filterHeader;
+
+private:
+  std::wstring m_stored;
+  std::wstring m_unreadable;
+  std::vector<std::wstring> m_notices;
 };
 
 // The XML element name of a column, and the column of an element name.

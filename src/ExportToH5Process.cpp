@@ -102,37 +102,28 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   return cells;
 }
 
-// The ply's drape net, laid from its start point along its fibre direction
-// over the layup's surface within the ply's outline, each cell of the net
+// The ply's drape net as its drape analysis lays it (at `commonSize` when
+// one is given, for this export only: the ply keeps its own cell), each cell
 // split into two triangles along its diagonal: their corners, the cell's
 // shear as their angle, the warp fibre of the cell as their reference
 // direction and the mean surface normal at their corners. Empty when no net
 // can be laid.
-std::vector<ExportCell> drapeCells(const ImpVisualPlyEditor& ply, double cellSize) {
-  std::vector<ExportCell> cells;
-  SPtr<MbFaceShell> shell = ply.getFaceShellForAnalyse();
-  MbPlacement3D place;
-  if (!shell || shell->IsEmpty() || !ply.getPlace(place) || cellSize <= 0) return cells;
-  std::vector<MbCartPoint3D> outline;
-  std::vector<MbVector3D> normals;
-  ply.getPointsAndNormalsOnEdges(outline, normals, 0.0, 0, 5);
-  if (outline.size() < 3) return cells;
-
-  ocm3D::DrapeSurface surface(shell);
-  ocm3D::DrapeInput input;
-  input.start = place.GetOrigin();
-  input.warp = place.GetAxisX();
-  input.cellSize = cellSize;
-  input.inside = ocm3D::outlineTest(outline);
-  for (const MbCartPoint3D& p : outline) {
-    const MbVector3D d = between(input.start, p);
-    input.reach = std::max(input.reach, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+std::vector<ExportCell> drapeCells(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize, double sag) {
+  double ownSize = 0.0;
+  const bool automatic = ply.getAnalyseCellSize(ownSize);
+  if (commonSize) ply.setAnalyseCellSize(*commonSize / ply.getScaleCellSize());
+  ply.analyseModel(sag, ocm3D::atDrape, nullptr);
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  if (commonSize) {
+    ply.setAnalyseCellSize(ownSize);
+    ply.setAutoCellSize(automatic);
   }
-  const ocm3D::DrapeNet net = ocm3D::computeDrapeNet(surface, input);
+  std::vector<ExportCell> cells;
+  if (!net) return cells;
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const ocm3D::DrapeCell& cell : net.cells) {
-    const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
-                                          net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
+  for (const ocm3D::DrapeCell& cell : net->cells) {
+    const ocm3D::DrapeNode* corners[4] = {net->node(cell.i, cell.j), net->node(cell.i + 1, cell.j),
+                                          net->node(cell.i + 1, cell.j + 1), net->node(cell.i, cell.j + 1)};
     if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
     const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
     for (const auto& triangle : kTriangles) {
@@ -221,8 +212,9 @@ void ExportToH5Process::setVisibleControls(bool) {
   getProcessTool().setControlVisible(IDC_CELL_SIZE_EDIT, isAligned());
 }
 
-double ExportToH5Process::realCellSize(const ImpVisualPlyEditor&) {
-  return kDefaultCellSize;
+double ExportToH5Process::realCellSize(const ImpVisualPlyEditor& ply) {
+  ocm3D::cellSizeResult result = ocm3D::cellSizeOk;
+  return ply.getRealCellSize(result);
 }
 
 double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
@@ -368,7 +360,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
     record.layerId = layer;
 
     std::map<MbCartPoint3D, std::uint32_t> vertices;
-    std::vector<ExportCell> cells = drapeCells(*ply, cellSizeOf(*ply));
+    std::vector<ExportCell> cells = drapeCells(*ply, m_commonCellSize, sag);
     if (cells.empty()) cells = meshCells(*ply);
     for (const ExportCell& cell : cells) {
       if (cell.points.size() != 3) continue;

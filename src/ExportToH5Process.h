@@ -50,9 +50,8 @@ public:
   // The cell size (mm) of a ply's drape net in the export: the common size
   // when one is set, else the ply's own.
   double cellSizeOf(const ImpVisualPlyEditor& ply) const;
-  // The ply's own cell size: the drape net's default.
+  // The ply's own cell size (its size times its scale).
   static double realCellSize(const ImpVisualPlyEditor& ply);
-  static constexpr double kDefaultCellSize = 5.0;
   // The smallest own cell size of the chosen plies (0 when none is chosen)
   // becomes the common size.
   void setMinimalCellSize();

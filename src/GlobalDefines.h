@@ -38,6 +38,13 @@ ResourceModuleHandle ModuleInstance();
 
 // The text of string resource `id`; empty for an unknown id.
 std::wstring LoadString(int id);
+// The user's texts about stored texts (records, settings): the one of `name`
+// (an object's or setting's name) cannot be read because of `reason`; a
+// value of it was out of range (`notice`); it cannot be edited because it
+// could not be read.
+std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason);
+std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice);
+std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason);
 // The module's name, under which its watchers, resources and data live.
 const std::wstring& LibraryName();
 // The full path of the loaded module file.

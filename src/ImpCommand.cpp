@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "Configuration.h"
+#include "ImpCompositeEditor.h"
 #include "QT/QtApp.h"
 #include "ZenmarAppl.h"
 
@@ -31,6 +32,16 @@ CompositeProcessBasePtr ResetNavigatorCommand::getProcess(CompositeAppMngPtr app
 
 CompositeProcessBasePtr DialogCompositeExecuteCommand::getProcess(CompositeAppMngPtr appMng) {
   if (appMng && appMng->getMainEditor()) QtApp::runNavigator(appMng);
+  return nullptr;
+}
+
+CompositeAppMngPtr DialogSettingsCompositeCommand::getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document,
+                                                                 ImpVisualCompositeEditorPtr mainEditor) {
+  return std::make_shared<CompositeAppMng>(document, mainEditor);
+}
+
+CompositeProcessBasePtr DialogSettingsCompositeCommand::getProcess(CompositeAppMngPtr appMng) {
+  if (appMng && appMng->getMainEditor()) QtApp::runSettings(appMng);
   return nullptr;
 }
 

@@ -25,4 +25,16 @@ public:
   bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
 };
 
+// Opens the settings dialog of the composite model for the manager, modally;
+// the command run ends when the dialog closes.
+class DialogSettingsCompositeCommand : public BaseCommand {
+public:
+  CompositeAppMngPtr getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document,
+                                   ImpVisualCompositeEditorPtr mainEditor) override;
+  LayupFilterType getLayupFilter() override { return {}; }
+  ElementFilter getElementFilter(const std::wstring&) override { return std::nullopt; }
+  bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
+  CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override;
+};
+
 }  // namespace vcm3D

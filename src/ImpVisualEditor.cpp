@@ -15,10 +15,7 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const kIconFont = L"#ShapeObject3D Base";
-constexpr int IDS_RECORD_UNREADABLE = 11400;
-constexpr int IDS_RECORD_NOTICE = 11401;
 constexpr int IDS_RECORD_UNREADABLE_MARK = 11402;
-constexpr int IDS_RECORD_EDIT_REFUSED = 11403;
 
 // Bob Jenkins' lookup2 mix.
 void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
@@ -87,18 +84,6 @@ T* kernelInterface(const IModelObjectPtr& object, int number) {
 }
 
 }  // namespace
-
-std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_UNREADABLE)), name, reason);
-}
-
-std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_NOTICE)), name, notice);
-}
-
-std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_EDIT_REFUSED)), name, reason);
-}
 
 COLORREF swapRedBlue(std::uint32_t color) {
   return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);

@@ -218,13 +218,6 @@ WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 IModelObjectPtr objectOf(const WrapSomething& handle);
 std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle);
 
-// The user's texts about stored records: `name` (an object's name) cannot be
-// read because of `reason`; a value of `name` was out of range (`notice`);
-// `name` cannot be edited because its record could not be read.
-std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason);
-std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice);
-std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason);
-
 // The element key of a host id: the Jenkins lookup2 hash (initial value
 // 31415926) of its 16-bit form, in decimal.
 std::wstring elementKey(const std::wstring& hostId);

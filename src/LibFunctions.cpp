@@ -9,6 +9,8 @@
 #include "zmEvent.h"
 
 #include <filesystem>
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 
 namespace {
 
@@ -17,6 +19,9 @@ constexpr int kVersionMinor = 0;
 constexpr int IDS_ERR_ZENMAR_VERSION = 10037;
 constexpr int IDR_LIBID = 2001;
 constexpr int CM_COMPOSITE_DIALOG = 4;
+constexpr int IDS_RECORD_UNREADABLE = 11400;
+constexpr int IDS_RECORD_NOTICE = 11401;
+constexpr int IDS_RECORD_EDIT_REFUSED = 11403;
 
 // Runs a callback body so that nothing thrown inside reaches the host.
 template <class F>
@@ -33,6 +38,18 @@ void guarded(F&& body) {
 
 std::wstring LoadString(int id) {
   return ItResId(id, ModuleInstance()).text();
+}
+
+std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_UNREADABLE)), name, reason);
+}
+
+std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_NOTICE)), name, notice);
+}
+
+std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason) {
+  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_EDIT_REFUSED)), name, reason);
 }
 
 const std::wstring& LibraryName() {

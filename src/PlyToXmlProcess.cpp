@@ -338,8 +338,8 @@ bool PlyToXmlProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int b
   const bool answer = m_saveableControls.OnControlCommand(control, buttonID, needUpdate);
   const int id = control ? control->GetId() : 0;
   if (id == IDS_CONTROL_POINTS_FILE && (buttonID == 0 || buttonID == IDS_SELECT_FILE_PATH)) {
-    std::wstring chosen;
-    if (ZenmarAppl::LibChoiceFile(chosen, LoadString(IDS_POINTS_FILTER_NAME), true) && !chosen.empty()) {
+    std::wstring title, chosen;
+    if (ZenmarAppl::LibChoiceFile(L"", L"", title, chosen, true, LoadString(IDS_POINTS_FILTER_NAME), true)) {
       m_calibrationFile = chosen;
       updateControls();
       return true;

@@ -3,6 +3,7 @@
 // creating an object or editing one.
 #include "Commands.h"
 #include "CoreVisualProcess.h"
+#include "DrapeVisualProcess.h"
 #include "ExportToH5Process.h"
 #include "LayupVisualProcess.h"
 #include "PlyToXmlProcess.h"
@@ -86,6 +87,15 @@ public:
   static constexpr int IDS_EXPORT_TO_H5_PROCESS_CAPTION = 10537;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDS_EXPORT_TO_H5_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Drapes the active ply of a layup of plies; from the navigator's context
+// the layup and the ply it names.
+class DrapeCompositeExecuteCommand : public ProcessExecuteCommand<DrapeVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
   LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
 };
 

@@ -257,8 +257,33 @@ bool Render::redrawAnalysisMesh(ocm3D::AnalysisType type) {
       m_edgePhantoms->SetTriangleMesh({}, {}, {}, {});
     }
   }
+  drawAnalysisGrids();
   drawResult();
   return m_successUpdate;
+}
+
+void Render::clearAnalysisGrids() {
+  if (m_tessMngPtr && !m_analysisGrids.empty()) m_tessMngPtr->DeleteObjects(m_analysisGrids);
+  m_analysisGrids.clear();
+}
+
+void Render::drawAnalysisGrids() {
+  clearAnalysisGrids();
+  std::vector<SPtr<MbFloatGrid>> grids;
+  m_maker->getAnalysisGrids(grids);
+  for (const SPtr<MbFloatGrid>& grid : grids) {
+    if (!grid) continue;
+    std::set<int> used;
+    const std::set<int> before = m_phantoms;
+    drawGrid(*grid, used);
+    // Drawn as any grid, then kept apart from the result's own objects.
+    for (int id : used)
+      if (!before.count(id)) {
+        m_phantoms.erase(id);
+        m_analysisGrids.push_back(id);
+        if (auto object = m_tessMngPtr->FindObject(id)) object->SetDrawOnTop(false);
+      }
+  }
 }
 
 void Render::setAnalysisMeshColor(const std::list<std::uint32_t>& colors) {
@@ -277,6 +302,7 @@ void Render::setAllPhantomColors(bool simple, const AdvColor& color) {
 
 void Render::setAnalysisVisible(bool visible) {
   if (m_edgePhantoms) m_edgePhantoms->SetVisible(visible && isSuccessUpdate());
+  if (m_tessMngPtr && !m_analysisGrids.empty()) m_tessMngPtr->SetVisible(m_analysisGrids, visible);
   setVisible(true);
 }
 
@@ -314,6 +340,7 @@ void Render::highlightFace(std::uint32_t id) {
 
 void Render::clearPhantom() {
   if (!m_tessMngPtr) return;
+  clearAnalysisGrids();
   m_tessMngPtr->DeleteObjects(std::vector<int>(m_phantoms.begin(), m_phantoms.end()));
   m_phantoms.clear();
   if (m_edgePhantoms) {

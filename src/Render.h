@@ -52,6 +52,7 @@ public:
   bool getPolysIDs(std::shared_ptr<ocm3D::IRebuilderResult> result, std::set<int>& used) override;
 
   const std::set<int>& phantoms() const { return m_phantoms; }
+  const std::vector<int>& analysisGrids() const { return m_analysisGrids; }
   // The colour a drape-net line of that key is drawn in.
   std::uint32_t analysisLineColor(int key) const;
 
@@ -64,11 +65,16 @@ private:
   // The existing object that shows the item, or a new one whose id the item now carries.
   zmapi::SmartPtr<zmapi::IExternalTessellationObject> objectFor(MbAttributeContainer& item, bool& existing);
   void clearUnusedPhantoms(const std::set<int>& used);
+  // The result's analysis grids (the shear map) in objects of their own,
+  // in their own colours: the preview's colour does not reach them.
+  void drawAnalysisGrids();
+  void clearAnalysisGrids();
 
   zmapi::IZenmarDocument3DPtr m_doc3D;
   zmapi::SmartPtr<zmapi::IExternalTessellationManager> m_tessMngPtr;
   std::set<int> m_phantoms;
   zmapi::SmartPtr<zmapi::IExternalTessellationObject> m_edgePhantoms;
+  std::vector<int> m_analysisGrids;
   std::shared_ptr<ocm3D::IRebuilderResult> m_maker;
   bool m_successUpdate = false;
   std::uint32_t m_chooseColor1 = 0;

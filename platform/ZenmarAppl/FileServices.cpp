@@ -104,20 +104,12 @@ bool needWriteFile(const std::wstring& path) {
   return LibMessage(question, zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true) == zmapi::zmButtonYes;
 }
 
-bool LibChoiceFile(std::wstring& path, const std::wstring& filter, bool open) {
-  const std::optional<std::wstring> chosen = zmapi::host::dialogs().takeFile().value_or(std::nullopt);
-  journal().add({zmapi::host::JournalKind::Dialog, 0, 0, open ? L"open file" : L"save file",
-                 chosen ? fmt::format(L"{} | {}", filter, *chosen) : filter + L" | cancelled"});
-  if (!chosen || chosen->empty()) return false;
-  path = *chosen;
-  return true;
-}
-
 bool LibChoiceFolder(std::wstring& path) {
-  const std::optional<std::wstring> chosen = zmapi::host::dialogs().takeFile().value_or(std::nullopt);
-  journal().add({zmapi::host::JournalKind::Dialog, 0, 0, L"choose folder", chosen ? *chosen : L"cancelled"});
-  if (!chosen || chosen->empty()) return false;
-  path = *chosen;
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  const std::wstring chosen = app ? app->takeFileChoice().value_or(L"") : L"";
+  journal().add({zmapi::host::JournalKind::File, 0, 0, chosen.empty() ? L"cancelled" : chosen, L"folder"});
+  if (chosen.empty()) return false;
+  path = chosen;
   return true;
 }
 

@@ -25,10 +25,9 @@ ZM_EXPORT zmapi::zmMessageButtonEnum LibMessage(const std::wstring& text, zmapi:
 // user's answer to overwriting it.
 ZM_EXPORT bool needWriteFile(const std::wstring& path);
 ZM_EXPORT bool existFile(const std::wstring& path);
-// The file chooser: `filter` is what the chooser shows; true with `path`
-// filled when the user chose a file, false when the user cancelled.
-ZM_EXPORT bool LibChoiceFile(std::wstring& path, const std::wstring& filter, bool open);
-// The folder chooser, as the file chooser.
+// The folder chooser: true with `path` filled when the user chose a folder,
+// false when the user cancelled. It takes its answer where the file chooser
+// (LibChoiceFile) does.
 ZM_EXPORT bool LibChoiceFolder(std::wstring& path);
 // A new empty file in the temporary folder that no one else uses, and its
 // removal. Empty when none could be made.

@@ -213,6 +213,12 @@ bool IsCurveOnSurface(const IModelObjectPtr& curve, const IModelObjectPtr& carri
   return true;
 }
 
+bool IsPointOnCurve(const MbCartPoint3D& point, const IModelObjectPtr& curve, double tolerance) {
+  SPtr<MbCurve3D> c = getMathCurveFromAPI(SmartPtr<IAPIObject>(curve));
+  double t = 0.0;
+  return c && c->NearPointProjection(point, t, false) && c->PointOn(t).DistanceToPoint(point) <= tolerance;
+}
+
 bool IsPoint(const SmartPtr<IAPIObject>& object) {
   Entity* e = entity(object);
   return e && e->geometry().point && !e->geometry().placement;

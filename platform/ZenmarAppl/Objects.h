@@ -73,6 +73,9 @@ ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObj
 // The face of a planar face object, empty for anything else.
 ZM_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 ZM_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
+// Whether the point lies on the object's curve within `tolerance` (mm);
+// false for an object without a curve.
+ZM_EXPORT bool IsPointOnCurve(const MbCartPoint3D& point, const zmapi::IModelObjectPtr& curve, double tolerance);
 ZM_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The position (mm) of a point or vertex object, or the origin of a
 // coordinate system; `point` stays as it is otherwise.

@@ -69,6 +69,37 @@ void ZenmarAppl::OpenHelp(const std::wstring& helpFile, int topic) {
   journal().add({JournalKind::Help, topic, 0, L"help opened", helpFile});
 }
 
+bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
+                               std::wstring& filePath, bool open, const std::wstring& filter, bool mustExist) {
+  fileTitle.clear();
+  filePath.clear();
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  std::optional<std::wstring> answer = app ? app->takeFileChoice() : std::nullopt;
+  std::wstring chosen = answer.value_or(L"");
+  if (!chosen.empty()) {
+    std::filesystem::path path(chosen);
+    if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
+    if (mustExist && !std::filesystem::exists(path)) chosen.clear();
+    else chosen = path.wstring();
+  }
+  journal().add({zmapi::host::JournalKind::File, open ? 1 : 0, 0, chosen.empty() ? L"cancelled" : chosen,
+                 filter + L" in " + folder + (fileName.empty() ? L"" : L" on " + fileName)});
+  if (chosen.empty()) return false;
+  filePath = chosen;
+  fileTitle = std::filesystem::path(chosen).filename().wstring();
+  return true;
+}
+
+std::wstring ZenmarAppl::doubleToString(double value, int precision) {
+  std::wstring text = fmt::format(L"{:.{}f}", value, precision < 0 ? 6 : precision);
+  if (text.find(L'.') != std::wstring::npos) {
+    while (text.back() == L'0') text.pop_back();
+    if (text.back() == L'.') text.pop_back();
+  }
+  if (text == L"-0") text = L"0";
+  return text;
+}
+
 void ZenmarAppl::ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess) {
   journal().add({JournalKind::Command, commandId, afterProcess ? 1 : 0, L"requested", libraryName});
 }

@@ -41,6 +41,16 @@ void showBalloon(const std::wstring& format, zmapi::zmMessageTypeEnum type,
 }
 
 ZM_EXPORT void OpenHelp(const std::wstring& helpFile, int topic);
+// The host's file chooser, opened in `folder` on `fileName` with the file
+// types `filter`; `open` for a file to read, `mustExist` to take only files
+// that exist. A chosen file gives its name in `fileTitle` and its full path
+// in `filePath` and answers true; a cancelled chooser leaves both empty and
+// answers false.
+ZM_EXPORT bool LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
+                             std::wstring& filePath, bool open, const std::wstring& filter, bool mustExist);
+// The host's number text: fixed point with `precision` decimals (6 when
+// negative), trailing zeros and a trailing point dropped; "-0" is "0".
+ZM_EXPORT std::wstring doubleToString(double value, int precision);
 // Asks the host to run a command of a library once the running process ends.
 ZM_EXPORT void ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess);
 

@@ -45,7 +45,7 @@ bool readModel(const WrapSomething& handle, CompositeModel& model) {
 
 bool writeModel(const WrapSomething& handle, const CompositeModel& model) {
   if (model.isUnreadable()) return false;
-  const detail::RecordLayout layout{{"settings"}, {"layup", "dart", "region"}, {}};
+  const detail::RecordLayout layout{{"settings", "rectify"}, {"layup", "dart", "region"}, {}};
   return detail::storeRecord(handle, kRoot, [&model](pugi::xml_node& root) {
     pugi::xml_node settings = root.append_child("settings");
     model.getSettings().save(settings);

@@ -20,13 +20,45 @@ struct KindNaming {
 
 std::optional<KindNaming> namingOf(CompositeSettings& s, SingleModelType type) {
   switch (type) {
-    case SingleModelType::Ply: return KindNaming{L"Ply", &s.m_PrefixPly, &s.m_plyNumber, s.m_plyStep};
-    case SingleModelType::Core: return KindNaming{L"Core", &s.m_PrefixCore, &s.m_coreNumber, s.m_coreStep};
-    case SingleModelType::Zone: return KindNaming{L"Zone", &s.m_PrefixZone, &s.m_zoneNumber, s.m_zoneStep};
+    case SingleModelType::Ply: return KindNaming{L"Ply", &s.m_PrefixPly, &s.m_plyNumber, s.m_desElemStep};
+    case SingleModelType::Core: return KindNaming{L"Core", &s.m_PrefixCore, &s.m_coreNumber, s.m_desCoreStep};
+    case SingleModelType::Zone: return KindNaming{L"Zone", &s.m_PrefixZone, &s.m_zoneNumber, s.m_desZoneStep};
     case SingleModelType::Unknown: break;
   }
   return std::nullopt;
 }
+
+// Reals of single precision go through the record's double fields; a stored
+// value outside [low, high] keeps the value it had.
+void real(detail::RecordWriter& io, const char* name, float value, double, double) {
+  io.number(name, static_cast<double>(value));
+}
+void real(detail::RecordReader& io, const char* name, float& value, double low, double high) {
+  double read = value;
+  io.number(name, read, low, high);
+  value = static_cast<float>(read);
+}
+
+template <class Settings, class Io>
+void transferRectifyFields(Settings& s, Io& io) {
+  io.text("fontText", s.m_RectifyFontText);
+  io.kind("lineType", s.m_RectifyLineType, 0, 1);
+  io.number("lineSize", s.m_RectifyLineSize);
+  real(io, "fontHeight", s.m_RectifyFontHeight, detail::kAmountLow, detail::kAmountHigh);
+  io.kind("roundType", s.m_RectifyRoundType, 0, 2);
+  real(io, "roundRadius", s.m_RectifyRoundRadius, detail::kAmountLow, detail::kAmountHigh);
+  real(io, "minAngle", s.m_RectifyMinAngle, 0.0, detail::kAngleHigh);
+  io.text("exportSettingsFile", s.m_fileNameExportSettings);
+  io.text("contourLayer", s.m_contourLayerName);
+  io.text("designationLayer", s.m_plyDesignationLayerName);
+  io.text("nameLayer", s.m_plyNameLayerName);
+  io.text("schemeLayer", s.m_schemeLayerName);
+  io.text("pointLayer", s.m_pointLayerName);
+  io.text("directionLayer", s.m_dirLayerName);
+  io.text("markersLayer", s.m_markersLayerName);
+}
+
+constexpr const char* kRectifyNode = "rectify";
 
 template <class Settings, class Io>
 void transferFields(Settings& s, Io& io) {
@@ -43,13 +75,14 @@ void transferFields(Settings& s, Io& io) {
   io.number("plyNumber", s.m_plyNumber);
   io.number("coreNumber", s.m_coreNumber);
   io.number("zoneNumber", s.m_zoneNumber);
-  io.number("plyStep", s.m_plyStep, detail::kStepLow, detail::kStepHigh);
-  io.number("layupStep", s.m_layupStep, detail::kStepLow, detail::kStepHigh);
-  io.number("coreStep", s.m_coreStep, detail::kStepLow, detail::kStepHigh);
-  io.number("zoneStep", s.m_zoneStep, detail::kStepLow, detail::kStepHigh);
+  io.number("plyStep", s.m_desElemStep, detail::kStepLow, detail::kStepHigh);
+  io.number("layupStep", s.m_desLayupStep, detail::kStepLow, detail::kStepHigh);
+  io.number("coreStep", s.m_desCoreStep, detail::kStepLow, detail::kStepHigh);
+  io.number("zoneStep", s.m_desZoneStep, detail::kStepLow, detail::kStepHigh);
   io.kind("thicknessType", s.m_typeThickness, 0, 1);
   io.flag("translit", s.m_translit);
   io.flag("translitCAE", s.m_translitCAE);
+  io.flag("translitRectify", s.m_translitRectify);
 }
 
 }  // namespace
@@ -79,18 +112,32 @@ std::vector<FullNameElementParam> CompositeSettings::getNameElementParams(Single
 }
 
 std::uint32_t CompositeSettings::incrementLayupNumber() {
-  m_layupNumber += m_layupStep;
+  m_layupNumber += m_desLayupStep;
   return m_layupNumber;
+}
+
+void RectifySettings::save(pugi::xml_node& node) const {
+  detail::RecordWriter io(node);
+  transferRectifyFields(*this, io);
+}
+
+void RectifySettings::load(const pugi::xml_node& node) {
+  detail::RecordReader io(node);
+  transferRectifyFields(*this, io);
 }
 
 void CompositeSettings::save(pugi::xml_node& node) const {
   detail::RecordWriter io(node);
   transferFields(*this, io);
+  pugi::xml_node rectify = node.append_child(kRectifyNode);
+  m_rectify.save(rectify);
 }
 
+// A record without the flat-pattern element keeps the options as they were.
 void CompositeSettings::load(const pugi::xml_node& node) {
   detail::RecordReader io(node);
   transferFields(*this, io);
+  if (pugi::xml_node rectify = node.child(kRectifyNode)) m_rectify.load(rectify);
 }
 
 }  // namespace ocm3D

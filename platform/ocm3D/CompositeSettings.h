@@ -1,6 +1,8 @@
 #pragma once
-// The naming record of a composite model: designation prefixes by kind, the
-// counters that give new elements their numbers, and the thickness kind.
+// The settings record of a composite model: designation prefixes by kind,
+// the counters that give new elements their numbers and their steps, the
+// thickness kind, the transliteration switches of the exports, and the
+// flat-pattern options.
 #include "Enums.h"
 #include "Export.h"
 
@@ -22,14 +24,46 @@ struct FullNameElementParam {
   std::uint32_t number = 0;
 };
 
+enum RectifyLineType : int { rlMm = 0, rlPercent = 1 };
+
+// The options of flat patterns: texts, lines, DXF layers, corner rounding and
+// the file of DXF export settings.
+class ZM_EXPORT RectifySettings {
+public:
+  void save(pugi::xml_node& node) const;
+  void load(const pugi::xml_node& node);
+  bool operator==(const RectifySettings&) const = default;
+
+  std::wstring m_RectifyFontText = L"Arial";
+  RectifyLineType m_RectifyLineType = rlMm;
+  std::uint32_t m_RectifyLineSize = 1;
+  float m_RectifyFontHeight = 3.5f;
+  RectifyRoundType m_RectifyRoundType = rtNone;
+  float m_RectifyRoundRadius = 0.0f;
+  float m_RectifyMinAngle = 0.0f;
+  std::wstring m_fileNameExportSettings;
+  std::wstring m_contourLayerName = L"Contour";
+  std::wstring m_plyDesignationLayerName = L"Designation";
+  std::wstring m_plyNameLayerName = L"Name";
+  std::wstring m_schemeLayerName = L"Scheme";
+  std::wstring m_pointLayerName = L"Points";
+  std::wstring m_dirLayerName = L"Directions";
+  std::wstring m_markersLayerName = L"Markers";
+};
+
 class ZM_EXPORT CompositeSettings {
 public:
+  // The upper bound of the counters.
+  static constexpr std::uint32_t m_maxNumber = 99999;
+
   // Advances the counter of the kind (unless a number is given) and gives
   // the name, designation and number of the next element of that kind.
   FullNameElementParam getNameElementParam(SingleModelType type, std::optional<std::uint32_t> number = std::nullopt);
   // `count` names of the kind in order.
   std::vector<FullNameElementParam> getNameElementParams(SingleModelType type, std::size_t count, bool keepCounter);
   std::uint32_t incrementLayupNumber();
+  RectifySettings& getRectifySettings() { return m_rectify; }
+  const RectifySettings& getRectifySettings() const { return m_rectify; }
 
   void save(pugi::xml_node& node) const;
   void load(const pugi::xml_node& node);
@@ -48,16 +82,15 @@ public:
   std::uint32_t m_plyNumber = 0;
   std::uint32_t m_coreNumber = 0;
   std::uint32_t m_zoneNumber = 0;
-  std::uint32_t m_plyStep = 1;
-  std::uint32_t m_layupStep = 1;
-  std::uint32_t m_coreStep = 1;
-  std::uint32_t m_zoneStep = 1;
+  std::uint32_t m_desElemStep = 1;
+  std::uint32_t m_desLayupStep = 1;
+  std::uint32_t m_desCoreStep = 1;
+  std::uint32_t m_desZoneStep = 1;
   ThickenssType m_typeThickness = ThickenssType::common;
-  // Names written into export files and their file names are spelled in
-  // Latin letters: the projector exports (m_translit) and the analysis
-  // export (m_translitCAE).
   bool m_translit = false;
   bool m_translitCAE = false;
+  bool m_translitRectify = false;
+  RectifySettings m_rectify;
 };
 
 }  // namespace ocm3D

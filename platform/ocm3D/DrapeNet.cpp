@@ -378,40 +378,49 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
   return net;
 }
 
-DrapeFibres netFibres(const DrapeNet& net) {
-  DrapeFibres fibres;
+std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(const DrapeCell&)>& cellKey) {
+  std::vector<DrapeFibre> fibres;
   if (net.cells.empty()) return fibres;
   const DrapeRange& r = net.range;
   const int width = r.iMax - r.iMin + 1;
-  std::vector<char> kept(net.nodes.size(), 0);
-  for (const DrapeCell& cell : net.cells) kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
+  // The key of each kept cell plus one; 0 where there is no cell.
+  std::vector<int> keys(net.nodes.size(), 0);
+  for (const DrapeCell& cell : net.cells)
+    keys[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1 + (cellKey ? cellKey(cell) : 0);
   auto cellAt = [&](int i, int j) {
-    return i >= r.iMin && i < r.iMax && j >= r.jMin && j < r.jMax &&
-           kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
+    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return 0;
+    return keys[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
   };
-  // One family: lines along `along` (the index that rises), one per `across`.
-  auto lines = [&](bool warp, std::vector<std::vector<MbCartPoint3D>>& out) {
+  // One family: lines along the index that rises, one per `across`.
+  auto lines = [&](bool warp) {
     const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
     const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
     for (int c = acrossMin; c <= acrossMax; ++c) {
-      std::vector<MbCartPoint3D> line;
+      DrapeFibre line{warp, 0, {}};
+      auto finish = [&] {
+        if (line.points.size() > 1) fibres.push_back(line);
+        line.points.clear();
+      };
       for (int k = alongMin; k < alongMax; ++k) {
-        const bool segment = warp ? (cellAt(k, c) || cellAt(k, c - 1)) : (cellAt(c, k) || cellAt(c - 1, k));
-        if (!segment) {
-          if (line.size() > 1) out.push_back(std::move(line));
-          line.clear();
-          continue;
+        const int key = warp ? std::max(cellAt(k, c), cellAt(k, c - 1)) : std::max(cellAt(c, k), cellAt(c - 1, k));
+        if (key == 0 || (!line.points.empty() && key - 1 != line.key)) {
+          const MbCartPoint3D last = line.points.empty() ? MbCartPoint3D() : line.points.back();
+          const bool continues = key != 0 && !line.points.empty();
+          finish();
+          if (continues) line.points.push_back(last);
         }
+        if (key == 0) continue;
         const DrapeNode* a = warp ? net.node(k, c) : net.node(c, k);
         const DrapeNode* b = warp ? net.node(k + 1, c) : net.node(c, k + 1);
-        if (line.empty()) line.push_back(a->place.point);
-        line.push_back(b->place.point);
+        if (line.points.empty()) line.points.push_back(a->place.point);
+        line.key = key - 1;
+        line.points.push_back(b->place.point);
       }
-      if (line.size() > 1) out.push_back(std::move(line));
+      finish();
     }
   };
-  lines(true, fibres.warp);
-  lines(false, fibres.weft);
+  lines(true);
+  lines(false);
   return fibres;
 }
 

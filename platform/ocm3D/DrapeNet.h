@@ -90,12 +90,16 @@ ZM_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngl
 
 // The fibres of the net: the warp lines (i rising, one per j) and the weft
 // lines (j rising, one per i), each split where the net has no cell beside
-// the segment; polylines of at least two points.
-struct DrapeFibres {
-  std::vector<std::vector<MbCartPoint3D>> warp;
-  std::vector<std::vector<MbCartPoint3D>> weft;
+// the segment and where the key of its segments changes; polylines of at
+// least two points. A segment's key is the largest of its cells' keys
+// (`cellKey`; 0 for every cell without one).
+struct DrapeFibre {
+  bool warp = true;
+  int key = 0;
+  std::vector<MbCartPoint3D> points;
 };
-ZM_EXPORT DrapeFibres netFibres(const DrapeNet& net);
+ZM_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
+                                            const std::function<int(const DrapeCell&)>& cellKey = {});
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells; empty for an empty net.

@@ -32,6 +32,10 @@ enum RectifyRoundType : int { rtall = 0, rtExceptCut = 1, rtNone = 2 };
 // How a ply is draped: along geodesics, or along a constraint curve.
 enum DrapeMethod : int { dm_geodesic = 0, dm_curve = 1 };
 
+// How a drape net's cell size stands against the ply: fitting, so small that
+// the net would need more nodes than it may have, or larger than half the ply.
+enum cellSizeResult : int { cellSizeOk = 0, cellSizeTooSmall = 1, cellSizeTooLarge = 2 };
+
 enum class ThickenssType : int { common = 0, monolayer = 1 };
 
 // How an element's coordinate system follows the surface: as it stands, turned

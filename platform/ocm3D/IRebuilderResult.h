@@ -59,6 +59,8 @@ enum WarningType : int {
   wt_errorOffset = 20,
   wt_zoneViolation = 21,
   wt_errorPointNotOnCurve = 22,
+  wt_drapeShear = 23,  // drape cells shear past the warning or limit angle
+  wt_errorDrape = 24,  // the drape net could not be computed
 };
 
 // The summary warning of an element.
@@ -107,6 +109,9 @@ public:
   virtual void getHotPointPlace(MbPlacement3D& place) const = 0;
   virtual std::vector<std::wstring> getErrors() const = 0;
   virtual AnalysisLines analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) = 0;
+  // The cells of the last analysis as meshes, each in the colour of its
+  // cells' level; they keep their colours whatever the preview's colour.
+  virtual void getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>&) const {}
   virtual priorityObjectsResult checkPriorityObjects() const { return priorityObjectsOk; }
   virtual void getMaxPlaces(std::vector<unsigned>& places) const = 0;
   virtual void getWarnings(std::vector<WarningDartData>& dartWarnings, WarningData& warning) const = 0;

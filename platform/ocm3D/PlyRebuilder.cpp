@@ -9,6 +9,9 @@
 #include "MbContour3D.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
+#include "Text.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -167,11 +170,130 @@ int PlyRebuilder::getAngleStyleCurve() const {
 }
 
 double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
-  return type == atDrape ? m_drapeWarnAngle : 0.0;
+  return type == atDrape ? drapeAngles().first : 0.0;
 }
 
 double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
-  return type == atDrape ? m_drapeLimitAngle : 0.0;
+  return type == atDrape ? drapeAngles().second : 0.0;
+}
+
+namespace {
+
+// The text of a child element of the material description; empty when the
+// description or the element is missing.
+std::optional<std::string> materialValue(const std::wstring& xml, const char* name) {
+  if (xml.empty()) return std::nullopt;
+  std::string text = ::zmapi::utf8(xml);
+  pugi::xml_document material;
+  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return std::nullopt;
+  pugi::xml_node node = material.document_element().child(name);
+  if (!node) return std::nullopt;
+  return std::string(node.text().get());
+}
+
+std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
+  std::optional<std::string> text = materialValue(xml, name);
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const double degrees = std::strtod(text->c_str(), &end);
+  if (end == text->c_str() || !std::isfinite(degrees) || degrees < 0.0 || degrees > 90.0) return std::nullopt;
+  return degrees * kDegree;
+}
+
+// Host colours (0x00BBGGRR) of the shear map: below the warning angle a ramp
+// from green to yellow-green in four steps, then the warning and the limit.
+constexpr std::array<std::uint32_t, 6> kShearColors{0x00A000, 0x00C040, 0x00D880, 0x10E8B0, 0x00C8FF, 0x0000E6};
+
+std::uint32_t hostColor(std::uint32_t rgb) {
+  return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+}  // namespace
+
+std::pair<double, double> PlyRebuilder::drapeAngles() const {
+  std::optional<double> warn = materialAngle(m_materialXML, "drapeWarnAngle");
+  std::optional<double> limit = materialAngle(m_materialXML, "drapeLimitAngle");
+  if (warn && limit) return {*warn, *limit};
+  return {m_drapeWarnAngle, m_drapeLimitAngle};
+}
+
+bool PlyRebuilder::getAnalyseWarnValue(AnalysisType type, double& value) const {
+  value = type == atDrape ? drapeAngles().first : 0.0;
+  return materialAngle(m_materialXML, "drapeWarnAngle") && materialAngle(m_materialXML, "drapeLimitAngle");
+}
+
+void PlyRebuilder::setAnalyseWarnValue(AnalysisType type, double value) {
+  if (type == atDrape && std::isfinite(value)) m_drapeWarnAngle = value;
+}
+
+void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
+  if (type == atDrape && std::isfinite(value)) m_drapeLimitAngle = value;
+}
+
+double PlyRebuilder::getAnalyseMaxValue() const {
+  return m_drapeNet ? m_drapeNet->maxShear / kDegree : 0.0;
+}
+
+void PlyRebuilder::setScaleCellSize(double scale) {
+  if (std::isfinite(scale)) m_cellScale = std::clamp(scale, MIN_CELL_SCALE, MAX_CELL_SCALE);
+}
+
+bool PlyRebuilder::getAnalyseCellSize(double& size) const {
+  size = m_autoCellSize ? automaticCellSize() : m_cellSize;
+  return m_autoCellSize;
+}
+
+void PlyRebuilder::setAnalyseCellSize(double size) {
+  if (!std::isfinite(size)) return;
+  m_cellSize = std::max(size, MIN_CELL_SIZE);
+  m_autoCellSize = false;
+}
+
+std::vector<MbCartPoint3D> PlyRebuilder::contourPoints() const {
+  std::vector<MbCartPoint3D> points, vertices;
+  for (const SPtr<MbCurve3D>& contour : m_contours) {
+    if (!contour) continue;
+    contour->GetVertices(vertices);
+    points.insert(points.end(), vertices.begin(), vertices.end());
+  }
+  return points;
+}
+
+double PlyRebuilder::automaticCellSize() const {
+  const std::vector<MbCartPoint3D> points = contourPoints();
+  if (points.empty()) return m_cellSize;
+  double extent = 0.0;
+  for (const MbCartPoint3D& p : points)
+    for (const MbCartPoint3D& q : points) extent = std::max(extent, p.DistanceToPoint(q));
+  return std::max(MIN_CELL_SIZE, extent / 40.0);
+}
+
+double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {
+  double size = 0.0;
+  getAnalyseCellSize(size);
+  size *= m_cellScale;
+  result = cellSizeOk;
+  const double extent = automaticCellSize() * 40.0;
+  if (m_contours.empty()) return size;
+  if (size > 0.5 * extent) result = cellSizeTooLarge;
+  if (extent / size > 1000.0) result = cellSizeTooSmall;
+  return size;
+}
+
+std::wstring cellSizeWarning(cellSizeResult result, double size) {
+  std::wostringstream text;
+  text << size;
+  if (result == cellSizeTooSmall)
+    return L"The cell size " + text.str() + L" mm is too small for the ply: the drape net would be cut.";
+  if (result == cellSizeTooLarge)
+    return L"The cell size " + text.str() + L" mm is larger than half the ply: the drape net has few cells.";
+  return {};
+}
+
+std::wstring PlyRebuilder::getUniDirectional() const {
+  std::optional<std::string> kind = materialValue(m_materialXML, "type");
+  if (kind && (*kind == "unidirectional" || *kind == "UD")) return L"Unidirectional";
+  return L"Woven fabric";
 }
 
 double PlyRebuilder::getThickness(ThickenssType type) const {
@@ -200,6 +322,7 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 bool PlyRebuilder::updateModel(double sag) {
   m_contours.clear();
   m_region.reset();
+  clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
   return rebuilt;
@@ -278,6 +401,121 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
   m_region = std::move(region);
   return true;
+}
+
+// ---------------------------------------------------------------- drape
+
+bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) const {
+  const std::vector<MbCartPoint3D> outline = contourPoints();
+  if (outline.size() < 3 || !m_region) return false;
+  cellSizeResult fit = cellSizeOk;
+  input.cellSize = getRealCellSize(fit);
+  input.start = getStartPointCoord();
+  MbPlacement3D place;
+  if (getPlace(place)) input.warp = place.GetAxisX();
+  input.method = m_drapeMethod;
+  if (m_drapeMethod == dm_curve)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(m_constraintCurve)) curve->GetVertices(input.constraintCurve);
+  const SPtr<MbFaceShell>& shell = surface.shell();
+  for (const WrapSomething& handle : m_priorityObjects)
+    if (SPtr<MbFaceShell> faces = detail::shellOf(handle))
+      for (const SPtr<MbFace>& face : faces->GetFaces())
+        if (const MbFace* found = shell->FindFaceByName(face->GetName())) input.priorityFaces.push_back(indexOf(*shell, found));
+  // Paths on the surface run longer than chords: half as long again covers
+  // a hemisphere's quarter circle.
+  for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
+  input.reach += input.cellSize;
+  input.inside = [this](const DrapePlace& place) { return regionHolds(place.point, Math::lengthAccuracy); };
+  return true;
+}
+
+AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) {
+  clearDrapeShellResult();
+  if (type != atDrape) return {};
+  if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
+  DrapeSurface surface(getFaceShellForAnalyse());
+  DrapeInput input;
+  auto net = std::make_shared<DrapeNet>();
+  if (!drapeInput(surface, input))
+    net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
+  else
+    *net = computeDrapeNet(surface, input);
+  if (progress) progress->setProgress(1.0);
+  m_drapeNet = net;
+  if (net->isEmpty()) {
+    m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
+    return {};
+  }
+  return drapeLines(*net);
+}
+
+AnalysisLines PlyRebuilder::drapeLines(const DrapeNet& net) {
+  const auto [warn, limit] = drapeAngles();
+  auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
+    return static_cast<int>(shearLevel(cell.shear, warn, limit));
+  };
+  AnalysisLines lines;
+  for (DrapeFibre& fibre : netFibres(net, level)) {
+    if (fibre.key == static_cast<int>(ShearLevel::Limit)) m_limitLines.push_back(static_cast<unsigned>(lines.size()));
+    lines.emplace_back(fibre.key, std::move(fibre.points));
+  }
+
+  // The shear map: one mesh per colour, two triangles per cell.
+  std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
+  std::size_t warned = 0, limited = 0;
+  for (const DrapeCell& cell : net.cells) {
+    const ShearLevel cellLevel = shearLevel(cell.shear, warn, limit);
+    std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
+    if (cellLevel == ShearLevel::Ok) bin = std::min<std::size_t>(3, static_cast<std::size_t>(4.0 * cell.shear / warn));
+    warned += cellLevel == ShearLevel::Warning;
+    limited += cellLevel == ShearLevel::Limit;
+    SPtr<MbFloatGrid>& grid = grids[bin];
+    if (!grid) {
+      grid = std::make_shared<MbFloatGrid>();
+      grid->SetColor(hostColor(kShearColors[bin]));
+    }
+    const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+      const DrapePlace& corner = net.node(cell.i + a, cell.j + b)->place;
+      grid->AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
+    }
+    // Wound about the surface's normal, so that the cells face as it does.
+    const DrapePlace& origin = net.node(cell.i, cell.j)->place;
+    const MbVector3D side = (net.node(cell.i + 1, cell.j)->place.point - origin.point)
+                                .Cross(net.node(cell.i, cell.j + 1)->place.point - origin.point);
+    if (side.Dot(origin.normal) >= 0.0) {
+      grid->AddTriangle(first, first + 1, first + 2);
+      grid->AddTriangle(first, first + 2, first + 3);
+    } else {
+      grid->AddTriangle(first, first + 2, first + 1);
+      grid->AddTriangle(first, first + 3, first + 2);
+    }
+  }
+  for (SPtr<MbFloatGrid>& grid : grids)
+    if (grid) m_shearMap.push_back(std::move(grid));
+
+  std::wstring text;
+  if (limited)
+    text = std::to_wstring(limited) + L" cells of the drape shear past the limit angle.";
+  else if (warned)
+    text = std::to_wstring(warned) + L" cells of the drape shear past the warning angle.";
+  for (const std::wstring& warning : net.warnings) text += (text.empty() ? L"" : L" ") + warning;
+  if (!text.empty()) m_warning = {wt_drapeShear, text};
+  return lines;
+}
+
+void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
+  grids.insert(grids.end(), m_shearMap.begin(), m_shearMap.end());
+}
+
+void PlyRebuilder::getMaxPlaces(std::vector<unsigned>& places) const {
+  places.insert(places.end(), m_limitLines.begin(), m_limitLines.end());
+}
+
+void PlyRebuilder::clearDrapeShellResult() {
+  m_drapeNet.reset();
+  m_shearMap.clear();
+  m_limitLines.clear();
 }
 
 bool PlyRebuilder::regionHolds(const MbCartPoint3D& point, double tolerance) const {
@@ -359,8 +597,9 @@ void PlyRebuilder::clearPreview() {
   m_label.reset();
 }
 
+// While a shear map is shown the ply's area is left out: the map covers it.
 void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
-  if (m_grid) grids.push_back(m_grid);
+  if (m_grid && m_shearMap.empty()) grids.push_back(m_grid);
 }
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
@@ -375,6 +614,7 @@ void PlyRebuilder::clearRebuildResult() {
   m_contours.clear();
   m_region.reset();
   clearPreview();
+  clearDrapeShellResult();
 }
 
 void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
@@ -407,6 +647,11 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_arealDensity = other->m_arealDensity;
   m_area = other->m_area;
   m_mass = other->m_mass;
+  m_drapeWarnAngle = other->m_drapeWarnAngle;
+  m_drapeLimitAngle = other->m_drapeLimitAngle;
+  m_cellScale = other->m_cellScale;
+  m_cellSize = other->m_cellSize;
+  m_autoCellSize = other->m_autoCellSize;
 }
 
 template <class Self, class Io>
@@ -426,6 +671,11 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("arealDensity", self.m_arealDensity, detail::kAmountLow, detail::kAmountHigh);
   io.number("area", self.m_area, detail::kAmountLow, detail::kAmountHigh);
   io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
+  io.number("drapeWarnAngle", self.m_drapeWarnAngle, 0.0, 0.5 * Math::pi);
+  io.number("drapeLimitAngle", self.m_drapeLimitAngle, 0.0, 0.5 * Math::pi);
+  io.number("cellScale", self.m_cellScale, MIN_CELL_SCALE, MAX_CELL_SCALE);
+  io.number("cellSize", self.m_cellSize, MIN_CELL_SIZE, 4294967295.0);
+  io.flag("autoCellSize", self.m_autoCellSize);
   io.references("cuts", self.m_cuts);
   io.references("boundaryCuts", self.m_boundaryCuts);
   io.references("priorityObjects", self.m_priorityObjects);

@@ -3,10 +3,12 @@
 // cuts, priority faces, start point, source ply, constraint curve, markers),
 // its angle, drape method, display properties and physical values, and the
 // rebuild of its contour on the layup's base surface.
+#include "DrapeNet.h"
 #include "MbName.h"
 #include "RebuilderBaseImp.h"
 #include "ShellRegion.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -62,6 +64,45 @@ public:
   // about and at which it is refused.
   double getAnalyseWarnValue(AnalysisType type) const;
   double getAnalyseLimitValue(AnalysisType type) const;
+  // The warning angle in `value`; true when the ply's material fixes the
+  // angles (its description gives "drapeWarnAngle" and "drapeLimitAngle" in
+  // degrees), so that they cannot be set on the ply.
+  bool getAnalyseWarnValue(AnalysisType type, double& value) const;
+  void setAnalyseWarnValue(AnalysisType type, double value);
+  void setAnalyseLimitValue(AnalysisType type, double value);
+  // The largest cell shear of the last drape analysis, in degrees.
+  double getAnalyseMaxValue() const;
+
+  // The drape net's cell: a size (mm) times a scale; the size is worked out
+  // from the ply's extent while it is automatic.
+  static constexpr double MIN_CELL_SCALE = 0.1;
+  static constexpr double MAX_CELL_SCALE = 10.0;
+  static constexpr double MIN_CELL_SIZE = 0.1;
+  double getScaleCellSize() const { return m_cellScale; }
+  void setScaleCellSize(double scale);
+  // Whether the size is automatic; `size` gets the size in use (the
+  // automatic one while it is automatic).
+  bool getAnalyseCellSize(double& size) const;
+  // A size set by hand ends the automatic size.
+  void setAnalyseCellSize(double size);
+  void setAutoCellSize(bool automatic) { m_autoCellSize = automatic; }
+  // The cell the net is laid with: size times scale, and how it fits the ply.
+  double getRealCellSize(cellSizeResult& result) const;
+  // The material's kind as the panel shows it: woven or unidirectional.
+  std::wstring getUniDirectional() const;
+
+  // The drape analysis: the ply's net on its layup's surface from its start
+  // point, along its fibre angle (or its constraint curve), clipped to the
+  // rebuilt outline. The lines are the warp and weft fibres in runs of one
+  // level (key 0 below the warning angle, 1 past it, 2 past the limit); the
+  // ply's warning tells of cells past the angles or of a net that could not
+  // be computed.
+  AnalysisLines analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) override;
+  void getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
+  void getMaxPlaces(std::vector<unsigned>& places) const override;
+  void clearDrapeShellResult() override;
+  // The net of the last drape analysis; null before one or after a clear.
+  std::shared_ptr<const DrapeNet> getDrapeNet() const { return m_drapeNet; }
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
@@ -123,6 +164,12 @@ protected:
   bool m_ignoreDarts = false;
   double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
   double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
+  double m_cellScale = 1.0;
+  double m_cellSize = 5.0;
+  bool m_autoCellSize = true;
+  std::shared_ptr<const DrapeNet> m_drapeNet;
+  std::vector<SPtr<MbFloatGrid>> m_shearMap;
+  std::vector<unsigned> m_limitLines;
   int m_curveStyle = 0;
   double m_thickness = 0.00025;
   double m_thicknessMonolayer = 0.00025;
@@ -153,12 +200,27 @@ private:
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
+  // The drape input of the ply on `surface`; false, with the ply's warning,
+  // when it has no outline to clip the net to.
+  bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
+  // The vertices of every contour of the ply.
+  std::vector<MbCartPoint3D> contourPoints() const;
+  // The automatic cell size: a fortieth of the outline's extent.
+  double automaticCellSize() const;
+  // The warp and weft in runs of one shear level, and the shear map.
+  AnalysisLines drapeLines(const DrapeNet& net);
+  // The warning angles in use: the material's when it gives them.
+  std::pair<double, double> drapeAngles() const;
 
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>
   static void transferFields(Self& self, Io& io);
 };
+
+// The object model's message on a cell size that does not fit its ply;
+// empty for one that fits.
+ZM_EXPORT std::wstring cellSizeWarning(cellSizeResult result, double size);
 
 // What other processes ask of a ply through the object model's interface.
 class ZM_EXPORT IPlyBaseEditor {

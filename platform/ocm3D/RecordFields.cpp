@@ -330,7 +330,28 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
   return false;
 }
 
-void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const RecordLayout& layout) {
+bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
+                 const RecordLayout& layout) {
+  zmapi::host::Entity* holder = zmapi::host::resolve(handle);
+  if (!holder) return false;
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child(root);
+  RecordWriter(node).number("format", kRecordFormat);
+  fill(node);
+  pugi::xml_document stored;
+  std::wstring unreadable;
+  zmapi::host::Entity* same = nullptr;
+  if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
+  std::ostringstream out;
+  record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  holder->setRecord(zmapi::wide(out.str()));
+  return true;
+}
+
+}  // namespace ocm3D::detail
+
+void ocm3D::keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const ContentLayout& layout) {
+  using namespace detail;
   for (pugi::xml_attribute a : previous.attributes())
     if (!current.attribute(a.name()) && !named(layout.optional, a.name()))
       current.append_attribute(a.name()) = a.value();
@@ -351,22 +372,3 @@ void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const R
   }
 }
 
-bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
-                 const RecordLayout& layout) {
-  zmapi::host::Entity* holder = zmapi::host::resolve(handle);
-  if (!holder) return false;
-  pugi::xml_document record;
-  pugi::xml_node node = record.append_child(root);
-  RecordWriter(node).number("format", kRecordFormat);
-  fill(node);
-  pugi::xml_document stored;
-  std::wstring unreadable;
-  zmapi::host::Entity* same = nullptr;
-  if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
-  std::ostringstream out;
-  record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  holder->setRecord(zmapi::wide(out.str()));
-  return true;
-}
-
-}  // namespace ocm3D::detail

@@ -24,6 +24,7 @@
 // still has it, else the part of the record's own object), and the live
 // object's kernel object when the object still exists. A reference whose
 // object was deleted thus reads back with its id but no object: missing.
+#include "UnknownContent.h"
 #include "Wrap.h"
 
 #include "MbName.h"
@@ -165,26 +166,13 @@ void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
 // empty when there is simply no record.
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
                  zmapi::host::Entity*& holder, std::wstring& unreadable);
-// What a writer owns beyond the attributes and child elements it writes:
-// sections, single child elements whose unknown content is kept as well,
-// and lists of items, elements named by an "id" or "key" attribute, one per
-// item: an item of such a list that is gone was removed, and an item still
-// there keeps its unknown content.
-// Attributes named in `optional` are the writer's own though it leaves them
-// out when empty: one that is gone was emptied, not unknown.
-struct RecordLayout {
-  std::vector<std::string> sections;
-  std::vector<std::string> items;
-  std::vector<std::string> optional;
-};
+// What a record's writer owns beyond what it writes (see UnknownContent.h).
+using RecordLayout = ContentLayout;
 
 // Stores a record whose root `root` (with the format) `fill` completes,
 // keeping what the record stored before holds and `fill` does not write
 // (see above). False when the handle names no live object.
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
                  const RecordLayout& layout = {});
-// Copies into `current` what `previous` holds that `current` lacks (see
-// above).
-void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const RecordLayout& layout = {});
 
 }  // namespace ocm3D::detail

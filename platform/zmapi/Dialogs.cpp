@@ -14,16 +14,8 @@ std::optional<zmMessageButtonEnum> DialogAnswers::takeMessage() {
   return button;
 }
 
-std::optional<std::optional<std::wstring>> DialogAnswers::takeFile() {
-  if (m_files.empty()) return std::nullopt;
-  std::optional<std::wstring> path = std::move(m_files.front());
-  m_files.pop_front();
-  return path;
-}
-
 void DialogAnswers::clear() {
   m_messages.clear();
-  m_files.clear();
   m_clock.reset();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The user's answers to the host's modal dialogs (message boxes and file
-// choosers), queued ahead by a test or a script and taken in order, and the
-// host's clock, which a test or a script may stop at a fixed time so that
+// The user's answers to the host's message boxes, queued ahead by a test or
+// a script and taken in order, and the host's clock, which a test or a script may stop at a fixed time so that
 // what is written with the time in it can be compared.
 #include "Enums.h"
 #include "Export.h"
@@ -16,12 +15,9 @@ class ZM_EXPORT DialogAnswers {
 public:
   // The button the user presses in the next message box.
   void queueMessage(zmMessageButtonEnum button) { m_messages.push_back(button); }
-  // The path the user chooses in the next file chooser; none cancels it.
-  void queueFile(std::optional<std::wstring> path) { m_files.push_back(std::move(path)); }
   // The next queued answer, taken off the queue; none when nothing is queued.
   std::optional<zmMessageButtonEnum> takeMessage();
-  std::optional<std::optional<std::wstring>> takeFile();
-  std::size_t pending() const { return m_messages.size() + m_files.size(); }
+  std::size_t pending() const { return m_messages.size(); }
   void clear();
 
   // The host's time as "YYYY-MM-DDTHH:MM:SS": the fixed time when one is
@@ -31,7 +27,6 @@ public:
 
 private:
   std::deque<zmMessageButtonEnum> m_messages;
-  std::deque<std::optional<std::wstring>> m_files;
   std::optional<std::wstring> m_clock;
 };
 

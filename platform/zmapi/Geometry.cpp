@@ -1,5 +1,6 @@
 #include "Geometry.h"
 
+#include "Host.h"
 #include "Text.h"
 
 #include "MbContour3D.h"
@@ -165,11 +166,14 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
   return true;
 }
 
-void writeCurve(pugi::xml_node node, const MbCurve3D& curve) {
-  if (auto* contour = dynamic_cast<const MbContour3D*>(&curve)) {
+// Contours nest at most kMaxNesting deep; a deeper one is written as the
+// polyline of its vertices, which is the same curve.
+void writeCurve(pugi::xml_node node, const MbCurve3D& curve, int depth = 0) {
+  auto* contour = dynamic_cast<const MbContour3D*>(&curve);
+  if (contour && depth < Document::kMaxNesting) {
     node.append_attribute("kind") = "contour";
     for (const SPtr<MbCurve3D>& segment : contour->GetSegments())
-      if (segment) writeCurve(node.append_child("segment"), *segment);
+      if (segment) writeCurve(node.append_child("segment"), *segment, depth + 1);
     return;
   }
   std::vector<MbCartPoint3D> vertices;
@@ -178,13 +182,15 @@ void writeCurve(pugi::xml_node node, const MbCurve3D& curve) {
   node.append_attribute("points") = points(vertices).c_str();
 }
 
-bool readCurve(pugi::xml_node node, Reader& r, SPtr<MbCurve3D>& curve) {
+bool readCurve(pugi::xml_node node, Reader& r, SPtr<MbCurve3D>& curve, int depth = 0) {
   std::string kind = node.attribute("kind").as_string();
   if (kind == "contour") {
+    if (depth >= Document::kMaxNesting)
+      return r.fail(L"a curve nests contours deeper than " + std::to_wstring(Document::kMaxNesting) + L" levels");
     std::vector<SPtr<MbCurve3D>> segments;
     for (pugi::xml_node s : node.children("segment")) {
       SPtr<MbCurve3D> segment;
-      if (!readCurve(s, r, segment)) return false;
+      if (!readCurve(s, r, segment, depth + 1)) return false;
       segments.push_back(segment);
     }
     curve = std::make_shared<MbContour3D>(std::move(segments));

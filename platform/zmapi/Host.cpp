@@ -150,6 +150,7 @@ std::vector<SmartPtr<IModelObject>> Entity::GetObjects() const {
 SmartPtr<IModelObject> Entity::CreateObject(int type) {
   if (!m_doc || m_kind != EntityKind::Folder) return {};
   Entity* e = m_doc->create(EntityKind::UserObject, type, m_id);
+  if (!e) return {};
   m_children.push_back(e->m_id);
   return SmartPtr<IModelObject>(e->asModelObject());
 }
@@ -188,6 +189,7 @@ SmartPtr<IUserFolder> Entity::CreateUserFolder(const std::wstring& guid, int com
                                                const std::wstring& name) {
   if (!m_doc || m_kind != EntityKind::Part) return {};
   Entity* e = m_doc->create(EntityKind::Folder, o3d_userFolder, m_id);
+  if (!e) return {};
   e->m_guid = guid;
   e->m_commandId = commandId;
   e->m_icon = icon;
@@ -201,7 +203,8 @@ SmartPtr<IModelObject> Entity::NewEntity(int type) {
   EntityKind kind = (type == o3d_UserDesignationObject3D || type == o3d_UserDesignationCompObj)
                         ? EntityKind::UserObject
                         : EntityKind::Object;
-  return SmartPtr<IModelObject>(m_doc->create(kind, type, m_id)->asModelObject());
+  Entity* e = m_doc->create(kind, type, m_id);
+  return e ? SmartPtr<IModelObject>(e->asModelObject()) : SmartPtr<IModelObject>();
 }
 
 void Entity::SetColor(COLORREF color) {
@@ -370,6 +373,11 @@ std::vector<Entity*> Document::entities() const {
 }
 
 Entity* Document::create(EntityKind kind, int type, unsigned owner) {
+  // Ids are never reused and never wrap: past the last one nothing is made.
+  if (m_nextId == 0 || m_nextId > kMaxObjectId) {
+    journal().add({JournalKind::Message, 0, zmMessageError, L"The document has no object ids left.", m_name});
+    return nullptr;
+  }
   unsigned id = m_nextId++;
   SmartPtr<Entity> e = makeObject<Entity>(this, id, kind, type);
   e->m_owner = owner ? owner : m_workPart;

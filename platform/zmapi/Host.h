@@ -233,7 +233,13 @@ public:
   Entity* find(unsigned id) const;
   // Every live object in creation order.
   std::vector<Entity*> entities() const;
-  // Makes an object held by `owner` (0: the work part).
+  // The highest object id a document holds (ids are written with at most
+  // nine digits).
+  static constexpr unsigned kMaxObjectId = 999999999u;
+  // How deep objects may be held in one another, and contours in contours.
+  static constexpr int kMaxNesting = 64;
+  // Makes an object held by `owner` (0: the work part); null (with a
+  // message) once the document has used its last id.
   Entity* create(EntityKind kind, int type, unsigned owner);
   // Deletes objects (with what they hold); their handles then report missing.
   void remove(unsigned id);
@@ -367,6 +373,16 @@ public:
   void setMainWindow(WindowHandle handle) { m_mainWindow = handle; }
   void setTestMode(bool on) { m_testMode = on; }
   bool testMode() const { return m_testMode; }
+  // The answers the user gives the host's next file choosers, in order: a
+  // path, or empty for a cancelled chooser. A chooser with no answer queued
+  // is cancelled.
+  void queueFileChoice(std::wstring path) { m_fileChoices.push_back(std::move(path)); }
+  std::optional<std::wstring> takeFileChoice() {
+    if (m_fileChoices.empty()) return std::nullopt;
+    std::wstring path = std::move(m_fileChoices.front());
+    m_fileChoices.erase(m_fileChoices.begin());
+    return path;
+  }
   // Taking these away lets a test play a host that lacks them.
   void setHasDocuments(bool has) { m_hasDocuments = has; }
   void setHasLibraryManager(bool has) { m_hasLibraryManager = has; }
@@ -389,6 +405,7 @@ private:
   std::wstring m_applicationsFolder;
   WindowHandle m_mainWindow = 0;
   bool m_testMode = false;
+  std::vector<std::wstring> m_fileChoices;
   bool m_hasDocuments = true;
   bool m_hasLibraryManager = true;
   unsigned m_untitled = 0;

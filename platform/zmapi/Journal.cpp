@@ -10,11 +10,11 @@ namespace zmapi::host {
 
 namespace {
 
-constexpr std::array<std::pair<JournalKind, std::string_view>, 28> kKindNames{{
+constexpr std::array<std::pair<JournalKind, std::string_view>, 27> kKindNames{{
     {JournalKind::Balloon, "balloon"},     {JournalKind::Catalogue, "catalogue"},
     {JournalKind::Command, "command"},     {JournalKind::Cursor, "cursor"},
-    {JournalKind::Dialog, "dialog"},
     {JournalKind::Document, "document"},   {JournalKind::Event, "event"},
+    {JournalKind::File, "file"},
     {JournalKind::Folder, "folder"},       {JournalKind::Help, "help"},
     {JournalKind::Highlight, "highlight"}, {JournalKind::Hint, "hint"},
     {JournalKind::Library, "library"},     {JournalKind::Manipulator, "manipulator"},

@@ -20,9 +20,9 @@ enum class JournalKind {
   Catalogue,    // the material catalogue was asked
   Command,      // a command run, ended or requested
   Cursor,       // the process's cursor text
-  Dialog,       // a file or folder chooser
   Document,     // a document made, opened, saved or closed
   Event,        // an event watcher
+  File,         // the host's file or folder chooser opened, and what the user chose
   Folder,       // a folder object made
   Help,         // help opened
   Highlight,    // objects selected or highlighted in the view

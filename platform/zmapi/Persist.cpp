@@ -9,6 +9,13 @@
 #include <set>
 #include <sstream>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zmapi::host {
 
 namespace {
@@ -58,6 +65,47 @@ std::wstring getText(pugi::xml_node node, const char* name) {
 
 bool validDocumentType(int type) {
   return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
+}
+
+// An id as stored: digits only, at most `highest`; 0 for an attribute that
+// is missing, nothing for one that is malformed or too large.
+std::optional<unsigned> storedId(pugi::xml_attribute attribute, unsigned highest = Document::kMaxObjectId) {
+  std::string_view text = attribute.value();
+  if (text.empty()) return 0u;
+  if (text.size() > 10 || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  unsigned long long value = std::stoull(std::string(text));
+  if (value > highest) return std::nullopt;
+  return static_cast<unsigned>(value);
+}
+
+// An object that holds itself through the children lists, if any: a
+// depth-first walk that meets an object still on its path.
+template <class Entities>
+std::optional<unsigned> childCycle(const Entities& entities) {
+  enum class Mark { New, OnPath, Done };
+  std::map<unsigned, Mark> marks;
+  for (const auto& [start, unused] : entities) {
+    if (marks[start] != Mark::New) continue;
+    std::vector<std::pair<unsigned, std::size_t>> path{{start, 0}};
+    marks[start] = Mark::OnPath;
+    while (!path.empty()) {
+      auto& [id, next] = path.back();
+      const std::vector<unsigned>& children = entities.at(id)->children();
+      if (next == children.size()) {
+        marks[id] = Mark::Done;
+        path.pop_back();
+        continue;
+      }
+      unsigned child = children[next++];
+      Mark& mark = marks[child];
+      if (mark == Mark::OnPath) return child;
+      if (mark == Mark::New) {
+        mark = Mark::OnPath;
+        path.emplace_back(child, 0);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -130,12 +178,55 @@ void Document::writeXml(pugi::xml_document& xml) const {
 
 }
 
+// The file is written whole beside the target and then put in its place, so
+// a save that fails leaves the file that was there as it was.
 bool Document::save(const std::wstring& path, std::wstring& error) {
   pugi::xml_document xml;
   writeXml(xml);
-  if (!xml.save_file(utf8(path).c_str(), "  ", pugi::format_indent, pugi::encoding_utf8)) {
-    error = L"The document could not be written to " + path + L".";
+  std::ostringstream text;
+  xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
+  auto failed = [&](const char* step) {
+    error = fmt::format(L"The document could not be written to {} ({}: {}).", path, wide(step),
+                        wide(std::strerror(errno)));
     return false;
+  };
+  std::filesystem::path target(utf8(path));
+  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return failed("creating a temporary file");
+  const std::string bytes = text.str();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int reason = errno;
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      errno = reason;
+      return failed("writing");
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) {
+    int reason = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = reason;
+    return failed("writing");
+  }
+  if (::close(fd) != 0) {
+    int reason = errno;
+    ::unlink(temporary.c_str());
+    errno = reason;
+    return failed("writing");
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    int reason = errno;
+    ::unlink(temporary.c_str());
+    errno = reason;
+    return failed("replacing the file");
   }
   m_path = path;
   return true;
@@ -222,12 +313,16 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
 
   unsigned maxId = 0;
   for (pugi::xml_node o : root.children("object")) {
-    unsigned id = o.attribute("id").as_uint();
+    std::optional<unsigned> storedObjectId = storedId(o.attribute("id"));
+    if (!storedObjectId) return broken(fmt::format(L"an object id \"{}\" is malformed", wide(o.attribute("id").value())));
+    unsigned id = *storedObjectId;
     std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
     if (id == 0 || doc->m_entities.count(id)) return broken(fmt::format(L"object id {} is missing or repeated", id));
     if (!kind) return broken(fmt::format(L"object {} has an unknown kind", id));
+    std::optional<unsigned> owner = storedId(o.attribute("owner"));
+    if (!owner) return broken(fmt::format(L"object {} names its owner badly", id));
     SmartPtr<Entity> e = makeObject<Entity>(doc.get(), id, *kind, o.attribute("type").as_int());
-    e->m_owner = o.attribute("owner").as_uint();
+    e->m_owner = *owner;
     e->m_name = getText(o, "name");
     e->m_color = o.attribute("color").as_uint(0x909090);
     e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
@@ -267,20 +362,37 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     maxId = std::max(maxId, id);
   }
 
-  // Every reference must name an object of the file.
+  // Every reference must name an object of the file, and owners form a
+  // tree of bounded depth: an object owning itself, directly or through
+  // others, would make every walk up its owners endless.
   for (const auto& [id, e] : doc->m_entities) {
     if (e->m_owner != 0 && !doc->m_entities.count(e->m_owner))
       return broken(fmt::format(L"object {} belongs to a missing object {}", id, e->m_owner));
-    for (unsigned child : e->m_children)
+    for (unsigned child : e->m_children) {
       if (!doc->m_entities.count(child))
         return broken(fmt::format(L"object {} holds a missing object {}", id, child));
+      if (child == id) return broken(fmt::format(L"object {} holds itself", id));
+    }
   }
+  for (const auto& [id, e] : doc->m_entities) {
+    int depth = 0;
+    for (unsigned up = e->m_owner; up != 0; up = doc->m_entities.at(up)->m_owner) {
+      if (up == id) return broken(fmt::format(L"object {} owns itself through its owners", id));
+      if (++depth > kMaxNesting)
+        return broken(fmt::format(L"object {} is held deeper than {} levels, or its owners form a cycle", id,
+                                  kMaxNesting));
+    }
+  }
+  if (std::optional<unsigned> looped = childCycle(doc->m_entities))
+    return broken(fmt::format(L"object {} holds itself through the objects it holds", *looped));
+  std::optional<unsigned> nextId = storedId(root.attribute("nextId"), kMaxObjectId + 1);
+  if (!nextId) return broken(L"its next object id is malformed");
   doc->m_workPart = root.attribute("workPart").as_uint();
   if (doc->is3D()) {
     Entity* part = doc->find(doc->m_workPart);
     if (!part || part->kind() != EntityKind::Part) return broken(L"its work part is missing");
   }
-  doc->m_nextId = std::max(root.attribute("nextId").as_uint(), maxId + 1);
+  doc->m_nextId = std::max(*nextId, maxId + 1);
   return doc;
 }
 

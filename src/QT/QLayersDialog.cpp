@@ -16,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -190,6 +193,10 @@ void QLayersDialog::initBaseUI() {
   connect(pb_add_lay, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddLay(); }); });
   connect(pb_add_ply, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddPly(); }); });
   connect(pb_edit, &QPushButton::clicked, this, [this] { leaveWith([this] { onEdit(); }); });
+  // Both drape buttons open the drape of the chosen ply: its shear map shows
+  // at once, and its drape values can be changed there.
+  for (QPushButton* drape : {pb_drape, pb_edit_drape})
+    connect(drape, &QPushButton::clicked, this, [this] { leaveWith([this] { onDrape(); }); });
   connect(pb_ok, &QPushButton::clicked, this, &QLayersDialog::onAccept);
   connect(pb_cancel, &QPushButton::clicked, this, &QLayersDialog::reject);
   connect(pb_help, &QPushButton::clicked, this, [] { ZenmarAppl::OpenHelp(getLibraryPath(), kHelpTopic); });
@@ -271,10 +278,23 @@ void QLayersDialog::updateTree() {
   setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
 }
 
+// The stored place is kept within the screen's free area: a window larger
+// than the screen (yet not smaller than the dialog can be) or off it is
+// brought back onto it.
 void QLayersDialog::setDialogPosition(const Rect& rect) {
   if (rect.m_height == 0 && rect.m_width == 0) return;
-  setGeometry(static_cast<int>(rect.m_left), static_cast<int>(rect.m_top), static_cast<int>(rect.m_width),
-              static_cast<int>(rect.m_height));
+  QRect wanted(static_cast<int>(std::min<std::size_t>(rect.m_left, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_top, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_width, INT_MAX / 2)),
+               static_cast<int>(std::min<std::size_t>(rect.m_height, INT_MAX / 2)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()).expandedTo(minimumSize()).expandedTo(minimumSizeHint()));
+    wanted.moveLeft(std::max(area.left(), std::min(wanted.left(), area.right() + 1 - wanted.width())));
+    wanted.moveTop(std::max(area.top(), std::min(wanted.top(), area.bottom() + 1 - wanted.height())));
+  }
+  setGeometry(wanted);
 }
 
 void QLayersDialog::resetDefaultPosition() {
@@ -314,6 +334,13 @@ void QLayersDialog::onAddLay() {
 
 void QLayersDialog::onAddPly() {
   if (NavigatorPtr editor = m_editor; editor && m_tree) editor->addPly(m_tree->getCurrentObject());
+}
+
+void QLayersDialog::onDrape() {
+  NavigatorPtr editor = m_editor;
+  if (!editor || !m_tree) return;
+  EditObject current = m_tree->getCurrentObject();
+  if (current.m_editObj == K::ply) editor->editPlyDrape(current);
 }
 
 void QLayersDialog::onEdit() {
@@ -376,8 +403,10 @@ void QLayersDialog::onSelected(QTreeWidgetItem* item, int) {
     if (ImpVisualCompEditorPtr layup = m_editor->getLayupEditor(first.layupPos))
       count = static_cast<unsigned>(layup->getRebuilderCount());
   const bool down = n == 1 && first.m_editObj == K::ply && first.elementPos + 1 < count && !sorted;
-  setEnableButtons(addPly, addGroup, edit, copy, anyElement, up, down, technological && onlyPlies, onlyPlies, false,
-                   false, false);
+  // One ply at a time is draped.
+  const bool drape = n == 1 && first.m_editObj == K::ply;
+  setEnableButtons(addPly, addGroup, edit, copy, anyElement, up, down, technological && onlyPlies, onlyPlies, drape,
+                   false, drape);
   selectedInfo->setText(toQ(buildInfoLabel(selection)));
 }
 

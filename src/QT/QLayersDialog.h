@@ -41,6 +41,7 @@ public slots:
   void onAddLay();
   void onAddPly();
   void onEdit();
+  void onDrape();
   void onSelected(QTreeWidgetItem* item, int column);
   void onSelectionChanged();
   void onEditTree(QTreeWidgetItem* item, int column);

@@ -1,5 +1,6 @@
 #include "QT/QtApp.h"
 
+#include "QT/QCompositeSettings.h"
 #include "QT/QLayersDialog.h"
 #include "ZenmarAppl.h"
 
@@ -36,7 +37,12 @@ void QtApp::runNavigator(CompositeAppMngPtr appMng) {
     layersDialog->show();
 }
 
-void QtApp::runSettings(CompositeAppMngPtr) {}
+void QtApp::runSettings(CompositeAppMngPtr appMng) {
+  if (!qApp) return;
+  QCompositeSettings dialog(nullptr, appMng);
+  parentToMainWindow(&dialog);
+  dialog.exec();
+}
 
 bool QtApp::isRunNavigator() {
   return layersDialog && !layersDialog->isHidden();

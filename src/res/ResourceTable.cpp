@@ -1091,6 +1091,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDC_SAVE_FOLDER_EDIT", S}, {11135, S}},
     {{L"IDC_SAVE_FILE_NAME_EDIT", S}, {11136, S}},
     {{L"IDB_CHOOSE_FOLDER", S}, {11137, S}},
+    {{L"IDS_SETTINGS_VALUE_RANGE", S}, {11190, S}},
     {{L"IDS_RECORD_UNREADABLE", S}, {11400, S}},
     {{L"IDS_RECORD_NOTICE", S}, {11401, S}},
     {{L"IDS_RECORD_UNREADABLE_MARK", S}, {11402, S}},

@@ -2,6 +2,10 @@
 // the merge of stored columns, and texts that are broken.
 #include "Configuration.h"
 
+#include "Text.h"
+
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +148,7 @@ TEST(Configuration, BrokenTextsLoadAsDefaultsForWhatIsBroken) {
     Configuration c;
     c.loadXML(r.text);
     EXPECT_EQ(textOf(c), kDefaultText);
+    EXPECT_EQ(c.unreadable().empty(), r.text.empty()) << "only an empty text is simply none";
   }
 
   Configuration c;
@@ -154,6 +159,80 @@ TEST(Configuration, BrokenTextsLoadAsDefaultsForWhatIsBroken) {
   EXPECT_EQ(c.m_analisysFormat.massUnits, mu_KG);
   EXPECT_EQ(c.m_analisysFormat.lengthUnits, lu_M);
   EXPECT_EQ(c.m_analisysFormat.angleUnits, au_Degree);
+}
+
+TEST(Configuration, RepeatedOrTooManyColumnsTakeEachColumnOnce) {
+  std::wstring many;
+  for (int round = 0; round < 3; ++round)
+    for (const ColumnData& d : defaultColumnData)
+      many += std::wstring(L"<") + columnElementName(d.m_type) + L" enableColumn=\"false\" widthColumn=\"7\" />";
+  for (const std::wstring& text : {columnsText(many), columnsText(L"<name enableColumn=\"false\" widthColumn=\"1\" />"
+                                                                   L"<name enableColumn=\"true\" widthColumn=\"2\" />"
+                                                                   L"<icon enableColumn=\"true\" widthColumn=\"3\" />")}) {
+    Configuration c;
+    c.loadXML(text);
+    ASSERT_EQ(c.m_columnsData.size(), defaultColumnData.size());
+    std::vector<NameColumnTable> kinds = order(c);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(std::adjacent_find(kinds.begin(), kinds.end()), kinds.end()) << "no column twice";
+  }
+  Configuration c;
+  c.loadXML(columnsText(L"<name enableColumn=\"false\" widthColumn=\"1\" /><name enableColumn=\"true\" widthColumn=\"2\" />"));
+  EXPECT_EQ(c.m_columnsData[0], (ColumnData{NameColumnTable::name, false, 1})) << "the first of a repeated column counts";
+}
+
+TEST(Configuration, ValuesOutOfRangeTakeTheirDefaultsWithANotice) {
+  struct Row {
+    const char* what;
+    std::wstring text;
+    std::function<bool(const Configuration&)> defaulted;
+  };
+  const Configuration d;
+  for (const Row& r : {
+           Row{"window too large", L"<navigationSettings><navigationSize heightSize=\"100000\" widthSize=\"100000\"/></navigationSettings>",
+               [&](const Configuration& c) { return c.m_rect == d.m_rect; }},
+           Row{"window place no number", L"<navigationSettings><navigationSize topSize=\"-5\"/></navigationSettings>",
+               [&](const Configuration& c) { return c.m_rect.m_top == d.m_rect.m_top; }},
+           Row{"column width", L"<navigationSettings><columnState><name enableColumn=\"true\" widthColumn=\"4294967296\"/>"
+                               L"</columnState></navigationSettings>",
+               [&](const Configuration& c) { return c.m_columnsData[0].m_width == 100u; }},
+           Row{"column flag", L"<navigationSettings><columnState><icon enableColumn=\"maybe\" widthColumn=\"9\"/>"
+                              L"</columnState></navigationSettings>",
+               [&](const Configuration& c) { return c.m_columnsData[0].m_enable && c.m_columnsData[0].m_width == 9u; }},
+           Row{"colour nan", L"<ColorParam AmbientValueAttrName=\"nan\"/>",
+               [&](const Configuration& c) { return c.m_color.Ambient == d.m_color.Ambient; }},
+           Row{"colour inf", L"<ColorParam TransparencyAttrName=\"inf\"/>",
+               [&](const Configuration& c) { return c.m_color.Transparency == d.m_color.Transparency; }},
+           Row{"colour beyond RGB", L"<ColorParam ColorValueAttrName=\"4294967295\"/>",
+               [&](const Configuration& c) { return c.m_color.Color == d.m_color.Color; }},
+           Row{"precision", L"<AnalisysParam PrecisionAttrName=\"1000\"/>",
+               [&](const Configuration& c) { return c.m_analisysFormat.precision == d.m_analisysFormat.precision; }},
+           Row{"unit", L"<AnalisysParam MassUnitAttrName=\"9\"/>",
+               [&](const Configuration& c) { return c.m_analisysFormat.massUnits == d.m_analisysFormat.massUnits; }}}) {
+    SCOPED_TRACE(r.what);
+    Configuration c;
+    c.loadXML(L"<configuration>" + r.text + L"</configuration>");
+    EXPECT_TRUE(r.defaulted(c));
+    EXPECT_EQ(c.notices().size(), r.text.find(L"100000") != std::wstring::npos ? 2u : 1u);
+    EXPECT_TRUE(c.unreadable().empty());
+  }
+}
+
+TEST(Configuration, UnknownSettingsSurviveAWrite) {
+  Configuration c;
+  c.loadXML(L"<configuration future=\"1\"><navigationSettings><columnState representationState=\"2\">"
+            L"<name enableColumn=\"true\" widthColumn=\"50\" sortOrder=\"up\"/><newColumn enableColumn=\"true\"/>"
+            L"</columnState><dock side=\"left\"/></navigationSettings><ColorParam ColorValueAttrName=\"5\" Gloss=\"0.3\"/>"
+            L"<plugins><plugin name=\"x\"/></plugins></configuration>");
+  c.m_columnsData[0].m_width = 60;
+  const std::wstring text = textOf(c);
+  for (const wchar_t* kept : {L"future=\"1\"", L"sortOrder=\"up\"", L"<newColumn", L"<dock side=\"left\"",
+                              L"Gloss=\"0.3\"", L"<plugin name=\"x\""})
+    EXPECT_NE(text.find(kept), std::wstring::npos) << zmapi::utf8(kept);
+  EXPECT_NE(text.find(L"widthColumn=\"60\""), std::wstring::npos);
+  Configuration back;
+  back.loadXML(text);
+  EXPECT_EQ(textOf(back), text) << "and the text is stable";
 }
 
 TEST(Configuration, ResetPlacesTheNavigatorOnlyAndFiltersFollowTheirRepresentation) {

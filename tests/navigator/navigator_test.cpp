@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
       {"pb_add_ply", 2, 3, L"Ply"},
       {"pb_edit", 5, 999, L"Ply editing"},
       {"pb_edit", 3, 998, L"Layup"},
+      {"pb_drape", 5, 6, L"Ply drape"},
+      {"pb_edit_drape", 5, 6, L"Ply drape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
@@ -132,13 +135,13 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   dialog()->tree()->setSectionHidden(name, true);
   dialog()->tree()->setSectionHidden(included, false);
   dialog()->tree()->header()->resizeSection(included, 77);
-  dialog()->setDialogPosition(Rect(120, 140, 420, 860));
+  dialog()->setDialogPosition(Rect(120, 0, 420, 825));
   press("pb_ok");
   EXPECT_FALSE(QtApp::isRunNavigator());
 
   auto stored = storedConfiguration();
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->m_rect, Rect(120, 140, 420, 860));
+  EXPECT_EQ(stored->m_rect, Rect(120, 0, 420, 825));
   auto find = [&](NameColumnTable kind) {
     for (const ColumnData& d : stored->m_columnsData)
       if (d.m_type == kind) return d;
@@ -151,12 +154,45 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   Command::runCommand(4, L"");
   EXPECT_TRUE(dialog()->tree()->header()->isSectionHidden(name));
   EXPECT_EQ(dialog()->tree()->header()->sectionSize(included), 77);
-  EXPECT_EQ(dialog()->geometry(), QRect(140, 120, 860, 420));
+  EXPECT_EQ(dialog()->geometry(), QRect(0, 120, 825, 420));
   dialog()->tree()->setSectionHidden(name, false);
   session.journal().clear();
   press("pb_cancel");
   EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
+}
+
+TEST_F(NavigatorTest, StoredGeometryAndValuesOutOfRangeAreTakenWithinTheScreenAndTheirRanges) {
+  document->storage().Write(
+      L"TorvelaConfiguration",
+      L"<configuration><navigationSettings><columnState representationState=\"0\">"
+      L"<name enableColumn=\"true\" widthColumn=\"99999999\"/><future enableColumn=\"true\" widthColumn=\"5\"/>"
+      L"</columnState><navigationSize topSize=\"0\" leftSize=\"0\" heightSize=\"100000\" widthSize=\"100000\"/>"
+      L"</navigationSettings><ColorParam ColorValueAttrName=\"5\" AmbientValueAttrName=\"nan\" "
+      L"DiffuseValueAttrName=\"inf\"/><plugins keep=\"yes\"/></configuration>");
+  session.journal().clear();
+  Command::runCommand(4, L"");
+  ASSERT_TRUE(QtApp::isRunNavigator());
+  std::size_t notices = 0;
+  for (const auto& e : entries(zmapi::host::JournalKind::Balloon)) notices += e.text.find(L"TorvelaConfiguration") != std::wstring::npos;
+  EXPECT_GE(notices, 5u) << "each value out of range is named";
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect shown = dialog()->geometry();
+  QSize least = dialog()->minimumSize().expandedTo(dialog()->minimumSizeHint());
+  EXPECT_TRUE(screen.contains(shown.topLeft())) << "the window stays on the screen";
+  EXPECT_LE(shown.width(), std::max(screen.width(), least.width()));
+  EXPECT_LE(shown.height(), std::max(screen.height(), least.height()));
+  press("pb_ok");
+
+  auto stored = storedConfiguration();
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->notices().empty()) << "what is stored back is in range";
+  EXPECT_LE(stored->m_rect.m_width, static_cast<std::size_t>(std::max(screen.width(), least.width())));
+  EXPECT_EQ(stored->m_color.Ambient, AdvColor().Ambient);
+  EXPECT_EQ(stored->m_color.Color, 5u);
+  const std::wstring text = *document->storage().Read(L"TorvelaConfiguration");
+  EXPECT_NE(text.find(L"<plugins keep=\"yes\""), std::wstring::npos) << "unknown settings survive";
+  EXPECT_NE(text.find(L"<future enableColumn=\"true\""), std::wstring::npos);
 }
 
 TEST_F(NavigatorTest, UnloadLeavesNoDialogOrFilterBehind) {

@@ -199,7 +199,7 @@ TEST(DrapeNet, UndrapeableInputsGiveAWarningAndAnEmptyNet) {
     EXPECT_TRUE(net.isEmpty()) << c.what;
     EXPECT_TRUE(net.nodes.empty()) << c.what;
     EXPECT_EQ(net.warnings.size(), 1u) << c.what;
-    EXPECT_TRUE(netFibres(net).warp.empty()) << c.what;
+    EXPECT_TRUE(netFibres(net).empty()) << c.what;
     EXPECT_TRUE(getGabaritRectifiedPly(net).IsEmpty()) << c.what;
   }
   EXPECT_TRUE(computeDrapeNet(DrapeSurface(nullptr), offSurface).isEmpty());
@@ -215,10 +215,20 @@ TEST(DrapeNet, NetStopsAtTheEdgeOfTheSurfaceAndGivesFibresAndFlatBounds) {
     if (node.placed) {
       EXPECT_TRUE(node.place.point.x >= 0 && node.place.point.x <= 31 && node.place.point.y <= 21);
     }
-  const DrapeFibres fibres = netFibres(net);
-  ASSERT_EQ(fibres.warp.size(), 5u);  // one per row of nodes
-  ASSERT_EQ(fibres.weft.size(), 8u);  // one per column
-  EXPECT_EQ(fibres.warp.front().size(), 8u);
+  const std::vector<DrapeFibre> fibres = netFibres(net);
+  const auto warp = std::count_if(fibres.begin(), fibres.end(), [](const DrapeFibre& f) { return f.warp; });
+  EXPECT_EQ(warp, 5);                   // one per row of nodes
+  EXPECT_EQ(fibres.size() - warp, 8u);  // one per column
+  EXPECT_EQ(fibres.front().points.size(), 8u);
+  // Keyed by the cell's column: the rows split where the key changes, the
+  // columns take the larger key of their two sides.
+  const std::vector<DrapeFibre> keyed = netFibres(net, [](const DrapeCell& cell) { return cell.i >= 2 ? 1 : 0; });
+  ASSERT_EQ(keyed.size(), 2u * 5u + 8u);
+  EXPECT_EQ(keyed[0].points.size(), 5u);  // nodes -2 to 2 along the first row
+  EXPECT_EQ(keyed[0].key, 0);
+  EXPECT_EQ(keyed[1].points.size(), 4u);  // nodes 2 to 5
+  EXPECT_EQ(keyed[1].key, 1);
+  EXPECT_EQ(keyed[10 + 4].key, 1);  // the column at i = 2 borders a cell of key 1
   const MbRect flat = getGabaritRectifiedPly(net);
   EXPECT_DOUBLE_EQ(flat.left, -8.0);
   EXPECT_DOUBLE_EQ(flat.right, 20.0);

@@ -24,6 +24,7 @@
 #include "MbCylinderSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
+#include "MbSphereSurface.h"
 
 #include <cmath>
 #include <filesystem>
@@ -176,9 +177,19 @@ TEST_F(ObjectModelTest, RecordsComeBackFromAReopenedDocumentWithDeletedReference
   settings.m_plyNumber = 7;
   settings.m_zoneNumber = 2;
   settings.m_elementCount = 11;
-  settings.m_plyStep = 3;
-  settings.m_coreStep = 4;
+  settings.m_desElemStep = 3;
+  settings.m_desCoreStep = 4;
   settings.m_typeThickness = ThickenssType::monolayer;
+  settings.m_translitCAE = true;
+  settings.m_translitRectify = true;
+  RectifySettings& rectify = settings.getRectifySettings();
+  rectify.m_RectifyFontText = L"Sans \u00e9";
+  rectify.m_RectifyLineType = rlPercent;
+  rectify.m_RectifyFontHeight = 1.8f;
+  rectify.m_RectifyRoundType = rtExceptCut;
+  rectify.m_RectifyRoundRadius = 2.5f;
+  rectify.m_fileNameExportSettings = L"dxf/settings.xml";
+  rectify.m_markersLayerName = L"M";
   std::shared_ptr<ImpCompModel> darts = model.layupModel(layupObject.m_id);
   darts->createDartModel(dm_twoPoint);
   std::shared_ptr<IDartModel> dart = darts->createDartModel(dm_section);
@@ -419,6 +430,32 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
   EXPECT_FALSE(writeModel(gone, model));
 }
 
+// A record written by a later version keeps what this one does not know,
+// in the settings and in their flat-pattern options, through a read and a
+// write; what it knows is read as usual.
+TEST_F(ObjectModelTest, SettingsKeepFieldsTheyDoNotKnow) {
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)
+      ->setRecord(L"<compositeModel format=\"1\"><settings prefixPly=\"Q\" translit=\"true\" future=\"7\">"
+                  L"<rectify fontHeight=\"5\" later=\"x\"><curve kind=\"2\"/></rectify>"
+                  L"<palette><entry rgb=\"255\"/></palette></settings></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  const CompositeSettings& settings = model.getSettings();
+  EXPECT_EQ(settings.m_PrefixPly, L"Q");
+  EXPECT_TRUE(settings.m_translit);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyFontHeight, 5.0f);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyRoundType, rtNone) << "absent fields keep their defaults";
+
+  ASSERT_TRUE(writeModel(folderObject, model));
+  const std::wstring stored = entityOf(folderObject)->record();
+  for (const wchar_t* kept : {L"future=\"7\"", L"later=\"x\"", L"<curve kind=\"2\"", L"<entry rgb=\"255\""})
+    EXPECT_NE(stored.find(kept), std::wstring::npos) << zmapi::utf8(kept);
+  CompositeModel again;
+  ASSERT_TRUE(readModel(folderObject, again));
+  EXPECT_EQ(again.getSettings(), settings);
+}
+
 TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
   WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
   auto layup = layupOnSkin();
@@ -446,8 +483,8 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
   entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
   CompositeModel model;
   ASSERT_TRUE(readModel(folderObject, model));
-  EXPECT_EQ(model.getSettings().m_plyStep, CompositeSettings().m_plyStep);
-  EXPECT_EQ(model.getSettings().m_coreStep, 5u);
+  EXPECT_EQ(model.getSettings().m_desElemStep, CompositeSettings().m_desElemStep);
+  EXPECT_EQ(model.getSettings().m_desCoreStep, 5u);
   ASSERT_EQ(model.getReadNotices().size(), 1u);
   EXPECT_NE(model.getReadNotices()[0].find(L"\"settings/plyStep\""), std::wstring::npos);
 }
@@ -1148,7 +1185,7 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 2", L"P002", 2);
   expectName(settings.getNameElementParam(SingleModelType::Core), L"Core 1", L"C001", 1);
   expectName(settings.getNameElementParam(SingleModelType::Zone), L"Zone 1", L"Z001", 1);
-  settings.m_plyStep = 5;
+  settings.m_desElemStep = 5;
   expectName(settings.getNameElementParam(SingleModelType::Ply), L"Ply 7", L"P007", 7);
   expectName(settings.getNameElementParam(SingleModelType::Ply, 1234), L"Ply 1234", L"P1234", 1234);
   EXPECT_EQ(settings.m_plyNumber, 7u) << "a given number leaves the counter";
@@ -1162,7 +1199,7 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   EXPECT_EQ(settings.getNameElementParams(SingleModelType::Ply, 2, false).back().number, 17u);
   EXPECT_EQ(settings.m_plyNumber, 17u);
 
-  settings.m_layupStep = 2;
+  settings.m_desLayupStep = 2;
   EXPECT_EQ(settings.incrementLayupNumber(), 2u);
   EXPECT_EQ(settings.incrementLayupNumber(), 4u);
   EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
@@ -1314,6 +1351,70 @@ TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   EXPECT_EQ(read.getCurveStyle(), 3);
   EXPECT_EQ(read.getVolume(), 1000.0);
   EXPECT_EQ(stateOf(read), written);
+}
+
+TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
+  // A hemisphere of radius 100 as the layup's skin, the ply started at the pole.
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setObj(add(zmapi::o3d_body,
+                    {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                         std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
+                                                           std::numbers::pi / 2),
+                         MbName(L"S"))}),
+                     nullptr, std::nullopt, std::nullopt}));
+  PlyBaseEditor ply(*layup);
+  ply.setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+  ply.setAnalyseCellSize(10);
+  ply.setScaleCellSize(0.8);
+  cellSizeResult fit = cellSizeTooLarge;
+  EXPECT_DOUBLE_EQ(ply.getRealCellSize(fit), 8.0);
+  ASSERT_TRUE(ply.updateModel(0.05));
+  EXPECT_EQ(fit, cellSizeOk);
+
+  const AnalysisLines lines = ply.analyseModel(0.05, atDrape, nullptr);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_TRUE(ply.getDrapeNet());
+  for (const DrapeNode& node : ply.getDrapeNet()->nodes)
+    if (node.placed) {
+      EXPECT_GE(node.place.point.z, -1e-9) << "no node leaves the hemisphere";
+    }
+  // Near the equator the net shears past the limit of 45 degrees.
+  EXPECT_GT(ply.getAnalyseMaxValue(), 45.0);
+  EXPECT_LT(ply.getAnalyseMaxValue(), 90.0);
+  std::vector<unsigned> heavy;
+  ply.getMaxPlaces(heavy);
+  ASSERT_FALSE(heavy.empty());
+  EXPECT_EQ(std::next(lines.begin(), heavy.front())->first, 2) << "the heavy lines are those past the limit";
+  std::vector<WarningDartData> darts;
+  WarningData warning;
+  ply.getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_drapeShear);
+  EXPECT_NE(warning.text.find(L"limit angle"), std::wstring::npos);
+  std::vector<SPtr<MbFloatGrid>> shearMap, grids;
+  ply.getAnalysisGrids(shearMap);
+  ply.getGrids(grids);
+  EXPECT_GE(shearMap.size(), 3u) << "cells below the warning, past it and past the limit";
+  EXPECT_TRUE(grids.empty()) << "the shear map covers the ply's area";
+
+  // The material fixes the angles: 60 and 80 degrees leave no cell past the limit.
+  ply.setMaterialXML(L"<material><drapeWarnAngle>60</drapeWarnAngle><drapeLimitAngle>80</drapeLimitAngle></material>");
+  double warn = 0;
+  EXPECT_TRUE(ply.getAnalyseWarnValue(atDrape, warn));
+  EXPECT_NEAR(warn, 60 * std::numbers::pi / 180, 1e-12);
+  ply.analyseModel(0.05, atDrape, nullptr);
+  heavy.clear();
+  ply.getMaxPlaces(heavy);
+  EXPECT_TRUE(heavy.empty());
+
+  // A start point off the surface: a warning and no net.
+  ply.setStartPointParam(0, 0, MbName(L"missing face"));
+  EXPECT_TRUE(ply.analyseModel(0.05, atDrape, nullptr).empty());
+  ply.getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorDrape);
+  shearMap.clear();
+  ply.getAnalysisGrids(shearMap);
+  EXPECT_TRUE(shearMap.empty());
+  EXPECT_EQ(ply.getAnalyseMaxValue(), 0.0);
 }
 
 TEST(Polygons2D, CutsOffsetsAndPointTests) {

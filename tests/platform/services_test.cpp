@@ -7,6 +7,8 @@
 #include "zmEvent.h"
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace zmapi;
@@ -87,6 +89,44 @@ TEST(ZenmarAppl, VersionAndBalloonsAsTheHostShowsThem) {
   EXPECT_EQ(balloons[0].type, zmMessageInformation);
   EXPECT_EQ(balloons[1].text, L"Broken {:q} format.");
   EXPECT_EQ(balloons[1].type, zmMessageWarning);
+}
+
+TEST(ZenmarAppl, NumbersAsTheHostWritesThem) {
+  struct Row {
+    double value;
+    int precision;
+    const wchar_t* text;
+  };
+  const Row rows[] = {
+      {3.5, -1, L"3.5"}, {5, -1, L"5"},       {1.8f, -1, L"1.8"},     {2.0 / 3, 3, L"0.667"},
+      {-0.0001, 2, L"0"}, {1234.5, 0, L"1234"}, {-12.25, 6, L"-12.25"}, {100, 6, L"100"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ZenmarAppl::doubleToString(r.value, r.precision), r.text) << r.value;
+}
+
+// The file chooser takes the answers queued for it in order; none queued,
+// or an empty one, is a cancelled chooser; a file that must exist and does
+// not is no answer either.
+TEST(ZenmarAppl, FileChooserTakesTheQueuedAnswers) {
+  SmartPtr<Application> app = Application::create();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "torvela-chooser";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.xml") << "<a/>";
+  app->queueFileChoice(L"a.xml");
+  app->queueFileChoice(L"");
+  app->queueFileChoice(L"missing.xml");
+  host::journal().clear();
+  std::wstring title = L"old", path = L"old";
+  EXPECT_TRUE(ZenmarAppl::LibChoiceFile(folder.wstring(), L"", title, path, true, L"XML files", true));
+  EXPECT_EQ(path, (folder / "a.xml").wstring());
+  EXPECT_EQ(title, L"a.xml");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(ZenmarAppl::LibChoiceFile(folder.wstring(), L"", title, path, true, L"XML files", true));
+    EXPECT_TRUE(path.empty() && title.empty());
+  }
+  auto dialogs = host::journal().ofKind(host::JournalKind::File);
+  ASSERT_EQ(dialogs.size(), 4u);
+  EXPECT_EQ(dialogs[3].text, L"cancelled");
 }
 
 namespace {

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zmapi;
 using zmapi::host::Application;
@@ -195,8 +199,17 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
 TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
   struct Row {
     const char* name;
-    const char* content;
+    std::string content;
+    const wchar_t* why = L"hpx";
   };
+  auto withObjects = [](const std::string& objects, const char* nextId = "10") {
+    return std::string("<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"") + nextId +
+           "\"><object id=\"1\" kind=\"part\" type=\"11000\"/>" + objects + "</zenmarDocument>";
+  };
+  std::string nested = "<curve kind=\"contour\">";
+  for (int i = 0; i < 10000; ++i) nested += "<segment kind=\"contour\">";
+  for (int i = 0; i < 10000; ++i) nested += "</segment>";
+  nested += "</curve>";
   for (const Row& r : {Row{"not-xml.hpx", "this is not a document"},
                        Row{"other-root.hpx", "<drawing/>"},
                        Row{"bad-type.hpx", "<zenmarDocument format=\"1\" type=\"99\"/>"},
@@ -211,7 +224,24 @@ TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
                            "<object id=\"1\" kind=\"object\" type=\"9\"/></zenmarDocument>"},
                        Row{"bad-children.hpx",
                            "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\">"
-                           "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2 x\"/></zenmarDocument>"}}) {
+                           "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2 x\"/></zenmarDocument>"},
+                       Row{"owns-itself.hpx", withObjects("<object id=\"2\" kind=\"folder\" type=\"9\" owner=\"2\"/>"),
+                           L"object 2 owns itself"},
+                       Row{"owners-cycle.hpx",
+                           withObjects("<object id=\"2\" kind=\"folder\" type=\"9\" owner=\"3\"/>"
+                                       "<object id=\"3\" kind=\"folder\" type=\"9\" owner=\"2\"/>"),
+                           L"owns itself"},
+                       Row{"holds-itself.hpx", withObjects("<object id=\"2\" kind=\"folder\" type=\"9\" children=\"2\"/>"),
+                           L"object 2 holds itself"},
+                       Row{"children-cycle.hpx",
+                           withObjects("<object id=\"2\" kind=\"object\" type=\"9\" children=\"3\"/>"
+                                       "<object id=\"3\" kind=\"object\" type=\"9\" children=\"2\"/>"),
+                           L"holds itself through"},
+                       Row{"id-too-large.hpx", withObjects("<object id=\"4294967295\" kind=\"object\" type=\"9\"/>"),
+                           L"\"4294967295\""},
+                       Row{"next-id-too-large.hpx", withObjects("", "4294967295"), L"next object id"},
+                       Row{"deep-curve.hpx", withObjects("<object id=\"2\" kind=\"object\" type=\"9\">" + nested + "</object>"),
+                           L"deeper than"}}) {
     SCOPED_TRACE(r.name);
     auto path = tempFile(r.name);
     std::ofstream(path) << r.content;
@@ -221,8 +251,60 @@ TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
     EXPECT_EQ(app->documents().size(), before);
     ASSERT_EQ(host::journal().ofKind(host::JournalKind::Message).size(), 1u);
     EXPECT_NE(host::journal().ofKind(host::JournalKind::Message)[0].text.find(L"hpx"), std::wstring::npos);
+    EXPECT_NE(host::journal().ofKind(host::JournalKind::Message)[0].text.find(r.why), std::wstring::npos)
+        << utf8(host::journal().ofKind(host::JournalKind::Message)[0].text);
   }
   EXPECT_FALSE(app->openDocument(tempFile("missing-file.hpx").wstring()));
+}
+
+TEST_F(HostTest, IdsNeverWrapAndTheLastIdEndsCreation) {
+  auto path = tempFile("last-ids.hpx");
+  std::ofstream(path) << "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"999999999\">"
+                         "<object id=\"1\" kind=\"part\" type=\"11000\"/></zenmarDocument>";
+  SmartPtr<Document> opened = app->openDocument(path.wstring());
+  ASSERT_TRUE(opened);
+  Entity* last = opened->create(EntityKind::Object, 9, 0);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->id(), Document::kMaxObjectId);
+  EXPECT_FALSE(opened->create(EntityKind::Object, 9, 0)) << "no id 0 after the last one";
+  EXPECT_FALSE(opened->GetWorkPart()->NewEntity(9));
+  std::wstring error;
+  ASSERT_TRUE(opened->save(path.wstring(), error));
+  host::journal().clear();
+  EXPECT_TRUE(Document::load(app.get(), path.wstring(), error)) << utf8(error);
+}
+
+TEST_F(HostTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+  auto folder = tempFile("failed-save");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  auto path = folder / "kept.hpx";
+  std::wstring error;
+  ASSERT_TRUE(doc->save(path.wstring(), error));
+  const std::string before = readFile(path);
+  for (int i = 0; i < 50; ++i) doc->create(EntityKind::Object, 9, 0)->SetName(L"A longer document than before");
+
+  // Files may grow no larger than the old one: the write fails half way.
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = limit;
+  small.rlim_cur = before.size();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = doc->save(path.wstring(), error);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(readFile(path), before) << "the old file is intact";
+  EXPECT_NE(error.find(L"File too large"), std::wstring::npos) << utf8(error);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+
+  EXPECT_FALSE(doc->save((tempFile("no-such-folder") / "x.hpx").wstring(), error));
+  EXPECT_NE(error.find(L"No such file or directory"), std::wstring::npos) << utf8(error);
+  ASSERT_TRUE(doc->save(path.wstring(), error));
+  EXPECT_NE(readFile(path).find("A longer document"), std::string::npos);
 }
 
 TEST_F(HostTest, ClosingKeepsTheLastOpenDocumentActive) {

@@ -265,20 +265,24 @@ TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize)
   }
   const std::vector<std::size_t> ownSize = cellsOf();
 
-  // One common size of 10 mm: a quarter of the cells; back to automatic:
-  // the smallest own size, as before.
+  // One common size, typed: 10 mm gives about a quarter of the cells of
+  // 5 mm. Back to automatic: the smallest own size of the chosen plies.
   constexpr int kAlign = 10610, kCellSize = 10634, kAuto = 10187;
   ASSERT_TRUE(session.setControl(kAlign, L"on"));
-  EXPECT_EQ(h5Export()->getCommonCellSize(), vcm3D::ExportToH5Process::kDefaultCellSize);
+  ASSERT_TRUE(h5Export()->getCommonCellSize());
   ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
+  ASSERT_TRUE(session.setControl(kCellSize, L"5"));
+  const std::vector<std::size_t> five = cellsOf();
   ASSERT_TRUE(session.setControl(kCellSize, L"10"));
-  for (std::size_t i = 0; i < ownSize.size(); ++i) {
-    EXPECT_LT(cellsOf()[i] * 3, ownSize[i]);
-  }
+  const std::vector<std::size_t> ten = cellsOf();
+  for (std::size_t i = 0; i < five.size(); ++i) EXPECT_LT(ten[i] * 3, five[i]);
   ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
-  EXPECT_EQ(cellsOf(), ownSize);
+  EXPECT_EQ(h5Export()->getCommonCellSize(),
+            std::min(vcm3D::ExportToH5Process::realCellSize(*h5Export()->getSelectedPlyEditors()[0]),
+                     vcm3D::ExportToH5Process::realCellSize(*h5Export()->getSelectedPlyEditors()[1])));
   ASSERT_TRUE(session.setControl(kAlign, L"off"));
   EXPECT_FALSE(h5Export()->getCommonCellSize());
+  EXPECT_EQ(cellsOf(), ownSize);
 }
 
 }  // namespace

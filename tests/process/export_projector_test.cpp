@@ -123,7 +123,7 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
   const fs::path text = out / "targets.txt";
   writeFile(text, "1\n1 2 3\n");
   start(8, {0});
-  host::dialogs().queueFile(zmapi::wide(text.string()));
+  session.app().queueFileChoice(zmapi::wide(text.string()));
   ASSERT_TRUE(session.controlCommand(kCalibration, kSelectFile));
   ASSERT_TRUE(session.setControl(kFormat, LoadString(10532)));
   ASSERT_TRUE(session.enter());
@@ -135,7 +135,7 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
   const fs::path xml = out / "targets.xml";
   writeFile(xml, "<?xml version=\"1.0\"?>\n<Targets><T x=\"1\"/></Targets>\n");
   start(8, {0});
-  host::dialogs().queueFile(zmapi::wide(xml.string()));
+  session.app().queueFileChoice(zmapi::wide(xml.string()));
   ASSERT_TRUE(session.controlCommand(kCalibration, kSelectFile));
   ASSERT_TRUE(session.setControl(kFormat, LoadString(10514)));
   ASSERT_TRUE(session.enter());
@@ -149,7 +149,7 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
   // A calibration that does not fit the format: the warning, and the
   // projector file as the style sheet made it.
   start(8, {0});
-  host::dialogs().queueFile(zmapi::wide(xml.string()));
+  session.app().queueFileChoice(zmapi::wide(xml.string()));
   ASSERT_TRUE(session.controlCommand(kCalibration, kSelectFile));
   ASSERT_TRUE(session.setControl(kFormat, LoadString(10695)));
   ASSERT_TRUE(session.enter());

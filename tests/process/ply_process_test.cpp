@@ -32,18 +32,9 @@ protected:
   }
 
   static std::shared_ptr<vcm3D::ImpVisualPlyEditor> workPly() { return running()->plyEditor(); }
-  // The plies of the first layup as the model loads them again; they live
-  // until the next call.
   std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> storedPlies() {
-    reloaded = load();
-    auto editor = reloaded.editor->getLayupEditor(0u);
-    std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> plies;
-    for (std::size_t i = 0; editor && i < editor->getRebuilderCount(); ++i)
-      plies.push_back(editor->getElementEditor<vcm3D::ImpVisualPlyEditor>(i));
-    return plies;
+    return storedElements<vcm3D::ImpVisualPlyEditor>();
   }
-
-  Run reloaded;
 };
 
 }  // namespace

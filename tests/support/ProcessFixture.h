@@ -53,5 +53,20 @@ protected:
     for (const zmapi::host::JournalEntry& e : requests()) ids.push_back(e.id);
     return ids;
   }
+  // The elements of the first layup as the model loads them again, as
+  // `Editor`s; they live until the next call.
+  template <class Editor>
+  std::vector<std::shared_ptr<Editor>> storedElements() {
+    m_reloaded = load();
+    auto layup = m_reloaded.editor->getLayupEditor(0u);
+    std::vector<std::shared_ptr<Editor>> elements;
+    for (std::size_t i = 0; layup && i < layup->getRebuilderCount(); ++i)
+      elements.push_back(layup->getElementEditor<Editor>(i));
+    return elements;
+  }
+
   int steps() const { return Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())); }
+
+private:
+  Run m_reloaded;
 };

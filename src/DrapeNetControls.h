@@ -1,0 +1,61 @@
+#pragma once
+// The drape-net controls that the processes working on a ply's drape net
+// share: the net's cell scale, its cell size with the automatic switch, and
+// the drape's start point as surface percentages or a picked point object.
+// The mixing process supplies its preview and the ply it works on, and
+// passes its panel events and picks on.
+#include "CompositeProcessBase.h"
+#include "Render.h"
+
+#include "ProcessTool.h"
+
+#include <memory>
+
+namespace vcm3D {
+
+class ImpVisualCompEditor;
+class ImpVisualPlyEditor;
+
+class DrapeNetControls {
+public:
+  static constexpr int ID_DRAPE_MESH_GROUP = 10183;
+  static constexpr int IDC_DRAPE_SCALE_EDIT = 10332;
+  static constexpr int IDC_DRAPE_CELL_SIZE_EDIT = 10184;
+  static constexpr int IDB_CELL_SIZE_EDIT_BTN = 10187;
+  static constexpr int IDB_CELL_SIZE_EDIT_BTN_TIPS = 10188;
+  static constexpr int IDS_DRAPE_SELECTION_POINT_GROUP = 10799;
+  // The upper limit of the cell size, 2^32 - 1.
+  static constexpr double kMaxCellSize = 4294967295.0;
+
+  explicit DrapeNetControls(ProcessTool& processTool) : m_drapeNetProcessTool(processTool) {}
+  virtual ~DrapeNetControls() = default;
+
+  virtual RenderPhantomPtr getRenderPhantom() const = 0;
+  virtual std::shared_ptr<ImpVisualPlyEditor> getPlyEditor() const = 0;
+  // Whether the next pick is the start point: marks the point field.
+  virtual bool isStartPointPick() const { return false; }
+
+  // The scale and cell-size edits, in the group ID_DRAPE_MESH_GROUP when asked.
+  void createDrapeNetControls(bool bCreateTab);
+  // The start-point controls in a tab (left open for the caller) or a group.
+  void createStartPointControl(bool bCreateTab);
+  void updateDrapeNetControls();
+  void setVisibleDrapeNetControls(bool visible);
+  // True when a drape-net value changed.
+  bool OnChangeControlValue(zmapi::IPropertyControlPtr control);
+  bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID);
+  // In the point state the object becomes the ply's start point.
+  bool receiveMouseDown(zmapi::IZenmarAPIObjectPtr selectObj, CompositeProcessState processState);
+  bool filterEntity(std::shared_ptr<ImpVisualCompEditor> editor, CompositeProcessState processState,
+                    zmapi::IZenmarAPIObjectPtr filterObj) const;
+
+  bool m_changeStartPoint = false;
+
+protected:
+  ProcessTool& m_drapeNetProcessTool;
+};
+
+// The balloon of a cell size that does not fit the ply (none when it fits).
+void showCellSizeWarnings(ocm3D::cellSizeResult result, double size);
+
+}  // namespace vcm3D

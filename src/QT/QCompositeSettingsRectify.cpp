@@ -1,0 +1,171 @@
+// The flat-pattern section of the settings dialog: texts, lines, DXF
+// layers, corner rounding and the file of DXF export settings.
+#include "QT/QCompositeSettings.h"
+
+#include "QT/QtStrings.h"
+
+#include "ZenmarAppl.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+enum : int {
+  IDS_RECTIFY_SETTINGS_NAVIGATOR = 10917,
+  IDS_FONT_SETTINGS_NAVIGATOR = 10918,
+  ID_FONT_RECTIFY = 10919,
+  IDS_EXPORT_SETTINGS_DXF = 10920,
+  IDS_RECTIFYLINES_SETTINGS_NAVIGATOR = 10921,
+  ID_LINESTYPE_RECTIFY = 10922,
+  ID_LINESTYPE_SETTINGS_MM = 10923,
+  ID_LINESTYPE_SETTINGS_PERCENT = 10924,
+  IDS_PREFRECTYFYLINE_NAVIGATOR = 10925,
+  IDS_FONT_HEIGHT = 10929,
+  IDS_CONTOUR_LAYER_NAME = 10934,
+  IDS_PLY_DESIGNATION_LAYER_NAME = 10935,
+  IDS_PLY_NAME_LAYER_NAME = 10936,
+  IDS_SCHEME_LAYER_NAME = 10937,
+  IDS_DIR_LAYER_NAME = 10938,
+  IDS_MARKERS_LAYER_NAME = 10939,
+  IDS_PLACEMENT_BY_LAYERS = 10940,
+  IDS_FILE_NAME_EXPORT_SETTINGS = 10944,
+  IDS_ROUND_CORNERS = 10950,
+  IDS_ROUND_CORNERS_ALL = 10951,
+  IDS_ROUND_CORNERS_EXCEPTCUTS = 10952,
+  IDS_ROUND_CORNERS_NONE = 10953,
+  IDS_ROUND_CORNERS_METHOD = 10954,
+  IDS_ROUND_CORNERS_RADIUS = 10955,
+  IDS_ROUND_CORNERS_MIN_ANGLE = 10956,
+  IDS_DXF_COMPOSITE_SETTINGS = 11042,
+  IDS_POINT_LAYER_NAME = 11052,
+};
+
+// The text heights a flat pattern takes, in millimetres.
+constexpr double kMinFontHeight = 0.1;
+constexpr double kMaxFontHeight = 1000.0;
+
+std::wstring* layerOf(ocm3D::RectifySettings& r, int id) {
+  switch (id) {
+    case IDS_CONTOUR_LAYER_NAME: return &r.m_contourLayerName;
+    case IDS_PLY_DESIGNATION_LAYER_NAME: return &r.m_plyDesignationLayerName;
+    case IDS_PLY_NAME_LAYER_NAME: return &r.m_plyNameLayerName;
+    case IDS_SCHEME_LAYER_NAME: return &r.m_schemeLayerName;
+    case IDS_POINT_LAYER_NAME: return &r.m_pointLayerName;
+    case IDS_DIR_LAYER_NAME: return &r.m_dirLayerName;
+    case IDS_MARKERS_LAYER_NAME: return &r.m_markersLayerName;
+    default: return nullptr;
+  }
+}
+
+// A number typed into a row, within [low, high].
+std::optional<double> realNumber(const QVariant& value, double low, double high) {
+  bool ok = false;
+  const double number = value.toString().trimmed().toDouble(&ok);
+  if (!ok || number < low || number > high) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
+  const ocm3D::RectifySettings& r = m_settings.getRectifySettings();
+  ControlNode node(LoadStringQ(IDS_RECTIFY_SETTINGS_NAVIGATOR), root.m_id);
+  auto label = [this](int id) { return std::make_shared<Label>(id, QVariant(), this); };
+  auto lineEdit = [this](int id, const std::wstring& value) {
+    return std::make_shared<LineEdit>(id, QVariant(toQ(value)), this);
+  };
+  auto styled = [this](std::shared_ptr<ComboBox> row) {
+    row->setStyleSheet(styleName);
+    return row;
+  };
+
+  auto font = styled(std::make_shared<ComboBox>(ID_FONT_RECTIFY, QFontDatabase::families(),
+                                                toQ(r.m_RectifyFontText), this));
+  const QStringList heights = {QStringLiteral("1.8"), QStringLiteral("2.5"), QStringLiteral("3.5"),
+                               QStringLiteral("5"),   QStringLiteral("7"),   QStringLiteral("10"),
+                               QStringLiteral("14"),  QStringLiteral("20"),  QStringLiteral("28"),
+                               QStringLiteral("40")};
+  auto height = styled(std::make_shared<ComboBox>(IDS_FONT_HEIGHT, heights, QString(), this, true));
+  height->comboBox()->setEditText(toQ(ZenmarAppl::doubleToString(r.m_RectifyFontHeight, -1)));
+  auto lineType = styled(std::make_shared<ComboBox>(
+      ID_LINESTYPE_RECTIFY, QStringList{LoadStringQ(ID_LINESTYPE_SETTINGS_MM), LoadStringQ(ID_LINESTYPE_SETTINGS_PERCENT)},
+      static_cast<uint32_t>(r.m_RectifyLineType), this));
+  auto roundType = std::make_shared<ComboBox>(
+      IDS_ROUND_CORNERS_METHOD,
+      QStringList{LoadStringQ(IDS_ROUND_CORNERS_ALL), LoadStringQ(IDS_ROUND_CORNERS_EXCEPTCUTS),
+                  LoadStringQ(IDS_ROUND_CORNERS_NONE)},
+      static_cast<uint32_t>(r.m_RectifyRoundType), this);
+  const std::filesystem::path settingsFile =
+      std::filesystem::path(getLibraryPathFolder()) / std::filesystem::path(r.m_fileNameExportSettings);
+  auto file = lineEdit(IDS_FILE_NAME_EXPORT_SETTINGS, settingsFile.wstring());
+  file->setHyperLinkNameStyle();
+
+  data[node] = {createTitle(IDS_RECTIFY_SETTINGS_NAVIGATOR),
+                label(IDS_FONT_SETTINGS_NAVIGATOR),
+                font,
+                height,
+                label(IDS_RECTIFYLINES_SETTINGS_NAVIGATOR),
+                lineType,
+                std::make_shared<SpinBox>(IDS_PREFRECTYFYLINE_NAVIGATOR, r.m_RectifyLineSize, this),
+                label(IDS_PLACEMENT_BY_LAYERS),
+                lineEdit(IDS_CONTOUR_LAYER_NAME, r.m_contourLayerName),
+                lineEdit(IDS_PLY_DESIGNATION_LAYER_NAME, r.m_plyDesignationLayerName),
+                lineEdit(IDS_PLY_NAME_LAYER_NAME, r.m_plyNameLayerName),
+                lineEdit(IDS_SCHEME_LAYER_NAME, r.m_schemeLayerName),
+                lineEdit(IDS_POINT_LAYER_NAME, r.m_pointLayerName),
+                lineEdit(IDS_DIR_LAYER_NAME, r.m_dirLayerName),
+                lineEdit(IDS_MARKERS_LAYER_NAME, r.m_markersLayerName),
+                label(IDS_ROUND_CORNERS),
+                roundType,
+                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_RADIUS, static_cast<int>(r.m_RectifyRoundRadius), this),
+                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_MIN_ANGLE, static_cast<int>(r.m_RectifyMinAngle), this),
+                label(IDS_EXPORT_SETTINGS_DXF),
+                file};
+}
+
+// Typing into the export-settings row changes no setting: the file comes
+// from the chooser.
+bool QCompositeSettings::writeRectifySetting(int id, const QVariant& value) {
+  ocm3D::RectifySettings& r = m_settings.getRectifySettings();
+  if (std::wstring* layer = layerOf(r, id)) {
+    *layer = toC(value.toString());
+    return true;
+  }
+  switch (id) {
+    case ID_FONT_RECTIFY: r.m_RectifyFontText = toC(value.toString()); return true;
+    case IDS_FONT_HEIGHT: {
+      std::optional<double> height = realNumber(value, kMinFontHeight, kMaxFontHeight);
+      takeValue(id, height.has_value(), rangeText(kMinFontHeight, kMaxFontHeight));
+      if (height) r.m_RectifyFontHeight = static_cast<float>(*height);
+      return true;
+    }
+    case ID_LINESTYPE_RECTIFY:
+      if (std::optional<double> kind = realNumber(value, ocm3D::rlMm, ocm3D::rlPercent))
+        r.m_RectifyLineType = static_cast<ocm3D::RectifyLineType>(*kind);
+      return true;
+    case IDS_PREFRECTYFYLINE_NAVIGATOR: r.m_RectifyLineSize = static_cast<std::uint32_t>(value.toInt()); return true;
+    case IDS_ROUND_CORNERS_METHOD:
+      if (std::optional<double> kind = realNumber(value, ocm3D::rtall, ocm3D::rtNone))
+        r.m_RectifyRoundType = static_cast<ocm3D::RectifyRoundType>(*kind);
+      return true;
+    case IDS_ROUND_CORNERS_RADIUS: r.m_RectifyRoundRadius = value.toString().toFloat(); return true;
+    case IDS_ROUND_CORNERS_MIN_ANGLE: r.m_RectifyMinAngle = value.toString().toFloat(); return true;
+    case IDS_FILE_NAME_EXPORT_SETTINGS: return true;
+    default: return false;
+  }
+}
+
+// The chooser opens on the module's data folder; the file chosen is shown in
+// the row and kept as the chooser gives it.
+void QCompositeSettings::onClicked(const int id) {
+  if (id != IDS_FILE_NAME_EXPORT_SETTINGS || !m_navigator) return;
+  std::wstring title, path;
+  ZenmarAppl::LibChoiceFile(getLibraryPathFolder(), L"", title, path, true, LoadString(IDS_DXF_COMPOSITE_SETTINGS), true);
+  if (path.empty()) return;
+  if (auto* row = dynamic_cast<LineEdit*>(getControlById(IDS_FILE_NAME_EXPORT_SETTINGS))) row->setText(path);
+  m_settings.getRectifySettings().m_fileNameExportSettings = path;
+}
