@@ -10,7 +10,7 @@ namespace zmapi::host {
 
 namespace {
 
-constexpr std::array<std::pair<JournalKind, std::string_view>, 27> kKindNames{{
+constexpr std::array<std::pair<JournalKind, std::string_view>, 28> kKindNames{{
     {JournalKind::Balloon, "balloon"},     {JournalKind::Catalogue, "catalogue"},
     {JournalKind::Command, "command"},     {JournalKind::Cursor, "cursor"},
     {JournalKind::Document, "document"},   {JournalKind::Event, "event"},
