@@ -285,6 +285,24 @@ zmapi::IModelObjectPtr Session::findObject(const std::wstring& name) const {
   return {};
 }
 
+zmapi::IDrawingObjectPtr Session::drawObject(int type) {
+  auto doc = zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(activeDocument()));
+  zmapi::IDrawingObjectPtr object = zmapi::host::newDrawingObject(doc, type);
+  if (object) zmEvent::host::raiseCreateDrawingObjects(doc, {object});
+  return object;
+}
+
+bool Session::activateDocument(const std::wstring& name) {
+  for (const auto& doc : m_app->documents()) {
+    if (doc->GetName() != name) continue;
+    if (zmapi::host::Document* previous = activeDocument(); previous && previous != doc.get())
+      zmEvent::host::raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(previous)));
+    m_app->setActiveDocument(doc.get());
+    return true;
+  }
+  return false;
+}
+
 zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name) {
   zmapi::host::Document* doc = activeDocument();
   zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();

@@ -5,6 +5,7 @@
 // (version, applications folder), and the user's side of a running
 // property-panel process: picks, panel values, rows, buttons, Enter and Esc,
 // answers to sub-processes, undo. Every effect lands in the host's journal.
+#include "Drawing.h"
 #include "Host.h"
 #include "ProcessHost.h"
 
@@ -88,6 +89,13 @@ public:
   zmapi::IModelObjectPtr findObject(const std::wstring& name) const;
   // A new object of `type` named `name` in the active document's work part.
   zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name);
+  // Draws an object of a drawing-object type (a table, a line) into the
+  // active 2D document, as the user's drawing command does, and tells the
+  // watchers; empty when the active document is no drawing.
+  zmapi::IDrawingObjectPtr drawObject(int type);
+  // Makes the open document of that name the active one; false when none
+  // has the name.
+  bool activateDocument(const std::wstring& name);
 
   // The user's side of the process running on the active document. Each
   // answers false (the journal says why) when the action cannot be done;

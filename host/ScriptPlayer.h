@@ -47,6 +47,9 @@
 //                           asks for after its process ended (on)
 //   show panel              prints the running process's panel with its state
 //   show preview            prints the active document's preview objects
+//   render preview FILE [X Y Z [PIXELS]]
+//                           draws the active document's preview objects into
+//                           a PNG in the work folder, seen along (X, Y, Z)
 //   show properties NAME    prints the module's property page of the object
 //                           named NAME: its rows, values and state
 //   property NAME ROW VALUE enters VALUE in row ROW (a property id) of that

@@ -164,6 +164,12 @@ void CompositeProcessBase::restartAfter(int createCommand) {
     ZenmarAppl::ExecuteLibCommand(createCommand, LibraryName(), true);
 }
 
+vzx22::CommandResult CompositeProcessBase::cancelRun(vcm3D::IVisualEditor* editor) {
+  if (editor) editor->clear();
+  if (m_undoHlp) m_undoHlp->discard();
+  return vzx22::Cancel;
+}
+
 void CompositeProcessBase::takeHostCancel() {
   zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
   zmapi::SmartPtr<zmapi::IZenmarError> error = app ? app->GetZenmarError() : nullptr;

@@ -19,6 +19,7 @@
 
 namespace vcm3D {
 class IViewVisualEditor;
+class IVisualEditor;
 class ImpVisualCompositeEditor;
 
 // The pick states shared by the ply-like processes.
@@ -138,6 +139,11 @@ protected:
   void restartAfter(int createCommand);
   // The host reports the process cancelled: the outcome becomes esc.
   void takeHostCancel();
+  // Ends a run the user did not confirm (Esc, also after the copy-properties
+  // pick started, or the host ending it for another command): the edited
+  // object drops what it shows of the run and the run's undo step is
+  // discarded, so nothing the run made or changed stays.
+  vzx22::CommandResult cancelRun(vcm3D::IVisualEditor* editor);
   // The redraws after an accepted pick, in their order.
   void redrawAfterPick();
   // Offers each object selected before the process started to the pick

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int IDS_CORE_PROCESS_CAPTION = 10436;
 constexpr int kCoreCreateCommand = 11;
+constexpr int IDS_CORE_HINT_NO_BODY = 11407;
+constexpr int IDS_CORE_HINT_NO_BORDERS = 11408;
+constexpr int IDS_CORE_HINT_BORDER_MISSING = 11409;
 // The chooser kind the border objects are shown with.
 constexpr int kBorderChooser = 2;
 
@@ -81,10 +84,22 @@ int CoreVisualProcess::contextMenuState(int id, bool& enable, int& check, std::w
 
 bool CoreVisualProcess::getEnterEnable() const {
   auto core = coreEditor();
-  if (!core || !core->getModelObject() || !core->getSourceCore().first) return false;
+  return core && core->getModelObject() && missingForEnter() == 0;
+}
+
+int CoreVisualProcess::missingForEnter() const {
+  auto core = coreEditor();
+  if (!core || !core->getSourceCore().first) return IDS_CORE_HINT_NO_BODY;
   std::vector<IModelObjectPtr> borders;
   std::vector<bool> missing = core->getBorders(borders);
-  return !borders.empty() && std::none_of(missing.begin(), missing.end(), [](bool lost) { return lost; });
+  if (borders.empty()) return IDS_CORE_HINT_NO_BORDERS;
+  if (std::any_of(missing.begin(), missing.end(), [](bool lost) { return lost; })) return IDS_CORE_HINT_BORDER_MISSING;
+  return 0;
+}
+
+std::wstring CoreVisualProcess::getHint() const {
+  if (int missing = missingForEnter()) return LoadString(missing);
+  return CompositeProcessBase::getHint();
 }
 
 void CoreVisualProcess::calcProcessResult() {
@@ -96,13 +111,9 @@ vzx22::CommandResult CoreVisualProcess::endExecute() {
   if (!core || !getCompositeAppMng() || !getDocument()) return vzx22::UnknownError;
   calcProcessResult();
   destroyPhantom();
-  if (m_processResult == CompositeProcessResult::esc) {
-    core->clear();
-    // Nothing of the run stays: a new core's object goes with the run's undo step.
-    if (m_undoHlp) m_undoHlp->discard();
-    return vzx22::Cancel;
-  }
-  if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
+  // Nothing of an unconfirmed run stays: a new core's object goes with the
+  // run's undo step.
+  if (m_processResult != CompositeProcessResult::enter) return cancelRun(core.get());
   showWarning(-1);
   writeCore(*core);
   return vzx22::Ok;

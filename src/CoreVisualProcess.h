@@ -33,6 +33,8 @@ public:
   // Enter needs the core's host object, a source body and at least one
   // border object, none of them missing.
   bool getEnterEnable() const override;
+  // What Enter waits for while it is disabled; the general hint otherwise.
+  std::wstring getHint() const override;
 
   // Picking.
   bool filterEntity(zmapi::IZenmarAPIObjectPtr object) const override;
@@ -58,6 +60,8 @@ public:
   const std::shared_ptr<Manipulator3DHelper>& secondManipulator() const { return m_ManipulatorHlp2; }
 
 private:
+  // The text id of what Enter still waits for; 0 when nothing is missing.
+  int missingForEnter() const;
   void calcProcessResult();
   void writeCore(ImpVisualCoreEditor& core);
   // Highlighting, preview, manipulators and panel after a change.

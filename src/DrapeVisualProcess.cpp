@@ -6,6 +6,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "PhantomController.h"
+#include "PlyChecker.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
 
@@ -169,9 +170,15 @@ bool DrapeVisualProcess::CreateTakeObject(zmapi::IModelObjectPtr object) {
 
 // ---------------------------------------------------------------- the view
 
+// The ply's material problems join its warnings after every redraw.
 bool DrapeVisualProcess::redrawPhantom() {
   PhantomController::redrawAnalysisMesh(m_visualData, ocm3D::atDrape, getCompositeAppMng());
   m_updateDrape = false;
+  auto ply = getPlyEditor();
+  auto manager = getCompositeAppMng();
+  if (ply && manager)
+    if (std::shared_ptr<PlyChecker> checker = ply->getPlyChecker())
+      checker->checkPlyMaterialProblem(ZenmarAppl::getSagFromPart(manager->getPart()));
   return static_cast<bool>(m_visualData);
 }
 

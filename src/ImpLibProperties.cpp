@@ -3,6 +3,7 @@
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
+#include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 
 #include "MaterialCatalog.h"
@@ -21,6 +22,7 @@ using zmapi::PropertyValue;
 // Library object ids of the objects that have a page.
 constexpr int kPlyObjectId = 999;
 constexpr int kLayupObjectId = 998;
+constexpr int kCoreObjectId = 988;
 
 // Property ids: the resource ids of the rows' captions.
 enum PropertyId : int {
@@ -324,6 +326,47 @@ bool ImpLibPlyProperties::applyOwn(int id, const PropertyValue& value) {
   return true;
 }
 
+// ---------------------------------------------------------------- core
+
+std::wstring ImpLibCoreProperties::GetGroupName() {
+  return LoadString(IDS_CORE_PROP_GROUP);
+}
+
+const std::vector<int>& ImpLibCoreProperties::rows() const {
+  static const std::vector<int> ids = {
+      IDS_CORE_PROP_GROUP,     ID_ELEMENT_DESIGNATION_PROPERTY, ID_ELEMENT_NAME_PROPERTY,
+      ID_DRAW_CORE_PROPERTY,   ID_CORE_VOLUME_PROPERTY,         ID_CORE_DENSITY_PROPERTY,
+      ID_ELEMENT_MATERIAL_PROPERTY, ID_ELEMENT_MASS_PROPERTY,
+  };
+  return ids;
+}
+
+int ImpLibCoreProperties::GetPropertyID(int index) const {
+  return rowAt(rows(), index);
+}
+
+std::optional<PropertyValue> ImpLibCoreProperties::valueOf(int id) const {
+  auto core = m_workEditor ? m_workEditor->getEditor<ImpVisualCoreEditor>() : nullptr;
+  if (!core) return std::nullopt;
+  using U = ocm3D::UnitExchange;
+  ocm3D::DensityType kind{};
+  switch (id) {
+    case ID_DRAW_CORE_PROPERTY: return PropertyValue(core->getDrawFlag());
+    case ID_CORE_VOLUME_PROPERTY: return number(ownerVariable(core->getVolumeName()));
+    case ID_CORE_DENSITY_PROPERTY: return PropertyValue(core->getDensity(kind) * coeff(U::g_per_m3_to_g_per_mm3));
+    default: return BaseElementProperties::valueOf(id);
+  }
+}
+
+bool ImpLibCoreProperties::applyOwn(int id, const PropertyValue& value) {
+  auto core = m_workEditor ? m_workEditor->getEditor<ImpVisualCoreEditor>() : nullptr;
+  if (id != ID_DRAW_CORE_PROPERTY || !core) return false;
+  createTmpObj();
+  core->setDrawFlag(ZenmarAppl::GetSafeBoolValueFromPropertyValue(value));
+  EditObject();
+  return true;
+}
+
 // ---------------------------------------------------------------- layup
 
 std::wstring ImpLibCompObjProperties::GetGroupName() {
@@ -416,6 +459,7 @@ bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
 zmapi::SmartPtr<BaseCommonProperties> makeLibProperties(int objectId, zmapi::IZenmarDocument3DPtr document) {
   zmapi::SmartPtr<BaseCommonProperties> page;
   if (objectId == kPlyObjectId) page = zmapi::SmartPtr<BaseCommonProperties>(new ImpLibPlyProperties(document));
+  if (objectId == kCoreObjectId) page = zmapi::SmartPtr<BaseCommonProperties>(new ImpLibCoreProperties(document));
   if (objectId == kLayupObjectId) page = zmapi::SmartPtr<BaseCommonProperties>(new ImpLibCompObjProperties(document));
   if (page) page->init();
   return page;

@@ -1,6 +1,6 @@
 #pragma once
 // The property pages of the module's objects in the host's property panel:
-// a ply (999) and a layup (998). Each page reads the composite model of the
+// a ply (999), a core (988) and a layup (998). Each page reads the composite model of the
 // active document with its own manager and main editor, finds the editor of
 // the object shown, describes the rows, fills their values and writes the
 // user's edits back into the object.
@@ -69,6 +69,18 @@ protected:
 };
 
 class ImpLibPlyProperties : public BaseElementProperties {
+public:
+  using BaseElementProperties::BaseElementProperties;
+  std::wstring GetGroupName() override;
+  int GetPropertyID(int index) const override;
+
+protected:
+  const std::vector<int>& rows() const override;
+  std::optional<zmapi::PropertyValue> valueOf(int id) const override;
+  bool applyOwn(int id, const zmapi::PropertyValue& value) override;
+};
+
+class ImpLibCoreProperties : public BaseElementProperties {
 public:
   using BaseElementProperties::BaseElementProperties;
   std::wstring GetGroupName() override;

@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <filesystem>
+
 namespace vcm3D {
 
 namespace {
@@ -68,7 +70,9 @@ std::uint32_t lookup2(const std::vector<std::uint8_t>& k, std::uint32_t initval)
 void bindToLibrary(const IModelObjectPtr& object, const std::wstring& guid, long libraryObjectId, long icon) {
   zmapi::SmartPtr<zmapi::IUserParameters> params(object);
   if (!params) return;
-  params->SetLibraryPath(getLibraryPath());
+  // The module's own file name: the host finds it in its applications
+  // folder, and the document names no folder of this machine.
+  params->SetLibraryPath(std::filesystem::path(getLibraryPath()).filename().wstring());
   params->SetTypeGuid(guid);
   params->SetLibraryName(LibraryName());
   params->SetLibraryObjectId(static_cast<int>(libraryObjectId));

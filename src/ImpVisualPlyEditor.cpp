@@ -231,7 +231,7 @@ void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bo
   // The object of the active document that stands for an object of the source part.
   auto restoreReference = [&](const IModelObjectPtr& object) -> IModelObjectPtr {
     if (!object || !sourcePartInActiveDoc) return {};
-    return object;
+    return ZenmarAppl::GetObjectStandingFor(sourcePartInActiveDoc, object);
   };
 
   Assign(*sourceEditor);

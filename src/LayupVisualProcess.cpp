@@ -18,6 +18,9 @@ namespace {
 constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
 constexpr int IDS_LAYUP_PROCESS_CAPTION = 10019;
 constexpr int IDS_LAYUP_PROCESS_SEL_SHELL_HINT = 10710;
+constexpr int IDS_LAYUP_HINT_BOUNDARY_OFF_BASE = 11404;
+constexpr int IDS_LAYUP_HINT_NO_SYSTEM = 11405;
+constexpr int IDS_LAYUP_HINT_SYSTEM_OFF_BASE = 11406;
 constexpr int IDS_NOT_FOR_HOLE_ERROR = 11123;
 constexpr int kLayupCreateCommand = 2;
 // The rebuild of the preview: the layup's geometry and its rosette.
@@ -101,6 +104,7 @@ std::wstring LayupVisualProcess::getProcessName() const {
 }
 
 std::wstring LayupVisualProcess::getHint() const {
+  if (int missing = missingForEnter()) return LoadString(missing);
   return LoadString(m_processState == LayupProcessState::selShell ? IDS_LAYUP_PROCESS_SEL_SHELL_HINT
                                                                    : IDS_COMPOSITE_PROCESS_OBJECTS_HINT);
 }
@@ -112,21 +116,29 @@ int LayupVisualProcess::contextMenuState(int id, bool& enable, int& check, std::
 }
 
 bool LayupVisualProcess::getEnterEnable() const {
+  return layupEditor() && missingForEnter() == 0;
+}
+
+int LayupVisualProcess::missingForEnter() const {
   auto layup = layupEditor();
-  if (!layup) return false;
-  bool checked = false;
-  if (!layup->checkContour(checked) && checked) return false;
+  if (!layup) return IDS_LAYUP_PROCESS_SEL_SHELL_HINT;
   bool specified = false;
+  if (!layup->getObj(specified)) return IDS_LAYUP_PROCESS_SEL_SHELL_HINT;
+  bool checked = false;
+  if (!layup->checkContour(checked) && checked) return IDS_LAYUP_HINT_BOUNDARY_OFF_BASE;
   zmapi::IModelObjectPtr lcs = layup->getLCS(specified);
-  if (!lcs) return false;
+  if (!lcs) return IDS_LAYUP_HINT_NO_SYSTEM;
   zmapi::IModelObjectPtr basePoint = layup->getLCSBasePoint(specified);
-  if (!layup->isPointValid(lcs) && !layup->isPointValid(basePoint)) return false;
-  return static_cast<bool>(layup->getObj(specified));
+  if (!layup->isPointValid(lcs) && !layup->isPointValid(basePoint)) return IDS_LAYUP_HINT_SYSTEM_OFF_BASE;
+  return 0;
 }
 
 void LayupVisualProcess::calcProcessResult() {
   takeHostCancel();
-  if (m_processState == LayupProcessState::LCSSubProcess) m_processResult = CompositeProcessResult::subProcess;
+  // The run ended for the host's coordinate-system process; Esc (also the
+  // host's, for another command) while it waits ends the run itself.
+  if (m_processState == LayupProcessState::LCSSubProcess && m_processResult == CompositeProcessResult::unknown)
+    m_processResult = CompositeProcessResult::subProcess;
 }
 
 vzx22::CommandResult LayupVisualProcess::endExecute() {
@@ -140,15 +152,13 @@ vzx22::CommandResult LayupVisualProcess::endExecute() {
 
   auto layup = layupEditor();
   vzx22::CommandResult result = vzx22::UnknownError;
-  if (m_processResult == CompositeProcessResult::esc) {
-    if (layup) layup->clear();
-    // Nothing of the run stays: the new layup's object and whatever the run
-    // made go with its undo step.
-    if (m_undoHlp) m_undoHlp->discard();
-    result = vzx22::Cancel;
-  } else if (m_processResult == CompositeProcessResult::enter && layup) {
+  if (m_processResult == CompositeProcessResult::enter && layup) {
     writeLayup(*layup);
     result = vzx22::Ok;
+  } else {
+    // Nothing of an unconfirmed run stays: the new layup's object and
+    // whatever the run made go with its undo step.
+    result = cancelRun(layup.get());
   }
   m_editHelper.reset();
   return result;

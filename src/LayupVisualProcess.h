@@ -52,6 +52,9 @@ public:
   // Enter needs a base surface, a boundary that lies on it (or none), and a
   // coordinate system that lies on it or a base point that does.
   bool getEnterEnable() const override;
+  // The text id of what Enter still waits for (the hint says it); 0 when
+  // Enter is enabled.
+  int missingForEnter() const;
 
   // Picking.
   bool filterEntity(zmapi::IZenmarAPIObjectPtr object) const override;

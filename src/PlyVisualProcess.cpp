@@ -136,11 +136,10 @@ vzx22::CommandResult PlyVisualProcess::endExecute() {
   if (m_processResult == CompositeProcessResult::enter) {
     writePly(*ply);
     result = vzx22::Ok;
-  } else if (m_processResult == CompositeProcessResult::esc) {
-    ply->clear();
-    // Nothing of the run stays: a new ply's object goes with the run's undo step.
-    if (m_undoHlp) m_undoHlp->discard();
-    result = vzx22::Cancel;
+  } else {
+    // Nothing of an unconfirmed run stays: a new ply's object goes with the
+    // run's undo step.
+    result = cancelRun(ply.get());
   }
   m_editHelper.reset();
   return result;

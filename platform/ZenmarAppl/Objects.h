@@ -39,6 +39,11 @@ ZM_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefi
 
 // Folders, features, entities.
 ZM_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
+// The object of `part` that stands for `object`: the object itself when it
+// is the part's, else the part's object of the same identity (the same id
+// and name, as in a copy of the object's document); empty when the part
+// has none (the reference is missing there).
+ZM_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part, const zmapi::IModelObjectPtr& object);
 // The part's folder of an application (by its GUID); empty when the part has none.
 ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);

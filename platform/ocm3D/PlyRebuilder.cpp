@@ -200,9 +200,10 @@ std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
   return degrees * kDegree;
 }
 
-// Host colours (0x00BBGGRR) of the shear map: below the warning angle a ramp
-// from green to yellow-green in four steps, then the warning and the limit.
-constexpr std::array<std::uint32_t, 6> kShearColors{0x00A000, 0x00C040, 0x00D880, 0x10E8B0, 0x00C8FF, 0x0000E6};
+// The colours (0xRRGGBB) of the shear map: below the warning angle a ramp
+// from green to yellow-green in four steps, then amber past the warning
+// and red past the limit.
+constexpr std::array<std::uint32_t, 6> kShearColors{0x1E9E3C, 0x5DB946, 0x9CCF3F, 0xCFE04A, 0xFFB000, 0xE01E1E};
 
 std::uint32_t hostColor(std::uint32_t rgb) {
   return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);

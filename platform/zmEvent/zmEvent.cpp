@@ -73,6 +73,10 @@ EventWatcherLibrary::EventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager>
                                          const std::wstring& libName)
     : EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject>(manager), {}, libName, LibraryEvent) {}
 
+EventDrawingObject::EventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc, const std::wstring& libName)
+    : EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject>(doc), zmapi::SmartPtr<zmapi::IZenmarDocument>(doc), libName,
+                   DrawingObjectEvent) {}
+
 EventPropertyManager::EventPropertyManager(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName)
     : EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject>(doc), doc, libName, PropertyManagerEvent) {}
 
@@ -119,6 +123,21 @@ void removeWatcher(const EventWatcherPtr& watcher) {
 
 void raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {
   dispatch<EventWatcherApplication>({}, [&](EventWatcherApplication& w) { w.OpenDocument(doc.get()); });
+}
+
+void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
+                               const std::vector<zmapi::IDrawingObjectPtr>& objects) {
+  if (!doc) return;
+  dispatch<EventDrawingObject>(doc, [&](EventDrawingObject& w) {
+    std::vector<int> types = w.GetObjectsTypes();
+    std::vector<zmapi::IDrawingObjectPtr> reported;
+    for (const zmapi::IDrawingObjectPtr& o : objects)
+      if (o && std::find(types.begin(), types.end(), o->GetDrawingObjectType()) != types.end()) reported.push_back(o);
+    if (reported.empty()) return;
+    bool answer = w.OnCreateObjectHandler(reported);
+    zmapi::host::journal().add({zmapi::host::JournalKind::Event, static_cast<int>(reported.size()), answer ? 1 : 0,
+                                L"drawing objects created", w.GetLibName()});
+  });
 }
 
 void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {

@@ -3,6 +3,7 @@
 // drawing-object events, kept by a keeper under the name of the library that
 // made them, and the property-manager event through which the running
 // property-panel process of a document is found.
+#include "Drawing.h"
 #include "Interfaces.h"
 
 #include <memory>
@@ -122,6 +123,38 @@ public:
   virtual bool BeginInsertDocument(const std::wstring&) { return true; }
 };
 
+// Drawing-object events of a 2D document: only the objects of the types
+// GetObjectsTypes lists are reported.
+class ZM_EXPORT EventDrawingObject : public EventWatcher {
+public:
+  using Objects = std::vector<zmapi::IDrawingObjectPtr>;
+  explicit EventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc, const std::wstring& libName = L"");
+  virtual std::vector<int> GetObjectsTypes() { return {}; }
+  virtual bool OnChangeActiveHandler(const Objects&) { return true; }
+  virtual bool OnCreateObjectHandler(const Objects&) { return true; }
+  virtual bool OnUpdateObjectHandler(const Objects&) { return true; }
+  virtual bool OnDeleteHandler(const Objects&) { return true; }
+  virtual bool OnBeginDeleteHandler(const Objects&) { return true; }
+  virtual bool OnBeginDestroyHandler(const Objects&) { return true; }
+  virtual bool OnDestroyObjectHandler(const Objects&) { return true; }
+  virtual bool OnBeginMoveHandler(const Objects&) { return true; }
+  virtual bool OnBeginRotateHandler(const Objects&) { return true; }
+  virtual bool OnBeginScaleHandler(const Objects&) { return true; }
+  virtual bool OnBeginSymmetryHandler(const Objects&) { return true; }
+  virtual bool OnBeginCopyHandler(const Objects&) { return true; }
+  virtual bool OnBeginTransformHandler(const Objects&) { return true; }
+  virtual bool OnMoveHandler(const Objects&) { return true; }
+  virtual bool OnRotateHandler(const Objects&) { return true; }
+  virtual bool OnScaleHandler(const Objects&) { return true; }
+  virtual bool OnSymmetryHandler(const Objects&) { return true; }
+  virtual bool OnCopyHandler(const Objects&) { return true; }
+  virtual bool OnTransformHandler(const Objects&) { return true; }
+  virtual bool OnBeginPropertyChangedHandler(const Objects&) { return true; }
+  virtual bool OnPropertyChangedHandler(const Objects&) { return true; }
+  virtual bool OnBeginProcessHandler(const Objects&) { return true; }
+  virtual bool OnEndProcessHandler(const Objects&) { return true; }
+};
+
 // The property-manager event of a document: the host sets its handler while
 // a property-panel process runs there.
 class ZM_EXPORT EventPropertyManager : public EventWatcher {
@@ -155,6 +188,10 @@ ZM_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 ZM_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
 ZM_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
 ZM_EXPORT void raiseBeginExecute(const std::wstring& libraryName);
+// The host made drawing objects in a 2D document: each watcher of the
+// document hears the ones of the types it lists (none: it is not called).
+ZM_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
+                                         const std::vector<zmapi::IDrawingObjectPtr>& objects);
 }  // namespace host
 
 }  // namespace zmEvent

@@ -1,5 +1,6 @@
 #include "CompositeEvents/CompositeEventWatchers.h"
 
+#include "CompositeTableStyledService.h"
 #include "GlobalDefines.h"
 #include "QT/QtApp.h"
 
@@ -27,6 +28,9 @@ bool CompositeEventWatcherApplication::OpenDocument(zmapi::IZenmarDocument* docu
     case zmapi::zmDocumentAssembly:
     case zmapi::zmDocumentTechnologyAssembly:
       createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument>(document));
+      if (document->GetDocumentType() == zmapi::zmDocumentDrawing)
+        createCompositeEventDrawingObject(
+            zmapi::SmartPtr<zmapi::IZenmarDocument2D>(zmapi::SmartPtr<zmapi::IZenmarDocument>(document)));
       return true;
     default:
       return false;
@@ -66,6 +70,18 @@ bool CompositeEventWatcherLibrary::BeginExecute(const std::wstring&) {
   return true;
 }
 
+CompositeEventDrawingObject::CompositeEventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc,
+                                                         const std::wstring& libName)
+    : zmEvent::EventDrawingObject(std::move(doc), libName) {}
+
+std::vector<int> CompositeEventDrawingObject::GetObjectsTypes() {
+  return {zmapi::zmDrTable};
+}
+
+bool CompositeEventDrawingObject::OnCreateObjectHandler(const Objects& objects) {
+  return vcm3D::CompositeTableStyledService().OnCreateObjectHandler(objects);
+}
+
 void createCompositeEventWatcherApplication(zmapi::IApplication* app) {
   if (!app) return;
   keep(std::make_shared<CompositeEventWatcherApplication>(app, LibraryName()));
@@ -79,6 +95,11 @@ void createCompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> 
 void createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument> ipDoc) {
   if (!ipDoc) return;
   keep(std::make_shared<CompositeEventWacherDocument>(ipDoc, LibraryName()));
+}
+
+void createCompositeEventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc2d) {
+  if (!doc2d) return;
+  keep(std::make_shared<CompositeEventDrawingObject>(doc2d, LibraryName()));
 }
 
 }  // namespace compositeEvent

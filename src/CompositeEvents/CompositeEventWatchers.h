@@ -1,7 +1,8 @@
 #pragma once
 // The module's host event watchers. They keep the navigator from staying
-// open over a host process or another library command, and give documents
-// opened later their own watchers. All are kept under the module's name, so
+// open over a host process or another library command, give documents
+// opened later their own watchers, and hand tables made in drawings to the
+// ply-table styling. All are kept under the module's name, so
 // that unloading the module removes them in one call.
 #include "zmEvent.h"
 
@@ -30,8 +31,18 @@ public:
   bool BeginExecute(const std::wstring& library) override;
 };
 
+// Hands every table made in a drawing to the ply-table styling service.
+class CompositeEventDrawingObject : public zmEvent::EventDrawingObject {
+public:
+  CompositeEventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc, const std::wstring& libName);
+  std::vector<int> GetObjectsTypes() override;
+  bool OnCreateObjectHandler(const Objects& objects) override;
+};
+
 void createCompositeEventWatcherApplication(zmapi::IApplication* app);
 void createCompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> libMng, const std::wstring& libName);
 void createCompositeEventWatcherDocumentFile(zmapi::SmartPtr<zmapi::IZenmarDocument> ipDoc);
+// Kept under the module's name like the others, so that unloading removes it.
+void createCompositeEventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc2d);
 
 }  // namespace compositeEvent

@@ -1096,6 +1096,12 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_RECORD_NOTICE", S}, {11401, S}},
     {{L"IDS_RECORD_UNREADABLE_MARK", S}, {11402, S}},
     {{L"IDS_RECORD_EDIT_REFUSED", S}, {11403, S}},
+    {{L"IDS_LAYUP_HINT_BOUNDARY_OFF_BASE", S}, {11404, S}},
+    {{L"IDS_LAYUP_HINT_NO_SYSTEM", S}, {11405, S}},
+    {{L"IDS_LAYUP_HINT_SYSTEM_OFF_BASE", S}, {11406, S}},
+    {{L"IDS_CORE_HINT_NO_BODY", S}, {11407, S}},
+    {{L"IDS_CORE_HINT_NO_BORDERS", S}, {11408, S}},
+    {{L"IDS_CORE_HINT_BORDER_MISSING", S}, {11409, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

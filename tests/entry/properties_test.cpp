@@ -4,6 +4,7 @@
 // applied, and the page released.
 #include "support/CompositeFixture.h"
 
+#include "CoreRebuilder.h"
 #include "MaterialCatalog.h"
 #include "PropertyParam.h"
 #include "Selection.h"
@@ -194,6 +195,57 @@ TEST_F(PropertiesTest, LayupPageOffersOtherLayupsAsParentAndRefusesALoop) {
   EXPECT_EQ(row(*spar, 3012).GetValue(), PropertyValue(std::wstring()));
 }
 
+TEST_F(PropertiesTest, CorePageShowsItsRowsAndAppliesTheShowFlag) {
+  IModelObjectPtr core;
+  {
+    Run run = load();
+    auto editor = run.editor->getLayupEditor(0u);
+    auto made = editor->createElementEditor(run.manager, ocm3D::SingleModelType::Core, true, nullptr);
+    std::dynamic_pointer_cast<ocm3D::CoreBaseEditor>(made)->setDensity(48000.0, ocm3D::DensityType::dtVolume);
+    run.editor->createOrEdit(std::nullopt, editor, {made->getEditor<vcm3D::IVisualEditor>()}, {});
+    core = made->getEditor<vcm3D::IVisualEditor>()->getModelObject();
+  }
+  plantVariable(L"C001 volume", 5200.0);
+  auto page = pageOf(IZenmarAPIObjectPtr(core));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetGroupName(), L"Core properties");
+  EXPECT_EQ(rowIds(*page, 9), (std::vector<int>{3002, 3010, 3011, 3030, 3031, 3032, 3040, 3041, 0}));
+  struct Case {
+    int id;
+    zmObjectPropertyControlTypeEnum kind;
+    PropertyValue value;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {3011, zmOPControlEdit, PropertyValue(std::wstring(L"Core 1")), false},
+      {3030, zmOPControlListCheck, PropertyValue(true), false},
+      {3031, zmOPControlEditDouble, PropertyValue(5200.0), true},
+      {3032, zmOPControlEditDouble, PropertyValue(48000.0 * 1e-9), true},
+      {3041, zmOPControlEditDouble, PropertyValue(), true},  // no mass variable
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PropertyParam param = row(*page, c.id);
+    EXPECT_EQ(param.GetControlType(), c.kind);
+    EXPECT_EQ(param.IsReadOnly(), c.readOnly);
+    if (c.value.GetKind() == PropertyValue::Kind::Double)
+      EXPECT_NEAR(param.GetValue().GetDouble(), c.value.GetDouble(), 1e-15);
+    else
+      EXPECT_EQ(param.GetValue(), c.value);
+  }
+  EXPECT_EQ(apply(*page, 3030, PropertyValue(false)), 1);
+  EXPECT_EQ(apply(*page, 3032, PropertyValue(1.0)), 0) << "read-only";
+  page.reset();
+  EXPECT_EQ(row(*pageOf(IZenmarAPIObjectPtr(core)), 3030).GetValue(), PropertyValue(false));
+
+  // A core of an excluded layup: a page without a work editor.
+  layup->GetFeature()->SetExcluded(true);
+  auto excluded = pageOf(IZenmarAPIObjectPtr(core));
+  ASSERT_TRUE(excluded);
+  EXPECT_EQ(row(*excluded, 3011).GetValue().GetKind(), PropertyValue::Kind::None);
+  EXPECT_EQ(apply(*excluded, 3030, PropertyValue(true)), 0);
+}
+
 TEST_F(PropertiesTest, ObjectsWithoutAPageGetNone) {
   auto withId = [&](int id) {
     SmartPtr<IUserParameters>(ply)->SetLibraryObjectId(id);
@@ -203,7 +255,6 @@ TEST_F(PropertiesTest, ObjectsWithoutAPageGetNone) {
   EXPECT_FALSE(pageOf(IZenmarAPIObjectPtr(skin))) << "no user parameters";
   EXPECT_FALSE(withId(992));
   EXPECT_FALSE(withId(0));
-  EXPECT_FALSE(withId(988)) << "cores have no page yet";
   SmartPtr<IUserParameters>(ply)->SetLibraryObjectId(999);
   session.newDocument(zmDocumentDrawing, L"Sheet");
   EXPECT_FALSE(actions.propertiesObject(IZenmarAPIObjectPtr(ply))) << "the active document is no part";

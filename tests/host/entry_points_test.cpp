@@ -1,10 +1,15 @@
 // The real libTorvela.so loaded and driven through its entry points, as the
 // host does.
 #include "HostSession.h"
+#include "ScriptPlayer.h"
+#include "Text.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
 
 using namespace zmapi;
 
@@ -144,16 +149,46 @@ TEST_F(EntryPointsTest, CommandStateAsksTheNavigatorOrTheRunningProcess) {
   zmEvent::Keeper_TerminateEvents(L"Host");
 }
 
+TEST_F(EntryPointsTest, TablesDrawnIntoADrawingReachTheStylingUntilUnload) {
+  session.newDocument(zmDocumentPart);
+  ASSERT_TRUE(load());
+  session.newDocument(zmDocumentDrawing, L"Sheet");
+  auto path = std::filesystem::temp_directory_path() / "torvela-sheet.doc";
+  ASSERT_TRUE(session.saveDocument(path));
+  session.closeDocument();
+  ASSERT_TRUE(session.openDocument(path));
+  auto heard = [&] {
+    std::vector<host::JournalEntry> seen;
+    for (const auto& e : entries(Kind::Event))
+      if (e.text == L"drawing objects created") seen.push_back(e);
+    host::journal().clear();
+    return seen;
+  };
+  heard();
+  ASSERT_TRUE(session.drawObject(zmDrTable));
+  std::vector<host::JournalEntry> tables = heard();
+  ASSERT_EQ(tables.size(), 1u) << "the table reaches the module's watcher";
+  EXPECT_EQ(tables[0].detail, L"Torvela");
+  EXPECT_EQ(tables[0].type, 0) << "no table update was refused";
+  ASSERT_TRUE(session.drawObject(zmDrLineSeg));
+  EXPECT_TRUE(heard().empty()) << "only tables are reported";
+
+  session.unloadModule();
+  EXPECT_TRUE(watchersOf(L"Torvela").empty()) << "the drawing-object watcher goes with the others";
+  session.drawObject(zmDrTable);
+  EXPECT_TRUE(heard().empty());
+}
+
 TEST_F(EntryPointsTest, DocumentsOpenedLaterGetWatchersByTheirKind) {
   session.newDocument(zmDocumentPart);
   ASSERT_TRUE(load());
   struct Row {
     const char* what;
     DocumentTypeEnum type;
-    bool watched;
+    std::size_t watchers;  // a drawing also gets its drawing-object watcher
   };
-  for (const Row& r : {Row{"drawing", zmDocumentDrawing, true}, Row{"assembly", zmDocumentAssembly, true},
-                       Row{"fragment", zmDocumentFragment, false}, Row{"text", zmDocumentTextual, false}}) {
+  for (const Row& r : {Row{"drawing", zmDocumentDrawing, 2}, Row{"assembly", zmDocumentAssembly, 1},
+                       Row{"fragment", zmDocumentFragment, 0}, Row{"text", zmDocumentTextual, 0}}) {
     SCOPED_TRACE(r.what);
     session.newDocument(r.type, L"Doc");
     auto path = std::filesystem::temp_directory_path() / "torvela-watched.doc";
@@ -162,7 +197,25 @@ TEST_F(EntryPointsTest, DocumentsOpenedLaterGetWatchersByTheirKind) {
     std::size_t before = watchersOf(L"Torvela").size();
     auto* opened = session.openDocument(path);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(watchersOf(L"Torvela").size(), before + (r.watched ? 1 : 0));
+    EXPECT_EQ(watchersOf(L"Torvela").size(), before + r.watchers);
     session.closeDocument();
   }
+}
+
+TEST_F(EntryPointsTest, ALayupNamesTheModuleByItsFileNameAndTheHostFindsIt) {
+  ASSERT_TRUE(load());
+  std::wostringstream out;
+  zenmar::ScriptPlayer player(session, out, std::filesystem::temp_directory_path());
+  for (const std::wstring& step :
+       {L"open " + (std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx").wstring(), std::wstring(L"run 2"),
+        std::wstring(L"pick Skin"), std::wstring(L"pick Panel outline"), std::wstring(L"set 10010 Root layup"),
+        std::wstring(L"enter"), std::wstring(L"esc")})
+    ASSERT_TRUE(player.step(step)) << zmapi::utf8(player.failure());
+  host::Entity* layup = nullptr;
+  for (host::Entity* e : session.activeDocument()->entities())
+    if (e->GetName() == L"L001 Root layup") layup = e;
+  ASSERT_NE(layup, nullptr);
+  EXPECT_EQ(layup->storedLibraryPath(), L"libTorvela.so") << "no folder of this machine in the document";
+  EXPECT_EQ(std::filesystem::path(layup->GetLibraryPath()), zenmar::Session::defaultModulePath());
+  EXPECT_TRUE(std::filesystem::exists(layup->GetLibraryPath()));
 }

@@ -4,6 +4,8 @@
 #include "HostSession.h"
 #include "ScriptPlayer.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -48,8 +50,9 @@ protected:
   std::wostringstream out;
 };
 
-// The layup command running on the example wing panel.
-const std::string kLayup = "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 2\npick Skin\n";
+// The example wing panel open, and the layup command running on it.
+const std::string kPart = "open " + (kExamples / "wing-panel.hpx").string() + "\n";
+const std::string kLayup = kPart + "run 2\npick Skin\n";
 
 TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
   struct Case {
@@ -77,6 +80,11 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"an expect of another kind leaves the refusal", kLayup + "pick Spar line\nexpect no preview\nenter\n",
        L"line 4: pick Spar line: refused"},
       {"no step at all", "# only a comment\n\n", L"test.script: holds no step"},
+      {"a failed step in a dialog", kPart + "run 16\nsettings set 10690 x\nsettings cancel\nshow tree\n",
+       L"line 3: settings set 10690 x: the row takes a whole number"},
+      {"apply while a value is refused", kPart + "run 16\nsettings set 10946 -1\nsettings ok\n",
+       L"line 4: settings ok: the button is disabled"},
+      {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +126,17 @@ TEST_F(ScriptPlayerTest, AVerbIsOneEntryOfTheTable) {
   EXPECT_EQ(play("greet you\ngreet twice\n"), L"");
   EXPECT_EQ(greeted, 3);
   EXPECT_EQ(play("greet\n"), L"line 1: greet: usage: greet NAME");
+}
+
+// The steps after a command that opens a modal dialog are played inside
+// it; the end of the script closes the dialog and stops the script (a
+// failed step there does the same: see above).
+TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
+  EXPECT_EQ(play(kPart + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\nshow tree\n"),
+            L"");
+  std::wstring failure = play(kPart + "run 16\nshow settings\n");
+  EXPECT_NE(failure.find(L"the script ended with the dialog open"), std::wstring::npos);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
 }
 
 // The program: its exit status and the work folder it makes.

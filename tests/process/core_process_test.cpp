@@ -138,13 +138,18 @@ TEST_F(CoreProcessTest, CreatingWritesTheCoreInOneStepHidesItsBodyAndAsksForTheC
 TEST_F(CoreProcessTest, EscLeavesTheDocumentAsItWas) {
   std::string before = document->snapshot();
   int stepsBefore = steps();
-  createWithBoxAndEdge();
-  session.escape();
-  EXPECT_FALSE(running());
-  EXPECT_EQ(document->snapshot(), before);
-  EXPECT_EQ(steps(), stepsBefore);
-  EXPECT_FALSE(foam->IsHidden());
-  EXPECT_TRUE(requestedIds().empty());
+  // Esc, also after the copy-properties pick started.
+  for (bool copyProperties : {false, true}) {
+    SCOPED_TRACE(copyProperties);
+    createWithBoxAndEdge();
+    if (copyProperties) session.pressButton(vzx22::pbCopyProps);
+    session.escape();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(document->snapshot(), before);
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_FALSE(foam->IsHidden());
+    EXPECT_TRUE(requestedIds().empty());
+  }
 }
 
 TEST_F(CoreProcessTest, BordersToggleAndSelectedOnesAreDeletedTogether) {
@@ -172,6 +177,7 @@ TEST_F(CoreProcessTest, ClearingTheSourceBodyHidesTheManipulatorsAndDisablesEnte
   EXPECT_FALSE(running()->getManipulator()->isVisible());
   EXPECT_FALSE(running()->secondManipulator()->isVisible());
   EXPECT_FALSE(running()->getEnterEnable());
+  EXPECT_EQ(running()->getHint(), L"Enter waits for the body of the core: pick it");
 }
 
 TEST_F(CoreProcessTest, EditingChangesTheNamedCoreAndDoesNotRestart) {

@@ -4,6 +4,7 @@
 #include "support/ProcessFixture.h"
 
 #include "LayupVisualProcess.h"
+#include "PlyVisualProcess.h"
 
 #include "EditHelpers.h"
 #include "MaterialCatalog.h"
@@ -120,15 +121,36 @@ TEST_F(LayupProcessTest, EscLeavesTheDocumentAsItWas) {
   makeLayup(L"Existing", 1);
   std::string before = document->snapshot();
   int stepsBefore = steps();
-  run(2);
-  session.pick(L"Skin");
-  session.pick(L"Outline");
-  EXPECT_EQ(folderObjects().size(), 2u) << "the new layup's object is in the folder while it is made";
-  session.escape();
-  EXPECT_FALSE(running());
-  EXPECT_EQ(document->snapshot(), before);
-  EXPECT_EQ(steps(), stepsBefore);
-  EXPECT_TRUE(requests().empty());
+  // Ways of leaving the run: Esc, Esc after the copy-properties pick
+  // started, and another command while the run waits for the host's
+  // coordinate-system process.
+  enum class Leave { Esc, CopyPropertiesThenEsc, CommandWhileSystemStep };
+  for (Leave leave : {Leave::Esc, Leave::CopyPropertiesThenEsc, Leave::CommandWhileSystemStep}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    run(2);
+    session.pick(L"Skin");
+    session.pick(L"Outline");
+    EXPECT_EQ(folderObjects().size(), 2u) << "the new layup's object is in the folder while it is made";
+    if (leave == Leave::CopyPropertiesThenEsc) session.pressButton(vzx22::pbCopyProps);
+    if (leave == Leave::CommandWhileSystemStep) {
+      session.controlCommand(kSystems, kNewSystem);
+      ASSERT_EQ(state(), LayupProcessState::LCSSubProcess);
+      // As the host starts another command: it ends the running process
+      // first, as Esc would.
+      host::processHost()->pressButton(2);
+      run(3);
+      auto ply = std::dynamic_pointer_cast<vcm3D::PlyVisualProcess>(vzx22::ProcessDriver::instance().running());
+      ASSERT_TRUE(ply);
+      EXPECT_EQ(ply->getActiveLayupEditor()->getName(), L"Existing") << "no blank layup became the active one";
+      session.escape();
+    } else {
+      session.escape();
+      EXPECT_FALSE(running());
+    }
+    EXPECT_EQ(document->snapshot(), before);
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_TRUE(requests().empty());
+  }
 }
 
 TEST_F(LayupProcessTest, EditingRenamesTheSameLayupAndStartsNothingAfterwards) {
@@ -139,7 +161,15 @@ TEST_F(LayupProcessTest, EditingRenamesTheSameLayupAndStartsNothingAfterwards) {
   ASSERT_TRUE(running());
   EXPECT_EQ(text(kName), L"Wing");
   EXPECT_FALSE(enterEnabled()) << "the layup has no coordinate system yet";
+  EXPECT_EQ(running()->getHint(),
+            L"Enter waits for the layup's coordinate system: choose one in the list, pick one, or make a new one")
+      << "the hint says what Enter waits for";
+  chooseSystem(L"Lifted");
+  EXPECT_FALSE(enterEnabled());
+  EXPECT_NE(running()->getHint().find(L"on the base surface"), std::wstring::npos) << "a system off the surface";
   chooseSystem(L"Panel CS");
+  EXPECT_TRUE(enterEnabled());
+  EXPECT_EQ(running()->getHint().find(L"Enter waits"), std::wstring::npos);
   ASSERT_TRUE(session.setControl(kName, L"Wing root"));
   ASSERT_TRUE(session.enter());
 

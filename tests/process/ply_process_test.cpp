@@ -104,14 +104,19 @@ TEST_F(PlyProcessTest, EscLeavesTheDocumentAsItWas) {
   makeLayup(L"Wing", 1);
   std::string before = document->snapshot();
   int stepsBefore = steps();
-  run(3);
-  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
-  session.pick(L"Cut B");
-  session.escape();
-  EXPECT_FALSE(running());
-  EXPECT_EQ(document->snapshot(), before);
-  EXPECT_EQ(steps(), stepsBefore);
-  EXPECT_TRUE(requests().empty());
+  // Esc, also after the copy-properties pick started.
+  for (bool copyProperties : {false, true}) {
+    SCOPED_TRACE(copyProperties);
+    run(3);
+    session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+    session.pick(L"Cut B");
+    if (copyProperties) session.pressButton(vzx22::pbCopyProps);
+    session.escape();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(document->snapshot(), before);
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_TRUE(requests().empty());
+  }
 }
 
 TEST_F(PlyProcessTest, WithoutALayupOfPliesNothingRuns) {

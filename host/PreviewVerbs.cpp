@@ -1,0 +1,241 @@
+// Looking at the preview: the active document's visible preview objects
+// drawn into a PNG as seen along a view direction, so that what a process
+// shows (a ply's area, a shear map, a net) can be looked at.
+//
+//   render preview FILE [X Y Z [PIXELS]]
+//
+// The picture is a parallel projection along (X, Y, Z) (by default
+// (-1, -1, -2): from above, the x and y axes toward the viewer), fitted into
+// PIXELS (800) across: meshes filled in their colours and shaded by how
+// squarely they face the viewer, and polylines in their colours and widths,
+// nearer pieces over farther ones; then the texts.
+#include "ScriptVerbs.h"
+
+#include "Tessellation.h"
+#include "Text.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace zenmar {
+
+namespace {
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+  Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  double dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+  Vec cross(const Vec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  double length() const { return std::sqrt(dot(*this)); }
+  Vec unit() const {
+    const double l = length();
+    return l > 0 ? Vec{x / l, y / l, z / l} : *this;
+  }
+};
+
+// Host colours are 0x00BBGGRR.
+QColor colorOf(zmapi::COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+Vec pointAt(const std::vector<float>& points, int index) {
+  const std::size_t k = static_cast<std::size_t>(index) * 3;
+  return {points[k], points[k + 1], points[k + 2]};
+}
+
+bool validIndex(const std::vector<float>& points, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) * 3 + 2 < points.size();
+}
+
+// The view: screen axes and the depth along the view direction.
+struct View {
+  Vec along, right, up;
+  explicit View(Vec direction) : along(direction.unit()) {
+    const Vec z{0, 0, 1};
+    right = std::fabs(along.dot(z)) > 0.999 ? Vec{1, 0, 0} : along.cross(z).unit();
+    up = right.cross(along).unit();
+  }
+  QPointF plan(const Vec& p) const { return {p.dot(right), -p.dot(up)}; }
+  double depth(const Vec& p) const { return p.dot(along); }
+};
+
+struct Triangle {
+  std::array<QPointF, 3> corners;
+  double depth;
+  QColor color;
+};
+
+// One straight piece of a polyline, drawn among the triangles by its depth.
+struct Segment {
+  QPointF from, to;
+  double depth;
+  QColor color;
+  double width;
+};
+
+struct Label {
+  QPointF at;
+  QString text;
+  QColor color;
+};
+
+bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const Vec& direction, int pixels,
+                        const std::filesystem::path& file, std::wstring& why) {
+  const View view(direction);
+  std::vector<Triangle> triangles;
+  std::vector<Segment> segments;
+  std::vector<Label> labels;
+  // The extent of what is drawn (a rectangle of no size is left out by
+  // Qt's union, so the corners are kept apart).
+  double left = 0, right = 0, top = 0, bottom = 0;
+  bool any = false;
+  auto include = [&](const QPointF& p) {
+    left = any ? std::min(left, p.x()) : p.x();
+    right = any ? std::max(right, p.x()) : p.x();
+    top = any ? std::min(top, p.y()) : p.y();
+    bottom = any ? std::max(bottom, p.y()) : p.y();
+    any = true;
+  };
+  for (const zmapi::host::TessellationState* s : manager.objects()) {
+    if (!s->visible) continue;
+    const QColor base = s->hasColor ? colorOf(s->color) : QColor(0x90, 0x90, 0x90);
+    if (s->text) {
+      for (std::size_t i = 0; i < s->texts.size() && i * 3 + 2 < s->positions.size(); ++i) {
+        const QPointF at = view.plan({s->positions[i * 3], s->positions[i * 3 + 1], s->positions[i * 3 + 2]});
+        include(at);
+        labels.push_back({at, QString::fromStdString(zmapi::utf8(s->texts[i])),
+                          i < s->colors.size() ? colorOf(s->colors[i]) : base});
+      }
+      continue;
+    }
+    for (std::size_t t = 0; t + 2 < s->triangles.size(); t += 3) {
+      const int a = s->triangles[t], b = s->triangles[t + 1], c = s->triangles[t + 2];
+      if (!validIndex(s->points, a) || !validIndex(s->points, b) || !validIndex(s->points, c)) continue;
+      const Vec pa = pointAt(s->points, a), pb = pointAt(s->points, b), pc = pointAt(s->points, c);
+      const Vec normal = (pb - pa).cross(pc - pa).unit();
+      const double light = 0.45 + 0.55 * std::fabs(normal.dot(view.along));
+      const QColor shaded = QColor::fromRgbF(static_cast<float>(base.redF() * light),
+                                             static_cast<float>(base.greenF() * light),
+                                             static_cast<float>(base.blueF() * light));
+      Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
+                   (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0, shaded};
+      for (const QPointF& p : tri.corners) include(p);
+      triangles.push_back(tri);
+    }
+    // Polylines: a count, then that many point indices, loop after loop.
+    std::size_t loop = 0;
+    for (std::size_t k = 0; k < s->polygons.size(); ++loop) {
+      const std::size_t count = static_cast<std::size_t>(std::max(0, s->polygons[k]));
+      const QColor color = loop < s->colors.size() ? colorOf(s->colors[loop]) : base;
+      const double width = loop < s->widths.size() ? s->widths[loop] : (s->widths.empty() ? 1.0 : s->widths.front());
+      std::optional<Vec> last;
+      for (std::size_t i = 0; i < count && k + 1 + i < s->polygons.size(); ++i) {
+        const int index = s->polygons[k + 1 + i];
+        if (!validIndex(s->points, index)) continue;
+        const Vec p = pointAt(s->points, index);
+        include(view.plan(p));
+        if (last)
+          segments.push_back({view.plan(*last), view.plan(p), 0.5 * (view.depth(*last) + view.depth(p)), color, width});
+        last = p;
+      }
+      k += count + 1;
+    }
+  }
+  if (!any) {
+    why = L"the document shows no preview objects";
+    return false;
+  }
+
+  const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+  // The longer side of the picture gets `pixels`, the preview 90 % of it.
+  const double span = std::max({bounds.width(), bounds.height(), 1e-9});
+  const double scale = 0.9 * pixels / span;
+  const int width = std::max(16, static_cast<int>(std::ceil(bounds.width() * scale + 0.1 * pixels)));
+  const int height = std::max(16, static_cast<int>(std::ceil(bounds.height() * scale + 0.1 * pixels)));
+  const QPointF offset(0.5 * width - scale * bounds.center().x(), 0.5 * height - scale * bounds.center().y());
+  auto toImage = [&](const QPointF& p) { return QPointF(p.x() * scale, p.y() * scale) + offset; };
+
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // Farther pieces first (a larger depth lies farther along the view); a
+  // line is drawn a little nearer than the faces it runs on, so that it
+  // shows over them.
+  double nearest = 0, farthest = 0;
+  for (const Triangle& t : triangles) {
+    nearest = std::min(nearest, t.depth);
+    farthest = std::max(farthest, t.depth);
+  }
+  const double lift = 0.01 * (farthest - nearest) + 1e-9;
+  std::vector<std::pair<double, std::size_t>> order;  // depth, then triangles before segments
+  for (std::size_t i = 0; i < triangles.size(); ++i) order.emplace_back(triangles[i].depth, i);
+  for (std::size_t i = 0; i < segments.size(); ++i) order.emplace_back(segments[i].depth - lift, triangles.size() + i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, i] : order) {
+    if (i < triangles.size()) {
+      const Triangle& t = triangles[i];
+      QPolygonF polygon;
+      for (const QPointF& p : t.corners) polygon << toImage(p);
+      painter.setPen(QPen(t.color, 0.8));
+      painter.setBrush(t.color);
+      painter.drawPolygon(polygon);
+      continue;
+    }
+    const Segment& segment = segments[i - triangles.size()];
+    painter.setPen(QPen(segment.color, std::max(1.0, 0.5 * segment.width), Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(toImage(segment.from), toImage(segment.to));
+  }
+  // Texts need the application's fonts; without an application (a test
+  // program) the picture goes without them.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(10, pixels / 50));
+  if (QGuiApplication::instance()) painter.setFont(font);
+  for (const Label& label : labels) {
+    if (!QGuiApplication::instance()) break;
+    painter.setPen(label.color);
+    painter.drawText(toImage(label.at), label.text);
+  }
+  painter.end();
+  if (!image.save(QString::fromStdString(file.string()), "PNG")) {
+    why = L"the picture cannot be written to " + file.wstring();
+    return false;
+  }
+  return true;
+}
+
+bool renderPreview(Step& step) {
+  if (step.size() != 1 && step.size() != 4 && step.size() != 5)
+    return step.fail(L"render preview needs a file, and may take a view direction X Y Z and a size in pixels.");
+  Vec direction{-1, -1, -2};
+  int pixels = 800;
+  if (step.size() >= 4 && (!step.numberArg(1, direction.x) || !step.numberArg(2, direction.y) ||
+                           !step.numberArg(3, direction.z) || direction.length() == 0.0))
+    return step.fail(L"the view direction is three numbers, not all zero.");
+  if (step.size() == 5 && (!step.intArg(4, pixels) || pixels < 16 || pixels > 4096))
+    return step.fail(L"the size is a whole number of pixels from 16 to 4096.");
+  zmapi::host::Document* doc = step.session().activeDocument();
+  zmapi::host::TessellationManager* manager =
+      doc ? zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(doc)))
+          : nullptr;
+  if (!manager) return step.fail(L"no document is open.");
+  const std::filesystem::path file = step.output(step.arg(0));
+  std::wstring why;
+  if (!renderPreviewImage(*manager, direction, pixels, file, why)) return step.fail(why);
+  step.print(L"picture " + file.filename().wstring());
+  return true;
+}
+
+const bool added = addVerbs({
+    {L"render preview", L"render preview FILE [X Y Z [PIXELS]]", renderPreview},
+});
+
+}  // namespace
+
+}  // namespace zenmar
