@@ -1,65 +1,69 @@
-// The verbs that answer the host's message boxes and folder choosers ahead
-// of the step that opens them, stop the host's clock, and show the files a step wrote into
-// the work folder.
+// Script verbs that answer the host's own dialogs before a library opens
+// them: the material catalogue (a material chosen by name from the
+// catalogue in the host's data folder, or a cancel) and the angle tolerance
+// dialog.
 #include "ScriptVerbs.h"
 
-#include "Dialogs.h"
+#include "MaterialCatalog.h"
 #include "Text.h"
+#include "ZenmarAppl.h"
 
-#include <fstream>
-#include <map>
+#include <pugixml.hpp>
+
+#include <sstream>
 
 namespace zenmar {
 
 namespace {
 
-const std::map<std::wstring, zmapi::zmMessageButtonEnum>& replies() {
-  static const std::map<std::wstring, zmapi::zmMessageButtonEnum> buttons = {
-      {L"yes", zmapi::zmButtonYes}, {L"no", zmapi::zmButtonNo}, {L"ok", zmapi::zmButtonOk},
-      {L"cancel", zmapi::zmButtonCancel}};
-  return buttons;
+// The catalogue the host ships in its data folder.
+std::filesystem::path cataloguePath() {
+  return std::filesystem::path(ZenmarAppl::GetFullPathFromSystemPath(L"data/Materials.xml", zmapi::zmApplications));
 }
 
-bool reply(Step& step) {
-  auto it = step.size() == 1 ? replies().find(step.arg(0)) : replies().end();
-  if (it == replies().end()) return step.fail(L"reply takes yes, no, ok or cancel.");
-  zmapi::host::dialogs().queueMessage(it->second);
-  return true;
-}
-
-bool choose(Step& step) {
-  if (step.size() == 0) return step.fail(L"choose takes a folder in the work folder, . for the folder, or cancel.");
-  const std::wstring name = step.rest();
+// "catalogue NAME": the user's next choice in the catalogue is the material
+// of that name; "catalogue cancel" cancels it.
+bool catalogue(Step& step) {
+  const std::wstring name = step.rest(0);
+  if (name.empty()) return step.fail(L"catalogue needs the name of a material, or cancel");
   if (name == L"cancel") {
-    step.session().app().queueFileChoice(L"");
+    getTolmeraIntegrator()->queueChoice({});
+    step.print(L"the next catalogue choice is a cancel");
     return true;
   }
-  const std::filesystem::path chosen = name == L"." ? step.output(L"") : step.output(name);
-  step.session().app().queueFileChoice(zmapi::wide(chosen.lexically_normal().string()));
-  return true;
+  pugi::xml_document document;
+  const std::filesystem::path path = cataloguePath();
+  if (!document.load_file(path.c_str()))
+    return step.fail(L"the material catalogue " + path.wstring() + L" cannot be read");
+  const std::string wanted = zmapi::utf8(name);
+  for (pugi::xml_node material : document.document_element().children("material")) {
+    if (wanted != material.attribute("name").value()) continue;
+    std::ostringstream description;
+    material.print(description, "", pugi::format_raw);
+    getTolmeraIntegrator()->queueChoice({zmapi::wide(description.str())});
+    step.print(L"the next catalogue choice is " + name);
+    return true;
+  }
+  return step.fail(L"the material catalogue has no material named " + name);
 }
 
-bool clock(Step& step) {
-  if (step.size() != 1) return step.fail(L"clock takes a time as YYYY-MM-DDTHH:MM:SS.");
-  zmapi::host::dialogs().setClock(step.arg(0));
-  return true;
-}
-
-bool showFile(Step& step) {
-  if (step.size() == 0) return step.fail(L"show file needs a file name.");
-  const std::wstring name = step.rest();
-  std::ifstream in(step.output(name), std::ios::binary);
-  if (!in) return step.fail(L"There is no file " + name + L" in the work folder.");
-  step.print(L"file " + name + L":");
-  for (std::string line; std::getline(in, line);) step.print(L"  " + zmapi::wide(line));
+// "angle tolerance HIGH LOW" confirms the dialog with these tolerances;
+// "angle tolerance cancel" cancels it.
+bool angleTolerance(Step& step) {
+  if (step.size() == 1 && step.arg(0) == L"cancel") {
+    ZenmarAppl::queueAngleToleranceAnswer(false);
+    return true;
+  }
+  double high = 0.0, low = 0.0;
+  if (step.size() != 2 || !step.numberArg(0, high) || !step.numberArg(1, low) || high < 0.0 || low < 0.0)
+    return step.fail(L"angle tolerance needs two tolerances of 0 or more, or cancel");
+  ZenmarAppl::queueAngleToleranceAnswer(true, high, low);
   return true;
 }
 
 const bool added = addVerbs({
-    {L"reply", L"reply yes|no|ok|cancel", reply},
-    {L"choose", L"choose FOLDER|.|cancel", choose},
-    {L"clock", L"clock YYYY-MM-DDTHH:MM:SS", clock},
-    {L"show file", L"show file NAME", showFile},
+    {L"catalogue", L"catalogue NAME|cancel", catalogue},
+    {L"angle tolerance", L"angle tolerance HIGH LOW|cancel", angleTolerance},
 });
 
 }  // namespace
