@@ -35,7 +35,8 @@ protected:
     return names;
   }
   std::filesystem::path saved(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() / "torvela-random-undo" / name;
+    // One folder per part: the parts' tests may run at the same time.
+    auto path = std::filesystem::temp_directory_path() / "torvela-random-undo" / GetParam() / name;
     std::filesystem::create_directories(path.parent_path());
     EXPECT_TRUE(session.saveDocument(path));
     return path;
