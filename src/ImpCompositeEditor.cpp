@@ -525,7 +525,7 @@ void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEdi
     if (k != 0) {
       layup = createLayupEditor(appMng, L"");
       if (!layup) continue;
-      layup->ocm3D::RebuilderBaseImp::Assign(*target);
+      layup->Assign(*target);
       setDefaultObjectNamingTo(layup);
     }
     layup->assignFrom(source, {plies[k]}, appMng, saveRelations, false);

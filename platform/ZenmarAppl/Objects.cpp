@@ -157,6 +157,18 @@ IZenmarDocument3DPtr GetDocumentOf(const IModelObjectPtr& object) {
   return e && e->document() ? IZenmarDocument3DPtr(static_cast<IZenmarDocument3D*>(e->document())) : IZenmarDocument3DPtr();
 }
 
+IModelObjectPtr GetObjectStandingFor(const IPartPtr& part, const IModelObjectPtr& object) {
+  Entity* source = entity(object);
+  Entity* target = entity(part);
+  if (!source || !target) return {};
+  if (isSameObject(object->GetPart(), part)) return object;
+  host::Document* doc = target->document();
+  Entity* same = doc ? doc->find(source->id()) : nullptr;
+  if (!same || same->isDeleted() || same->GetName() != source->GetName()) return {};
+  if (!isSameObject(same->asModelObject()->GetPart(), part)) return {};
+  return IModelObjectPtr(same->asModelObject());
+}
+
 IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& guid) {
   return part ? part->FindUserFolder(guid) : IUserFolderPtr();
 }
@@ -280,6 +292,11 @@ bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) 
   std::optional<MbCartPoint3D> at = p ? positionOf(*p) : std::nullopt;
   if (!at || !c || !c->geometry().shell) return false;
   return isPointOnSurface(c->geometry().shell.get(), *at, kOnTolerance);
+}
+
+std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle) {
+  Entity* entity = host::resolve(handle);
+  return entity ? positionOf(*entity) : std::nullopt;
 }
 
 SwitchFlagCurrentLSKHelper::SwitchFlagCurrentLSKHelper(const IZenmarDocument3DPtr&) {

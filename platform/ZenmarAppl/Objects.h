@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The host's helper functions over objects: internal handles, names and
 // ids, folders and features, creation of entities and user objects, shape
 // queries on host objects, properties.
@@ -39,6 +40,11 @@ ZM_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefi
 
 // Folders, features, entities.
 ZM_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
+// The object of `part` that stands for `object`: the object itself when it
+// is the part's, else the part's object of the same identity (the same id
+// and name, as in a copy of the object's document); empty when the part
+// has none (the reference is missing there).
+ZM_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part, const zmapi::IModelObjectPtr& object);
 // The part's folder of an application (by its GUID); empty when the part has none.
 ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
@@ -112,6 +118,10 @@ ZM_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
 // The point of a handle (the origin of a coordinate system) lies on the
 // faces of the carrier's handle.
 ZM_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
+// The position of the object a handle names (a point, a vertex, the origin
+// of a coordinate system); none for anything else or a handle without a
+// live object.
+ZM_EXPORT std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle);
 
 // A scope in which new objects are made in the part's own coordinate
 // system rather than the current one.

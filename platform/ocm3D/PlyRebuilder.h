@@ -14,6 +14,8 @@
 
 namespace ocm3D {
 
+struct DartData;
+
 class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
@@ -110,6 +112,11 @@ public:
   // The region of the last successful rebuild on the layup's surface (the
   // faces it covers, in their parameters); empty before one.
   const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  // The curve of a dart of the ply's layup within the ply: from its point on
+  // the border to its point on the surface (two points), along its
+  // trajectory, or (section) across the border into the ply as far as the
+  // ply reaches. False without such a dart or without the points it needs.
+  bool getDartData(std::uint32_t dartId, DartData& data) const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 

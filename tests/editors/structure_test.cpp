@@ -422,3 +422,114 @@ TEST_F(StructureTest, ChangingTheParentMovesTheActiveElementOrChangesNothing) {
   EXPECT_EQ(run.editor->getActiveLayup(), 1);
   EXPECT_EQ(run.editor->getElementCount(1), 2u);
 }
+
+// ---------------------------------------------------------------- plies of another part
+
+namespace {
+
+class RelatedPliesTest : public StructureTest {
+protected:
+  static IZenmarDocument3DPtr as3D(host::Document* doc) {
+    return IZenmarDocument3DPtr(SmartPtr<host::Document>(doc));
+  }
+  // The source part: a layup "Source" of two plies, the first cut by Cut A;
+  // then a copy of its document is opened beside it and is the active one,
+  // with a technological layup whose parent is the copy's "Source".
+  void SetUp() override {
+    StructureTest::SetUp();
+    makeLayup(L"Source", 2, 30.0);
+    {
+      Run run = load();
+      auto ply = run.editor->getPlyEditor({0, 0});
+      ply->setCuts({IZenmarAPIObjectPtr(cutA), IZenmarAPIObjectPtr(cutB)});
+      run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), {ply}, {});
+    }
+    source = document;
+    auto path = std::filesystem::temp_directory_path() /
+                ("torvela-related-" + std::to_string(::getpid()) + ".hpx");
+    ASSERT_TRUE(session.saveDocument(path));
+    target = session.openDocument(path);
+    ASSERT_TRUE(target && target != source);
+    document = target;
+    part = target->GetWorkPart();
+    // Cut B is not in the target part: a reference to it goes missing there.
+    ZenmarAppl::deleteObjects(as3D(target), {findObject(L"Cut B")}, true);
+    Run run = load();
+    auto layup = run.editor->createLayupEditor(run.manager, L"");
+    layup->setObj(findObject(L"Skin"));
+    layup->setTechnological(true);
+    layup->setParent(run.editor->getLayupByName(L"Source"));
+    run.editor->setDefaultObjectNamingTo(layup);
+    run.editor->createOrEdit(std::nullopt, layup, {}, run.manager->getCompositeFolder());
+  }
+  Run sourceRun() {
+    Run run = modelbuilder::load(as3D(source));
+    run.editor->setActiveLayup(0);
+    return run;
+  }
+
+  host::Document* source = nullptr;
+  host::Document* target = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RelatedPliesTest, PliesTakenFromAnotherPartRestoreTheirReferencesInTheTarget) {
+  {
+    Run run = load();
+    run.editor->setActiveLayup(1);
+    run.editor->assignActiveLayupFrom(sourceRun().editor, {0, 1}, run.manager, false, true, false);
+  }
+  Run run = load();
+  ASSERT_EQ(run.editor->getElementCount(1), 2u);
+  auto first = run.editor->getPlyEditor({1, 0});
+  EXPECT_TRUE(first->isRelated());
+  EXPECT_EQ(first->getDesignation(), run.editor->getSettings().m_PrefixPlyByRef + L"P001");
+  EXPECT_TRUE(isSameObject(first->getSourcePly().first, run.editor->getPlyEditor({0, 0})->getModelObject()))
+      << "the source ply as the target document holds it";
+  EXPECT_TRUE(isSameObject(first->getStartPoint().first, findObject(L"Start")));
+  std::vector<IZenmarAPIObjectPtr> cuts;
+  first->getCuts(cuts);
+  ASSERT_EQ(cuts.size(), 1u) << "Cut B is missing in the target and drops out";
+  EXPECT_TRUE(isSameObject(IModelObjectPtr(cuts[0]), findObject(L"Cut A")));
+  EXPECT_EQ(run.editor->getPlyEditor({1, 1})->getAngle(), 75.0);
+}
+
+TEST_F(RelatedPliesTest, GroupingPutsTheFirstPlyIntoTheActiveLayupAndEachOtherIntoANewOne) {
+  Run run = load();
+  run.editor->setActiveLayup(1);
+  run.editor->assignActiveLayupFrom(sourceRun().editor, {0, 1}, run.manager, true, true, true);
+  Run after = load();
+  ASSERT_EQ(after.editor->getLayupCount(), 3u);
+  EXPECT_EQ(after.editor->getPlyEditor({1, 0})->getAngle(), 30.0) << "source ply 0 into the active layup";
+  EXPECT_EQ(after.editor->getPlyEditor({2, 0})->getAngle(), 75.0) << "source ply 1 into a new layup";
+  EXPECT_TRUE(after.editor->getLayupEditor(2u)->isTechnologicalLayup());
+}
+
+TEST_F(RelatedPliesTest, RelatedPliesFollowTheirSourceInOneUndoStep) {
+  {
+    Run run = load();
+    run.editor->setActiveLayup(1);
+    run.editor->assignActiveLayupFrom(sourceRun().editor, {0, 1}, run.manager, false, true, false);
+    // The source ply changes in the part the layup was taken from.
+    auto sourcePly = run.editor->getPlyEditor({0, 1});
+    sourcePly->setAngle(-45.0, ocm3D::typeUserAngle);
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), {sourcePly}, {});
+  }
+  std::vector<EditObject> plies = {item(EditObjType::ply, 1, 0), item(EditObjType::ply, 1, 1)};
+  expectOneUndoStep([&] {
+    Run run = load();
+    run.editor->updatePliesByRelated(run.manager, plies);
+  });
+  Run run = load();
+  run.editor->updatePliesByRelated(run.manager, plies);
+  Run after = load();
+  ASSERT_EQ(after.editor->getElementCount(1), 2u) << "updated, not created";
+  EXPECT_EQ(after.editor->getPlyEditor({1, 1})->getAngle(), -45.0);
+  EXPECT_TRUE(after.editor->getPlyEditor({1, 1})->isRelated());
+
+  // A layup not taken from another part changes nothing but the active layup.
+  std::string before = saved();
+  load().editor->updatePliesByRelated(run.manager, {item(EditObjType::ply, 0, 0)});
+  EXPECT_EQ(saved(), before);
+}
