@@ -100,6 +100,9 @@ public:
   void clearDrapeShellResult() override;
   // The net of the last drape analysis; null before one or after a clear.
   std::shared_ptr<const DrapeNet> getDrapeNet() const { return m_drapeNet; }
+  // That net as the fibre editors keep it: its fibres, its shear map and
+  // the ply's colour; null without a net.
+  std::shared_ptr<RebuiltFiberModel> getNetFiberModel() const;
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
