@@ -69,7 +69,8 @@ bool CompositeProcessBase::init() {
 
 bool CompositeProcessBase::init(const std::wstring& xmlContext) {
   if (getAppMng()) {
-    Undo3DHelperPtr next = std::make_unique<Undo3DHelper>(getAppMng()->getDocument(), true);
+    Undo3DHelperPtr next = m_adoptedUndo ? std::move(m_adoptedUndo)
+                                         : std::make_unique<Undo3DHelper>(getAppMng()->getDocument(), true);
     std::swap(m_undoHlp, next);
     next.reset();
     m_xmlContext = xmlContext;
@@ -307,8 +308,9 @@ void CompositeProcessBase::initManipulator(bool visibleAxisX, bool visibleAxisY,
 void CompositeProcessBase::createPhantom() {
   destroyPhantom();
   auto manager = getCompositeAppMng();
-  if (!m_editor || !manager || !manager->getDocument()) return;
-  auto result = m_editor->getEditor<ocm3D::IRebuilderResult>();
+  ocm3D::EditorKeeperPtr work = getWorkEditor();
+  if (!work || !manager || !manager->getDocument()) return;
+  auto result = work->getEditor<ocm3D::IRebuilderResult>();
   if (!result) return;
   result->setNeedRebuiltModels(m_needRebuiltModels);
   m_visualData = PhantomController::createPhantom(result, manager);
