@@ -41,6 +41,7 @@ CommandStorage::CommandStorage() {
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
+  emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
 }
