@@ -61,8 +61,8 @@ bool BuildCurveByGridProcess::initObj() {
 }
 
 bool BuildCurveByGridProcess::runProcess() {
-  if (!getProcessTool().isInit() && !getAPIProcess()) return false;
-  createControls();
+  // The host makes its process and then has the panel built (createControls).
+  if (!getDocument()) return false;
   return vzx22::ProcessBase::runProcess();
 }
 

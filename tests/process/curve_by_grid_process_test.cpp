@@ -112,7 +112,9 @@ TEST_F(CurveByGridProcessTest, APickedNetFibreLeadsTheShiftedFibresAndIsLeftOutO
   const double x0 = chosen->offset;
   std::vector<MbCartPoint3D> points;
   chosen->curve->GetVertices(points);
-  const MbCartPoint3D at = points[points.size() / 2];
+  // Halfway between two nodes, away from the weft fibres that cross it there.
+  const std::size_t k = points.size() / 2;
+  const MbCartPoint3D at = points[k] + (points[k + 1] - points[k]) * 0.5;
   zmapi::CursorRay ray{false, at + MbVector3D(0, 0, 50), {0, 0, -1}, {0, 0, 1}, 0.1};
   ASSERT_TRUE(zmapi::host::processHost()->mouseDown(ray, {}));
   ASSERT_EQ(fibres().getSelectedNetFibers().size(), 1u);
@@ -159,6 +161,9 @@ TEST_F(CurveByGridProcessTest, EnterMakesOneNamedCurvePerFinalFibreAndRestartsEs
     }
     EXPECT_EQ(requestedIds(), r.requested);
     if (zmapi::host::processHost()) zmapi::host::processHost()->endAll();
-    if (r.enter) session.undo(), EXPECT_TRUE(fiberLines().empty()) << "the curves are one undo step";
+    if (r.enter) {
+      session.undo();
+      EXPECT_TRUE(fiberLines().empty()) << "the curves are one undo step";
+    }
   }
 }
