@@ -167,3 +167,26 @@ TEST_F(CurveByGridProcessTest, EnterMakesOneNamedCurvePerFinalFibreAndRestartsEs
     }
   }
 }
+
+TEST(NetByGridEditor, EdgePositionsAcrossTheFlatPlyAndNoneWithoutItsBounds) {
+  vcm3D::ImpNetByGridEditor fibres;
+  fibres.setSplitPositionType(ocm3D::rightSide);
+  fibres.setSplitOffset(10);
+  MbRect flat;
+  flat.Include(MbCartPoint(0, 0));
+  flat.Include(MbCartPoint(300, 200));
+  struct Row {
+    bool sign, symmetry, second;
+    std::vector<double> positions;
+  };
+  for (const Row& r : {Row{true, false, false, {190}}, Row{false, false, false, {10}}, Row{true, true, false, {190, 10}},
+                       Row{false, true, false, {10, 190}}, Row{true, false, true, {190, 25}},
+                       Row{false, false, true, {10, 175}}, Row{true, true, true, {190, 10}}}) {
+    fibres.setSplitSign(r.sign);
+    fibres.m_useSymmetry = r.symmetry;
+    fibres.m_useSecondShift = r.second;
+    fibres.m_secondShift = 25;
+    EXPECT_EQ(fibres.edgePositions(flat), r.positions) << r.sign << r.symmetry << r.second;
+    EXPECT_TRUE(fibres.edgePositions(MbRect()).empty()) << "a ply that could not be laid flat has no edges";
+  }
+}
