@@ -3,6 +3,11 @@
 #include "ScriptPlayer.h"
 #include "ScriptVerbs.h"
 
+#include "Host.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 #include <QTimer>
 
 #include "CompositeModel.h"
@@ -193,6 +198,27 @@ bool showStorage(Step& step) {
   return shown || name.empty() || step.fail(L"the document stores no text named \"" + name + L"\"");
 }
 
+// The part's plain curves (those outside the composite folder): name,
+// number of points and length.
+bool showCurves(Step& step) {
+  zmapi::host::Document* doc = step.session().activeDocument();
+  if (!doc) return step.fail(L"there is no active document");
+  zmapi::IPartPtr part = doc->GetWorkPart();
+  if (!part) return step.fail(L"the document has no part");
+  for (const zmapi::IModelObjectPtr& object : part->GetObjects()) {
+    zmapi::host::Entity* e = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
+    SPtr<MbCurve3D> curve = e ? e->geometry().curve : nullptr;
+    if (!curve) continue;
+    std::vector<MbCartPoint3D> points;
+    curve->GetVertices(points);
+    if (points.empty()) continue;
+    step.out() << fmt::format(L"  curve \"{}\": {} points, {:.1f} mm from ({:.1f}, {:.1f}, {:.1f}) to ({:.1f}, {:.1f}, {:.1f})\n",
+                              object->GetName(), points.size(), curve->Length(), points.front().x, points.front().y,
+                              points.front().z, points.back().x, points.back().y, points.back().z);
+  }
+  return true;
+}
+
 const bool added = addVerbs({
     {L"version", L"version MAJOR.MINOR", version},
     {L"new", L"new [part|assembly|drawing|fragment] [NAME]", newDocument},
@@ -206,6 +232,7 @@ const bool added = addVerbs({
     {L"menu", L"menu", menu},
     {L"make", L"make KIND NAME", make},
     {L"show tree", L"show tree", showTree},
+    {L"show curves", L"show curves", showCurves},
     {L"show record", L"show record NAME", showRecord},
     {L"show storage", L"show storage [NAME]", showStorage},
 });
