@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <filesystem>
+
 namespace vcm3D {
 
 namespace {
@@ -68,7 +70,9 @@ std::uint32_t lookup2(const std::vector<std::uint8_t>& k, std::uint32_t initval)
 void bindToLibrary(const IModelObjectPtr& object, const std::wstring& guid, long libraryObjectId, long icon) {
   zmapi::SmartPtr<zmapi::IUserParameters> params(object);
   if (!params) return;
-  params->SetLibraryPath(getLibraryPath());
+  // The module's own file name: the host finds it in its applications
+  // folder, and the document names no folder of this machine.
+  params->SetLibraryPath(std::filesystem::path(getLibraryPath()).filename().wstring());
   params->SetTypeGuid(guid);
   params->SetLibraryName(LibraryName());
   params->SetLibraryObjectId(static_cast<int>(libraryObjectId));
@@ -113,6 +117,30 @@ IModelObjectPtr objectOf(const WrapSomething& handle) {
 
 std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle) {
   return {objectOf(handle), WrapperUtil::IsObjectMissing(handle)};
+}
+
+IZenmarAPIObjectPtr cuttingObjectOf(const IZenmarAPIObjectPtr& ent) {
+  IModelObjectPtr curve = ZenmarAppl::GetCurve(IModelObjectPtr(ent), true, 0.01);
+  IZenmarAPIObjectPtr candidate = curve ? IZenmarAPIObjectPtr(curve) : ent;
+  if (!handleOf(api(candidate)).isDefined()) return {};
+  return candidate;
+}
+
+WrapSomethings cuttingHandlesOf(const std::vector<IZenmarAPIObjectPtr>& parts) {
+  WrapSomethings handles;
+  for (const IZenmarAPIObjectPtr& part : parts)
+    if (IZenmarAPIObjectPtr cut = cuttingObjectOf(part)) handles.push_back(handleOf(api(cut)));
+  return handles;
+}
+
+std::vector<bool> cutObjectsWithMissing(const WrapSomethings& handles, std::vector<IZenmarAPIObjectPtr>& parts) {
+  std::vector<bool> missing;
+  for (const WrapSomething& handle : handles) {
+    IModelObjectPtr object = objectOf(handle);
+    parts.push_back(IZenmarAPIObjectPtr(object ? object : ZenmarAppl::filterPartBody(IModelObjectPtr())));
+    missing.push_back(WrapperUtil::IsObjectMissing(handle));
+  }
+  return missing;
 }
 
 // ---------------------------------------------------------------- BaseVisualEditor

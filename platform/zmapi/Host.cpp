@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cwctype>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -53,6 +54,17 @@ bool Entity::supports(Iid iid) const {
 
 Entity* Entity::owner() const {
   return m_doc ? m_doc->find(m_owner) : nullptr;
+}
+
+std::wstring Entity::GetLibraryPath() const {
+  std::filesystem::path stored(m_libraryPath);
+  if (stored.empty() || stored.is_absolute()) return m_libraryPath;
+  // A relative path that climbs out of the folder names no library of it.
+  std::filesystem::path inside = stored.lexically_normal();
+  if (inside.empty() || *inside.begin() == "..") return {};
+  Application* app = m_doc ? m_doc->application() : Application::current();
+  if (!app || app->applicationsFolder().empty()) return m_libraryPath;
+  return (std::filesystem::path(app->applicationsFolder()) / inside).wstring();
 }
 
 void Entity::SetName(const std::wstring& name) {

@@ -95,7 +95,11 @@ public:
   void SetLibraryObjectId(int id) override { m_libraryObjectId = id; }
   std::wstring GetTypeGuid() const override { return m_typeGuid; }
   void SetTypeGuid(const std::wstring& guid) override;
-  std::wstring GetLibraryPath() const override { return m_libraryPath; }
+  // The library's file: a stored file name or relative path is found in the
+  // host's applications folder, so a document carries no machine's folders.
+  std::wstring GetLibraryPath() const override;
+  // As stored in the document.
+  const std::wstring& storedLibraryPath() const { return m_libraryPath; }
   void SetLibraryPath(const std::wstring& path) override { m_libraryPath = path; }
   std::wstring GetLibraryName() const override { return m_libraryName; }
   void SetLibraryName(const std::wstring& name) override { m_libraryName = name; }
@@ -244,6 +248,7 @@ public:
   // Deletes objects (with what they hold); their handles then report missing.
   void remove(unsigned id);
   UserDataStorage& storage() { return *m_storage; }
+  Application* application() const { return m_app; }
   // The object the user is editing in the host's model tree, or 0.
   void setEditMacroObject(unsigned id) { m_editMacroObject = id; }
   Entity* editMacroObject() const { return find(m_editMacroObject); }

@@ -1,10 +1,15 @@
 // The real libTorvela.so loaded and driven through its entry points, as the
 // host does.
 #include "HostSession.h"
+#include "ScriptPlayer.h"
+#include "Text.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
 
 using namespace zmapi;
 
@@ -195,4 +200,22 @@ TEST_F(EntryPointsTest, DocumentsOpenedLaterGetWatchersByTheirKind) {
     EXPECT_EQ(watchersOf(L"Torvela").size(), before + r.watchers);
     session.closeDocument();
   }
+}
+
+TEST_F(EntryPointsTest, ALayupNamesTheModuleByItsFileNameAndTheHostFindsIt) {
+  ASSERT_TRUE(load());
+  std::wostringstream out;
+  zenmar::ScriptPlayer player(session, out, std::filesystem::temp_directory_path());
+  for (const std::wstring& step :
+       {L"open " + (std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx").wstring(), std::wstring(L"run 2"),
+        std::wstring(L"pick Skin"), std::wstring(L"pick Panel outline"), std::wstring(L"set 10010 Root layup"),
+        std::wstring(L"enter"), std::wstring(L"esc")})
+    ASSERT_TRUE(player.step(step)) << zmapi::utf8(player.failure());
+  host::Entity* layup = nullptr;
+  for (host::Entity* e : session.activeDocument()->entities())
+    if (e->GetName() == L"L001 Root layup") layup = e;
+  ASSERT_NE(layup, nullptr);
+  EXPECT_EQ(layup->storedLibraryPath(), L"libTorvela.so") << "no folder of this machine in the document";
+  EXPECT_EQ(std::filesystem::path(layup->GetLibraryPath()), zenmar::Session::defaultModulePath());
+  EXPECT_TRUE(std::filesystem::exists(layup->GetLibraryPath()));
 }

@@ -196,6 +196,25 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   EXPECT_EQ(objects[1]->GetType(), o3d_polyline);
 }
 
+TEST_F(HostTest, AStoredLibraryNameIsFoundInTheApplicationsFolder) {
+  app->setApplicationsFolder(L"/opt/zenmar/apps");
+  IModelObjectPtr layup = part->NewEntity(o3d_UserDesignationCompObj);
+  SmartPtr<IUserParameters> params(layup);
+  struct Row {
+    const wchar_t* stored;
+    const wchar_t* found;
+  };
+  for (const Row& r : {Row{L"libTorvela.so", L"/opt/zenmar/apps/libTorvela.so"},
+                       Row{L"Torvela/./libTorvela.so", L"/opt/zenmar/apps/Torvela/libTorvela.so"},
+                       Row{L"/usr/lib/zenmar/libTorvela.so", L"/usr/lib/zenmar/libTorvela.so"},
+                       Row{L"../../etc/libX.so", L""}, Row{L"Torvela/../../libX.so", L""}, Row{L"", L""}}) {
+    SCOPED_TRACE(zmapi::utf8(r.stored));
+    params->SetLibraryPath(r.stored);
+    EXPECT_EQ(params->GetLibraryPath(), r.found);
+    EXPECT_EQ(host::entityOf(SmartPtr<IAPIObject>(layup))->storedLibraryPath(), r.stored) << "stored as given";
+  }
+}
+
 TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
   struct Row {
     const char* name;

@@ -1,0 +1,64 @@
+// The module's commands on any text as the context the host runs them with
+// (the first byte chooses the command), on the example wing panel. Nothing
+// may crash; whatever the command starts is ended with Esc, and the
+// document is put back for the next run.
+#include "Commands.h"
+#include "HostSession.h"
+#include "LibFunctions.h"
+#include "Text.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+struct World {
+  zenmar::Session session;
+  zmapi::host::Document* document = nullptr;
+  std::string original;
+
+  World() {
+    InitLibrary(&session.app());
+    document = session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx");
+    if (!document) std::abort();
+    original = document->snapshot();
+  }
+  ~World() { UnloadZenmarLibrary(); }
+};
+
+constexpr unsigned kCommands[] = {2, 3, 4, 11, 992, 998, 999, 25};
+
+// The application and the host live for every run; libFuzzer ends the
+// process without letting them go, a replay lets them go in order.
+QApplication* application = nullptr;
+World* world = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  application = new QApplication(*argc, *argv);
+  return 0;
+}
+
+extern "C" void TorvelaFuzzerTearDown() {
+  delete world;
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete application;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!world) world = new World;
+  if (size == 0) return 0;
+  world->session.journal().clear();
+  unsigned id = kCommands[data[0] % std::size(kCommands)];
+  Command::runCommand(id, zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
+  if (zmapi::host::ProcessHost* processes = world->session.processes()) processes->endAll();
+  QApplication::closeAllWindows();
+  QApplication::processEvents();
+  if (!world->document->restore(world->original)) std::abort();
+  return 0;
+}
