@@ -68,6 +68,14 @@
 //   navigator esc|enter     the key on the dialog
 //   navigator screenshot FILE  saves a PNG of the dialog into the work folder
 //
+// Answers to the host's dialogs, given ahead of the step that opens them:
+//   reply yes|no|ok|cancel  the button pressed in the next message box (an
+//                           unanswered box takes its first button)
+//   choose FOLDER|.|cancel  the next folder chooser's choice: a folder of the
+//                           work folder, the work folder itself, or none (an
+//                           unanswered chooser is cancelled)
+//   clock TIME              stops the host's clock at YYYY-MM-DDTHH:MM:SS
+//   show file NAME          prints a file of the work folder
 // The settings dialog, which command 16 opens modally (a command that opens
 // a modal dialog plays the steps after its "run" inside the dialog, until
 // the dialog closes; a script that ends with it open fails):
