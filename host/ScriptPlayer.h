@@ -14,8 +14,13 @@
 //   menu                    prints the module's menu
 //   show storage [NAME]     prints the active document's stored texts
 //   show tree               prints the active document's folders and objects,
-//                           with the element objects of each folder object
+//                           with the element objects of each folder object,
+//                           the kind of each object's record (layup, ply,
+//                           core, zone, ...) and each layup's darts and regions
 //   show record NAME        prints the stored record of the object named NAME
+//   analyse point NAME      prints, at the point named NAME, each layup's
+//                           elements there and their summed thickness, and
+//                           the plies by material and angle
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
