@@ -24,6 +24,9 @@
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
+//   activate NAME           makes another open document (by its name) the
+//                           active one
+//   draw table|line         draws a table or a line into the active drawing
 //
 // The user's side of the process running on the active document:
 //   pick NAME               picks the object named NAME (the rest of the line)

@@ -97,14 +97,6 @@ bool isElementObject(const ImpVisualCompEditor& layup, std::uint32_t index, cons
   return element && zmapi::isSameObject(element->getModelObject(), object);
 }
 
-// The index of the layup's element whose host object is `object`; none
-// (an index past the list) when no element has it.
-std::uint32_t elementIndexOf(const ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object) {
-  for (std::uint32_t i = 0; i < layup.getRebuilderCount(); ++i)
-    if (isElementObject(layup, i, object)) return i;
-  return static_cast<std::uint32_t>(layup.getRebuilderCount());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- common part
@@ -255,10 +247,9 @@ void BaseElementProperties::init() {
   if (!layup) return;
   layup->init(std::nullopt);
   layup->setActivePlyByObj(object);
-  // The lookup by name sees the element's own name, not the object's name
-  // with its designation: the element is then found by its object.
+  // An object that is no element of the layup leaves the page without an editor.
   if (!isElementObject(*layup, layup->getActiveElement(), object))
-    layup->setActiveElement(elementIndexOf(*layup, object));
+    layup->setActiveElement(static_cast<std::uint32_t>(layup->getRebuilderCount()));
   if (layup->getActiveElement() < layup->getRebuilderCount())
     m_workEditor = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(layup->getActiveElement());
 }

@@ -128,7 +128,14 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyByName(cons
 
 std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyByObj(IModelObjectPtr obj) {
   if (!obj) return {};
-  return setActivePlyByName(obj->GetName());
+  // By the host object's identity: its name carries the designation too.
+  for (std::uint32_t i = 0; i < m_elements.size(); ++i) {
+    auto visual = visualAt(i);
+    if (!visual || !zmapi::isSameObject(visual->getModelObject(), obj)) continue;
+    setActiveElement(i);
+    break;
+  }
+  return ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_activeElement);
 }
 
 bool ImpVisualCompEditor::detachElementEditor(std::shared_ptr<ocm3D::RebuilderBaseImp> editor) {

@@ -58,6 +58,7 @@ public:
   std::shared_ptr<T> getElementEditor(const std::wstring& id) const;
   std::vector<std::wstring> getElementModelIds() const;
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyByName(const std::wstring& name);
+  // Makes the element whose host object is `obj` the active one.
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyByObj(IModelObjectPtr obj);
   bool detachElementEditor(std::shared_ptr<ocm3D::RebuilderBaseImp> editor);
 

@@ -148,6 +148,13 @@ TEST_F(StructureTest, NavigatorLookupsAnswerEmptyOutOfRange) {
   EXPECT_FALSE(run.editor->getCoreEditor({0, 1})) << "a ply is no core";
   EXPECT_TRUE(isSameObject(run.editor->getLayupByName(L"Skin"), layup->getModelObject()));
   EXPECT_FALSE(run.editor->getLayupByName(L"Nothing"));
+
+  // A written ply is found by its host object ("P002 Ply 2"), not by its name.
+  IModelObjectPtr second = run.editor->getPlyEditor({0, 1})->getModelObject();
+  EXPECT_EQ(layup->setActivePlyByObj(second), run.editor->getPlyEditor({0, 1}));
+  EXPECT_EQ(layup->getActiveElement(), 1u);
+  layup->setActivePlyByObj(skin);
+  EXPECT_EQ(layup->getActiveElement(), 1u) << "an object that is no element changes nothing";
 }
 
 // ---------------------------------------------------------------- removal
