@@ -6,11 +6,8 @@
 #include "ImpCompositeEditor.h"
 #include "ProcessCommands.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
-namespace {
-constexpr int IDS_NO_LAYUP_PLY_ERROR = 10237;
-constexpr int IDS_NO_DOCUMENT_ERROR = 10422;
-}  // namespace
 
 // ---------------------------------------------------------------- table
 

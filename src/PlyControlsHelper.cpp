@@ -9,20 +9,12 @@
 #include "AngleNames.h"
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_PLY_SELECTION_POINT_GROUP = 10083;
-constexpr int IDG_PLY_ORIENTATION = 10093;
-constexpr int IDG_PLY_BORDER_EDIT = 10097;
-constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
-constexpr int IDS_PLY_MATERIAL_TEXT = 10151;
-constexpr int IDS_PLY_MATERIAL_CHECK_COMMON = 10155;
-constexpr int IDS_PLY_MATERIAL_CHECK_MANUAL = 10156;
-constexpr int IDS_UNDEFINED_MATERIAL = 10003;
-constexpr int IDS_MATERIAL_BTNS_TIPS = 10149;
 constexpr int kCreateContourIcon = 57778;
 constexpr int kLayupMaterialIcon = 57347;
 constexpr int kOwnMaterialIcon = 57359;

@@ -13,6 +13,7 @@
 #include "HotPoint.h"
 #include "ProcessTool.h"
 #include "ProcessTypes.h"
+#include "res/ResourceIds.h"
 
 #include <functional>
 #include <memory>
@@ -25,22 +26,6 @@ class ImpVisualPlyEditor;
 
 class PlyControlsHelper {
 public:
-  static constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-  static constexpr int IDS_UV_PARAM = 10720;
-  static constexpr int IDC_SELECTION_POINT_EDIT = 10045;
-  static constexpr int IDB_CREATE_POINT = 10098;
-  static constexpr int IDC_PLY_ANGLE_EDIT = 10094;
-  static constexpr int IDC_CUTOBJS_LIST = 10041;
-  static constexpr int IDB_CREATE_CONTOUR = 10076;
-  static constexpr int IDT_COMPOSITE_PROPERTIES_TAB = 10150;
-  static constexpr int IDC_PLY_MATERIAL_CHECK = 10152;
-  static constexpr int IDC_PLY_MATERIAL_EDIT = 10168;
-  static constexpr int IDB_MATERIAL_BTN = 10002;
-  static constexpr int IDT_PLY_DISPLAY_PROP_TAB = 10423;
-  static constexpr int IDC_SHOW_DISPLAY_PROP_CHECK = 10424;
-  static constexpr int IDC_PLY_COLOR_PROP = 10427;
-  static constexpr int IDC_PLY_CURVE_STYLE_LIST = 10430;
-
   using Editors = std::vector<std::shared_ptr<ImpVisualPlyEditor>>;
   // Whether the process is in a pick state: marks the field that takes picks.
   using StateCheck = std::function<bool(CompositeProcessState)>;

@@ -6,6 +6,7 @@
 #include "DrapeVisualProcess.h"
 #include "LayupVisualProcess.h"
 #include "PlyVisualProcess.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
@@ -13,7 +14,6 @@ namespace vcm3D {
 // first one is made, so the command needs none to pass.
 class LayupCreateExecuteCommand : public ProcessExecuteCommand<LayupVisualProcess> {
 public:
-  static constexpr int IDB_CREATE_COMPOSITE_LAYUP = 10074;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CREATE_COMPOSITE_LAYUP; }
   bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
@@ -30,7 +30,6 @@ public:
 // hold plies, or nothing yet, take part.
 class PlyCreateExecuteCommand : public ProcessExecuteCommand<PlyVisualProcess> {
 public:
-  static constexpr int IDB_CREATE_COMPOSITE_PLY = 10075;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CREATE_COMPOSITE_PLY; }
   LayupFilterType getLayupFilter() override { return filterGetForPlyLayups; }
@@ -46,7 +45,6 @@ public:
 // hold cores, or nothing yet, take part.
 class CoreCreateExecuteCommand : public ProcessExecuteCommand<CoreVisualProcess> {
 public:
-  static constexpr int IDB_CORE_PROCESS_CAPTION = 10437;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CORE_PROCESS_CAPTION; }
   LayupFilterType getLayupFilter() override { return filterGetForCoreLayups; }

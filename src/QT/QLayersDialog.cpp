@@ -6,6 +6,7 @@
 #include "IconUtil/FontDatabase.h"
 #include "QT/QtStrings.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,13 +29,6 @@
 namespace {
 
 constexpr int kHelpTopic = 4;
-constexpr int IDS_STRUCTURE_TREE_COLUMN = 10375;
-constexpr int IDS_INFO_LABEL_BASE = 10911;
-constexpr int IDS_INFO_LABEL_LAYUP = 10912;
-constexpr int IDS_INFO_LABEL_PLY = 10913;
-constexpr int IDS_INFO_LABEL_CORE = 10914;
-constexpr int IDS_INFO_LABEL_DART = 10915;
-constexpr int IDS_INFO_LABEL_ZONE = 11062;
 
 const char* const kIconButtonSheet =
     "\n    QPushButton{border:none;background-color:#f2f2f2;}\n    QPushButton:hover{ "
