@@ -8,7 +8,6 @@
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
-
 // ---------------------------------------------------------------- table
 
 std::shared_ptr<Command> Command::getCommand(unsigned iCmdIdx) {

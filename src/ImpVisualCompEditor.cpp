@@ -6,6 +6,7 @@
 #include "ImpVisualDartEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "Objects.h"
 #include "UndoStep.h"
 #include "controller.h"
@@ -75,7 +76,6 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
     bool kept = !filter || std::find(filter->begin(), filter->end(), position) != filter->end();
     ++position;
     if (!kept) continue;
-    // Zones are loaded by their own editors.
     std::shared_ptr<BaseVisualSingleEditor> element;
     if (kind == ocm3D::SingleModelType::Ply) {
       auto ply = std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings);
@@ -85,6 +85,10 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
       auto core = std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings);
       m_elements.push_back(core);
       element = core;
+    } else if (kind == ocm3D::SingleModelType::Zone) {
+      auto zone = std::make_shared<ImpVisualZoneEditor>(*this, m_compositeSettings);
+      m_elements.push_back(zone);
+      element = zone;
     }
     if (element) element->setModelObject(feature->GetModelObject());
   }
@@ -143,6 +147,7 @@ std::shared_ptr<ocm3D::RebuilderBaseImp> ImpVisualCompEditor::createElementEdito
   std::shared_ptr<ocm3D::RebuilderBaseImp> made;
   if (type == ocm3D::SingleModelType::Ply) made = createVisualPlyEditor(appMng);
   if (type == ocm3D::SingleModelType::Core) made = createVisualCoreEditor(appMng);
+  if (type == ocm3D::SingleModelType::Zone) made = createVisualZoneEditor(appMng);
   if (!made) return {};
   if (elementEditor) made->Assign(*elementEditor);
   if (setDefaultDesignation)
@@ -172,6 +177,38 @@ std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompEditor::createVisualCoreEditor
   m_activeElement = static_cast<std::uint32_t>(m_elements.size());
   m_elements.push_back(core);
   return core;
+}
+
+std::shared_ptr<ImpVisualZoneEditor> ImpVisualCompEditor::createVisualZoneEditor(CompositeAppMngPtr appMng) {
+  auto navigator = appMng ? appMng->getMainEditor() : nullptr;
+  if (!navigator) return {};
+  auto zone = std::make_shared<ImpVisualZoneEditor>(*this, navigator->getSettings());
+  if (IModelObjectPtr object = zone->createSingleTreeObject(appMng)) zone->setModelObject(object);
+  m_activeElement = static_cast<std::uint32_t>(m_elements.size());
+  m_elements.push_back(zone);
+  if (IModelObjectPtr start = defaultStartPoint()) zone->setStartPoint(start);
+  return zone;
+}
+
+std::shared_ptr<ImpVisualDartEditor> ImpVisualCompEditor::createVisualDartEditor(CompositeAppMngPtr appMng,
+                                                                                 ocm3D::DartMethod method) {
+  auto dart = createDartEditor<ImpVisualDartEditor>(method);
+  if (!dart) return {};
+  dart->setDefaultObjectNamingToActiveElement(appMng ? appMng->getMainEditor() : nullptr, dart->getDartModelId());
+  return dart;
+}
+
+std::shared_ptr<ImpVisualRegionEditor> ImpVisualCompEditor::createVisualRegionEditor(CompositeAppMngPtr appMng,
+                                                                                     std::uint32_t number) {
+  auto region = createRegionEditor<ImpVisualRegionEditor>();
+  if (!region) return {};
+  region->setDefaultObjectNamingToActiveElement(appMng ? appMng->getMainEditor() : nullptr, number);
+  return region;
+}
+
+std::uint32_t ImpVisualCompEditor::getNextRegionId() const {
+  auto model = std::dynamic_pointer_cast<ocm3D::LayupParam>(getModel());
+  return model ? model->getNextRegionId() : 1;
 }
 
 IModelObjectPtr ImpVisualCompEditor::defaultStartPoint() const {

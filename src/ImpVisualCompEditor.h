@@ -18,6 +18,7 @@ class ImpVisualPlyEditor;
 class ImpVisualCoreEditor;
 class ImpVisualDartEditor;
 class ImpVisualRegionEditor;
+class ImpVisualZoneEditor;
 
 class ImpVisualCompEditor : public ocm3D::CompBaseEditor, public BaseVisualCompEditor {
 public:
@@ -65,6 +66,14 @@ public:
   std::shared_ptr<ocm3D::RebuilderBaseImp> createElementEditor(CompositeAppMngPtr appMng, ocm3D::SingleModelType type,
                                                                bool setDefaultDesignation,
                                                                std::shared_ptr<ocm3D::RebuilderBaseImp> elementEditor);
+
+  // A new dart of the method, named by default with its id as its number,
+  // made the active dart; empty without a layup model.
+  std::shared_ptr<ImpVisualDartEditor> createVisualDartEditor(CompositeAppMngPtr appMng, ocm3D::DartMethod method);
+  // A new region named by default with `number` (the process passes the
+  // layup's next region id), made the active region.
+  std::shared_ptr<ImpVisualRegionEditor> createVisualRegionEditor(CompositeAppMngPtr appMng, std::uint32_t number);
+  std::uint32_t getNextRegionId() const;
 
   // The layup's references as host objects.
   IModelObjectPtr getObj(bool& isSpecified) const;
@@ -154,6 +163,8 @@ private:
   std::shared_ptr<ImpVisualPlyEditor> createVisualPlyEditor(CompositeAppMngPtr appMng);
   // A new core of this layup with its host object, made the active element.
   std::shared_ptr<ImpVisualCoreEditor> createVisualCoreEditor(CompositeAppMngPtr appMng);
+  // A new zone of this layup with its host object, made the active element.
+  std::shared_ptr<ImpVisualZoneEditor> createVisualZoneEditor(CompositeAppMngPtr appMng);
   void setDefaultObjectNamingToActiveElement(ocm3D::CompositeSettings& settings);
   // The layup's coordinate-system object, else its base point, when it lies on the base surface.
   IModelObjectPtr defaultStartPoint() const;

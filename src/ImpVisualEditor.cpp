@@ -119,6 +119,30 @@ std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle) 
   return {objectOf(handle), WrapperUtil::IsObjectMissing(handle)};
 }
 
+IZenmarAPIObjectPtr cuttingObjectOf(const IZenmarAPIObjectPtr& ent) {
+  IModelObjectPtr curve = ZenmarAppl::GetCurve(IModelObjectPtr(ent), true, 0.01);
+  IZenmarAPIObjectPtr candidate = curve ? IZenmarAPIObjectPtr(curve) : ent;
+  if (!handleOf(api(candidate)).isDefined()) return {};
+  return candidate;
+}
+
+WrapSomethings cuttingHandlesOf(const std::vector<IZenmarAPIObjectPtr>& parts) {
+  WrapSomethings handles;
+  for (const IZenmarAPIObjectPtr& part : parts)
+    if (IZenmarAPIObjectPtr cut = cuttingObjectOf(part)) handles.push_back(handleOf(api(cut)));
+  return handles;
+}
+
+std::vector<bool> cutObjectsWithMissing(const WrapSomethings& handles, std::vector<IZenmarAPIObjectPtr>& parts) {
+  std::vector<bool> missing;
+  for (const WrapSomething& handle : handles) {
+    IModelObjectPtr object = objectOf(handle);
+    parts.push_back(IZenmarAPIObjectPtr(object ? object : ZenmarAppl::filterPartBody(IModelObjectPtr())));
+    missing.push_back(WrapperUtil::IsObjectMissing(handle));
+  }
+  return missing;
+}
+
 // ---------------------------------------------------------------- BaseVisualEditor
 
 BaseVisualEditor::BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings)

@@ -110,6 +110,25 @@ protected:
   ~ICoreVisualEditor() = default;
 };
 
+// A zone: its cuts and start point as host objects with missing flags, its
+// ply groups' thickness and ply count.
+class IZoneVisualEditor {
+public:
+  virtual std::vector<bool> getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const = 0;
+  virtual void setCuts(const std::vector<IZenmarAPIObjectPtr>& parts) = 0;
+  virtual void addRemoveCutObj(IZenmarAPIObjectPtr ref) = 0;
+  virtual void removeCutObj(std::size_t index) = 0;
+  virtual void setStartPoint(const IModelObjectPtr obj) = 0;
+  virtual std::pair<IModelObjectPtr, bool> getStartPoint() const = 0;
+  virtual void addNewPliesGroup(const std::wstring& material) = 0;
+  virtual double getGroupThickness(std::size_t index) const = 0;
+  virtual double getZoneThickness() const = 0;
+  virtual std::size_t getZonePliesCount() const = 0;
+
+protected:
+  ~IZoneVisualEditor() = default;
+};
+
 // Section views and point analyses: the layups they are made of.
 class IViewVisualEditor {
 public:
@@ -217,6 +236,15 @@ public:
 WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 IModelObjectPtr objectOf(const WrapSomething& handle);
 std::pair<IModelObjectPtr, bool> objectWithMissing(const WrapSomething& handle);
+
+// The object stored as a cut for a picked object: the host's curve of it,
+// else the object itself; empty when no defined handle can be made of it.
+IZenmarAPIObjectPtr cuttingObjectOf(const IZenmarAPIObjectPtr& ent);
+// The handles of the cutting objects of `parts`, those without one skipped.
+WrapSomethings cuttingHandlesOf(const std::vector<IZenmarAPIObjectPtr>& parts);
+// One entry and one missing flag per stored cut, in order: its host object
+// when it is a model object, else what the host filters an empty object to.
+std::vector<bool> cutObjectsWithMissing(const WrapSomethings& handles, std::vector<IZenmarAPIObjectPtr>& parts);
 
 // The element key of a host id: the Jenkins lookup2 hash (initial value
 // 31415926) of its 16-bit form, in decimal.

@@ -60,12 +60,8 @@ std::wstring ImpVisualPlyEditor::getPrefix() const {
 // ---------------------------------------------------------------- references
 
 IZenmarAPIObjectPtr ImpVisualPlyEditor::getCuttingObj(const IZenmarAPIObjectPtr& ent) const {
-  auto* layup = dynamic_cast<ocm3D::ICompBaseEditor*>(getOwner());
-  IModelObjectPtr curve = ZenmarAppl::GetCurve(IModelObjectPtr(ent), true, 0.01);
-  IZenmarAPIObjectPtr candidate = curve ? IZenmarAPIObjectPtr(curve) : ent;
-  WrapSomething handle = handleOf(api(candidate));
-  if (!layup || !handle.isDefined()) return {};
-  return candidate;
+  if (!dynamic_cast<ocm3D::ICompBaseEditor*>(getOwner())) return {};
+  return cuttingObjectOf(ent);
 }
 
 WrapSomethings ImpVisualPlyEditor::cuttingHandles(const std::vector<IZenmarAPIObjectPtr>& parts) const {
@@ -77,13 +73,7 @@ WrapSomethings ImpVisualPlyEditor::cuttingHandles(const std::vector<IZenmarAPIOb
 
 std::vector<bool> ImpVisualPlyEditor::referenceList(const WrapSomethings& handles,
                                                     std::vector<IZenmarAPIObjectPtr>& parts) const {
-  std::vector<bool> missing;
-  for (const WrapSomething& handle : handles) {
-    IModelObjectPtr object = objectOf(handle);
-    parts.push_back(IZenmarAPIObjectPtr(object ? object : ZenmarAppl::filterPartBody(IModelObjectPtr())));
-    missing.push_back(WrapperUtil::IsObjectMissing(handle));
-  }
-  return missing;
+  return cutObjectsWithMissing(handles, parts);
 }
 
 std::vector<bool> ImpVisualPlyEditor::getCuts(std::vector<IZenmarAPIObjectPtr>& parts) const {

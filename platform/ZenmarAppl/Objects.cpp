@@ -294,6 +294,11 @@ bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) 
   return isPointOnSurface(c->geometry().shell.get(), *at, kOnTolerance);
 }
 
+std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle) {
+  Entity* entity = host::resolve(handle);
+  return entity ? positionOf(*entity) : std::nullopt;
+}
+
 SwitchFlagCurrentLSKHelper::SwitchFlagCurrentLSKHelper(const IZenmarDocument3DPtr&) {
   ++g_lskDepth;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The host's helper functions over objects: internal handles, names and
 // ids, folders and features, creation of entities and user objects, shape
 // queries on host objects, properties.
@@ -117,6 +118,10 @@ ZM_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
 // The point of a handle (the origin of a coordinate system) lies on the
 // faces of the carrier's handle.
 ZM_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
+// The position of the object a handle names (a point, a vertex, the origin
+// of a coordinate system); none for anything else or a handle without a
+// live object.
+ZM_EXPORT std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle);
 
 // A scope in which new objects are made in the part's own coordinate
 // system rather than the current one.

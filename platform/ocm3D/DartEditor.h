@@ -2,23 +2,104 @@
 // Editors of one dart and of one region of a layup, over their models.
 #include "LayupModel.h"
 #include "RebuilderBaseImp.h"
+#include "ShellRegion.h"
+
+#include "MbCurve3D.h"
+#include "MbPlacement3D.h"
 
 namespace ocm3D {
 
 class CompRebuilder;
 
+// The curve a ply gives for one of its darts.
+struct ZM_EXPORT DartData {
+  SPtr<MbCurve3D> curve;
+  double getLength() const { return curve ? curve->Length() : 0.0; }
+};
+
 class ZM_EXPORT DartEditor : public RebuilderBaseImp {
 public:
-  DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model) : m_layup(layup), m_model(std::move(model)) {}
+  DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model);
   const std::shared_ptr<IDartModel>& getModel() const { return m_model; }
   CompRebuilder& getLayup() const { return m_layup; }
+  CompRebuilder& getOwnRebuilder() const { return m_layup; }
   std::uint32_t getDartModelId() const { return m_model ? m_model->getId() : 0; }
   // Takes over another dart's data; the model keeps its own id and method.
   void Assign(const IRebuilderResult& rebuilder) override;
 
+  // The naming lives in the model.
+  std::wstring getName() const override { return m_model->m_name; }
+  void setName(const std::wstring& name) override { m_model->m_name = name; }
+  std::wstring getDesignation() const override { return m_model->m_designation; }
+  void setDesignation(const std::wstring& designation) override { m_model->m_designation = designation; }
+  std::uint32_t getNumber() const override { return m_model->m_number; }
+  void setNumber(std::uint32_t number) override { m_model->m_number = number; }
+
+  // The dart's values. Each setter drops the rebuilt data its value feeds:
+  // the geometry and the final darts, the shift direction only the geometry,
+  // the method nothing.
+  DartMethod getMethod() const { return m_model->getMethod(); }
+  void setMethod(DartMethod method) { m_model->setMethod(method); }
+  DartType getShapeType() const { return m_model->m_shapeType; }
+  void setShapeType(DartType type);
+  double getFirstShiftWidth() const { return m_model->m_width1; }
+  double getSecondShiftWidth() const { return m_model->m_width2; }
+  void setFirstShiftWidth(double leftShiftWidth);
+  void setSecondShiftWidth(double rightShiftWidth);
+  // The width is the sum of the shift widths; setting it halves it into both.
+  double getWidth() const { return m_model->m_width1 + m_model->m_width2; }
+  void setWidth(double width);
+  bool isSymmetrical() const { return m_model->m_symmetry; }
+  void setSymmetrical(bool symmetrical);
+  double getShift() const { return m_model->m_shift; }
+  void setShift(double shift);
+  bool getShiftDir() const { return m_model->m_direction; }
+  void setShiftDir(bool direction);
+  double getAngle() const { return m_model->m_angle; }
+  void setAngle(double angle);
+
+  // References.
+  void setPointRef(const WrapSomething& handle, DartPointType type);
+  const WrapSomething& getPointRef(DartPointType type) const { return m_model->getPoint(type); }
+  void setTrajectoryRef(const WrapSomething& handle);
+  void setBorderRef(const WrapSomething& handle);
+
+  // Drops rebuilt data of the dart (a bit set of RebuiltDataType): the
+  // plies of its layup rebuild those parts; what was dropped is kept.
+  void resetRebuiltModel(std::uint32_t mask);
+  std::uint32_t getDroppedModels() const { return m_dropped; }
+  void clearDroppedModels() { m_dropped = 0; }
+
+  // Geometry.
+  // The border curve a section dart stands on (the border reference's curve).
+  SPtr<MbCurve3D> getBoundCurve() const;
+  // The position of a point of the dart; false when it has none.
+  bool getPoint(DartPointType type, MbCartPoint3D& point) const;
+  // Whether a position may be the dart's point of that kind: on the border
+  // curve (when the dart has one) for the point on the border, on the
+  // layup's surface otherwise.
+  bool isPointValidForDart(const MbCartPoint3D& point, DartPointType type) const;
+  // The point at `distance` along `curve` from its start (`origin` its first
+  // point): its parameter and the curve's direction there. False beyond the
+  // curve or for a curve without length.
+  bool getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& origin, double distance, double& t,
+                        MbVector3D& direction) const;
+  // The dart's placement: origin at the point on the border, Z along the
+  // surface's normal, X into the ply (toward the point on the surface, else
+  // across the border curve), Y = Z x X along the border.
+  bool getPlace(MbPlacement3D& place) const override;
+
+  // A dart yields no display geometry of its own.
+  void initModels() override {}
+  void setNeedRebuiltModels(std::uint32_t) override {}
+  bool updateModel(double) override { return false; }
+  void clearRebuildResult() override {}
+  void clearDrapeShellResult() override {}
+
 protected:
   CompRebuilder& m_layup;
   std::shared_ptr<IDartModel> m_model;
+  std::uint32_t m_dropped = 0;
 };
 
 class ZM_EXPORT RegionEditor : public RebuilderBaseImp {
@@ -28,9 +109,39 @@ public:
   const std::shared_ptr<RegionModel>& getModel() const { return m_model; }
   CompRebuilder& getLayup() const { return m_layup; }
 
+  // The naming lives in the model.
+  std::wstring getName() const override { return m_model->m_name; }
+  void setName(const std::wstring& name) override { m_model->m_name = name; }
+  std::wstring getDesignation() const override { return m_model->m_designation; }
+  void setDesignation(const std::wstring& designation) override { m_model->m_designation = designation; }
+  std::uint32_t getNumber() const override { return m_model->m_number; }
+  void setNumber(std::uint32_t number) override { m_model->m_number = number; }
+
+  const WrapSomethings& getCutsRefs() const { return m_model->getCutsRefs(); }
+  void setCutsRefs(const WrapSomethings& handles) { m_model->setCutsRefs(handles); }
+  const WrapSomethings& getPointsRefs() const { return m_model->getPointsRefs(); }
+  void setPointsRefs(const WrapSomethings& handles) { m_model->setPointsRefs(handles); }
+
+  // The partition of the layup's area: the pieces the region's cuts leave
+  // around each of its pointer points, shown as one mesh in its colour.
+  // False, with an error, without a surface or a point on it.
+  bool updateModel(double sag) override;
+  void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
+  const std::vector<ShellRegion>& getRegions() const { return m_regions; }
+  bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
+  double getArea() const { return m_area; }
+
+  // A region has no place, hot points, curves or texts.
+  bool getPlace(MbPlacement3D&) const override { return false; }
+  void clearRebuildResult() override {}
+  void clearDrapeShellResult() override {}
+
 protected:
   CompRebuilder& m_layup;
   std::shared_ptr<RegionModel> m_model;
+  std::vector<ShellRegion> m_regions;
+  SPtr<MbFloatGrid> m_mesh;
+  double m_area = 0.0;
 };
 
 }  // namespace ocm3D

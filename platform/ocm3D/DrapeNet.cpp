@@ -3,6 +3,7 @@
 #include "Polygons2D.h"
 
 #include "MbCartPoint.h"
+#include "MbPolyline3D.h"
 
 #include <Eigen/Dense>
 
@@ -396,7 +397,7 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
     const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
     const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
     for (int c = acrossMin; c <= acrossMax; ++c) {
-      DrapeFibre line{warp, 0, {}};
+      DrapeFibre line{warp, 0, c, {}};
       auto finish = [&] {
         if (line.points.size() > 1) fibres.push_back(line);
         line.points.clear();
@@ -422,6 +423,21 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
   lines(true);
   lines(false);
   return fibres;
+}
+
+std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
+  std::vector<NetFiber> fibers;
+  unsigned warpCount = 0, weftCount = 0;
+  for (DrapeFibre& fibre : netFibres(net)) {
+    NetFiber fiber;
+    fiber.isWarp = fibre.warp;
+    fiber.offset = fibre.across * net.cellSize;
+    fiber.index = fibre.warp ? warpCount++ : weftCount++;
+    fiber.curve = std::make_shared<MbContour3D>(
+        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(fibre.points))});
+    fibers.push_back(std::move(fiber));
+  }
+  return fibers;
 }
 
 MbRect getGabaritRectifiedPly(const DrapeNet& net) {

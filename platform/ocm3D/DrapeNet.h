@@ -8,6 +8,7 @@
 #include "DrapeSurface.h"
 #include "Enums.h"
 #include "Export.h"
+#include "NetFiberBaseEditor.h"
 
 #include "MbCartPoint3D.h"
 #include "MbRect.h"
@@ -96,10 +97,16 @@ ZM_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngl
 struct DrapeFibre {
   bool warp = true;
   int key = 0;
+  int across = 0;  // the row (j) of a warp line, the column (i) of a weft line
   std::vector<MbCartPoint3D> points;
 };
 ZM_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
                                             const std::function<int(const DrapeCell&)>& cellKey = {});
+
+// The fibres as the fibre editors keep them: a warp line at the offset j d
+// of its row, a weft line at the offset i d of its column, each numbered in
+// its direction in the order of netFibres.
+ZM_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells; empty for an empty net.

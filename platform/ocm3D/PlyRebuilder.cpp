@@ -505,6 +505,15 @@ AnalysisLines PlyRebuilder::drapeLines(const DrapeNet& net) {
   return lines;
 }
 
+std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return nullptr;
+  auto model = std::make_shared<RebuiltFiberModel>();
+  model->fibers = makeNetFibers(*m_drapeNet);
+  model->grids = m_shearMap;
+  model->color = hostColor(getAngleColor());
+  return model;
+}
+
 void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
   grids.insert(grids.end(), m_shearMap.begin(), m_shearMap.end());
 }

@@ -14,6 +14,8 @@
 
 namespace ocm3D {
 
+struct DartData;
+
 class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
@@ -98,6 +100,9 @@ public:
   void clearDrapeShellResult() override;
   // The net of the last drape analysis; null before one or after a clear.
   std::shared_ptr<const DrapeNet> getDrapeNet() const { return m_drapeNet; }
+  // That net as the fibre editors keep it: its fibres, its shear map and
+  // the ply's colour; null without a net.
+  std::shared_ptr<RebuiltFiberModel> getNetFiberModel() const;
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
@@ -110,6 +115,11 @@ public:
   // The region of the last successful rebuild on the layup's surface (the
   // faces it covers, in their parameters); empty before one.
   const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  // The curve of a dart of the ply's layup within the ply: from its point on
+  // the border to its point on the surface (two points), along its
+  // trajectory, or (section) across the border into the ply as far as the
+  // ply reaches. False without such a dart or without the points it needs.
+  bool getDartData(std::uint32_t dartId, DartData& data) const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 

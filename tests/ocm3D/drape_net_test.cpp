@@ -229,6 +229,18 @@ TEST(DrapeNet, NetStopsAtTheEdgeOfTheSurfaceAndGivesFibresAndFlatBounds) {
   EXPECT_EQ(keyed[1].points.size(), 4u);  // nodes 2 to 5
   EXPECT_EQ(keyed[1].key, 1);
   EXPECT_EQ(keyed[10 + 4].key, 1);  // the column at i = 2 borders a cell of key 1
+  // As the fibre editors keep them: offsets along the other direction.
+  const std::vector<NetFiber> kept = makeNetFibers(net);
+  ASSERT_EQ(kept.size(), fibres.size());
+  EXPECT_TRUE(kept[0].isWarp);
+  EXPECT_EQ(kept[0].index, 0u);
+  EXPECT_DOUBLE_EQ(kept[0].offset, -8.0);
+  EXPECT_DOUBLE_EQ(kept[4].offset, 8.0);
+  EXPECT_FALSE(kept[5].isWarp);
+  EXPECT_EQ(kept[5].index, 0u);
+  EXPECT_DOUBLE_EQ(kept[12].offset, 20.0);
+  EXPECT_EQ(kept[12].index, 7u);
+  EXPECT_NEAR(kept[0].curve->Length(), 28.0, 1e-9);
   const MbRect flat = getGabaritRectifiedPly(net);
   EXPECT_DOUBLE_EQ(flat.left, -8.0);
   EXPECT_DOUBLE_EQ(flat.right, 20.0);

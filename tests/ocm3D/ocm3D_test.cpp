@@ -1395,6 +1395,16 @@ TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
   ply.getGrids(grids);
   EXPECT_GE(shearMap.size(), 3u) << "cells below the warning, past it and past the limit";
   EXPECT_TRUE(grids.empty()) << "the shear map covers the ply's area";
+  // The fibre editors take the net as it is: one line per fibre, the map.
+  std::shared_ptr<RebuiltFiberModel> model = ply.getNetFiberModel();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->grids.size(), shearMap.size());
+  NetFiberBaseEditor fibres;
+  fibres.setRebuiltModel(rdtNetFiber, model);
+  std::vector<SPtr<MbFloatPolygon3D>> fibreLines;
+  fibres.getPolys(fibreLines);
+  EXPECT_EQ(fibreLines.size(), model->fibers.size());
+  EXPECT_EQ(fibres.getFibers().size(), model->fibers.size());
 
   // The material fixes the angles: 60 and 80 degrees leave no cell past the limit.
   ply.setMaterialXML(L"<material><drapeWarnAngle>60</drapeWarnAngle><drapeLimitAngle>80</drapeLimitAngle></material>");
@@ -1415,6 +1425,7 @@ TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
   ply.getAnalysisGrids(shearMap);
   EXPECT_TRUE(shearMap.empty());
   EXPECT_EQ(ply.getAnalyseMaxValue(), 0.0);
+  EXPECT_FALSE(ply.getNetFiberModel());
 }
 
 TEST(Polygons2D, CutsOffsetsAndPointTests) {

@@ -229,3 +229,28 @@ TEST_F(DrapeProcessTest, TheDisplaySwitchShowsTheColourControlAndKeepsTheConfigu
   ASSERT_TRUE(session.setControl(kSwitch, L"1"));
   EXPECT_FALSE(visible(kOptics));
 }
+
+TEST_F(DrapeProcessTest, TheCellSizeIsAutomaticUntilOneIsGivenAndTheButtonSwitchesItBack) {
+  start();
+  auto size = control<IPropertyEdit>(10184);
+  EXPECT_TRUE(size->GetAdditionalButtonPressed(10187)) << "automatic at first";
+  double automatic = 0.0;
+  ASSERT_TRUE(workPly()->getAnalyseCellSize(automatic));
+  EXPECT_NEAR(size->GetValue(), automatic, 1e-12);
+
+  ASSERT_TRUE(session.setControl(10184, L"7"));
+  double given = 0.0;
+  EXPECT_FALSE(workPly()->getAnalyseCellSize(given));
+  EXPECT_EQ(given, 7.0);
+  EXPECT_FALSE(size->GetAdditionalButtonPressed(10187));
+  EXPECT_TRUE(visible(kDraw)) << "the net waits for a redraw";
+  ASSERT_TRUE(session.setControl(10332, L"0.5"));
+  ocm3D::cellSizeResult fit = ocm3D::cellSizeTooLarge;
+  EXPECT_EQ(workPly()->getRealCellSize(fit), 3.5);
+  EXPECT_EQ(fit, ocm3D::cellSizeOk);
+
+  ASSERT_TRUE(session.controlCommand(10184, 10187));
+  EXPECT_TRUE(workPly()->getAnalyseCellSize(given));
+  EXPECT_TRUE(size->GetAdditionalButtonPressed(10187));
+  EXPECT_TRUE(entries(zmapi::host::JournalKind::Balloon).empty()) << "an automatic size fits its ply";
+}

@@ -1,0 +1,178 @@
+#include "PointAnalysis.h"
+
+#include "HostGeometry.h"
+#include "PlyRebuilder.h"
+#include "RecordFields.h"
+#include "ZoneRebuilder.h"
+
+#include "MbAttribute.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+namespace ocm3D {
+
+namespace {
+
+// The element's area holds the point; one without an area yet is rebuilt
+// first.
+template <class Element>
+bool holdsRebuilt(Element& element, const MbCartPoint3D& point, double sag) {
+  if (!element.getRegion()) element.updateModel(sag);
+  return element.regionHolds(point);
+}
+
+std::wstring materialOf(const RebuilderBaseImp& element, const CompRebuilder& layup) {
+  if (element.getUseLayupMaterial() && !layup.getMaterialName().empty()) return layup.getMaterialName();
+  return element.getMaterialName();
+}
+
+MaterialDataAtPoint& entryOf(std::vector<MaterialDataAtPoint>& materials, const std::wstring& name) {
+  for (MaterialDataAtPoint& material : materials)
+    if (material.m_materialName == name) return material;
+  materials.push_back({});
+  materials.back().m_materialName = name;
+  return materials.back();
+}
+
+}  // namespace
+
+LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag) {
+  LayupDataAtPoint data;
+  data.m_name = layup.getName();
+  for (const auto& element : layup.getElements()) {
+    if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element)) {
+      if (!holdsRebuilt(*ply, point, sag)) continue;
+      data.m_thicknessInPoint += ply->getThickness(layup.getThicknessType());
+      data.m_sumAreaInPoint += ply->getArea();
+      data.m_sumMassInPoint += ply->getMass();
+      data.m_editorsAtPoint.push_back(ply);
+    } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(element)) {
+      if (!holdsRebuilt(*zone, point, sag)) continue;
+      for (const ProtoPliesGroup& group : zone->getModel()->m_groups)
+        data.m_thicknessInPoint += group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+      data.m_sumAreaInPoint += zone->getArea();
+      data.m_editorsAtPoint.push_back(zone);
+    }
+  }
+  return data;
+}
+
+std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
+                                                const MbCartPoint3D& point, double sag) {
+  std::vector<MaterialDataAtPoint> materials;
+  for (const std::shared_ptr<CompRebuilder>& layup : layups) {
+    if (!layup) continue;
+    for (const auto& keeper : layupDataAt(*layup, point, sag).m_editorsAtPoint) {
+      if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(keeper)) {
+        MaterialDataAtPoint& material = entryOf(materials, materialOf(*ply, *layup));
+        material.m_materialThickness += ply->getThickness(layup->getThicknessType());
+        material.m_sumAreaInPoint += ply->getArea();
+        material.m_sumMassInPoint += ply->getMass();
+        ++material.m_anglesAndCount[ply->getAngle()];
+      } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(keeper)) {
+        for (const ProtoPliesGroup& group : zone->getModel()->m_groups) {
+          MaterialDataAtPoint& material = entryOf(materials, materialNameOf(group.getMaterial()));
+          material.m_materialThickness += group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+          material.m_sumAreaInPoint += zone->getArea() * static_cast<double>(group.getPlyCount());
+          material.m_anglesAndCount[group.getAngle()] += static_cast<unsigned>(group.getPlyCount());
+        }
+      }
+    }
+  }
+  return materials;
+}
+
+// ---------------------------------------------------------------- PointAnalysisRebuilder
+
+std::vector<std::shared_ptr<CompRebuilder>> PointAnalysisRebuilder::getLayups() const {
+  std::vector<std::shared_ptr<CompRebuilder>> layups;
+  if (!m_finder || !m_model) return layups;
+  for (const WrapSomething& handle : m_model->getPartsRefs())
+    if (std::shared_ptr<CompRebuilder> layup = m_finder(handle)) layups.push_back(layup);
+  return layups;
+}
+
+bool PointAnalysisRebuilder::updateModel(double sag) {
+  clearRebuildResult();
+  if (!startRebuild() || !m_model) return false;
+  const std::vector<std::shared_ptr<CompRebuilder>> layups = getLayups();
+  const double size = 5.0 * m_model->getScale();
+  for (const WrapSomething& handle : m_model->getPointsRefs()) {
+    std::optional<MbCartPoint3D> point = detail::positionOf(handle);
+    if (!point) continue;
+    for (const MbVector3D& axis : {MbVector3D(size, 0, 0), MbVector3D(0, size, 0), MbVector3D(0, 0, size)}) {
+      auto line = std::make_shared<MbFloatPolygon3D>();
+      line->AddPoint(MbFloatPoint3D(*point - axis));
+      line->AddPoint(MbFloatPoint3D(*point + axis));
+      line->SetWidth(2);
+      line->AddAttribute(std::make_shared<MbVisual>());
+      m_markers.push_back(std::move(line));
+    }
+    double row = 0.0;
+    for (const std::shared_ptr<CompRebuilder>& layup : layups) {
+      const LayupDataAtPoint data = layupDataAt(*layup, *point, sag);
+      auto text = std::make_shared<TextData3D>();
+      text->text = fmt::format(L"{}: {:.3f} mm", data.m_name, data.m_thicknessInPoint * 1000.0);
+      text->location = *point + MbVector3D(size, size + row, 0);
+      text->nonscalableOrigin = *point;
+      m_texts.push_back(std::move(text));
+      row += size;
+    }
+  }
+  return true;
+}
+
+void PointAnalysisRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  polys.insert(polys.end(), m_markers.begin(), m_markers.end());
+}
+
+void PointAnalysisRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
+  texts.insert(texts.end(), m_texts.begin(), m_texts.end());
+}
+
+void PointAnalysisRebuilder::clearRebuildResult() {
+  m_markers.clear();
+  m_texts.clear();
+}
+
+void PointAnalysisRebuilder::saveRecord(pugi::xml_node& node) const {
+  RebuilderBaseImp::saveRecord(node);
+  detail::RecordWriter io(node);
+  io.number("scale", m_model->getScale());
+  io.references("points", m_model->getPointsRefs());
+  io.references("layups", m_model->getPartsRefs());
+}
+
+void PointAnalysisRebuilder::loadRecord(const pugi::xml_node& node) {
+  RebuilderBaseImp::loadRecord(node);
+  detail::RecordReader io(node);
+  double scale = m_model->getScale();
+  WrapSomethings points = m_model->getPointsRefs(), layups = m_model->getPartsRefs();
+  io.number("scale", scale);
+  io.references("points", points);
+  io.references("layups", layups);
+  m_model->setScale(scale);
+  m_model->setPointsRefs(points);
+  m_model->setPartsRefs(layups);
+}
+
+// ---------------------------------------------------------------- BasePointAnalysisEditor
+
+std::vector<LayupDataAtPoint> BasePointAnalysisEditor::getLayupDataAtPoint(const WrapSomething& point,
+                                                                           double sag) const {
+  std::vector<LayupDataAtPoint> data;
+  std::optional<MbCartPoint3D> at = detail::positionOf(point);
+  if (!at) return data;
+  for (const std::shared_ptr<CompRebuilder>& layup : getLayups()) data.push_back(layupDataAt(*layup, *at, sag));
+  return data;
+}
+
+std::vector<MaterialDataAtPoint> BasePointAnalysisEditor::getMaterialDataAtPoint(const WrapSomething& point,
+                                                                                 double sag) const {
+  std::optional<MbCartPoint3D> at = detail::positionOf(point);
+  if (!at) return {};
+  return materialDataAt(getLayups(), *at, sag);
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,108 @@
+#pragma once
+// Point analyses: the laminate of listed layups at chosen points of the
+// part. The model keeps the points, the layups' objects and a display scale;
+// the analysis answers, at a point, which elements of each layup are there,
+// their summed thickness, and the plies by material and angle.
+#include "CompRebuilder.h"
+#include "RebuilderBaseImp.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ocm3D {
+
+class ZM_EXPORT PointAnalysisModel {
+public:
+  const WrapSomethings& getPointsRefs() const { return m_points; }
+  void setPointsRefs(const WrapSomethings& handles) { m_points = handles; }
+  const WrapSomethings& getPartsRefs() const { return m_parts; }
+  void setPartsRefs(const WrapSomethings& handles) { m_parts = handles; }
+  double getScale() const { return m_scale; }
+  void setScale(double scale) { m_scale = scale; }
+
+private:
+  WrapSomethings m_points;
+  WrapSomethings m_parts;
+  double m_scale = 1.0;
+};
+
+// One layup at a point: thickness (m), area (mm2) and mass (kg) summed over
+// its elements there, its name, and those elements.
+struct ZM_EXPORT LayupDataAtPoint {
+  double m_thicknessInPoint = 0.0;
+  double m_sumAreaInPoint = 0.0;
+  double m_sumMassInPoint = 0.0;
+  std::wstring m_name;
+  std::vector<std::shared_ptr<EditorKeeper>> m_editorsAtPoint;
+};
+
+// One material at a point over every listed layup: its plies' summed
+// thickness (m), their areas and masses, how many plies lie at each angle,
+// and the cores of it there.
+struct ZM_EXPORT MaterialDataAtPoint {
+  std::wstring m_materialName;
+  double m_materialThickness = 0.0;
+  double m_sumAreaInPoint = 0.0;
+  double m_sumMassInPoint = 0.0;
+  std::map<double, unsigned> m_anglesAndCount;
+  unsigned m_countCores = 0;
+};
+
+// The elements of `layup` whose area holds `point` (plies and zones are
+// rebuilt first when they have no area yet): a ply counts its thickness,
+// area and mass, a zone its ply groups' thickness.
+ZM_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
+// The same elements by material (the element's own, else the layup's).
+ZM_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
+                                                          const MbCartPoint3D& point, double sag);
+
+// The rebuild of a point analysis: at each point, a marker cross of the
+// scale's size and one text per layup with its thickness there (mm).
+class ZM_EXPORT PointAnalysisRebuilder : public RebuilderBaseImp {
+public:
+  // Finds the layup editor of a layup object's handle.
+  using LayupFinder = std::function<std::shared_ptr<CompRebuilder>(const WrapSomething&)>;
+
+  explicit PointAnalysisRebuilder(std::shared_ptr<PointAnalysisModel> model) : m_model(std::move(model)) {}
+  const std::shared_ptr<PointAnalysisModel>& getModel() const { return m_model; }
+  void setLayupFinder(LayupFinder finder) { m_finder = std::move(finder); }
+  // The layup editors of the listed layup objects that are found, in order.
+  std::vector<std::shared_ptr<CompRebuilder>> getLayups() const;
+
+  bool updateModel(double sag) override;
+  void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
+  void getTexts(std::vector<SPtr<TextData3D>>& texts) const override;
+  void clearRebuildResult() override;
+  // A point analysis has no place, grids or hot point.
+  void Assign(const IRebuilderResult&) override {}
+  void initModels() override {}
+  void setNeedRebuiltModels(std::uint32_t) override {}
+  void clearDrapeShellResult() override {}
+
+  void saveRecord(pugi::xml_node& node) const override;
+  void loadRecord(const pugi::xml_node& node) override;
+
+protected:
+  const char* recordName() const override { return "pointAnalysis"; }
+
+  std::shared_ptr<PointAnalysisModel> m_model;
+  LayupFinder m_finder;
+  std::vector<SPtr<MbFloatPolygon3D>> m_markers;
+  std::vector<SPtr<TextData3D>> m_texts;
+};
+
+class ZM_EXPORT BasePointAnalysisEditor : public PointAnalysisRebuilder {
+public:
+  using PointAnalysisRebuilder::PointAnalysisRebuilder;
+
+  // The data at the point a handle names, one entry per found layup (or
+  // material); empty when the handle names no point.
+  std::vector<LayupDataAtPoint> getLayupDataAtPoint(const WrapSomething& point, double sag = Math::visualSag) const;
+  std::vector<MaterialDataAtPoint> getMaterialDataAtPoint(const WrapSomething& point,
+                                                          double sag = Math::visualSag) const;
+};
+
+}  // namespace ocm3D
