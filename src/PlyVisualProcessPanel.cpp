@@ -58,6 +58,7 @@ void PlyVisualProcess::createTabs() {
   }
   PlyControlsHelper helper(tool);
   helper.createParamsTab(true);
+  helper.createCSTab(false);
   helper.createPropertiesTab(false);
   helper.createDisplayTab(false);
 }
@@ -90,8 +91,10 @@ bool PlyVisualProcess::updateControls() {
   auto inState = [this](CompositeProcessState state) { return isState(state); };
   PlyControlsHelper helper(tool);
   helper.updateParamsTab(editors, inState);
+  helper.updateCSTab(editors, getDocument(), inState);
   helper.updatePropertiesTab(editors);
   helper.updateDisplayTab(editors);
+  setVisibleControls(true);
   return true;
 }
 
@@ -102,6 +105,7 @@ void PlyVisualProcess::setVisibleControls(bool) {
   tool.setControlVisible(IDC_SOURCE_PLY, static_cast<bool>(ply->getSourcePly().first));
   tool.setControlVisible(IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
   tool.setControlVisible(IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
+  PlyControlsHelper(tool).setVisubleCSTab(ply);
 }
 
 // ---------------------------------------------------------------- events
@@ -121,6 +125,7 @@ bool PlyVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int 
   }
   PlyControlsHelper helper(getProcessTool());
   bool handled = helper.pushParamsControlCommand(ply, control, buttonID);
+  handled = helper.pushCSControlCommand(ply, control, buttonID) || handled;
   handled = helper.pushPropertiesControlCommand(ply, control, buttonID) || handled;
   applyHelperRequests(helper);
   if (helper.updateControls() || helper.updateAll()) {
@@ -163,6 +168,7 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
   if (baseAnswer) return true;
   PlyControlsHelper helper(getProcessTool());
   bool handled = helper.changeParamsControlValue(ply, control);
+  handled = helper.changeCSControlValue(ply, getDocument(), control) || handled;
   handled = helper.changePropertiesControlValue(ply, control) || handled;
   handled = helper.changeDisplayControlValue(ply, control) || handled;
   applyHelperRequests(helper);
@@ -172,6 +178,13 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
     updateControls();
   if (helper.showWarnings()) showWarning(-1);
   return handled;
+}
+
+bool PlyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
+  if (!control || control->GetId() != IDS_PLY_BORDER_OBJECTS_LIST)
+    return CompositeProcessBase::OnCheckItem(control, index, check);
+  updateControls();
+  return true;
 }
 
 bool PlyVisualProcess::OnEndEditItem(zmapi::IPropertyControlPtr, int) {

@@ -103,7 +103,11 @@ TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
 
 TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   open();
+  session.journal().clear();
   select({5});  // P004
+  bool highlighted = false;
+  for (const auto& e : entries(Kind::Highlight)) highlighted = highlighted || e.text.find(L"P004") != std::wstring::npos;
+  EXPECT_TRUE(highlighted) << "the selected ply is selected in the 3D view";
   press("pb_up");
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
   EXPECT_EQ(cell(rows()[4], N::designation), "P004") << "the row moved with its ply";
@@ -120,6 +124,9 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   select({1, 2});
   press("pb_remove");
   EXPECT_EQ(stored(0).size(), 1u);
+  // The removal was one undo step: undone, the plies are back.
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(0).size(), 3u);
 
   select({0});
   press("pb_copy");
