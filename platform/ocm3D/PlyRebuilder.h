@@ -58,6 +58,11 @@ public:
   bool getDrawMarkersFlag() const { return m_drawMarkersFlag; }
   void setDrawMarkersFlag(bool draw) { m_drawMarkersFlag = draw; }
 
+  // Whether the next rebuilds leave the ply's darts out (the exports ask
+  // for it); not part of the stored record.
+  void setIgnoreDarts(bool ignore) { m_ignoreDarts = ignore; }
+  bool getIgnoreDarts() const { return m_ignoreDarts; }
+
   // The shear angles (radians) of an analysis at which the ply is warned
   // about and at which it is refused.
   double getAnalyseWarnValue(AnalysisType type) const;
@@ -125,8 +130,8 @@ public:
 
   // The borders of the ply are its cut objects; each may be moved off its
   // object by a distance (mm) to one side (direction). In automatic mode
-  // every border takes border 0's offset. One flag per border: whether its
-  // object still exists.
+  // every border takes border 0's offset, else only the movable ones (one
+  // flag per border, true until set otherwise).
   std::vector<bool> getMovableBorders() const;
   bool isAutoOffset() const { return m_autoOffset; }
   double getOffsetDistance(std::size_t border) const;
@@ -189,6 +194,7 @@ protected:
   AngleType m_angleType = typeAngleZero;
   bool m_defaultDisplayProp = true;
   bool m_drawMarkersFlag = true;
+  bool m_ignoreDarts = false;
   double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
   double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
   double m_cellScale = 1.0;
@@ -210,6 +216,7 @@ protected:
   struct BorderOffset {
     double distance = 0.0;
     bool direction = true;
+    bool movable = true;
   };
   std::vector<BorderOffset> m_offsets;
   std::vector<SPtr<MbCurve3D>> m_contours;
@@ -304,6 +311,7 @@ public:
   // taken as its size.
   void setOffsetDistance(std::size_t border, double distance);
   void setOffsetDirection(std::size_t border, bool direction);
+  void setMovableBorder(std::size_t border, bool movable);
 };
 
 }  // namespace ocm3D
