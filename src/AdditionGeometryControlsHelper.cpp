@@ -4,21 +4,12 @@
 #include "Objects.h"
 
 #include "RebuilderBaseImp.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_ADDITIONAL_GEOMETRY = 10972;
-constexpr int IDS_MARKERS_GROUP = 10973;
-constexpr int IDC_MARKERS_SWITCH = 10975;
-constexpr int IDS_USE_LAYUP_MARKERS = 10976;
-constexpr int IDS_USE_PLY_MARKERS = 10977;
-constexpr int IDS_HOLES_GROUP = 11057;
-constexpr int IDC_HOLES_SWITCH = 11059;
-constexpr int IDS_USE_LAYUP_HOLES = 11060;
-constexpr int IDS_USE_PLY_HOLES = 11061;
-constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
 constexpr int kCreateContourIcon = 0xE1B2;
 
 // A list of curves: marks and several selected rows on, check boxes and
@@ -32,7 +23,7 @@ void createObjectList(ProcessTool& tool, int id) {
   list->SetSetting(zmapi::zmListMultiSelect, 1);
   tool.initPropertyControl(zmapi::IPropertyControlPtr(list), id, true);
   zmapi::SmartPtr<zmapi::IPropertyToolBar> toolBar = list->GetToolBar();
-  tool.addButtonToolBar(toolBar, AdditionGeometryControlsHelper::IDB_CREATE_CONTOUR, -1, kCreateContourIcon,
+  tool.addButtonToolBar(toolBar, IDB_CREATE_CONTOUR, -1, kCreateContourIcon,
                         IDS_CREATE_CONTOUR_TIPS);
   if (toolBar) toolBar->AddDeleteCommand();
 }

@@ -11,6 +11,7 @@
 
 #include "ProcessTool.h"
 #include "ProcessTypes.h"
+#include "res/ResourceIds.h"
 
 #include <memory>
 #include <vector>
@@ -19,10 +20,6 @@ namespace vcm3D {
 
 class AdditionGeometryControlsHelper {
 public:
-  static constexpr int IDC_MARKERS_OBJS = 10974;
-  static constexpr int IDC_HOLES_OBJS = 11058;
-  static constexpr int IDB_CREATE_CONTOUR = 10076;
-
   explicit AdditionGeometryControlsHelper(ProcessTool& processTool) : m_processTool(processTool) {}
 
   // The tab with its two groups and lists; the layup-or-own switches only

@@ -7,11 +7,7 @@
 #include "ProcessCommands.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
-
-namespace {
-constexpr int IDS_NO_LAYUP_PLY_ERROR = 10237;
-constexpr int IDS_NO_DOCUMENT_ERROR = 10422;
-}  // namespace
+#include "res/ResourceIds.h"
 
 // ---------------------------------------------------------------- table
 

@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 #include "ImpCompositeEditor.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
@@ -12,8 +13,6 @@ constexpr long kCompositeFolderCommand = 997;
 constexpr long kViewsFolderCommand = 994;
 constexpr long kCompositeFolderIcon = 0xE07D;
 constexpr long kViewsFolderIcon = 0xE080;
-constexpr int IDS_FOLDER_NAME = 10024;
-constexpr int IDS_SECTION_FOLDER_NAME = 10221;
 constexpr int kConfigurationVersion = 0x17000001;
 }  // namespace
 

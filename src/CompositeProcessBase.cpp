@@ -12,16 +12,11 @@
 #include "Commands.h"
 #include "Manipulator3DHelper.h"
 #include "ProcessTool.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDC_PLY_SOURCE_LIST = 10114;
-constexpr int ID_MANIPULATOR_3D = 10030;
-constexpr int ID_COMPOSITE_MENU = 10018;
 constexpr int kNavigatorCommand = 4;
-constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
-constexpr int IDS_COMPOSITE_PROCESS_HINT_1 = 10014;
 // The host operation that puts the host into its copy-properties pick.
 constexpr int kCopyPropertiesOperation = 1;
 const wchar_t* const kPropertyLibrary = L"/Torvela/plies_properties.hqx";

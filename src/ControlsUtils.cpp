@@ -3,28 +3,13 @@
 #include "GlobalDefines.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int IDS_COMPOSITE_CS_LIST = 10067;
-constexpr int IDB_LCS = 10078;
-constexpr int IDS_LCS_TIPS = 10079;
-constexpr int IDC_BASE_POINT_EDIT = 10873;
-constexpr int IDB_CREATE_POINT = 10098;
-constexpr int IDS_CREATE_POINT_TIPS_1 = 10901;
-constexpr int IDT_COMPOSITE_CSMOVE_TAB = 10864;
-constexpr int IDS_COMPOSITE_CSMOVE_LIST = 10865;
-constexpr int IDS_COMPOSITE_CSMOVE_LIST_1 = 10868;
-constexpr int IDC_CENTRAL_POINT_EDIT = 10871;
-constexpr int IDS_CENTRAL_POINT_TIPS = 10872;
-constexpr int IDS_ANGLE_ORIENT = 10613;
-constexpr int IDS_ANGLE_ORIENT_LEFT = 10614;
-constexpr int IDS_ANGLE_ORIENT_RIGHT = 10615;
 constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
-constexpr int IDS_UV_PARAM = 10720;
-constexpr int IDC_SELECTION_POINT_EDIT = 10045;
 constexpr int kMoveOptions = 3;
 constexpr int kLcsIcon = 0xE5AF;
 constexpr int kCreatePointIcon = 0xE1A0;

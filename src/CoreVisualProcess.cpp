@@ -8,16 +8,13 @@
 #include "ZenmarAppl.h"
 
 #include "Manipulator3DHelper.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_CORE_PROCESS_CAPTION = 10436;
 constexpr int kCoreCreateCommand = 11;
-constexpr int IDS_CORE_HINT_NO_BODY = 11407;
-constexpr int IDS_CORE_HINT_NO_BORDERS = 11408;
-constexpr int IDS_CORE_HINT_BORDER_MISSING = 11409;
 // The chooser kind the border objects are shown with.
 constexpr int kBorderChooser = 2;
 

@@ -16,6 +16,7 @@
 #include "Manipulator3DHelper.h"
 
 #include "UnitExchange.h"
+#include "res/ResourceIds.h"
 
 #include <fmt/xchar.h>
 
@@ -23,28 +24,7 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDC_CORE_DESIGNATION_EDIT = 10439;
-constexpr int IDC_CORE_NAME_EDIT = 10442;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDS_COMPOSITE_PARENT_EDIT = 10052;
-constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-constexpr int IDS_CORE_OBJECT_GROUP = 10445;
-constexpr int IDS_CORE_OBJECT_EDIT = 10446;
-constexpr int IDG_PLY_BORDER_EDIT = 10097;
-constexpr int IDC_BORDER_CORE_OBJ = 10668;
-constexpr int IDB_CREATE_CONTOUR = 10076;
-constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
 constexpr int kCreateContourIcon = 0xE1B2;
-constexpr int IDT_COMPOSITE_PROPERTIES_TAB = 10150;
-constexpr int ID_PROPERTIES_GROUP = 10157;
-constexpr int IDC_PROPERTIES_GRID = 10158;
-constexpr int IDS_PROPERTIES_COLUMN1_NAME = 10161;
-constexpr int IDS_PROPERTIES_COLUMN2_NAME = 10162;
-constexpr int IDC_NAME_PROP_GRID = 10163;
-constexpr int IDC_VOLUME_CORE_PROP_GRID = 10466;
-constexpr int IDC_DENSITY_PROP_GRID = 10467;
-constexpr int IDC_MASS_PROP_GRID = 10167;
 constexpr int kGridColumnWidth = 150;
 constexpr int kGridRows = 5;
 // The second manipulator shows the core's X axis reversed.

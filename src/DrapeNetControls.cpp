@@ -88,7 +88,7 @@ bool DrapeNetControls::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
       ply->setScaleCellSize(edit->GetValue());
       return true;
     }
-    case PlyControlsHelper::IDS_UV_PARAM: {
+    case IDS_UV_PARAM: {
       zmapi::SmartPtr<zmapi::IPropertyUVEdit> uv(control);
       if (!uv || !ply->isValidPointParam(uv->GetU(), uv->GetV())) return false;
       ply->setStartPointParamPercent(uv->GetU(), uv->GetV());
@@ -101,12 +101,12 @@ bool DrapeNetControls::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
 bool DrapeNetControls::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
   auto ply = getPlyEditor();
   if (!ply || !control) return false;
-  if (control->GetId() == PlyControlsHelper::IDC_SELECTION_POINT_EDIT) {
+  if (control->GetId() == IDC_SELECTION_POINT_EDIT) {
     if (buttonID == CompositeProcessBase::delButton) {
       ply->setStartPoint(zmapi::IModelObjectPtr());
       return true;
     }
-    return buttonID == CompositeProcessBase::clickInControl || buttonID == PlyControlsHelper::IDB_CREATE_POINT;
+    return buttonID == CompositeProcessBase::clickInControl || buttonID == IDB_CREATE_POINT;
   }
   if (control->GetId() != IDC_DRAPE_CELL_SIZE_EDIT || buttonID != IDB_CELL_SIZE_EDIT_BTN) return false;
   double size = 0.0;

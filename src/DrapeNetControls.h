@@ -8,6 +8,7 @@
 #include "Render.h"
 
 #include "ProcessTool.h"
+#include "res/ResourceIds.h"
 
 #include <memory>
 
@@ -18,12 +19,6 @@ class ImpVisualPlyEditor;
 
 class DrapeNetControls {
 public:
-  static constexpr int ID_DRAPE_MESH_GROUP = 10183;
-  static constexpr int IDC_DRAPE_SCALE_EDIT = 10332;
-  static constexpr int IDC_DRAPE_CELL_SIZE_EDIT = 10184;
-  static constexpr int IDB_CELL_SIZE_EDIT_BTN = 10187;
-  static constexpr int IDB_CELL_SIZE_EDIT_BTN_TIPS = 10188;
-  static constexpr int IDS_DRAPE_SELECTION_POINT_GROUP = 10799;
   // The upper limit of the cell size, 2^32 - 1.
   static constexpr double kMaxCellSize = 4294967295.0;
 

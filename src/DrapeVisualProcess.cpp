@@ -12,13 +12,12 @@
 
 #include "HotPoint.h"
 #include "Manipulator3DHelper.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT = 10044;
-constexpr int IDS_DRAPE_PROCESS_CAPTION = 10176;
 // The hint after the drape is set up: this id plus the Enter flag.
 constexpr int IDS_DRAPE_PROCESS_HINT_BASE = 10713;
 constexpr int kDrapeCommand = 6;

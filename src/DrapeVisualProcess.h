@@ -6,6 +6,7 @@
 // Everything is set on the ply's editor; Enter writes only that ply's record.
 #include "CompositeProcessBase.h"
 #include "DrapeNetControls.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
@@ -16,18 +17,6 @@ enum class DrapeProcessState : int { unknown = 0, selCurve = 1, selFace = 2, sel
 
 class DrapeVisualProcess : public CompositeProcessBase, public DrapeNetControls {
 public:
-  static constexpr int IDS_DRAPE_PLY_EDIT = 10180;
-  static constexpr int IDS_DRAW_DRAPE = 10285;
-  static constexpr int IDC_DRAPE_METHODS_LIST = 10600;
-  static constexpr int IDC_DRAPE_CURVE = 10605;
-  static constexpr int IDS_DRAPE_SURFACES = 10705;
-  static constexpr int IDC_DRAPE_MATERIALTYPE_EDIT = 10637;
-  static constexpr int IDC_DRAPE_WARNLIMIT_EDIT = 10336;
-  static constexpr int IDC_DRAPE_LIMIT_EDIT = 10190;
-  static constexpr int IDC_DRAPE_MAX_EDIT = 10193;
-  static constexpr int IDC_OPTI_SWITCH = 10342;
-  static constexpr int IDS_DRAPE_OPTIPROPS = 10329;
-  static constexpr int IDS_DRAPE_METHODS_BY_CURVE = 10604;
   static constexpr double kToDegrees = 57.29577951308232;
   static constexpr double kToRadians = 0.017453292519943295;
 

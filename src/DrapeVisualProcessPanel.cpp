@@ -13,19 +13,12 @@
 #include "Objects.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDT_DRAPE_PARAMS = 10599;
-constexpr int IDS_DRAPE_METHODS_STANDARD = 10603;
-constexpr int IDT_DRAPE_PRIORITY_REGION = 10704;
-constexpr int IDT_DRAPE_ANALYSE = 10189;
-constexpr int IDT_DRAPE_REPRESENTATION = 10328;
-constexpr int IDS_OPTI_SWITCH_ON = 10343;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
 constexpr double kRightAngle = 90.0;
 
 std::shared_ptr<Configuration> configurationOf(const CompositeAppMngPtr& manager) {
@@ -187,7 +180,7 @@ bool DrapeVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, in
   // The size flag: whether the cell size is automatic, so the net follows the ply.
   const bool sizeFlag = netChanged && ply->getAnalyseCellSize(size);
   switch (control->GetId()) {
-    case PlyControlsHelper::IDC_SELECTION_POINT_EDIT:
+    case IDC_SELECTION_POINT_EDIT:
       m_processState = DrapeProcessState::selPoint;
       if (buttonID == delButton) {
         redrawPhantom();
@@ -197,8 +190,8 @@ bool DrapeVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, in
         updateHotPoints();
         return true;
       }
-      if (buttonID == PlyControlsHelper::IDB_CREATE_POINT) runTakeObjectProcess(vzx22::prPoint3D);
-      if (buttonID != PlyControlsHelper::IDB_CREATE_POINT && buttonID != clickInControl) return false;
+      if (buttonID == IDB_CREATE_POINT) runTakeObjectProcess(vzx22::prPoint3D);
+      if (buttonID != IDB_CREATE_POINT && buttonID != clickInControl) return false;
       refresh(sizeFlag, sizeFlag);
       return true;
     case IDC_DRAPE_CURVE:
@@ -318,7 +311,7 @@ bool DrapeVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       refresh(true, changed);
       return true;
     }
-    case PlyControlsHelper::IDS_UV_PARAM:
+    case IDS_UV_PARAM:
       m_updateDrape = changed;
       if (changed) {
         m_changeStartPoint = true;

@@ -14,6 +14,7 @@
 #include "ZenmarAppl.h"
 
 #include "DrapeNet.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +27,6 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_EXPORT_TO_H5_PROCESS_CAPTION = 10537;
-constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-constexpr int IDG_PLY_TO_H5_SOURCE = 10697;
-constexpr int IDC_PLY_SOURCE_LIST = 10114;
-constexpr int IDT_DOCUMENT_PARAMETERS_TAB = 10119;
-constexpr int IDS_XML_DOCUMENT_TYPE = 10509;
-constexpr int IDS_DOCUMENT_HDF5 = 10538;
-constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
-constexpr int IDS_EXPORT_WRITTEN = 11133;
-constexpr int ID_DRAPE_MESH_GROUP = 10183;
-constexpr int IDC_CELL_SIZE_ALIGN = 10610;
-constexpr int IDC_CELL_SIZE_EDIT = 10634;
-constexpr int IDB_CELL_SIZE_EDIT_BTN = 10187;
-constexpr int IDB_CELL_SIZE_EDIT_BTN_TIPS = 10188;
 constexpr int kAutoCellSizeIcon = 0xE751;
 constexpr int kExportToH5Command = 14;
 

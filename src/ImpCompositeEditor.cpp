@@ -8,6 +8,7 @@
 #include "UndoStep.h"
 #include "ZenmarAppl.h"
 #include "controller.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,8 +23,6 @@ namespace {
 
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
 const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
-constexpr int IDS_LAYUP_NAME = 10081;
-constexpr int IDS_NO_VALID_FORMAT_ERROR = 10364;
 
 bool isLayupObject(const IModelObjectPtr& object) {
   zmapi::SmartPtr<zmapi::IUserParameters> params(object);

@@ -6,14 +6,9 @@
 #include "CompRebuilder.h"
 #include "MovePointOnCurve.h"
 #include "PlyRebuilder.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
-
-namespace {
-
-constexpr int IDS_DART = 10822;
-
-}  // namespace
 
 void ImpVisualDartEditor::setPoint(IModelObjectPtr point, ocm3D::DartPointType type) {
   setPointRef(handleOf(api(point)), type);

@@ -5,6 +5,7 @@
 #include "CompositeAppMng.h"
 #include "Host.h"
 #include "Objects.h"
+#include "res/ResourceIds.h"
 
 #include <cwchar>
 #include <fmt/format.h>
@@ -17,7 +18,6 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const kIconFont = L"#ShapeObject3D Base";
-constexpr int IDS_RECORD_UNREADABLE_MARK = 11402;
 
 // Bob Jenkins' lookup2 mix.
 void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {

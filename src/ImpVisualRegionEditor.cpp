@@ -2,15 +2,9 @@
 
 #include "ImpCompositeEditor.h"
 #include "Objects.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
-
-namespace {
-
-constexpr int IDS_REGION = 11104;
-constexpr int IDS_EXCLUSION = 11105;
-
-}  // namespace
 
 std::vector<bool> ImpVisualRegionEditor::getCuts(std::vector<IZenmarAPIObjectPtr>& cuts) const {
   return cutObjectsWithMissing(getCutsRefs(), cuts);

@@ -10,18 +10,12 @@
 #include "ZenmarAppl.h"
 
 #include "Manipulator3DHelper.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
-constexpr int IDS_LAYUP_PROCESS_CAPTION = 10019;
-constexpr int IDS_LAYUP_PROCESS_SEL_SHELL_HINT = 10710;
-constexpr int IDS_LAYUP_HINT_BOUNDARY_OFF_BASE = 11404;
-constexpr int IDS_LAYUP_HINT_NO_SYSTEM = 11405;
-constexpr int IDS_LAYUP_HINT_SYSTEM_OFF_BASE = 11406;
-constexpr int IDS_NOT_FOR_HOLE_ERROR = 11123;
 constexpr int kLayupCreateCommand = 2;
 // The rebuild of the preview: the layup's geometry and its rosette.
 constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtRosette;
@@ -293,10 +287,9 @@ void LayupVisualProcess::updateHighlighting() {
   helper.getMarkers(markers);
   helper.getHoleObjects(holes);
   const ProcessTool& tool = getProcessTool();
-  using Lists = AdditionGeometryControlsHelper;
-  if (auto list = tool.getControl<zmapi::IPropertyEditList>(Lists::IDC_MARKERS_OBJS))
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(IDC_MARKERS_OBJS))
     controlsUtils::highlightElementList(highlighter, list, markers);
-  if (auto list = tool.getControl<zmapi::IPropertyEditList>(Lists::IDC_HOLES_OBJS))
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(IDC_HOLES_OBJS))
     controlsUtils::highlightElementList(highlighter, list, holes);
 }
 

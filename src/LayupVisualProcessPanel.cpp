@@ -14,6 +14,7 @@
 #include "ApplicationOperation.h"
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
+#include "res/ResourceIds.h"
 
 #include <functional>
 
@@ -22,40 +23,7 @@ namespace vcm3D {
 namespace {
 
 // Controls of the panel, by resource id.
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDC_COMPOSITE_DESIGNATION_EDIT = 10196;
-constexpr int IDS_COMPOSITE_NAME_EDIT = 10010;
-constexpr int IDS_COMPOSITE_PARENT_EDIT = 10052;
-constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-constexpr int IDS_COMPOSITE_SURFACE_GROUP = 10056;
-constexpr int IDS_COMPOSITE_SHELL = 10057;
-constexpr int IDB_CHANGE_LAY_DIR = 10240;
-constexpr int IDS_CHANGE_LAY_DIR_TIPS = 10241;
-constexpr int IDC_BORDER_TYPE_BTNS = 10288;
-constexpr int IDS_BORDER_TYPE_1_BTN = 10291;
-constexpr int IDS_BORDER_TYPE_2_BTN = 10292;
-constexpr int IDS_COMPOSITE_BORDER_EDIT = 10063;
-constexpr int IDB_EDIT_CONTOUR = 10312;
-constexpr int IDB_EDIT_CONTOUR_TIPS = 10313;
-constexpr int IDB_CREATE_CONTOUR = 10076;
-constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
-constexpr int IDB_CREATE_EQUID = 10293;
-constexpr int IDB_CREATE_EQUID_TIPS = 10294;
-constexpr int IDS_SURF_EXTENSION_EDIT = 10941;
-constexpr int IDT_COMPOSITE_CS_TAB = 10066;
-constexpr int IDS_COMPOSITE_CS_LIST = 10067;
-constexpr int IDB_LCS = 10078;
-constexpr int IDC_BASE_POINT_EDIT = 10873;
-constexpr int IDB_CREATE_POINT = 10098;
-constexpr int IDS_COMPOSITE_CSMOVE_LIST = 10865;
-constexpr int IDC_CENTRAL_POINT_EDIT = 10871;
 constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
-constexpr int IDT_COMPOSITE_PROPERTIES_TAB = 10150;
-constexpr int IDC_LAYUP_MATERIAL_EDIT = 10145;
-constexpr int IDS_UNDEFINED_MATERIAL = 10003;
-constexpr int IDB_MATERIAL_BTN = 10002;
-constexpr int IDS_MATERIAL_BTNS_TIPS = 10149;
-constexpr int IDS_USE_DEFAULT_BORDER = 10311;
 
 // The host process option every process of the module sets before it runs.
 constexpr int kProcessOption = 2;

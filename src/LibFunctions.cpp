@@ -7,6 +7,7 @@
 #include "QT/QtApp.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
+#include "res/ResourceIds.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kVersionMajor = 25;
 constexpr int kVersionMinor = 0;
-constexpr int IDS_ERR_ZENMAR_VERSION = 10037;
-constexpr int IDR_LIBID = 2001;
-constexpr int CM_COMPOSITE_DIALOG = 4;
-constexpr int IDS_RECORD_UNREADABLE = 11400;
-constexpr int IDS_RECORD_NOTICE = 11401;
-constexpr int IDS_RECORD_EDIT_REFUSED = 11403;
 
 // Runs a callback body so that nothing thrown inside reaches the host.
 template <class F>

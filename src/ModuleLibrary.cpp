@@ -3,12 +3,11 @@
 #include "GlobalDefines.h"
 
 #include "ZenmarAppl.h"
-
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
-constexpr int IDS_ERR_FILE = 10038;
 }
 
 std::unique_ptr<zenmar::SharedLibrary> loadModuleLibrary(const std::wstring& fileName) {

@@ -10,6 +10,7 @@
 #include "AngleNames.h"
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
+#include "res/ResourceIds.h"
 
 #include <fmt/xchar.h>
 
@@ -35,30 +36,6 @@ bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter,
 
 namespace {
 
-constexpr int IDS_PLY_SELECTION_POINT_GROUP = 10083;
-constexpr int IDG_PLY_ORIENTATION = 10093;
-constexpr int IDS_TOLERANCE_BUTTON_TIPS = 11107;
-constexpr int IDG_PLY_BORDER_EDIT = 10097;
-constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
-constexpr int IDG_PLY_BORDER_OFFSET = 10781;
-constexpr int IDS_CHANGE_DIRECTION_TIPS = 10103;
-constexpr int IDS_BORDER_ENTRY_NAME = 10793;
-constexpr int IDS_AUTO_CS = 10876;
-constexpr int IDS_MANUAL_CS = 10877;
-constexpr int IDS_PLY_MATERIAL_TEXT = 10151;
-constexpr int IDS_PLY_MATERIAL_CHECK_COMMON = 10155;
-constexpr int IDS_PLY_MATERIAL_CHECK_MANUAL = 10156;
-constexpr int IDS_UNDEFINED_MATERIAL = 10003;
-constexpr int IDS_MATERIAL_BTNS_TIPS = 10149;
-constexpr int ID_PROPERTIES_GROUP = 10157;
-constexpr int IDS_PROPERTIES_COLUMN1_NAME = 10161;
-constexpr int IDS_PROPERTIES_COLUMN2_NAME = 10162;
-constexpr int IDC_NAME_PROP_GRID = 10163;
-constexpr int IDC_THICKNESS_PROP_GRID = 10164;
-constexpr int IDC_AREA_PROP_GRID = 10165;
-constexpr int IDC_AREAL_DENSITY_PROP_GRID = 10166;
-constexpr int IDC_MASS_PROP_GRID = 10167;
-constexpr int IDC_THICKNESS_MONOLAYER_PROP_GRID = 10794;
 constexpr int kToleranceIcon = 59979;
 constexpr int kCreateContourIcon = 57778;
 constexpr int kAutoBordersIcon = 59105;
@@ -100,7 +77,7 @@ std::wstring number(double value) {
 // The rows of the border list that are checked.
 std::vector<bool> checkedRows(const ProcessTool& tool) {
   std::vector<bool> checked;
-  if (auto list = tool.getControl<zmapi::IPropertyEditList>(PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST))
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(IDS_PLY_BORDER_OBJECTS_LIST))
     for (int row = 0; row < list->GetRowCount(); ++row) checked.push_back(list->GetRowCheck(row));
   return checked;
 }

@@ -21,6 +21,7 @@
 #include "HotPoint.h"
 #include "ProcessTool.h"
 #include "ProcessTypes.h"
+#include "res/ResourceIds.h"
 
 #include <functional>
 #include <memory>
@@ -41,37 +42,9 @@ bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter,
 
 class PlyControlsHelper {
 public:
-  static constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-  static constexpr int IDS_UV_PARAM = 10720;
-  static constexpr int IDC_SELECTION_POINT_EDIT = 10045;
-  static constexpr int IDB_CREATE_POINT = 10098;
-  static constexpr int IDC_PLY_ANGLE_EDIT = 10094;
-  static constexpr int IDC_CUTOBJS_LIST = 10041;
-  static constexpr int IDB_CREATE_CONTOUR = 10076;
-  static constexpr int IDT_COMPOSITE_PROPERTIES_TAB = 10150;
-  static constexpr int IDC_PLY_MATERIAL_CHECK = 10152;
-  static constexpr int IDC_PLY_MATERIAL_EDIT = 10168;
-  static constexpr int IDB_MATERIAL_BTN = 10002;
-  static constexpr int IDT_PLY_DISPLAY_PROP_TAB = 10423;
-  static constexpr int IDC_SHOW_DISPLAY_PROP_CHECK = 10424;
-  static constexpr int IDC_PLY_COLOR_PROP = 10427;
-  static constexpr int IDC_PLY_CURVE_STYLE_LIST = 10430;
   static constexpr int IDB_ANGLE_TOLERANCE = 11106;
-  static constexpr int IDC_PLY_BORDER_OBJECTS_BTNS = 10782;
-  static constexpr int IDS_PLY_BORDER_OBJECTS_AUTO = 10785;
-  static constexpr int IDS_PLY_BORDER_OBJECTS_SELECTED = 10786;
-  static constexpr int IDS_PLY_BORDER_OBJECTS_LIST = 10787;
-  static constexpr int IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT = 10790;
-  static constexpr int IDS_CHANGE_DIRECTION = 10102;
-  static constexpr int IDT_PLY_CS_TAB = 10242;
   static constexpr int IDC_CS_MODE_SWITCH = 10875;
-  static constexpr int IDS_COMPOSITE_CS_LIST = 10067;
-  static constexpr int IDB_LCS = 10078;
-  static constexpr int IDC_BASE_POINT_EDIT = 10873;
-  static constexpr int IDS_COMPOSITE_CSMOVE_LIST = 10865;
-  static constexpr int IDC_CENTRAL_POINT_EDIT = 10871;
   static constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
-  static constexpr int IDC_PROPERTIES_GRID = 10158;
   // The grid's rows under its title row.
   static constexpr int kNameRow = 1, kThicknessRow = 2, kMonolayerRow = 3, kAreaRow = 4, kDensityRow = 5,
                        kMassRow = 6;

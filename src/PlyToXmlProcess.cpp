@@ -9,6 +9,7 @@
 #include "FileServices.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,30 +20,6 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_PLY_TO_XML_PROCESS_CAPTION = 10238;
-constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-constexpr int IDG_PLY_TO_XML_SOURCE = 10112;
-constexpr int IDC_PLY_SOURCE_LIST = 10114;
-constexpr int IDS_XML_ADD_OFFSET_CHECK = 10493;
-constexpr int IDS_XML_EXCLUDE_CUTS_CHECK = 10496;
-constexpr int IDT_DOCUMENT_PARAMETERS_TAB = 10119;
-constexpr int IDS_XML_DOCUMENT_TYPE = 10509;
-constexpr int IDT_SPLITTING_PARAMETERS_TAB = 10902;
-constexpr int IDC_SPLITTING_DENSITY_SLIDER = 10903;
-constexpr int IDC_SPLITTING_MAXSTEP_SLIDER = 10904;
-constexpr int IDS_XML_DOCUMENT_CONTENTS_TAB = 10499;
-constexpr int IDS_XML_DOCUMENT_CONTENTS_LIST = 10500;
-constexpr int IDS_PREVIEW_BUTTON = 10895;
-constexpr int IDS_CONTROL_POINTS_TAB = 10888;
-constexpr int IDS_CONTROL_POINTS_FILE = 10889;
-constexpr int IDS_SELECT_FILE_PATH = 10892;
-constexpr int IDS_ADD_POINTS_MSG = 10893;
-constexpr int IDS_POINTS_FILTER_NAME = 10894;
-constexpr int IDS_PLYTOXML_PROCESS_SELECT_PLY_HINT = 10772;
-constexpr int IDS_PLYTOXML_PROCESS_SELECT_FOLDER_HINT = 10773;
-constexpr int IDS_PLYTOXML_PROCESS_ALL_DEFINED_HINT = 10774;
-constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
-constexpr int IDS_EXPORT_SKIPPED_ELEMENTS = 11132;
 constexpr int kPlyToXmlCommand = 8;
 
 // The format list.

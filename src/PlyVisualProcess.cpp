@@ -10,16 +10,12 @@
 #include "ZenmarAppl.h"
 
 #include "Manipulator3DHelper.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDS_COMPOSITE_PROCESS_OBJECTS_HINT = 10013;
-constexpr int IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT = 10044;
-constexpr int IDS_PLY_PROCESS_CAPTION = 10080;
-constexpr int IDS_PLY_PROCESS_SET_POINT_HINT = 10709;
-constexpr int IDS_NOT_FOR_CUT_ERROR = 11122;
 constexpr int kPlyCreateCommand = 3;
 // The rebuild of the preview: the ply's geometry, its rosette, its border
 // and its final curves.
@@ -218,7 +214,7 @@ void PlyVisualProcess::updateHighlighting() {
   if (!ply) return;
   std::vector<zmapi::IZenmarAPIObjectPtr> cuts;
   ply->getCuts(cuts);
-  auto list = getProcessTool().getControl<zmapi::IPropertyEditList>(PlyControlsHelper::IDC_CUTOBJS_LIST);
+  auto list = getProcessTool().getControl<zmapi::IPropertyEditList>(IDC_CUTOBJS_LIST);
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     if (!cuts[i]) continue;
     int row = static_cast<int>(i);

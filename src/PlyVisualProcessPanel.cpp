@@ -11,6 +11,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <fmt/xchar.h>
 
@@ -18,15 +19,6 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDC_PLY_DESIGNATION_EDIT = 10234;
-constexpr int IDC_PLY_NAME_EDIT = 10084;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDC_SOURCE_PLY = 10365;
-constexpr int IDB_SOURCE_PLY = 10368;
-constexpr int IDS_SOURCE_PLY_TIPS = 10369;
-constexpr int IDS_PLY_HOT_POINT_U_TEMPLATE = 10732;
-constexpr int IDS_PLY_HOT_POINT_V_TEMPLATE = 10733;
 constexpr int kSourcePlyIcon = 0xED2C;
 // The host process option every process of the module sets before it runs.
 constexpr int kProcessOption = 2;
@@ -63,7 +55,7 @@ void PlyVisualProcess::createTabs() {
   createSourceControls(0, false);
   if (zmapi::IPropertyControlPtr source = controlsUtils::createTextEdit(tool, IDC_SOURCE_PLY)) {
     source->SetReadOnly(true);
-    tool.addAdditionCheckButton(source, IDB_SOURCE_PLY, kSourcePlyIcon, kSourcePlyIcon, 0, IDS_SOURCE_PLY_TIPS);
+    tool.addAdditionCheckButton(source, IDB_SOURCE_PLY, kSourcePlyIcon, kSourcePlyIcon, 0, IDB_ZM_SOURCE_PLY_HINT);
   }
   PlyControlsHelper helper(tool);
   helper.createParamsTab(true);
@@ -111,8 +103,8 @@ void PlyVisualProcess::setVisibleControls(bool) {
   if (!ply) return;
   ProcessTool& tool = getProcessTool();
   tool.setControlVisible(IDC_SOURCE_PLY, static_cast<bool>(ply->getSourcePly().first));
-  tool.setControlVisible(PlyControlsHelper::IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
-  tool.setControlVisible(PlyControlsHelper::IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
+  tool.setControlVisible(IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
+  tool.setControlVisible(IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
   PlyControlsHelper(tool).setVisubleCSTab(ply);
 }
 
@@ -200,7 +192,7 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
 
 bool PlyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
   const bool baseAnswer = CompositeProcessBase::OnCheckItem(control, index, check);
-  const bool borders = control && control->GetId() == PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST;
+  const bool borders = control && control->GetId() == IDS_PLY_BORDER_OBJECTS_LIST;
   if (!borders && !baseAnswer) return false;
   if (auto ply = plyEditor(); ply && borders && index >= 0) ply->setMovableBorder(static_cast<std::size_t>(index), check);
   redrawPhantom();
@@ -211,7 +203,7 @@ bool PlyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int index
 
 bool PlyVisualProcess::OnSelectItem(zmapi::IPropertyControlPtr control, int, bool) {
   auto ply = plyEditor();
-  if (!ply || !control || control->GetId() != PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST || ply->isAutoOffset())
+  if (!ply || !control || control->GetId() != IDS_PLY_BORDER_OBJECTS_LIST || ply->isAutoOffset())
     return false;
   PlyControlsHelper(getProcessTool()).updateParamsTab(PlyControlsHelper::Editors{ply}, [this](CompositeProcessState state) {
     return isState(state);

@@ -10,21 +10,12 @@
 #include "Highlighter.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
 namespace {
 
-constexpr int IDB_POINTS_TO_XML_PROCESS_CAPTION = 10516;
-constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
-constexpr int IDT_CONTROL_POINTS_TAB = 10517;
-constexpr int IDC_CONTROL_POINTS_LIST = 10518;
-constexpr int IDT_DOCUMENT_PARAMETERS_TAB = 10119;
-constexpr int IDS_XML_DOCUMENT_TYPE = 10509;
-constexpr int IDS_POINTSTOXML_PROCESS_SEL_POINTS_HINT = 10802;
-constexpr int IDS_POINTSTOXML_PROCESS_SEL_FOLDER_HINT = 10803;
-constexpr int IDS_POINTSTOXML_PROCESS_SEL_OK_HINT = 10804;
-constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
 constexpr int kPointsToXmlCommand = 13;
 constexpr int kChooser = 1;
 

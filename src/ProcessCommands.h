@@ -10,6 +10,7 @@
 #include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
 #include "PointsToXmlProcess.h"
+#include "res/ResourceIds.h"
 
 namespace vcm3D {
 
@@ -17,7 +18,6 @@ namespace vcm3D {
 // first one is made, so the command needs none to pass.
 class LayupCreateExecuteCommand : public ProcessExecuteCommand<LayupVisualProcess> {
 public:
-  static constexpr int IDB_CREATE_COMPOSITE_LAYUP = 10074;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CREATE_COMPOSITE_LAYUP; }
   bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
@@ -34,7 +34,6 @@ public:
 // hold plies, or nothing yet, take part.
 class PlyCreateExecuteCommand : public ProcessExecuteCommand<PlyVisualProcess> {
 public:
-  static constexpr int IDB_CREATE_COMPOSITE_PLY = 10075;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CREATE_COMPOSITE_PLY; }
   LayupFilterType getLayupFilter() override { return filterGetForPlyLayups; }
@@ -50,7 +49,6 @@ public:
 // hold cores, or nothing yet, take part.
 class CoreCreateExecuteCommand : public ProcessExecuteCommand<CoreVisualProcess> {
 public:
-  static constexpr int IDB_CORE_PROCESS_CAPTION = 10437;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_CORE_PROCESS_CAPTION; }
   LayupFilterType getLayupFilter() override { return filterGetForCoreLayups; }
@@ -66,7 +64,6 @@ public:
 // or of cores only take part.
 class PlyToXmlCompositeExecuteCommand : public ProcessExecuteCommand<PlyToXmlProcess> {
 public:
-  static constexpr int IDB_PLY_TO_XML_PROCESS_CAPTION = 10239;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_PLY_TO_XML_PROCESS_CAPTION; }
   LayupFilterType getLayupFilter() override { return filterGetNotZoneLayups; }
@@ -75,7 +72,6 @@ public:
 // Exports picked points of the part; it needs no layup.
 class PointsToXmlCompositeExecuteCommand : public ProcessExecuteCommand<PointsToXmlProcess> {
 public:
-  static constexpr int IDB_POINTS_TO_XML_PROCESS_CAPTION = 10516;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDB_POINTS_TO_XML_PROCESS_CAPTION; }
   bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
@@ -85,7 +81,6 @@ public:
 // take part.
 class ExportToH5CompositeExecuteCommand : public ProcessExecuteCommand<ExportToH5Process> {
 public:
-  static constexpr int IDS_EXPORT_TO_H5_PROCESS_CAPTION = 10537;
   bool getIsEdit() override { return false; }
   int getButtonID() override { return IDS_EXPORT_TO_H5_PROCESS_CAPTION; }
   LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }

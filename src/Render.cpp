@@ -9,12 +9,12 @@
 
 #include "MbAttribute.h"
 #include "MbMatrix3D.h"
+#include "res/ResourceIds.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int IDS_BUILDING_DRAPE = 10671;
 // A drape-net line whose colour key the list has no colour for.
 constexpr std::uint32_t kUnknownKeyColor = 0x808080;
 const wchar_t* const SCALABLE_ID_ATTR_NAME = L"Scalable";

@@ -5,6 +5,7 @@
 // default name applies.
 #include "Interfaces.h"
 #include "ProcessTool.h"
+#include "res/ResourceIds.h"
 
 #include <string>
 
@@ -12,10 +13,6 @@ namespace vcm3D {
 
 class SaveableControlsPack {
 public:
-  static constexpr int IDC_SAVE_FOLDER_EDIT = 11135;
-  static constexpr int IDC_SAVE_FILE_NAME_EDIT = 11136;
-  static constexpr int IDB_CHOOSE_FOLDER = 11137;
-
   explicit SaveableControlsPack(ProcessTool& tool) : m_tool(tool) {}
 
   // The folder field with its chooser button and, with `withFileName`, the

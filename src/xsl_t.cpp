@@ -5,9 +5,9 @@
 
 #include "FileServices.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 namespace {
-constexpr int IDS_EXPORT_TRANSFORM_ERROR = 11134;
 using TransformEntry = bool (*)(const wchar_t*, const wchar_t*, const wchar_t*);
 }
 

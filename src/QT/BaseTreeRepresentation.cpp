@@ -10,6 +10,7 @@
 #include "MaterialCatalog.h"
 #include "TableStore.h"
 #include "UnitExchange.h"
+#include "res/ResourceIds.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -25,8 +26,6 @@ using N = NameColumnTable;
 using K = EditObjType;
 constexpr int kIdsActualRectify = 11048;
 constexpr int kIdsNonActualRectify = 11049;
-constexpr int IDS_ELEMENT_ID_COLUMN = 10826;
-constexpr int IDS_MATERIAL_ID_COLUMN = 10827;
 
 std::wstring hostName(const vcm3D::IModelObjectPtr& object) {
   return object ? object->GetName() : std::wstring();

@@ -5,6 +5,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "QT/QtStrings.h"
+#include "res/ResourceIds.h"
 
 #include <QTreeWidget>
 
@@ -12,7 +13,6 @@ namespace {
 
 using N = NameColumnTable;
 using K = EditObjType;
-constexpr int IDS_EXCLUSION = 11105;
 // Column 0 of a layup item: the layup's kind.
 constexpr int kLayupKindRole = Qt::UserRole + 1;
 

@@ -13,6 +13,7 @@
 #include "Highlighter.h"
 #include "RefreshWindowUtil.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,17 +38,6 @@
 namespace {
 
 constexpr int kHelpTopic = 4;
-constexpr int IDS_STRUCTURE_TREE_COLUMN = 10375;
-constexpr int IDC_LAYUPS_LIST = 10208;
-constexpr int IDC_PLY_SOURCE_LIST = 10114;
-constexpr int IDS_GRID_LIST = 10964;
-constexpr int IDS_HEADER_NAVIGATOR = 10400;
-constexpr int IDS_INFO_LABEL_BASE = 10911;
-constexpr int IDS_INFO_LABEL_LAYUP = 10912;
-constexpr int IDS_INFO_LABEL_PLY = 10913;
-constexpr int IDS_INFO_LABEL_CORE = 10914;
-constexpr int IDS_INFO_LABEL_DART = 10915;
-constexpr int IDS_INFO_LABEL_ZONE = 11062;
 
 const char* const kIconButtonSheet =
     "\n    QPushButton{border:none;background-color:#f2f2f2;}\n    QPushButton:hover{ "

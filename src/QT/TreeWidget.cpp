@@ -10,6 +10,7 @@
 #include "QT/LayupTreeRepresentation.h"
 #include "QT/PlyTreeRepresentation.h"
 #include "QT/QtStrings.h"
+#include "res/ResourceIds.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -20,14 +21,6 @@ namespace {
 
 using N = NameColumnTable;
 using K = EditObjType;
-
-constexpr int IDS_NAVIGATOR_CONTEXT_COPY = 10417;
-constexpr int IDS_NAVIGATOR_CONTEXT_EDIT = 10418;
-constexpr int IDS_NAVIGATOR_CONTEXT_REMOVE = 10419;
-constexpr int IDS_NAVIGATOR_CONTEXT_REFRESH = 10420;
-constexpr int IDS_NAVIGATOR_CONTEXT_SPLIT = 10421;
-constexpr int IDS_NAVIGATOR_CONTEXT_RENAME_PLIES = 10958;
-constexpr int IDS_NAVIGATOR_RENAME_PLIES_AUTO = 10959;
 
 bool isElement(const EditObject& o) {
   return o.elementPos != kNotSet;

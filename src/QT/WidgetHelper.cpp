@@ -10,6 +10,7 @@
 #include "UnitExchange.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,8 +22,6 @@
 namespace {
 
 using N = NameColumnTable;
-
-constexpr int IDS_NAVIGATOR_VALUE_NOT_READ = 11113;
 
 const wchar_t* const kDefaultLocation =
     L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" cls=\"CatalogData\" "
