@@ -40,8 +40,9 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
 
   // Every icon button and every representation carries an icon drawn from the icon fonts.
   for (QAbstractButton* button : dialog()->findChildren<QAbstractButton*>())
-    if (button->objectName().startsWith(QStringLiteral("pb_")) && button->text().isEmpty())
+    if (button->objectName().startsWith(QStringLiteral("pb_")) && button->text().isEmpty()) {
       EXPECT_TRUE(painted(button->icon())) << button->objectName().toStdString();
+    }
   auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
   ASSERT_EQ(combo->count(), 4);
   for (int i = 0; i < combo->count(); ++i) EXPECT_TRUE(painted(combo->itemIcon(i))) << i;

@@ -132,7 +132,7 @@ TEST_F(NavigatorTest, TheColumnChooserListsTheViewsColumnsAndShowsOrHidesThem) {
   for (ColumnData& data : config->m_columnsData) data.m_enable = true;
   dialog()->columnChooser()->saveState(config);
   for (const ColumnData& data : config->m_columnsData)
-    if (!filterHeaderForLayupTree(ColumnUnit(L"", 0, data.m_type))) EXPECT_TRUE(data.m_enable);
+    if (!filterHeaderForLayupTree(ColumnUnit(L"", 0, data.m_type))) { EXPECT_TRUE(data.m_enable); }
 }
 
 TEST_F(NavigatorTest, TheColourColumnTintsTheRows) {
@@ -166,7 +166,7 @@ TEST_F(NavigatorTest, SearchMakesTheFirstMatchCurrent) {
     emit field->editingFinished();
     QTreeWidgetItem* current = tree()->currentItem();
     EXPECT_EQ(current ? cell(current, N::designation) : QString(), c.found);
-    if (current) EXPECT_EQ(enabledButtons(), "edit copy remove rectify") << "the buttons follow the selection";
+    if (current) { EXPECT_EQ(enabledButtons(), "edit copy remove rectify") << "the buttons follow the selection"; }
   }
   EXPECT_EQ(dialog()->searchTree(QStringLiteral("P00")).size(), 5);
 }
