@@ -409,6 +409,15 @@ bool Session::dragHotPoint(const MbCartPoint3D& from, const MbCartPoint3D& to) {
   return userAction([&](zmapi::host::ProcessHost& h) { return h.dragHotPoint(a, b); });
 }
 
+bool Session::click(const MbCartPoint3D& point) {
+  // Seen from above and close: the ray starts over the point, one view unit is a tenth of a millimetre.
+  constexpr double kAbove = 1000.0, kScale = 0.1;
+  zmapi::CursorRay ray;
+  ray.point = {point.x, point.y, point.z + kAbove};
+  ray.scale = kScale;
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.mouseDown(ray, {}); });
+}
+
 void Session::answerSubProcess(const zmapi::IModelObjectPtr& object) {
   userAction([&](zmapi::host::ProcessHost& h) {
     h.answerSubProcess(object);

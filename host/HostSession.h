@@ -114,6 +114,9 @@ public:
   // Esc; `cancelCode` also sets the application's error code to -4.
   bool escape(bool cancelCode = false);
   bool dragHotPoint(const MbCartPoint3D& from, const MbCartPoint3D& to);
+  // A click on the view at `point`, looking down the z axis onto it, with
+  // nothing of the model under the cursor (a click on the preview).
+  bool click(const MbCartPoint3D& point);
   // Answers the next sub-process with an object (empty: cancelled).
   void answerSubProcess(const zmapi::IModelObjectPtr& object);
   // Undoes the active document's last undo step.

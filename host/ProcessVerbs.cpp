@@ -94,6 +94,13 @@ bool drag(Step& step) {
   return true;
 }
 
+bool click(Step& step) {
+  double v[3];
+  for (std::size_t i = 0; i < 3; ++i)
+    if (step.size() != 3 || !step.numberArg(i, v[i])) return step.fail(L"click needs a point, X Y Z.");
+  return step.session().click({v[0], v[1], v[2]}) || step.fail(L"the click picked nothing");
+}
+
 bool answer(Step& step) {
   if (step.size() == 1 && step.arg(0) == L"none") {
     step.session().answerSubProcess({});
@@ -159,6 +166,7 @@ const bool added = addVerbs({
     {L"enter", L"enter", enter},
     {L"esc", L"esc [cancel]", esc},
     {L"drag", L"drag X Y Z X Y Z", drag},
+    {L"click", L"click X Y Z", click},
     {L"answer", L"answer NAME | answer new KIND NAME | answer none", answer},
     {L"undo", L"undo", undo},
     {L"copyprops", L"copyprops pick|end", copyprops},

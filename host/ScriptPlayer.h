@@ -14,8 +14,13 @@
 //   menu                    prints the module's menu
 //   show storage [NAME]     prints the active document's stored texts
 //   show tree               prints the active document's folders and objects,
-//                           with the element objects of each folder object
+//                           with the element objects of each folder object,
+//                           the kind of each object's record (layup, ply,
+//                           core, zone, ...) and each layup's darts and regions
 //   show record NAME        prints the stored record of the object named NAME
+//   analyse point NAME      prints, at the point named NAME, each layup's
+//                           elements there and their summed thickness, and
+//                           the plies by material and angle
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
@@ -36,6 +41,7 @@
 //   enter                   Enter
 //   esc [cancel]            Esc; "cancel" also sets the error code -4
 //   drag X Y Z X Y Z        drags the hot point at the first point to the second
+//   click X Y Z             clicks the preview at the point, seen from above
 //   answer NAME             answers the next sub-process with an object
 //                           (NAME: the rest of the line)
 //   answer new KIND NAME    ... with a new object of a KIND as for make
@@ -45,6 +51,7 @@
 //                           start its copy-properties pick, or end the process
 //   requested on|off        whether the host runs the commands the library
 //                           asks for after its process ended (on)
+//   show curves             prints the part's plain curves: name, points, length
 //   show panel              prints the running process's panel with its state
 //   show preview            prints the active document's preview objects
 //   render preview FILE [X Y Z [PIXELS]]

@@ -784,7 +784,7 @@ using Control = zmapi::IPropertyControlPtr;
 using StateCheck = PlyControlsHelper::StateCheck;
 
 template void PlyControlsHelper::updateParamsTab(const PlyEditors&, const StateCheck&);
-template void PlyControlsHelper::updatePointControls(const PlyEditors&, const StateCheck&);
+template void PlyControlsHelper::updatePointControls<ImpVisualPlyEditor>(const PlyEditors&, const StateCheck&);
 template void PlyControlsHelper::updatePropertiesTab(const PlyEditors&);
 template void PlyControlsHelper::updateDisplayTab(const PlyEditors&);
 template bool PlyControlsHelper::pushParamsControlCommand(const PlyPtr&, const Control&, int);

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the table that open a property-panel process, for
 // creating an object or editing one.
+#include "BuildCurveByGridProcess.h"
 #include "Commands.h"
 #include "CoreVisualProcess.h"
 #include "DrapeVisualProcess.h"
@@ -93,6 +94,15 @@ public:
 // Drapes the active ply of a layup of plies; from the navigator's context
 // the layup and the ply it names.
 class DrapeCompositeExecuteCommand : public ProcessExecuteCommand<DrapeVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Builds curves along the drape net of a ply of a layup of plies, one set
+// after another.
+class BuildCurveByGridCommand : public ProcessExecuteCommand<BuildCurveByGridProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }

@@ -286,6 +286,16 @@ bool cu::IsClosedCurve(const SPtr<MbCurve3D>& curve) {
   return curve && curve->IsClosed();
 }
 
+IModelObjectPtr cu::CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const IPartPtr& part, const std::wstring& name) {
+  if (!curve || !part) return {};
+  IModelObjectPtr object = part->NewEntity(o3d_polyline);
+  Entity* e = entity(object);
+  if (!e) return {};
+  object->SetName(name);
+  e->setGeometry({nullptr, curve, std::nullopt, std::nullopt});
+  return object;
+}
+
 bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) {
   Entity* p = host::resolve(point);
   Entity* c = host::resolve(carrier);

@@ -440,6 +440,69 @@ std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
   return fibers;
 }
 
+std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions, bool warp) {
+  std::vector<NetFiber> fibers;
+  if (net.cells.empty() || net.cellSize <= 0.0) return fibers;
+  const DrapeRange& r = net.range;
+  const int width = r.iMax - r.iMin + 1;
+  std::vector<char> kept(net.nodes.size(), 0);
+  for (const DrapeCell& cell : net.cells) kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
+  // The cell at (along, across) in the fibre's own terms.
+  auto cellAt = [&](int along, int across) {
+    const int i = warp ? along : across, j = warp ? across : along;
+    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return false;
+    return kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)] != 0;
+  };
+  auto nodeAt = [&](int along, int across) { return warp ? net.node(along, across) : net.node(across, along); };
+  const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
+  const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
+  constexpr double kOnLine = 1e-9;
+  for (double position : positions) {
+    const double t = position / net.cellSize;
+    int row = static_cast<int>(std::floor(t));
+    double f = t - row;
+    if (f > 1.0 - kOnLine) ++row, f = 0.0;
+    if (f < kOnLine) f = 0.0;
+    if (row < acrossMin || row > acrossMax || (row == acrossMax && f > 0.0)) continue;
+    // The point of the fibre on the net line `along`; none where a node is missing.
+    auto pointAt = [&](int along) -> std::optional<MbCartPoint3D> {
+      const DrapeNode* a = nodeAt(along, row);
+      if (!a || !a->placed) return std::nullopt;
+      if (f == 0.0) return a->place.point;
+      const DrapeNode* b = nodeAt(along, row + 1);
+      if (!b || !b->placed) return std::nullopt;
+      return a->place.point + (b->place.point - a->place.point) * f;
+    };
+    unsigned piece = 0;
+    std::vector<MbCartPoint3D> points;
+    auto finish = [&] {
+      if (points.size() > 1) {
+        NetFiber fiber;
+        fiber.offset = position;
+        fiber.isWarp = warp;
+        fiber.index = piece++;
+        fiber.curve = std::make_shared<MbContour3D>(
+            std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+        fibers.push_back(std::move(fiber));
+      }
+      points.clear();
+    };
+    for (int k = alongMin; k < alongMax; ++k) {
+      const bool inNet = cellAt(k, row) || (f == 0.0 && cellAt(k, row - 1));
+      const std::optional<MbCartPoint3D> from = inNet ? pointAt(k) : std::nullopt;
+      const std::optional<MbCartPoint3D> to = inNet ? pointAt(k + 1) : std::nullopt;
+      if (!from || !to) {
+        finish();
+        continue;
+      }
+      if (points.empty()) points.push_back(*from);
+      points.push_back(*to);
+    }
+    finish();
+  }
+  return fibers;
+}
+
 MbRect getGabaritRectifiedPly(const DrapeNet& net) {
   MbRect bounds;
   for (const DrapeCell& cell : net.cells) {

@@ -108,6 +108,16 @@ ZM_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
 // its direction in the order of netFibres.
 ZM_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 
+// Fibres of the net at offsets across it (a warp fibre at the offset of a
+// row, a weft fibre at the offset of a column, as makeNetFibers gives
+// them), for every position in order: each runs through the net's cells,
+// between the nodes of the rows (columns) on either side, and ends where the
+// net has no cell, so that an outline with a notch gives one piece on each
+// side of it. The pieces of a position are numbered from 0 in `index`; a
+// position off the net gives none.
+ZM_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
+                                                        bool warp);
+
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells; empty for an empty net.
 ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);

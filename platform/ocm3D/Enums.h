@@ -23,6 +23,11 @@ enum RebuiltDataType : std::uint32_t {
   rdtFinalDarts = 2048,
 };
 
+// Where split lines and fibre curves are placed across a ply: from both
+// edges, in two directions, from one edge, or at shifts from a chosen fibre
+// of the drape net.
+enum PlySplitPositionType : int { symmetrical = 0, twoDirections = 1, leftSide = 2, rightSide = 3, byDrapeNet = 4 };
+
 enum AnalysisType : int { atDrape = 0, atDeviation = 1 };
 
 enum priorityObjectsResult : int { priorityObjectsOk = 0, dontContainPoint = 1, pointNotOnCurve = 2, notSingleArea = 3 };

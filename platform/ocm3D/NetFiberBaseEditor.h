@@ -20,6 +20,9 @@
 
 namespace ocm3D {
 
+// The name of the plain curves made along fibres.
+inline constexpr wchar_t FiberLineAttrName[] = L"FiberLine";
+
 // One fibre of a drape net: its offset from the net's start along the other
 // direction, whether it runs along the warp, its index among the fibres of
 // its direction, and its line on the surface.
@@ -38,8 +41,50 @@ struct ZM_EXPORT RebuiltFiberModel {
   std::uint32_t color = 0;
 };
 
+class PlyRebuilder;
+
 class ZM_EXPORT NetFiberBaseEditor : public IRebuilderResult, public EditorKeeper {
 public:
+  // Where fibres are placed, the first shift and its direction.
+  PlySplitPositionType getSplitPositionType() const { return m_splitPositionType; }
+  void setSplitPositionType(PlySplitPositionType type) { m_splitPositionType = type; }
+  double getSplitOffset() const { return m_splitOffset; }
+  void setSplitOffset(double offset) { m_splitOffset = offset; }
+  bool getSplitSign() const { return m_splitSign; }
+  void setSplitSign(bool sign) { m_splitSign = sign; }
+
+  // Drops every kept model and the chosen net fibres.
+  void clearFibers();
+  // Drops the model of a kind and marks it to be made again.
+  void resetRebuiltModel(RebuiltDataType type);
+  // Whether the model of a kind must be made (again).
+  bool doUpdateRebuiltModel(RebuiltDataType type) const;
+  // The ids of the preview objects showing the fibres of a kind, in fibre
+  // order; a fibre not shown yet has none.
+  std::vector<int> getRebuiltModelTessIds(RebuiltDataType type) const;
+
+  // The net fibres (rdtNetFiber) are made from the ply's drape net, again
+  // whenever the ply holds another net than the one they came from; a new
+  // net also drops the placed fibres (rdtActionFiber).
+  void updateNetFibers(double sag, const PlyRebuilder& ply);
+  // The preview ids of the fibres of a kind that pass within `tolerance` of
+  // the line through `point` along `direction` (a pick ray).
+  std::vector<int> getTessIdsNear(RebuiltDataType type, const MbCartPoint3D& point, const MbVector3D& direction,
+                                  double tolerance) const;
+  // Of these preview ids, those that show net fibres.
+  std::vector<int> takeNetFiberIdsOnly(const std::vector<int>& ids) const;
+  // The net fibres shown by these preview ids.
+  std::vector<NetFiber> getNetFibers(const std::vector<int>& ids) const;
+  // The chosen net fibres: those shown by the ids, replacing the choice.
+  void setSelectedNetFibers(const std::vector<int>& ids);
+  const std::vector<NetFiber>& getSelectedNetFibers() const { return m_selected; }
+  // The placed fibres, and the ids of their preview objects.
+  std::vector<NetFiber> getActionFibers() const;
+  std::vector<int> getCutFiberIds() const { return getRebuiltModelTessIds(rdtActionFiber); }
+  // Fibres of the ply's drape net at these offsets; none without a net.
+  std::vector<NetFiber> createFibersInPositions(const PlyRebuilder& ply, const std::vector<double>& positions,
+                                                bool warp) const;
+
   // The rebuilt model of a kind; empty when there is none.
   std::shared_ptr<const RebuiltFiberModel> getRebuiltModel(RebuiltDataType type) const;
   // Keeps `model` as the result of that kind (an empty one drops it).
@@ -76,10 +121,21 @@ public:
 
 private:
   std::map<RebuiltDataType, std::shared_ptr<RebuiltFiberModel>> m_models;
-  // The fibre lines made for the preview, kept with the models they show
-  // so that a preview finds the same objects until the models change.
-  mutable std::vector<SPtr<MbFloatPolygon3D>> m_lines;
+  // The fibre lines made for the preview, one per fibre of each model,
+  // kept with the models they show so that a preview finds the same objects
+  // (and their ids) until the models change.
+  mutable std::map<RebuiltDataType, std::vector<SPtr<MbFloatPolygon3D>>> m_lines;
   std::uint32_t m_needRebuilt = 0;
+  PlySplitPositionType m_splitPositionType = byDrapeNet;
+  double m_splitOffset = 0.0;
+  bool m_splitSign = true;
+  std::vector<NetFiber> m_selected;
+  // The drape net the net fibres were made from.
+  std::shared_ptr<const void> m_netSource;
 };
+
+// A model of fibres of a kind, in the colour of that kind.
+ZM_EXPORT std::shared_ptr<RebuiltFiberModel> createCutFiberRebuiltModel(std::vector<NetFiber> fibers,
+                                                                        RebuiltDataType type);
 
 }  // namespace ocm3D

@@ -250,3 +250,54 @@ TEST(DrapeNet, NetStopsAtTheEdgeOfTheSurfaceAndGivesFibresAndFlatBounds) {
   EXPECT_EQ(shearLevel(0.2, 0.2, 0.4), ShearLevel::Warning);
   EXPECT_EQ(shearLevel(0.5, 0.2, 0.4), ShearLevel::Limit);
 }
+
+TEST(DrapeNet, FibresAtPositionsFollowTheNetAndBreakAtANotch) {
+  // A U-shaped ply on a plane: a base 6 mm high (y -10 to -4) and two arms
+  // 10 mm wide up to y = 10; the net starts in the base at (0, -7) with
+  // 1 mm cells, the warp along x.
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -30, 30, -30, 30)}));
+  DrapeInput input = inputAt({0, -7, 0}, 1.0, 0.0, {-25, 25, -5, 20});
+  input.inside = outlineTest({{-20, -10, 0}, {20, -10, 0}, {20, 10, 0}, {10, 10, 0}, {10, -4, 0}, {-10, -4, 0},
+                              {-10, 10, 0}, {-20, 10, 0}});
+  const DrapeNet net = computeDrapeNet(plane, input);
+  ASSERT_FALSE(net.isEmpty());
+  struct Case {
+    const char* what;
+    double position;
+    bool warp;
+    std::vector<std::pair<double, double>> pieces;  // from and to along the fibre
+  };
+  const Case cases[] = {
+      {"across the base", 1.0, true, {{-20, 20}}},
+      {"across both arms", 10.0, true, {{-20, -10}, {10, 20}}},
+      {"between two rows, in the arms", 3.5, true, {{-20, -10}, {10, 20}}},
+      {"a weft fibre through the base only", 0.0, false, {{-10, -4}}},
+      {"a weft fibre up an arm", -15.0, false, {{-10, 10}}},
+      {"off the net", 100.0, true, {}},
+      {"below the net", -30.0, false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<NetFiber> fibers = createFibersInPositions(net, {c.position}, c.warp);
+    ASSERT_EQ(fibers.size(), c.pieces.size()) << c.what;
+    for (std::size_t k = 0; k < fibers.size(); ++k) {
+      EXPECT_EQ(fibers[k].index, k) << c.what;
+      EXPECT_EQ(fibers[k].isWarp, c.warp) << c.what;
+      EXPECT_DOUBLE_EQ(fibers[k].offset, c.position) << c.what;
+      std::vector<MbCartPoint3D> points;
+      fibers[k].curve->GetVertices(points);
+      ASSERT_GE(points.size(), 2u) << c.what;
+      // Every point on the fibre's line; the ends at the outline, to within a cell.
+      for (const MbCartPoint3D& p : points)
+        EXPECT_NEAR(c.warp ? p.y : p.x, c.warp ? -7.0 + c.position : c.position, 1e-9) << c.what;
+      const double from = c.warp ? points.front().x : points.front().y;
+      const double to = c.warp ? points.back().x : points.back().y;
+      EXPECT_NEAR(from, c.pieces[k].first, 1.0 + 1e-9) << c.what;
+      EXPECT_NEAR(to, c.pieces[k].second, 1.0 + 1e-9) << c.what;
+    }
+  }
+  // Several positions keep their order; an empty net gives nothing.
+  const std::vector<NetFiber> two = createFibersInPositions(net, {10.0, 1.0}, true);
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_DOUBLE_EQ(two[2].offset, 1.0);
+  EXPECT_TRUE(createFibersInPositions(DrapeNet{}, {0.0}, true).empty());
+}
