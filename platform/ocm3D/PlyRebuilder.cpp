@@ -26,10 +26,6 @@ namespace {
 
 constexpr double kDegree = Math::pi / 180.0;
 
-bool isPlane(const MbFace& face) {
-  return dynamic_cast<const MbPlane*>(face.GetSurface().get()) != nullptr;
-}
-
 std::size_t indexOf(const MbFaceShell& shell, const MbFace* face) {
   for (std::size_t i = 0; i < shell.GetFacesCount(); ++i)
     if (shell.GetFace(i) == face) return i;

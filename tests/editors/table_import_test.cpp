@@ -128,7 +128,7 @@ TEST_F(TableImportTest, ElementsTakeTheOrderOfTheirRowsForEveryPermutation) {
       import(table);
       EXPECT_EQ(stored(), expected);
       // An import that changes nothing leaves no step to undo.
-      if (Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())) > steps) ASSERT_TRUE(undo());
+      if (Undo3DHelper::stepCount(IZenmarDocumentPtr(document3D())) > steps) { ASSERT_TRUE(undo()); }
     } while (std::next_permutation(order.begin(), order.end()));
   }
 }

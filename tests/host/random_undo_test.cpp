@@ -123,8 +123,9 @@ TEST_P(RandomUndoTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
   }
   // The wing panel has what a layup and its plies need, so rounds there
   // write; the bracket's rounds end unconfirmed.
-  if (std::string(GetParam()) == "wing-panel.hpx")
+  if (std::string(GetParam()) == "wing-panel.hpx") {
     EXPECT_GT(roundsThatChanged, 0) << "the rounds write layups and elements, not only look";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleParts, RandomUndoTest, ::testing::Values("wing-panel.hpx", "bracket.hpx"),
