@@ -3,6 +3,7 @@
 // creating an object or editing one.
 #include "Commands.h"
 #include "CoreVisualProcess.h"
+#include "DeviationAnalysisVisualProcess.h"
 #include "DrapeVisualProcess.h"
 #include "LayupVisualProcess.h"
 #include "PlyVisualProcess.h"
@@ -61,6 +62,15 @@ public:
 // Drapes the active ply of a layup of plies; from the navigator's context
 // the layup and the ply it names.
 class DrapeCompositeExecuteCommand : public ProcessExecuteCommand<DrapeVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Shows how far the draped fibres of the active ply deviate from its
+// direction; from the navigator's context the layup and the ply it names.
+class DeviationAnalysisExecuteCommand : public ProcessExecuteCommand<DeviationAnalysisVisualProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }
