@@ -62,9 +62,6 @@ bool DeviationAnalysisVisualProcess::initObj() {
 
 bool DeviationAnalysisVisualProcess::runProcess() {
   if (!getDocument()) return false;
-  createControls();
-  initSelection();
-  initManipulator(true, false, false, false, false, false, true, false, false, false);
   return vzx22::ProcessBase::runProcess();
 }
 
@@ -150,9 +147,9 @@ void DeviationAnalysisVisualProcess::createControls() {
   if (auto optics = tool.createControl(zmapi::zmControlOpticalProps))
     tool.initPropertyControl(optics, IDS_DEVIATION_ANALYSIS_OPTIPROPS, true);
 
+  initManipulator(true, false, false, false, false, false, true, false, false, false);
   redrawPhantom();
   updateManipulator();
-  updateControls();
 }
 
 bool DeviationAnalysisVisualProcess::updateControls() {
