@@ -1,6 +1,6 @@
 // Command start-up: loading a part's composite model of many layups and
 // plies into the editors, as every command run does.
-#include "support/ModelBuilder.h"
+#include "BenchModel.h"
 
 #include "HostSession.h"
 #include "LibFunctions.h"
@@ -24,14 +24,7 @@ void LoadCompositeModel(benchmark::State& state) {
   const int layups = static_cast<int>(state.range(0));
   const int plies = static_cast<int>(state.range(1));
   zenmar::Session session;
-  zmapi::host::Document* document = session.newDocument(zmapi::zmDocumentPart, L"Bench");
-  InitLibrary(&session.app());
-  session.journal().setListener({});
-  zmapi::IZenmarDocument3DPtr doc3d{zmapi::SmartPtr<zmapi::host::Document>(document)};
-  zmapi::IPartPtr part = document->GetWorkPart();
-  zmapi::IModelObjectPtr skin = modelbuilder::addSkin(part);
-  zmapi::IModelObjectPtr start = modelbuilder::addPoint(part, L"Start", MbCartPoint3D(20, 30, 0));
-  for (int i = 0; i < layups; ++i) modelbuilder::makeLayup(doc3d, skin, start, L"Layup " + std::to_wstring(i), plies);
+  zmapi::IZenmarDocument3DPtr doc3d = benchmodel::makeStructure(session, layups, plies);
 
   std::size_t loaded = 0;
   for (auto _ : state) {

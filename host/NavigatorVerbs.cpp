@@ -2,6 +2,9 @@
 #include "ScriptVerbs.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
 
+#include <algorithm>
 #include <ostream>
 
 namespace zenmar {
@@ -109,7 +113,7 @@ bool selectRows(Step& step) {
     chosen.push_back(rows[static_cast<std::size_t>(row)]);
   }
   tree->clearSelection();
-  for (QTreeWidgetItem* item : chosen) tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
+  for (QTreeWidgetItem* item : chosen) tree->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   return true;
 }
 
@@ -129,6 +133,144 @@ bool screenshot(Step& step) {
   return saveScreenshot(step, dialog, step.arg(0));
 }
 
+// A row of the shown tree by its number; fails the step when there is none.
+QTreeWidgetItem* rowAt(Step& step, QTreeWidget* tree, const std::wstring& word) {
+  std::vector<QTreeWidgetItem*> rows = treeRows(tree);
+  int row = 0;
+  if (!parseInt(word, row) || row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
+    step.fail(L"the navigator has no row " + word);
+    return nullptr;
+  }
+  return rows[static_cast<std::size_t>(row)];
+}
+
+// The tree column whose title is `title`; -1 when there is none.
+int columnTitled(QTreeWidget* tree, const std::wstring& title) {
+  for (int c = 0; c < tree->columnCount(); ++c)
+    if (tree->headerItem()->text(c).toStdWString() == title) return c;
+  return -1;
+}
+
+bool chooseView(Step& step) {
+  static const std::vector<std::wstring> views = {L"complete", L"layups", L"plies", L"grid"};
+  if (step.size() != 1) return step.fail(L"navigator view needs complete, layups, plies or grid.");
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  auto found = std::find(views.begin(), views.end(), step.arg(0));
+  if (found == views.end()) return step.fail(L"the navigator has no view " + step.arg(0));
+  auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cb_represent"));
+  if (!combo) return step.fail(L"the navigator has no view list");
+  const int index = static_cast<int>(found - views.begin());
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  return true;
+}
+
+bool showColumn(Step& step) {
+  if (step.size() < 2 || (step.arg(0) != L"on" && step.arg(0) != L"off"))
+    return step.fail(L"navigator column needs on or off and a column title.");
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  const std::wstring title = step.rest(1);
+  for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+    if (box->text().toStdWString() != title) continue;
+    if (!box->isEnabled()) return step.fail(L"the column " + title + L" cannot be hidden");
+    box->setChecked(step.arg(0) == L"on");
+    return true;
+  }
+  return step.fail(L"the column chooser has no column " + title);
+}
+
+bool editCell(Step& step) {
+  // navigator edit ROW COLUMN TITLE = VALUE
+  const std::wstring rest = step.rest(1);
+  const std::size_t equals = rest.find(L" = ");
+  if (step.size() < 4 || equals == std::wstring::npos)
+    return step.fail(L"navigator edit needs a row, a column title, \"=\" and a value.");
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  auto* tree = shownTree(dialog);
+  if (!tree) return step.fail(L"the navigator has no tree");
+  QTreeWidgetItem* item = rowAt(step, tree, step.arg(0));
+  if (!item) return false;
+  const std::wstring title = rest.substr(0, equals);
+  const QString value = QString::fromStdWString(rest.substr(equals + 3));
+  const int column = columnTitled(tree, title);
+  if (column < 0) return step.fail(L"the navigator has no column " + title);
+  tree->setCurrentItem(item, column);
+  emit tree->itemDoubleClicked(item, column);
+  QWidget* editor = tree->itemWidget(item, column);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setText(value);
+    emit line->returnPressed();
+    return true;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    const int index = combo->findText(value);
+    if (index < 0 && !combo->isEditable()) return step.fail(L"the list of the cell has no " + value.toStdWString());
+    if (index >= 0) combo->setCurrentIndex(index);
+    else combo->setEditText(value);
+    emit combo->activated(combo->currentIndex());
+    return true;
+  }
+  step.print(L"the cell opens no editor");
+  return true;
+}
+
+bool dragRows(Step& step) {
+  // navigator drag ROW... to ROW [copy]
+  const auto& words = step.args();
+  auto to = std::find(words.begin(), words.end(), L"to");
+  if (to == words.begin() || to == words.end() || to + 1 == words.end())
+    return step.fail(L"navigator drag needs rows, \"to\" and a target row.");
+  const bool copy = to + 2 != words.end() && *(to + 2) == L"copy";
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  auto* tree = shownTree(dialog);
+  if (!tree) return step.fail(L"the navigator has no tree");
+  std::vector<QTreeWidgetItem*> dragged;
+  for (auto word = words.begin(); word != to; ++word) {
+    QTreeWidgetItem* item = rowAt(step, tree, *word);
+    if (!item) return false;
+    dragged.push_back(item);
+  }
+  QTreeWidgetItem* target = rowAt(step, tree, *(to + 1));
+  if (!target) return false;
+  tree->clearSelection();
+  for (QTreeWidgetItem* item : dragged) tree->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  tree->setCurrentItem(dragged.front(), 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  tree->scrollToItem(target);
+  const int column = tree->columnCount() > 3 ? 3 : tree->columnCount() - 1;
+  const QPoint at(tree->header()->sectionViewportPosition(column) + 5, tree->visualItemRect(target).center().y());
+  // The drag ends over the target: the tree takes the drop of its selection there.
+  if (!QMetaObject::invokeMethod(tree, "dropSelectionAt", Q_ARG(QPoint, at), Q_ARG(bool, copy)))
+    return step.fail(L"the navigator's tree takes no drop");
+  return true;
+}
+
+bool search(Step& step) {
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+  if (!field) return step.fail(L"the navigator has no search field");
+  field->setText(QString::fromStdWString(step.rest(0)));
+  emit field->editingFinished();
+  return true;
+}
+
+// Presses a table button with the file the user chooses for it queued.
+bool tableFile(Step& step, const char* buttonName, bool writes) {
+  if (step.size() != 1) return step.fail(L"the table verb needs a file name.");
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
+  auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+  if (!button || !button->isEnabled()) return step.fail(L"the navigator's table button is not there");
+  const std::filesystem::path file = writes ? step.output(step.arg(0)) : step.input(step.arg(0));
+  step.session().app().queueFileChoice(file.wstring());
+  button->click();
+  return true;
+}
+
 const bool added = addVerbs({
     {L"show navigator", L"show navigator", showNavigator},
     {L"navigator button", L"navigator button NAME", button},
@@ -136,6 +278,13 @@ const bool added = addVerbs({
     {L"navigator esc", L"navigator esc", [](Step& step) { return key(step, Qt::Key_Escape); }},
     {L"navigator enter", L"navigator enter", [](Step& step) { return key(step, Qt::Key_Return); }},
     {L"navigator screenshot", L"navigator screenshot FILE", screenshot},
+    {L"navigator view", L"navigator view complete|layups|plies|grid", chooseView},
+    {L"navigator column", L"navigator column on|off TITLE", showColumn},
+    {L"navigator edit", L"navigator edit ROW TITLE = VALUE", editCell},
+    {L"navigator drag", L"navigator drag ROW... to ROW [copy]", dragRows},
+    {L"navigator search", L"navigator search TEXT", search},
+    {L"navigator save", L"navigator save FILE", [](Step& step) { return tableFile(step, "pb_save_as", true); }},
+    {L"navigator load", L"navigator load FILE", [](Step& step) { return tableFile(step, "pb_load_from", false); }},
 });
 
 }  // namespace

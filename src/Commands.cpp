@@ -5,6 +5,7 @@
 #include "ImpCommand.h"
 #include "ImpCompositeEditor.h"
 #include "ProcessCommands.h"
+#include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
 
 namespace {
@@ -55,11 +56,20 @@ vzx22::CommandResult BaseCommand::run(const std::wstring& xmlContext) {
     ZenmarAppl::errorId(IDS_NO_DOCUMENT_ERROR, ModuleInstance());
     return vzx22::UnknownError;
   }
+  // A command that starts a process opens the run's undo scope before it
+  // reads the model, which may make the part's composite folder; when no
+  // process takes the scope, the command leaves the part as it was.
+  Undo3DHelperPtr scope = startsProcess() ? std::make_unique<Undo3DHelper>(document, true) : nullptr;
+  auto dropScope = [&scope] {
+    if (scope) scope->discard();
+    return vzx22::UnknownError;
+  };
   auto mainEditor = std::make_shared<ImpVisualCompositeEditor>();
   CompositeAppMngPtr appMng = getAppManager(document, mainEditor);
-  if (!init(appMng, mainEditor, xmlContext)) return vzx22::UnknownError;
+  if (!init(appMng, mainEditor, xmlContext)) return dropScope();
   CompositeProcessBasePtr process = getProcess(appMng);
-  if (!process) return vzx22::UnknownError;
+  if (!process) return dropScope();
+  process->adoptUndoScope(std::move(scope));
   if (!process->init(xmlContext)) return vzx22::UnknownError;
   return process->runProcess() ? vzx22::Ok : vzx22::UnknownError;
 }

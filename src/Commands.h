@@ -45,6 +45,9 @@ public:
   // Starts the command's process without its init; nothing calls it.
   virtual bool runProcess(CompositeAppMngPtr appMng, const std::wstring& xmlContext);
   virtual CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng);
+  // The command starts a property-panel process (which takes the run's undo
+  // scope).
+  virtual bool startsProcess() const { return false; }
   virtual CompositeAppMngPtr getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocument3D> document,
                                            ImpVisualCompositeEditorPtr mainEditor);
   virtual LayupFilterType getLayupFilter() = 0;
@@ -79,6 +82,7 @@ public:
     process->OnButtonClick(getButtonID());
     return process;
   }
+  bool startsProcess() const override { return true; }
   virtual bool getIsEdit() = 0;
   virtual int getButtonID() = 0;
   // The process creates or edits a layup rather than its elements.

@@ -69,7 +69,8 @@ bool CompositeProcessBase::init() {
 
 bool CompositeProcessBase::init(const std::wstring& xmlContext) {
   if (getAppMng()) {
-    Undo3DHelperPtr next = std::make_unique<Undo3DHelper>(getAppMng()->getDocument(), true);
+    Undo3DHelperPtr next = m_adoptedUndo ? std::move(m_adoptedUndo)
+                                         : std::make_unique<Undo3DHelper>(getAppMng()->getDocument(), true);
     std::swap(m_undoHlp, next);
     next.reset();
     m_xmlContext = xmlContext;

@@ -53,6 +53,10 @@ public:
   using vzx22::ProcessBase::init;
   bool init() override;
   virtual bool init(const std::wstring& xmlContext);
+  // Takes the undo scope the command opened before it read the model, so
+  // that what the command made on the way (the composite folder of a part
+  // that had none) belongs to the run: Esc discards it with the rest.
+  void adoptUndoScope(Undo3DHelperPtr scope) { m_adoptedUndo = std::move(scope); }
   virtual bool initObj();
   virtual void setIsEdit(bool isEdit);
   std::optional<bool> isEditComp(bool defaultValue) const;
@@ -160,4 +164,7 @@ protected:
   std::uint32_t m_needRebuiltModels = 1;
   vcm3D::CompositeSelectionPtr m_compSelection;
   Undo3DHelperPtr m_undoHlp;
+  // The undo scope the command opened before it read the model (see
+  // adoptUndoScope); init takes it as the run's scope.
+  Undo3DHelperPtr m_adoptedUndo;
 };

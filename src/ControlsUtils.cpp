@@ -2,6 +2,9 @@
 
 #include "GlobalDefines.h"
 #include "Objects.h"
+#include "ZenmarAppl.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -102,4 +105,61 @@ zmapi::IPropertyControlPtr controlsUtils::createTextEdit(ProcessTool& processToo
 std::wstring controlsUtils::editText(const zmapi::IPropertyControlPtr& control) {
   zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
   return edit ? edit->GetText() : std::wstring();
+}
+
+namespace {
+
+std::vector<zmapi::IModelObjectPtr> listedSystems(const zmapi::IZenmarDocument3DPtr& document) {
+  std::vector<zmapi::IModelObjectPtr> systems = ZenmarAppl::GetActiveCSCollection(document);
+  std::erase_if(systems, [](const zmapi::IModelObjectPtr& system) { return !system; });
+  return systems;
+}
+
+}  // namespace
+
+std::vector<zmapi::IModelObjectPtr> controlsUtils::fillCSList(zmapi::IPropertyList& list,
+                                                              const zmapi::IZenmarDocument3DPtr& document,
+                                                              const zmapi::IModelObjectPtr& current) {
+  list.ClearList();
+  std::vector<zmapi::IModelObjectPtr> systems = listedSystems(document);
+  for (const zmapi::IModelObjectPtr& system : systems)
+    list.AddItem(ZenmarAppl::GetObjectName(zmapi::SmartPtr<zmapi::IAPIObject>(system), true));
+  list.SetCurrentIndex(-1);
+  if (!current) return systems;
+  auto row = std::find_if(systems.begin(), systems.end(),
+                          [&](const zmapi::IModelObjectPtr& system) { return zmapi::isSameObject(system, current); });
+  if (row != systems.end())
+    list.SetCurrentIndex(static_cast<int>(row - systems.begin()));
+  else
+    list.SetValue(ZenmarAppl::GetObjectName(zmapi::SmartPtr<zmapi::IAPIObject>(current), true));
+  return systems;
+}
+
+zmapi::IModelObjectPtr controlsUtils::chosenCS(const zmapi::IPropertyList& list,
+                                               const zmapi::IZenmarDocument3DPtr& document) {
+  std::vector<zmapi::IModelObjectPtr> systems = listedSystems(document);
+  const int row = list.GetCurrentIndex();
+  if (row < 0 || static_cast<std::size_t>(row) >= systems.size() || list.GetItemCount() != static_cast<int>(systems.size()))
+    return {};
+  return systems[static_cast<std::size_t>(row)];
+}
+
+bool controlsUtils::getStringValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid> grid, const std::wstring& propName,
+                                           std::wstring& value) {
+  if (!grid) return false;
+  const int row = grid->GetCurrentRow();
+  if (grid->GetCellText(row, 0) != propName) return false;
+  value = grid->GetCellText(row, grid->GetCurrentColumn());
+  return true;
+}
+
+bool controlsUtils::getDoubleValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid> grid, const std::wstring& propName,
+                                           double& value) {
+  std::wstring text;
+  if (!getStringValueFromGrid(grid, propName, text)) return false;
+  double number = value;
+  if (!ZenmarAppl::stringToDouble(text, number)) return false;
+  if (!(number > value + 1e-30)) return false;
+  value = number;
+  return true;
 }

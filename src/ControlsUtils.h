@@ -42,4 +42,26 @@ void updatePropertyList(zmapi::SmartPtr<zmapi::IPropertyEditList> propList,
 void highlightElementList(Highlighter& highlighter, zmapi::SmartPtr<zmapi::IPropertyEditList> list,
                           const std::vector<zmapi::IZenmarAPIObjectPtr>& object);
 
+// Refills the coordinate-system list with the document's coordinate
+// systems (the empty entries of the host's collection left out) and makes
+// the row of `current` the current row, found by identity, so that two
+// systems of one name stay apart. Answers the systems, one per row.
+std::vector<zmapi::IModelObjectPtr> fillCSList(zmapi::IPropertyList& list,
+                                               const zmapi::IZenmarDocument3DPtr& document,
+                                               const zmapi::IModelObjectPtr& current);
+// The coordinate system of the list's current row, resolved through the
+// same rows; empty when no row is current or the rows no longer match.
+zmapi::IModelObjectPtr chosenCS(const zmapi::IPropertyList& list, const zmapi::IZenmarDocument3DPtr& document);
+
+// The text of the grid's current cell, when the current row is the row of
+// `propName` (its first cell equals it exactly); false, and `value`
+// unchanged, for any other row.
+bool getStringValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid> grid, const std::wstring& propName,
+                            std::wstring& value);
+// The number of that cell, taken only when it lies above the current
+// `value`; text that is no number, or a number not above `value`, answers
+// false and leaves `value`.
+bool getDoubleValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid> grid, const std::wstring& propName,
+                            double& value);
+
 }  // namespace controlsUtils

@@ -150,6 +150,8 @@ bool CoreVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
       IModelObjectPtr model = modelObject(object);
       return model && ZenmarAppl::getMathCurveFromAPI(zmapi::SmartPtr<zmapi::IAPIObject>(model)) != nullptr;
     }
+    case CoreProcessState::selLCS:
+      return static_cast<bool>(zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(modelObject(object)));
     default: return false;
   }
 }
@@ -166,6 +168,13 @@ bool CoreVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
       if (!body) return false;
       core->setSourceCore(body);
       m_processState = CoreProcessState::selBorderObj;
+      return true;
+    }
+    case CoreProcessState::selLCS: {
+      // A picked coordinate system, or one the host's process made.
+      IModelObjectPtr system = modelObject(object);
+      if (!zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(system)) return false;
+      core->BaseVisualSingleEditor::setLCS(system);
       return true;
     }
     default: return false;

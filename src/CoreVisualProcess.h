@@ -11,6 +11,7 @@
 namespace vcm3D {
 
 class ImpVisualCoreEditor;
+class PlyControlsHelper;
 
 // What the next pick in the view is taken as.
 enum class CoreProcessState : std::int32_t { unknown = 0, objCore = 1, selLCS = 2, selBorderObj = 3 };
@@ -66,6 +67,8 @@ private:
   void writeCore(ImpVisualCoreEditor& core);
   // Highlighting, preview, manipulators and panel after a change.
   void fullRefresh();
+  void applyCSRequests(const PlyControlsHelper& helper);
+  bool densityTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
   void deleteSelectedBorders();
   bool changeGridValue(ImpVisualCoreEditor& core, zmapi::IPropertyControlPtr control);
 

@@ -6,6 +6,7 @@
 
 #include "ControlsUtils.h"
 #include "ImpVisualCoreEditor.h"
+#include "PlyControlsHelper.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
 
@@ -58,6 +59,18 @@ void setGridRow(zmapi::IPropertyGrid& grid, int row, int titleId, const std::wst
   grid.SetCellEditable(row, 1, false);
 }
 
+// The density as the grid shows it: a volume density (kept in kg/m3) in
+// g/mm3, an areal one as it is kept. storedDensity is its inverse.
+double densityCoeff(ocm3D::DensityType type) {
+  return type == ocm3D::DensityType::dtVolume ? ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g_per_mm3) : 1.0;
+}
+
+double shownDensity(const ImpVisualCoreEditor& core) {
+  ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
+  const double density = core.getDensity(type);
+  return density * densityCoeff(type);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- building
@@ -89,6 +102,8 @@ void CoreVisualProcess::createControls() {
     tool.addButtonToolBar(toolBar, IDB_CREATE_CONTOUR, -1, kCreateContourIcon, IDS_CREATE_CONTOUR_TIPS);
   }
   tool.endPropertyGroup();
+
+  PlyControlsHelper(tool).createCSTab(true);
 
   tool.createTab(IDT_COMPOSITE_PROPERTIES_TAB, true, false);
   tool.beginPropertyGroup(ID_PROPERTIES_GROUP, true);
@@ -155,26 +170,50 @@ bool CoreVisualProcess::updateControls() {
   }
 
   if (auto grid = tool.getControl<zmapi::IPropertyGrid>(IDC_PROPERTIES_GRID)) {
-    ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
-    double density = core->getDensity(type);
-    if (type == ocm3D::DensityType::dtVolume) density *= ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g_per_mm3);
     setGridRow(*grid, 1, IDC_NAME_PROP_GRID, core->getMaterialName());
     setGridRow(*grid, 2, IDC_VOLUME_CORE_PROP_GRID, number(core->getVolume()));
-    setGridRow(*grid, 3, IDC_DENSITY_PROP_GRID, number(density));
-    setGridRow(*grid, 4, IDC_MASS_PROP_GRID, number(core->getMass()));
+    setGridRow(*grid, 3, IDC_DENSITY_PROP_GRID, number(shownDensity(*core)));
+    grid->SetCellEditable(3, 1, true);
+    // The mass is kept in kg and shown in g, as the row's name says.
+    setGridRow(*grid, 4, IDC_MASS_PROP_GRID,
+               number(core->getMass() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g)));
     grid->SetRowCount(kGridRows);
     grid->Refresh();
   }
+  PlyControlsHelper helper(tool);
+  helper.updateCSTab(PlyControlsHelper::EditorsOf<ImpVisualCoreEditor>{core}, getDocument(),
+                     [this](CompositeProcessState state) {
+                       return state == CompositeProcessState::selLCS && m_processState == CoreProcessState::selLCS;
+                     });
+  setVisibleControls(true);
   return true;
 }
 
-void CoreVisualProcess::setVisibleControls(bool) {}
+void CoreVisualProcess::setVisibleControls(bool) {
+  PlyControlsHelper(getProcessTool()).setVisubleCSTab(coreEditor());
+}
+
+// The helper's requests: its pick state (only the coordinate system is one
+// of the core's), the host process it asks for, and the redraws.
+void CoreVisualProcess::applyCSRequests(const PlyControlsHelper& helper) {
+  if (helper.getNextProcessState() == CompositeProcessState::selLCS) m_processState = CoreProcessState::selLCS;
+  if (helper.needSubprocess()) runTakeObjectProcess(helper.getSubprocessType());
+  if (helper.updateAll())
+    fullRefresh();
+  else if (helper.updateControls())
+    updateControls();
+}
 
 // ---------------------------------------------------------------- events
 
 bool CoreVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
   auto core = coreEditor();
   if (!core || !control) return false;
+  PlyControlsHelper helper(getProcessTool());
+  if (helper.pushCSControlCommand(core, control, buttonID)) {
+    applyCSRequests(helper);
+    return true;
+  }
   switch (control->GetId()) {
     case IDS_CORE_OBJECT_EDIT:
       m_processState = CoreProcessState::objCore;
@@ -228,6 +267,12 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
   bool baseAnswer = CompositeProcessBase::OnChangeControlValue(control);
   auto core = coreEditor();
   if (!core || !control) return baseAnswer;
+  PlyControlsHelper helper(getProcessTool());
+  if (helper.changeCSControlValue(core, getDocument(), control)) {
+    applyCSRequests(helper);
+    return true;
+  }
+  if (control->GetId() == IDC_PROPERTIES_GRID) return densityTyped(*core, control);
   switch (control->GetId()) {
     case IDC_CORE_DESIGNATION_EDIT:
     case IDC_CORE_NAME_EDIT: {
@@ -243,6 +288,23 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
     }
     default: return baseAnswer;
   }
+}
+
+// A density typed into the grid keeps its kind; the shown value goes back
+// through the coefficient it was shown with, so retyping it changes nothing.
+bool CoreVisualProcess::densityTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control) {
+  double shown = 0.0;
+  if (!controlsUtils::getDoubleValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid>(control),
+                                             LoadString(IDC_DENSITY_PROP_GRID), shown)) {
+    updateControls();
+    return false;
+  }
+  ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
+  core.getDensity(type);
+  core.setDensity(shown / densityCoeff(type), type);
+  core.updateMass();
+  updateControls();
+  return true;
 }
 
 }  // namespace vcm3D

@@ -593,9 +593,14 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
     std::wstring nameText = layupRow ? layupRow->getValue(NameColumnTable::designation) + L" " +
                                            layupRow->getValue(NameColumnTable::name)
                                      : layup->getDesignation() + L" " + layup->getName();
+    // Element rows name their layup as the navigator lists it (its display
+    // name), or by the designation and name of the layup's row.
+    const std::wstring& displayName = m_editors[i].m_displayName;
     std::vector<TableRow> elementRows;
-    for (const TableRow& row : table)
-      if (row.getValue(NameColumnTable::parent) == nameText) elementRows.push_back(row);
+    for (const TableRow& row : table) {
+      const std::wstring parent = row.getValue(NameColumnTable::parent);
+      if (parent == nameText || parent == displayName) elementRows.push_back(row);
+    }
     if (!layupRow && elementRows.empty()) continue;
     VisualEditors all, edited, created;
     std::vector<std::wstring> cells =

@@ -225,14 +225,9 @@ void LayupVisualProcess::fillParentList(ImpVisualCompEditor& layup) {
 void LayupVisualProcess::fillCoordinateSystems(ImpVisualCompEditor& layup) {
   auto list = getProcessTool().getControl<zmapi::IPropertyList>(IDS_COMPOSITE_CS_LIST);
   if (!list) return;
-  list->ClearList();
   list->SetActive(m_processState == LayupProcessState::selLCS);
-  std::vector<IModelObjectPtr> systems = coordinateSystems(getDocument());
-  if (systems.empty()) return;
-  for (const IModelObjectPtr& system : systems) list->AddItem(ZenmarAppl::GetObjectName(api(system)));
   bool specified = false;
-  IModelObjectPtr lcs = layup.getLCS(specified);
-  list->SetValue(lcs ? ZenmarAppl::GetObjectName(api(lcs)) : std::wstring());
+  controlsUtils::fillCSList(*list, getDocument(), layup.getLCS(specified));
 }
 
 void LayupVisualProcess::setVisibleControls(bool) {
@@ -470,12 +465,8 @@ bool LayupVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
 
 bool LayupVisualProcess::coordinateSystemChosen(ImpVisualCompEditor& layup, const zmapi::IPropertyControlPtr& control) {
   zmapi::SmartPtr<zmapi::IPropertyList> list(control);
-  std::vector<IModelObjectPtr> systems = coordinateSystems(getDocument());
-  if (!list || systems.empty()) return false;
-  std::wstring chosen = list->GetValue();
-  int index = chosen.empty() ? -1 : list->IndexOf(chosen);
-  if (index >= 0 && static_cast<std::size_t>(index) < systems.size())
-    layup.setLCS(systems[static_cast<std::size_t>(index)]);
+  if (!list || coordinateSystems(getDocument()).empty()) return false;
+  if (IModelObjectPtr chosen = controlsUtils::chosenCS(*list, getDocument())) layup.setLCS(chosen);
   m_processState = LayupProcessState::selLCS;
   valueRefresh();
   return true;

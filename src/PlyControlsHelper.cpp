@@ -2,6 +2,7 @@
 
 #include "ControlsUtils.h"
 #include "ImpVisualCompEditor.h"
+#include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
@@ -10,28 +11,72 @@
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
 
+#include <fmt/xchar.h>
+
+#include <cmath>
+#include <type_traits>
+
 namespace vcm3D {
+
+template <class T, class E, class Getter>
+bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter, T& value) {
+  if (editors.empty()) return false;
+  value = getter(*editors.front());
+  for (std::size_t i = 1; i < editors.size(); ++i) {
+    T other = getter(*editors[i]);
+    if constexpr (requires { other.first.get(); }) {
+      if (other.second != value.second || !zmapi::isSameObject(other.first, value.first)) return false;
+    } else {
+      if (!(other == value)) return false;
+    }
+  }
+  return true;
+}
 
 namespace {
 
 constexpr int IDS_PLY_SELECTION_POINT_GROUP = 10083;
 constexpr int IDG_PLY_ORIENTATION = 10093;
+constexpr int IDS_TOLERANCE_BUTTON_TIPS = 11107;
 constexpr int IDG_PLY_BORDER_EDIT = 10097;
 constexpr int IDS_CREATE_CONTOUR_TIPS = 10077;
+constexpr int IDG_PLY_BORDER_OFFSET = 10781;
+constexpr int IDS_CHANGE_DIRECTION_TIPS = 10103;
+constexpr int IDS_BORDER_ENTRY_NAME = 10793;
+constexpr int IDS_AUTO_CS = 10876;
+constexpr int IDS_MANUAL_CS = 10877;
 constexpr int IDS_PLY_MATERIAL_TEXT = 10151;
 constexpr int IDS_PLY_MATERIAL_CHECK_COMMON = 10155;
 constexpr int IDS_PLY_MATERIAL_CHECK_MANUAL = 10156;
 constexpr int IDS_UNDEFINED_MATERIAL = 10003;
 constexpr int IDS_MATERIAL_BTNS_TIPS = 10149;
+constexpr int ID_PROPERTIES_GROUP = 10157;
+constexpr int IDS_PROPERTIES_COLUMN1_NAME = 10161;
+constexpr int IDS_PROPERTIES_COLUMN2_NAME = 10162;
+constexpr int IDC_NAME_PROP_GRID = 10163;
+constexpr int IDC_THICKNESS_PROP_GRID = 10164;
+constexpr int IDC_AREA_PROP_GRID = 10165;
+constexpr int IDC_AREAL_DENSITY_PROP_GRID = 10166;
+constexpr int IDC_MASS_PROP_GRID = 10167;
+constexpr int IDC_THICKNESS_MONOLAYER_PROP_GRID = 10794;
+constexpr int kToleranceIcon = 59979;
 constexpr int kCreateContourIcon = 57778;
+constexpr int kAutoBordersIcon = 59105;
+constexpr int kSelectedBordersIcon = 59104;
+constexpr int kChangeDirectionIcon = 63245;
 constexpr int kLayupMaterialIcon = 57347;
 constexpr int kOwnMaterialIcon = 57359;
 constexpr int kMaterialIcon = 60202;
-// The material choice: the layup's (0) or the ply's own (1).
+constexpr double kMaxOffset = 4294967295.0;
+constexpr int kGridRows = 7;
+constexpr int kGridPrecision = 6;
+// The material choice: the layup's (0) or the element's own (1).
 constexpr int kOwnMaterial = 1;
+// The move options the list offers: standard, radial, central.
+constexpr int kMoveOptions = 3;
 
 using IModelObjectPtr = zmapi::IModelObjectPtr;
-using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
+using ObjectFlag = std::pair<IModelObjectPtr, bool>;
 
 int idOf(const zmapi::IPropertyControlPtr& control) {
   return control ? control->GetId() : 0;
@@ -43,14 +88,21 @@ zmapi::SmartPtr<T> registered(ProcessTool& tool, const zmapi::SmartPtr<T>& contr
   return control;
 }
 
-// The value of the getter when every editor gives the same one.
-template <class T, class Getter>
-bool GetCommonVal(const PlyControlsHelper::Editors& editors, Getter getter, T& value) {
-  if (editors.empty()) return false;
-  value = getter(*editors.front());
-  for (std::size_t i = 1; i < editors.size(); ++i)
-    if (!(getter(*editors[i]) == value)) return false;
-  return true;
+template <class E>
+constexpr bool isPly = std::is_base_of_v<ImpVisualPlyEditor, E>;
+template <class E>
+constexpr bool isCore = std::is_base_of_v<ImpVisualCoreEditor, E>;
+
+std::wstring number(double value) {
+  return ZenmarAppl::doubleToString(value, kGridPrecision);
+}
+
+// The rows of the border list that are checked.
+std::vector<bool> checkedRows(const ProcessTool& tool) {
+  std::vector<bool> checked;
+  if (auto list = tool.getControl<zmapi::IPropertyEditList>(PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST))
+    for (int row = 0; row < list->GetRowCount(); ++row) checked.push_back(list->GetRowCheck(row));
+  return checked;
 }
 
 }  // namespace
@@ -65,9 +117,11 @@ void PlyControlsHelper::createParamsTab(bool) {
   tool.endPropertyGroup();
 
   tool.beginPropertyGroup(IDG_PLY_ORIENTATION, false);
-  if (auto angles = registered(tool, tool.createStringList(), IDC_PLY_ANGLE_EDIT))
+  if (auto angles = registered(tool, tool.createStringList(), IDC_PLY_ANGLE_EDIT)) {
     for (ocm3D::AngleType type : ocm3D::getAngleTypes())
       if (type != ocm3D::typeUserAngle) angles->AddItem(ocm3D::getAngleName(type, 0.0));
+    tool.addAdditionalButton(angles, IDB_ANGLE_TOLERANCE, kToleranceIcon, IDS_TOLERANCE_BUTTON_TIPS, L"");
+  }
   tool.endPropertyGroup();
 
   tool.beginPropertyGroup(IDG_PLY_BORDER_EDIT, true);
@@ -80,6 +134,27 @@ void PlyControlsHelper::createParamsTab(bool) {
     if (toolBar) toolBar->AddDeleteCommand();
   }
   tool.endPropertyGroup();
+
+  tool.beginPropertyGroup(IDG_PLY_BORDER_OFFSET, true);
+  if (auto modes = registered(tool, tool.createMultiButton(zmapi::zmRadioButton, false), IDC_PLY_BORDER_OBJECTS_BTNS)) {
+    tool.addButton(modes, IDS_PLY_BORDER_OBJECTS_AUTO, kAutoBordersIcon, L"", false, true);
+    tool.addButton(modes, IDS_PLY_BORDER_OBJECTS_SELECTED, kSelectedBordersIcon, L"", false, true);
+  }
+  if (auto borders = tool.createEditList()) {
+    borders->SetSetting(zmapi::zmListCheckBoxes, 1);
+    borders->SetSetting(zmapi::zmListRowMarks, 1);
+    registered(tool, borders, IDS_PLY_BORDER_OBJECTS_LIST);
+  }
+  if (auto offset = registered(tool, tool.createEditReal(0.0, kMaxOffset), IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT))
+    tool.addAdditionalButton(offset, IDS_CHANGE_DIRECTION, kChangeDirectionIcon, IDS_CHANGE_DIRECTION_TIPS, L"");
+  tool.endPropertyGroup();
+}
+
+void PlyControlsHelper::createCSTab(bool) {
+  ProcessTool& tool = m_processTool;
+  tool.createTab(IDT_PLY_CS_TAB, true, false);
+  controlsUtils::createSwitcher(tool, IDC_CS_MODE_SWITCH, IDS_AUTO_CS, IDS_MANUAL_CS);
+  controlsUtils::createCScontrols(tool);
 }
 
 void PlyControlsHelper::createPropertiesTab(bool) {
@@ -100,6 +175,18 @@ void PlyControlsHelper::createPropertiesTab(bool) {
     tool.addAdditionalButton(material, IDB_MATERIAL_BTN, kMaterialIcon, IDS_MATERIAL_BTNS_TIPS, L"");
   }
   tool.endPropertyGroup();
+
+  tool.beginPropertyGroup(ID_PROPERTIES_GROUP, true);
+  if (auto grid = registered(tool, tool.createPropertyGrid(), IDC_PROPERTIES_GRID)) {
+    grid->SetColumnCount(3);
+    grid->SetColumnWidth(0, 150);
+    grid->SetColumnWidth(1, 150);
+    grid->SetColumnWidth(2, 50);
+    grid->SetCellText(0, 0, LoadString(IDS_PROPERTIES_COLUMN1_NAME));
+    grid->SetCellText(0, 1, LoadString(IDS_PROPERTIES_COLUMN2_NAME));
+    grid->Refresh();
+  }
+  tool.endPropertyGroup();
 }
 
 void PlyControlsHelper::createDisplayTab(bool) {
@@ -111,14 +198,26 @@ void PlyControlsHelper::createDisplayTab(bool) {
              IDC_PLY_CURVE_STYLE_LIST);
 }
 
+void PlyControlsHelper::setVisibleAllTab(bool visible) {
+  for (int tab : {IDT_COMPOSITE_PARAMETERS_TAB, IDT_PLY_CS_TAB, IDT_PLY_DISPLAY_PROP_TAB, IDT_COMPOSITE_PROPERTIES_TAB})
+    m_processTool.setVisibleTab(tab, visible);
+}
+
 // ---------------------------------------------------------------- refilling
 
-void PlyControlsHelper::updateParamsTab(const Editors& editors, const StateCheck& checkProcessState) {
+template <class E>
+void PlyControlsHelper::updateParamsTab(const EditorsOf<E>& editors, const StateCheck& checkProcessState) {
   if (editors.empty()) return;
   updatePointControls(editors, checkProcessState);
-  const ImpVisualPlyEditor& first = *editors.front();
-  if (auto angle = m_processTool.getControl<zmapi::IPropertyList>(IDC_PLY_ANGLE_EDIT))
-    angle->SetValue(ocm3D::getAngleName(first.getAngleType(), first.getAngle()));
+  const E& first = *editors.front();
+  if (auto angle = m_processTool.getControl<zmapi::IPropertyList>(IDC_PLY_ANGLE_EDIT)) {
+    // A user angle shows as a whole number of degrees.
+    if (first.getAngleType() == ocm3D::typeUserAngle)
+      angle->SetValue(fmt::format(L"{:.0f}", first.getAngle()));
+    else
+      angle->SetValue(ocm3D::getAngleName(first.getAngleType(), first.getAngle()));
+  }
+  updateBorderControls(editors);
 
   auto cuts = m_processTool.getControl<zmapi::IPropertyEditList>(IDC_CUTOBJS_LIST);
   if (!cuts) return;
@@ -140,41 +239,192 @@ void PlyControlsHelper::updateParamsTab(const Editors& editors, const StateCheck
   }
 }
 
-void PlyControlsHelper::updatePointControls(const Editors& editors, const StateCheck& checkProcessState) {
+template <class E>
+void PlyControlsHelper::updateBorderControls(const EditorsOf<E>& editors) {
+  const E& first = *editors.front();
+  const std::vector<bool> flags = first.getMovableBorders();
+  const bool automatic = first.isAutoOffset();
+  if (auto modes = m_processTool.getControl<zmapi::IPropertyMultiButton>(IDC_PLY_BORDER_OBJECTS_BTNS)) {
+    modes->SetButtonCheck(IDS_PLY_BORDER_OBJECTS_AUTO, automatic);
+    modes->SetButtonCheck(IDS_PLY_BORDER_OBJECTS_SELECTED, !automatic);
+  }
+  if (auto list = m_processTool.getControl<zmapi::IPropertyEditList>(IDS_PLY_BORDER_OBJECTS_LIST)) {
+    // The rows stay while their count matches, so the user's current row
+    // and checks are kept.
+    if (list->GetRowCount() != static_cast<int>(flags.size())) {
+      list->ClearList();
+      for (std::size_t i = 0; i < flags.size(); ++i)
+        list->AddRow(fmt::format(L"{} {}", LoadString(IDS_BORDER_ENTRY_NAME), i + 1));
+      list->SetCurrentRow(0);
+      for (std::size_t i = 0; i < flags.size(); ++i) list->SetRowCheck(static_cast<int>(i), flags[i]);
+    }
+    for (int row = 0; row < list->GetRowCount(); ++row) list->SetRowMark(row, zmapi::zmRowMarkNone);
+  }
+  auto offset = m_processTool.getControl<zmapi::IPropertyEdit>(IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT);
+  if (!offset) return;
+  double distance = 0.0;
+  bool direction = false;
+  std::vector<std::size_t> chosen = offsetBorders(first);
+  if (!chosen.empty()) {
+    distance = first.getOffsetDistance(chosen.front());
+    direction = first.getOffsetDirection(chosen.front());
+  }
+  const bool any = !flags.empty();
+  offset->SetEnable(any && (editors.size() == 1 || automatic));
+  offset->SetValue(std::abs(distance));
+  offset->SetAdditionalButtonPressed(IDS_CHANGE_DIRECTION, !direction);
+  offset->SetAdditionalButtonEnable(IDS_CHANGE_DIRECTION, any);
+}
+
+template <class E>
+std::vector<std::size_t> PlyControlsHelper::offsetBorders(const E& editor) const {
+  const std::size_t count = editor.getMovableBorders().size();
+  std::vector<std::size_t> borders;
+  if (editor.isAutoOffset()) {
+    for (std::size_t i = 0; i < count; ++i) borders.push_back(i);
+    return borders;
+  }
+  const std::vector<bool> checked = checkedRows(m_processTool);
+  for (std::size_t i = 0; i < count && i < checked.size(); ++i)
+    if (checked[i]) borders.push_back(i);
+  return borders;
+}
+
+template <class E>
+void PlyControlsHelper::updatePointControls(const EditorsOf<E>& editors, const StateCheck& checkProcessState) {
   if (editors.empty()) return;
   if (auto uv = m_processTool.getControl<zmapi::IPropertyUVEdit>(IDS_UV_PARAM)) {
     double u = 0.0, v = 0.0;
-    for (const PlyPtr& editor : editors) editor->getStartPointParamPercent(u, v);
+    for (const std::shared_ptr<E>& editor : editors) editor->getStartPointParamPercent(u, v);
     uv->SetUV(u, v);
     uv->SetEnable(!editors.front()->getStartPoint().first);
   }
   auto point = m_processTool.getControl<zmapi::IPropertyEditCheckBox>(IDC_SELECTION_POINT_EDIT);
   if (!point) return;
-  std::pair<IModelObjectPtr, bool> start;
-  bool common = GetCommonVal(editors, [](const ImpVisualPlyEditor& e) { return e.getStartPoint(); }, start);
+  ObjectFlag start;
+  bool common = GetCommonVal(editors, [](const E& e) { return ObjectFlag(e.getStartPoint()); }, start);
   point->SetText(common ? ZenmarAppl::GetObjectName(zmapi::SmartPtr<zmapi::IAPIObject>(start.first), start.second)
                         : std::wstring());
   point->SetActive(checkProcessState(CompositeProcessState::point));
   point->SetCheck(start.second);
 }
 
-void PlyControlsHelper::updatePropertiesTab(const Editors& editors) {
-  if (editors.empty()) return;
-  const bool own = !editors.front()->getUseLayupMaterial();
-  if (auto choice = m_processTool.getControl<zmapi::IPropertyBmpList>(IDC_PLY_MATERIAL_CHECK))
-    choice->SetCurrentIndex(own ? kOwnMaterial : 0);
-  auto material = m_processTool.getControl<zmapi::IPropertyEdit>(IDC_PLY_MATERIAL_EDIT);
-  if (!material) return;
-  std::wstring name;
-  bool common = GetCommonVal(editors, [](const ImpVisualPlyEditor& e) { return e.getMaterialName(); }, name);
-  material->SetText(common ? name : std::wstring());
-  material->SetReadOnly(!own);
-  material->SetAdditionalButtonEnable(IDB_MATERIAL_BTN, own);
+template <class E>
+void PlyControlsHelper::updateCSTab(const EditorsOf<E>& editors, const zmapi::IZenmarDocument3DPtr& document,
+                                    const StateCheck& checkProcessState) {
+  if (editors.empty() || !document) return;
+  const E& first = *editors.front();
+  // The switcher shows the element's own setting, so what it shows is what
+  // a change to it sets.
+  if (auto mode = m_processTool.getControl<zmapi::IPropertyTwinSwitcher>(IDC_CS_MODE_SWITCH))
+    mode->SetState(first.useLayupLcs() ? zmapi::zmTwinSwitcherPos1 : zmapi::zmTwinSwitcherPos2);
+  if (auto list = m_processTool.getControl<zmapi::IPropertyList>(IDS_COMPOSITE_CS_LIST)) {
+    bool specified = false;
+    controlsUtils::fillCSList(*list, document, first.BaseVisualEditor::getLCS(specified));
+    list->SetActive(checkProcessState(CompositeProcessState::selLCS));
+  }
+  if (auto moves = m_processTool.getControl<zmapi::IPropertyList>(IDS_COMPOSITE_CSMOVE_LIST))
+    moves->SetCurrentIndex(static_cast<int>(first.getLCSOption()));
+  if (auto centre = m_processTool.getControl<zmapi::IPropertyEdit>(IDC_CENTRAL_POINT_EDIT)) {
+    auto [object, missing] = first.BaseVisualEditor::getLCSCenter();
+    centre->SetText(object ? ZenmarAppl::GetObjectName(zmapi::SmartPtr<zmapi::IAPIObject>(object), missing)
+                           : std::wstring());
+    centre->SetActive(checkProcessState(CompositeProcessState::selCenterCS));
+  }
+  if (auto side = m_processTool.getControl<zmapi::IPropertyTwinSwitcher>(IDC_ANGLE_ORIENT_SWITCH))
+    side->SetState(first.isLeftCS() ? zmapi::zmTwinSwitcherPos1 : zmapi::zmTwinSwitcherPos2);
 }
 
-void PlyControlsHelper::updateDisplayTab(const Editors& editors) {
+template <class E>
+void PlyControlsHelper::setVisubleCSTab(const std::shared_ptr<E>& editor) {
+  if (!editor) return;
+  const bool manual = !editor->useLayupLcs();
+  const bool plyLike = !isCore<E>;
+  const bool central = editor->getLCSOption() == ocm3D::LcsMoveOption::Central;
+  m_processTool.setControlVisible(IDS_COMPOSITE_CS_LIST, manual);
+  m_processTool.setControlVisible(IDS_COMPOSITE_CSMOVE_LIST, manual && plyLike);
+  m_processTool.setControlVisible(IDC_BASE_POINT_EDIT, false);
+  m_processTool.setControlVisible(IDC_CENTRAL_POINT_EDIT, manual && plyLike && central);
+  m_processTool.setControlVisible(IDC_ANGLE_ORIENT_SWITCH, manual && plyLike);
+}
+
+template <class E>
+void PlyControlsHelper::updatePropertiesTab(const EditorsOf<E>& editors) {
   if (editors.empty()) return;
-  const ImpVisualPlyEditor& first = *editors.front();
+  bool own = true;
+  GetCommonVal(editors, [](const E& e) { return !e.getUseLayupMaterial(); }, own);
+  if (auto choice = m_processTool.getControl<zmapi::IPropertyBmpList>(IDC_PLY_MATERIAL_CHECK))
+    choice->SetCurrentIndex(own ? kOwnMaterial : 0);
+  if (auto material = m_processTool.getControl<zmapi::IPropertyEdit>(IDC_PLY_MATERIAL_EDIT)) {
+    std::wstring name;
+    bool common = GetCommonVal(editors, [](const E& e) { return e.getMaterialName(); }, name);
+    material->SetText(common ? name : std::wstring());
+    material->SetReadOnly(!own);
+    material->SetAdditionalButtonEnable(IDB_MATERIAL_BTN, own);
+  }
+  updatePropertiesGrid(editors, own);
+  if (auto modes = m_processTool.getControl<zmapi::IPropertyMultiButton>(IDC_PLY_BORDER_OBJECTS_BTNS))
+    modes->SetEnable(editors.size() == 1);
+}
+
+template <class E>
+void PlyControlsHelper::updatePropertiesGrid(const EditorsOf<E>& editors, bool manual) {
+  auto grid = m_processTool.getControl<zmapi::IPropertyGrid>(IDC_PROPERTIES_GRID);
+  if (!grid) return;
+  std::wstring location;
+  const bool located = GetCommonVal(editors, [](const E& e) { return e.getMaterialLocation(); }, location) &&
+                       !location.empty();
+  auto row = [&](int index, int nameId, bool common, const std::wstring& value, bool editable) {
+    grid->SetCellText(index, 0, LoadString(nameId));
+    grid->SetCellText(index, 1, common ? value : std::wstring());
+    grid->SetCellEditable(index, 1, editable);
+  };
+  // Whether a value may be typed: the element has its own material, and the
+  // catalogue did not fix that value.
+  auto editable = [&](ocm3D::TolmeraPropertyStatus status) {
+    return manual && (!located || status != ocm3D::TolmeraPropertyStatus::defined);
+  };
+  using ocm3D::UnitExchange;
+  std::wstring name;
+  row(kNameRow, IDC_NAME_PROP_GRID, GetCommonVal(editors, [](const E& e) { return e.getMaterialName(); }, name), name,
+      manual && !located);
+
+  ocm3D::TolmeraPropertyStatus status = ocm3D::TolmeraPropertyStatus::notDefined;
+  double value = 0.0;
+  auto thickness = [&](ocm3D::ThickenssType type) {
+    return [&status, type](const E& e) {
+      double v = 0.0;
+      e.getThickness(v, type);
+      status = e.getThicknessStatus();
+      return v;
+    };
+  };
+  bool common = GetCommonVal(editors, thickness(ocm3D::ThickenssType::common), value);
+  row(kThicknessRow, IDC_THICKNESS_PROP_GRID, common, number(value * UnitExchange::getCoeff(UnitExchange::mm)),
+      editable(status));
+  common = GetCommonVal(editors, thickness(ocm3D::ThickenssType::monolayer), value);
+  row(kMonolayerRow, IDC_THICKNESS_MONOLAYER_PROP_GRID, common,
+      number(value * UnitExchange::getCoeff(UnitExchange::mm)), editable(status));
+  common = GetCommonVal(editors, [](const E& e) { return e.getArea(); }, value);
+  row(kAreaRow, IDC_AREA_PROP_GRID, common, number(value * UnitExchange::getCoeff(UnitExchange::mm2)), false);
+  // The areal density is kept and shown in g/m2, as the row's name says.
+  common = GetCommonVal(editors, [&status](const E& e) {
+    double v = 0.0;
+    status = e.getDensity(v);
+    return v;
+  }, value);
+  row(kDensityRow, IDC_AREAL_DENSITY_PROP_GRID, common, number(value), editable(status));
+  // The mass is kept in kg and shown in g, as the row's name says.
+  common = GetCommonVal(editors, [](const E& e) { return e.getMass(); }, value);
+  row(kMassRow, IDC_MASS_PROP_GRID, common, number(value * UnitExchange::getCoeff(UnitExchange::g)), false);
+  grid->SetRowCount(kGridRows);
+  grid->Refresh();
+}
+
+template <class E>
+void PlyControlsHelper::updateDisplayTab(const EditorsOf<E>& editors) {
+  if (editors.empty()) return;
+  const E& first = *editors.front();
   if (auto own = m_processTool.getControl<zmapi::IPropertyCheckBox>(IDC_SHOW_DISPLAY_PROP_CHECK))
     own->SetCheck(!first.hasDefaultDisplayProp());
   if (auto color = m_processTool.getControl<zmapi::IPropertyColor>(IDC_PLY_COLOR_PROP))
@@ -185,20 +435,61 @@ void PlyControlsHelper::updateDisplayTab(const Editors& editors) {
 
 // ---------------------------------------------------------------- commands
 
-bool PlyControlsHelper::pushParamsControlCommand(const PlyPtr& editor, const zmapi::IPropertyControlPtr& control,
-                                                 int buttonId) {
-  return editor && pushPointAndCutsControls(editor, control, buttonId);
+template <class E>
+bool PlyControlsHelper::pushParamsControlCommand(const std::shared_ptr<E>& editor,
+                                                 const zmapi::IPropertyControlPtr& control, int buttonId) {
+  if (!editor) return false;
+  const bool taken = pushPointAndCutsControls(editor, control, buttonId);
+  switch (idOf(control)) {
+    case IDC_PLY_ANGLE_EDIT: {
+      if (buttonId != IDB_ANGLE_TOLERANCE) return taken;
+      double high = editor->getAngleHighTolerance();
+      double low = editor->getAngleLowTolerance();
+      if (ZenmarAppl::ShowAngleToleranceDialog(high, low)) {
+        editor->setAngleHighTolerance(high);
+        editor->setAngleLowTolerance(low);
+      }
+      return true;
+    }
+    case IDC_PLY_BORDER_OBJECTS_BTNS:
+      editor->setAutoOffset(buttonId == IDS_PLY_BORDER_OBJECTS_AUTO);
+      m_toUpdateAll = true;
+      m_toUpdateControls = true;
+      return true;
+    case IDS_PLY_BORDER_OBJECTS_LIST:
+      if (buttonId != CompositeProcessBase::clickInControl) return taken;
+      m_toUpdateHighlight = true;
+      return true;
+    case IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT: {
+      const std::size_t count = editor->getMovableBorders().size();
+      if (count != 0 && editor->isAutoOffset()) {
+        // Every border takes the flipped direction of border 0.
+        const bool flipped = !editor->getOffsetDirection(0);
+        for (std::size_t i = 0; i < count; ++i) editor->setOffsetDirection(i, flipped);
+      } else if (count != 0) {
+        for (std::size_t i : offsetBorders(*editor)) editor->setOffsetDirection(i, !editor->getOffsetDirection(i));
+      }
+      m_toUpdateAll = true;
+      m_toUpdateControls = true;
+      m_showWarnings = true;
+      return true;
+    }
+    default: return taken;
+  }
 }
 
-bool PlyControlsHelper::pushPointAndCutsControls(const PlyPtr& editor, const zmapi::IPropertyControlPtr& control,
-                                                 int buttonId) {
+template <class E>
+bool PlyControlsHelper::pushPointAndCutsControls(const std::shared_ptr<E>& editor,
+                                                 const zmapi::IPropertyControlPtr& control, int buttonId) {
   if (!editor) return false;
   switch (idOf(control)) {
     case IDC_CUTOBJS_LIST: {
       if (buttonId == CompositeProcessBase::clickInControl || buttonId == IDB_CREATE_CONTOUR) {
         m_nextProcessState = CompositeProcessState::cutObjs;
-        m_toUpdateControls = true;
-        if (buttonId == IDB_CREATE_CONTOUR) m_needSubprocessType = vzx22::prContour3D;
+        if (buttonId == IDB_CREATE_CONTOUR)
+          m_needSubprocessType = vzx22::prContour3D;
+        else
+          m_toUpdateControls = true;
         return true;
       }
       if (buttonId != CompositeProcessBase::delButton) return false;
@@ -233,8 +524,33 @@ bool PlyControlsHelper::pushPointAndCutsControls(const PlyPtr& editor, const zma
   }
 }
 
-bool PlyControlsHelper::pushPropertiesControlCommand(const PlyPtr& editor, const zmapi::IPropertyControlPtr& control,
-                                                     int buttonId) {
+template <class E>
+bool PlyControlsHelper::pushCSControlCommand(const std::shared_ptr<E>& editor,
+                                             const zmapi::IPropertyControlPtr& control, int buttonId) {
+  if (!editor) return false;
+  switch (idOf(control)) {
+    case IDC_CENTRAL_POINT_EDIT:
+      m_nextProcessState = CompositeProcessState::selCenterCS;
+      if (buttonId == IDB_CREATE_POINT) {
+        m_needSubprocessType = vzx22::prPoint3D;
+        return true;
+      }
+      if (buttonId == CompositeProcessBase::delButton) editor->BaseVisualEditor::setLCSCenter(IModelObjectPtr());
+      if (buttonId != CompositeProcessBase::delButton && buttonId != CompositeProcessBase::clickInControl) return false;
+      m_toUpdateControls = true;
+      return true;
+    case IDS_COMPOSITE_CS_LIST:
+      if (buttonId != IDB_LCS) return false;
+      m_nextProcessState = CompositeProcessState::selLCS;
+      m_needSubprocessType = vzx22::prLocalCoordinateSystem;
+      return true;
+    default: return false;
+  }
+}
+
+template <class E>
+bool PlyControlsHelper::pushPropertiesControlCommand(const std::shared_ptr<E>& editor,
+                                                     const zmapi::IPropertyControlPtr& control, int buttonId) {
   if (!editor || idOf(control) != IDC_PLY_MATERIAL_EDIT) return false;
   if (buttonId == IDB_MATERIAL_BTN) {
     std::wstring location = editor->getMaterialLocation();
@@ -248,14 +564,24 @@ bool PlyControlsHelper::pushPropertiesControlCommand(const PlyPtr& editor, const
     return false;
   }
   m_toUpdateControls = true;
+  editor->updateMass();
   return true;
 }
 
 // ---------------------------------------------------------------- values
 
-bool PlyControlsHelper::changeParamsControlValue(const PlyPtr& editor, const zmapi::IPropertyControlPtr& control) {
+template <class E>
+bool PlyControlsHelper::changeParamsControlValue(const std::shared_ptr<E>& editor,
+                                                 const zmapi::IPropertyControlPtr& control) {
   if (!editor) return false;
   switch (idOf(control)) {
+    case IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT: {
+      if (zmapi::SmartPtr<zmapi::IPropertyEdit> edit{control})
+        for (std::size_t i : offsetBorders(*editor)) editor->setOffsetDistance(i, edit->GetValue());
+      m_toUpdateAll = true;
+      m_showWarnings = true;
+      return true;
+    }
     case IDS_UV_PARAM: {
       zmapi::SmartPtr<zmapi::IPropertyUVEdit> uv(control);
       // A pair off the face is dropped; the refresh shows the old one again.
@@ -276,17 +602,89 @@ bool PlyControlsHelper::changeParamsControlValue(const PlyPtr& editor, const zma
   }
 }
 
-bool PlyControlsHelper::changePropertiesControlValue(const PlyPtr& editor,
-                                                     const zmapi::IPropertyControlPtr& control) {
-  if (!editor || idOf(control) != IDC_PLY_MATERIAL_CHECK) return false;
-  zmapi::SmartPtr<zmapi::IPropertyBmpList> choice(control);
-  if (!choice) return false;
-  editor->setUseLayupMaterial(choice->GetCurrentIndex() == 0);
-  m_toUpdateControls = true;
-  return true;
+template <class E>
+bool PlyControlsHelper::changeCSControlValue(const std::shared_ptr<E>& editor,
+                                             const zmapi::IZenmarDocument3DPtr& document,
+                                             const zmapi::IPropertyControlPtr& control) {
+  if (!editor) return false;
+  switch (idOf(control)) {
+    case IDS_COMPOSITE_CS_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyList> list(control);
+      if (!list || ZenmarAppl::GetActiveCSCollection(document).empty()) return false;
+      // Resolved through the list's own rows: a system of the same name as
+      // another, or one after an unnamed one, is the one chosen.
+      if (IModelObjectPtr chosen = controlsUtils::chosenCS(*list, document)) editor->BaseVisualSingleEditor::setLCS(chosen);
+      m_nextProcessState = CompositeProcessState::selLCS;
+      m_toUpdateAll = true;
+      return true;
+    }
+    case IDC_ANGLE_ORIENT_SWITCH: {
+      zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> side(control);
+      if (!side) return false;
+      editor->setLeftCS(side->GetState() == zmapi::zmTwinSwitcherPos1);
+      m_toUpdateAll = true;
+      return true;
+    }
+    case IDS_COMPOSITE_CSMOVE_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyList> moves(control);
+      if (!moves) return false;
+      const int index = moves->GetValue().empty() ? 0 : moves->GetCurrentIndex();
+      if (index < 0 || index >= kMoveOptions) return false;
+      editor->setLCSOption(static_cast<ocm3D::LcsMoveOption>(index));
+      m_toUpdateAll = true;
+      return true;
+    }
+    case IDC_CS_MODE_SWITCH: {
+      // The element follows the state the switcher shows.
+      zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> mode(control);
+      if (!mode) return false;
+      editor->setUseLayupLcs(mode->GetState() == zmapi::zmTwinSwitcherPos1);
+      m_toUpdateAll = true;
+      return true;
+    }
+    default: return false;
+  }
 }
 
-bool PlyControlsHelper::changeDisplayControlValue(const PlyPtr& editor, const zmapi::IPropertyControlPtr& control) {
+template <class E>
+bool PlyControlsHelper::changePropertiesControlValue(const std::shared_ptr<E>& editor,
+                                                     const zmapi::IPropertyControlPtr& control) {
+  if (!editor) return false;
+  switch (idOf(control)) {
+    case IDC_PROPERTIES_GRID: {
+      zmapi::SmartPtr<zmapi::IPropertyGrid> grid(control);
+      using ocm3D::UnitExchange;
+      m_toUpdateControls = true;
+      double value = 0.0;
+      std::wstring text;
+      if (controlsUtils::getDoubleValueFromGrid(grid, LoadString(IDC_THICKNESS_PROP_GRID), value))
+        editor->setThickness(value / UnitExchange::getCoeff(UnitExchange::mm), ocm3D::ThickenssType::common);
+      else if (controlsUtils::getDoubleValueFromGrid(grid, LoadString(IDC_THICKNESS_MONOLAYER_PROP_GRID), value))
+        editor->setThickness(value / UnitExchange::getCoeff(UnitExchange::mm), ocm3D::ThickenssType::monolayer);
+      else if (controlsUtils::getDoubleValueFromGrid(grid, LoadString(IDC_AREAL_DENSITY_PROP_GRID), value))
+        editor->setDensity(value, ocm3D::DensityType::dtAreal);
+      else if (controlsUtils::getStringValueFromGrid(grid, LoadString(IDC_NAME_PROP_GRID), text))
+        editor->setMaterialName(text);
+      else
+        return false;
+      editor->updateMass();
+      return true;
+    }
+    case IDC_PLY_MATERIAL_CHECK: {
+      zmapi::SmartPtr<zmapi::IPropertyBmpList> choice(control);
+      if (!choice) return false;
+      editor->setUseLayupMaterial(choice->GetCurrentIndex() == 0);
+      m_toUpdateControls = true;
+      editor->updateMass();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+template <class E>
+bool PlyControlsHelper::changeDisplayControlValue(const std::shared_ptr<E>& editor,
+                                                  const zmapi::IPropertyControlPtr& control) {
   if (!editor) return false;
   switch (idOf(control)) {
     case IDC_PLY_CURVE_STYLE_LIST: {
@@ -340,7 +738,8 @@ bool PlyControlsHelper::filterEntity(const std::shared_ptr<ImpVisualCompEditor>&
   }
 }
 
-bool PlyControlsHelper::receiveMouseDown(const PlyPtr& editor, CompositeProcessState state,
+template <class E>
+bool PlyControlsHelper::receiveMouseDown(const std::shared_ptr<E>& editor, CompositeProcessState state,
                                          const zmapi::IZenmarAPIObjectPtr& object) {
   if (!editor || !object) return false;
   IModelObjectPtr model(object);
@@ -350,7 +749,7 @@ bool PlyControlsHelper::receiveMouseDown(const PlyPtr& editor, CompositeProcessS
       m_nextProcessState = CompositeProcessState::direction;
       break;
     case CompositeProcessState::cutObjs: editor->addRemoveCutObj(object); break;
-    case CompositeProcessState::selLCS: editor->BaseVisualEditor::setLCS(model); break;
+    case CompositeProcessState::selLCS: editor->BaseVisualSingleEditor::setLCS(model); break;
     case CompositeProcessState::selCenterCS: editor->BaseVisualEditor::setLCSCenter(model); break;
     default: return false;
   }
@@ -358,7 +757,9 @@ bool PlyControlsHelper::receiveMouseDown(const PlyPtr& editor, CompositeProcessS
   return true;
 }
 
-bool PlyControlsHelper::updateHotPoints(const PlyPtr& editor, const std::shared_ptr<vzx22::HotPoint>& hotPoint) const {
+template <class E>
+bool PlyControlsHelper::updateHotPoints(const std::shared_ptr<E>& editor,
+                                        const std::shared_ptr<vzx22::HotPoint>& hotPoint) const {
   if (!editor || !hotPoint) return true;
   auto [start, missing] = editor->getStartPoint();
   const bool byParameters = !start || missing;
@@ -370,5 +771,36 @@ bool PlyControlsHelper::updateHotPoints(const PlyPtr& editor, const std::shared_
   hotPoint->refresh();
   return byParameters;
 }
+
+// ---------------------------------------------------------------- members by editor kind
+
+using PlyEditors = PlyControlsHelper::EditorsOf<ImpVisualPlyEditor>;
+using CoreEditors = PlyControlsHelper::EditorsOf<ImpVisualCoreEditor>;
+using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
+using CorePtr = std::shared_ptr<ImpVisualCoreEditor>;
+using Control = zmapi::IPropertyControlPtr;
+using StateCheck = PlyControlsHelper::StateCheck;
+
+template void PlyControlsHelper::updateParamsTab(const PlyEditors&, const StateCheck&);
+template void PlyControlsHelper::updatePointControls(const PlyEditors&, const StateCheck&);
+template void PlyControlsHelper::updatePropertiesTab(const PlyEditors&);
+template void PlyControlsHelper::updateDisplayTab(const PlyEditors&);
+template bool PlyControlsHelper::pushParamsControlCommand(const PlyPtr&, const Control&, int);
+template bool PlyControlsHelper::pushPointAndCutsControls(const PlyPtr&, const Control&, int);
+template bool PlyControlsHelper::pushPropertiesControlCommand(const PlyPtr&, const Control&, int);
+template bool PlyControlsHelper::changeParamsControlValue(const PlyPtr&, const Control&);
+template bool PlyControlsHelper::changePropertiesControlValue(const PlyPtr&, const Control&);
+template bool PlyControlsHelper::changeDisplayControlValue(const PlyPtr&, const Control&);
+template bool PlyControlsHelper::receiveMouseDown(const PlyPtr&, CompositeProcessState, const zmapi::IZenmarAPIObjectPtr&);
+template bool PlyControlsHelper::updateHotPoints(const PlyPtr&, const std::shared_ptr<vzx22::HotPoint>&) const;
+
+template void PlyControlsHelper::updateCSTab(const PlyEditors&, const zmapi::IZenmarDocument3DPtr&, const StateCheck&);
+template void PlyControlsHelper::setVisubleCSTab(const PlyPtr&);
+template bool PlyControlsHelper::pushCSControlCommand(const PlyPtr&, const Control&, int);
+template bool PlyControlsHelper::changeCSControlValue(const PlyPtr&, const zmapi::IZenmarDocument3DPtr&, const Control&);
+template void PlyControlsHelper::updateCSTab(const CoreEditors&, const zmapi::IZenmarDocument3DPtr&, const StateCheck&);
+template void PlyControlsHelper::setVisubleCSTab(const CorePtr&);
+template bool PlyControlsHelper::pushCSControlCommand(const CorePtr&, const Control&, int);
+template bool PlyControlsHelper::changeCSControlValue(const CorePtr&, const zmapi::IZenmarDocument3DPtr&, const Control&);
 
 }  // namespace vcm3D

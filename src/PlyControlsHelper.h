@@ -1,9 +1,17 @@
 #pragma once
 // The ply tabs of a process's panel: the parameters tab (start point by
-// percentages or a picked point, fibre angle, cut objects), the properties
-// tab (the layup's or the ply's own material) and the display tab (own
+// percentages or a picked point, fibre angle with its tolerances, cut
+// objects, border offsets), the coordinate-system tab (the layup's or the
+// element's own system, how it moves, its centre, the direction of angles),
+// the properties tab (the layup's or the element's own material, and a grid
+// of name, thickness, area, density and mass) and the display tab (own
 // colour and curve style). It also holds the pick filter, the pick handling
 // and the start-point hot point of ply-like processes.
+//
+// The operations over an editor are templates over the editor kind: the ply
+// editor takes every tab; the core editor the coordinate-system tab. The
+// refills take several editors and show a value common to them all (or the
+// first editor's, for choices).
 //
 // A helper is made over the process's panel builder for one event; it
 // builds, refills or reacts, and the process then reads its flags: the pick
@@ -22,6 +30,14 @@ namespace vcm3D {
 
 class ImpVisualCompEditor;
 class ImpVisualPlyEditor;
+class ImpVisualCoreEditor;
+
+// The value of the getter when every editor gives the same one: `value` is
+// the first editor's; false at the first editor that differs, and for no
+// editors (then `value` is left). Host objects in pairs compare by
+// identity.
+template <class T, class E, class Getter>
+bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter, T& value);
 
 class PlyControlsHelper {
 public:
@@ -40,55 +56,107 @@ public:
   static constexpr int IDC_SHOW_DISPLAY_PROP_CHECK = 10424;
   static constexpr int IDC_PLY_COLOR_PROP = 10427;
   static constexpr int IDC_PLY_CURVE_STYLE_LIST = 10430;
+  static constexpr int IDB_ANGLE_TOLERANCE = 11106;
+  static constexpr int IDC_PLY_BORDER_OBJECTS_BTNS = 10782;
+  static constexpr int IDS_PLY_BORDER_OBJECTS_AUTO = 10785;
+  static constexpr int IDS_PLY_BORDER_OBJECTS_SELECTED = 10786;
+  static constexpr int IDS_PLY_BORDER_OBJECTS_LIST = 10787;
+  static constexpr int IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT = 10790;
+  static constexpr int IDS_CHANGE_DIRECTION = 10102;
+  static constexpr int IDT_PLY_CS_TAB = 10242;
+  static constexpr int IDC_CS_MODE_SWITCH = 10875;
+  static constexpr int IDS_COMPOSITE_CS_LIST = 10067;
+  static constexpr int IDB_LCS = 10078;
+  static constexpr int IDC_BASE_POINT_EDIT = 10873;
+  static constexpr int IDS_COMPOSITE_CSMOVE_LIST = 10865;
+  static constexpr int IDC_CENTRAL_POINT_EDIT = 10871;
+  static constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
+  static constexpr int IDC_PROPERTIES_GRID = 10158;
+  // The grid's rows under its title row.
+  static constexpr int kNameRow = 1, kThicknessRow = 2, kMonolayerRow = 3, kAreaRow = 4, kDensityRow = 5,
+                       kMassRow = 6;
 
-  using Editors = std::vector<std::shared_ptr<ImpVisualPlyEditor>>;
+  template <class E>
+  using EditorsOf = std::vector<std::shared_ptr<E>>;
+  using Editors = EditorsOf<ImpVisualPlyEditor>;
   // Whether the process is in a pick state: marks the field that takes picks.
   using StateCheck = std::function<bool(CompositeProcessState)>;
 
   explicit PlyControlsHelper(ProcessTool& processTool) : m_processTool(processTool) {}
   virtual ~PlyControlsHelper() = default;
+  PlyControlsHelper(const PlyControlsHelper&) = delete;
+  PlyControlsHelper& operator=(const PlyControlsHelper&) = delete;
 
   // The tabs, at the builder's place; the flag is not used.
   void createParamsTab(bool expand);
+  void createCSTab(bool expand);
   void createPropertiesTab(bool expand);
   void createDisplayTab(bool expand);
+  // Shows or hides the parameters, coordinate-system, display and
+  // properties tabs.
+  void setVisibleAllTab(bool visible);
 
-  // Refills the tabs. A value is shown when every editor has it (the
-  // angle, check boxes, colour and style: the first editor's); the cut list
-  // shows the first editor's cuts.
-  void updateParamsTab(const Editors& editors, const StateCheck& checkProcessState);
-  void updatePointControls(const Editors& editors, const StateCheck& checkProcessState);
-  void updatePropertiesTab(const Editors& editors);
-  void updateDisplayTab(const Editors& editors);
+  // Refills the tabs from the editors (nothing for none). A value is shown
+  // when every editor has it (names, grid numbers); choices show the first
+  // editor's; the cut list, border list and offset show the first editor's;
+  // the start-point percentages the last editor's.
+  template <class E>
+  void updateParamsTab(const EditorsOf<E>& editors, const StateCheck& checkProcessState);
+  template <class E>
+  void updatePointControls(const EditorsOf<E>& editors, const StateCheck& checkProcessState);
+  void updatePointControls(const Editors& editors, const StateCheck& checkProcessState) {
+    updatePointControls<ImpVisualPlyEditor>(editors, checkProcessState);
+  }
+  template <class E>
+  void updateCSTab(const EditorsOf<E>& editors, const zmapi::IZenmarDocument3DPtr& document,
+                   const StateCheck& checkProcessState);
+  template <class E>
+  void updatePropertiesTab(const EditorsOf<E>& editors);
+  template <class E>
+  void updateDisplayTab(const EditorsOf<E>& editors);
+  // Inside the coordinate-system tab: the list while the element has its
+  // own system; the move option, centre and angle direction only for a ply.
+  template <class E>
+  void setVisubleCSTab(const std::shared_ptr<E>& editor);
 
   // Commands and value changes of the tabs; true when the control is theirs.
-  bool pushParamsControlCommand(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                const zmapi::IPropertyControlPtr& control, int buttonId);
-  bool pushPointAndCutsControls(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                const zmapi::IPropertyControlPtr& control, int buttonId);
-  bool pushPropertiesControlCommand(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                    const zmapi::IPropertyControlPtr& control, int buttonId);
-  bool changeParamsControlValue(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                const zmapi::IPropertyControlPtr& control);
-  bool changePropertiesControlValue(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                    const zmapi::IPropertyControlPtr& control);
-  bool changeDisplayControlValue(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                                 const zmapi::IPropertyControlPtr& control);
+  template <class E>
+  bool pushParamsControlCommand(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control,
+                                int buttonId);
+  template <class E>
+  bool pushPointAndCutsControls(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control,
+                                int buttonId);
+  template <class E>
+  bool pushCSControlCommand(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control,
+                            int buttonId);
+  template <class E>
+  bool pushPropertiesControlCommand(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control,
+                                    int buttonId);
+  template <class E>
+  bool changeParamsControlValue(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control);
+  template <class E>
+  bool changeCSControlValue(const std::shared_ptr<E>& editor, const zmapi::IZenmarDocument3DPtr& document,
+                            const zmapi::IPropertyControlPtr& control);
+  template <class E>
+  bool changePropertiesControlValue(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control);
+  template <class E>
+  bool changeDisplayControlValue(const std::shared_ptr<E>& editor, const zmapi::IPropertyControlPtr& control);
 
-  // The pick filter by state: a start point on the layup's body, any cut
-  // object that still exists, an edge, segment or axis as a direction, a
-  // local coordinate system.
+  // The pick filter by state: a start point or centre on the layup's body,
+  // any cut object that still exists, an edge, segment or axis as a
+  // direction, a local coordinate system.
   bool filterEntity(const std::shared_ptr<ImpVisualCompEditor>& layupEditor, CompositeProcessState state,
                     const zmapi::IZenmarAPIObjectPtr& object) const;
   // Applies a pick: the start point (then the direction state), a cut object
-  // toggled, the coordinate system. False in any other state.
-  bool receiveMouseDown(const std::shared_ptr<ImpVisualPlyEditor>& editor, CompositeProcessState state,
+  // toggled, the coordinate system, its centre. False in any other state.
+  template <class E>
+  bool receiveMouseDown(const std::shared_ptr<E>& editor, CompositeProcessState state,
                         const zmapi::IZenmarAPIObjectPtr& object);
   // Puts the hot point on the normal line through the start point when the
   // start point is given by surface parameters; answers whether the hot
   // point is to be shown (also without an editor or hot point).
-  bool updateHotPoints(const std::shared_ptr<ImpVisualPlyEditor>& editor,
-                       const std::shared_ptr<vzx22::HotPoint>& hotPoint) const;
+  template <class E>
+  bool updateHotPoints(const std::shared_ptr<E>& editor, const std::shared_ptr<vzx22::HotPoint>& hotPoint) const;
 
   bool updateAll() const { return m_toUpdateAll; }
   bool updateHighlight() const { return m_toUpdateHighlight; }
@@ -100,6 +168,16 @@ public:
   vzx22::ProcessTypeEnum getSubprocessType() const { return m_needSubprocessType; }
 
 private:
+  // The grid rows of the properties tab.
+  template <class E>
+  void updatePropertiesGrid(const EditorsOf<E>& editors, bool manual);
+  template <class E>
+  void updateBorderControls(const EditorsOf<E>& editors);
+  // The borders the offset controls act on: all in automatic mode, else
+  // those whose row of the border list is checked.
+  template <class E>
+  std::vector<std::size_t> offsetBorders(const E& editor) const;
+
   ProcessTool& m_processTool;
   bool m_toUpdateAll = false;
   bool m_toUpdateHighlight = false;

@@ -74,6 +74,8 @@ public:
   bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) override;
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
   bool OnEndEditItem(zmapi::IPropertyControlPtr control, int index) override;
+  // A checked border shows its offset in the offset field.
+  bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
 
   CompositeProcessState getProcessState() const { return m_processState; }
   std::shared_ptr<ImpVisualPlyEditor> plyEditor() const;

@@ -66,6 +66,7 @@ void PlyVisualProcess::createTabs() {
   }
   PlyControlsHelper helper(tool);
   helper.createParamsTab(true);
+  helper.createCSTab(false);
   helper.createPropertiesTab(false);
   helper.createDisplayTab(false);
 }
@@ -98,8 +99,10 @@ bool PlyVisualProcess::updateControls() {
   auto inState = [this](CompositeProcessState state) { return isState(state); };
   PlyControlsHelper helper(tool);
   helper.updateParamsTab(editors, inState);
+  helper.updateCSTab(editors, getDocument(), inState);
   helper.updatePropertiesTab(editors);
   helper.updateDisplayTab(editors);
+  setVisibleControls(true);
   return true;
 }
 
@@ -110,6 +113,7 @@ void PlyVisualProcess::setVisibleControls(bool) {
   tool.setControlVisible(IDC_SOURCE_PLY, static_cast<bool>(ply->getSourcePly().first));
   tool.setControlVisible(PlyControlsHelper::IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
   tool.setControlVisible(PlyControlsHelper::IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
+  PlyControlsHelper(tool).setVisubleCSTab(ply);
 }
 
 // ---------------------------------------------------------------- events
@@ -129,6 +133,7 @@ bool PlyVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int 
   }
   PlyControlsHelper helper(getProcessTool());
   bool handled = helper.pushParamsControlCommand(ply, control, buttonID);
+  handled = helper.pushCSControlCommand(ply, control, buttonID) || handled;
   handled = helper.pushPropertiesControlCommand(ply, control, buttonID) || handled;
   applyHelperRequests(helper);
   if (helper.updateControls() || helper.updateAll()) {
@@ -171,6 +176,7 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
   if (baseAnswer) return true;
   PlyControlsHelper helper(getProcessTool());
   bool handled = helper.changeParamsControlValue(ply, control);
+  handled = helper.changeCSControlValue(ply, getDocument(), control) || handled;
   handled = helper.changePropertiesControlValue(ply, control) || handled;
   handled = helper.changeDisplayControlValue(ply, control) || handled;
   applyHelperRequests(helper);
@@ -180,6 +186,13 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
     updateControls();
   if (helper.showWarnings()) showWarning(-1);
   return handled;
+}
+
+bool PlyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
+  if (!control || control->GetId() != PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST)
+    return CompositeProcessBase::OnCheckItem(control, index, check);
+  updateControls();
+  return true;
 }
 
 bool PlyVisualProcess::OnEndEditItem(zmapi::IPropertyControlPtr, int) {

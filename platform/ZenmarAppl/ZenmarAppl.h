@@ -51,6 +51,16 @@ ZM_EXPORT bool LibChoiceFile(const std::wstring& folder, const std::wstring& fil
 // The host's number text: fixed point with `precision` decimals (6 when
 // negative), trailing zeros and a trailing point dropped; "-0" is "0".
 ZM_EXPORT std::wstring doubleToString(double value, int precision);
+// The host's angle tolerance dialog over the tolerances (degrees) above and
+// below a fibre angle; true, with both set, when the user confirmed it. This
+// host has no window: the user's answer is queued beforehand (by a test or a
+// script); with nothing queued the dialog is cancelled. Every opening lands
+// in the journal as a message.
+ZM_EXPORT bool ShowAngleToleranceDialog(double& high, double& low);
+// The host side: the user's next answer, confirmed with these values, or a
+// cancel when `confirm` is false.
+ZM_EXPORT void queueAngleToleranceAnswer(bool confirm, double high = 0.0, double low = 0.0);
+ZM_EXPORT void clearAngleToleranceAnswers();
 // Asks the host to run a command of a library once the running process ends.
 ZM_EXPORT void ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess);
 

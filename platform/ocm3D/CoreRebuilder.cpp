@@ -142,6 +142,7 @@ void CoreRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_mass = other->m_mass;
   m_defaultDisplayProp = other->m_defaultDisplayProp;
   m_curveStyle = other->m_curveStyle;
+  assignCs(*other);
 }
 
 template <class Self, class Io>
@@ -155,6 +156,7 @@ void CoreRebuilder::transferFields(Self& self, Io& io) {
   io.number("curveStyle", self.m_curveStyle);
   io.reference("sourceCore", self.m_sourceCore);
   io.references("borders", self.m_borders);
+  transferCs(self, io);
 }
 
 void CoreRebuilder::saveRecord(pugi::xml_node& node) const {

@@ -3,6 +3,7 @@
 // plies. The core refers to a source body of the part and to the border
 // curves that bound it; its rebuild takes the body's box as the core's
 // shape, and its mass follows from that volume and the core's density.
+#include "ElementCs.h"
 #include "RebuilderBaseImp.h"
 
 #include "MbFaceShell.h"
@@ -12,8 +13,6 @@
 
 namespace ocm3D {
 
-// How a core's density is given: per area (g/m2) or per volume (kg/m3).
-enum class DensityType : int { dtAreal = 0, dtVolume = 1 };
 
 // The box a body's faces span, in mm: the smallest and largest coordinates
 // of points sampled over every face's parameter box (a box of plane faces is
@@ -25,7 +24,7 @@ struct BodyBox {
 };
 ZM_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
 
-class ZM_EXPORT CoreRebuilder : public RebuilderBaseImp {
+class ZM_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
   explicit CoreRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
 
@@ -69,6 +68,7 @@ public:
 
 protected:
   const char* recordName() const override { return "core"; }
+  std::vector<std::string> optionalFields() const override { return {"useLayupLcs", "lcsOption", "leftCS"}; }
   std::optional<BodyBox> sourceBox() const;
 
   IRebuilderSource* m_owner;

@@ -37,6 +37,8 @@ enum DrapeMethod : int { dm_geodesic = 0, dm_curve = 1 };
 enum cellSizeResult : int { cellSizeOk = 0, cellSizeTooSmall = 1, cellSizeTooLarge = 2 };
 
 enum class ThickenssType : int { common = 0, monolayer = 1 };
+// How a density is given: per area (g/m2) or per volume (kg/m3).
+enum class DensityType : int { dtAreal = 0, dtVolume = 1 };
 
 // How an element's coordinate system follows the surface: as it stands, turned
 // radially, about a centre point, or kept parallel.

@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace ocm3D {
@@ -311,6 +312,42 @@ std::wstring PlyRebuilder::getUniDirectional() const {
 
 double PlyRebuilder::getThickness(ThickenssType type) const {
   return type == ThickenssType::monolayer ? m_thicknessMonolayer : m_thickness;
+}
+
+namespace {
+
+TolmeraPropertyStatus statusFrom(const std::wstring& materialXML, const char* code) {
+  return materialValueOf(materialXML, code) ? TolmeraPropertyStatus::defined : TolmeraPropertyStatus::userDefined;
+}
+
+}  // namespace
+
+double PlyRebuilder::getThickness(double& value, ThickenssType type) const {
+  value = getThickness(type);
+  return value;
+}
+
+TolmeraPropertyStatus PlyRebuilder::getThicknessStatus() const {
+  return statusFrom(getMaterialXML(), "CuredThickness");
+}
+
+TolmeraPropertyStatus PlyRebuilder::getDensity(double& value) const {
+  value = m_arealDensity;
+  return statusFrom(getMaterialXML(), "ArealWeight");
+}
+
+std::vector<bool> PlyRebuilder::getMovableBorders() const {
+  std::vector<bool> borders;
+  for (const WrapSomething& cut : m_cuts) borders.push_back(static_cast<bool>(zmapi::host::resolve(cut)));
+  return borders;
+}
+
+double PlyRebuilder::getOffsetDistance(std::size_t border) const {
+  return border < m_offsets.size() ? m_offsets[border].distance : 0.0;
+}
+
+bool PlyRebuilder::getOffsetDirection(std::size_t border) const {
+  return border < m_offsets.size() ? m_offsets[border].direction : true;
 }
 
 // The start point in the parameters of `face`: its stored parameters, else
@@ -698,6 +735,11 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_cellScale = other->m_cellScale;
   m_cellSize = other->m_cellSize;
   m_autoCellSize = other->m_autoCellSize;
+  assignCs(*other);
+  m_angleHighTolerance = other->m_angleHighTolerance;
+  m_angleLowTolerance = other->m_angleLowTolerance;
+  m_autoOffset = other->m_autoOffset;
+  m_offsets = other->m_offsets;
 }
 
 template <class Self, class Io>
@@ -729,12 +771,23 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.reference("startPoint", self.m_startPoint);
   io.reference("sourcePly", self.m_sourcePly, &self.m_sourcePlySpecified);
   io.reference("constraintCurve", self.m_constraintCurve);
+  transferCs(self, io);
+  io.number("angleHighTolerance", self.m_angleHighTolerance, 0.0, 180.0);
+  io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
+  io.flag("autoOffset", self.m_autoOffset);
 }
 
 void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
   RebuilderBaseImp::saveRecord(node);
   detail::RecordWriter io(node);
   transferFields(*this, io);
+  // The border offsets as "distance direction" pairs; none without offsets.
+  std::wostringstream offsets;
+  offsets.imbue(std::locale::classic());
+  offsets.precision(17);
+  for (const BorderOffset& offset : m_offsets)
+    offsets << (offsets.tellp() > 0 ? L" " : L"") << offset.distance << L' ' << (offset.direction ? 1 : 0);
+  if (!m_offsets.empty()) io.text("offsets", offsets.str());
   // The dart ids as one list of numbers; a ply without darts writes none.
   if (m_darts.empty()) return;
   std::wstring ids;
@@ -746,6 +799,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
   transferFields(*this, io);
+  loadOffsets(node);
   m_darts.clear();
   std::istringstream in(node.attribute("darts").value());
   std::string word;
@@ -760,7 +814,44 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   }
 }
 
+// A damaged list keeps the offsets read before the damage.
+void PlyRebuilder::loadOffsets(const pugi::xml_node& node) {
+  m_offsets.clear();
+  std::istringstream in(node.attribute("offsets").value());
+  in.imbue(std::locale::classic());
+  double distance = 0.0;
+  int direction = 0;
+  while (in >> distance >> direction) {
+    if (!std::isfinite(distance) || distance < 0.0 || (direction != 0 && direction != 1)) break;
+    m_offsets.push_back({distance, direction == 1});
+  }
+  if (!in.eof()) detail::ReadScope::noteDamage(node, "offsets");
+}
+
 // ---------------------------------------------------------------- PlyBaseEditor
+
+void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
+  RebuilderBaseImp::setMaterialXML(xml);
+  if (std::optional<double> thickness = materialValueOf(xml, "CuredThickness"); thickness && *thickness > 0.0)
+    m_thickness = m_thicknessMonolayer = *thickness;
+  if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
+    m_arealDensity = *weight;
+}
+
+void PlyBaseEditor::updateMass() {
+  m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+}
+
+void PlyBaseEditor::setOffsetDistance(std::size_t border, double distance) {
+  if (!std::isfinite(distance)) return;
+  if (m_offsets.size() <= border) m_offsets.resize(border + 1);
+  m_offsets[border].distance = std::abs(distance);
+}
+
+void PlyBaseEditor::setOffsetDirection(std::size_t border, bool direction) {
+  if (m_offsets.size() <= border) m_offsets.resize(border + 1);
+  m_offsets[border].direction = direction;
+}
 
 void PlyBaseEditor::setStartPoint(const WrapSomething& handle) {
   m_startPoint = handle;

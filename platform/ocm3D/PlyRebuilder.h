@@ -4,6 +4,7 @@
 // its angle, drape method, display properties and physical values, and the
 // rebuild of its contour on the layup's base surface.
 #include "DrapeNet.h"
+#include "ElementCs.h"
 #include "MbName.h"
 #include "RebuilderBaseImp.h"
 #include "ShellRegion.h"
@@ -16,7 +17,7 @@ namespace ocm3D {
 
 struct DartData;
 
-class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp {
+class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
 
@@ -115,6 +116,25 @@ public:
   double getDensity() const { return m_arealDensity; }
   double getArea() const { return m_area; }
   double getMass() const { return m_mass; }
+  // A value with where it comes from: the material when its description
+  // gives it (cured thickness, areal weight), else the user.
+  double getThickness(double& value, ThickenssType type) const;
+  TolmeraPropertyStatus getThicknessStatus() const;
+  TolmeraPropertyStatus getDensity(double& value) const;
+
+  // How far off its fibre angle (degrees) the ply may be laid, above and
+  // below.
+  double getAngleHighTolerance() const { return m_angleHighTolerance; }
+  double getAngleLowTolerance() const { return m_angleLowTolerance; }
+
+  // The borders of the ply are its cut objects; each may be moved off its
+  // object by a distance (mm) to one side (direction). In automatic mode
+  // every border takes border 0's offset. One flag per border: whether its
+  // object still exists.
+  std::vector<bool> getMovableBorders() const;
+  bool isAutoOffset() const { return m_autoOffset; }
+  double getOffsetDistance(std::size_t border) const;
+  bool getOffsetDirection(std::size_t border) const;
 
   // The region of the last successful rebuild on the layup's surface (the
   // faces it covers, in their parameters); empty before one.
@@ -152,7 +172,10 @@ public:
 
 protected:
   const char* recordName() const override { return "ply"; }
-  std::vector<std::string> optionalFields() const override { return {"darts"}; }
+  std::vector<std::string> optionalFields() const override {
+    return {"darts", "useLayupLcs", "lcsOption", "leftCS", "angleHighTolerance", "angleLowTolerance", "autoOffset",
+            "offsets"};
+  }
   // The start point in the parameters of `face` (a face of `shell`): from
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
@@ -188,6 +211,15 @@ protected:
   double m_arealDensity = 200.0;
   double m_area = 0.0;
   double m_mass = 0.0;
+  double m_angleHighTolerance = 0.0;
+  double m_angleLowTolerance = 0.0;
+  bool m_autoOffset = true;
+  // One offset per border, grown with the cuts; a distance below 0 never.
+  struct BorderOffset {
+    double distance = 0.0;
+    bool direction = true;
+  };
+  std::vector<BorderOffset> m_offsets;
   std::vector<SPtr<MbCurve3D>> m_contours;
   std::optional<ShellRegion> m_region;
   SPtr<MbFloatGrid> m_grid;
@@ -212,6 +244,7 @@ private:
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
+  void loadOffsets(const pugi::xml_node& node);
   // The drape input of the ply on `surface`; false, with the ply's warning,
   // when it has no outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
@@ -269,6 +302,20 @@ public:
   void setCurveStyle(int style) { m_curveStyle = style; }
   void setThickness(double thickness, ThickenssType type);
   void setArealDensity(double density) { m_arealDensity = density; }
+  // A material that gives its cured thickness (m) and areal weight (g/m2)
+  // sets the ply's thickness and areal density.
+  void setMaterialXML(const std::wstring& xml) override;
+  // A ply's density is areal; a volume density is taken as it stands.
+  void setDensity(double density, DensityType) { m_arealDensity = density; }
+  // mass (kg) = area (mm2) x areal density (g/m2).
+  void updateMass();
+  void setAngleHighTolerance(double degrees) { m_angleHighTolerance = degrees; }
+  void setAngleLowTolerance(double degrees) { m_angleLowTolerance = degrees; }
+  void setAutoOffset(bool automatic) { m_autoOffset = automatic; }
+  // A border past the last one grows the list; a negative distance is
+  // taken as its size.
+  void setOffsetDistance(std::size_t border, double distance);
+  void setOffsetDirection(std::size_t border, bool direction);
 };
 
 }  // namespace ocm3D

@@ -126,6 +126,24 @@ std::wstring RebuilderBaseImp::getMaterialName() const {
   return materialNameOf(m_materialXML);
 }
 
+namespace {
+bool parseMaterial(const std::wstring& xml, pugi::xml_document& material);
+}  // namespace
+
+void RebuilderBaseImp::setMaterialName(const std::wstring& name) {
+  pugi::xml_document material;
+  if (!parseMaterial(m_materialXML, material) || !material.document_element()) {
+    material.reset();
+    material.append_child("material");
+  }
+  pugi::xml_node root = material.document_element();
+  if (!root.attribute("name")) root.append_attribute("name");
+  root.attribute("name").set_value(zmapi::utf8(name).c_str());
+  std::ostringstream out;
+  material.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  m_materialXML = zmapi::wide(out.str());
+}
+
 int addRemoveObj(WrapSomethings& list, const WrapSomething& handle) {
   if (!handle.isDefined()) return -1;
   auto same = std::find_if(list.begin(), list.end(), [&](const WrapSomething& h) { return isSameHandle(h, handle); });

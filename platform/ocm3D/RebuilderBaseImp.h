@@ -89,6 +89,10 @@ public:
   // The catalogue location of the element's material (the "location"
   // element of its description); empty when the description names none.
   std::wstring getMaterialLocation() const;
+  // Names the element's own material: the name of its description, or a
+  // description of that name alone when it has none (or one that does not
+  // read). The name is kept as text, whatever characters it holds.
+  void setMaterialName(const std::wstring& name);
 
   // Whether the host shows the element (or layup) and its border.
   bool getDrawFlag() const { return m_drawFlag; }

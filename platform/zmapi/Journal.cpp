@@ -10,7 +10,7 @@ namespace zmapi::host {
 
 namespace {
 
-constexpr std::array<std::pair<JournalKind, std::string_view>, 28> kKindNames{{
+constexpr std::array<std::pair<JournalKind, std::string_view>, 29> kKindNames{{
     {JournalKind::Balloon, "balloon"},     {JournalKind::Catalogue, "catalogue"},
     {JournalKind::Command, "command"},     {JournalKind::Cursor, "cursor"},
     {JournalKind::Document, "document"},   {JournalKind::Event, "event"},
@@ -25,7 +25,7 @@ constexpr std::array<std::pair<JournalKind, std::string_view>, 28> kKindNames{{
     {JournalKind::Property, "property"},   {JournalKind::Refresh, "refresh"},
     {JournalKind::Resources, "resources"}, {JournalKind::Scope, "scope"},
     {JournalKind::Storage, "storage"},     {JournalKind::Subprocess, "subprocess"},
-    {JournalKind::Undo, "undo"},
+    {JournalKind::Table, "table"},         {JournalKind::Undo, "undo"},
 }};
 
 }  // namespace

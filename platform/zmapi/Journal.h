@@ -43,6 +43,7 @@ enum class JournalKind {
   Scope,        // an edit scope of a feature or source part
   Storage,      // a stored text written
   Subprocess,   // a sub-process of a process
+  Table,        // a table saved or read
   Undo,         // an undo step opened, closed or undone
 };
 

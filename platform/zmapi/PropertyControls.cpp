@@ -193,6 +193,7 @@ public:
   void ClearList() override {
     m_items.clear();
     m_value.clear();
+    m_current = -1;
   }
   void AddItem(const std::wstring& text) override { m_items.push_back(text); }
   int GetItemCount() const override { return static_cast<int>(m_items.size()); }
@@ -201,18 +202,26 @@ public:
     auto it = std::find(m_items.begin(), m_items.end(), text);
     return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
   }
-  void SetValue(const std::wstring& text) override { m_value = text; }
+  // A text shown without a row names the first row of that text.
+  void SetValue(const std::wstring& text) override {
+    m_value = text;
+    m_current = IndexOf(text);
+  }
   std::wstring GetValue() const override { return m_value; }
+  // The row is kept beside its text, so that one of two rows of the same
+  // text stays the current one.
   bool SetCurrentIndex(int index) override {
     if (index == -1) {
       m_value.clear();
+      m_current = -1;
       return true;
     }
     if (!validIndex(index, m_items.size())) return false;
     m_value = m_items[index];
+    m_current = index;
     return true;
   }
-  int GetCurrentIndex() const override { return IndexOf(m_value); }
+  int GetCurrentIndex() const override { return m_current; }
 
   std::wstring describeValue() const override {
     return quoted(m_value) + L" of [" + joined(m_items, &textItem) + L"]";
@@ -220,13 +229,14 @@ public:
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring&) override {
-    m_value = text;
+    SetValue(text);
     return true;
   }
 
 private:
   std::vector<std::wstring> m_items;
   std::wstring m_value;
+  int m_current = -1;
 };
 
 class ToolBarControl final : public ControlImpl<IPropertyToolBar> {

@@ -3,12 +3,20 @@
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
+#include "ImpVisualCoreEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "ImpVisualRegionEditor.h"
 #include "IconUtil/FontDatabase.h"
+#include "PhantomController.h"
 #include "QT/QtStrings.h"
+
+#include "Highlighter.h"
+#include "RefreshWindowUtil.h"
 #include "ZenmarAppl.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -29,6 +38,10 @@ namespace {
 
 constexpr int kHelpTopic = 4;
 constexpr int IDS_STRUCTURE_TREE_COLUMN = 10375;
+constexpr int IDC_LAYUPS_LIST = 10208;
+constexpr int IDC_PLY_SOURCE_LIST = 10114;
+constexpr int IDS_GRID_LIST = 10964;
+constexpr int IDS_HEADER_NAVIGATOR = 10400;
 constexpr int IDS_INFO_LABEL_BASE = 10911;
 constexpr int IDS_INFO_LABEL_LAYUP = 10912;
 constexpr int IDS_INFO_LABEL_PLY = 10913;
@@ -41,20 +54,29 @@ const char* const kIconButtonSheet =
     "background-color:#E5E5E5;}\n    QPushButton:focus{ border:2px solid #33cce5;}\n  ";
 
 using K = EditObjType;
-
-std::shared_ptr<Configuration> configurationOf(const CompositeAppMngPtr& appMng) {
-  return appMng ? std::dynamic_pointer_cast<Configuration>(appMng->getConfiguration()) : nullptr;
-}
+using N = NameColumnTable;
 
 QFrame* separator(QWidget* parent, const char* name) {
   auto* line = new QFrame(parent);
   line->setObjectName(QString::fromLatin1(name));
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
+  line->setLineWidth(3);
   return line;
 }
 
+bool isLayup(K kind) {
+  return kind == K::plyLayup || kind == K::coreLayup || kind == K::emptyLayup || kind == K::zoneLayup;
+}
+
 }  // namespace
+
+SearchWidget::SearchWidget() : m_model(new QStringListModel()), m_completer(new QCompleter()) {}
+
+SearchWidget::~SearchWidget() {
+  delete m_completer;
+  delete m_model;
+}
 
 std::wstring buildInfoLabel(const std::vector<EditObject>& items) {
   if (items.empty()) return {};
@@ -84,7 +106,10 @@ std::wstring buildInfoLabel(const std::vector<EditObject>& items) {
   return label;
 }
 
-QLayersDialog::QLayersDialog(QWidget* parent, CompositeAppMngPtr appMng) : QDialog(parent) {
+// ---------------------------------------------------------------- construction
+
+QLayersDialog::QLayersDialog(QWidget* parent, CompositeAppMngPtr appMng)
+    : QDialog(parent), m_searchWidget(std::make_unique<SearchWidget>()) {
   if (appMng) m_doc = appMng->getDocument();
   setProperty("Uid", QStringLiteral("TorvelaNavigatorWindow"));
   setStyleSheet(QStringLiteral(
@@ -94,7 +119,17 @@ QLayersDialog::QLayersDialog(QWidget* parent, CompositeAppMngPtr appMng) : QDial
 }
 
 QLayersDialog::~QLayersDialog() {
+  if (m_doc) {
+    RefreshWindowUtil scope = RefreshWindowUtil::GetUtil(m_doc);
+    for (const auto& render : m_renders)
+      if (render) render->clearPhantom();
+  }
+  m_renders.clear();
   m_doc = nullptr;
+}
+
+std::shared_ptr<Configuration> QLayersDialog::configuration() const {
+  return m_appMng ? std::dynamic_pointer_cast<Configuration>(m_appMng->getConfiguration()) : nullptr;
 }
 
 QPushButton* QLayersDialog::addButton(const char* name, int tipId, bool enabled) {
@@ -103,7 +138,6 @@ QPushButton* QLayersDialog::addButton(const char* name, int tipId, bool enabled)
   button->setFixedSize(30, 30);
   button->setEnabled(enabled);
   button->setToolTip(LoadStringQ(tipId));
-  button->setStyleSheet(QString::fromLatin1(kIconButtonSheet));
   horizontalLayout_2->addWidget(button);
   return button;
 }
@@ -127,12 +161,14 @@ void QLayersDialog::init() {
   pb_add_ply = addButton("pb_add_ply", 10393, false);
   pb_add_group = addButton("pb_add_group", 10469, false);
   pb_copy = addButton("pb_copy", 10394, false);
-  horizontalLayout_2->addWidget(separator(this, "line"));
+  line = separator(this, "line");
+  horizontalLayout_2->addWidget(line);
   pb_edit = addButton("pb_edit", 10395, false);
   pb_edit_drape = addButton("pb_edit_drape", 11045, false);
   pb_deviation_analisys = addButton("pb_deviation_analisys", 11043, false);
   pb_remove = addButton("pb_remove", 10396, false);
-  horizontalLayout_2->addWidget(separator(this, "line_2"));
+  line_2 = separator(this, "line_2");
+  horizontalLayout_2->addWidget(line_2);
   pb_up = addButton("pb_up", 10397, false);
   pb_down = addButton("pb_down", 10398, false);
   pb_refresh_plies = addButton("pb_refresh_plies", 10399, false);
@@ -140,6 +176,8 @@ void QLayersDialog::init() {
   horizontalLayout_2->addSpacerItem(new QSpacerItem(30, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   lineEdit = new QLineEdit(this);
   lineEdit->setObjectName(QStringLiteral("lineEdit"));
+  lineEdit->setMinimumHeight(28);
+  lineEdit->setPlaceholderText(QStringLiteral("Поиск"));
   horizontalLayout_2->addWidget(lineEdit);
   cb_represent = new QComboBox(this);
   cb_represent->setObjectName(QStringLiteral("cb_represent"));
@@ -172,6 +210,8 @@ void QLayersDialog::init() {
   verticalLayout->addLayout(horizontalLayout);
 
   initBaseUI();
+  initSearcher();
+  initMenu();
   setMouseTracking(true);
   qApp->installEventFilter(this);
 }
@@ -190,20 +230,34 @@ void QLayersDialog::registerModuleFonts() {
 
 void QLayersDialog::initBaseUI() {
   registerModuleFonts();
-  connect(pb_add_lay, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddLay(); }); });
-  connect(pb_add_ply, &QPushButton::clicked, this, [this] { leaveWith([this] { onAddPly(); }); });
-  connect(pb_edit, &QPushButton::clicked, this, [this] { leaveWith([this] { onEdit(); }); });
-  // Both drape buttons open the drape of the chosen ply: its shear map shows
-  // at once, and its drape values can be changed there.
-  for (QPushButton* drape : {pb_drape, pb_edit_drape})
-    connect(drape, &QPushButton::clicked, this, [this] { leaveWith([this] { onDrape(); }); });
-  connect(pb_ok, &QPushButton::clicked, this, &QLayersDialog::onAccept);
-  connect(pb_cancel, &QPushButton::clicked, this, &QLayersDialog::reject);
-  connect(pb_help, &QPushButton::clicked, this, [] { ZenmarAppl::OpenHelp(getLibraryPath(), kHelpTopic); });
+  auto leaving = [this](QPushButton* button, void (QLayersDialog::*action)()) {
+    connect(button, &QPushButton::clicked, this, [this, action] { leaveWith([this, action] { (this->*action)(); }); });
+  };
+  leaving(pb_add_lay, &QLayersDialog::onAddLay);
+  leaving(pb_add_ply, &QLayersDialog::onAddPly);
+  leaving(pb_add_group, &QLayersDialog::onAddPlyGroup);
+  leaving(pb_edit, &QLayersDialog::onEdit);
+  leaving(pb_deviation_analisys, &QLayersDialog::onDeviationAnalisys);
+  leaving(pb_edit_drape, &QLayersDialog::onEditDrape);
+  connect(pb_copy, &QPushButton::clicked, this, &QLayersDialog::onCopy);
+  connect(pb_remove, &QPushButton::clicked, this, &QLayersDialog::onRemove);
+  connect(pb_up, &QPushButton::clicked, this, &QLayersDialog::onUp);
+  connect(pb_down, &QPushButton::clicked, this, &QLayersDialog::onDown);
+  connect(pb_ok, &QPushButton::clicked, this, [this] { inRedrawScope([this] { onAccept(); }); });
+  connect(pb_cancel, &QPushButton::clicked, this, [this] { inRedrawScope([this] { reject(); }); });
+  connect(pb_help, &QPushButton::clicked, this, &QLayersDialog::onHelp);
+  connect(pb_refresh_plies, &QPushButton::clicked, this, &QLayersDialog::onRefreshPlies);
+  connect(cb_represent, &QComboBox::activated, this,
+          [this](int index) { inRedrawScope([this, index] { changeRepresentation(index); }); });
+  connect(pb_rectify, &QPushButton::clicked, this, &QLayersDialog::onRectify);
+  connect(pb_save_as, &QPushButton::clicked, this, &QLayersDialog::onSaveAs);
+  connect(pb_load_from, &QPushButton::clicked, this, &QLayersDialog::onLoadFrom);
+  connect(pb_drape, &QPushButton::clicked, this, [this] { inRedrawScope([this] { onDrape(); }); });
+
   // The item index is the representation's value.
   const std::size_t comboHeight = static_cast<std::size_t>(std::max(cb_represent->minimumHeight(), 28));
   const std::pair<char16_t, int> representations[] = {
-      {0xE007, IDS_STRUCTURE_TREE_COLUMN}, {0xE003, 10208}, {0xE002, 10114}, {0xE02E, 10964}};
+      {0xE007, IDS_STRUCTURE_TREE_COLUMN}, {0xE003, IDC_LAYUPS_LIST}, {0xE002, IDC_PLY_SOURCE_LIST}, {0xE02E, IDS_GRID_LIST}};
   for (const auto& [glyph, text] : representations)
     cb_represent->addItem(QIcon(getIcon(QChar(glyph), IconSource::is_app, comboHeight)), LoadStringQ(text));
 
@@ -221,6 +275,28 @@ void QLayersDialog::initBaseUI() {
   setWindowIcon(QIcon(getIcon(QChar(0xE007), IconSource::is_app, static_cast<std::size_t>(titleBar))));
 }
 
+void QLayersDialog::initSearcher() {
+  m_searchWidget->m_completer->setModel(m_searchWidget->m_model);
+  lineEdit->setCompleter(m_searchWidget->m_completer);
+  lineEdit->setFixedWidth(250);
+  lineEdit->addAction(QIcon(getIcon(QChar(0xEDE6), IconSource::is_zenmar, static_cast<std::size_t>(lineEdit->height()))),
+                      QLineEdit::LeadingPosition);
+  connect(lineEdit, &QLineEdit::editingFinished, this, &QLayersDialog::onSearchItem);
+  connect(lineEdit, &QLineEdit::textEdited, this, &QLayersDialog::onSearch);
+}
+
+void QLayersDialog::initMenu() {
+  m_menu = new MenuWidget(this, m_appMng);
+  connect(m_menu, &MenuWidget::menuStateChanged, this, &QLayersDialog::onMenuStateChanged);
+  m_menu->setEnabledByIndex(0);
+  horizontalLayout_2->addWidget(m_menu);
+  m_menu->setToolTip(LoadStringQ(IDS_HEADER_NAVIGATOR));
+  m_menu->setFixedSize(30, 30);
+  setupIcon(m_menu, QChar(0xE903), IconSource::is_zenmar);
+}
+
+// ---------------------------------------------------------------- filling
+
 void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   m_appMng = std::move(appMng);
   m_editor = m_appMng ? m_appMng->getNavigator() : nullptr;
@@ -232,39 +308,56 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
     m_retiredTree->hide();
   }
   m_tree = new TreeWidget(this, m_appMng);
+  m_highlighter = std::make_unique<Highlighter>(m_appMng ? m_appMng->getDocument() : nullptr);
   selectedInfo->clear();
   readSettings();
   verticalLayout->insertWidget(1, m_tree);
-  connect(m_tree, &QTreeWidget::itemClicked, this, &QLayersDialog::onSelected);
+  connect(m_tree, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item, int column) { inRedrawScope([=, this] { onSelected(item, column); }); });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &QLayersDialog::onEditTree);
-  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &QLayersDialog::onSelectionChanged);
+  connect(m_tree, &TreeWidget::moveDart, this, &QLayersDialog::onMoveDart);
+  connect(m_tree, &TreeWidget::copyDart, this, &QLayersDialog::onCopyDart);
+  connect(m_tree, &TreeWidget::movePly, this, &QLayersDialog::onMovePly);
+  connect(m_tree, &TreeWidget::copyPly, this, &QLayersDialog::onCopyElement);
+  connect(m_tree->header(), &QHeaderView::sortIndicatorChanged, this, &QLayersDialog::onChangeSort);
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+          [this] { inRedrawScope([this] { onSelectionChanged(); }); });
+  connect(m_tree, &TreeWidget::contextCopy, this, &QLayersDialog::onCopy);
+  connect(m_tree, &TreeWidget::contextEdit, this, [this] { leaveWith([this] { onEdit(); }); });
+  connect(m_tree, &TreeWidget::contextRemove, this, &QLayersDialog::onRemove);
+  connect(m_tree, &TreeWidget::contextSync, this, &QLayersDialog::onRefreshPlies);
+  connect(m_tree, &TreeWidget::contextSeparate, this, &QLayersDialog::onSeparateDart);
+  connect(m_tree, &TreeWidget::renamePliesAuto, this, &QLayersDialog::onRenamePliesAuto);
 }
 
 void QLayersDialog::readSettings() {
   if (m_appMng) m_appMng->readConfig();
-  std::shared_ptr<Configuration> configuration = configurationOf(m_appMng);
-  m_treeRepState = TreeRepState::CompleteRep;
-  cb_represent->setCurrentIndex(0);
+  std::shared_ptr<Configuration> config = configuration();
+  m_treeRepState = config ? config->m_repState : TreeRepState::CompleteRep;
+  cb_represent->setCurrentIndex(static_cast<int>(m_treeRepState));
   m_tree->setRepresentation(static_cast<int>(m_treeRepState));
+  setVisibleButtons(m_treeRepState);
+  if (m_menu) m_menu->setState(config);
   updateTree();
-  if (!configuration) return;
-  if (configuration->m_rect.m_height != 0 || configuration->m_rect.m_width != 0) setDialogPosition(configuration->m_rect);
-  m_tree->setColumnState(configuration);
+  if (!config) return;
+  setDialogPosition(config->m_rect);
+  m_tree->setColumnState(config);
 }
 
 void QLayersDialog::saveSettings() {
-  std::shared_ptr<Configuration> configuration = configurationOf(m_appMng);
-  if (!configuration) return;
-  configuration->m_repState = m_treeRepState;
-  if (m_tree) m_tree->saveColumnState(configuration);
+  std::shared_ptr<Configuration> config = configuration();
+  if (!config) return;
+  config->m_repState = m_treeRepState;
+  if (m_menu) m_menu->saveState(config);
+  if (m_tree) m_tree->saveColumnState(config);
   QRect g = geometry();
-  configuration->m_rect = Rect(static_cast<std::size_t>(std::max(0, g.y())), static_cast<std::size_t>(std::max(0, g.x())),
-                               static_cast<std::size_t>(g.height()), static_cast<std::size_t>(g.width()));
+  config->m_rect = Rect(static_cast<std::size_t>(std::max(0, g.y())), static_cast<std::size_t>(std::max(0, g.x())),
+                        static_cast<std::size_t>(g.height()), static_cast<std::size_t>(g.width()));
   m_appMng->writeConfig();
 }
 
 void QLayersDialog::updateTree() {
-  if (!m_tree) return;
+  if (!m_tree || !m_menu) return;
   std::map<std::wstring, bool> expanded = m_tree->getExpandedArray();
   m_tree->updateTree(m_editor);
   m_tree->setExpandedArray(expanded);
@@ -275,8 +368,79 @@ void QLayersDialog::updateTree() {
     m_tree->setSortingEnabled(true);
   }
   m_tree->header()->setSectionsClickable(true);
+  onMenuStateChanged(static_cast<int>(N::color), m_menu->getState(getColumnPos(N::color, m_treeRepState)));
   setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
 }
+
+void QLayersDialog::onMenuStateChanged(int index, Qt::CheckState state) {
+  const auto kind = static_cast<N>(index);
+  if (m_tree) m_tree->setSectionHidden(getColumnPos(kind, m_treeRepState), state == Qt::Unchecked);
+  std::shared_ptr<Configuration> config = configuration();
+  if (!config) return;
+  for (ColumnData& data : config->m_columnsData)
+    if (data.m_type == kind) {
+      data.m_enable = state != Qt::Unchecked;
+      return;
+    }
+}
+
+void QLayersDialog::changeRepresentation(int index) {
+  if (index < 0 || index > 3) return;
+  clearPhantoms();
+  m_treeRepState = static_cast<TreeRepState>(index);
+  m_tree->setRepresentation(index);
+  setVisibleButtons(m_treeRepState);
+  if (m_menu) {
+    m_menu->setRepresentation(m_treeRepState);
+    m_menu->setHeaders(configuration());
+    m_tree->setColumnState(configuration());
+  }
+  updateTree();
+}
+
+void QLayersDialog::onChangeSort(int, Qt::SortOrder order) {
+  if (order < prev_order) updateTree();
+  prev_order = order;
+}
+
+void QLayersDialog::clearPhantoms() {
+  for (const auto& render : m_renders)
+    if (render) render->clearPhantom();
+  m_renders.clear();
+}
+
+// ---------------------------------------------------------------- search
+
+void QLayersDialog::onSearchItem() {
+  if (!m_tree) return;
+  const QString text = lineEdit->text();
+  QList<QTreeWidgetItem*> found = m_tree->findItems(text, Qt::MatchContains | Qt::MatchRecursive, 2);
+  if (found.isEmpty()) found = m_tree->findItems(text, Qt::MatchContains | Qt::MatchRecursive, 3);
+  m_tree->setCurrentItem(found.isEmpty() ? nullptr : found.front());
+}
+
+QStringList QLayersDialog::searchTree(const QString& text) const {
+  QStringList entries;
+  if (!m_tree) return entries;
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    for (int column = 0; column < m_tree->columnCount(); ++column) {
+      if (!item->text(column).contains(text, Qt::CaseInsensitive)) continue;
+      entries << item->text(column) + QStringLiteral(" (") + QStringLiteral("стр: ") + item->text(0) +
+                     QStringLiteral(" /") + QStringLiteral("опи: ") + item->text(3) + QStringLiteral(" /") +
+                     QStringLiteral("имя: ") + item->text(4) + QStringLiteral(" /") + QStringLiteral("род: ") +
+                     item->text(5) + QStringLiteral(")");
+      break;
+    }
+  }
+  return entries;
+}
+
+void QLayersDialog::onSearch(const QString& text) {
+  if (!text.isEmpty()) m_searchWidget->m_model->setStringList(searchTree(text));
+}
+
+// ---------------------------------------------------------------- geometry
 
 // The stored place is kept within the screen's free area: a window larger
 // than the screen (yet not smaller than the dialog can be) or off it is
@@ -301,7 +465,10 @@ void QLayersDialog::resetDefaultPosition() {
   setDialogPosition(commonNavigatorPosition);
 }
 
+// ---------------------------------------------------------------- closing
+
 void QLayersDialog::reject() {
+  clearPhantoms();
   m_editor = nullptr;
   QDialog::accept();
 }
@@ -317,114 +484,18 @@ void QLayersDialog::closeWithoutSaveSettings() {
   reject();
 }
 
-template <class Action>
-void QLayersDialog::leaveWith(Action action) {
-  try {
-    saveSettings();
-    action();
-  } catch (...) {
-  }
-  reject();
-}
-
-void QLayersDialog::onAddLay() {
-  // The command closes the navigator when its process begins: keep the interface alive through the call.
-  if (NavigatorPtr editor = m_editor) editor->addLayup();
-}
-
-void QLayersDialog::onAddPly() {
-  if (NavigatorPtr editor = m_editor; editor && m_tree) editor->addPly(m_tree->getCurrentObject());
-}
-
-void QLayersDialog::onDrape() {
-  NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
-  EditObject current = m_tree->getCurrentObject();
-  if (current.m_editObj == K::ply) editor->editPlyDrape(current);
-}
-
-void QLayersDialog::onEdit() {
-  NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
-  EditObject current = m_tree->getCurrentObject();
-  switch (current.m_editObj) {
-    case K::ply:
-      if (m_tree->selectedItems().size() <= 1)
-        editor->editPly(current);
-      else
-        editor->editPlyGroup(m_tree->getSelectedEditObjects());
-      break;
-    case K::core: editor->editCore(current); break;
-    case K::zone: editor->editZone(current); break;
-    case K::region: editor->editRegion(current); break;
-    case K::plyLayup:
-    case K::coreLayup:
-    case K::emptyLayup:
-    case K::zoneLayup: editor->editLayup(current); break;
-    default: break;
+void QLayersDialog::release() {
+  closeWithoutSaveSettings();
+  m_editor = nullptr;
+  m_appMng = nullptr;
+  if (m_tree) {
+    m_tree->clear();
+    setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
   }
 }
 
-void QLayersDialog::onEditTree(QTreeWidgetItem* item, int column) {
-  if (!item) return;
-  NameColumnTable kind = getNameColumn(column, m_treeRepState);
-  if (kind == NameColumnTable::structures || kind == NameColumnTable::icon) leaveWith([this] { onEdit(); });
-}
-
-void QLayersDialog::onSelectionChanged() {
-  if (m_tree) onSelected(m_tree->currentItem(), m_tree->currentColumn());
-}
-
-void QLayersDialog::onSelected(QTreeWidgetItem* item, int) {
-  if (!item || !m_tree) return;
-  const std::vector<EditObject> selection = m_tree->getSelectedEditObjects();
-  const std::size_t n = selection.size();
-  const EditObject first = n ? selection.front() : EditObject{};
-  const bool sorted = m_tree->header()->sortIndicatorSection() >= 0;
-  const bool onlyPlies = isOnly(selection, {K::ply});
-  const bool onlyCores = isOnly(selection, {K::core});
-  const bool onlyZones = isOnly(selection, {K::zone});
-  const bool onlyLayups = isOnly(selection, {K::plyLayup, K::coreLayup, K::emptyLayup, K::zoneLayup});
-  bool sameLayup = true;
-  for (const EditObject& o : selection) sameLayup = sameLayup && o.layupPos == first.layupPos;
-  const bool singleLayup = n == 1 && (first.m_editObj == K::plyLayup || first.m_editObj == K::emptyLayup);
-  const bool anyElement = isOnly(selection, {K::ply, K::dart, K::core, K::zone}) || onlyLayups;
-  const bool technological = m_tree->hasTechnological();
-  const int kind = static_cast<int>(first.m_editObj);
-
-  const bool addPly = n == 1 && (first.m_editObj == K::dart || first.m_editObj == K::ply ||
-                                 first.m_editObj == K::plyLayup || first.m_editObj == K::emptyLayup);
-  const bool addGroup = (n >= 1 && onlyPlies && sameLayup) || singleLayup;
-  const bool edit = (n == 1 && kind >= 1 && kind <= 8) || addGroup;
-  const bool copy = onlyPlies || onlyCores || onlyZones || onlyLayups;
-  const bool up = n == 1 && first.m_editObj == K::ply && first.elementPos != 0 && !sorted;
-  unsigned count = 0;
-  if (n == 1 && m_editor)
-    if (ImpVisualCompEditorPtr layup = m_editor->getLayupEditor(first.layupPos))
-      count = static_cast<unsigned>(layup->getRebuilderCount());
-  const bool down = n == 1 && first.m_editObj == K::ply && first.elementPos + 1 < count && !sorted;
-  // One ply at a time is draped.
-  const bool drape = n == 1 && first.m_editObj == K::ply;
-  setEnableButtons(addPly, addGroup, edit, copy, anyElement, up, down, technological && onlyPlies, onlyPlies, drape,
-                   false, drape);
-  selectedInfo->setText(toQ(buildInfoLabel(selection)));
-}
-
-void QLayersDialog::setEnableButtons(bool addPly, bool addGroup, bool edit, bool copy, bool remove, bool up,
-                                     bool down, bool refreshPlies, bool rectify, bool drape, bool deviationAnalisys,
-                                     bool editDrape) {
-  pb_add_ply->setEnabled(addPly);
-  pb_add_group->setEnabled(addGroup);
-  pb_edit->setEnabled(edit);
-  pb_copy->setEnabled(copy);
-  pb_remove->setEnabled(remove);
-  pb_up->setEnabled(up);
-  pb_down->setEnabled(down);
-  pb_refresh_plies->setEnabled(refreshPlies);
-  pb_rectify->setEnabled(rectify);
-  pb_drape->setEnabled(drape);
-  pb_deviation_analisys->setEnabled(deviationAnalisys);
-  pb_edit_drape->setEnabled(editDrape);
+void QLayersDialog::onHelp() {
+  ZenmarAppl::OpenHelp(getLibraryPath(), kHelpTopic);
 }
 
 bool QLayersDialog::eventFilter(QObject* object, QEvent* event) {

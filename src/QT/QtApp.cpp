@@ -52,7 +52,12 @@ void QtApp::closeNavigator() {
   if (layersDialog) layersDialog->closeWithoutSaveSettings();
 }
 
-void QtApp::clearNavigator() {}
+// The document the navigator shows is closing or no longer active: the
+// navigator lets it go and closes, so that none of its buttons acts on a
+// document other than the one it shows.
+void QtApp::clearNavigator() {
+  if (layersDialog) layersDialog->release();
+}
 
 void QtApp::resetNavigatorPositionByConfiguration() {
   if (layersDialog) layersDialog->resetDefaultPosition();

@@ -14,7 +14,8 @@ void runSettings(CompositeAppMngPtr appMng);
 bool isRunNavigator();
 // Closes the navigator, when there is one, without saving its settings.
 void closeNavigator();
-// Does nothing.
+// Closes the navigator and lets its document go (the document is closing
+// or was deactivated).
 void clearNavigator();
 // Moves the navigator, when there is one, to its default geometry.
 void resetNavigatorPositionByConfiguration();

@@ -1,296 +1,39 @@
 #include "QT/TreeWidget.h"
 
+#include "CompositeAppMng.h"
 #include "Configuration.h"
 #include "ImpCompositeEditor.h"
-#include "ImpVisualCoreEditor.h"
-#include "ImpVisualPlyEditor.h"
+#include "ImpVisualDartEditor.h"
 #include "QT/CDrawDelegate.h"
+#include "QT/CompleteTreeRepresentation.h"
+#include "QT/GridTreeRepresentation.h"
+#include "QT/LayupTreeRepresentation.h"
+#include "QT/PlyTreeRepresentation.h"
 #include "QT/QtStrings.h"
 
-#include "AngleNames.h"
-#include "UnitExchange.h"
-
+#include <QDropEvent>
 #include <QHeaderView>
-#include <QTreeWidgetItemIterator>
-
-#include <sstream>
+#include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
 using N = NameColumnTable;
-constexpr int kIdsActualRectify = 11048;
-constexpr int kIdsNonActualRectify = 11049;
+using K = EditObjType;
 
-EditObject noObject() {
-  return {};
+constexpr int IDS_NAVIGATOR_CONTEXT_COPY = 10417;
+constexpr int IDS_NAVIGATOR_CONTEXT_EDIT = 10418;
+constexpr int IDS_NAVIGATOR_CONTEXT_REMOVE = 10419;
+constexpr int IDS_NAVIGATOR_CONTEXT_REFRESH = 10420;
+constexpr int IDS_NAVIGATOR_CONTEXT_SPLIT = 10421;
+constexpr int IDS_NAVIGATOR_CONTEXT_RENAME_PLIES = 10958;
+constexpr int IDS_NAVIGATOR_RENAME_PLIES_AUTO = 10959;
+
+bool isElement(const EditObject& o) {
+  return o.elementPos != kNotSet;
 }
-
-QIntPair pairOf(QTreeWidgetItem* item) {
-  QVariant value = item->data(0, kPositionRole);
-  if (value.canConvert<QIntPair>()) return value.value<QIntPair>();
-  return {0, 0};
-}
-
-std::wstring hostName(const vcm3D::IModelObjectPtr& object) {
-  return object ? object->GetName() : std::wstring();
-}
-
-std::wstring number(double value) {
-  std::wostringstream out;
-  out << value;
-  return out.str();
-}
-
-std::wstring colourText(std::uint32_t rgb) {
-  return toC(QColor(QRgb(rgb & 0xFFFFFFu)).name());
-}
-
-// Row texts copied into the cells, in this order; step, included, color and
-// the id columns are not shown from the row.
-const N kShownFromRow[] = {N::structures,    N::designation, N::name,       N::parent,
-                           N::included,      N::direction,   N::plySource,  N::cs,
-                           N::material,      N::thickness,   N::thicknessMonolayer, N::materialType,
-                           N::scale,         N::cellSize,    N::drapeWrnAnlgeLimit, N::drapeAngleLimit,
-                           N::drapeMaxDeviation, N::rectifyStatus};
 
 }  // namespace
-
-// ---------------------------------------------------------------- base representation
-
-void BaseTreeRepresentation::initRow(TableRow& row) const {
-  row.m_items.clear();
-  for (const ColumnUnit& unit : headerList) {
-    if (unit.type == N::icon) continue;
-    bool visible = isColumnVisible(unit.type);
-    row.insert(unit.type, L"", visible);
-    if (unit.type == N::structures) row.insert(N::structuresID, L"", visible);
-    if (unit.type == N::material) row.insert(N::materialID, L"", visible);
-  }
-}
-
-bool BaseTreeRepresentation::isColumnVisible(NameColumnTable type) const {
-  int pos = getColumnPos(type, m_treeRep);
-  return pos >= 0 && m_tree && !m_tree->header()->isSectionHidden(pos);
-}
-
-void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, TableRow& row) const {
-  initRow(row);
-  row.setValue(N::structures, L"Laminate");
-  if (!layup) return;
-  bool specified = false;
-  row.setValue(N::structuresID, layup->getObjectModelHash());
-  row.setValue(N::designation, layup->ocm3D::CommonBaseEditor::getDesignation());
-  row.setValue(N::name, layup->ocm3D::CommonBaseEditor::getName());
-  row.setValue(N::parent, hostName(layup->getParent(specified)));
-  row.setValue(N::cs, hostName(layup->vcm3D::BaseVisualEditor::getLCS(specified)));
-  row.setValue(N::material, layup->getMaterialName());
-  row.setValue(N::materialID, layup->getMaterialLocation());
-}
-
-void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const ImpVisualCompEditorPtr& layup,
-                                            std::size_t element, TableRow& row) const {
-  initRow(row);
-  if (!layup) return;
-  if (auto rebuilder = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(element)) {
-    row.setValue(N::structures, rebuilder->getModelType() == ocm3D::SingleModelType::Core ? L"Core" : L"Ply");
-    row.setValue(N::materialID, rebuilder->getMaterialLocation());
-  }
-  if (auto naming = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::ICommonBaseEditor>(element)) {
-    row.setValue(N::designation, naming->getDesignation());
-    row.setValue(N::name, naming->getName());
-  }
-  row.setValue(N::parent, layupName);
-  if (auto single = layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::BaseVisualSingleEditor>(element)) {
-    bool specified = false;
-    row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
-    row.setValue(N::color, colourText(single->getParam().m_color));
-  }
-  if (auto visual = layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::IVisualEditor>(element)) {
-    row.setValue(N::structuresID, visual->getObjectModelHash());
-    row.setValue(N::material, visual->getMaterialName());
-  }
-}
-
-void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName,
-                                        const std::shared_ptr<vcm3D::ImpVisualPlyEditor>& ply, TableRow& row) const {
-  if (!ply) return;
-  const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
-  row.setValue(N::materialID, ply->getMaterialLocation());
-  auto [source, specified] = ply->getSourcePly();
-  row.setValue(N::plySource, source ? ply->getSourcePlyName() : L"");
-  row.setValue(N::direction, ocm3D::getAngleName(ply->getAngleType(), ply->getAngle()));
-  row.setValue(N::thickness, number(ply->getThickness(ocm3D::ThickenssType::common) * mm));
-  row.setValue(N::thicknessMonolayer, number(ply->getThickness(ocm3D::ThickenssType::monolayer) * mm));
-  row.setValue(N::rectifyStatus, LoadString(ply->getRectifyStatus() ? kIdsActualRectify : kIdsNonActualRectify));
-  (void)layupName;
-}
-
-void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const {
-  std::wstring text = row.getValue(type);
-  int pos = getColumnPos(type, m_treeRep);
-  if (!text.empty() && pos >= 0) item->setText(pos, toQ(text));
-}
-
-void BaseTreeRepresentation::fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const {
-  for (N type : kShownFromRow) setColumnValue(row, type, item);
-  std::wstring colour = row.getValue(N::color);
-  if (colour.size() > 1) {
-    QColor value(QRgb(std::wcstoul(colour.c_str() + 1, nullptr, 16)));
-    item->setData(0, kColorRole, value);
-    if (row.isItemVisible(N::color)) paintItem(item, value);
-  }
-}
-
-void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
-  bool none = colour == QColor(Qt::transparent);
-  QBrush brush = none ? QBrush() : QBrush(QColor(colour.red(), colour.green(), colour.blue(), 128));
-  for (const ColumnUnit& unit : headerList) {
-    if (!getFilterForHeader()(unit)) continue;
-    int p = getColumnPos(unit.type, m_treeRep);
-    if (p < 0) continue;
-    if (p == 0)
-      item->setBackground(0, QBrush(QColor(0xf2, 0xf2, 0xf2)));
-    else if (none)
-      item->setData(p, Qt::BackgroundRole, QVariant());
-    else
-      item->setBackground(p, brush);
-  }
-}
-
-QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
-  QList<QTreeWidgetItem*> items;
-  for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* top = m_tree->topLevelItem(i);
-    for (int j = 0; j < top->childCount(); ++j) items.append(top->child(j));
-  }
-  return items;
-}
-
-void BaseTreeRepresentation::updateColors(bool transparent) const {
-  for (QTreeWidgetItem* item : getAllPlyItems())
-    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>());
-}
-
-void BaseTreeRepresentation::setSectionHidden(int column, bool hide) {
-  m_tree->header()->setSectionHidden(column, hide);
-  if (column == getColumnPos(N::color, m_treeRep)) updateColors(hide);
-}
-
-QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, const ImpVisualCompEditorPtr&,
-                                                           std::size_t, QTreeWidgetItem*, const QIntPair&) {
-  return nullptr;
-}
-
-void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
-  m_tree->clear();
-  m_hasTechnological = false;
-  if (!navigator) return;
-  const std::vector<std::wstring> names = navigator->getLayupNames();
-  const int stepColumn = getColumnPos(N::step, m_treeRep);
-  int step = 1;
-  for (unsigned i = 0; i < names.size(); ++i) {
-    ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
-    auto* item = new QTreeWidgetItem(0);
-    item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
-    if (layup && layup->isTechnologicalLayup()) m_hasTechnological = true;
-    TableRow row;
-    fillLayupRow(layup, row);
-    fillColumnItem(row, item);
-    for (unsigned j = 0; j < navigator->getElementCount(i); ++j) {
-      QTreeWidgetItem* child =
-          createElementItem(names[i], layup, j, item, QIntPair(static_cast<int>(i), static_cast<int>(j)));
-      if (!child) continue;
-      if (stepColumn >= 0) child->setText(stepColumn, QString::number(step));
-      ++step;
-    }
-    m_tree->addTopLevelItem(item);
-    item->setExpanded(true);
-  }
-}
-
-EditObjType BaseTreeRepresentation::getLayupType(QTreeWidgetItem* item) const {
-  if (!item || item->text(0) != QStringLiteral("Laminate")) return EditObjType::unknown;
-  if (item->childCount() == 0) return EditObjType::emptyLayup;
-  QString first = item->child(0)->text(0);
-  if (first == QStringLiteral("Ply")) return EditObjType::plyLayup;
-  if (first == QStringLiteral("Core")) return EditObjType::coreLayup;
-  if (first == QStringLiteral("Zone")) return EditObjType::zoneLayup;
-  return EditObjType::unknown;
-}
-
-EditObject BaseTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
-  if (!item) return noObject();
-  QIntPair pair = pairOf(item);
-  QString kind = item->text(0);
-  auto pos = [](int v) { return static_cast<std::uint32_t>(v); };
-  if (kind == QStringLiteral("Laminate")) return {getLayupType(item), pos(pair.first), kNotSet, kNotSet};
-  if (kind == QStringLiteral("Ply")) return {EditObjType::ply, pos(pair.first), pos(pair.second), kNotSet};
-  if (kind == QStringLiteral("Core")) return {EditObjType::core, pos(pair.first), pos(pair.second), kNotSet};
-  return noObject();
-}
-
-EditObject BaseTreeRepresentation::getCurrentObject() const {
-  QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-  return selected.isEmpty() ? noObject() : toEditObject(selected.first());
-}
-
-std::vector<EditObject> BaseTreeRepresentation::getSelectedEditObjects() const {
-  std::vector<EditObject> objects;
-  for (QTreeWidgetItem* item : m_tree->selectedItems()) objects.push_back(toEditObject(item));
-  return objects;
-}
-
-QTreeWidgetItem* BaseTreeRepresentation::findSelectedItem(EditObject object) const {
-  QIntPair wanted(static_cast<int>(object.layupPos), static_cast<int>(object.elementPos));
-  for (QTreeWidgetItemIterator it(m_tree, QTreeWidgetItemIterator::Selected); *it; ++it) {
-    if (object.m_editObj == EditObjType::dart) {
-      if ((*it)->data(1, Qt::EditRole).toUInt() == object.dartPos) return *it;
-    } else if (pairOf(*it) == wanted) {
-      return *it;
-    }
-  }
-  return nullptr;
-}
-
-void BaseTreeRepresentation::unmovableColumnsVisualIndexes(std::vector<std::pair<NameColumnTable, int>>& out) const {
-  out = {{N::icon, 0}, {N::structures, 1}};
-}
-
-// ---------------------------------------------------------------- complete representation
-
-CompleteTreeRepresentation::CompleteTreeRepresentation(QTreeWidget* tree)
-    : BaseTreeRepresentation(tree, TreeRepState::CompleteRep) {
-  if (!m_tree) return;
-  m_tree->setColumnCount(0);
-  QStringList labels;
-  for (const ColumnUnit& unit : headerList)
-    if (getFilterForHeader()(unit)) labels << toQ(unit.name());
-  m_tree->setHeaderLabels(labels);
-}
-
-void CompleteTreeRepresentation::unmovableColumnsVisualIndexes(
-    std::vector<std::pair<NameColumnTable, int>>& out) const {
-  out = {{N::icon, 0}, {N::step, 1}, {N::structures, 2}};
-}
-
-QTreeWidgetItem* CompleteTreeRepresentation::createElementItem(const std::wstring& layupName,
-                                                               const ImpVisualCompEditorPtr& layup,
-                                                               std::size_t element, QTreeWidgetItem* parent,
-                                                               const QIntPair& pair) {
-  if (!layup) return nullptr;
-  auto ply = layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::ImpVisualPlyEditor>(element);
-  auto core = ply ? nullptr : layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::ImpVisualCoreEditor>(element);
-  if (!ply && !core) return nullptr;
-  auto* item = new QTreeWidgetItem(parent, 0);
-  item->setData(0, kPositionRole, QVariant::fromValue(pair));
-  TableRow row;
-  fillElementRow(layupName, layup, element, row);
-  if (ply) fillPlyRow(layupName, ply, row);
-  fillColumnItem(row, item);
-  return item;
-}
-
-// ---------------------------------------------------------------- tree widget
 
 TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
     : QTreeWidget(parent), m_appMng(std::move(appMng)) {
@@ -300,9 +43,21 @@ TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
                                "QLineEdit{border:none;}\nQTreeWidget::item:focus{background-color:#d0f2f9;border: 1px "
                                "solid #85dfef;}"));
   setItemDelegate(createDrawDelegate(this));
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::InternalMove);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   header()->setMinimumSectionSize(20);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &TreeWidget::showContextMenu);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &TreeWidget::onCloseCustomWidget);
+  connect(this, &QTreeWidget::itemDoubleClicked, this, &TreeWidget::onDoubleClicked);
   connect(header(), &QHeaderView::sectionMoved, this, &TreeWidget::onSectionMoved);
+}
+
+TreeWidget::~TreeWidget() {
+  m_widgetHelper.reset();
 }
 
 void TreeWidget::updateTree(NavigatorPtr navigator) {
@@ -310,10 +65,15 @@ void TreeWidget::updateTree(NavigatorPtr navigator) {
 }
 
 void TreeWidget::setRepresentation(int state) {
+  m_widgetHelper.reset();
   clear();
-  // The complete view is the one this navigator offers; other values keep it.
-  if (state == static_cast<int>(TreeRepState::CompleteRep))
-    m_treeBuilder = std::make_shared<CompleteTreeRepresentation>(this);
+  switch (state) {
+    case 0: m_treeBuilder = std::make_shared<CompleteTreeRepresentation>(this); break;
+    case 1: m_treeBuilder = std::make_shared<LayupTreeRepresentation>(this); break;
+    case 2: m_treeBuilder = std::make_shared<PlyTreeRepresentation>(this); break;
+    case 3: m_treeBuilder = std::make_shared<GridTreeRepresentation>(this); break;
+    default: break;
+  }
   setColumnWidth(1, 20);
   header()->moveSection(0, 1);
 }
@@ -338,26 +98,127 @@ TreeRepState TreeWidget::getRepresentationType() const {
   return m_treeBuilder ? m_treeBuilder->getRepresentationType() : TreeRepState::CompleteRep;
 }
 
-std::wstring TreeWidget::getKey(QTreeWidgetItem* item) {
-  std::wstring key;
-  if (!item) return key;
-  for (int column : {3, 4, 5, 7, 9}) key += toC(item->text(column));
-  return key;
+bool TreeWidget::exportData(NavigatorPtr navigator) {
+  return m_treeBuilder && m_treeBuilder->exportData(std::move(navigator));
 }
 
-std::map<std::wstring, bool> TreeWidget::getExpandedArray() const {
-  std::map<std::wstring, bool> expanded;
-  for (QTreeWidgetItemIterator it(const_cast<TreeWidget*>(this)); *it; ++it)
-    expanded[getKey(*it)] = (*it)->isExpanded();
-  return expanded;
+bool TreeWidget::importData(CompositeAppMngPtr appMng) {
+  return m_treeBuilder && m_treeBuilder->importData(std::move(appMng));
 }
 
-void TreeWidget::setExpandedArray(const std::map<std::wstring, bool>& expanded) {
-  for (QTreeWidgetItemIterator it(this); *it; ++it) {
-    auto found = expanded.find(getKey(*it));
-    if (found != expanded.end()) (*it)->setExpanded(found->second);
+// ---------------------------------------------------------------- context menu
+
+QAction* TreeWidget::addContextAction(QMenu& menu, QChar glyph, IconSource source, int textId) {
+  return menu.addAction(QIcon(getIcon(glyph, source, 16)), LoadStringQ(textId));
+}
+
+void TreeWidget::addRenamePliesSubmenu(QMenu& menu) {
+  QMenu* submenu = menu.addMenu(LoadStringQ(IDS_NAVIGATOR_CONTEXT_RENAME_PLIES));
+  connect(addContextAction(*submenu, QChar(0), IconSource::is_zenmar, IDS_NAVIGATOR_RENAME_PLIES_AUTO),
+          &QAction::triggered, this, &TreeWidget::onContextRenamePliesAuto);
+}
+
+std::unique_ptr<QMenu> TreeWidget::createContextMenu(const QPoint& pos) {
+  QTreeWidgetItem* item = itemAt(pos);
+  if (!item || !m_treeBuilder) return nullptr;
+  const EditObject object = m_treeBuilder->toEditObject(item);
+  auto menu = std::make_unique<QMenu>(this);
+  QAction* copy = addContextAction(*menu, QChar(0xE0A1), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_COPY);
+  copy->setEnabled(object.layupPos != kNotSet && object.m_editObj != K::dart);
+  connect(copy, &QAction::triggered, this, [this] { onContextCopy(); });
+  QAction* edit = addContextAction(*menu, QChar(0xF706), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_EDIT);
+  connect(edit, &QAction::triggered, this, [this] { onContextEdit(); });
+  QAction* remove = addContextAction(*menu, QChar(0xF705), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_REMOVE);
+  remove->setEnabled(isElement(object));
+  connect(remove, &QAction::triggered, this, [this] { onContextRemove(); });
+  menu->addSeparator();
+  QAction* sync = addContextAction(*menu, QChar(0xE930), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_REFRESH);
+  connect(sync, &QAction::triggered, this, [this] { onContextSync(); });
+  addRenamePliesSubmenu(*menu);
+  menu->addSeparator();
+  QAction* split = addContextAction(*menu, QChar(0), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_SPLIT);
+  split->setEnabled(object.dartPos != kNotSet);
+  connect(split, &QAction::triggered, this, [this] { onContextSeparate(); });
+  return menu;
+}
+
+void TreeWidget::showContextMenu(const QPoint& pos) {
+  if (std::unique_ptr<QMenu> menu = createContextMenu(pos)) menu->exec(viewport()->mapToGlobal(pos));
+}
+
+void TreeWidget::onContextCopy(QTreeWidgetItem*) {
+  emit contextCopy();
+}
+void TreeWidget::onContextEdit(QTreeWidgetItem*) {
+  emit contextEdit();
+}
+void TreeWidget::onContextRemove(QTreeWidgetItem*) {
+  emit contextRemove();
+}
+void TreeWidget::onContextSync(QTreeWidgetItem*) {
+  emit contextSync();
+}
+void TreeWidget::onContextSeparate(QTreeWidgetItem*) {
+  emit contextSeparate();
+}
+void TreeWidget::onContextRenamePliesAuto() {
+  emit renamePliesAuto();
+}
+
+// ---------------------------------------------------------------- in-place editing
+
+void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
+  if (!item) return;
+  const bool ready = m_treeBuilder && m_appMng;
+  const EditObject object = ready ? m_treeBuilder->toEditObject(item) : EditObject{};
+  const bool editable = ready && m_treeBuilder->isEditable(object, column);
+  if (editable) m_editObject = object;
+  if (m_widgetHelper && !m_widgetHelper->checkItem(item)) onCloseCustomWidget();
+  if (!editable) return;
+  NavigatorPtr navigator = m_appMng->getNavigator();
+  if (!navigator) return;
+  ocm3D::EditorKeeperPtr keeper = navigator->getObjEditor(m_editObject);
+  if (!m_widgetHelper)
+    m_widgetHelper = std::make_unique<WidgetHelper>(this, m_treeBuilder->getRepresentationType(), keeper);
+  m_widgetHelper->onDoubleClicked(m_treeBuilder->fromEditObject(m_editObject), column);
+}
+
+void TreeWidget::onCloseCustomWidget() {
+  if (!m_widgetHelper || !m_appMng) return;
+  NavigatorPtr navigator = m_appMng->getNavigator();
+  if (!navigator || !m_appMng->getMainEditor()) return;
+  std::unique_ptr<WidgetHelper> helper = std::move(m_widgetHelper);
+  const ocm3D::EditorKeeperPtr& keeper = helper->getEditor();
+  if (helper->isPropertyChanged() && keeper) {
+    std::shared_ptr<vcm3D::IVisualEditor> layup;
+    vcm3D::VisualEditors elements;
+    std::optional<bool> flag;
+    if (keeper->getEditor<vcm3D::BaseVisualCompEditor>()) {
+      layup = keeper->getEditor<vcm3D::IVisualEditor>();
+      flag = true;
+    } else if (auto dart = keeper->getEditor<vcm3D::ImpVisualDartEditor>()) {
+      if (auto* owner = dynamic_cast<ocm3D::EditorKeeper*>(&dart->getLayup()))
+        layup = owner->getEditor<vcm3D::IVisualEditor>();
+      if (layup) flag = true;
+    } else {
+      ImpVisualCompEditorPtr owner = navigator->getLayupEditor(m_editObject.layupPos);
+      if (owner) layup = owner->getEditor<vcm3D::IVisualEditor>();
+      if (auto element = keeper->getEditor<vcm3D::IVisualEditor>()) elements.push_back(element);
+      flag = false;
+    }
+    if (layup || !elements.empty()) navigator->createOrEdit(flag, layup, elements, nullptr);
+  }
+  helper->onCloseCustomWidget();
+  helper.reset();
+  const auto kind = static_cast<std::uint32_t>(m_editObject.m_editObj);
+  if (kind <= 6 && ((0x74u >> kind) & 1u)) {
+    navigator->updateLayupUniqueNames();
+    navigator->endEdit();
+    if (m_treeBuilder) m_treeBuilder->updateTree(navigator);
   }
 }
+
+// ---------------------------------------------------------------- columns
 
 void TreeWidget::onSectionMoved(int, int, int) {
   if (!m_treeBuilder) return;
@@ -411,4 +272,186 @@ void TreeWidget::setColumnState(ConfigurationPtr configuration) {
     if (data.m_width == 0 || p < 0 || data.m_type == NameColumnTable::structures) continue;
     header()->moveSection(header()->visualIndex(p), static_cast<int>(i));
   }
+}
+
+// ---------------------------------------------------------------- expanded items
+
+std::wstring TreeWidget::getKey(QTreeWidgetItemIterator iterator) {
+  std::wstring key;
+  QTreeWidgetItem* item = *iterator;
+  if (!item) return key;
+  for (int column : {3, 4, 5, 7, 9}) key += toC(item->text(column));
+  return key;
+}
+
+std::map<std::wstring, bool> TreeWidget::getExpandedArray() const {
+  std::map<std::wstring, bool> expanded;
+  for (QTreeWidgetItemIterator it(const_cast<TreeWidget*>(this)); *it; ++it) expanded[getKey(it)] = (*it)->isExpanded();
+  return expanded;
+}
+
+void TreeWidget::setExpandedArray(const std::map<std::wstring, bool>& expanded) {
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    auto found = expanded.find(getKey(it));
+    if (found != expanded.end()) (*it)->setExpanded(found->second);
+  }
+}
+
+void TreeWidget::shiftItem(bool up) {
+  QTreeWidgetItem* item = currentItem();
+  QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+  if (!parent) return;
+  const int index = parent->indexOfChild(item);
+  const int target = up ? index - 1 : index + 1;
+  if (target < 0 || target >= parent->childCount()) return;
+  QTreeWidgetItem* taken = parent->takeChild(index);
+  QTreeWidgetItem* sibling = parent->child(target);
+  QVariant mine = taken->data(0, kPositionRole);
+  taken->setData(0, kPositionRole, sibling->data(0, kPositionRole));
+  sibling->setData(0, kPositionRole, mine);
+  parent->insertChild(target, taken);
+  setCurrentItem(taken);
+  emit itemClicked(taken, 0);
+}
+
+// ---------------------------------------------------------------- keys
+
+void TreeWidget::keyPressEvent(QKeyEvent* event) {
+  const int column = currentColumn();
+  const bool editorOpen = isPersistentEditorOpen(currentItem(), column);
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool plain = modifiers == Qt::NoModifier;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (plain && editorOpen) closePersistentEditor(currentItem(), column);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (selectedItems().size() != 1 || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+      if (editorOpen)
+        closePersistentEditor(currentItem(), column);
+      else
+        onDoubleClicked(currentItem(), column);
+      return;
+    case Qt::Key_Left:
+      if (plain && !editorOpen) setCurrentItem(currentItem(), std::max(0, column - 1));
+      return;
+    case Qt::Key_Right:
+      if (plain && !editorOpen) setCurrentItem(currentItem(), column + 1 < columnCount() ? column + 1 : column);
+      return;
+    case Qt::Key_Up:
+      if (editorOpen) return;
+      if (plain) setCurrentItem(itemAbove(currentItem()), column);
+      if (modifiers == Qt::ShiftModifier) runNextItem(true);
+      return;
+    case Qt::Key_Down:
+      if (editorOpen) return;
+      if (plain) setCurrentItem(itemBelow(currentItem()), column);
+      if (modifiers == Qt::ShiftModifier) runNextItem(false);
+      return;
+    case Qt::Key_Control:
+      if (!editorOpen) m_copyMode = true;
+      return;
+    case Qt::Key_Space:
+      if (plain && !editorOpen && currentItem() && currentItem()->childCount() > 0)
+        currentItem()->setExpanded(!currentItem()->isExpanded());
+      return;
+    default: return;
+  }
+}
+
+void TreeWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Control) m_copyMode = false;
+}
+
+void TreeWidget::runNextItem(bool up) {
+  QTreeWidgetItem* item = currentItem();
+  if (!item || !m_treeBuilder) return;
+  item->setSelected(true);
+  const EditObject from = m_treeBuilder->toEditObject(item);
+  QTreeWidgetItem* next = item;
+  while (true) {
+    next = up ? itemAbove(next) : itemBelow(next);
+    const EditObject to = m_treeBuilder->toEditObject(next);
+    if (!next) return;
+    if (from.m_editObj == K::dart && to.m_editObj != K::dart && to.elementPos == from.elementPos) return;
+    if (to.layupPos != from.layupPos) return;
+    if (isElement(from) && !isElement(to)) return;
+    if (from.m_editObj != K::dart && to.m_editObj == K::dart) continue;
+    break;
+  }
+  setCurrentItem(next, currentColumn(), QItemSelectionModel::Select);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+bool TreeWidget::countsAt(const QPoint& pos) const {
+  const TreeRepState state = getRepresentationType();
+  return pos.x() > m_layupWidth && (state == TreeRepState::CompleteRep || state == TreeRepState::PlyRep);
+}
+
+bool TreeWidget::acceptsDrop(const EditObject& target) const {
+  const EditObject source = getCurrentObject();
+  const bool sameLayup = source.layupPos == target.layupPos;
+  if (source.m_editObj == K::dart) return sameLayup && isElement(target) && target.m_editObj != K::dart;
+  if (!isElement(source)) return false;
+  if (sameLayup && !isElement(target) && target.layupPos != kNotSet) return true;
+  if (!isElement(target)) return false;
+  return sameLayup || getRepresentationType() == TreeRepState::PlyRep;
+}
+
+void TreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+  event->acceptProposedAction();
+}
+
+void TreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const EditObject target = m_treeBuilder ? m_treeBuilder->toEditObject(itemAt(pos)) : EditObject{};
+  if (countsAt(pos) && acceptsDrop(target))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TreeWidget::dropEvent(QDropEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (!countsAt(pos) || !m_treeBuilder) return;
+  if (drop(m_treeBuilder->toEditObject(itemAt(pos)))) event->setAccepted(false);
+}
+
+void TreeWidget::dropSelectionAt(const QPoint& pos, bool copy) {
+  if (!countsAt(pos) || !m_treeBuilder) return;
+  const bool before = m_copyMode;
+  m_copyMode = copy;
+  drop(m_treeBuilder->toEditObject(itemAt(pos)));
+  m_copyMode = before;
+}
+
+bool TreeWidget::drop(const EditObject& target) {
+  const EditObject source = getCurrentObject();
+  if (source.layupPos != target.layupPos || !isElement(source)) return false;
+  if (source.m_editObj == K::dart) {
+    if (!isElement(target)) return false;
+    const std::vector<uint> darts = {source.dartPos};
+    if (m_copyMode)
+      emit copyDart(source.layupPos, source.elementPos, target.elementPos, darts);
+    else
+      emit moveDart(source.layupPos, source.elementPos, target.elementPos, darts);
+    return false;
+  }
+  emitPlySignal(target);
+  return isElement(target);
+}
+
+void TreeWidget::emitPlySignal(const EditObject& to) {
+  const std::vector<EditObject> selected = getSelectedEditObjects();
+  if (m_copyMode) {
+    std::map<uint, std::vector<uint>> byLayup;
+    for (const EditObject& o : selected) byLayup[o.layupPos].push_back(o.elementPos);
+    emit copyPly(byLayup);
+    return;
+  }
+  std::vector<uint> elements;
+  for (const EditObject& o : selected) elements.push_back(o.elementPos);
+  emit movePly(getCurrentObject().layupPos, elements, to.elementPos);
 }

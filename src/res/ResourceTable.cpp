@@ -1081,6 +1081,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_PREFZONE_NAVIGATOR", S}, {11110, S}},
     {{L"IDS_ZONE_NAVIGATOR", S}, {11111, S}},
     {{L"IDS_STEP_TREE_COLUMN_ADV", S}, {11112, S}},
+    {{L"IDS_NAVIGATOR_VALUE_NOT_READ", S}, {11113, S}},
     {{L"IDS_NO_VIEW_ERROR", S}, {11121, S}},
     {{L"IDS_NOT_FOR_CUT_ERROR", S}, {11122, S}},
     {{L"IDS_NOT_FOR_HOLE_ERROR", S}, {11123, S}},

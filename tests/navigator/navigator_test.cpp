@@ -5,7 +5,7 @@
 #include "Configuration.h"
 #include "QT/QLayersDialog.h"
 #include "QT/QtApp.h"
-#include "support/CompositeFixture.h"
+#include "navigator/NavigatorFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,37 +17,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
-
-class NavigatorTest : public CompositeFixture {
-protected:
-  void SetUp() override {
-    CompositeFixture::SetUp();
-    makeLayup(L"Skin", 2);
-    makeLayup(L"Cap", 3);
-    session.journal().clear();
-  }
-
-  QLayersDialog* dialog() const { return static_cast<QLayersDialog*>(QtApp::navigatorWidget()); }
-  std::vector<QTreeWidgetItem*> rows() const {
-    std::vector<QTreeWidgetItem*> all;
-    for (QTreeWidgetItemIterator it(dialog()->tree()); *it; ++it) all.push_back(*it);
-    return all;
-  }
-  void press(const char* name) { dialog()->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); }
-  // Whether an icon paints anything.
-  static bool painted(const QIcon& icon) {
-    QImage image = icon.pixmap(24, 24).toImage();
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) > 0) return true;
-    return false;
-  }
-  std::shared_ptr<Configuration> storedConfiguration() {
-    auto appMng = std::make_shared<vcm3D::CompositeAppMng>(document3D(), nullptr);
-    appMng->readConfig();
-    return std::dynamic_pointer_cast<Configuration>(appMng->getConfiguration());
-  }
-};
 
 TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   EXPECT_FALSE(QtApp::isRunNavigator());
@@ -76,7 +45,9 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
   auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
   ASSERT_EQ(combo->count(), 4);
   for (int i = 0; i < combo->count(); ++i) EXPECT_TRUE(painted(combo->itemIcon(i))) << i;
-  if (const char* shot = std::getenv("TORVELA_SHOT")) dialog()->grab().save(QString::fromLocal8Bit(shot));
+  if (const char* shot = std::getenv("TORVELA_SHOT")) {
+    dialog()->grab().save(QString::fromLocal8Bit(shot));
+  }
 
   // A second run refills the one dialog.
   QWidget* first = QtApp::navigatorWidget();
@@ -99,18 +70,18 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
     int row;  // -1: nothing selected
     unsigned command;
     std::wstring process;  // what the started process is called
+    TreeRepState view = TreeRepState::CompleteRep;
   };
   const Case cases[] = {
       {"pb_add_lay", -1, 2, L"Layup"},
       {"pb_add_ply", 2, 3, L"Ply"},
       {"pb_edit", 5, 999, L"Ply editing"},
       {"pb_edit", 3, 998, L"Layup"},
-      {"pb_drape", 5, 6, L"Ply drape"},
-      {"pb_edit_drape", 5, 6, L"Ply drape"},
+      {"pb_edit_drape", 5, 6, L"Ply drape", TreeRepState::GridRep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
-    Command::runCommand(4, L"");
+    open(c.view);
     ASSERT_TRUE(QtApp::isRunNavigator());
     if (c.row >= 0) dialog()->tree()->setCurrentItem(rows()[c.row]);
     session.journal().clear();

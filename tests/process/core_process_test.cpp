@@ -50,6 +50,11 @@ protected:
     return body;
   }
 
+  IModelObjectPtr addLcs(const std::wstring& name) {
+    IModelObjectPtr system = modelbuilder::addObject(part, o3d_localCS, name);
+    entity(system)->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), false)});
+    return system;
+  }
   static std::vector<std::wstring> rows() { return ProcessFixture::rows(kBorders); }
   // The cores of the layup as the model loads them again; they live until
   // the next call.
@@ -200,4 +205,52 @@ TEST_F(CoreProcessTest, EditingChangesTheNamedCoreAndDoesNotRestart) {
   ASSERT_EQ(cores.size(), 1u);
   EXPECT_EQ(cores[0]->getName(), L"Balsa");
   EXPECT_EQ(std::count(requestedIds().begin(), requestedIds().end(), 11), 0);
+}
+
+TEST_F(CoreProcessTest, TheCoordinateSystemTabShowsOnlyTheSwitcherAndTheListAndTakesAMadeSystem) {
+  IModelObjectPtr frame = addLcs( L"Frame");
+  run(11);
+  const ProcessTool& tool = running()->getProcessTool();
+  std::vector<int> tabs;
+  for (const IPropertyControlPtr& c : tool.roots()) tabs.push_back(c->GetId());
+  EXPECT_EQ(tabs, (std::vector<int>{10016, 10055, 10242, 10150}));
+  ASSERT_TRUE(session.setControl(10875, L"2"));
+  auto core = running()->coreEditor();
+  EXPECT_FALSE(core->useLayupLcs());
+  for (int hidden : {10865, 10873, 10871, 10071})
+    EXPECT_FALSE(control<IPropertyControl>(hidden)->GetVisible()) << hidden;
+  EXPECT_TRUE(control<IPropertyControl>(10067)->GetVisible());
+
+  session.controlCommand(10067, 10078);
+  EXPECT_EQ(state(), CoreProcessState::selLCS);
+  ASSERT_EQ(host::processHost()->pendingSubProcess(), static_cast<int>(vzx22::prLocalCoordinateSystem));
+  session.answerSubProcess(frame);
+  bool specified = false;
+  EXPECT_TRUE(isSameObject(core->BaseVisualEditor::getLCS(specified), frame)) << "the made system is the core's";
+  EXPECT_EQ(control<IPropertyList>(10067)->GetValue(), L"Frame");
+}
+
+TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
+  run(11);
+  ASSERT_TRUE(session.pick(L"Foam"));
+  ASSERT_TRUE(session.pick(L"Edge"));
+  auto core = running()->coreEditor();
+  auto grid = control<IPropertyGrid>(kGrid);
+  core->setDensity(100.0, ocm3D::DensityType::dtVolume);  // kg/m3
+  core->updateMass();
+  running()->updateControls();
+  EXPECT_EQ(grid->GetCellText(3, 1), L"0.0001") << "g/mm3";
+  EXPECT_EQ(grid->GetCellText(4, 1), L"1.2") << "12000 mm3 at 100 kg/m3 is 1.2 g";
+
+  ASSERT_TRUE(session.setControl(kGrid, L"3 1 0.0002"));
+  ocm3D::DensityType type = ocm3D::DensityType::dtAreal;
+  EXPECT_NEAR(core->getDensity(type), 200.0, 1e-9);
+  EXPECT_EQ(type, ocm3D::DensityType::dtVolume);
+  EXPECT_EQ(grid->GetCellText(4, 1), L"2.4");
+  // An areal density stays areal when its shown value is typed again.
+  core->setDensity(500.0, ocm3D::DensityType::dtAreal);
+  running()->updateControls();
+  ASSERT_TRUE(session.setControl(kGrid, L"3 1 " + grid->GetCellText(3, 1)));
+  EXPECT_EQ(core->getDensity(type), 500.0);
+  EXPECT_EQ(type, ocm3D::DensityType::dtAreal);
 }

@@ -6,11 +6,18 @@
 
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"
+#include "ControlsUtils.h"
+#include "PlyControlsHelper.h"
 #include "PlyVisualProcess.h"
 
 #include "MaterialCatalog.h"
 #include "ProcessDriver.h"
 #include "Undo3DHelper.h"
+#include "ZenmarAppl.h"
+
+#include "AngleNames.h"
+
+#include <algorithm>
 
 using namespace zmapi;
 using vcm3D::CompositeProcessState;
@@ -31,6 +38,11 @@ protected:
     session.journal().clear();
   }
 
+  IModelObjectPtr addLcs(const std::wstring& name) {
+    IModelObjectPtr system = modelbuilder::addObject(part, o3d_localCS, name);
+    entity(system)->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), false)});
+    return system;
+  }
   static std::shared_ptr<vcm3D::ImpVisualPlyEditor> workPly() { return running()->plyEditor(); }
   std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> storedPlies() {
     return storedElements<vcm3D::ImpVisualPlyEditor>();
@@ -228,4 +240,247 @@ TEST_F(PlyProcessTest, TheOwnMaterialComesFromTheCatalogue) {
   EXPECT_EQ(text(kMaterial), L"Carbon UD");
   ASSERT_TRUE(session.enter());
   EXPECT_EQ(storedPlies()[1]->getMaterialName(), L"Carbon UD");
+}
+
+namespace {
+
+// Controls of the coordinate-system, border-offset and properties tabs.
+constexpr int kCsMode = 10875, kCsList = 10067, kLcsButton = 10078, kMoveList = 10865, kCentre = 10871,
+              kAngleSide = 10071, kBaseCsPoint = 10873;
+constexpr int kBorderModes = 10782, kAllBorders = 10785, kSelectedBorders = 10786, kBorderList = 10787,
+              kOffset = 10790, kChangeDirection = 10102;
+constexpr int kTolerance = 11106, kGrid = 10158;
+
+std::vector<int> tabIds(const ProcessTool& tool) {
+  std::vector<int> ids;
+  for (const IPropertyControlPtr& c : tool.roots()) ids.push_back(c->GetId());
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(PlyProcessTest, TheTabsComeInOrderWithTheirControls) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  const ProcessTool& tool = running()->getProcessTool();
+  EXPECT_EQ(tabIds(tool), (std::vector<int>{10016, 10055, 10242, 10150, 10423}));
+  std::vector<int> ids;
+  for (const IPropertyControlPtr& c : tool.controls())
+    if (c->GetId() != 0) ids.push_back(c->GetId());
+  auto from = std::find(ids.begin(), ids.end(), 10055);
+  auto to = std::find(ids.begin(), ids.end(), 10150);
+  EXPECT_EQ(std::vector<int>(from, to),
+            (std::vector<int>{10055, 10083, kUV, kStartPoint, 10093, kAngle, 10097, kCuts, 10781, kBorderModes,
+                              kBorderList, kOffset, 10242, kCsMode, kCsList, kBaseCsPoint, 10864, kMoveList, kCentre,
+                              10613, kAngleSide}));
+  EXPECT_EQ(control<IPropertyControl>(kAngle)->GetAdditionalButtonIds(), std::vector<int>{kTolerance});
+  EXPECT_EQ(control<IPropertyControl>(kOffset)->GetAdditionalButtonIds(), std::vector<int>{kChangeDirection});
+  EXPECT_DOUBLE_EQ(control<IPropertyEdit>(kOffset)->GetMax(), 4294967295.0);
+  auto grid = control<IPropertyGrid>(kGrid);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->GetRowCount(), 7);
+  EXPECT_EQ(grid->GetCellText(6, 0), LoadString(10167));
+}
+
+TEST_F(PlyProcessTest, TheCoordinateSystemTabFollowsTheElementAndResolvesTheChosenRow) {
+  // Two systems of one name and an unnamed one before them.
+  addLcs( L"");
+  IModelObjectPtr first = addLcs( L"Frame");
+  IModelObjectPtr second = addLcs( L"Frame");
+  makeLayup(L"Wing", 1);
+  run(3);
+  auto mode = control<IPropertyTwinSwitcher>(kCsMode);
+  EXPECT_EQ(mode->GetState(), 1) << "the layup's system";
+  EXPECT_FALSE(control<IPropertyControl>(kCsList)->GetVisible());
+  EXPECT_FALSE(control<IPropertyControl>(kBaseCsPoint)->GetVisible());
+
+  ASSERT_TRUE(session.setControl(kCsMode, L"2"));
+  EXPECT_FALSE(workPly()->useLayupLcs());
+  EXPECT_TRUE(control<IPropertyControl>(kCsList)->GetVisible());
+  EXPECT_TRUE(control<IPropertyControl>(kAngleSide)->GetVisible());
+  EXPECT_FALSE(control<IPropertyControl>(kCentre)->GetVisible()) << "only for the central option";
+  // The same state again keeps the element's own system: the switcher sets
+  // the element from what it shows.
+  ASSERT_TRUE(session.setControl(kCsMode, L"2"));
+  EXPECT_FALSE(workPly()->useLayupLcs());
+  EXPECT_EQ(mode->GetState(), 2);
+
+  auto list = control<IPropertyList>(kCsList);
+  ASSERT_GE(list->GetItemCount(), 2);
+  const int last = list->GetItemCount() - 1;
+  list->SetCurrentIndex(last);
+  ASSERT_TRUE(host::processHost()->changeControl(kCsList));
+  bool specified = false;
+  EXPECT_TRUE(isSameObject(workPly()->BaseVisualEditor::getLCS(specified), second)) << "the chosen row, not the first";
+  EXPECT_EQ(list->GetCurrentIndex(), last) << "the refill keeps the system's own row";
+  EXPECT_FALSE(isSameObject(second, first));
+
+  ASSERT_TRUE(session.setControl(kMoveList, LoadString(10870)));
+  EXPECT_EQ(workPly()->getLCSOption(), ocm3D::LcsMoveOption::Central);
+  EXPECT_TRUE(control<IPropertyControl>(kCentre)->GetVisible());
+  ASSERT_TRUE(session.setControl(kMoveList, L""));
+  EXPECT_EQ(workPly()->getLCSOption(), ocm3D::LcsMoveOption::Standard) << "an empty choice is standard";
+  ASSERT_TRUE(session.setControl(kAngleSide, L"2"));
+  EXPECT_FALSE(workPly()->isLeftCS());
+
+  session.controlCommand(kCsList, kLcsButton);
+  EXPECT_EQ(state(), CompositeProcessState::selLCS);
+  EXPECT_EQ(host::processHost()->pendingSubProcess(), static_cast<int>(vzx22::prLocalCoordinateSystem));
+  session.answerSubProcess(first);
+  EXPECT_TRUE(isSameObject(workPly()->BaseVisualEditor::getLCS(specified), first)) << "the made system is taken";
+
+  ASSERT_TRUE(session.enter());
+  auto ply = storedPlies()[1];
+  EXPECT_FALSE(ply->useLayupLcs());
+  EXPECT_FALSE(ply->isLeftCS());
+  EXPECT_TRUE(isSameObject(ply->BaseVisualEditor::getLCS(specified), first));
+}
+
+TEST_F(PlyProcessTest, BorderOffsetsGoToAllBordersOrTheCheckedOnes) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  EXPECT_EQ(rows(kBorderList), (std::vector<std::wstring>{L"Border 1", L"Border 2"}));
+  EXPECT_TRUE(control<IPropertyMultiButton>(kBorderModes)->GetButtonCheck(kAllBorders));
+
+  ASSERT_TRUE(session.setControl(kOffset, L"3"));
+  auto ply = workPly();
+  EXPECT_EQ(ply->getOffsetDistance(0), 3.0);
+  EXPECT_EQ(ply->getOffsetDistance(1), 3.0);
+  ply->setOffsetDirection(1, false);
+  session.controlCommand(kOffset, kChangeDirection);
+  EXPECT_FALSE(ply->getOffsetDirection(0)) << "every border takes border 0's flipped direction";
+  EXPECT_FALSE(ply->getOffsetDirection(1));
+
+  session.controlCommand(kBorderModes, kSelectedBorders);
+  EXPECT_FALSE(ply->isAutoOffset());
+  ASSERT_TRUE(host::processHost()->checkItem(kBorderList, 0, false));
+  ASSERT_TRUE(host::processHost()->checkItem(kBorderList, 1, true));
+  ASSERT_TRUE(session.setControl(kOffset, L"5"));
+  EXPECT_EQ(ply->getOffsetDistance(0), 3.0);
+  EXPECT_EQ(ply->getOffsetDistance(1), 5.0);
+  session.controlCommand(kOffset, kChangeDirection);
+  EXPECT_FALSE(ply->getOffsetDirection(0));
+  EXPECT_TRUE(ply->getOffsetDirection(1)) << "only the checked border flips";
+
+  ASSERT_TRUE(session.enter());
+  auto stored = storedPlies()[1];
+  EXPECT_FALSE(stored->isAutoOffset());
+  EXPECT_EQ(stored->getOffsetDistance(1), 5.0);
+  EXPECT_TRUE(stored->getOffsetDirection(1));
+}
+
+TEST_F(PlyProcessTest, TheAngleToleranceDialogSetsBothTolerancesOnlyWhenConfirmed) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  ZenmarAppl::clearAngleToleranceAnswers();
+  ZenmarAppl::queueAngleToleranceAnswer(true, 2.5, 1.5);
+  EXPECT_TRUE(session.controlCommand(kAngle, kTolerance));
+  EXPECT_EQ(workPly()->getAngleHighTolerance(), 2.5);
+  EXPECT_EQ(workPly()->getAngleLowTolerance(), 1.5);
+  ZenmarAppl::queueAngleToleranceAnswer(false);
+  session.controlCommand(kAngle, kTolerance);
+  EXPECT_EQ(workPly()->getAngleHighTolerance(), 2.5) << "a cancel changes nothing";
+  session.controlCommand(kAngle, kTolerance);
+  EXPECT_EQ(workPly()->getAngleLowTolerance(), 1.5) << "nothing queued is a cancel";
+}
+
+TEST_F(PlyProcessTest, ThePropertiesGridShowsAndTakesThicknessAndDensityWithTheMass) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  auto grid = control<IPropertyGrid>(kGrid);
+  EXPECT_FALSE(grid->GetCellEditable(2, 1)) << "the layup's material";
+  EXPECT_FALSE(session.setControl(kGrid, L"2 1 0.5"));
+  ASSERT_TRUE(session.setControl(kMaterialChoice, L"1"));
+  EXPECT_TRUE(grid->GetCellEditable(2, 1));
+  EXPECT_FALSE(grid->GetCellEditable(4, 1)) << "the area is computed";
+
+  ASSERT_TRUE(session.setControl(kGrid, L"2 1 0.5"));
+  EXPECT_DOUBLE_EQ(workPly()->getThickness(ocm3D::ThickenssType::common), 0.0005);
+  EXPECT_EQ(grid->GetCellText(2, 1), L"0.5");
+  const double area = workPly()->getArea();
+  ASSERT_GT(area, 0.0);
+  ASSERT_TRUE(session.setControl(kGrid, L"5 1 300"));
+  EXPECT_EQ(workPly()->getArealDensity(), 300.0);
+  EXPECT_EQ(grid->GetCellText(5, 1), L"300") << "g/m2 as the row says";
+  EXPECT_NEAR(workPly()->getMass(), area * 300.0 * 1e-9, 1e-12);
+  EXPECT_EQ(grid->GetCellText(6, 1), ZenmarAppl::doubleToString(area * 300.0 * 1e-6, 6)) << "grams";
+  // Retyping the shown value changes nothing; zero and below are refused.
+  ASSERT_TRUE(session.setControl(kGrid, L"5 1 " + grid->GetCellText(5, 1)));
+  EXPECT_EQ(workPly()->getArealDensity(), 300.0);
+  session.setControl(kGrid, L"5 1 0");
+  EXPECT_EQ(workPly()->getArealDensity(), 300.0);
+  ASSERT_TRUE(session.setControl(kGrid, L"1 1 Glass <woven> & \"dry\""));
+  EXPECT_EQ(workPly()->getMaterialName(), L"Glass <woven> & \"dry\"");
+}
+
+TEST_F(PlyProcessTest, SeveralPliesShowCommonValuesOrTheFirstPlysChoice) {
+  makeLayup(L"Wing", 2);
+  run(3);
+  Run model = load();
+  auto layup = model.editor->getLayupEditor(0u);
+  auto a = layup->getElementEditor<vcm3D::ImpVisualPlyEditor>(0);
+  auto b = layup->getElementEditor<vcm3D::ImpVisualPlyEditor>(1);
+  ASSERT_TRUE(a && b);
+  a->setAngle(45, ocm3D::typeAngle45);
+  b->setAngle(90, ocm3D::typeAngle90);
+  a->setMaterialXML(L"<material name=\"Glass\"/>");
+  b->setMaterialXML(L"<material name=\"Carbon\"/>");
+  a->setUseLayupMaterial(false);
+  a->setStartPointParamPercent(10, 20);
+  b->setStartPointParamPercent(30, 40);
+  a->setAutoOffset(false);
+  const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> both{a, b};
+  auto always = [](CompositeProcessState) { return false; };
+  vcm3D::PlyControlsHelper helper(running()->getProcessTool());
+  helper.updateParamsTab(both, always);
+  helper.updatePropertiesTab(both);
+  EXPECT_EQ(control<IPropertyList>(kAngle)->GetValue(), ocm3D::getAngleName(ocm3D::typeAngle45, 45))
+      << "the first ply's angle";
+  EXPECT_EQ(control<IPropertyUVEdit>(kUV)->GetU(), 30) << "the last ply's percentages";
+  EXPECT_EQ(text(kMaterial), L"") << "names differ";
+  EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(1, 1), L"");
+  EXPECT_EQ(control<IPropertyBmpList>(kMaterialChoice)->GetCurrentIndex(), 1) << "the first ply's choice";
+  EXPECT_FALSE(control<IPropertyMultiButton>(kBorderModes)->GetEnable()) << "only for one ply";
+
+  b->setMaterialXML(L"<material name=\"Glass\"/>");
+  b->setThickness(0.001, ocm3D::ThickenssType::common);
+  helper.updatePropertiesTab(both);
+  EXPECT_EQ(text(kMaterial), L"Glass");
+  EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(1, 1), L"Glass");
+  EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(2, 1), L"") << "thicknesses differ";
+
+  a->setAngle(37.6, ocm3D::typeUserAngle);
+  helper.updateParamsTab(both, always);
+  EXPECT_EQ(control<IPropertyList>(kAngle)->GetValue(), L"38");
+}
+
+TEST(GridReaders, TakeOnlyTheNamedRowAndNumbersAboveTheCurrentValue) {
+  ProcessTool tool;
+  auto grid = tool.createPropertyGrid();
+  grid->SetCellText(1, 0, L"Thickness, mm");
+  grid->SetCurrentRow(1);
+  grid->SetCurrentColumn(1);
+  std::wstring text = L"kept";
+  EXPECT_FALSE(controlsUtils::getStringValueFromGrid(grid, L"thickness, mm", text)) << "letter case counts";
+  EXPECT_EQ(text, L"kept");
+  struct Case {
+    const wchar_t* cell;
+    bool taken;
+    double value;
+  };
+  for (const Case& c : {Case{L"2.5", true, 2.5}, Case{L"0", false, 0.0}, Case{L"-1", false, 0.0},
+                        Case{L"thick", false, 0.0}, Case{L" 4 ", true, 4.0}}) {
+    grid->SetCellText(1, 1, c.cell);
+    double value = 0.0;
+    EXPECT_EQ(controlsUtils::getDoubleValueFromGrid(grid, L"Thickness, mm", value), c.taken) << c.cell;
+    EXPECT_EQ(value, c.value) << c.cell;
+  }
+  double value = 0.0;
+  grid->SetCellText(1, 1, L"2");
+  EXPECT_FALSE(controlsUtils::getDoubleValueFromGrid(grid, L"Area", value)) << "another row";
 }

@@ -1,0 +1,118 @@
+#include "TableStore.h"
+
+#include "Journal.h"
+#include "Text.h"
+#include "ZenmarAppl.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace ZenmarAppl {
+
+namespace {
+
+const wchar_t* const kTableFilter = L"Tables (*.txt)";
+
+// The table file the user chooses; empty when the user cancels.
+std::wstring chooseFile(bool open) {
+  std::wstring title, path;
+  if (!LibChoiceFile(L"", L"", title, path, open, kTableFilter, open)) return {};
+  return path;
+}
+
+void note(int kind, const std::wstring& text, const std::wstring& path) {
+  zmapi::host::journal().add({zmapi::host::JournalKind::Table, kind, 0, text, path});
+}
+
+std::string escaped(const std::wstring& cell) {
+  std::wstring out;
+  for (wchar_t c : cell) {
+    if (c == L'\\') out += L"\\\\";
+    else if (c == L'\t') out += L"\\t";
+    else if (c == L'\n') out += L"\\n";
+    else if (c == L'\r') out += L"\\r";
+    else out += c;
+  }
+  return zmapi::utf8(out);
+}
+
+// The cells of one line of a table file.
+std::vector<std::wstring> cellsOf(const std::string& line) {
+  std::vector<std::wstring> cells(1);
+  std::wstring text = zmapi::wide(line);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c == L'\t') {
+      cells.emplace_back();
+      continue;
+    }
+    if (c == L'\\' && i + 1 < text.size()) {
+      wchar_t next = text[++i];
+      cells.back() += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
+      continue;
+    }
+    cells.back() += c;
+  }
+  return cells;
+}
+
+void writeLine(std::ofstream& out, const std::vector<std::wstring>& cells, std::size_t from, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out << '\t';
+    out << escaped(from + i < cells.size() ? cells[from + i] : std::wstring());
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells) {
+  const std::wstring path = chooseFile(false);
+  if (path.empty()) {
+    note(0, L"table save cancelled", L"");
+    return false;
+  }
+  std::ofstream out(zmapi::utf8(path), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    note(0, L"the table file could not be written", path);
+    return false;
+  }
+  const std::size_t width = titles.empty() ? 1 : titles.size();
+  writeLine(out, titles, 0, titles.size());
+  for (std::size_t row = 0; row * width < cells.size(); ++row) writeLine(out, cells, row * width, width);
+  out.close();
+  if (!out) {
+    note(0, L"the table file could not be written", path);
+    return false;
+  }
+  note(static_cast<int>(cells.size() / width), L"table saved", path);
+  return true;
+}
+
+bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells) {
+  const std::wstring path = chooseFile(true);
+  if (path.empty()) {
+    note(0, L"table reading cancelled", L"");
+    return false;
+  }
+  std::ifstream in(zmapi::utf8(path), std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) {
+    note(0, L"the table file could not be read", path);
+    return false;
+  }
+  titles = cellsOf(line);
+  cells.clear();
+  std::size_t rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::vector<std::wstring> row = cellsOf(line);
+    row.resize(titles.size());
+    cells.insert(cells.end(), row.begin(), row.end());
+    ++rows;
+  }
+  note(static_cast<int>(rows), L"table read", path);
+  return true;
+}
+
+}  // namespace ZenmarAppl

@@ -1,0 +1,25 @@
+#pragma once
+// The host's table save and read: a library hands over a table as its
+// column titles and its cells row after row, and the host asks the user for
+// a table file and writes it, or reads one back into the two lists.
+//
+// The file is chosen in the host's file chooser (LibChoiceFile). A table file
+// is UTF-8 text, one row per line, cells separated by tabs, with a tab, a
+// line break and a backslash inside a cell written as \t, \n and \\.
+// Every save and read lands in the journal as "table".
+#include "Export.h"
+
+#include <string>
+#include <vector>
+
+namespace ZenmarAppl {
+
+// Writes the table to the file the user chooses; false when the user
+// cancelled or the file could not be written (the host says so).
+ZM_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
+// Reads the table of the file the user chooses into the two lists (the
+// titles first, then the cells row after row); false when nothing was read.
+// A row shorter than the titles is completed with empty cells.
+ZM_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
+
+}  // namespace ZenmarAppl

@@ -1,0 +1,437 @@
+#include "QT/BaseTreeRepresentation.h"
+
+#include "CompositeAppMng.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCoreEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "QT/QtStrings.h"
+
+#include "AngleNames.h"
+#include "MaterialCatalog.h"
+#include "TableStore.h"
+#include "UnitExchange.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using N = NameColumnTable;
+using K = EditObjType;
+constexpr int kIdsActualRectify = 11048;
+constexpr int kIdsNonActualRectify = 11049;
+constexpr int IDS_ELEMENT_ID_COLUMN = 10826;
+constexpr int IDS_MATERIAL_ID_COLUMN = 10827;
+
+std::wstring hostName(const vcm3D::IModelObjectPtr& object) {
+  return object ? object->GetName() : std::wstring();
+}
+
+std::wstring colourText(std::uint32_t rgb) {
+  return toC(QColor(QRgb(rgb & 0xFFFFFFu)).name());
+}
+
+std::uint32_t position(int value) {
+  return static_cast<std::uint32_t>(value);
+}
+
+// The cells copied from a row into the tree, in this order; step, included,
+// color and the id columns are not shown from the row.
+const N kShownFromRow[] = {N::structures,       N::designation,     N::name,          N::parent,
+                           N::included,         N::direction,       N::plySource,     N::cs,
+                           N::material,         N::thickness,       N::thicknessMonolayer, N::materialType,
+                           N::scale,            N::cellSize,        N::drapeWrnAnlgeLimit, N::drapeAngleLimit,
+                           N::drapeMaxDeviation, N::rectifyStatus};
+
+}  // namespace
+
+std::wstring formatNumber(double value) {
+  std::wostringstream out;
+  out << value;
+  return out.str();
+}
+
+QIntPair pairOf(QTreeWidgetItem* item) {
+  if (!item) return {0, 0};
+  QVariant value = item->data(0, kPositionRole);
+  if (value.canConvert<QIntPair>()) return value.value<QIntPair>();
+  return {0, 0};
+}
+
+QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out) {
+  out = new QTreeWidgetItem(parent, 0);
+  out->setData(0, kPositionRole, QVariant::fromValue(pair));
+  return out;
+}
+
+BaseTreeRepresentation::BaseTreeRepresentation(QTreeWidget* tree, TreeRepState state)
+    : m_tree(tree), m_treeRep(state) {}
+
+void BaseTreeRepresentation::setHeaders() {
+  if (!m_tree) return;
+  m_tree->setColumnCount(0);
+  QStringList labels;
+  for (const ColumnUnit& unit : headerList)
+    if (getFilterForHeader()(unit)) labels << toQ(unit.name());
+  m_tree->setHeaderLabels(labels);
+}
+
+// ---------------------------------------------------------------- rows
+
+void BaseTreeRepresentation::initRow(TableRow& row) const {
+  row.m_items.clear();
+  for (const ColumnUnit& unit : headerList) {
+    if (unit.type == N::icon) continue;
+    bool visible = isColumnVisible(unit.type);
+    row.insert(unit.type, L"", visible);
+    if (unit.type == N::structures) row.insert(N::structuresID, L"", visible);
+    if (unit.type == N::material) row.insert(N::materialID, L"", visible);
+  }
+}
+
+bool BaseTreeRepresentation::isColumnVisible(NameColumnTable type) const {
+  int pos = getColumnPos(type, m_treeRep);
+  return pos >= 0 && m_tree && !m_tree->header()->isSectionHidden(pos);
+}
+
+void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, TableRow& row) const {
+  initRow(row);
+  row.setValue(N::structures, toC(ItemKind::layup));
+  if (!layup) return;
+  bool specified = false;
+  row.setValue(N::structuresID, layup->getObjectModelHash());
+  row.setValue(N::designation, layup->ocm3D::CommonBaseEditor::getDesignation());
+  row.setValue(N::name, layup->ocm3D::CommonBaseEditor::getName());
+  row.setValue(N::parent, hostName(layup->getParent(specified)));
+  row.setValue(N::cs, hostName(layup->vcm3D::BaseVisualEditor::getLCS(specified)));
+  row.setValue(N::material, layup->getMaterialName());
+  row.setValue(N::materialID, layup->getMaterialLocation());
+}
+
+void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
+                                            TableRow& row) const {
+  initRow(row);
+  if (!keeper) return;
+  if (auto rebuilder = keeper->getEditor<ocm3D::RebuilderBaseImp>()) {
+    row.setValue(N::structures, toC(rebuilder->getModelType() == ocm3D::SingleModelType::Core ? ItemKind::core
+                                                                                              : ItemKind::ply));
+    row.setValue(N::materialID, rebuilder->getMaterialLocation());
+  }
+  if (auto naming = keeper->getEditor<ocm3D::ICommonBaseEditor>()) {
+    row.setValue(N::designation, naming->getDesignation());
+    row.setValue(N::name, naming->getName());
+  }
+  row.setValue(N::parent, layupName);
+  if (auto single = keeper->getEditor<vcm3D::BaseVisualSingleEditor>()) {
+    bool specified = false;
+    row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
+    row.setValue(N::color, colourText(single->getParam().m_color));
+  }
+  if (auto visual = keeper->getEditor<vcm3D::IVisualEditor>()) {
+    row.setValue(N::structuresID, visual->getObjectModelHash());
+    row.setValue(N::material, visual->getMaterialName());
+  }
+}
+
+void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                        TableRow& row) const {
+  fillElementRow(layupName, ply, row);
+  if (!ply) return;
+  const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
+  row.setValue(N::materialID, ply->getMaterialLocation());
+  auto [source, specified] = ply->getSourcePly();
+  row.setValue(N::plySource, source ? ply->getSourcePlyName() : L"");
+  row.setValue(N::direction, ocm3D::getAngleName(ply->getAngleType(), ply->getAngle()));
+  row.setValue(N::thickness, formatNumber(ply->getThickness(ocm3D::ThickenssType::common) * mm));
+  row.setValue(N::thicknessMonolayer, formatNumber(ply->getThickness(ocm3D::ThickenssType::monolayer) * mm));
+  row.setValue(N::rectifyStatus, LoadString(ply->getRectifyStatus() ? kIdsActualRectify : kIdsNonActualRectify));
+}
+
+// ---------------------------------------------------------------- items
+
+void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const {
+  std::wstring text = row.getValue(type);
+  int pos = getColumnPos(type, m_treeRep);
+  if (!text.empty() && pos >= 0) item->setText(pos, toQ(text));
+}
+
+void BaseTreeRepresentation::fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const {
+  for (N type : kShownFromRow) setColumnValue(row, type, item);
+  std::wstring colour = row.getValue(N::color);
+  if (colour.empty()) return;
+  QColor value(QRgb(std::wcstoul(colour.c_str() + 1, nullptr, 16)));
+  item->setData(0, kColorRole, value);
+  if (row.isItemVisible(N::color)) paintItem(item, value);
+}
+
+void BaseTreeRepresentation::fillCommonColumnLayupItem(const ImpVisualCompEditorPtr& layup,
+                                                       QTreeWidgetItem* item) const {
+  TableRow row;
+  fillLayupRow(layup, row);
+  fillColumnItem(row, item);
+}
+
+void BaseTreeRepresentation::fillPlyItem(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                         QTreeWidgetItem* item) {
+  fillColumnPlyItem(layupName, ply, item);
+  fillDartItem(ply, item);
+}
+
+void BaseTreeRepresentation::fillColumnPlyItem(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                               QTreeWidgetItem* item) {
+  TableRow row;
+  fillPlyRow(layupName, ply, row);
+  fillColumnItem(row, item);
+}
+
+void BaseTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr&, QTreeWidgetItem*) {}
+
+QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, const EditorKeeperPtr&,
+                                                           QTreeWidgetItem*, const QIntPair&) {
+  return nullptr;
+}
+
+void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
+  bool none = colour == QColor(Qt::transparent);
+  QBrush brush = none ? QBrush() : QBrush(QColor(colour.red(), colour.green(), colour.blue(), 128));
+  for (const ColumnUnit& unit : headerList) {
+    if (!getFilterForHeader()(unit)) continue;
+    int p = getColumnPos(unit.type, m_treeRep);
+    if (p < 0) continue;
+    if (p == 0)
+      item->setBackground(0, QBrush(QColor(0xf2, 0xf2, 0xf2)));
+    else if (none)
+      item->setData(p, Qt::BackgroundRole, QVariant());
+    else
+      item->setBackground(p, brush);
+  }
+}
+
+QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
+  QList<QTreeWidgetItem*> items;
+  for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = m_tree->topLevelItem(i);
+    for (int j = 0; j < top->childCount(); ++j) items.append(top->child(j));
+  }
+  return items;
+}
+
+void BaseTreeRepresentation::updateColors(bool transparent) const {
+  for (QTreeWidgetItem* item : getAllPlyItems())
+    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>());
+}
+
+void BaseTreeRepresentation::setSectionHidden(int column, bool hide) {
+  m_tree->header()->setSectionHidden(column, hide);
+  if (column == getColumnPos(N::color, m_treeRep)) updateColors(hide);
+}
+
+QIcon BaseTreeRepresentation::getCustomIcon(ocm3D::WarningType type) {
+  if (type == ocm3D::wt_none) return QIcon(QPixmap());
+  if (type == ocm3D::wt_changeSource) return QIcon(getIcon(QChar(0xE100), IconSource::is_zenmar, 16));
+  QPixmap pixmap(16, 16);
+  pixmap.fill(QColor(255, 82, 82));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("!"));
+  return QIcon(pixmap);
+}
+
+// ---------------------------------------------------------------- fill
+
+void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
+  m_tree->clear();
+  m_hasTechnological = false;
+  if (!navigator) return;
+  const std::vector<std::wstring> names = navigator->getLayupNames();
+  const int stepColumn = getColumnPos(N::step, m_treeRep);
+  int step = 1;
+  for (unsigned i = 0; i < names.size(); ++i) {
+    ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
+    auto* item = new QTreeWidgetItem(0);
+    item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
+    if (layup && layup->isTechnologicalLayup()) m_hasTechnological = true;
+    fillCommonColumnLayupItem(layup, item);
+    for (unsigned j = 0; layup && j < navigator->getElementCount(i); ++j) {
+      EditorKeeperPtr keeper = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::EditorKeeper>(j);
+      QTreeWidgetItem* child =
+          createElementItem(names[i], keeper, item, QIntPair(static_cast<int>(i), static_cast<int>(j)));
+      if (!child) continue;
+      if (stepColumn >= 0) child->setText(stepColumn, QString::number(step));
+      ++step;
+    }
+    m_tree->addTopLevelItem(item);
+    item->setExpanded(true);
+  }
+}
+
+// ---------------------------------------------------------------- addresses
+
+EditObjType BaseTreeRepresentation::getLayupType(QTreeWidgetItem* item) const {
+  if (!item || item->text(0) != ItemKind::layup) return K::unknown;
+  if (item->childCount() == 0) return K::emptyLayup;
+  QString first = item->child(0)->text(0);
+  if (first == ItemKind::ply) return K::plyLayup;
+  if (first == ItemKind::core) return K::coreLayup;
+  if (first == ItemKind::zone) return K::zoneLayup;
+  return K::unknown;
+}
+
+EditObject BaseTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
+  if (!item) return {};
+  QIntPair pair = pairOf(item);
+  QString kind = item->text(0);
+  if (kind == ItemKind::layup) return {getLayupType(item), position(pair.first), kNotSet, kNotSet};
+  if (kind == ItemKind::ply) return {K::ply, position(pair.first), position(pair.second), kNotSet};
+  if (kind == ItemKind::core) return {K::core, position(pair.first), position(pair.second), kNotSet};
+  return {};
+}
+
+EditObject BaseTreeRepresentation::getCurrentObject() const {
+  QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+  return selected.isEmpty() ? EditObject{} : toEditObject(selected.front());
+}
+
+std::vector<EditObject> BaseTreeRepresentation::getSelectedEditObjects() const {
+  std::vector<EditObject> objects;
+  for (QTreeWidgetItem* item : m_tree->selectedItems()) objects.push_back(toEditObject(item));
+  return objects;
+}
+
+QTreeWidgetItem* BaseTreeRepresentation::findSelectedItem(EditObject object) const {
+  for (QTreeWidgetItemIterator it(m_tree, QTreeWidgetItemIterator::Selected); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    if (object.m_editObj == K::dart) {
+      if (item->data(1, Qt::EditRole).toUInt() == object.dartPos && item->text(0) == ItemKind::dart) return item;
+      continue;
+    }
+    if (pairOf(item) == QIntPair(static_cast<int>(object.layupPos), static_cast<int>(object.elementPos)))
+      return item;
+  }
+  return nullptr;
+}
+
+bool BaseTreeRepresentation::isEditable(EditObject object, int column) const {
+  const auto kind = static_cast<std::uint32_t>(getNameColumn(column, m_treeRep));
+  switch (object.m_editObj) {
+    case K::ply:
+    case K::core:
+    case K::plyLayup:
+    case K::coreLayup:
+    case K::emptyLayup: return kind < 20 && ((0xC069Cu >> kind) & 1u);
+    case K::dart: return kind == 3 || kind == 4;
+    case K::zone: return kind == 2 || kind == 3 || kind == 4;
+    default: return false;
+  }
+}
+
+bool BaseTreeRepresentation::canEditByEnter(QTreeWidgetItem*, int column) const {
+  N kind = getNameColumn(column, m_treeRep);
+  return kind != N::structures && kind != N::icon;
+}
+
+void BaseTreeRepresentation::unmovableColumnsVisualIndexes(std::vector<std::pair<NameColumnTable, int>>& out) const {
+  out = {{N::icon, 0}, {N::structures, 1}};
+}
+
+// ---------------------------------------------------------------- table exchange
+
+std::vector<std::wstring> BaseTreeRepresentation::getVisibleHeaderLabels() const {
+  std::vector<std::wstring> titles;
+  for (const ColumnUnit& unit : headerList) {
+    if (unit.type == N::icon || !isColumnVisible(unit.type)) continue;
+    titles.push_back(unit.name());
+    if (unit.type == N::structures) titles.push_back(LoadString(IDS_ELEMENT_ID_COLUMN));
+    if (unit.type == N::material) titles.push_back(LoadString(IDS_MATERIAL_ID_COLUMN));
+  }
+  return titles;
+}
+
+std::vector<std::wstring> BaseTreeRepresentation::getDataForExport(NavigatorPtr, std::vector<std::wstring>&) {
+  return {L""};
+}
+
+bool BaseTreeRepresentation::exportData(NavigatorPtr navigator) {
+  std::vector<std::wstring> titles;
+  std::vector<std::wstring> data = getDataForExport(std::move(navigator), titles);
+  return ZenmarAppl::SaveTable(titles, data);
+}
+
+bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
+  std::vector<std::wstring> titles, data;
+  if (!ZenmarAppl::ReadTable(titles, data)) return true;
+  std::vector<TableRow> rows = createTable(titles, data);
+  findMaterialXML(rows, appMng);
+  // A table of the plies view has no layup rows: it must not remove layups.
+  if (auto editor = appMng ? appMng->getMainEditor() : nullptr)
+    editor->applyDataFromTable(rows, appMng, m_treeRep != TreeRepState::PlyRep);
+  return true;
+}
+
+std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data) {
+  if (titles.empty()) return {};
+  static const std::pair<int, N> recognised[] = {
+      {10375, N::structures}, {10826, N::structuresID},      {10376, N::designation},
+      {10377, N::name},       {10378, N::parent},            {10379, N::direction},
+      {10521, N::plySource},  {10380, N::cs},                {10381, N::material},
+      {10827, N::materialID}, {10674, N::thickness},         {10795, N::thicknessMonolayer},
+      {10382, N::color},      {10965, N::scale},             {10966, N::cellSize},
+      {10967, N::drapeWrnAnlgeLimit}, {10968, N::drapeAngleLimit}, {10969, N::drapeMaxDeviation},
+      {10971, N::materialType}};
+  std::vector<std::optional<N>> columns;
+  for (const std::wstring& title : titles) {
+    std::optional<N> kind;
+    for (const auto& [id, type] : recognised)
+      if (!kind && LoadString(id) == title) kind = type;
+    columns.push_back(kind);
+  }
+  const std::size_t width = titles.size();
+  std::vector<TableRow> rows(data.size() / width);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < width; ++c)
+      if (columns[c]) rows[r].insert(*columns[c], data[r * width + c], false);
+  return rows;
+}
+
+void BaseTreeRepresentation::findMaterialXML(std::vector<TableRow>& rows, CompositeAppMngPtr appMng) {
+  auto editor = appMng ? appMng->getMainEditor() : nullptr;
+  for (TableRow& row : rows) {
+    const std::wstring id = row.getValue(N::materialID);
+    if (id.empty()) continue;
+    std::wstring xml;
+    bool found = false;
+    for (unsigned i = 0; editor && i < editor->getLayupCount(); ++i) {
+      ImpVisualCompEditorPtr layup = editor->getLayupEditor(i);
+      if (!layup) continue;
+      if (layup->getMaterialLocation() == id) {
+        if (row.getValue(N::structures) == toC(ItemKind::layup)) xml = layup->ocm3D::RebuilderBaseImp::getMaterialXML();
+        found = true;
+        break;
+      }
+      for (unsigned j = 0; j < editor->getElementCount(i); ++j) {
+        auto ply = editor->getPlyEditor({i, j});
+        if (!ply || ply->getMaterialLocation() != id) continue;
+        xml = ply->getMaterialXML();
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      for (const TableRow& other : rows) {
+        if (&other == &row) break;
+        if (other.getValue(N::materialID) == id && !other.getValue(N::materialXML).empty()) {
+          xml = other.getValue(N::materialXML);
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) xml = getTolmeraIntegrator()->GetMaterialXML(id, ocm3D::getPropCodes());
+    row.insert(N::materialXML, xml, false);
+  }
+}

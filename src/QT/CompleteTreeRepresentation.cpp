@@ -1,0 +1,119 @@
+#include "QT/CompleteTreeRepresentation.h"
+
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCoreEditor.h"
+#include "ImpVisualDartEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "QT/QtStrings.h"
+
+#include <QTreeWidget>
+
+#include <map>
+
+namespace {
+
+using N = NameColumnTable;
+using K = EditObjType;
+
+std::uint32_t position(int value) {
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+CompleteTreeRepresentation::CompleteTreeRepresentation(QTreeWidget* tree)
+    : BaseTreeRepresentation(tree, TreeRepState::CompleteRep) {
+  setHeaders();
+}
+
+void CompleteTreeRepresentation::unmovableColumnsVisualIndexes(
+    std::vector<std::pair<NameColumnTable, int>>& out) const {
+  out = {{N::icon, 0}, {N::step, 1}, {N::structures, 2}};
+}
+
+EditObject CompleteTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
+  if (!item) return {};
+  const QString kind = item->text(0);
+  const QIntPair pair = pairOf(item);
+  if (kind == ItemKind::dart)
+    return {K::dart, position(pair.first), position(pair.second), item->data(1, Qt::EditRole).toUInt()};
+  if (kind == ItemKind::zone) return {K::zone, position(pair.first), position(pair.second), kNotSet};
+  return BaseTreeRepresentation::toEditObject(item);
+}
+
+QTreeWidgetItem* CompleteTreeRepresentation::createElementItem(const std::wstring& layupName,
+                                                               const EditorKeeperPtr& keeper,
+                                                               QTreeWidgetItem* parent, const QIntPair& pair) {
+  if (!keeper) return nullptr;
+  QTreeWidgetItem* item = nullptr;
+  if (auto ply = keeper->getEditor<vcm3D::ImpVisualPlyEditor>()) {
+    createItem(parent, pair, item);
+    fillPlyItem(layupName, ply, item);
+    return item;
+  }
+  if (keeper->getEditor<vcm3D::ImpVisualCoreEditor>()) {
+    createItem(parent, pair, item);
+    TableRow row;
+    fillElementRow(layupName, keeper, row);
+    fillColumnItem(row, item);
+    return item;
+  }
+  return nullptr;
+}
+
+void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, QTreeWidgetItem* item) {
+  if (!ply) return;
+  auto* layup = dynamic_cast<ocm3D::CompRebuilder*>(ply->getOwner());
+  if (!layup) return;
+  std::vector<ocm3D::WarningDartData> warnings;
+  ocm3D::WarningData summary;
+  ply->getWarnings(warnings, summary);
+  std::map<std::uint32_t, ocm3D::WarningDartData> byDart;
+  for (const ocm3D::WarningDartData& warning : warnings) byDart[warning.dartId] = warning;
+  const auto& darts = layup->getDartEditors();
+  for (std::uint32_t id : ply->getAllDartsID()) {
+    auto found = darts.find(id);
+    auto dart = found == darts.end() || !found->second ? nullptr
+                                                        : found->second->getEditor<vcm3D::ImpVisualDartEditor>();
+    if (!dart) continue;
+    auto* child = new QTreeWidgetItem(item, 0);
+    child->setData(0, kPositionRole, item->data(0, kPositionRole));
+    child->setData(1, Qt::EditRole, QVariant::fromValue(static_cast<unsigned>(id)));
+    child->setText(getColumnPos(N::structures, m_treeRep), ItemKind::dart);
+    child->setText(getColumnPos(N::designation, m_treeRep), toQ(dart->getModel()->m_designation));
+    child->setText(getColumnPos(N::name, m_treeRep), toQ(dart->getModel()->m_name));
+    auto warning = byDart.find(id);
+    if (warning == byDart.end()) continue;
+    child->setIcon(1, getCustomIcon(warning->second.type));
+    if (!warning->second.text.empty()) child->setToolTip(1, toQ(warning->second.text));
+  }
+}
+
+std::vector<std::wstring> CompleteTreeRepresentation::getDataForExport(NavigatorPtr navigator,
+                                                                      std::vector<std::wstring>& titles) {
+  titles = getVisibleHeaderLabels();
+  std::vector<std::wstring> data;
+  if (!navigator) return data;
+  const std::vector<std::wstring> names = navigator->getLayupNames();
+  for (unsigned i = 0; i < names.size(); ++i) {
+    ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
+    TableRow layupRow;
+    fillLayupRow(layup, layupRow);
+    layupRow.getVisibleData(data);
+    for (unsigned j = 0; layup && j < navigator->getElementCount(i); ++j) {
+      TableRow row;
+      if (auto ply = navigator->getPlyEditor({i, j}))
+        fillPlyRow(names[i], ply, row);
+      else if (auto core = navigator->getCoreEditor({i, j}))
+        fillElementRow(names[i], core, row);
+      else
+        continue;
+      if (row.getValue(N::materialID).empty()) {
+        row.setValue(N::material, layupRow.getValue(N::material));
+        row.setValue(N::materialID, layupRow.getValue(N::materialID));
+      }
+      row.getVisibleData(data);
+    }
+  }
+  return data;
+}

@@ -1,0 +1,53 @@
+#include "QT/GridTreeRepresentation.h"
+
+#include "ImpVisualPlyEditor.h"
+#include "QT/QtStrings.h"
+
+#include "AngleNames.h"
+#include "UnitExchange.h"
+
+#include <QColor>
+
+namespace {
+
+using N = NameColumnTable;
+
+}  // namespace
+
+GridTreeRepresentation::GridTreeRepresentation(QTreeWidget* tree)
+    : BaseTreeRepresentation(tree, TreeRepState::GridRep) {
+  setHeaders();
+}
+
+QTreeWidgetItem* GridTreeRepresentation::createElementItem(const std::wstring& layupName,
+                                                           const EditorKeeperPtr& keeper, QTreeWidgetItem* parent,
+                                                           const QIntPair& pair) {
+  auto ply = keeper ? keeper->getEditor<vcm3D::ImpVisualPlyEditor>() : nullptr;
+  if (!ply) return nullptr;
+  QTreeWidgetItem* item = nullptr;
+  createItem(parent, pair, item);
+  fillPlyItem(layupName, ply, item);
+  return item;
+}
+
+void GridTreeRepresentation::fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                        TableRow& row) const {
+  fillElementRow(layupName, ply, row);
+  if (!ply) return;
+  const double toDegrees = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::rad_to_angle);
+  row.setValue(N::materialID, ply->getMaterialLocation());
+  auto [source, specified] = ply->getSourcePly();
+  row.setValue(N::plySource, source ? ply->getSourcePlyName() : L"");
+  row.setValue(N::direction, ocm3D::getAngleName(ply->getAngleType(), ply->getAngle()));
+  const double unknown = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::unknown);
+  row.setValue(N::color, toC(QColor(QRgb(ply->getParam().m_color & 0xFFFFFFu)).name()));
+  row.setValue(N::scale, formatNumber(ply->getScaleCellSize() * unknown));
+  double cellSize = 1.0;
+  ply->getAnalyseCellSize(cellSize);
+  row.setValue(N::cellSize, formatNumber(cellSize * unknown));
+  row.setValue(N::drapeWrnAnlgeLimit, formatNumber(ply->getAnalyseWarnValue(ocm3D::atDrape) * toDegrees));
+  row.setValue(N::drapeAngleLimit, formatNumber(ply->getAnalyseLimitValue(ocm3D::atDeviation) * toDegrees));
+  row.setValue(N::drapeMaxDeviation, formatNumber(ply->getAnalyseMaxValue() * unknown));
+  row.setValue(N::materialType, ply->getUniDirectional());
+  row.setValue(N::rectifyStatus, LoadString(ply->getRectifyStatus() ? 11048 : 11049));
+}

@@ -1,0 +1,275 @@
+#include "QT/WidgetHelper.h"
+
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "QT/QtStrings.h"
+
+#include "AngleNames.h"
+#include "CoreRebuilder.h"
+#include "MaterialCatalog.h"
+#include "UnitExchange.h"
+#include "Objects.h"
+#include "ZenmarAppl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using N = NameColumnTable;
+
+constexpr int IDS_NAVIGATOR_VALUE_NOT_READ = 11113;
+
+const wchar_t* const kDefaultLocation =
+    L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" cls=\"CatalogData\" "
+    L"id=\"52ed34b8-4216-4204-b720-4698757cc987\"></location>";
+
+// The document's coordinate systems.
+std::vector<zmapi::IModelObjectPtr> coordinateSystems() {
+  auto document = zmapi::SmartPtr<zmapi::IZenmarDocument3D>(ZenmarAppl::GetActiveZenmarDocument());
+  return document ? ZenmarAppl::GetActiveCSCollection(document) : std::vector<zmapi::IModelObjectPtr>{};
+}
+
+// A step text as an unsigned number; 0 for any other text.
+unsigned stepOf(const QString& text) {
+  bool ok = false;
+  qulonglong value = text.toULongLong(&ok);
+  return ok && value <= std::numeric_limits<std::uint32_t>::max() ? static_cast<unsigned>(value) : 0u;
+}
+
+}  // namespace
+
+WidgetHelper::WidgetHelper(QTreeWidget* tree, TreeRepState treeRepState, std::shared_ptr<ocm3D::EditorKeeper> editor)
+    : QObject(tree), m_tree(tree), m_treeRepState(treeRepState), m_editor(std::move(editor)) {}
+
+WidgetHelper::~WidgetHelper() = default;
+
+void WidgetHelper::onDoubleClicked(QTreeWidgetItem* item, int column) {
+  if (!item) {
+    emit m_tree->itemSelectionChanged();
+    return;
+  }
+  m_customWidgetItem = item;
+  if (m_currentCustomWidget) {
+    m_currentCustomWidget->hide();
+    m_tree->setItemWidget(item, m_editingColumn, nullptr);
+    m_currentCustomWidget = nullptr;
+  }
+  m_editingColumn = column;
+  m_tableColumnName = getNameColumn(column, m_treeRepState);
+  const QString value = item->data(column, Qt::DisplayRole).toString();
+  const bool single = m_editor && m_editor->getEditor<vcm3D::BaseVisualSingleEditor>();
+  const bool ply = m_editor && m_editor->getEditor<vcm3D::ImpVisualPlyEditor>();
+  switch (m_tableColumnName) {
+    case N::step:
+      if ((m_treeRepState == TreeRepState::CompleteRep || m_treeRepState == TreeRepState::GridRep) && single) {
+        createLineEditWidget(value);
+        return;
+      }
+      break;
+    case N::designation:
+    case N::name:
+    case N::cellSize:
+    case N::scale: createLineEditWidget(value); return;
+    case N::direction:
+      if (ply) {
+        createComboBoxWidget(value, true, getDataList(value, N::direction));
+        return;
+      }
+      break;
+    case N::cs: createComboBoxWidget(value, false, getDataList(value, N::cs)); return;
+    case N::material: createButtonWidget(value); break;
+    default: break;
+  }
+  emit m_tree->itemSelectionChanged();
+}
+
+void WidgetHelper::onCloseCustomWidget() {
+  if (!m_currentCustomWidget || !m_customWidgetItem) return;
+  // The tree deletes the widget later; it leaves the cell now.
+  m_currentCustomWidget->hide();
+  m_tree->setItemWidget(m_customWidgetItem, m_editingColumn, nullptr);
+  m_currentCustomWidget = nullptr;
+}
+
+void WidgetHelper::install(QWidget* widget) {
+  widget->setMaximumHeight(m_maxHeight);
+  m_tree->setItemWidget(m_customWidgetItem, m_editingColumn, widget);
+  widget->show();
+  widget->setFocus(Qt::OtherFocusReason);
+  m_currentCustomWidget = widget;
+}
+
+void WidgetHelper::createLineEditWidget(const QString& value) {
+  auto* edit = new QLineEdit(m_tree);
+  edit->setStyleSheet(QStringLiteral("QLineEdit{") + m_styleSheet + QStringLiteral("}"));
+  edit->setText(value);
+  connect(edit, &QLineEdit::returnPressed, this, &WidgetHelper::onFinishEditingItem);
+  install(edit);
+}
+
+void WidgetHelper::createComboBoxWidget(const QString& value, bool editable, const QStringList& items) {
+  auto* combo = new QComboBox(m_tree);
+  combo->setStyleSheet(QStringLiteral("QComboBox{") + m_styleSheet + QStringLiteral("}"));
+  combo->addItems(items);
+  combo->setCurrentIndex(combo->findData(value, Qt::DisplayRole, Qt::MatchCaseSensitive));
+  combo->setEditable(editable);
+  connect(combo, &QComboBox::activated, this, &WidgetHelper::onActivatedItem);
+  install(combo);
+}
+
+bool WidgetHelper::createButtonWidget(const QString& value) {
+  QVariant stored = m_customWidgetItem->data(m_editingColumn, Qt::UserRole);
+  const std::wstring location = stored.isValid() ? toC(stored.toString()) : std::wstring(kDefaultLocation);
+  std::vector<std::wstring> chosen = getTolmeraIntegrator()->ChooseMaterial(location, ocm3D::getPropCodes());
+  if (chosen.empty()) return false;
+  changeProperty(toQ(chosen.front()));
+  auto visual = m_editor ? m_editor->getEditor<vcm3D::BaseVisualEditor>() : nullptr;
+  const QString name = visual ? toQ(visual->getMaterialName()) : QString();
+  if (name != value) m_customWidgetItem->setText(m_editingColumn, name);
+  return false;
+}
+
+QStringList WidgetHelper::getDataList(const QString& value, NameColumnTable kind) const {
+  QStringList items;
+  if (kind == N::direction)
+    for (ocm3D::AngleType type : ocm3D::getAngleTypes()) items << toQ(ocm3D::getAngleName(type, 0.0));
+  if (kind == N::cs)
+    for (const zmapi::IModelObjectPtr& system : coordinateSystems()) items << toQ(system->GetName());
+  if (kind != N::direction && kind != N::cs) return items;
+  if (!value.isEmpty() && !items.contains(value, Qt::CaseSensitive)) items << value;
+  if (kind == N::cs) items.sort(Qt::CaseSensitive);
+  return items;
+}
+
+void WidgetHelper::onFinishEditingItem() {
+  auto* edit = qobject_cast<QLineEdit*>(sender());
+  if (edit && m_customWidgetItem) updateProperty(edit->text());
+}
+
+void WidgetHelper::onActivatedItem(int) {
+  auto* combo = qobject_cast<QComboBox*>(sender());
+  if (combo && m_customWidgetItem) updateProperty(combo->currentText());
+}
+
+void WidgetHelper::updateProperty(const QString& value) {
+  const QString before = m_customWidgetItem->text(m_editingColumn);
+  if (value == before) return;
+  if (!isValueOfColumn(value)) {
+    // Nothing is written: the cell keeps its value and the user is told.
+    ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_VALUE_NOT_READ), zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
+                            false, toC(value));
+    emit m_tree->itemSelectionChanged();
+    return;
+  }
+  m_customWidgetItem->setText(m_editingColumn, value);
+  changeProperty(value);
+  emit m_tree->itemSelectionChanged();
+}
+
+bool WidgetHelper::isValueOfColumn(const QString& value) const {
+  bool isNumber = false;
+  value.toDouble(&isNumber);
+  switch (m_tableColumnName) {
+    case N::direction: {
+      ocm3D::AngleType type = ocm3D::typeUserAngle;
+      return isNumber || ocm3D::getAngleValue(toC(value), type).has_value();
+    }
+    case N::cellSize:
+    case N::scale: return isNumber;
+    case N::step: {
+      bool ok = false;
+      value.toUInt(&ok);
+      return ok;
+    }
+    default: return true;
+  }
+}
+
+void WidgetHelper::changeProperty(const QString& value) {
+  if (!m_editor) return;
+  const std::wstring text = toC(value);
+  bool isNumber = false;
+  const double number = value.toDouble(&isNumber);
+  switch (m_tableColumnName) {
+    case N::designation:
+    case N::name:
+      if (auto naming = m_editor->getEditor<ocm3D::ICommonBaseEditor>()) {
+        if (m_tableColumnName == N::designation)
+          naming->setDesignation(text);
+        else
+          naming->setName(text);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::direction:
+      if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>()) {
+        ocm3D::AngleType type = ocm3D::typeUserAngle;
+        if (isNumber)
+          ply->setAngle(number, ocm3D::typeUserAngle);
+        else if (std::optional<double> angle = ocm3D::getAngleValue(text, type))
+          ply->setAngle(*angle, type);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::cs:
+      if (auto visual = m_editor->getEditor<vcm3D::BaseVisualEditor>())
+        for (const zmapi::IModelObjectPtr& system : coordinateSystems())
+          if (system->GetName() == text) {
+            visual->setLCS(system);
+            m_propertyChanged = true;
+            return;
+          }
+      return;
+    case N::material:
+      if (auto material = m_editor->getEditor<ocm3D::IMaterialBaseEditor>()) {
+        if (m_editor->getEditor<vcm3D::BaseVisualSingleEditor>()) material->setUseLayupMaterial(false);
+        if (auto visual = m_editor->getEditor<vcm3D::BaseVisualEditor>()) visual->setMaterialXML(text);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::cellSize:
+      if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>(); ply && isNumber) {
+        ply->setAnalyseCellSize(number);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::scale:
+      if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>(); ply && isNumber) {
+        ply->setScaleCellSize(number);
+        m_propertyChanged = true;
+      }
+      return;
+    case N::step: moveElement(value); return;
+    default: return;
+  }
+}
+
+void WidgetHelper::moveElement(const QString& value) {
+  m_propertyChanged = true;
+  ocm3D::IRebuilderSource* owner = nullptr;
+  if (auto ply = m_editor->getEditor<ocm3D::PlyRebuilder>()) owner = ply->getOwner();
+  if (auto core = m_editor->getEditor<ocm3D::CoreRebuilder>()) owner = core->getOwner();
+  auto* layup = dynamic_cast<vcm3D::ImpVisualCompEditor*>(owner);
+  QTreeWidgetItem* current = m_tree->currentItem();
+  QTreeWidgetItem* parent = current ? current->parent() : nullptr;
+  if (!layup || !parent) return;
+  const int count = parent->childCount();
+  const int currentPos = parent->indexOfChild(current);
+  const int stepColumn = getColumnPos(N::step, m_treeRepState);
+  const long first = stepOf(parent->child(0)->text(stepColumn));
+  const long last = stepOf(parent->child(count - 1)->text(stepColumn));
+  const long wanted = stepOf(value);
+  long newPos = 0;
+  if (currentPos != 0) newPos = wanted < first ? 0 : wanted - first;
+  if (currentPos == 0) {
+    const long base = last - (count - 1);
+    newPos = wanted > last ? count - 1 : std::max(0L, wanted - base);
+  }
+  if (currentPos < 0) return;
+  layup->movePly({static_cast<std::uint32_t>(currentPos)}, static_cast<std::uint32_t>(newPos));
+}

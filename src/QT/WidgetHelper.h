@@ -1,0 +1,66 @@
+#pragma once
+// One in-place edit of a row of the navigator's tree: opens the editor
+// widget that fits the cell's column over the cell, takes the entered or
+// chosen value, writes it into the row's element or layup editor, and tells
+// the tree that the edit is over (the tree then writes the change into the
+// document and deletes this helper).
+#include "QT/utility.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+namespace ocm3D {
+class EditorKeeper;
+}
+
+class WidgetHelper : public QObject {
+  Q_OBJECT
+
+public:
+  WidgetHelper(QTreeWidget* tree, TreeRepState treeRepState, std::shared_ptr<ocm3D::EditorKeeper> editor);
+  ~WidgetHelper() override;
+
+  const std::shared_ptr<ocm3D::EditorKeeper>& getEditor() const { return m_editor; }
+  bool isPropertyChanged() const { return m_propertyChanged; }
+  // Opens the editor of a cell of the row.
+  void onDoubleClicked(QTreeWidgetItem* item, int column);
+  // Removes the open editor widget from its cell.
+  void onCloseCustomWidget();
+  bool checkItem(QTreeWidgetItem* item) const { return item == m_customWidgetItem; }
+  // The open editor widget, or null.
+  QWidget* currentWidget() const { return m_currentCustomWidget; }
+
+private slots:
+  void onFinishEditingItem();
+  void onActivatedItem(int index);
+
+private:
+  QStringList getDataList(const QString& value, NameColumnTable kind) const;
+  void createLineEditWidget(const QString& value);
+  void createComboBoxWidget(const QString& value, bool editable, const QStringList& items);
+  bool createButtonWidget(const QString& value);
+  void updateProperty(const QString& value);
+  // Whether the text reads as a value of the column being edited.
+  bool isValueOfColumn(const QString& value) const;
+  void changeProperty(const QString& value);
+  void moveElement(const QString& value);
+  void install(QWidget* widget);
+
+  QTreeWidget* m_tree;
+  TreeRepState m_treeRepState;
+  NameColumnTable m_tableColumnName = NameColumnTable::structures;
+  QTreeWidgetItem* m_customWidgetItem = nullptr;
+  int m_editingColumn = -1;
+  QPointer<QWidget> m_currentCustomWidget;
+  std::shared_ptr<ocm3D::EditorKeeper> m_editor;
+  bool m_propertyChanged = false;
+  int m_maxHeight = 16;
+  QString m_styleSheet = QStringLiteral("border:1px solid blue;background-color:#c8c8ff;");
+};

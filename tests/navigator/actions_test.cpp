@@ -1,0 +1,285 @@
+// What the navigator's buttons, menu, keys, drops and cell edits do to the
+// document, and which buttons a selection enables.
+#include "navigator/NavigatorFixture.h"
+
+#include "MaterialCatalog.h"
+#include "QT/QtStrings.h"
+#include "TableStore.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using N = NameColumnTable;
+using K = EditObjType;
+
+class NavigatorActionsTest : public NavigatorTest {
+protected:
+  // The designations of a layup's elements, as stored in the document.
+  std::vector<std::wstring> stored(unsigned layupIndex) {
+    Run run = load();
+    std::vector<std::wstring> names;
+    for (unsigned j = 0; j < run.editor->getElementCount(layupIndex); ++j)
+      if (auto element = run.editor->getLayupEditor(layupIndex)->getElementEditor<ocm3D::ICommonBaseEditor>(j))
+        names.push_back(element->getDesignation());
+    return names;
+  }
+  QPoint centreOf(int row, NameColumnTable kind) {
+    QTreeWidgetItem* item = rows()[static_cast<std::size_t>(row)];
+    const int column = getColumnPos(kind, dialog()->representation());
+    return {tree()->header()->sectionViewportPosition(column) + 5, tree()->visualItemRect(item).center().y()};
+  }
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(tree(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(tree(), &release);
+  }
+  // Opens the in-place editor of a row's cell, as a double-click does.
+  QWidget* editCell(int row, NameColumnTable kind) {
+    QTreeWidgetItem* item = rows()[static_cast<std::size_t>(row)];
+    const int column = getColumnPos(kind, dialog()->representation());
+    tree()->setCurrentItem(item, column);
+    emit tree()->itemDoubleClicked(item, column);
+    return tree()->itemWidget(item, column);
+  }
+  // Types a value into the open editor and confirms it.
+  void type(QWidget* editor, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      line->setText(text);
+      emit line->returnPressed();
+      return;
+    }
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    ASSERT_TRUE(combo);
+    combo->setEditText(text);
+    emit combo->activated(combo->currentIndex());
+  }
+};
+
+TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
+  struct Case {
+    TreeRepState view;
+    std::initializer_list<int> rows;
+    std::string enabled;
+  };
+  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 P005 (the layups view: 0 Skin, 1 region, 2 Cap).
+  const Case cases[] = {
+      {TreeRepState::CompleteRep, {1}, "add_ply add_group edit copy remove down rectify"},
+      {TreeRepState::CompleteRep, {5}, "add_ply add_group edit copy remove up down rectify"},
+      {TreeRepState::CompleteRep, {6}, "add_ply add_group edit copy remove up rectify"},
+      {TreeRepState::CompleteRep, {1, 4}, "copy remove rectify"},
+      {TreeRepState::CompleteRep, {0}, "add_ply add_group edit copy remove"},
+      {TreeRepState::PlyRep, {0}, "edit copy remove rectify"},
+      {TreeRepState::PlyRep, {0, 1}, "add_group edit rectify"},
+      {TreeRepState::GridRep, {1}, "add_ply edit copy remove down rectify drape deviation_analisys edit_drape"},
+      {TreeRepState::GridRep, {0}, "add_ply copy remove"},
+      {TreeRepState::LayupRep, {0}, "edit"},
+      {TreeRepState::LayupRep, {1}, "edit remove"},
+  };
+  addRegion(0, L"R1", 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "view " << static_cast<int>(c.view) << " first row " << *c.rows.begin());
+    open(c.view);
+    select(c.rows);
+    EXPECT_EQ(enabledButtons(), c.enabled);
+  }
+  // A sorted tree moves no ply up or down; a refilled tree enables nothing until the next selection.
+  open(TreeRepState::CompleteRep);
+  tree()->sortByColumn(getColumnPos(N::designation, TreeRepState::CompleteRep), Qt::AscendingOrder);
+  select({5});
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove rectify");
+  open(TreeRepState::CompleteRep);
+  EXPECT_EQ(enabledButtons(), "");
+}
+
+TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
+  open();
+  session.journal().clear();
+  select({5});  // P004
+  bool highlighted = false;
+  for (const auto& e : entries(Kind::Highlight)) highlighted = highlighted || e.text.find(L"P004") != std::wstring::npos;
+  EXPECT_TRUE(highlighted) << "the selected ply is selected in the 3D view";
+  press("pb_up");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  EXPECT_EQ(cell(rows()[4], N::designation), "P004") << "the row moved with its ply";
+  EXPECT_EQ(tree()->getCurrentObject().elementPos, 0u);
+  press("pb_down");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+
+  select({1});
+  press("pb_copy");
+  EXPECT_EQ(stored(0).size(), 3u);
+  EXPECT_EQ(rows().size(), 8u) << "the tree shows the copy";
+  EXPECT_TRUE(QtApp::isRunNavigator()) << "copying keeps the navigator open";
+
+  select({1, 2});
+  press("pb_remove");
+  EXPECT_EQ(stored(0).size(), 1u);
+  // The removal was one undo step: undone, the plies are back.
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(0).size(), 3u);
+
+  select({0});
+  press("pb_copy");
+  EXPECT_EQ(load().editor->getLayupCount(), 3u);
+}
+
+TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
+  const std::uint32_t dart = addDart(0, 0, L"D1");
+  open();
+  // Rows: 0 Skin, 1 P001, 2 its dart, 3 P002, 4 Cap ...
+  rows()[1]->setExpanded(true);
+  auto actions = [&](int row) {
+    std::unique_ptr<QMenu> menu = tree()->createContextMenu(centreOf(row, N::designation));
+    std::string enabled;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && action->isEnabled() && !action->menu())
+        enabled += std::string(enabled.empty() ? "" : " ") + action->text().toStdString();
+    return enabled;
+  };
+  const std::string copy = toQ(LoadString(10417)).toStdString(), edit = toQ(LoadString(10418)).toStdString(),
+                    remove = toQ(LoadString(10419)).toStdString(), sync = toQ(LoadString(10420)).toStdString(),
+                    split = toQ(LoadString(10421)).toStdString();
+  EXPECT_EQ(actions(0), copy + " " + edit + " " + sync);
+  EXPECT_EQ(actions(2), edit + " " + remove + " " + sync + " " + split);
+  EXPECT_EQ(tree()->createContextMenu(QPoint(5, tree()->viewport()->height() - 2)), nullptr) << "no item there";
+
+  // The dart dropped on the other ply of its layup moves there.
+  select({2});
+  tree()->dropSelectionAt(centreOf(3, N::designation), false);
+  Run run = load();
+  EXPECT_TRUE(run.editor->getPlyEditor({0, 0})->getAllDartsID().empty());
+  EXPECT_EQ(run.editor->getPlyEditor({0, 1})->getAllDartsID().count(dart), 1u);
+
+  // Space folds a layup; Shift+Down takes the next ply of the same layup into the selection.
+  QTreeWidgetItem* skin = rows()[0];
+  tree()->setCurrentItem(skin);
+  key(Qt::Key_Space);
+  EXPECT_FALSE(skin->isExpanded());
+  key(Qt::Key_Space);
+  select({5});
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(tree()->getSelectedEditObjects().size(), 2u);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(tree()->getSelectedEditObjects().size(), 3u) << "the selection stops at the layup's last ply";
+}
+
+TEST_F(NavigatorActionsTest, PliesDroppedMoveOrCopyWithinTheirLayup) {
+  open();
+  select({4});  // P003 on P005
+  tree()->dropSelectionAt(QPoint(40, centreOf(6, N::designation).y()), false);
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"})) << "the icon strip takes no drop";
+  tree()->dropSelectionAt(centreOf(6, N::designation), false);
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P005", L"P003"}));
+  select({1});
+  tree()->dropSelectionAt(centreOf(5, N::designation), true);
+  EXPECT_EQ(stored(0).size(), 2u) << "a drop on another layup does nothing";
+  tree()->dropSelectionAt(centreOf(2, N::designation), true);
+  EXPECT_EQ(stored(0).size(), 3u) << "with Ctrl held the ply is copied";
+
+  open(TreeRepState::GridRep);
+  select({1});
+  tree()->dropSelectionAt(centreOf(2, N::designation), false);
+  EXPECT_EQ(stored(0)[0], L"P001") << "the grid view takes no drop";
+}
+
+TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
+  open();
+  type(editCell(5, N::name), QStringLiteral("Outer"));
+  EXPECT_EQ(load().editor->getPlyEditor({1, 1})->getName(), L"Outer");
+  EXPECT_EQ(tree()->widgetHelper(), nullptr) << "the edit is over";
+
+  // A direction by number is a user angle; a kind's name sets that kind; other text is refused and said.
+  type(editCell(5, N::direction), QStringLiteral("30"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getAngle(), 30.0);
+  session.journal().clear();
+  type(editCell(5, N::direction), QStringLiteral("abc"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getAngle(), 30.0);
+  EXPECT_EQ(entries(zmapi::host::JournalKind::Balloon).size(), 1u);
+  EXPECT_EQ(cell(rows()[5], N::direction), "30");
+
+  // The drape cell's scale is a number: a number is written, other text is refused.
+  open(TreeRepState::GridRep);
+  type(editCell(5, N::scale), QStringLiteral("2.5"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
+  type(editCell(5, N::scale), QStringLiteral("abc"));
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
+  open(TreeRepState::CompleteRep);
+
+  // The step moves the ply in its layup: the second ply to step 1 goes first.
+  type(editCell(2, N::step), QStringLiteral("1"));
+  EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P002", L"P001"}));
+
+  // A material from the catalogue: the ply leaves its layup's material.
+  getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass\"><location id=\"shelf\"/></material>"});
+  editCell(4, N::material);
+  auto ply = load().editor->getPlyEditor({1, 0});
+  EXPECT_EQ(ply->getMaterialName(), L"Glass");
+  EXPECT_FALSE(ply->getUseLayupMaterial());
+}
+
+TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTableStore) {
+  const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-table.txt";
+  open();
+  session.app().queueFileChoice(file.wstring());
+  press("pb_save_as");
+  std::ifstream in(file);
+  std::string titles;
+  std::getline(in, titles);
+  EXPECT_NE(titles.find(toQ(LoadString(10826)).toStdString()), std::string::npos) << "the element id column";
+  std::vector<std::wstring> readTitles, cells;
+  session.app().queueFileChoice(file.wstring());
+  ASSERT_TRUE(ZenmarAppl::ReadTable(readTitles, cells));
+  EXPECT_EQ(cells.size(), 7 * readTitles.size()) << "two layups and five plies";
+  std::vector<TableRow> table = createTable(readTitles, cells);
+  ASSERT_EQ(table.size(), 7u);
+  EXPECT_EQ(table[0].getValue(N::structures), L"Laminate");
+  EXPECT_EQ(table[1].getValue(N::designation), L"P001");
+  EXPECT_FALSE(table[1].getValue(N::structuresID).empty());
+
+  // A ply copied after the save is gone when the table is read back, in one undo step.
+  select({1});
+  press("pb_copy");
+  ASSERT_EQ(stored(0).size(), 3u);
+  session.app().queueFileChoice(file.wstring());
+  session.journal().clear();
+  press("pb_load_from");
+  EXPECT_EQ(rows().size(), 7u) << "the tree shows the structure read back";
+  EXPECT_FALSE(entries(Kind::Undo).empty());
+  EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P001", L"P002"}));
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  std::filesystem::remove(file);
+}
+
+TEST(NavigatorTable, RowsAreReadByTheirTitles) {
+  const std::wstring structures = LoadString(10375), name = LoadString(10377);
+  // 3 titles and 7 cells: two whole rows; a title in another language is not read.
+  std::vector<TableRow> rows =
+      createTable({structures, L"Nom", name}, {L"Ply", L"x", L"A", L"Core", L"y", L"B", L"extra"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].getValue(NameColumnTable::name), L"B");
+  EXPECT_EQ(rows[1].m_items.size(), 2u);
+  EXPECT_TRUE(createTable({}, {L"a"}).empty());
+  EXPECT_TRUE(createTable({structures, name}, {L"Ply"}).empty());
+}
+
+TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
+  open();
+  select({1});
+  QtApp::clearNavigator();
+  EXPECT_FALSE(QtApp::isRunNavigator());
+  EXPECT_EQ(dialog()->manager(), nullptr) << "no button acts on the document any more";
+  EXPECT_EQ(enabledButtons(), "");
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The navigator's four views of one structure, its column chooser and its
+// search, as the user switches, checks and types.
+#include "navigator/NavigatorFixture.h"
+#include "QT/QtStrings.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+using N = NameColumnTable;
+using K = EditObjType;
+
+QIntPair pairAt(QTreeWidgetItem* item) {
+  return item->data(0, kPositionRole).value<QIntPair>();
+}
+
+TEST_F(NavigatorTest, CompleteViewShowsLayupsWithTheirPliesCoresAndDarts) {
+  addCore(0);
+  const std::uint32_t dart7 = addDart(1, 0, L"D7");
+  const std::uint32_t dart3 = addDart(1, 0, L"D3");
+  ASSERT_NE(dart7, dart3);
+  open(TreeRepState::CompleteRep);
+  EXPECT_EQ(tree()->columnCount(), 15);
+  std::vector<QTreeWidgetItem*> all = rows();
+  // Skin: ply, ply, core; Cap: ply (with two darts), ply, ply.
+  ASSERT_EQ(all.size(), 10u);
+  EXPECT_EQ(cell(all[3], N::structures), "Core");
+  EXPECT_EQ(cell(all[3], N::step), "3");
+  EXPECT_EQ(cell(all[5], N::step), "4") << "steps run on across layups";
+  EXPECT_EQ(cell(all[5], N::parent), "Cap");
+  EXPECT_EQ(tree()->representation()->toEditObject(all[0]).m_editObj, K::plyLayup);
+
+  // The darts under their ply in id order, with the ply's pair and their id.
+  QTreeWidgetItem* firstDart = all[6];
+  QTreeWidgetItem* secondDart = all[7];
+  EXPECT_EQ(cell(firstDart, N::structures), "Dart");
+  EXPECT_EQ(firstDart->data(1, Qt::EditRole).toUInt(), std::min(dart7, dart3));
+  EXPECT_EQ(cell(firstDart, N::designation), dart7 < dart3 ? "D7" : "D3");
+  EXPECT_EQ(pairAt(secondDart), QIntPair(1, 0));
+  EditObject dart = tree()->representation()->toEditObject(secondDart);
+  EXPECT_EQ(dart.m_editObj, K::dart);
+  EXPECT_EQ(dart.layupPos, 1u);
+  EXPECT_EQ(dart.elementPos, 0u);
+  EXPECT_EQ(dart.dartPos, std::max(dart7, dart3));
+  EXPECT_TRUE(cell(secondDart, N::step).isEmpty()) << "darts take no step";
+
+  // The fixed columns: moving the structures column puts it back.
+  tree()->header()->moveSection(tree()->header()->visualIndex(0), 6);
+  EXPECT_EQ(tree()->header()->visualIndex(0), 2);
+}
+
+TEST_F(NavigatorTest, LayupsViewShowsRegionsWithTheirExceptedAreas) {
+  const std::uint32_t region = addRegion(0, L"R1", 2);
+  open(TreeRepState::LayupRep);
+  EXPECT_EQ(tree()->columnCount(), 8);
+  ASSERT_EQ(tree()->topLevelItemCount(), 2);
+  QTreeWidgetItem* skin = tree()->topLevelItem(0);
+  EXPECT_FALSE(skin->isExpanded());
+  ASSERT_EQ(skin->childCount(), 1);
+  QTreeWidgetItem* regionItem = skin->child(0);
+  EXPECT_EQ(cell(regionItem, N::structures), "Region");
+  EXPECT_EQ(cell(regionItem, N::designation), "R1");
+  ASSERT_EQ(regionItem->childCount(), 2);
+  EXPECT_EQ(cell(regionItem->child(1), N::structures), "Except");
+  for (QTreeWidgetItem* item : {regionItem, regionItem->child(0), regionItem->child(1)})
+    EXPECT_EQ(pairAt(item), QIntPair(0, static_cast<int>(region)));
+  EditObject object = tree()->representation()->toEditObject(regionItem);
+  EXPECT_EQ(object.m_editObj, K::region);
+  EXPECT_EQ(object.elementPos, region);
+  EXPECT_FALSE(tree()->hasTechnological());
+}
+
+TEST_F(NavigatorTest, PliesAndGridViewsShowPliesOnly) {
+  addCore(0);  // Skin: ply, ply, core
+  open(TreeRepState::PlyRep);
+  EXPECT_EQ(tree()->columnCount(), 14);
+  ASSERT_EQ(tree()->topLevelItemCount(), 5);
+  EXPECT_EQ(pairAt(tree()->topLevelItem(1)), QIntPair(0, 1));
+  EXPECT_EQ(pairAt(tree()->topLevelItem(2)), QIntPair(1, 0));
+  EXPECT_EQ(cell(tree()->topLevelItem(2), N::parent), "Cap");
+  EXPECT_EQ(getColumnPos(N::step, TreeRepState::PlyRep), -1);
+
+  QComboBox* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
+  combo->setCurrentIndex(3);
+  emit combo->activated(3);
+  EXPECT_EQ(tree()->columnCount(), 14);
+  ASSERT_EQ(tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 2) << "the core has no row";
+  EXPECT_TRUE(tree()->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(cell(tree()->topLevelItem(1)->child(2), N::direction), "90");
+  EXPECT_EQ(cell(tree()->topLevelItem(1)->child(2), N::scale), "1");
+  EXPECT_FALSE(cell(tree()->topLevelItem(1)->child(2), N::cellSize).isEmpty());
+  // The grid view offers the drape buttons only.
+  EXPECT_TRUE(button("pb_drape")->isVisibleTo(dialog()));
+  EXPECT_FALSE(button("pb_add_lay")->isVisibleTo(dialog()));
+}
+
+TEST_F(NavigatorTest, TheColumnChooserListsTheViewsColumnsAndShowsOrHidesThem) {
+  open(TreeRepState::GridRep);
+  MenuWidget* chooser = dialog()->columnChooser();
+  std::vector<QString> captions;
+  for (int i = 0; chooser->checkBox(i); ++i) captions.push_back(chooser->checkBox(i)->text());
+  ASSERT_EQ(captions.size(), 14u);
+  EXPECT_EQ(captions[4], toQ(LoadString(10379))) << "direction stands at its tree column";
+  EXPECT_FALSE(chooser->checkBox(0)->isEnabled()) << "the structures column always shows";
+  EXPECT_EQ(chooser->getState(20), Qt::Unchecked);
+  EXPECT_EQ(chooser->getState(-1), Qt::Unchecked);
+
+  std::vector<std::pair<int, Qt::CheckState>> announced;
+  QObject::connect(chooser, &MenuWidget::menuStateChanged,
+                   [&](int kind, Qt::CheckState state) { announced.emplace_back(kind, state); });
+  chooser->checkBox(13)->setCheckState(Qt::Checked);
+  chooser->checkBox(13)->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced.back(), std::make_pair(static_cast<int>(N::color), Qt::Unchecked));
+  EXPECT_TRUE(tree()->header()->isSectionHidden(13));
+  chooser->checkBox(5)->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(tree()->header()->isSectionHidden(5)) << "material hidden";
+
+  // OK keeps the choice; the next opening shows it again.
+  press("pb_ok");
+  open(TreeRepState::GridRep);
+  EXPECT_TRUE(tree()->header()->isSectionHidden(5));
+  EXPECT_EQ(dialog()->columnChooser()->getState(5), Qt::Unchecked);
+
+  // In the layups view only its eight columns are written back.
+  open(TreeRepState::LayupRep);
+  auto config = std::make_shared<Configuration>();
+  for (ColumnData& data : config->m_columnsData) data.m_enable = true;
+  dialog()->columnChooser()->saveState(config);
+  for (const ColumnData& data : config->m_columnsData)
+    if (!filterHeaderForLayupTree(ColumnUnit(L"", 0, data.m_type))) EXPECT_TRUE(data.m_enable);
+}
+
+TEST_F(NavigatorTest, TheColourColumnTintsTheRows) {
+  open(TreeRepState::PlyRep);
+  QCheckBox* colour = dialog()->columnChooser()->checkBox(getColumnPos(N::color, TreeRepState::PlyRep));
+  QTreeWidgetItem* ply = tree()->topLevelItem(0);
+  colour->setCheckState(Qt::Checked);
+  EXPECT_EQ(ply->background(3).color().alpha(), 128);
+  EXPECT_EQ(ply->background(0).color(), QColor(0xf2, 0xf2, 0xf2));
+  colour->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(ply->background(3).style(), Qt::NoBrush);
+  EXPECT_EQ(ply->background(0).color(), QColor(0xf2, 0xf2, 0xf2));
+}
+
+TEST_F(NavigatorTest, SearchMakesTheFirstMatchCurrent) {
+  struct Case {
+    TreeRepState view;
+    QString text;
+    QString found;  // designation of the current row; empty: none
+  };
+  const Case cases[] = {
+      {TreeRepState::PlyRep, QStringLiteral("p004"), QStringLiteral("P004")},  // designation, any case
+      {TreeRepState::PlyRep, QStringLiteral("Ply 5"), QStringLiteral("P005")},  // found by name
+      {TreeRepState::PlyRep, QStringLiteral("nothing"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    open(c.view);
+    auto* field = dialog()->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    field->setText(c.text);
+    emit field->editingFinished();
+    QTreeWidgetItem* current = tree()->currentItem();
+    EXPECT_EQ(current ? cell(current, N::designation) : QString(), c.found);
+    if (current) EXPECT_EQ(enabledButtons(), "edit copy remove rectify") << "the buttons follow the selection";
+  }
+  EXPECT_EQ(dialog()->searchTree(QStringLiteral("P00")).size(), 5);
+}
+
+}  // namespace
