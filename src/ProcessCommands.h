@@ -2,6 +2,7 @@
 // The commands of the table that open a property-panel process, for
 // creating an object or editing one.
 #include "Commands.h"
+#include "BoundsVisualProcess.h"
 #include "CoreVisualProcess.h"
 #include "DeviationAnalysisVisualProcess.h"
 #include "DrapeVisualProcess.h"
@@ -71,6 +72,14 @@ public:
 // Shows how far the draped fibres of the active ply deviate from its
 // direction; from the navigator's context the layup and the ply it names.
 class DeviationAnalysisExecuteCommand : public ProcessExecuteCommand<DeviationAnalysisVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Turns the border of a chosen ply into curves of the part.
+class BoundsCompositeExecuteCommand : public ProcessExecuteCommand<BoundsVisualProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }
