@@ -68,6 +68,9 @@ private:
   // Highlighting, preview, manipulators and panel after a change.
   void fullRefresh();
   void applyCSRequests(const PlyControlsHelper& helper);
+  // Moves the new core into the layup of that name; true when there is a
+  // main editor.
+  bool changeLayupSourceControlValue(const std::wstring& value) override;
   bool densityTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
   void deleteSelectedBorders();
   bool changeGridValue(ImpVisualCoreEditor& core, zmapi::IPropertyControlPtr control);

@@ -4,7 +4,10 @@
 // does.
 #include "CoreVisualProcess.h"
 
+#include "CompositeAppMng.h"
 #include "ControlsUtils.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCompEditor.h"
 #include "ImpVisualCoreEditor.h"
 #include "PlyControlsHelper.h"
 #include "Objects.h"
@@ -140,8 +143,8 @@ bool CoreVisualProcess::updateControls() {
   if (!core) return false;
   updateSourceControls();
   ProcessTool& tool = getProcessTool();
-  // Moving a core to another layup is not offered: the list shows its layup.
-  tool.setControlEnable(IDC_LAYUP_SOURCE_LIST, false);
+  // A new core may move to another layup; an edited one stays in its own.
+  tool.setControlEnable(IDC_LAYUP_SOURCE_LIST, !isEdit());
   if (auto designation = tool.getControl<zmapi::IPropertyEdit>(IDC_CORE_DESIGNATION_EDIT))
     designation->SetText(core->getDesignation());
   if (auto name = tool.getControl<zmapi::IPropertyEdit>(IDC_CORE_NAME_EDIT)) name->SetText(core->getName());
@@ -267,6 +270,14 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
   bool baseAnswer = CompositeProcessBase::OnChangeControlValue(control);
   auto core = coreEditor();
   if (!core || !control) return baseAnswer;
+  if (baseAnswer && control->GetId() == IDC_LAYUP_SOURCE_LIST) {
+    // The core moved: the work editor is the new layup's active element.
+    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
+      if (auto moved = layup->getElementEditor<ImpVisualCoreEditor>(layup->getActiveElement())) m_editor = moved;
+    createPhantom();
+    fullRefresh();
+    return true;
+  }
   PlyControlsHelper helper(getProcessTool());
   if (helper.changeCSControlValue(core, getDocument(), control)) {
     applyCSRequests(helper);
@@ -288,6 +299,14 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
     }
     default: return baseAnswer;
   }
+}
+
+bool CoreVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {
+  auto manager = getCompositeAppMng();
+  auto main = manager ? manager->getMainEditor() : nullptr;
+  if (!main) return false;
+  if (!value.empty() && !isEdit()) main->changeParentForActiveElement(manager, value);
+  return true;
 }
 
 // A density typed into the grid keeps its kind; the shown value goes back

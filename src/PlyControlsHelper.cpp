@@ -256,9 +256,11 @@ void PlyControlsHelper::updateBorderControls(const EditorsOf<E>& editors) {
       for (std::size_t i = 0; i < flags.size(); ++i)
         list->AddRow(fmt::format(L"{} {}", LoadString(IDS_BORDER_ENTRY_NAME), i + 1));
       list->SetCurrentRow(0);
-      for (std::size_t i = 0; i < flags.size(); ++i) list->SetRowCheck(static_cast<int>(i), flags[i]);
     }
-    for (int row = 0; row < list->GetRowCount(); ++row) list->SetRowMark(row, zmapi::zmRowMarkNone);
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+      list->SetRowCheck(static_cast<int>(i), flags[i]);
+      list->SetRowMark(static_cast<int>(i), zmapi::zmRowMarkNone);
+    }
   }
   auto offset = m_processTool.getControl<zmapi::IPropertyEdit>(IDS_PLY_BORDER_OBJECTS_OFFSET_EDIT);
   if (!offset) return;

@@ -74,7 +74,11 @@ public:
   bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) override;
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
   bool OnEndEditItem(zmapi::IPropertyControlPtr control, int index) override;
-  // A checked border shows its offset in the offset field.
+  bool OnSelectItem(zmapi::IPropertyControlPtr control, int index, bool select) override;
+  // Moves the new ply into the layup of that name, which becomes the active
+  // layup; true when there is a main editor.
+  bool changeLayupSourceControlValue(const std::wstring& value) override;
+  // A checked border may be moved by the offset.
   bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
 
   CompositeProcessState getProcessState() const { return m_processState; }

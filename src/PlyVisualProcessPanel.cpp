@@ -5,6 +5,7 @@
 #include "PlyVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "ImpCompositeEditor.h"
 #include "ControlsUtils.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
@@ -81,9 +82,8 @@ bool PlyVisualProcess::updateControls() {
   ProcessTool& tool = getProcessTool();
   if (zmapi::IPropertyControlPtr layups = tool.getPropertyControl(IDC_LAYUP_SOURCE_LIST)) {
     layups->SetActive(isState(CompositeProcessState::mainObj));
-    // Moving a new ply to another layup is not offered: the list shows the
-    // ply's layup.
-    layups->SetEnable(false);
+    // A new ply may move to another layup; an edited one stays in its own.
+    layups->SetEnable(!isEdit());
   }
   if (ply->getSourcePly().first) {
     if (auto source = tool.getControl<zmapi::IPropertyEdit>(IDC_SOURCE_PLY)) {
@@ -173,6 +173,16 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
       return true;
     default: break;
   }
+  if (baseAnswer && control->GetId() == IDC_LAYUP_SOURCE_LIST) {
+    // The ply moved: the work editor is the new layup's active element.
+    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
+      if (auto moved = layup->getElementEditor<ImpVisualPlyEditor>(layup->getActiveElement())) m_editor = moved;
+    createPhantom();
+    m_processState = CompositeProcessState::point;
+    fullRefresh();
+    showWarning(-1);
+    return true;
+  }
   if (baseAnswer) return true;
   PlyControlsHelper helper(getProcessTool());
   bool handled = helper.changeParamsControlValue(ply, control);
@@ -189,9 +199,32 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
 }
 
 bool PlyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
-  if (!control || control->GetId() != PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST)
-    return CompositeProcessBase::OnCheckItem(control, index, check);
+  const bool baseAnswer = CompositeProcessBase::OnCheckItem(control, index, check);
+  const bool borders = control && control->GetId() == PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST;
+  if (!borders && !baseAnswer) return false;
+  if (auto ply = plyEditor(); ply && borders && index >= 0) ply->setMovableBorder(static_cast<std::size_t>(index), check);
+  redrawPhantom();
+  updateHighlighting();
   updateControls();
+  return true;
+}
+
+bool PlyVisualProcess::OnSelectItem(zmapi::IPropertyControlPtr control, int, bool) {
+  auto ply = plyEditor();
+  if (!ply || !control || control->GetId() != PlyControlsHelper::IDS_PLY_BORDER_OBJECTS_LIST || ply->isAutoOffset())
+    return false;
+  PlyControlsHelper(getProcessTool()).updateParamsTab(PlyControlsHelper::Editors{ply}, [this](CompositeProcessState state) {
+    return isState(state);
+  });
+  updateHighlighting();
+  return true;
+}
+
+bool PlyVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {
+  auto manager = getCompositeAppMng();
+  auto main = manager ? manager->getMainEditor() : nullptr;
+  if (!main) return false;
+  if (!value.empty() && !isEdit()) main->changeParentForActiveElement(manager, value);
   return true;
 }
 

@@ -338,7 +338,7 @@ TolmeraPropertyStatus PlyRebuilder::getDensity(double& value) const {
 
 std::vector<bool> PlyRebuilder::getMovableBorders() const {
   std::vector<bool> borders;
-  for (const WrapSomething& cut : m_cuts) borders.push_back(static_cast<bool>(zmapi::host::resolve(cut)));
+  for (std::size_t i = 0; i < m_cuts.size(); ++i) borders.push_back(i >= m_offsets.size() || m_offsets[i].movable);
   return borders;
 }
 
@@ -786,7 +786,8 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
   offsets.imbue(std::locale::classic());
   offsets.precision(17);
   for (const BorderOffset& offset : m_offsets)
-    offsets << (offsets.tellp() > 0 ? L" " : L"") << offset.distance << L' ' << (offset.direction ? 1 : 0);
+    offsets << (offsets.tellp() > 0 ? L" " : L"") << offset.distance << L' ' << (offset.direction ? 1 : 0) << L' '
+            << (offset.movable ? 1 : 0);
   if (!m_offsets.empty()) io.text("offsets", offsets.str());
   // The dart ids as one list of numbers; a ply without darts writes none.
   if (m_darts.empty()) return;
@@ -820,10 +821,12 @@ void PlyRebuilder::loadOffsets(const pugi::xml_node& node) {
   std::istringstream in(node.attribute("offsets").value());
   in.imbue(std::locale::classic());
   double distance = 0.0;
-  int direction = 0;
-  while (in >> distance >> direction) {
-    if (!std::isfinite(distance) || distance < 0.0 || (direction != 0 && direction != 1)) break;
-    m_offsets.push_back({distance, direction == 1});
+  int direction = 0, movable = 0;
+  while (in >> distance >> direction >> movable) {
+    if (!std::isfinite(distance) || distance < 0.0 || (direction != 0 && direction != 1) ||
+        (movable != 0 && movable != 1))
+      break;
+    m_offsets.push_back({distance, direction == 1, movable == 1});
   }
   if (!in.eof()) detail::ReadScope::noteDamage(node, "offsets");
 }
@@ -846,6 +849,11 @@ void PlyBaseEditor::setOffsetDistance(std::size_t border, double distance) {
   if (!std::isfinite(distance)) return;
   if (m_offsets.size() <= border) m_offsets.resize(border + 1);
   m_offsets[border].distance = std::abs(distance);
+}
+
+void PlyBaseEditor::setMovableBorder(std::size_t border, bool movable) {
+  if (m_offsets.size() <= border) m_offsets.resize(border + 1);
+  m_offsets[border].movable = movable;
 }
 
 void PlyBaseEditor::setOffsetDirection(std::size_t border, bool direction) {

@@ -129,8 +129,8 @@ public:
 
   // The borders of the ply are its cut objects; each may be moved off its
   // object by a distance (mm) to one side (direction). In automatic mode
-  // every border takes border 0's offset. One flag per border: whether its
-  // object still exists.
+  // every border takes border 0's offset, else only the movable ones (one
+  // flag per border, true until set otherwise).
   std::vector<bool> getMovableBorders() const;
   bool isAutoOffset() const { return m_autoOffset; }
   double getOffsetDistance(std::size_t border) const;
@@ -218,6 +218,7 @@ protected:
   struct BorderOffset {
     double distance = 0.0;
     bool direction = true;
+    bool movable = true;
   };
   std::vector<BorderOffset> m_offsets;
   std::vector<SPtr<MbCurve3D>> m_contours;
@@ -316,6 +317,7 @@ public:
   // taken as its size.
   void setOffsetDistance(std::size_t border, double distance);
   void setOffsetDirection(std::size_t border, bool direction);
+  void setMovableBorder(std::size_t border, bool movable);
 };
 
 }  // namespace ocm3D

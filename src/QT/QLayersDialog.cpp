@@ -65,10 +65,6 @@ QFrame* separator(QWidget* parent, const char* name) {
   return line;
 }
 
-bool isLayup(K kind) {
-  return kind == K::plyLayup || kind == K::coreLayup || kind == K::emptyLayup || kind == K::zoneLayup;
-}
-
 }  // namespace
 
 SearchWidget::SearchWidget() : m_model(new QStringListModel()), m_completer(new QCompleter()) {}

@@ -23,10 +23,6 @@ namespace {
 
 using K = EditObjType;
 
-bool isLayupKind(K kind) {
-  return kind == K::plyLayup || kind == K::coreLayup || kind == K::emptyLayup || kind == K::zoneLayup;
-}
-
 // The selection's element positions grouped by layup, layups ascending.
 std::map<uint, std::vector<uint>> byLayup(const std::vector<EditObject>& objects) {
   std::map<uint, std::vector<uint>> grouped;

@@ -254,3 +254,24 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   EXPECT_EQ(core->getDensity(type), 500.0);
   EXPECT_EQ(type, ocm3D::DensityType::dtAreal);
 }
+
+TEST_F(CoreProcessTest, ANewCoreMovesToTheLayupChosenInTheList) {
+  makeLayup(L"Other", 0);
+  run(11);
+  auto layups = control<IPropertyList>(10108);
+  ASSERT_TRUE(layups->GetEnable());
+  const std::wstring active = layups->GetValue();
+  const std::wstring other = layups->GetItem(layups->GetItem(0) == active ? 1 : 0);
+  ASSERT_TRUE(session.setControl(10108, other));
+  ASSERT_TRUE(session.pick(L"Foam"));
+  ASSERT_TRUE(session.pick(L"Edge"));
+  ASSERT_TRUE(session.enter());
+  Run model = load();
+  for (unsigned i = 0; i < model.editor->getLayupCount(); ++i) {
+    auto layup = model.editor->getLayupEditor(i);
+    bool hasCore = false;
+    for (std::size_t e = 0; e < layup->getRebuilderCount(); ++e)
+      hasCore = hasCore || static_cast<bool>(layup->getElementEditor<vcm3D::ImpVisualCoreEditor>(e));
+    EXPECT_EQ(hasCore, other.find(layup->getName()) != std::wstring::npos) << layup->getName();
+  }
+}

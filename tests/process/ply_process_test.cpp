@@ -365,8 +365,10 @@ TEST_F(PlyProcessTest, BorderOffsetsGoToAllBordersOrTheCheckedOnes) {
   EXPECT_FALSE(ply->getOffsetDirection(0));
   EXPECT_TRUE(ply->getOffsetDirection(1)) << "only the checked border flips";
 
+  EXPECT_EQ(ply->getMovableBorders(), (std::vector<bool>{false, true})) << "the ticks are the ply's";
   ASSERT_TRUE(session.enter());
   auto stored = storedPlies()[1];
+  EXPECT_EQ(stored->getMovableBorders(), (std::vector<bool>{false, true}));
   EXPECT_FALSE(stored->isAutoOffset());
   EXPECT_EQ(stored->getOffsetDistance(1), 5.0);
   EXPECT_TRUE(stored->getOffsetDirection(1));
@@ -483,4 +485,30 @@ TEST(GridReaders, TakeOnlyTheNamedRowAndNumbersAboveTheCurrentValue) {
   double value = 0.0;
   grid->SetCellText(1, 1, L"2");
   EXPECT_FALSE(controlsUtils::getDoubleValueFromGrid(grid, L"Area", value)) << "another row";
+}
+
+TEST_F(PlyProcessTest, ANewPlyMovesToTheLayupChosenInTheList) {
+  makeLayup(L"Wing", 1);
+  makeLayup(L"Tail", 1);
+  run(3);
+  auto layups = control<IPropertyList>(10108);
+  ASSERT_TRUE(layups->GetEnable());
+  const std::wstring active = layups->GetValue();
+  const std::wstring other = layups->GetItem(layups->GetItem(0) == active ? 1 : 0);
+  ASSERT_NE(active, other);
+  ASSERT_TRUE(session.setControl(10108, other));
+  EXPECT_EQ(layups->GetValue(), other);
+  EXPECT_EQ(state(), CompositeProcessState::point);
+  ASSERT_TRUE(workPly());
+  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.enter());
+  Run model = load();
+  std::size_t plies = 0, elsewhere = 0;
+  for (unsigned i = 0; i < model.editor->getLayupCount(); ++i) {
+    auto layup = model.editor->getLayupEditor(i);
+    (other.find(layup->getName()) != std::wstring::npos ? plies : elsewhere) += layup->getRebuilderCount();
+  }
+  EXPECT_EQ(plies, 2u) << "the new ply is in the chosen layup";
+  EXPECT_EQ(elsewhere, 1u);
 }
