@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include "CompositeModel.h"
+
 #include <map>
 #include <ostream>
 
@@ -108,6 +110,24 @@ bool make(Step& step) {
   return step.session().makeObject(kind->second, step.arg(1)) || step.fail(L"there is no part to make the object in");
 }
 
+// The kind of element a record keeps: its root element's name ("ply",
+// "zone", "layup", ...), empty without a record.
+std::wstring recordKind(const zmapi::IModelObjectPtr& object) {
+  zmapi::host::Entity* e = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
+  const std::wstring record = e ? e->record() : std::wstring();
+  std::size_t open = record.find(L'<');
+  while (open != std::wstring::npos && open + 1 < record.size() && record[open + 1] == L'?')
+    open = record.find(L'<', open + 1);
+  if (open == std::wstring::npos) return {};
+  const std::size_t end = record.find_first_of(L" />\n", open + 1);
+  return record.substr(open + 1, end == std::wstring::npos ? std::wstring::npos : end - open - 1);
+}
+
+std::wstring kindSuffix(const zmapi::IModelObjectPtr& object) {
+  const std::wstring kind = recordKind(object);
+  return kind.empty() ? std::wstring() : L" (" + kind + L")";
+}
+
 bool showTree(Step& step) {
   zmapi::host::Document* doc = step.session().activeDocument();
   if (!doc) return step.fail(L"there is no active document");
@@ -118,17 +138,32 @@ bool showTree(Step& step) {
   for (const zmapi::IUserFolderPtr& folder : part->GetUserFolders()) {
     out << L"  folder \"" << folder->GetName() << L"\" " << folder->GetGuid() << L" command "
         << folder->GetCommandId() << L" icon " << folder->GetIcon() << L"\n";
+    // The darts and regions of the layups live in the folder's record.
+    ocm3D::CompositeModel model;
+    ocm3D::readModel(zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(folder)), model);
     for (const zmapi::IModelObjectPtr& o : folder->GetObjects()) {
       bool excluded = o->GetFeature() && o->GetFeature()->isExluded();
-      out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << (excluded ? L" (excluded)" : L"")
-          << L"\n";
+      out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << kindSuffix(o)
+          << (excluded ? L" (excluded)" : L"") << L"\n";
       if (!o->GetFeature()) continue;
       for (const zmapi::IFeaturePtr& element : o->GetFeature()->GetSubFeatures())
-        out << L"      element \"" << element->GetName() << L"\"\n";
+        out << L"      element \"" << element->GetName() << L"\"" << kindSuffix(element->GetModelObject()) << L"\n";
+      const unsigned key = zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(o)).m_id;
+      auto layup = model.layupModels().find(key);
+      if (layup == model.layupModels().end()) continue;
+      for (std::size_t i = 0; i < layup->second->getDartModelCount(); ++i) {
+        auto dart = layup->second->getDartModel(i);
+        out << L"      dart " << dart->getId() << L" \"" << dart->m_designation << L" " << dart->m_name << L"\"\n";
+      }
+      for (std::size_t i = 0; i < layup->second->getRegionModelCount(); ++i) {
+        auto region = layup->second->getRegionModel(i);
+        out << L"      region " << region->getId() << L" \"" << region->m_designation << L" " << region->m_name
+            << L"\" with " << region->m_pointerPoints.size() << L" point(s)\n";
+      }
     }
   }
   for (const zmapi::IModelObjectPtr& o : part->GetObjects())
-    out << L"  object \"" << o->GetName() << L"\" type " << o->GetType() << L"\n";
+    out << L"  object \"" << o->GetName() << L"\" type " << o->GetType() << kindSuffix(o) << L"\n";
   return true;
 }
 

@@ -14,8 +14,13 @@
 //   menu                    prints the module's menu
 //   show storage [NAME]     prints the active document's stored texts
 //   show tree               prints the active document's folders and objects,
-//                           with the element objects of each folder object
+//                           with the element objects of each folder object,
+//                           the kind of each object's record (layup, ply,
+//                           core, zone, ...) and each layup's darts and regions
 //   show record NAME        prints the stored record of the object named NAME
+//   analyse point NAME      prints, at the point named NAME, each layup's
+//                           elements there and their summed thickness, and
+//                           the plies by material and angle
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
@@ -65,6 +70,14 @@
 //   navigator esc|enter     the key on the dialog
 //   navigator screenshot FILE  saves a PNG of the dialog into the work folder
 //
+// Answers to the host's dialogs, given ahead of the step that opens them:
+//   reply yes|no|ok|cancel  the button pressed in the next message box (an
+//                           unanswered box takes its first button)
+//   choose FOLDER|.|cancel  the next folder chooser's choice: a folder of the
+//                           work folder, the work folder itself, or none (an
+//                           unanswered chooser is cancelled)
+//   clock TIME              stops the host's clock at YYYY-MM-DDTHH:MM:SS
+//   show file NAME          prints a file of the work folder
 // The settings dialog, which command 16 opens modally (a command that opens
 // a modal dialog plays the steps after its "run" inside the dialog, until
 // the dialog closes; a script that ends with it open fails):

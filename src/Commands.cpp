@@ -40,8 +40,11 @@ CommandStorage::CommandStorage() {
   emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
+  emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
+  emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
+  emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());

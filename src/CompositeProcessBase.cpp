@@ -308,8 +308,9 @@ void CompositeProcessBase::initManipulator(bool visibleAxisX, bool visibleAxisY,
 void CompositeProcessBase::createPhantom() {
   destroyPhantom();
   auto manager = getCompositeAppMng();
-  if (!m_editor || !manager || !manager->getDocument()) return;
-  auto result = m_editor->getEditor<ocm3D::IRebuilderResult>();
+  ocm3D::EditorKeeperPtr work = getWorkEditor();
+  if (!work || !manager || !manager->getDocument()) return;
+  auto result = work->getEditor<ocm3D::IRebuilderResult>();
   if (!result) return;
   result->setNeedRebuiltModels(m_needRebuiltModels);
   m_visualData = PhantomController::createPhantom(result, manager);

@@ -4,6 +4,9 @@
 #include "ResourceLoader.h"
 #include "SmartPtr.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +48,17 @@ std::wstring LoadString(int id);
 std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason);
 std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice);
 std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason);
+// A text template of the resources filled with its arguments; a template
+// that does not fit them (a translation with a field too many or of another
+// kind) is given as it stands, so that a host callback never throws.
+template <class... Args>
+std::wstring fillTemplate(const std::wstring& text, const Args&... args) {
+  try {
+    return fmt::format(fmt::runtime(text), args...);
+  } catch (const fmt::format_error&) {
+    return text;
+  }
+}
 // The module's name, under which its watchers, resources and data live.
 const std::wstring& LibraryName();
 // The full path of the loaded module file.

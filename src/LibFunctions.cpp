@@ -41,15 +41,15 @@ std::wstring LoadString(int id) {
 }
 
 std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_UNREADABLE)), name, reason);
+  return fillTemplate(LoadString(IDS_RECORD_UNREADABLE), name, reason);
 }
 
 std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_NOTICE)), name, notice);
+  return fillTemplate(LoadString(IDS_RECORD_NOTICE), name, notice);
 }
 
 std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason) {
-  return fmt::format(fmt::runtime(LoadString(IDS_RECORD_EDIT_REFUSED)), name, reason);
+  return fillTemplate(LoadString(IDS_RECORD_EDIT_REFUSED), name, reason);
 }
 
 const std::wstring& LibraryName() {

@@ -283,9 +283,9 @@ void PlyVisualProcess::CalcCursorText(std::wstring& text) const {
   double u = 0.0, v = 0.0;
   MbName face;
   ply->getStartPointParam(u, v, face);
-  text += fmt::format(fmt::runtime(LoadString(IDS_PLY_HOT_POINT_U_TEMPLATE)), u, kCursorPrecision);
+  text += fillTemplate(LoadString(IDS_PLY_HOT_POINT_U_TEMPLATE), u, kCursorPrecision);
   text += L"\n";
-  text += fmt::format(fmt::runtime(LoadString(IDS_PLY_HOT_POINT_V_TEMPLATE)), v, kCursorPrecision);
+  text += fillTemplate(LoadString(IDS_PLY_HOT_POINT_V_TEMPLATE), v, kCursorPrecision);
 }
 
 }  // namespace vcm3D

@@ -6,8 +6,11 @@
 #include "CoreVisualProcess.h"
 #include "DeviationAnalysisVisualProcess.h"
 #include "DrapeVisualProcess.h"
+#include "ExportToH5Process.h"
 #include "LayupVisualProcess.h"
+#include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
+#include "PointsToXmlProcess.h"
 
 namespace vcm3D {
 
@@ -58,6 +61,35 @@ public:
 class CoreEditExecuteCommand : public CoreCreateExecuteCommand {
 public:
   bool getIsEdit() override { return true; }
+};
+
+// Exports the contours of the chosen plies and cores. Layups of plies only
+// or of cores only take part.
+class PlyToXmlCompositeExecuteCommand : public ProcessExecuteCommand<PlyToXmlProcess> {
+public:
+  static constexpr int IDB_PLY_TO_XML_PROCESS_CAPTION = 10239;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_PLY_TO_XML_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetNotZoneLayups; }
+};
+
+// Exports picked points of the part; it needs no layup.
+class PointsToXmlCompositeExecuteCommand : public ProcessExecuteCommand<PointsToXmlProcess> {
+public:
+  static constexpr int IDB_POINTS_TO_XML_PROCESS_CAPTION = 10516;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_POINTS_TO_XML_PROCESS_CAPTION; }
+  bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
+};
+
+// Exports the chosen plies of the active layup to HDF5. Layups with plies
+// take part.
+class ExportToH5CompositeExecuteCommand : public ProcessExecuteCommand<ExportToH5Process> {
+public:
+  static constexpr int IDS_EXPORT_TO_H5_PROCESS_CAPTION = 10537;
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDS_EXPORT_TO_H5_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
 };
 
 // Drapes the active ply of a layup of plies; from the navigator's context

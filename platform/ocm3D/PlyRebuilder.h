@@ -58,6 +58,11 @@ public:
   bool getDrawMarkersFlag() const { return m_drawMarkersFlag; }
   void setDrawMarkersFlag(bool draw) { m_drawMarkersFlag = draw; }
 
+  // Whether the next rebuilds leave the ply's darts out (the exports ask
+  // for it); not part of the stored record.
+  void setIgnoreDarts(bool ignore) { m_ignoreDarts = ignore; }
+  bool getIgnoreDarts() const { return m_ignoreDarts; }
+
   // The shear angles (radians) of an analysis at which the ply is warned
   // about and at which it is refused.
   double getAnalyseWarnValue(AnalysisType type) const;
@@ -193,6 +198,7 @@ protected:
   AngleType m_angleType = typeAngleZero;
   bool m_defaultDisplayProp = true;
   bool m_drawMarkersFlag = true;
+  bool m_ignoreDarts = false;
   double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
   double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
   double m_deviationWarnAngle = 5.0 * Math::pi / 180.0;

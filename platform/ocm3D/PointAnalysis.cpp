@@ -1,6 +1,7 @@
 #include "PointAnalysis.h"
 
 #include "HostGeometry.h"
+#include "Host.h"
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
 #include "ZoneRebuilder.h"
@@ -81,6 +82,26 @@ std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_pt
     }
   }
   return materials;
+}
+
+std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layupObject) {
+  zmapi::host::Entity* entity = zmapi::host::resolve(layupObject);
+  auto layup = std::make_shared<CompBaseEditor>();
+  if (!entity || !layup->readModel(layupObject)) return {};
+  for (unsigned id : entity->children()) {
+    zmapi::host::Entity* child = entity->document() ? entity->document()->find(id) : nullptr;
+    if (!child) continue;
+    const WrapSomething handle =
+        zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::IModelObject>(child->asModelObject())));
+    auto ply = std::make_shared<PlyBaseEditor>(*layup);
+    if (ply->readModel(handle)) {
+      layup->elements().push_back(ply);
+      continue;
+    }
+    auto zone = std::make_shared<ZoneBaseEditor>(*layup);
+    if (zone->readModel(handle)) layup->elements().push_back(zone);
+  }
+  return layup;
 }
 
 // ---------------------------------------------------------------- PointAnalysisRebuilder

@@ -59,6 +59,12 @@ ZM_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D
 ZM_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
                                                           const MbCartPoint3D& point, double sag);
 
+// A layup object of the document read by the object model alone, with its
+// elements: the layup's record, then each of its element objects whose
+// record is a ply's or a zone's, in order. Empty when the handle names no
+// readable layup record.
+ZM_EXPORT std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layupObject);
+
 // The rebuild of a point analysis: at each point, a marker cross of the
 // scale's size and one text per layup with its thickness there (mm).
 class ZM_EXPORT PointAnalysisRebuilder : public RebuilderBaseImp {

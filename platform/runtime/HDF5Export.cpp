@@ -29,6 +29,7 @@
 // name (or ".") becomes "ply", and a name already taken gets "_2", "_3", ...
 // appended. The root holds nothing but the ply groups and @gcs.
 //
+// The entry answers true once the file is written, false otherwise.
 // A payload is written only whole: it must be well-formed XML with
 // CompCAEData as its root, every number must read fully, points, polygons,
 // refdirs and normals entries hold three values, polygons index existing
@@ -381,13 +382,14 @@ void writeFile(const std::string& path, const CaeData& data) {
   if (!file.close()) throw hdf5Error("cannot complete the file");
 }
 
-void fail(const std::string& file, const std::string& why) {
+bool fail(const std::string& file, const std::string& why) {
   std::fprintf(stderr, "HDF5Export: %s: %s; nothing written\n", file.c_str(), why.c_str());
+  return false;
 }
 
 }  // namespace
 
-TORVELA_RUNTIME_ENTRY void createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
+TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
   std::string path = "(no file name)";
   std::string temporary;
   try {
@@ -396,6 +398,7 @@ TORVELA_RUNTIME_ENTRY void createH5File(const wchar_t* fileName, const wchar_t* 
     if (!utf8 || utf8->empty()) return fail(path, "the file name is missing or not valid Unicode");
     if (xmlText == nullptr) return fail(path, "there is no payload");
 
+
     const CaeData data = readPayload(xmlText);
 
     QuietHdf5 quiet;
@@ -403,11 +406,12 @@ TORVELA_RUNTIME_ENTRY void createH5File(const wchar_t* fileName, const wchar_t* 
     writeFile(temporary, data);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
       throw ExportError(std::string("cannot replace the file: ") + std::strerror(errno));
+    return true;
   } catch (const std::exception& e) {
     if (!temporary.empty()) std::remove(temporary.c_str());
-    fail(path, e.what());
+    return fail(path, e.what());
   } catch (...) {
     if (!temporary.empty()) std::remove(temporary.c_str());
-    fail(path, "unexpected failure");
+    return fail(path, "unexpected failure");
   }
 }

@@ -252,6 +252,10 @@ public:
   // The object the user is editing in the host's model tree, or 0.
   void setEditMacroObject(unsigned id) { m_editMacroObject = id; }
   Entity* editMacroObject() const { return find(m_editMacroObject); }
+  // The coordinate system the user works in (0: the part's own), into which
+  // exports write their coordinates.
+  void setCurrentLCS(unsigned id) { m_currentLCS = id; }
+  Entity* currentLCS() const { return find(m_currentLCS); }
 
   // Writes the document to `path`; false with `error` filled when it cannot.
   bool save(const std::wstring& path, std::wstring& error);
@@ -288,6 +292,7 @@ private:
   unsigned m_nextId = 1;
   unsigned m_workPart = 0;
   unsigned m_editMacroObject = 0;
+  unsigned m_currentLCS = 0;
   std::map<unsigned, SmartPtr<Entity>> m_entities;
   SmartPtr<UserDataStorage> m_storage;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;

@@ -22,7 +22,7 @@ enum class JournalKind {
   Cursor,       // the process's cursor text
   Document,     // a document made, opened, saved or closed
   Event,        // an event watcher
-  File,         // the host's file chooser opened, and what the user chose
+  File,         // the host's file or folder chooser opened, and what the user chose
   Folder,       // a folder object made
   Help,         // help opened
   Highlight,    // objects selected or highlighted in the view

@@ -21,3 +21,9 @@ TEST_F(ModuleFixture, IconFontIsAskedForUntilTheHostKnowsIt) {
   session.app().setHasLibraryManager(false);
   EXPECT_EQ(GetLibraryIconFont(), L"Composite Base") << "once known it is kept";
 }
+
+TEST(FillTemplate, FillsAFittingTemplateAndGivesAnyOtherAsItStands) {
+  EXPECT_EQ(fillTemplate(L"U = {:.{}f}", 1.23456, 3u), L"U = 1.235");
+  for (const wchar_t* broken : {L"U = {:.{}f} {}", L"U = {:d}", L"U = {", L"U = {2}"})
+    EXPECT_EQ(fillTemplate(broken, 1.5, 3u), broken) << broken;
+}

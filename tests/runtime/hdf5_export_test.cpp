@@ -8,21 +8,25 @@ using ::testing::HasSubstr;
 
 namespace {
 
-using CreateH5File = void(const wchar_t*, const wchar_t*);
+using CreateH5File = bool(const wchar_t*, const wchar_t*);
 
 // One export as the module makes it: load, find the entry, call, unload.
-void createH5File(const wchar_t* fileName, const wchar_t* xmlText) {
+// Answers the entry's answer.
+bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) {
   RuntimeLibrary library(HDF5_EXPORT_LIBRARY);
   auto* entry = library.entry<CreateH5File>("createH5File");
-  ASSERT_NE(entry, nullptr) << library.error();
-  entry(fileName, xmlText);
+  EXPECT_NE(entry, nullptr) << library.error();
+  return entry && entry(fileName, xmlText);
 }
 
-// The same, answering what the library said on stderr.
+// The same, answering what the library said on stderr, which is nothing
+// exactly when the entry answered true.
 std::string createH5FileReporting(const wchar_t* fileName, const wchar_t* xmlText) {
   ::testing::internal::CaptureStderr();
-  createH5File(fileName, xmlText);
-  return ::testing::internal::GetCapturedStderr();
+  const bool written = createH5File(fileName, xmlText);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written, said.empty()) << said;
+  return said;
 }
 
 // Two plies in the payload's form, doubles written with 17 significant digits

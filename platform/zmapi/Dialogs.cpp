@@ -1,0 +1,35 @@
+#include "Dialogs.h"
+
+#include <ctime>
+
+#include <fmt/chrono.h>
+#include <fmt/xchar.h>
+
+namespace zmapi::host {
+
+std::optional<zmMessageButtonEnum> DialogAnswers::takeMessage() {
+  if (m_messages.empty()) return std::nullopt;
+  zmMessageButtonEnum button = m_messages.front();
+  m_messages.pop_front();
+  return button;
+}
+
+void DialogAnswers::clear() {
+  m_messages.clear();
+  m_clock.reset();
+}
+
+std::wstring DialogAnswers::now() const {
+  if (m_clock) return *m_clock;
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return fmt::format(L"{:%Y-%m-%dT%H:%M:%S}", local);
+}
+
+DialogAnswers& dialogs() {
+  static DialogAnswers answers;
+  return answers;
+}
+
+}  // namespace zmapi::host

@@ -1,0 +1,414 @@
+#include "ExportToH5Process.h"
+
+#include "CompositeAppMng.h"
+#include "ExportNames.h"
+#include "ImpCompositeEditor.h"
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+
+#include "FileServices.h"
+#include "MbFloatGrid.h"
+#include "Objects.h"
+#include "Text.h"
+#include "UnitExchange.h"
+#include "ZenmarAppl.h"
+
+#include "DrapeNet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include <fmt/xchar.h>
+
+namespace vcm3D {
+
+namespace {
+
+constexpr int IDS_EXPORT_TO_H5_PROCESS_CAPTION = 10537;
+constexpr int IDT_COMPOSITE_PARAMETERS_TAB = 10055;
+constexpr int IDG_PLY_TO_H5_SOURCE = 10697;
+constexpr int IDC_PLY_SOURCE_LIST = 10114;
+constexpr int IDT_DOCUMENT_PARAMETERS_TAB = 10119;
+constexpr int IDS_XML_DOCUMENT_TYPE = 10509;
+constexpr int IDS_DOCUMENT_HDF5 = 10538;
+constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
+constexpr int IDS_EXPORT_WRITTEN = 11133;
+constexpr int ID_DRAPE_MESH_GROUP = 10183;
+constexpr int IDC_CELL_SIZE_ALIGN = 10610;
+constexpr int IDC_CELL_SIZE_EDIT = 10634;
+constexpr int IDB_CELL_SIZE_EDIT_BTN = 10187;
+constexpr int IDB_CELL_SIZE_EDIT_BTN_TIPS = 10188;
+constexpr int kAutoCellSizeIcon = 0xE751;
+constexpr int kExportToH5Command = 14;
+
+double round6(double value) {
+  return std::round(value * 1e6) / 1e6;
+}
+
+std::vector<double> rounded(std::initializer_list<double> values) {
+  std::vector<double> out;
+  for (double v : values) out.push_back(round6(v));
+  return out;
+}
+
+// The 12 numbers of a placement: origin, axis X, axis Y, axis Z.
+std::vector<double> placementValues(const MbPlacement3D& p) {
+  const MbCartPoint3D& o = p.GetOrigin();
+  const MbVector3D &x = p.GetAxisX(), &y = p.GetAxisY(), &z = p.GetAxisZ();
+  return rounded({o.x, o.y, o.z, x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z});
+}
+
+// One triangle of a ply's mesh: its corners, its angles to the surface, its
+// fibre reference direction and its normal.
+struct ExportCell {
+  std::vector<MbCartPoint3D> points;
+  std::vector<double> anglesToSurf;
+  MbVector3D referenceDir;
+  MbVector3D normal;
+};
+
+MbVector3D unit(const MbVector3D& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0 ? MbVector3D(v.x / length, v.y / length, v.z / length) : MbVector3D(0, 0, 0);
+}
+
+MbVector3D between(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  return MbVector3D(b.x - a.x, b.y - a.y, b.z - a.z);
+}
+
+// The triangles of the ply's area as its rebuild meshed it, each with the
+// ply's fibre direction and the triangle's normal, and no angles: what a ply
+// gives when its drape net cannot be laid.
+std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
+  std::vector<SPtr<MbFloatGrid>> grids;
+  ply.getGrids(grids);
+  MbPlacement3D place;
+  ply.getPlace(place);
+  std::vector<ExportCell> cells;
+  for (const SPtr<MbFloatGrid>& grid : grids) {
+    if (!grid) continue;
+    const auto& points = grid->GetPoints();
+    for (const auto& t : grid->GetTriangles()) {
+      ExportCell cell;
+      for (std::uint32_t i : t) cell.points.emplace_back(points[i].x, points[i].y, points[i].z);
+      const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
+      cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
+      cell.referenceDir = place.GetAxisX();
+      cells.push_back(std::move(cell));
+    }
+  }
+  return cells;
+}
+
+// The ply's drape net as its drape analysis lays it (at `commonSize` when
+// one is given, for this export only: the ply keeps its own cell), each cell
+// split into two triangles along its diagonal: their corners, the cell's
+// shear as their angle, the warp fibre of the cell as their reference
+// direction and the mean surface normal at their corners. Empty when no net
+// can be laid.
+std::vector<ExportCell> drapeCells(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize, double sag) {
+  double ownSize = 0.0;
+  const bool automatic = ply.getAnalyseCellSize(ownSize);
+  if (commonSize) ply.setAnalyseCellSize(*commonSize / ply.getScaleCellSize());
+  ply.analyseModel(sag, ocm3D::atDrape, nullptr);
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  if (commonSize) {
+    ply.setAnalyseCellSize(ownSize);
+    ply.setAutoCellSize(automatic);
+  }
+  std::vector<ExportCell> cells;
+  if (!net) return cells;
+  constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const ocm3D::DrapeCell& cell : net->cells) {
+    const ocm3D::DrapeNode* corners[4] = {net->node(cell.i, cell.j), net->node(cell.i + 1, cell.j),
+                                          net->node(cell.i + 1, cell.j + 1), net->node(cell.i, cell.j + 1)};
+    if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
+    const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
+    for (const auto& triangle : kTriangles) {
+      ExportCell out;
+      MbVector3D normal(0, 0, 0);
+      for (int k : triangle) {
+        out.points.push_back(corners[k]->place.point);
+        normal = normal + corners[k]->place.normal;
+      }
+      out.anglesToSurf = {cell.shear};
+      out.referenceDir = warp;
+      out.normal = unit(normal);
+      cells.push_back(std::move(out));
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+ExportToH5Process::ExportToH5Process(CompositeAppMngPtr appMng)
+    : CompositeProcessBase(std::move(appMng)), m_saveableControls(getProcessTool()) {}
+
+ExportToH5Process::~ExportToH5Process() = default;
+
+bool ExportToH5Process::initObj() {
+  CompositeProcessBase::initObj();
+  auto manager = getCompositeAppMng();
+  auto mainEditor = manager ? manager->getMainEditor() : nullptr;
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  if (!mainEditor || !layup || !mainEditor->hasPly()) return false;
+  m_editor = layup;
+  if (m_compSelection) m_compSelection->selectLayup(layup->getObjectModelHash(), true, false);
+  return true;
+}
+
+bool ExportToH5Process::runProcess() {
+  vzx22::ProcessBase::runProcess();
+  return true;
+}
+
+std::wstring ExportToH5Process::getProcessName() const {
+  return LoadString(IDS_EXPORT_TO_H5_PROCESS_CAPTION);
+}
+
+int ExportToH5Process::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {
+  enable = true;
+  check = id == kExportToH5Command ? 1 : 0;
+  return check;
+}
+
+bool ExportToH5Process::getEnterEnable() const {
+  return anySelected() && m_saveableControls.isCatalogSelected();
+}
+
+void ExportToH5Process::createControls() {
+  ProcessTool& tool = getProcessTool();
+  tool.createTab(IDT_COMPOSITE_PARAMETERS_TAB, true, false);
+  createSourceControls(IDG_PLY_TO_H5_SOURCE, false);
+  tool.beginPropertyGroup(IDT_DOCUMENT_PARAMETERS_TAB, true);
+  m_saveableControls.createControls(true);
+  auto formats = tool.createStringList();
+  tool.initPropertyControl(zmapi::IPropertyControlPtr(formats), IDS_XML_DOCUMENT_TYPE, true);
+  if (formats) {
+    formats->AddItem(LoadString(IDS_DOCUMENT_HDF5));
+    formats->SetCurrentIndex(0);
+  }
+  tool.endPropertyGroup();
+
+  tool.beginPropertyGroup(ID_DRAPE_MESH_GROUP, true);
+  tool.initPropertyControl(zmapi::IPropertyControlPtr(tool.createCheckBox(false, true)), IDC_CELL_SIZE_ALIGN, true);
+  auto edit = tool.createEditReal(0.0, 1000.0);
+  tool.initPropertyControl(zmapi::IPropertyControlPtr(edit), IDC_CELL_SIZE_EDIT, true);
+  tool.addAdditionCheckButton(zmapi::IPropertyControlPtr(edit), IDB_CELL_SIZE_EDIT_BTN, kAutoCellSizeIcon,
+                              kAutoCellSizeIcon, kAutoCellSizeIcon, IDB_CELL_SIZE_EDIT_BTN_TIPS);
+  if (edit) edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, true);
+  tool.endPropertyGroup();
+}
+
+bool ExportToH5Process::isAligned() const {
+  auto box = getProcessTool().getControl<zmapi::IPropertyCheckBox>(IDC_CELL_SIZE_ALIGN);
+  return box && box->GetCheck();
+}
+
+void ExportToH5Process::setVisibleControls(bool) {
+  getProcessTool().setControlVisible(IDC_CELL_SIZE_EDIT, isAligned());
+}
+
+double ExportToH5Process::realCellSize(const ImpVisualPlyEditor& ply) {
+  ocm3D::cellSizeResult result = ocm3D::cellSizeOk;
+  return ply.getRealCellSize(result);
+}
+
+double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
+  return m_commonCellSize && *m_commonCellSize > 0 ? *m_commonCellSize : realCellSize(ply);
+}
+
+void ExportToH5Process::setMinimalCellSize() {
+  double smallest = 0.0;
+  bool first = true;
+  for (const auto& ply : getSelectedPlyEditors()) {
+    smallest = first ? realCellSize(*ply) : std::min(smallest, realCellSize(*ply));
+    first = false;
+  }
+  setCustomAnalyseCellSize(smallest);
+}
+
+bool ExportToH5Process::updateControls() {
+  if (!CompositeProcessBase::updateControls()) return false;
+  m_saveableControls.updateControls();
+  updateSourceControls();
+  if (auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT)) {
+    edit->SetReadOnly(m_autoCellSize);
+    const auto plies = getSelectedPlyEditors();
+    edit->SetValue(plies.empty() ? 0.0 : cellSizeOf(*plies.front()));
+    edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, edit->GetReadOnly());
+  }
+  return true;
+}
+
+bool ExportToH5Process::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
+  if (!getCompositeAppMng()) return false;
+  bool changed = CompositeProcessBase::OnChangeControlValue(control) || m_saveableControls.owns(control);
+  const int id = control ? control->GetId() : 0;
+  if (id == IDC_CELL_SIZE_ALIGN) {
+    if (!isAligned())
+      setCustomAnalyseCellSize(std::nullopt);
+    else if (m_autoCellSize)
+      setMinimalCellSize();
+    changed = true;
+  } else if (id == IDC_CELL_SIZE_EDIT) {
+    auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT);
+    if (edit) setCustomAnalyseCellSize(edit->GetValue());
+    changed = true;
+  }
+  updateControls();
+  return changed;
+}
+
+bool ExportToH5Process::OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) {
+  const bool handled = CompositeProcessBase::OnCheckItem(control, index, check);
+  if (control && control->GetId() == IDC_PLY_SOURCE_LIST && isAligned()) {
+    setCustomAnalyseCellSize(std::nullopt);
+    setMinimalCellSize();
+  }
+  updateControls();
+  return handled;
+}
+
+bool ExportToH5Process::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
+  if (control && control->GetId() == IDC_CELL_SIZE_EDIT && buttonID == IDB_CELL_SIZE_EDIT_BTN) {
+    m_autoCellSize = !m_autoCellSize;
+    if (m_autoCellSize) {
+      setCustomAnalyseCellSize(std::nullopt);
+      setMinimalCellSize();
+    }
+    updateControls();
+    return true;
+  }
+  bool needUpdate = control && control->GetId() == IDC_PLY_SOURCE_LIST;
+  const bool answer = m_saveableControls.OnControlCommand(control, buttonID, needUpdate);
+  if (needUpdate) updateControls();
+  return answer;
+}
+
+// ---------------------------------------------------------------- file name
+
+std::wstring ExportToH5Process::getFileName() const {
+  ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+  const std::wstring typed = m_saveableControls.getFileName(layup ? layup->getFullName(L"_", true, true) : L"");
+  // Letters of other scripts are spelled in Latin first; what still is no
+  // ASCII is dropped, and a name left empty falls back to "layup".
+  std::wstring ascii;
+  for (wchar_t c : ZenmarAppl::transliterate(typed))
+    if (static_cast<std::uint32_t>(c) <= 127) ascii += c;
+  const std::wstring name = exportFileStem(ascii, false, L"layup");
+  const std::wstring folder = m_saveableControls.getFolder();
+  const std::wstring path = joinPath(folder, name + L".h5");
+  if (ZenmarAppl::needWriteFile(path)) return path;
+  return createUniqueFilePath(folder, name, L".h5");
+}
+
+std::wstring ExportToH5Process::createUniqueFilePath(const std::wstring& folder, const std::wstring& name,
+                                                     const std::wstring& extension) {
+  for (unsigned i = 0;; ++i) {
+    const std::wstring candidate =
+        joinPath(folder, name + (i == 0 ? std::wstring() : fmt::format(L"_{}", i)) + extension);
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(zmapi::utf8(candidate), ec);
+    if (status.type() == std::filesystem::file_type::not_found || (ec && ec != std::errc::no_such_file_or_directory))
+      return candidate;
+  }
+}
+
+// ---------------------------------------------------------------- export
+
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors() const {
+  std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
+  auto layup = getEditor<ImpVisualCompEditor>();
+  if (!layup || !getDocument() || !m_compSelection) return plies;
+  const std::wstring layupKey = layup->getObjectModelHash();
+  // By position: two plies may share a name.
+  for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i) {
+    auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(i);
+    if (ply && m_compSelection->isElementSelected(layupKey, ply->getObjectModelHash())) plies.push_back(ply);
+  }
+  return plies;
+}
+
+CompCAEData ExportToH5Process::buildRecord() const {
+  CompCAEData data;
+  auto layup = getEditor<ImpVisualCompEditor>();
+  auto manager = getCompositeAppMng();
+  if (!layup || !manager) return data;
+  MbPlacement3D layupPlace;
+  data.gcs = placementValues(layup->getPlace(layupPlace) ? layupPlace : MbPlacement3D());
+  auto mainEditor = manager->getMainEditor();
+  const bool translit = mainEditor && mainEditor->getSettings().m_translitCAE;
+  const double sag = ZenmarAppl::getSagFromPart(manager->getPart());
+  const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
+  std::map<std::wstring, int> names;
+  int layer = 0;
+  for (const auto& ply : getSelectedPlyEditors()) {
+    if (!ply->updateModel(sag)) continue;
+    PlyCAEData record;
+    std::wstring name = ply->getObjectName();
+    if (translit) name = ZenmarAppl::transliterate(name);
+    // A ply without a name is known by its designation.
+    if (name.empty()) name = ply->getDesignation().empty() ? L"ply" : ply->getDesignation();
+    for (int i = 1; names.count(name) != 0; ++i) name += fmt::format(L"{}", i);
+    ++names[name];
+    record.componentName = name;
+    layer += 10;
+    record.layerId = layer;
+
+    std::map<MbCartPoint3D, std::uint32_t> vertices;
+    std::vector<ExportCell> cells = drapeCells(*ply, m_commonCellSize, sag);
+    if (cells.empty()) cells = meshCells(*ply);
+    for (const ExportCell& cell : cells) {
+      if (cell.points.size() != 3) continue;
+      std::vector<std::uint32_t> polygon;
+      for (const MbCartPoint3D& p : cell.points) {
+        auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
+        if (inserted) record.points.push_back(rounded({p.x, p.y, p.z}));
+        polygon.push_back(it->second);
+      }
+      record.polygons.push_back(std::move(polygon));
+      std::vector<double> angles;
+      for (double a : cell.anglesToSurf) angles.push_back(round6(a));
+      record.angles.push_back(std::move(angles));
+      record.refdirs.push_back(rounded({cell.referenceDir.x, cell.referenceDir.y, cell.referenceDir.z}));
+      record.normals.push_back(rounded({cell.normal.x, cell.normal.y, cell.normal.z}));
+    }
+    record.thickness = round6(ply->getThickness(layup->getThicknessType()) * mm);
+    record.thicknesses.assign(record.polygons.size(), record.thickness);
+    record.materialName = ZenmarAppl::ClearForbidden(ply->getMaterialName(), L".");
+    if (translit) record.materialName = ZenmarAppl::transliterate(record.materialName);
+    MbPlacement3D place;
+    if (ply->getPlace(place)) record.pcs = placementValues(place);
+    record.orientation = round6(ply->getAngle());
+    data.plies.push_back(std::move(record));
+  }
+  return data;
+}
+
+bool ExportToH5Process::executeExport(const std::wstring& fileName) {
+  if (!getEditor<ImpVisualCompEditor>() || !getDocument()) return false;
+  CompCAEData data = buildRecord();
+  HDF5Export writer;
+  if (!writer.isLoaded()) return false;
+  const bool written = writer.createH5File(fileName, std::move(data));
+  ZenmarAppl::showBalloon(LoadString(written ? IDS_EXPORT_WRITTEN : IDS_EXPORT_WRITE_ERROR),
+                          written ? zmapi::zmMessageInformation : zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                          fileName);
+  return written;
+}
+
+vzx22::CommandResult ExportToH5Process::endExecute() {
+  if (!getDocument() || !getEditor<ImpVisualCompEditor>()) return vzx22::UnknownError;
+  takeHostCancel();
+  if (m_processResult == CompositeProcessResult::esc) return vzx22::Cancel;
+  if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
+  const std::wstring path = getFileName();
+  if (!path.empty()) executeExport(path);
+  return vzx22::Ok;
+}
+
+}  // namespace vcm3D

@@ -1,0 +1,288 @@
+// The HDF5 export: the payload's XML text, the export process of command 14
+// (its file names, its plies and what it reports), and the written file read
+// back with h5py and compared with the plies' geometry.
+#include "ExportFixture.h"
+
+#include "ExportToH5Process.h"
+#include "HDF5Export.h"
+
+#include <cmath>
+
+using namespace zmapi;
+
+namespace {
+
+constexpr int IDS_EXPORT_WRITE_ERROR = 11131, IDS_EXPORT_WRITTEN = 11133;
+
+// ---------------------------------------------------------------- payload
+
+TEST(H5PayloadTest, RecordsAreWrittenAsTheWriterReadsThem) {
+  CompCAEData empty;
+  EXPECT_EQ(empty.serializeCompDataToXML(), L"<?xml version=\"1.0\"?>\n<CompCAEData>\n  <gcs />\n  <plies />\n</CompCAEData>\n");
+
+  CompCAEData data;
+  data.gcs = {0.1, 2.0};
+  PlyCAEData ply;
+  ply.componentName = L"A&B<1>";
+  ply.layerId = 10;
+  ply.orientation = 0.5;
+  ply.points = {{1e-06, 0, 1}};
+  ply.polygons = {{0, 0, 0}};
+  ply.angles = {{}};
+  ply.materialName = L"Carbon";
+  ply.thickness = 0.25;
+  data.plies = {ply, PlyCAEData()};
+  EXPECT_EQ(data.serializeCompDataToXML(), LR"(<?xml version="1.0"?>
+<CompCAEData>
+  <gcs>
+    <value>0.10000000000000001</value>
+    <value>2</value>
+  </gcs>
+  <plies>
+    <PlyCAEData>
+      <componentName>A&amp;B&lt;1&gt;</componentName>
+      <layerId>10</layerId>
+      <orientation>0.5</orientation>
+      <pcs />
+      <rcs />
+      <thicknesses />
+      <points>
+        <innerVector>
+          <value>9.9999999999999995e-07</value>
+          <value>0</value>
+          <value>1</value>
+        </innerVector>
+      </points>
+      <polygons>
+        <innerVector>
+          <value>0</value>
+          <value>0</value>
+          <value>0</value>
+        </innerVector>
+      </polygons>
+      <angles>
+        <innerVector />
+      </angles>
+      <refdirs />
+      <normals />
+      <materialName>Carbon</materialName>
+      <thickness>0.25</thickness>
+    </PlyCAEData>
+    <PlyCAEData>
+      <componentName></componentName>
+      <layerId>0</layerId>
+      <orientation>0</orientation>
+      <pcs />
+      <rcs />
+      <thicknesses />
+      <points />
+      <polygons />
+      <angles />
+      <refdirs />
+      <normals />
+      <materialName></materialName>
+      <thickness>0</thickness>
+    </PlyCAEData>
+  </plies>
+</CompCAEData>
+)");
+}
+
+// ---------------------------------------------------------------- export
+
+// The export works on the active layup: the last one made, Flap.
+class H5ExportProcessTest : public ExportFixture {
+protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    makeLayup(L"Flap", 3);
+    session.journal().clear();
+  }
+  static std::shared_ptr<vcm3D::ExportToH5Process> h5Export() {
+    return std::dynamic_pointer_cast<vcm3D::ExportToH5Process>(running());
+  }
+  static const std::string& python() {
+    static const std::string found = [] {
+      for (std::string candidate : {"python3", "/usr/bin/python3"})
+        if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) return candidate;
+      return std::string();
+    }();
+    return found;
+  }
+  // Per ply group, in the file's order: its name, layer, thickness, and its
+  // points and polygons, one line each, as h5py reads them.
+  static std::string readBack(const fs::path& file) {
+    const char* script = R"(
+import sys, h5py
+f = h5py.File(sys.argv[1], 'r')
+print('gcs', len(f.attrs['gcs']))
+for name in f:
+    g = f[name]
+    print(g.attrs['componentName'].decode() if isinstance(g.attrs['componentName'], bytes) else g.attrs['componentName'],
+          int(g.attrs['layerId']), round(float(g.attrs['thickness']), 6), g['points'].shape, g['polygons'].shape,
+          g['normals'].shape, g['thicknesses'].shape)
+    for p in g['points'][()]:
+        print('p %.6f %.6f %.6f' % tuple(p))
+    for c in g['polygons'][()]:
+        print('c %d %d %d' % tuple(c))
+)";
+    std::ofstream(fs::temp_directory_path() / "torvela-read-h5.py") << script;
+    return shell(python() + " " + quoted(fs::temp_directory_path() / "torvela-read-h5.py") + " " + quoted(file))
+        .value_or("unreadable");
+  }
+  std::vector<std::wstring> written() const {
+    std::vector<std::wstring> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
+  if (python().empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
+  start(14, {0, 2});
+  ASSERT_TRUE(h5Export());
+  const CompCAEData record = h5Export()->buildRecord();
+  ASSERT_EQ(record.plies.size(), 2u);
+  ASSERT_TRUE(session.enter());
+  const fs::path file = out / "Flap.h5";
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_EQ(balloons().size(), 1u);
+  EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITTEN)), file.wstring()));
+
+  // The file holds the record's arrays; the record's points lie on the skin
+  // (the plane z = 0, or the cylinder of radius 50 about y = 100, z = 50).
+  std::istringstream lines(readBack(file));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "gcs 12");
+  for (const PlyCAEData& ply : record.plies) {
+    SCOPED_TRACE(zmapi::utf8(ply.componentName));
+    ASSERT_GT(ply.polygons.size(), 10u);
+    std::getline(lines, line);
+    EXPECT_EQ(line, fmt::format("{} {} 0.25 ({}, 3) ({}, 3) ({}, 3) ({},)", zmapi::utf8(ply.componentName),
+                                ply.layerId, ply.points.size(), ply.polygons.size(), ply.polygons.size(),
+                                ply.polygons.size()));
+    for (const std::vector<double>& p : ply.points) {
+      std::getline(lines, line);
+      EXPECT_EQ(line, fmt::format("p {:.6f} {:.6f} {:.6f}", p[0], p[1], p[2]));
+      const double radial = std::hypot(p[1] - 100.0, p[2] - 50.0);
+      EXPECT_TRUE(std::fabs(p[2]) < 1e-6 || std::fabs(radial - 50.0) < 1e-3) << line;
+    }
+    for (const std::vector<std::uint32_t>& c : ply.polygons) {
+      std::getline(lines, line);
+      EXPECT_EQ(line, fmt::format("c {} {} {}", c[0], c[1], c[2]));
+    }
+  }
+  EXPECT_EQ(record.plies[0].layerId, 10);
+  EXPECT_EQ(record.plies[1].layerId, 20);
+  EXPECT_EQ(record.plies[1].thicknesses.front(), 0.25);
+}
+
+TEST_F(H5ExportProcessTest, PliesSharingANameGetDistinctNames) {
+  // Two plies may share a name: they are taken by position and named apart.
+  findObject(L"P007 Ply 7")->SetName(L"P006 Ply 6");
+  findObject(L"P008 Ply 8")->SetName(L"P006 Ply 6");
+  start(14, {0, 1, 2});
+  std::vector<std::wstring> names;
+  for (const PlyCAEData& ply : h5Export()->buildRecord().plies) names.push_back(ply.componentName);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"P006 Ply 6", L"P006 Ply 61", L"P006 Ply 612"}));
+}
+
+TEST_F(H5ExportProcessTest, FileNamesAreCleanedAndNeverOverwrittenUnasked) {
+  struct Case {
+    std::wstring typed;
+    std::vector<zmMessageButtonEnum> answers;
+    std::wstring written;
+  };
+  std::ofstream(out / "a_b.h5") << "older";
+  const Case cases[] = {
+      {L"Крыло", {}, L"Krylo.h5"},
+      {L"中文", {}, L"layup.h5"},
+      {L" a:b ", {zmButtonNo}, L"a_b_1.h5"},
+      {L"a*b", {zmButtonNo}, L"a_b_2.h5"},
+      {L"a?b", {zmButtonYes}, L"a_b.h5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(zmapi::utf8(c.typed));
+    start(14, {0});
+    ASSERT_TRUE(session.setControl(kFileName, c.typed));
+    for (zmMessageButtonEnum answer : c.answers) host::dialogs().queueMessage(answer);
+    session.journal().clear();
+    ASSERT_TRUE(session.enter());
+    ASSERT_EQ(balloons().size(), 1u);
+    EXPECT_EQ(balloons()[0].text,
+              fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITTEN)), (out / zmapi::utf8(c.written)).wstring()));
+  }
+  EXPECT_EQ(written(), (std::vector<std::wstring>{L"Krylo.h5", L"a_b.h5", L"a_b_1.h5", L"a_b_2.h5", L"layup.h5"}));
+  EXPECT_NE(readFile(out / "a_b.h5"), "older");
+}
+
+TEST_F(H5ExportProcessTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  fs::create_directory(out / "Flap.h5");
+  start(14, {0});
+  ASSERT_TRUE(session.enter());
+  ASSERT_EQ(balloons().size(), 1u);
+  EXPECT_EQ(balloons()[0].text,
+            fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)), (out / "Flap.h5").wstring()));
+  EXPECT_EQ(balloons()[0].type, zmMessageError);
+  EXPECT_EQ(written(), std::vector<std::wstring>{L"Flap.h5"});
+  EXPECT_TRUE(fs::is_empty(out / "Flap.h5"));
+}
+
+TEST_F(H5ExportProcessTest, EachExportLoadsAndUnloadsTheWriterOnce) {
+  for (int i = 0; i < 2; ++i) {
+    start(14, {0});
+    host::dialogs().queueMessage(zmButtonYes);
+    ASSERT_TRUE(session.enter());
+  }
+  std::vector<std::wstring> library;
+  for (const host::JournalEntry& e : entries(Kind::Library))
+    if (e.detail.ends_with(L"/libHDF5Export.so")) library.push_back(e.text);
+  EXPECT_EQ(library, (std::vector<std::wstring>{L"loaded", L"unloaded", L"loaded", L"unloaded"}));
+}
+
+TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize) {
+  start(14, {0, 1});
+  auto cellsOf = [] {
+    std::vector<std::size_t> counts;
+    for (const PlyCAEData& ply : h5Export()->buildRecord().plies) counts.push_back(ply.polygons.size());
+    return counts;
+  };
+  // Every cell of a net gives two triangles, each with the cell's shear (none
+  // on this developable skin) and the warp fibre's unit direction.
+  const CompCAEData record = h5Export()->buildRecord();
+  ASSERT_EQ(record.plies.size(), 2u);
+  for (const PlyCAEData& ply : record.plies) {
+    ASSERT_FALSE(ply.polygons.empty());
+    EXPECT_EQ(ply.polygons.size() % 2, 0u);
+    for (std::size_t k = 0; k < ply.polygons.size(); ++k) {
+      ASSERT_EQ(ply.angles[k].size(), 1u);
+      EXPECT_LT(std::fabs(ply.angles[k][0]), 1e-3);
+      const auto& d = ply.refdirs[k];
+      EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), 1.0, 1e-5);
+    }
+  }
+  const std::vector<std::size_t> ownSize = cellsOf();
+
+  // One common size, typed: 10 mm gives about a quarter of the cells of
+  // 5 mm. Back to automatic: the smallest own size of the chosen plies.
+  constexpr int kAlign = 10610, kCellSize = 10634, kAuto = 10187;
+  ASSERT_TRUE(session.setControl(kAlign, L"on"));
+  ASSERT_TRUE(h5Export()->getCommonCellSize());
+  ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
+  ASSERT_TRUE(session.setControl(kCellSize, L"5"));
+  const std::vector<std::size_t> five = cellsOf();
+  ASSERT_TRUE(session.setControl(kCellSize, L"10"));
+  const std::vector<std::size_t> ten = cellsOf();
+  for (std::size_t i = 0; i < five.size(); ++i) EXPECT_LT(ten[i] * 3, five[i]);
+  ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
+  EXPECT_EQ(h5Export()->getCommonCellSize(),
+            std::min(vcm3D::ExportToH5Process::realCellSize(*h5Export()->getSelectedPlyEditors()[0]),
+                     vcm3D::ExportToH5Process::realCellSize(*h5Export()->getSelectedPlyEditors()[1])));
+  ASSERT_TRUE(session.setControl(kAlign, L"off"));
+  EXPECT_FALSE(h5Export()->getCommonCellSize());
+  EXPECT_EQ(cellsOf(), ownSize);
+}
+
+}  // namespace
