@@ -32,6 +32,8 @@ CommandStorage::CommandStorage() {
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
   emplace(6, std::make_shared<DrapeCompositeExecuteCommand>());
+  emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
+  emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());

@@ -3,7 +3,9 @@
 // creating an object or editing one.
 #include "BuildCurveByGridProcess.h"
 #include "Commands.h"
+#include "BoundsVisualProcess.h"
 #include "CoreVisualProcess.h"
+#include "DeviationAnalysisVisualProcess.h"
 #include "DrapeVisualProcess.h"
 #include "ExportToH5Process.h"
 #include "LayupVisualProcess.h"
@@ -98,6 +100,23 @@ public:
 // Builds curves along the drape net of a ply of a layup of plies, one set
 // after another.
 class BuildCurveByGridCommand : public ProcessExecuteCommand<BuildCurveByGridProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Shows how far the draped fibres of the active ply deviate from its
+// direction; from the navigator's context the layup and the ply it names.
+class DeviationAnalysisExecuteCommand : public ProcessExecuteCommand<DeviationAnalysisVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Turns the border of a chosen ply into curves of the part.
+class BoundsCompositeExecuteCommand : public ProcessExecuteCommand<BoundsVisualProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }

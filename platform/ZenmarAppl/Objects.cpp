@@ -274,6 +274,28 @@ SmartPtr<IAPIObject> CheckDocumentCashByProperty(const std::wstring& library, st
 
 }  // namespace ZenmarAppl
 
+namespace cu {
+
+zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const zmapi::IPartPtr& part,
+                                             const std::wstring& name) {
+  if (!curve || !part) return {};
+  zmapi::IModelObjectPtr object = part->NewEntity(zmapi::o3d_Curve3DWithoutHistory);
+  zmapi::host::Entity* entity = object ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)) : nullptr;
+  if (!entity) return {};
+  std::wstring given = name;
+  if (given.empty()) {
+    std::size_t count = 0;
+    for (const zmapi::IModelObjectPtr& other : part->GetObjects())
+      if (other && other->GetType() == zmapi::o3d_Curve3DWithoutHistory) ++count;
+    given = L"Curve " + std::to_wstring(count);
+  }
+  object->SetName(given);
+  entity->setGeometry({nullptr, curve, std::nullopt, std::nullopt});
+  return object;
+}
+
+}  // namespace cu
+
 bool WrapperUtil::IsObjectMissing(const WrapSomething& handle) {
   return handle.isDefined() && host::resolve(handle) == nullptr;
 }
@@ -284,16 +306,6 @@ bool WrapperUtil::IsSameComponent(const WrapSomething& a, const WrapSomething& b
 
 bool cu::IsClosedCurve(const SPtr<MbCurve3D>& curve) {
   return curve && curve->IsClosed();
-}
-
-IModelObjectPtr cu::CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const IPartPtr& part, const std::wstring& name) {
-  if (!curve || !part) return {};
-  IModelObjectPtr object = part->NewEntity(o3d_polyline);
-  Entity* e = entity(object);
-  if (!e) return {};
-  object->SetName(name);
-  e->setGeometry({nullptr, curve, std::nullopt, std::nullopt});
-  return object;
 }
 
 bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier) {

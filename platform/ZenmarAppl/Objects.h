@@ -107,10 +107,11 @@ ZM_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const s
 namespace cu {
 // The curve ends where it starts.
 ZM_EXPORT bool IsClosedCurve(const SPtr<MbCurve3D>& curve);
-// A plain curve of the part without history: the curve's shape under the
-// name; empty without a part or a curve.
+// A curve of the part without history: an object that holds `curve` as it
+// is. An empty name gets the host's next "Curve N". Null without a part or
+// a curve.
 ZM_EXPORT zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const zmapi::IPartPtr& part,
-                                                      const std::wstring& name);
+                                                       const std::wstring& name);
 }  // namespace cu
 
 namespace WrapperUtil {

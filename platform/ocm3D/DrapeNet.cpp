@@ -532,3 +532,49 @@ std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> ou
 }
 
 }  // namespace ocm3D
+
+namespace ocm3D {
+
+namespace {
+
+// The unit tangent of the net's fibre through (i, j) along (di, dj): toward
+// the next node, away from the previous one, their mean where both exist.
+MbVector3D fibreTangent(const DrapeSurface& surface, const DrapeNet& net, int i, int j, int di, int dj) {
+  const DrapeNode* at = net.node(i, j);
+  MbVector3D tangent;
+  if (const DrapeNode* next = net.node(i + di, j + dj)) tangent += surface.direction(at->place, next->place);
+  if (const DrapeNode* previous = net.node(i - di, j - dj)) tangent -= surface.direction(at->place, previous->place);
+  return tangent.IsZero(1e-12) ? MbVector3D() : tangent.Unit();
+}
+
+// The angle between two lines of the tangent plane with normal `normal`.
+double lineAngle(const MbVector3D& a, MbVector3D b, const MbVector3D& normal) {
+  b -= normal * normal.Dot(b);
+  if (a.IsZero(1e-12) || b.IsZero(1e-12)) return -1.0;
+  const double along = std::fabs(a.Dot(b.Unit()));
+  const double across = a.Cross(b.Unit()).Length();
+  return std::atan2(across, along);
+}
+
+}  // namespace
+
+std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
+                                   const std::function<MbVector3D(const DrapePlace&)>& designed) {
+  std::vector<double> deviation(net.nodes.size(), -1.0);
+  if (!designed) return deviation;
+  const DrapeRange& r = net.range;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      const DrapeNode* node = net.node(i, j);
+      if (!node) continue;
+      const MbVector3D& normal = node->place.normal;
+      const MbVector3D warp = designed(node->place);
+      const double warpAngle = lineAngle(fibreTangent(surface, net, i, j, 1, 0), warp, normal);
+      const double weftAngle = lineAngle(fibreTangent(surface, net, i, j, 0, 1), normal.Cross(warp), normal);
+      deviation[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * (r.iMax - r.iMin + 1))] =
+          std::max(warpAngle, weftAngle);
+    }
+  return deviation;
+}
+
+}  // namespace ocm3D

@@ -122,6 +122,16 @@ ZM_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, con
 // warp along x. The bounding rectangle of the cells; empty for an empty net.
 ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 
+// The deviation of the draped fibres from the designed ones at each node:
+// the angle (radians, 0 to pi/2, fibres being lines without a sense)
+// between the net's warp at the node (toward its neighbours along i) and
+// the designed direction `designed(place)` laid into the tangent plane, and
+// the same for the weft against the designed direction turned a right angle
+// about the normal; the larger of the two. One value per entry of
+// net.nodes; -1 where no node was placed or no direction can be had.
+ZM_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
+                                             const std::function<MbVector3D(const DrapePlace&)>& designed);
+
 // An outline test for DrapeInput::inside: the closed polyline `outline` on
 // the surface and the place are seen along the outline's mean normal (its
 // vector area); a place inside that plan view is inside.

@@ -167,11 +167,11 @@ int PlyRebuilder::getAngleStyleCurve() const {
 }
 
 double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
-  return type == atDrape ? drapeAngles().first : 0.0;
+  return analysisAngles(type).first;
 }
 
 double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
-  return type == atDrape ? drapeAngles().second : 0.0;
+  return analysisAngles(type).second;
 }
 
 namespace {
@@ -215,21 +215,33 @@ std::pair<double, double> PlyRebuilder::drapeAngles() const {
   return {m_drapeWarnAngle, m_drapeLimitAngle};
 }
 
+std::pair<double, double> PlyRebuilder::analysisAngles(AnalysisType type) const {
+  if (type == atDrape) return drapeAngles();
+  if (type == atDeviation) return {m_deviationWarnAngle, m_deviationLimitAngle};
+  return {0.0, 0.0};
+}
+
 bool PlyRebuilder::getAnalyseWarnValue(AnalysisType type, double& value) const {
-  value = type == atDrape ? drapeAngles().first : 0.0;
-  return materialAngle(m_materialXML, "drapeWarnAngle") && materialAngle(m_materialXML, "drapeLimitAngle");
+  value = analysisAngles(type).first;
+  return type == atDrape && materialAngle(m_materialXML, "drapeWarnAngle") &&
+         materialAngle(m_materialXML, "drapeLimitAngle");
 }
 
 void PlyRebuilder::setAnalyseWarnValue(AnalysisType type, double value) {
-  if (type == atDrape && std::isfinite(value)) m_drapeWarnAngle = value;
+  if (!std::isfinite(value)) return;
+  if (type == atDrape) m_drapeWarnAngle = value;
+  if (type == atDeviation) m_deviationWarnAngle = value;
 }
 
 void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
-  if (type == atDrape && std::isfinite(value)) m_drapeLimitAngle = value;
+  if (!std::isfinite(value)) return;
+  if (type == atDrape) m_drapeLimitAngle = value;
+  if (type == atDeviation) m_deviationLimitAngle = value;
 }
 
 double PlyRebuilder::getAnalyseMaxValue() const {
-  return m_drapeNet ? m_drapeNet->maxShear / kDegree : 0.0;
+  if (!m_drapeNet) return 0.0;
+  return (m_analysis == atDeviation ? m_maxDeviation : m_drapeNet->maxShear) / kDegree;
 }
 
 void PlyRebuilder::setScaleCellSize(double scale) {
@@ -465,8 +477,9 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
 
 AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) {
   clearDrapeShellResult();
-  if (type != atDrape) return {};
+  if (type != atDrape && type != atDeviation) return {};
   if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
+  m_analysis = type;
   DrapeSurface surface(getFaceShellForAnalyse());
   DrapeInput input;
   auto net = std::make_shared<DrapeNet>();
@@ -480,13 +493,29 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
   }
-  return drapeLines(*net);
+  if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
+
+  // The designed fibre: the ply's direction at the start laid into the
+  // tangent plane of each node.
+  const MbVector3D designed = input.warp;
+  const std::vector<double> deviation =
+      fibreDeviation(surface, *net, [&designed](const DrapePlace&) { return designed; });
+  const DrapeRange& r = net->range;
+  auto cellDeviation = [&](const DrapeCell& cell) {
+    double worst = 0.0;
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
+      worst = std::max(worst, deviation[static_cast<std::size_t>((cell.i + a - r.iMin) +
+                                                                 (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
+    return worst;
+  };
+  for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
+  return analysisMap(*net, cellDeviation);
 }
 
-AnalysisLines PlyRebuilder::drapeLines(const DrapeNet& net) {
-  const auto [warn, limit] = drapeAngles();
+AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value) {
+  const auto [warn, limit] = analysisAngles(m_analysis);
   auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
-    return static_cast<int>(shearLevel(cell.shear, warn, limit));
+    return static_cast<int>(shearLevel(value(cell), warn, limit));
   };
   AnalysisLines lines;
   for (DrapeFibre& fibre : netFibres(net, level)) {
@@ -494,13 +523,15 @@ AnalysisLines PlyRebuilder::drapeLines(const DrapeNet& net) {
     lines.emplace_back(fibre.key, std::move(fibre.points));
   }
 
-  // The shear map: one mesh per colour, two triangles per cell.
+  // The colour map: one mesh per colour, two triangles per cell.
   std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
   std::size_t warned = 0, limited = 0;
   for (const DrapeCell& cell : net.cells) {
-    const ShearLevel cellLevel = shearLevel(cell.shear, warn, limit);
+    const double cellValue = value(cell);
+    const ShearLevel cellLevel = shearLevel(cellValue, warn, limit);
     std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
-    if (cellLevel == ShearLevel::Ok) bin = std::min<std::size_t>(3, static_cast<std::size_t>(4.0 * cell.shear / warn));
+    if (cellLevel == ShearLevel::Ok)
+      bin = warn > 0.0 ? std::min<std::size_t>(3, static_cast<std::size_t>(4.0 * cellValue / warn)) : 0;
     warned += cellLevel == ShearLevel::Warning;
     limited += cellLevel == ShearLevel::Limit;
     SPtr<MbFloatGrid>& grid = grids[bin];
@@ -529,10 +560,12 @@ AnalysisLines PlyRebuilder::drapeLines(const DrapeNet& net) {
     if (grid) m_shearMap.push_back(std::move(grid));
 
   std::wstring text;
+  const wchar_t* what = m_analysis == atDeviation ? L" cells of the drape deviate from the ply's direction past the "
+                                                   : L" cells of the drape shear past the ";
   if (limited)
-    text = std::to_wstring(limited) + L" cells of the drape shear past the limit angle.";
+    text = std::to_wstring(limited) + what + L"limit angle.";
   else if (warned)
-    text = std::to_wstring(warned) + L" cells of the drape shear past the warning angle.";
+    text = std::to_wstring(warned) + what + L"warning angle.";
   for (const std::wstring& warning : net.warnings) text += (text.empty() ? L"" : L" ") + warning;
   if (!text.empty()) m_warning = {wt_drapeShear, text};
   return lines;
@@ -559,6 +592,7 @@ void PlyRebuilder::clearDrapeShellResult() {
   m_drapeNet.reset();
   m_shearMap.clear();
   m_limitLines.clear();
+  m_maxDeviation = 0.0;
 }
 
 bool PlyRebuilder::regionHolds(const MbCartPoint3D& point, double tolerance) const {
@@ -692,6 +726,8 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_mass = other->m_mass;
   m_drapeWarnAngle = other->m_drapeWarnAngle;
   m_drapeLimitAngle = other->m_drapeLimitAngle;
+  m_deviationWarnAngle = other->m_deviationWarnAngle;
+  m_deviationLimitAngle = other->m_deviationLimitAngle;
   m_cellScale = other->m_cellScale;
   m_cellSize = other->m_cellSize;
   m_autoCellSize = other->m_autoCellSize;

@@ -73,7 +73,8 @@ public:
   bool getAnalyseWarnValue(AnalysisType type, double& value) const;
   void setAnalyseWarnValue(AnalysisType type, double value);
   void setAnalyseLimitValue(AnalysisType type, double value);
-  // The largest cell shear of the last drape analysis, in degrees.
+  // The largest cell value of the last analysis, in degrees: the shear of
+  // a drape analysis, the fibre deviation of a deviation analysis.
   double getAnalyseMaxValue() const;
 
   // The drape net's cell: a size (mm) times a scale; the size is worked out
@@ -94,12 +95,15 @@ public:
   // The material's kind as the panel shows it: woven or unidirectional.
   std::wstring getUniDirectional() const;
 
-  // The drape analysis: the ply's net on its layup's surface from its start
+  // The drape analysis (atDrape): the ply's net on its layup's surface from its start
   // point, along its fibre angle (or its constraint curve), clipped to the
   // rebuilt outline. The lines are the warp and weft fibres in runs of one
   // level (key 0 below the warning angle, 1 past it, 2 past the limit); the
   // ply's warning tells of cells past the angles or of a net that could not
-  // be computed.
+  // be computed. The deviation analysis (atDeviation) lays the same net and
+  // keys and colours its cells by how far their fibres deviate from the
+  // ply's direction (the fibre at the start point laid into the tangent
+  // plane at each node), against the deviation angles.
   AnalysisLines analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) override;
   void getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   void getMaxPlaces(std::vector<unsigned>& places) const override;
@@ -197,6 +201,10 @@ protected:
   bool m_ignoreDarts = false;
   double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
   double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
+  double m_deviationWarnAngle = 5.0 * Math::pi / 180.0;
+  double m_deviationLimitAngle = 15.0 * Math::pi / 180.0;
+  AnalysisType m_analysis = atDrape;  // the kind of the last analysis
+  double m_maxDeviation = 0.0;        // radians, the largest cell deviation of the last deviation analysis
   double m_cellScale = 1.0;
   double m_cellSize = 5.0;
   bool m_autoCellSize = true;
@@ -252,7 +260,11 @@ private:
   // The automatic cell size: a fortieth of the outline's extent.
   double automaticCellSize() const;
   // The warp and weft in runs of one shear level, and the shear map.
-  AnalysisLines drapeLines(const DrapeNet& net);
+  // The warning and limit angles of an analysis (radians).
+  std::pair<double, double> analysisAngles(AnalysisType type) const;
+  // The fibres of the net keyed by the level of their cells' value against
+  // the last analysis' angles, and the colour map of the cells.
+  AnalysisLines analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value);
   // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 

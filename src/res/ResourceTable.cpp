@@ -1046,6 +1046,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_SPLIT_PROCESS_SEL_PLY_HINT", S}, {11070, S}},
     {{L"IDS_BOUNDS_READY_HINT", S}, {11072, S}},
     {{L"IDS_BOUNDS_NOPLY_HINT", S}, {11073, S}},
+    {{L"IDS_BOUNDS_NO_CURVE_ERROR", S}, {11074, S}},
     {{L"IDS_LAYUP_INSERT_ZEROS", S}, {11075, S}},
     {{L"IDS_PLY_INSERT_ZEROS", S}, {11076, S}},
     {{L"IDS_CORE_INSERT_ZEROS", S}, {11077, S}},

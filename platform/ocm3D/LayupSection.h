@@ -1,0 +1,32 @@
+#pragma once
+// The section of a laminate: the cut of the layup's surface by a plane, and
+// on it one curve per ply, lifted off the surface along its normal by the
+// plies below that ply, so that the cut shows the laminate's thickness.
+#include "Export.h"
+
+#include "PlaneSection.h"
+
+#include <functional>
+#include <vector>
+
+namespace ocm3D {
+
+// One ply of the stack, in stacking order (the first lies on the surface):
+// its thickness (mm) and whether it covers a point of the surface (empty:
+// everywhere).
+struct SectionLayer {
+  double thickness = 0.0;
+  std::function<bool(const MbCartPoint3D&)> covers;
+};
+
+// The curves of one ply: the runs of the surface's cut that the ply covers,
+// each point moved along the surface normal by the summed thickness of the
+// plies below it that cover that point (against the normal when `inverted`).
+struct SectionLayerCurves {
+  std::vector<std::vector<MbCartPoint3D>> curves;
+};
+
+ZM_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
+                                                       const std::vector<SectionLayer>& layers, bool inverted = false);
+
+}  // namespace ocm3D

@@ -1,0 +1,56 @@
+#pragma once
+// The drape deviation analysis of one ply: the ply's drape net is shown as
+// a colour map of how far its fibres deviate from the ply's direction. The
+// panel shows the ply's material, takes the warning and limit angles of the
+// analysis and shows the largest deviation found. A viewer: it has no Enter
+// and writes nothing; its angles last only while it runs.
+#include "CompositeProcessBase.h"
+
+namespace vcm3D {
+
+class ImpVisualPlyEditor;
+
+class DeviationAnalysisVisualProcess : public CompositeProcessBase {
+public:
+  static constexpr int IDS_DEVIATION_ANALYSIS_PLY_EDIT = 10879;
+  static constexpr int IDC_DEVIATION_ANALYSIS_MATERIAL = 10880;
+  static constexpr int IDC_DEVIATION_ANALYSIS_WARNLIMIT_ANGLE = 10881;
+  static constexpr int IDC_DEVIATION_ANALYSIS_LIMIT_ANGLE = 10882;
+  static constexpr int IDC_DEVIATION_ANALYSIS_MAX_ANGLE = 10883;
+  static constexpr int IDS_DEVIATION_ANALYSIS_OPTIPROPS = 10885;
+  static constexpr int IDC_DIRECTION_SWITCH = 10886;
+  static constexpr int IDC_OPTI_SWITCH = 10342;
+  static constexpr int kCommand = 21;
+  static constexpr double kToDegrees = 57.29577951308232;
+  static constexpr double kToRadians = 0.017453292519943295;
+
+  explicit DeviationAnalysisVisualProcess(CompositeAppMngPtr appMng);
+
+  bool init(const std::wstring& context) override;
+  bool initObj() override;
+  bool runProcess() override;
+  vzx22::CommandResult endExecute() override;
+  void restart() override;
+  void resetState() override;
+  std::wstring getProcessName() const override;
+  std::wstring getHint() const override { return {}; }
+  int getHelpID() const override { return kCommand; }
+  int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
+  vzx22::SpecPropertyToolBarEnum getSpecToolBarType() const override { return vzx22::pnEscHelp; }
+  bool getEnterEnable() const override { return false; }
+
+  void createPhantom() override;
+  bool redrawPhantom() override;
+  void updateHighlighting() override {}
+  void updateManipulator() override;
+
+  void createControls() override;
+  bool updateControls() override;
+  void setVisibleControls(bool visible) override;
+  void setEnableControls(bool enable) override;
+  bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
+
+  std::shared_ptr<ImpVisualPlyEditor> getPlyEditor() const;
+};
+
+}  // namespace vcm3D

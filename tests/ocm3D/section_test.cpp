@@ -1,0 +1,187 @@
+// Plane cuts of face shells, laminate sections and fibre deviation against
+// answers known in closed form: planes, cylinders, spheres and a mesh.
+#include "DrapeNet.h"
+#include "LayupSection.h"
+
+#include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
+#include "PlaneSection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ocm3D;
+
+namespace {
+
+constexpr double kDegree = Math::pi / 180.0;
+
+MbFaceShell shellOf(std::vector<SPtr<MbSurface>> surfaces) {
+  std::vector<SPtr<MbFace>> faces;
+  for (std::size_t k = 0; k < surfaces.size(); ++k)
+    faces.push_back(std::make_shared<MbFace>(surfaces[k], MbName(L"F" + std::to_wstring(k))));
+  return MbFaceShell(faces);
+}
+
+SPtr<MbSurface> cylinder(double radius) {
+  return std::make_shared<MbCylinderSurface>(MbPlacement3D(), radius, 0.0, 2.0 * Math::pi, 0.0, 100.0);
+}
+
+// A height field z = x / 2 over [-10, 10] x [-10, 10] as triangles sharing
+// their points.
+SPtr<MbSurface> slopedMesh() {
+  std::vector<MbCartPoint3D> points;
+  std::vector<MbPolymesh::Triangle> triangles;
+  const int n = 8;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const double x = -10.0 + 20.0 * i / n;
+      points.push_back({x, -10.0 + 20.0 * j / n, 0.5 * x});
+    }
+  auto id = [n](int i, int j) { return static_cast<std::size_t>(i + j * (n + 1)); };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return std::make_shared<MbMeshSurface>(MbPlacement3D(), MbPolymesh(points, triangles));
+}
+
+}  // namespace
+
+TEST(PlaneSection, CutsOfKnownShapesLieOnBothSurfaces) {
+  struct Case {
+    const char* name;
+    MbFaceShell shell;
+    MbCartPoint3D origin;
+    MbVector3D normal;
+    std::size_t lines;
+    bool closed;
+    std::function<double(const MbCartPoint3D&)> offSurface;  // distance from the known cut
+  };
+  const double r = 50.0, h = 25.0;
+  std::vector<Case> cases{
+      {"plane", shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)}), {10, 0, 0}, {1, 0, 0}, 1,
+       false, [](const MbCartPoint3D& p) { return std::fabs(p.z) + std::fabs(p.x - 10.0); }},
+      {"cylinder across", shellOf({cylinder(20.0)}), {0, 0, 30}, {0, 0, 2}, 1, true,
+       [](const MbCartPoint3D& p) { return std::fabs(std::hypot(p.x, p.y) - 20.0) + std::fabs(p.z - 30.0); }},
+      {"cylinder along", shellOf({cylinder(20.0)}), {0, 0, 0}, {1, 0, 0}, 2, false,
+       [](const MbCartPoint3D& p) { return std::fabs(std::fabs(p.y) - 20.0) + std::fabs(p.x); }},
+      {"hemisphere", shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}),
+       {0, 0, h}, {0, 0, 1}, 1, true,
+       [&](const MbCartPoint3D& p) { return std::fabs(std::hypot(p.x, p.y) - std::sqrt(r * r - h * h)) + std::fabs(p.z - h); }},
+      {"mesh", shellOf({slopedMesh()}), {0, 3, 0}, {0, 1, 0}, 1, false,
+       [](const MbCartPoint3D& p) { return std::fabs(p.z - 0.5 * p.x) + std::fabs(p.y - 3.0); }},
+      // Two planes meeting along x = 0: one line across both.
+      {"two faces", shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 0, -50, 50),
+                             std::make_shared<MbPlane>(MbPlacement3D(), 0, 50, -50, 50)}),
+       {0, 5, 0}, {0, 1, 0}, 1, false, [](const MbCartPoint3D& p) { return std::fabs(p.z) + std::fabs(p.y - 5.0); }},
+  };
+  for (const Case& c : cases) {
+    const auto lines = planeSection(c.shell, c.origin, c.normal);
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    for (const MbSectionPolyline& line : lines) {
+      EXPECT_EQ(line.closed, c.closed) << c.name;
+      ASSERT_GE(line.points.size(), 2u) << c.name;
+      for (const MbShellPoint& place : line.points) {
+        EXPECT_LT(c.offSurface(place.point), 1e-9) << c.name;
+        EXPECT_NEAR(place.normal.Length(), 1.0, 1e-9) << c.name;
+        EXPECT_LT(std::fabs(place.normal.Dot(c.normal.Unit())), 1.0) << c.name;
+      }
+    }
+  }
+  // The open cuts reach the edges of the patches.
+  const auto across = planeSection(cases[5].shell, {0, 5, 0}, {0, 1, 0});
+  EXPECT_NEAR(std::fabs(across[0].points.front().point.x - across[0].points.back().point.x), 100.0, 1e-9);
+}
+
+TEST(PlaneSection, NothingWhereThePlaneDoesNotCross) {
+  const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
+  EXPECT_TRUE(planeSection(plane, {0, 0, 5}, {0, 0, 1}).empty());    // beside the shell
+  EXPECT_TRUE(planeSection(plane, {0, 0, 0}, {0, 0, 1}).empty());    // the face lies in the plane
+  EXPECT_TRUE(planeSection(plane, {0, 0, 0}, {0, 0, 0}).empty());    // no plane at all
+  EXPECT_TRUE(planeSection(plane, {90, 0, 0}, {1, 0, 0}).empty());   // past the patch
+  EXPECT_TRUE(planeSection(MbFaceShell(), {0, 0, 0}, {1, 0, 0}).empty());
+}
+
+TEST(LayupSection, PliesStackByTheirThicknessInStackingOrder) {
+  const int n = 4;
+  const double t = 0.25;
+  std::vector<SectionLayer> layers(n, SectionLayer{t, {}});
+  // Flat: n parallel segments at 0, t, ..., (n - 1) t above the plane.
+  const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
+  auto flat = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
+  ASSERT_EQ(flat.size(), static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(flat[k].curves.size(), 1u);
+    for (const MbCartPoint3D& p : flat[k].curves[0]) {
+      EXPECT_NEAR(p.z, k * t, 1e-9);
+      EXPECT_NEAR(p.x, 0.0, 1e-9);
+    }
+  }
+  // Inverted: the stack grows below the surface.
+  auto below = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers, true);
+  EXPECT_NEAR(below[n - 1].curves[0].front().z, -(n - 1) * t, 1e-9);
+  // Cylinder: concentric arcs of radius R + k t.
+  auto arcs = layupSection(planeSection(shellOf({cylinder(20.0)}), {0, 0, 40}, {0, 0, 1}), layers);
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(arcs[k].curves.size(), 1u);
+    for (const MbCartPoint3D& p : arcs[k].curves[0]) EXPECT_NEAR(std::hypot(p.x, p.y), 20.0 + k * t, 1e-9);
+  }
+}
+
+TEST(LayupSection, APlyOnlyLiftsThePliesAboveItWhereItLies) {
+  const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
+  // The first ply covers y > 0 only; the second everywhere.
+  std::vector<SectionLayer> layers{{0.5, [](const MbCartPoint3D& p) { return p.y > 0.0; }}, {0.2, {}}};
+  auto cut = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
+  ASSERT_EQ(cut[0].curves.size(), 1u);
+  for (const MbCartPoint3D& p : cut[0].curves[0]) {
+    EXPECT_GT(p.y, 0.0);
+    EXPECT_NEAR(p.z, 0.0, 1e-12);
+  }
+  ASSERT_EQ(cut[1].curves.size(), 1u);
+  for (const MbCartPoint3D& p : cut[1].curves[0]) EXPECT_NEAR(p.z, p.y > 0.0 ? 0.5 : 0.0, 1e-12);
+}
+
+TEST(FibreDeviation, ZeroOnDevelopableSurfacesAndTheTurnOfTheDesign) {
+  auto netOn = [](const DrapeSurface& surface, MbCartPoint3D start, MbVector3D warp) {
+    DrapeInput input;
+    input.start = start;
+    input.cellSize = 5.0;
+    input.warp = warp;
+    input.range = DrapeRange{-4, 4, -4, 4};
+    return computeDrapeNet(surface, input);
+  };
+  DrapeSurface plane(std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)})));
+  const DrapeNet flat = netOn(plane, {0, 0, 0}, {1, 0, 0});
+  for (double turn : {0.0, 10.0, 60.0, 90.0}) {
+    const MbVector3D design{std::cos(turn * kDegree), std::sin(turn * kDegree), 0.0};
+    const auto deviation = fibreDeviation(plane, flat, [&](const DrapePlace&) { return design; });
+    for (double d : deviation) EXPECT_NEAR(d, turn * kDegree, 1e-9) << turn;
+  }
+
+  // A cylinder's net along its axis keeps the designed axial direction.
+  DrapeSurface tube(std::make_shared<MbFaceShell>(shellOf({cylinder(30.0)})));
+  const DrapeNet rolled = netOn(tube, {30, 0, 50}, {0, 0, 1});
+  ASSERT_FALSE(rolled.isEmpty());
+  for (double d : fibreDeviation(tube, rolled, [](const DrapePlace&) { return MbVector3D(0, 0, 1); }))
+    if (d >= 0.0) {
+      EXPECT_NEAR(d, 0.0, 1e-9);
+    }
+
+  // A sphere: no deviation at the start, growing away from it.
+  DrapeSurface dome(std::make_shared<MbFaceShell>(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)})));
+  const DrapeNet cap = netOn(dome, {0, 0, 50}, {1, 0, 0});
+  const auto deviation = fibreDeviation(dome, cap, [](const DrapePlace&) { return MbVector3D(1, 0, 0); });
+  const auto at = [&](int i, int j) { return deviation[static_cast<std::size_t>((i + 4) + (j + 4) * 9)]; };
+  EXPECT_NEAR(at(0, 0), 0.0, 1e-9);
+  EXPECT_GT(at(3, 3), at(1, 1));
+  EXPECT_GT(at(1, 1), 1e-4);
+  // The axes of the net stay on the design's great circles.
+  EXPECT_NEAR(at(3, 0), 0.0, 1e-6);
+}
