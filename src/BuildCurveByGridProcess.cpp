@@ -263,10 +263,10 @@ bool BuildCurveByGridProcess::OnControlCommand(zmapi::IPropertyControlPtr contro
   if (!editor || !control) return false;
   const bool handled = DrapeNetControls::OnControlCommand(control, buttonID);
   switch (control->GetId()) {
-    case PlyControlsHelper::IDC_SELECTION_POINT_EDIT:
-      if (buttonID == PlyControlsHelper::IDB_CREATE_POINT) runTakeObjectProcess(vzx22::prPoint3D);
+    case IDC_SELECTION_POINT_EDIT:
+      if (buttonID == IDB_CREATE_POINT) runTakeObjectProcess(vzx22::prPoint3D);
       if (handled || buttonID == delButton) updateControls();
-      return buttonID == clickInControl || buttonID == delButton || buttonID == PlyControlsHelper::IDB_CREATE_POINT;
+      return buttonID == clickInControl || buttonID == delButton || buttonID == IDB_CREATE_POINT;
     case IDS_DRAW_DRAPE:
       editor->forceDrapeRedraw();
       refresh(true, false);
