@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "ImpVisualCoreEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "Text.h"
@@ -249,6 +250,11 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompositeEditor::getPlyEditor(std::
 std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompositeEditor::getCoreEditor(
     std::pair<unsigned, unsigned> position) const {
   return getElemEditor<ImpVisualCoreEditor>(position);
+}
+
+std::shared_ptr<ImpVisualZoneEditor> ImpVisualCompositeEditor::getZoneEditor(
+    std::pair<unsigned, unsigned> position) const {
+  return getElemEditor<ImpVisualZoneEditor>(position);
 }
 
 std::vector<unsigned> ImpVisualCompositeEditor::getLayupIndexes() const {

@@ -54,6 +54,7 @@ public:
   virtual ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const = 0;
   virtual std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const = 0;
   virtual std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const = 0;
+  virtual std::shared_ptr<ImpVisualZoneEditor> getZoneEditor(std::pair<unsigned, unsigned> position) const = 0;
   virtual bool editZone(EditObject obj) const = 0;
   virtual bool editRegion(EditObject obj) const = 0;
   virtual std::vector<std::wstring> getLayupNames() const = 0;
@@ -137,6 +138,7 @@ public:
   ImpVisualCompEditorPtr getLayupEditor(IModelObjectPtr object) const override;
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor(std::pair<unsigned, unsigned> position) const override;
   std::shared_ptr<ImpVisualCoreEditor> getCoreEditor(std::pair<unsigned, unsigned> position) const override;
+  std::shared_ptr<ImpVisualZoneEditor> getZoneEditor(std::pair<unsigned, unsigned> position) const override;
   bool editZone(EditObject obj) const override;
   bool editRegion(EditObject obj) const override;
   std::vector<std::wstring> getLayupNames() const override;

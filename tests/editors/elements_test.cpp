@@ -88,6 +88,8 @@ TEST_F(ElementsTest, EveryKindComesBackFromAReopenedDocumentAndAWriteBackKeepsTh
   ASSERT_EQ(layup->getRebuilderCount(), 2u) << "the zone is loaded as an element";
   auto zone = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualZoneEditor>(0);
   ASSERT_TRUE(zone);
+  EXPECT_EQ(run.editor->getZoneEditor({0, 0}), zone) << "the navigator reaches the zone by its position";
+  EXPECT_FALSE(run.editor->getZoneEditor({0, 1})) << "a ply is no zone";
   EXPECT_EQ(layup->getElements()[1]->getModelType(), ocm3D::SingleModelType::Ply);
   std::vector<IZenmarAPIObjectPtr> cuts;
   EXPECT_EQ(zone->getCuts(cuts), (std::vector<bool>{false, false}));
