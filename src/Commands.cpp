@@ -37,6 +37,8 @@ CommandStorage::CommandStorage() {
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
+  emplace(9, std::make_shared<DartCompositeExecuteCommand>());
+  emplace(993, std::make_shared<DartCompositeExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
@@ -45,6 +47,10 @@ CommandStorage::CommandStorage() {
   emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
+  emplace(26, std::make_shared<ZoneCreateExecuteCommand>());
+  emplace(986, std::make_shared<ZoneEditExecuteCommand>());
+  emplace(28, std::make_shared<RegionCreateExecuteCommand>());
+  emplace(985, std::make_shared<RegionEditExecuteCommand>());
 }
 
 // ---------------------------------------------------------------- the road

@@ -4,6 +4,7 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
 
@@ -757,6 +758,8 @@ using PlyEditors = PlyControlsHelper::EditorsOf<ImpVisualPlyEditor>;
 using CoreEditors = PlyControlsHelper::EditorsOf<ImpVisualCoreEditor>;
 using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
 using CorePtr = std::shared_ptr<ImpVisualCoreEditor>;
+using ZoneEditors = PlyControlsHelper::EditorsOf<ImpVisualZoneEditor>;
+using ZonePtr = std::shared_ptr<ImpVisualZoneEditor>;
 using Control = zmapi::IPropertyControlPtr;
 using StateCheck = PlyControlsHelper::StateCheck;
 
@@ -772,6 +775,10 @@ template bool PlyControlsHelper::changePropertiesControlValue(const PlyPtr&, con
 template bool PlyControlsHelper::changeDisplayControlValue(const PlyPtr&, const Control&);
 template bool PlyControlsHelper::receiveMouseDown(const PlyPtr&, CompositeProcessState, const zmapi::IZenmarAPIObjectPtr&);
 template bool PlyControlsHelper::updateHotPoints(const PlyPtr&, const std::shared_ptr<vzx22::HotPoint>&) const;
+// The zone process takes its start point and cut picks the same way.
+template void PlyControlsHelper::updatePointControls<ImpVisualZoneEditor>(const ZoneEditors&, const StateCheck&);
+template bool PlyControlsHelper::pushPointAndCutsControls(const ZonePtr&, const Control&, int);
+template bool PlyControlsHelper::receiveMouseDown(const ZonePtr&, CompositeProcessState, const zmapi::IZenmarAPIObjectPtr&);
 
 template void PlyControlsHelper::updateCSTab(const PlyEditors&, const zmapi::IZenmarDocument3DPtr&, const StateCheck&);
 template void PlyControlsHelper::setVisubleCSTab(const PlyPtr&);

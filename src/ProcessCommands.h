@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "BoundsVisualProcess.h"
 #include "CoreVisualProcess.h"
+#include "DartVisualProcess.h"
 #include "DeviationAnalysisVisualProcess.h"
 #include "DrapeVisualProcess.h"
 #include "ExportToH5Process.h"
@@ -12,6 +13,8 @@
 #include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
 #include "PointsToXmlProcess.h"
+#include "RegionVisualProcess.h"
+#include "ZoneVisualProcess.h"
 #include "res/ResourceIds.h"
 
 namespace vcm3D {
@@ -121,6 +124,52 @@ public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }
   LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Creates a dart in the active layup of plies, or edits the layup's active
+// dart (the process decides which); the navigator runs it with the dart in
+// its context.
+class DartCompositeExecuteCommand : public ProcessExecuteCommand<DartVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_DART_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+  // The process finds out itself whether it edits.
+  CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override {
+    if (refuseUnreadable(appMng, false, false)) return nullptr;
+    auto process = std::make_shared<DartVisualProcess>(appMng);
+    process->OnButtonClick(getButtonID());
+    return process;
+  }
+};
+
+// Creates zones in the active layup one after another. Only layups that
+// hold zones, or nothing yet, take part.
+class ZoneCreateExecuteCommand : public ProcessExecuteCommand<ZoneVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDS_ZONE_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetForZoneLayups; }
+};
+
+// Edits the active zone of the active layup with the same process.
+class ZoneEditExecuteCommand : public ZoneCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
+};
+
+// Creates regions in the active layup one after another; every layup takes
+// part.
+class RegionCreateExecuteCommand : public ProcessExecuteCommand<RegionVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_CREATE_COMPOSITE_REGION; }
+};
+
+// Edits the active region of the active layup with the same process.
+class RegionEditExecuteCommand : public RegionCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
 };
 
 }  // namespace vcm3D

@@ -113,6 +113,10 @@ IPartPtr GetWorkPart(const IZenmarDocument3DPtr& document) {
   return document ? document->GetWorkPart() : IPartPtr();
 }
 
+MbMatrix3D GetInplaceMatrix(const IZenmarDocument3DPtr&) {
+  return MbMatrix3D();
+}
+
 IModelObjectPtr NewEntity(const IPartPtr& part, int type) {
   return part ? part->NewEntity(type) : IModelObjectPtr();
 }

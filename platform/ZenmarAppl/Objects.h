@@ -11,6 +11,7 @@
 #include "MbCurve3D.h"
 #include "MbFace.h"
 #include "MbFaceShell.h"
+#include "MbMatrix3D.h"
 #include "SPtr.h"
 
 #include <cstdint>
@@ -50,6 +51,10 @@ ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
 ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
+// The matrix from the work part's space to the document's space, for a
+// part edited in the context of an assembly. This host edits every part in
+// its own space: the identity, also without a document.
+ZM_EXPORT MbMatrix3D GetInplaceMatrix(const zmapi::IZenmarDocument3DPtr& document);
 // The 3D document that holds the object; empty for none.
 ZM_EXPORT zmapi::IZenmarDocument3DPtr GetDocumentOf(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);

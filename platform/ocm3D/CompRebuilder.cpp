@@ -198,6 +198,13 @@ bool CompRebuilder::deleteDartByIndex(std::uint32_t id) {
   return erased;
 }
 
+bool CompRebuilder::deleteActiveDart() {
+  const std::uint32_t id = m_activeDart;
+  for (const auto& element : m_elements)
+    if (auto* ply = dynamic_cast<PlyBaseEditor*>(element.get())) ply->deleteDart(id);
+  return deleteDartByIndex(id);
+}
+
 bool CompRebuilder::deleteRegionByIndex(std::uint32_t id) {
   bool erased = m_regions.erase(id) != 0;
   if (auto model = std::dynamic_pointer_cast<LayupParam>(m_model)) erased = model->deleteRegionModel(id) || erased;

@@ -121,6 +121,40 @@ public:
     m_regions[model->getId()] = editor;
     return editor;
   }
+  // The editor stored under the active dart id, as a T; empty when the id
+  // names no dart of the layup.
+  template <class T>
+  std::shared_ptr<T> getActiveDart() const {
+    auto found = m_darts.find(m_activeDart);
+    return found == m_darts.end() ? nullptr : std::dynamic_pointer_cast<T>(found->second);
+  }
+  // The active dart id as a signed number: -1 for none.
+  int getActiveDartId() const { return m_activeDart == kNoIndex ? -1 : static_cast<int>(m_activeDart); }
+  // Gives the active dart a model of another method: a new model under the
+  // same id takes over every value of the old one, and a new editor of T
+  // over it replaces the old editor. Empty (nothing changed) without an
+  // active dart or a layup model.
+  template <class T>
+  std::shared_ptr<T> setDartMethod(DartMethod method) {
+    auto model = std::dynamic_pointer_cast<LayupParam>(m_model);
+    auto found = m_darts.find(m_activeDart);
+    if (!model || found == m_darts.end()) return {};
+    std::shared_ptr<IDartModel> replaced = model->replaceDartModel(m_activeDart, method);
+    if (!replaced) return {};
+    auto editor = std::make_shared<T>(*this, replaced);
+    m_darts[m_activeDart] = editor;
+    editor->resetRebuiltModel(rdtGeometry);
+    return editor;
+  }
+  // Deletes the active dart (and its model), and the active region; the
+  // plies keep no reference to a deleted dart.
+  bool deleteActiveDart();
+  bool deleteActiveRegion() { return deleteRegionByIndex(m_activeRegion); }
+  template <class T>
+  std::shared_ptr<T> getActiveRegion() const {
+    auto found = m_regions.find(m_activeRegion);
+    return found == m_regions.end() ? nullptr : std::dynamic_pointer_cast<T>(found->second);
+  }
   template <class T>
   std::shared_ptr<T> createRegionEditor() {
     auto model = std::dynamic_pointer_cast<LayupParam>(m_model);

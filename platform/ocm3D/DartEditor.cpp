@@ -2,7 +2,10 @@
 
 #include "CompRebuilder.h"
 #include "HostGeometry.h"
+#include "DrapeNet.h"
+#include "PlyChecker.h"
 #include "PlyRebuilder.h"
+#include "ZoneRebuilder.h"
 
 #include "MbAttribute.h"
 #include "MbPolyline3D.h"
@@ -117,6 +120,15 @@ bool DartEditor::isPointValidForDart(const MbCartPoint3D& point, DartPointType t
   return shell && shell->PointClassification(point, Math::lengthAccuracy, at);
 }
 
+bool DartEditor::isCurveValidForTrajectory(const MbCurve3D& curve) const {
+  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  if (!shell || !(curve.Length() > Math::lengthAccuracy)) return false;
+  MbShellPoint at;
+  for (const MbCartPoint3D& end : {curve.GetStartPoint(), curve.GetEndPoint()})
+    if (!shell->PointClassification(end, kCurveOnSurface, at)) return false;
+  return true;
+}
+
 bool DartEditor::getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& origin, double distance, double& t,
                                   MbVector3D& direction) const {
   double start = curve.GetTMin();
@@ -192,11 +204,168 @@ bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
   return true;
 }
 
+bool PlyRebuilder::initOneDartModel(std::uint32_t dartId) {
+  m_dartModels.erase(dartId);
+  DartData data;
+  if (!m_darts.contains(dartId) || !getDartData(dartId, data) || !data.curve) return false;
+  m_dartModels[dartId] = data.curve;
+  return true;
+}
+
+void PlyRebuilder::updateDartWarnings() {
+  getPlyChecker()->checkPlyGeometryProblem();
+}
+
+namespace {
+
+// How a dart splits a ply's drape, seen in the tangent plane at its tip:
+// `along` runs from the tip toward the dart's point on the border, `across`
+// to the side of the first shift width.
+struct DartSplit {
+  MbCartPoint3D tip;
+  MbVector3D along, across;
+  double length = 0.0;
+  double half[2] = {0.0, 0.0};  // the opening at the border on either side
+
+  // Whether the dart's split takes a place to `side` (0 or 1): behind the
+  // tip, within the dart's length of it, on that side and out of the
+  // opening. `slack` lets in places on the tip's line and on the cut.
+  bool takes(const MbCartPoint3D& p, int side, double slack) const {
+    const MbVector3D q = p - tip;
+    const double a = q.Dot(along), l = q.Dot(across);
+    if (a < -slack || a > 2.0 * length || std::abs(l) > length) return false;
+    if (side == 0 ? l < -slack : l > slack) return false;
+    return std::abs(l) >= half[side] * std::min(std::max(a, 0.0), length) / length;
+  }
+  // Whether a place lies behind the tip within the dart's length of it,
+  // the opening included: the ply's own net keeps off it.
+  bool inBand(const MbCartPoint3D& p) const {
+    const MbVector3D q = p - tip;
+    const double a = q.Dot(along);
+    return a > 0.0 && a <= 2.0 * length && std::abs(q.Dot(across)) <= length;
+  }
+};
+
+}  // namespace
+
+void PlyRebuilder::drapeDartSides(const DrapeSurface& surface, DrapeInput& input) {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!layup || !shell) return;
+  std::vector<DartSplit> splits;
+  for (std::uint32_t id : m_darts) {
+    auto found = layup->getDartEditors().find(id);
+    DartData data;
+    if (found == layup->getDartEditors().end() || !getDartData(id, data) || !data.curve) continue;
+    const DartEditor& dart = *found->second;
+    MbCartPoint3D border = data.curve->GetStartPoint(), tip = data.curve->GetEndPoint();
+    // A section dart's cut ends at its shift along its curve.
+    double t = 0.0;
+    MbVector3D direction;
+    if (dart.getMethod() == dm_section && dart.getShift() > 0.0 &&
+        dart.getDistancePoint(*data.curve, border, dart.getShift(), t, direction))
+      tip = data.curve->PointOn(t);
+    MbShellPoint at;
+    if (!shell->NearPointProjection(tip, at)) continue;
+    DartSplit split;
+    split.tip = at.point;
+    split.along = border - split.tip;
+    split.along = split.along - at.normal * split.along.Dot(at.normal);
+    split.length = split.along.Length();
+    if (split.length <= input.cellSize || !split.along.Normalize()) continue;
+    split.across = at.normal.Cross(split.along).Unit();
+    if (dart.getShapeType() == dt_vShape) {
+      split.half[0] = std::max(dart.getFirstShiftWidth(), 0.0);
+      split.half[1] = std::max(dart.getSecondShiftWidth(), 0.0);
+    }
+    splits.push_back(split);
+  }
+  if (splits.empty()) return;
+
+  // The ply's own net keeps off every place a dart takes.
+  const auto holds = input.inside;
+  const double slack = 0.5 * input.cellSize;
+  input.inside = [holds, splits](const DrapePlace& place) {
+    if (holds && !holds(place)) return false;
+    return std::none_of(splits.begin(), splits.end(),
+                        [&](const DartSplit& split) { return split.inBand(place.point); });
+  };
+  for (std::size_t k = 0; k < splits.size(); ++k)
+    for (int side = 0; side < 2; ++side) {
+      DrapeInput sideInput = input;
+      const DartSplit& split = splits[k];
+      sideInput.start = split.tip;
+      sideInput.startTolerance = std::max(input.startTolerance, 1e-6);
+      sideInput.warp = split.along;
+      sideInput.method = dm_geodesic;
+      sideInput.constraintCurve.clear();
+      sideInput.reach = 3.0 * split.length + input.cellSize;
+      // A place belongs to the first dart that takes it.
+      sideInput.inside = [holds, splits, k, side, slack](const DrapePlace& place) {
+        if (holds && !holds(place)) return false;
+        for (std::size_t e = 0; e < k; ++e)
+          if (splits[e].inBand(place.point)) return false;
+        return splits[k].takes(place.point, side, slack);
+      };
+      m_dartNets.push_back(std::make_shared<const DrapeNet>(computeDrapeNet(surface, sideInput)));
+    }
+}
+
 // ---------------------------------------------------------------- RegionEditor
+
+void RegionEditor::Assign(const IRebuilderResult& rebuilder) {
+  RebuilderBaseImp::Assign(rebuilder);
+  const auto* other = dynamic_cast<const RegionEditor*>(&rebuilder);
+  if (!other || other == this) return;
+  const RegionModel& from = *other->m_model;
+  m_model->m_name = from.m_name;
+  m_model->m_designation = from.m_designation;
+  m_model->m_number = from.m_number;
+  m_model->m_cuts = from.m_cuts;
+  m_model->m_pointerPoints = from.m_pointerPoints;
+  m_model->m_excludedKinds = from.m_excludedKinds;
+  m_model->m_color = from.m_color;
+}
+
+bool RegionEditor::isExcludedObject(int kind) const {
+  return kind >= 0 && kind < kExcludedObjectTypes && (m_model->m_excludedKinds >> kind & 1u) != 0;
+}
+
+void RegionEditor::setExcluded(int kind, bool excluded) {
+  if (kind < 0 || kind >= kExcludedObjectTypes) return;
+  const std::uint32_t bit = 1u << kind;
+  m_model->m_excludedKinds = excluded ? (m_model->m_excludedKinds | bit) : (m_model->m_excludedKinds & ~bit);
+}
+
+std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves() const {
+  std::vector<SPtr<MbCurve3D>> curves;
+  auto add = [&curves](const WrapSomething& handle) {
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
+  };
+  for (const auto& element : m_layup.getElements()) {
+    if (const auto* zone = dynamic_cast<const ZoneRebuilder*>(element.get()); zone && !isExcludedObject(zoneBorder))
+      for (const WrapSomething& handle : zone->getModel()->m_cuts) add(handle);
+    if (const auto* ply = dynamic_cast<const PlyRebuilder*>(element.get()); ply && !isExcludedObject(plyBorder)) {
+      WrapSomethings cuts;
+      ply->getCuts(cuts);
+      for (const WrapSomething& handle : cuts) add(handle);
+    }
+  }
+  if (!isExcludedObject(dart))
+    for (const auto& [id, editor] : m_layup.getDartEditors()) {
+      MbCartPoint3D from, to;
+      if (editor->getMethod() == dm_trajectory) {
+        add(editor->getModel()->getTrajectory());
+      } else if (editor->getPoint(dpt_onBound, from) && editor->getPoint(dpt_onShell, to) && !(to - from).IsZero()) {
+        curves.push_back(std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{from, to}));
+      }
+    }
+  return curves;
+}
 
 bool RegionEditor::updateModel(double sag) {
   m_regions.clear();
-  m_mesh.reset();
+  m_data = {};
   m_area = 0.0;
   if (!startRebuild()) return false;
   SPtr<MbFaceShell> shell = m_layup.getFaceShell();
@@ -204,38 +373,40 @@ bool RegionEditor::updateModel(double sag) {
     m_errors.push_back(L"The region's layup has no base surface.");
     return false;
   }
-  std::vector<SPtr<MbCurve3D>> cuts;
+  std::vector<SPtr<MbCurve3D>> cuts = boundaryCurves();
   for (const WrapSomething& handle : m_model->m_cuts)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
+  const std::uint32_t rgb = m_model->m_color;
   for (const WrapSomething& handle : m_model->m_pointerPoints) {
+    m_data.areaOfPoint.push_back(-1);
     std::optional<MbCartPoint3D> position = detail::positionOf(handle);
     MbShellPoint at;
     if (!position || !shell->PointClassification(*position, Math::lengthAccuracy, at)) continue;
-    if (regionHolds(*position)) continue;  // its piece is there already
-    if (std::optional<ShellRegion> region = regionOnShell(*shell, cuts, ShellParam{at.faceIndex, {at.u, at.v}})) {
-      m_area += regionArea(*shell, *region);
-      m_regions.push_back(std::move(*region));
-    }
+    // A point in an area found already marks that one.
+    for (std::size_t k = 0; k < m_regions.size(); ++k)
+      if (ocm3D::regionHolds(*shell, m_regions[k], *position, Math::lengthAccuracy)) {
+        m_data.areaOfPoint.back() = static_cast<int>(k);
+        break;
+      }
+    if (m_data.areaOfPoint.back() >= 0) continue;
+    std::optional<ShellRegion> region = regionOnShell(*shell, cuts, ShellParam{at.faceIndex, {at.u, at.v}});
+    if (!region) continue;
+    m_area += regionArea(*shell, *region);
+    SPtr<MbFloatGrid> mesh = regionMesh(*shell, *region, sag);
+    mesh->SetColor(((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu));
+    m_data.areaOfPoint.back() = static_cast<int>(m_regions.size());
+    m_data.areas.push_back(std::move(mesh));
+    m_regions.push_back(std::move(*region));
   }
   if (m_regions.empty()) {
     m_errors.push_back(L"No point of the region lies on the layup's surface.");
     return false;
   }
-  auto mesh = std::make_shared<MbFloatGrid>();
-  for (const ShellRegion& region : m_regions) {
-    SPtr<MbFloatGrid> part = regionMesh(*shell, region, sag);
-    const auto base = static_cast<std::uint32_t>(mesh->GetPointsCount());
-    for (std::size_t i = 0; i < part->GetPointsCount(); ++i) mesh->AddPoint(part->GetPoints()[i], part->GetNormals()[i]);
-    for (const MbFloatGrid::Triangle& t : part->GetTriangles()) mesh->AddTriangle(base + t[0], base + t[1], base + t[2]);
-  }
-  const std::uint32_t rgb = m_model->m_color;
-  mesh->SetColor(((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu));
-  m_mesh = std::move(mesh);
   return true;
 }
 
 void RegionEditor::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
-  if (m_mesh) grids.push_back(m_mesh);
+  grids.insert(grids.end(), m_data.areas.begin(), m_data.areas.end());
 }
 
 bool RegionEditor::regionHolds(const MbCartPoint3D& point, double tolerance) const {

@@ -79,6 +79,11 @@ public:
   // curve (when the dart has one) for the point on the border, on the
   // layup's surface otherwise.
   bool isPointValidForDart(const MbCartPoint3D& point, DartPointType type) const;
+  // Whether a curve may carry the dart (as its trajectory or the border it
+  // stands on): a curve of some length whose two ends lie on the layup's
+  // surface, within kCurveOnSurface (mm).
+  static constexpr double kCurveOnSurface = 0.01;
+  bool isCurveValidForTrajectory(const MbCurve3D& curve) const;
   // The point at `distance` along `curve` from its start (`origin` its first
   // point): its parameter and the curve's direction there. False beyond the
   // curve or for a curve without length.
@@ -117,15 +122,38 @@ public:
   std::uint32_t getNumber() const override { return m_model->m_number; }
   void setNumber(std::uint32_t number) override { m_model->m_number = number; }
 
+  // Takes over another region's cuts, pointer points, exclusions, colour
+  // and naming; the model keeps its own id.
+  void Assign(const IRebuilderResult& rebuilder) override;
+
   const WrapSomethings& getCutsRefs() const { return m_model->getCutsRefs(); }
   void setCutsRefs(const WrapSomethings& handles) { m_model->setCutsRefs(handles); }
   const WrapSomethings& getPointsRefs() const { return m_model->getPointsRefs(); }
   void setPointsRefs(const WrapSomethings& handles) { m_model->setPointsRefs(handles); }
 
-  // The partition of the layup's area: the pieces the region's cuts leave
-  // around each of its pointer points, shown as one mesh in its colour.
-  // False, with an error, without a surface or a point on it.
+  // The kinds of boundary excluded from the region (ExcludedObjectType);
+  // a kind out of range is never excluded and cannot be set.
+  bool isExcludedObject(int kind) const;
+  void setExcluded(int kind, bool excluded);
+  // The display colour, 0x00RRGGBB.
+  std::uint32_t getColor() const { return m_model->m_color; }
+  void setColor(std::uint32_t color) { m_model->m_color = color; }
+
+  // The partition of the layup's area: the pieces that the region's cuts,
+  // and the layup's boundaries of every kind the region does not exclude
+  // (the cuts of its zones, of its plies, its darts' lines), leave around
+  // each of its pointer points, each piece shown as a mesh in the region's
+  // colour. False, with an error, without a surface or a point on it.
   bool updateModel(double sag) override;
+  // The boundaries of the kinds the region does not exclude.
+  std::vector<SPtr<MbCurve3D>> boundaryCurves() const;
+  // The meshes of the last rebuild: one per area, and for each pointer
+  // point the position of its area among them (-1: the point marks none).
+  struct RegionData {
+    std::vector<SPtr<MbFloatGrid>> areas;
+    std::vector<int> areaOfPoint;
+  };
+  const RegionData& getRegionData() const { return m_data; }
   void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   const std::vector<ShellRegion>& getRegions() const { return m_regions; }
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
@@ -140,7 +168,7 @@ protected:
   CompRebuilder& m_layup;
   std::shared_ptr<RegionModel> m_model;
   std::vector<ShellRegion> m_regions;
-  SPtr<MbFloatGrid> m_mesh;
+  RegionData m_data;
   double m_area = 0.0;
 };
 

@@ -57,6 +57,11 @@ private:
   DartMethod m_method;
 };
 
+// The kinds of boundary a region may exclude; each is the bit 1 << kind of
+// RegionModel::m_excludedKinds.
+enum ExcludedObjectType : int { zoneBorder = 0, plyBorder = 1, dart = 2, splitPly = 3, profile = 4 };
+constexpr int kExcludedObjectTypes = 5;
+
 // A region of a layup: the area its cut objects leave around its pointer
 // points, with the kinds of boundary excluded from it (a bit set) and a
 // colour (0x00RRGGBB).

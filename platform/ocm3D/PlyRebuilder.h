@@ -9,6 +9,7 @@
 #include "RebuilderBaseImp.h"
 #include "ShellRegion.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -149,6 +150,21 @@ public:
   // trajectory, or (section) across the border into the ply as far as the
   // ply reaches. False without such a dart or without the points it needs.
   bool getDartData(std::uint32_t dartId, DartData& data) const;
+  // Builds the cut of one dart the ply carries: the dart's curve within the
+  // ply (see getDartData). False, and no cut kept, when the ply does not
+  // carry the dart or the dart gives no curve here.
+  bool initOneDartModel(std::uint32_t dartId);
+  const std::map<std::uint32_t, SPtr<MbCurve3D>>& getDartModels() const { return m_dartModels; }
+  // Records again the dart warnings of the ply (see
+  // PlyChecker::checkPlyGeometryProblem).
+  void updateDartWarnings();
+  // The drape nets of the darts' sides of the last drape analysis. A dart
+  // the ply carries splits its drape: the places behind the dart's tip
+  // toward the border, within the dart's length on either side of it, are
+  // draped apart, each side by its own net laid from the tip along the dart,
+  // and the dart's opening (the V of its shift widths, none for a slit) is
+  // left out; the ply's own net (getDrapeNet) covers the rest.
+  const std::vector<std::shared_ptr<const DrapeNet>>& getDartNets() const { return m_dartNets; }
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 
@@ -209,6 +225,8 @@ protected:
   double m_cellSize = 5.0;
   bool m_autoCellSize = true;
   std::shared_ptr<const DrapeNet> m_drapeNet;
+  std::vector<std::shared_ptr<const DrapeNet>> m_dartNets;
+  std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
   std::vector<SPtr<MbFloatGrid>> m_shearMap;
   std::vector<unsigned> m_limitLines;
   int m_curveStyle = 0;
@@ -264,7 +282,11 @@ private:
   std::pair<double, double> analysisAngles(AnalysisType type) const;
   // The fibres of the net keyed by the level of their cells' value against
   // the last analysis' angles, and the colour map of the cells.
-  AnalysisLines analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value);
+  AnalysisLines analysisMap(const std::vector<const DrapeNet*>& nets,
+                            const std::function<double(const DrapeCell&)>& value);
+  // The nets of the sides of the ply's darts (see getDartNets); the ply's
+  // own net is kept off their places through `input.inside`.
+  void drapeDartSides(const DrapeSurface& surface, DrapeInput& input);
   // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 

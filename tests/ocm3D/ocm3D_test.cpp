@@ -1677,3 +1677,101 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
   zone->getWarnings(darts, warning);
   EXPECT_EQ(warning.type, wt_none);
 }
+
+namespace {
+
+// The cells of a net with their centres and shear.
+struct CellAt {
+  MbCartPoint3D centre;
+  double shear = 0.0;
+};
+std::vector<CellAt> cellsOf(const DrapeNet& net) {
+  std::vector<CellAt> cells;
+  for (const DrapeCell& cell : net.cells) {
+    MbCartPoint3D sum(0, 0, 0);
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+      const MbCartPoint3D& p = net.node(cell.i + a, cell.j + b)->place.point;
+      sum = MbCartPoint3D(sum.x + p.x / 4, sum.y + p.y / 4, sum.z + p.z / 4);
+    }
+    cells.push_back({sum, cell.shear});
+  }
+  return cells;
+}
+
+double distanceToSegment(const MbCartPoint3D& p, const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  const MbVector3D ab = b - a;
+  const double t = std::clamp((p - a).Dot(ab) / ab.Length2(), 0.0, 1.0);
+  return p.DistanceToPoint(a + ab * t);
+}
+
+}  // namespace
+
+TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
+  // The hemisphere of radius 100, the ply started at the pole; a V dart on
+  // the meridian at 45 degrees from the rim 45 degrees up toward the pole,
+  // where the net of the whole ply shears most.
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body,
+                    {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                         std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
+                                                           std::numbers::pi / 2),
+                         MbName(L"S"))}),
+                     nullptr, std::nullopt, std::nullopt}));
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  layup->elements().push_back(ply);
+  ply->setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+  ply->setAnalyseCellSize(5);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  const double c = std::numbers::sqrt2 / 2, up = std::numbers::pi / 4;
+  const MbCartPoint3D rim(100 * c, 100 * c, 0), tip(100 * std::cos(up) * c, 100 * std::cos(up) * c, 100 * std::sin(up));
+  auto dart = layup->createDartEditor<DartEditor>(dm_twoPoint);
+  ASSERT_TRUE(dart);
+  dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, rim, std::nullopt}), dpt_onBound);
+  dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
+  dart->setWidth(20);
+
+  auto besideTheDart = [&](const std::vector<const DrapeNet*>& nets) {
+    double worst = 0.0;
+    std::size_t count = 0;
+    for (const DrapeNet* net : nets)
+      for (const CellAt& cell : cellsOf(*net))
+        if (distanceToSegment(cell.centre, rim, tip) < 20.0) {
+          worst = std::max(worst, cell.shear);
+          ++count;
+        }
+    EXPECT_GT(count, 10u);
+    return worst;
+  };
+  ply->analyseModel(0.05, atDrape, nullptr);
+  ASSERT_TRUE(ply->getDrapeNet());
+  EXPECT_TRUE(ply->getDartNets().empty()) << "a dart the ply does not carry leaves its drape alone";
+  const double before = besideTheDart({ply->getDrapeNet().get()});
+
+  ply->setDart(dart->getDartModelId());
+  ply->analyseModel(0.05, atDrape, nullptr);
+  ASSERT_EQ(ply->getDartNets().size(), 2u) << "one net on either side of the dart";
+  std::vector<const DrapeNet*> nets{ply->getDrapeNet().get()};
+  for (const auto& side : ply->getDartNets()) {
+    EXPECT_FALSE(side->isEmpty());
+    nets.push_back(side.get());
+  }
+  const double after = besideTheDart(nets);
+  EXPECT_LT(after, 0.5 * before) << "before " << before << " after " << after;
+
+  // No cell lies in the V the dart opens: 10 mm on either side at the rim,
+  // nothing at the tip.
+  const MbVector3D along = (rim - tip) * (1.0 / rim.DistanceToPoint(tip));
+  for (const DrapeNet* net : nets)
+    for (const DrapeNode& node : net->nodes) {
+      if (!node.placed || !node.inside) continue;
+      const MbVector3D q = node.place.point - tip;
+      const double a = q.Dot(along), l = (q - along * a).Length();
+      if (a > 0 && a < rim.DistanceToPoint(tip)) EXPECT_GE(l, 10.0 * a / rim.DistanceToPoint(tip) - 1.0);
+    }
+  // The exports ask for the ply without its darts.
+  ply->setIgnoreDarts(true);
+  ply->analyseModel(0.05, atDrape, nullptr);
+  EXPECT_TRUE(ply->getDartNets().empty());
+  EXPECT_NEAR(besideTheDart({ply->getDrapeNet().get()}), before, 1e-9);
+}
