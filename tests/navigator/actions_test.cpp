@@ -133,6 +133,27 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   EXPECT_EQ(load().editor->getLayupCount(), 3u);
 }
 
+TEST_F(NavigatorActionsTest, AfterAMoveEveryRowAddressesItsOwnObject) {
+  addDart(1, 1, L"D1");  // on P004
+  open();
+  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 its dart, 7 P005.
+  select({5});
+  press("pb_up");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  // Rows: 4 P004, 5 its dart, 6 P003: the steps follow the new order and the moved ply stays selected.
+  EXPECT_EQ(cell(rows()[4], N::step), "3");
+  EXPECT_EQ(cell(rows()[6], N::step), "4");
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove down rectify");
+  select({5});
+  press("pb_remove");
+  EXPECT_TRUE(load().editor->getPlyEditor({1, 0})->getAllDartsID().empty()) << "the dart left the moved ply";
+  select({4});
+  press("pb_down");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  press("pb_remove");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P005"})) << "the moved ply is the one removed";
+}
+
 TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
   const std::uint32_t dart = addDart(0, 0, L"D1");
   open();
@@ -283,3 +304,4 @@ TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
 }
 
 }  // namespace
+
