@@ -201,10 +201,13 @@ void TreeWidget::onCloseCustomWidget() {
     }
     if (layup || !elements.empty()) navigator->createOrEdit(flag, layup, elements, nullptr);
   }
+  // A step edit moves an element (a core or zone as well as a ply): the
+  // rows are refilled so that each shows and addresses its element's place.
+  const bool moved = helper->isPropertyChanged() && helper->editedColumn() == NameColumnTable::step;
   helper->onCloseCustomWidget();
   helper.reset();
   const auto kind = static_cast<std::uint32_t>(m_editObject.m_editObj);
-  if (kind <= 6 && ((0x74u >> kind) & 1u)) {
+  if ((kind <= 6 && ((0x74u >> kind) & 1u)) || moved) {
     navigator->updateLayupUniqueNames();
     navigator->endEdit();
     if (m_treeBuilder) m_treeBuilder->updateTree(navigator);
