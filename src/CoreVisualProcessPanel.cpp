@@ -438,7 +438,10 @@ bool CoreVisualProcess::gridTyped(ImpVisualCoreEditor& core, const zmapi::IPrope
   if (controlsUtils::getDoubleValueFromGrid(grid, LoadString(IDC_DENSITY_PROP_GRID), shown)) {
     ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
     core.getDensity(type);
-    core.setDensity(shown / densityCoeff(type), type);
+    // The shown text typed again keeps the density the text was rounded from.
+    std::wstring typed;
+    controlsUtils::getStringValueFromGrid(grid, LoadString(IDC_DENSITY_PROP_GRID), typed);
+    if (typed != number(shownDensity(core))) core.setDensity(shown / densityCoeff(type), type);
   } else if (controlsUtils::getStringValueFromGrid(grid, LoadString(IDC_NAME_PROP_GRID), name)) {
     core.setMaterialName(name);
   } else {

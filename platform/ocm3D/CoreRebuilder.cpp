@@ -185,6 +185,14 @@ void CoreBaseEditor::setDensity(double density, DensityType type) {
   m_densityType = type;
 }
 
+void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
+  RebuilderBaseImp::setMaterialXML(xml);
+  if (std::optional<double> density = materialValueOf(xml, "Density"); density && *density > 0.0)
+    setDensity(*density, DensityType::dtVolume);
+  else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
+    setDensity(*weight, DensityType::dtAreal);
+}
+
 void CoreBaseEditor::setAngleHatch(double degrees) {
   if (std::isfinite(degrees)) m_hatchAngle = degrees;
 }

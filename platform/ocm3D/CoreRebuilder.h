@@ -104,6 +104,9 @@ public:
   void setSourceCore(const WrapSomething& handle) { m_sourceCore = handle; }
   void setBorderObjs(const WrapSomethings& handles) { m_borders = handles; }
   void setDensity(double density, DensityType type);
+  // A material whose description gives its density (kg/m3) or areal weight
+  // (g/m2) sets the core's density of that kind.
+  void setMaterialXML(const std::wstring& xml) override;
   // mass (kg) = volume (mm3, as m3) x volume density (kg/m3); an areal
   // density gives no mass to a core.
   void updateMass();

@@ -252,6 +252,11 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   EXPECT_NEAR(core->getDensity(type), 200.0, 1e-9);
   EXPECT_EQ(type, ocm3D::DensityType::dtVolume);
   EXPECT_EQ(grid->GetCellText(4, 1), L"2.4");
+  // A density typed again as shown stays, also one the grid rounds.
+  core->setDensity(123.4567891, ocm3D::DensityType::dtVolume);
+  running()->updateControls();
+  ASSERT_TRUE(session.setControl(kGrid, L"3 1 " + grid->GetCellText(3, 1)));
+  EXPECT_EQ(core->getDensity(type), 123.4567891);
   // An areal density stays areal when its shown value is typed again.
   core->setDensity(500.0, ocm3D::DensityType::dtAreal);
   running()->updateControls();
