@@ -39,8 +39,11 @@ CommandStorage::CommandStorage() {
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
   emplace(9, std::make_shared<DartCompositeExecuteCommand>());
   emplace(993, std::make_shared<DartCompositeExecuteCommand>());
+  emplace(10, std::make_shared<PliesByReferenceCompositeExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
+  emplace(12, std::make_shared<PlyGroupCreateExecuteCommand>());
+  emplace(991, std::make_shared<PlyGroupEditExecuteCommand>());
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
@@ -48,6 +51,7 @@ CommandStorage::CommandStorage() {
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
   emplace(26, std::make_shared<ZoneCreateExecuteCommand>());
+  emplace(27, std::make_shared<PliesByZoneCreateExecuteCommand>());
   emplace(986, std::make_shared<ZoneEditExecuteCommand>());
   emplace(28, std::make_shared<RegionCreateExecuteCommand>());
   emplace(985, std::make_shared<RegionEditExecuteCommand>());
