@@ -338,6 +338,26 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   type(editCell(2, N::step), QStringLiteral("1"));
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P002", L"P001"}));
 
+  // The coordinate system from the document's systems, sorted; of two of one name the first is taken.
+  auto addLcs = [&](const std::wstring& name) {
+    zmapi::IModelObjectPtr system = modelbuilder::addObject(part, zmapi::o3d_localCS, name);
+    entity(system)->setGeometry(
+        {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), false)});
+    return system;
+  };
+  addLcs(L"Frame B");
+  zmapi::IModelObjectPtr frameA = addLcs(L"Frame A");
+  addLcs(L"Frame A");
+  auto* systems = qobject_cast<QComboBox*>(editCell(5, N::cs));
+  ASSERT_TRUE(systems);
+  QStringList listed;
+  for (int i = 0; i < systems->count(); ++i) listed << systems->itemText(i);
+  EXPECT_EQ(listed, (QStringList{"Frame A", "Frame A", "Frame B"}));
+  systems->setCurrentIndex(1);
+  emit systems->activated(1);
+  bool specified = false;
+  EXPECT_TRUE(isSameObject(load().editor->getPlyEditor({1, 1})->vcm3D::BaseVisualEditor::getLCS(specified), frameA));
+
   // A material from the catalogue: the ply leaves its layup's material.
   getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass\"><location id=\"shelf\"/></material>"});
   editCell(4, N::material);
