@@ -6,10 +6,13 @@
 //   make point NAME X Y Z            a point at (X, Y, Z)
 // (with a name alone, as make KIND NAME: an object without a position)
 //   hover NAME                       the cursor passes over the object
+//   browse ID FILE                   the file-name control ID takes FILE of the
+//                                    work folder, as its file chooser gives it
 //   show info                        the information window of the process
 #include "ScriptVerbs.h"
 
 #include "MbPlacement3D.h"
+#include "Text.h"
 
 namespace zenmar {
 
@@ -62,6 +65,14 @@ bool hover(Step& step) {
   return true;
 }
 
+bool browse(Step& step) {
+  int id = 0;
+  if (step.size() < 2 || !step.intArg(0, id)) return step.fail(L"browse needs a control id and a file name.");
+  const std::filesystem::path file = step.output(step.rest(1));
+  step.session().setControl(id, zmapi::wide(file.lexically_normal().string()));
+  return true;
+}
+
 bool showInfo(Step& step) {
   zmapi::host::ProcessHost* host = step.session().processes();
   zmapi::IProcessPtr process = host ? host->hostProcess() : nullptr;
@@ -87,6 +98,7 @@ const bool added = addVerbs({
     {L"make plane", L"make plane NAME X Y Z NX NY NZ", makePlane},
     {L"make point", L"make point NAME X Y Z", makePoint},
     {L"hover", L"hover NAME", hover},
+    {L"browse", L"browse ID FILE", browse},
     {L"show info", L"show info", showInfo},
 });
 

@@ -17,6 +17,34 @@ namespace {
 constexpr double kDrawingSag = 0.05;
 constexpr int kDesignationAndName = 2;
 
+// The section is moved so that its lower left corner, labels included,
+// lies a margin inside the first sheet of a drawing (a fragment has no
+// sheet: it keeps the plane's coordinates).
+void placeOnSheet(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing, std::vector<SPtr<MbContour>>& contours,
+                  std::vector<SPtr<ocm3D::TextData3D>>& labels) {
+  constexpr double kMargin = 20.0;
+  zmapi::ILayoutSheetsPtr sheets = drawing->GetLayoutSheets();
+  if (!sheets || sheets->GetCount() == 0) return;
+  MbRect box;
+  for (const SPtr<MbContour>& contour : contours)
+    if (contour) box.Include(contour->GetBounds());
+  for (const SPtr<ocm3D::TextData3D>& label : labels)
+    if (label) box.Include(label->location2D);
+  if (box.IsEmpty()) return;
+  const MbVector shift(kMargin - box.left, kMargin - box.bottom);
+  for (SPtr<MbContour>& contour : contours)
+    if (contour) {
+      contour = std::make_shared<MbContour>(*contour);
+      contour->Move(shift);
+    }
+  for (SPtr<ocm3D::TextData3D>& label : labels) {
+    if (!label) continue;
+    label = std::make_shared<ocm3D::TextData3D>(*label);
+    label->location2D = label->location2D + shift;
+    if (label->anchor2D) label->anchor2D = *label->anchor2D + shift;
+  }
+}
+
 }  // namespace
 
 ViewToDrawingProcess::ViewToDrawingProcess(CompositeAppMngPtr appMng) : CompositeProcessBase(std::move(appMng)) {}
@@ -192,6 +220,8 @@ vzx22::CommandResult ViewToDrawingProcess::endExecute() {
                             false, path);
     return vzx22::UnknownError;
   }
+
+  placeOnSheet(drawing, contours, labels);
 
   // One group per layup of the view, named after it.
   std::vector<ocm3D::CurveGroup> groups;

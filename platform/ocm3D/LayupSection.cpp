@@ -1,5 +1,7 @@
 #include "LayupSection.h"
 
+#include <optional>
+
 namespace ocm3D {
 
 std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
@@ -16,7 +18,14 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
       runs[k].clear();
       tops[k].clear();
     };
-    for (const MbShellPoint& place : line.points) {
+    // The plies lie on one side of the surface all along the cut: where two
+    // faces of the shell meet with opposite senses, the normal is turned so
+    // that it goes on as it came.
+    std::optional<MbVector3D> previous;
+    for (const MbShellPoint& shellPlace : line.points) {
+      MbShellPoint place = shellPlace;
+      if (previous && place.normal.Dot(*previous) < 0.0) place.normal = -place.normal;
+      previous = place.normal;
       double offset = 0.0;
       for (std::size_t k = 0; k < layers.size(); ++k) {
         const bool covered = !layers[k].covers || layers[k].covers(place.point);

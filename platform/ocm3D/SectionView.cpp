@@ -26,8 +26,8 @@ namespace {
 
 // Thicknesses of the object model are metres; the section is drawn in mm.
 constexpr double kMetresToMm = 1000.0;
-// The gap between the section and the column of its labels, and between
-// two labels (mm).
+// The gap between the section and the column of its labels above it, and
+// between two labels (mm).
 constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
@@ -98,9 +98,10 @@ bool BaseSectionEditor::updateModel(double sag) {
   const WrapSomethings& parts = m_model->getPartsRefs();
   const std::vector<bool>& inversions = m_model->getPartsInv();
   const double scale = m_model->getScale();
-  // The labels are set beside the section once its extent is known.
-  std::vector<MbCartPoint> anchors;
-  double extentRight = -std::numeric_limits<double>::max(), extentTop = -std::numeric_limits<double>::max();
+  // The labels are set beside the section once its extent is known: the
+  // first run (its lower and upper side) of each labelled ply.
+  std::vector<std::pair<std::vector<MbCartPoint3D>, std::vector<MbCartPoint3D>>> labelRuns;
+  double extentLeft = std::numeric_limits<double>::max(), extentTop = -std::numeric_limits<double>::max();
   for (std::size_t part = 0; part < parts.size(); ++part) {
     std::shared_ptr<CompRebuilder> layup = m_finder ? m_finder(parts[part]) : nullptr;
     if (!layup) continue;
@@ -164,23 +165,19 @@ bool BaseSectionEditor::updateModel(double sag) {
           m_hatches.push_back(std::nullopt);
         }
         for (const MbCartPoint& p : contour->GetPoints()) {
-          extentRight = std::max(extentRight, p.x);
+          extentLeft = std::min(extentLeft, p.x);
           extentTop = std::max(extentTop, p.y);
         }
         m_contours.push_back(contour);
         m_styles.push_back(ws_Solid);
         m_contourParts.push_back(part);
         if (run != 0) continue;
-        // One label per ply, joined to the middle of its first run.
-        const std::size_t middle = bottom.size() / 2;
-        const MbCartPoint3D at = bottom[middle] + (top[middle] - bottom[middle]) * 0.5;
+        // One label per ply, joined to its first run (placed below).
         auto text = std::make_shared<TextData3D>();
         text->text = labelOf(*ply, m_textOptions);
-        text->location = at;
-        text->nonscalableOrigin = at;
         text->color = ply->getAngleColor();
-        text->anchor2D = planar(*plane, at);
         m_texts.push_back(std::move(text));
+        labelRuns.emplace_back(bottom, top);
         m_textParts.push_back(part);
       }
     }
@@ -201,7 +198,7 @@ bool BaseSectionEditor::updateModel(double sag) {
         }
         contour->SetClosed(loop.closed);
         for (const MbCartPoint& p : contour->GetPoints()) {
-          extentRight = std::max(extentRight, p.x);
+          extentLeft = std::min(extentLeft, p.x);
           extentTop = std::max(extentTop, p.y);
         }
         line->SetWidth(2);
@@ -214,9 +211,27 @@ bool BaseSectionEditor::updateModel(double sag) {
       }
     }
   }
-  // The labels stand in a column right of the section, from its top down.
-  for (std::size_t k = 0; k < m_texts.size(); ++k)
-    m_texts[k]->location2D = MbCartPoint(extentRight + kLabelGap, extentTop - static_cast<double>(k) * kLabelStep);
+  // Each label's leader meets its ply at its own place along the ply, the
+  // labels in turn farther along; the labels stand in a column above the
+  // section, a leader meeting its ply farther along going to a higher label,
+  // so that the leaders fan out without crossing.
+  const std::size_t labels = m_texts.size();
+  std::vector<std::size_t> order(labels);
+  for (std::size_t k = 0; k < labels; ++k) {
+    const std::vector<MbCartPoint3D>& bottom = labelRuns[k].first;
+    const std::vector<MbCartPoint3D>& top = labelRuns[k].second;
+    const std::size_t at = std::min(bottom.size() - 1, bottom.size() * (k + 1) / (labels + 1));
+    const MbCartPoint3D middle = bottom[at] + (top[at] - bottom[at]) * 0.5;
+    m_texts[k]->location = middle;
+    m_texts[k]->nonscalableOrigin = middle;
+    m_texts[k]->anchor2D = planar(*plane, middle);
+    order[k] = k;
+  }
+  std::sort(order.begin(), order.end(),
+            [this](std::size_t a, std::size_t b) { return m_texts[a]->anchor2D->x < m_texts[b]->anchor2D->x; });
+  for (std::size_t row = 0; row < labels; ++row)
+    m_texts[order[row]]->location2D =
+        MbCartPoint(extentLeft, extentTop + kLabelGap + static_cast<double>(row) * kLabelStep);
   return true;
 }
 
