@@ -354,8 +354,8 @@ bool AnalysisVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control,
     zmapi::IProcessPtr process = getAPIProcess();
     zmapi::SmartPtr<zmapi::IProcessInfoWindow> window = process ? process->GetInfoWindow() : nullptr;
     if (!window || !getEnterEnable()) return true;
-    window->Show();
     updateInfoWindow();
+    window->Show();
   }
   return true;
 }
