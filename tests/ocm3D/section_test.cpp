@@ -146,9 +146,12 @@ TEST(LayupSection, PliesKeepTheirSideWhereFacesOfOppositeSensesMeet) {
   auto cut = layupSection(planeSection(skin, {100, 0, 0}, {1, 0, 0}), {{t, {}}, {t, {}}});
   ASSERT_EQ(cut[1].curves.size(), 1u);
   for (const MbCartPoint3D& p : cut[1].curves[0]) {
-    if (p.y <= 100.0) EXPECT_NEAR(p.z, t, 1e-9);
-    // On the roll the second ply lies inside it, toward its axis.
-    if (p.y > 100.0 + 1e-6) EXPECT_NEAR(std::hypot(p.y - 100.0, p.z - 50.0), 50.0 - t, 1e-9);
+    if (p.y <= 100.0) {
+      EXPECT_NEAR(p.z, t, 1e-9);
+    } else if (p.y > 100.0 + 1e-6) {
+      // On the roll the second ply lies inside it, toward its axis.
+      EXPECT_NEAR(std::hypot(p.y - 100.0, p.z - 50.0), 50.0 - t, 1e-9);
+    }
   }
 }
 

@@ -192,8 +192,11 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   view.getContours(contours);
   ASSERT_EQ(contours.size(), 3u);
   EXPECT_FALSE(contours[2]->IsClosed());
-  for (const MbCartPoint& p : contours[2]->GetPoints())
-    if (p.x < 100.0 - 1e-6) EXPECT_NEAR(p.y, -2.5 * kPly * scale, 1e-9);
+  for (const MbCartPoint& p : contours[2]->GetPoints()) {
+    if (p.x < 100.0 - 1e-6) {
+      EXPECT_NEAR(p.y, -2.5 * kPly * scale, 1e-9);
+    }
+  }
 
   // Without a plane there is nothing to cut.
   view.setPlane(nullptr);
