@@ -182,6 +182,15 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   view.getHatch(hatches);
   ASSERT_EQ(hatches.size(), 3u);
   EXPECT_NE(hatches[0]->angle, hatches[1]->angle) << "plies of other directions hatch apart";
+  // Following the drape, the first ply's fibres run along the part's x,
+  // straight across the plane: its hatch turns a quarter from the designed.
+  view.setDrapeMode(true);
+  ASSERT_TRUE(view.updateModel(Math::visualSag));
+  std::vector<std::optional<ocm3D::HatchData>> draped;
+  view.getHatch(draped);
+  ASSERT_EQ(draped.size(), 3u);
+  EXPECT_NEAR(std::fabs(std::remainder(draped[0]->angle - hatches[0]->angle, Math::pi)), Math::pi / 2, 1e-6);
+  view.setDrapeMode(false);
 
   // Turned over, the stack grows below the skin; drawn as lines, each ply
   // is one open line along its middle.
