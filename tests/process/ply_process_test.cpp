@@ -680,4 +680,3 @@ TEST_F(PlyProcessTest, BordersAndSelectedMarkersAreHighlighted) {
   EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
                           [&](const IZenmarAPIObjectPtr& o) { return isSameObject(IModelObjectPtr(o), mark); }));
 }
-
