@@ -5,6 +5,7 @@
 #include "ImpCommand.h"
 #include "ImpCompositeEditor.h"
 #include "ProcessCommands.h"
+#include "RectifyCompositeExecuteCommand.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
@@ -31,6 +32,7 @@ CommandStorage::CommandStorage() {
   emplace(2, std::make_shared<LayupCreateExecuteCommand>());
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
+  emplace(5, std::make_shared<RectifyCompositeExecuteCommand>());
   emplace(6, std::make_shared<DrapeCompositeExecuteCommand>());
   emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
   emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());

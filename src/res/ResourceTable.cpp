@@ -1104,6 +1104,9 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_CORE_HINT_NO_BODY", S}, {11407, S}},
     {{L"IDS_CORE_HINT_NO_BORDERS", S}, {11408, S}},
     {{L"IDS_CORE_HINT_BORDER_MISSING", S}, {11409, S}},
+    {{L"IDS_RECTIFY_FOLDER_ERROR", S}, {11480, S}},
+    {{L"IDS_RECTIFY_FAILED_PLIES", S}, {11481, S}},
+    {{L"IDS_TABLE_COMMAND_MISSING", S}, {11482, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);
