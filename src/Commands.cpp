@@ -5,6 +5,7 @@
 #include "ImpCommand.h"
 #include "ImpCompositeEditor.h"
 #include "ProcessCommands.h"
+#include "PlyToTableCompositeExecuteCommand.h"
 #include "RectifyCompositeExecuteCommand.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
@@ -44,6 +45,7 @@ CommandStorage::CommandStorage() {
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
+  emplace(17, std::make_shared<PlyToTableCompositeExecuteCommand>());
   emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
