@@ -66,8 +66,8 @@ std::wstring cellText(const StyleColumn& column, int row, const zmapi::IModelObj
 bool reportTable() {
   zmapi::host::Application* app = zmapi::host::Application::current();
   zmapi::host::Document* part = app ? app->activeDocument() : nullptr;
-  zmapi::SmartPtr<zmapi::ISelectionManager> selection(
-      zmapi::SmartPtr<zmapi::IZenmarDocument>(part && part->is3D() ? part : nullptr));
+  const zmapi::SmartPtr<zmapi::host::Document> held(part && part->is3D() ? part : nullptr);
+  zmapi::SmartPtr<zmapi::ISelectionManager> selection(held);
   std::vector<zmapi::IModelObjectPtr> objects;
   if (selection)
     for (const zmapi::IZenmarAPIObjectPtr& selected : selection->GetSelectedObjects())

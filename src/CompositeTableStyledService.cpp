@@ -48,7 +48,7 @@ private:
 // Draws the sample into a new fragment at `path`, saved and closed; the
 // name tells which sample.
 void drawSample(const std::wstring& name, const fs::path& path) {
-  ZenmarAppl::SetActiveDocumentHelper restoreActive;
+  SetActiveDocumentHelper restoreActive;
   const std::wstring file = zmapi::wide(path.string());
   zmapi::SmartPtr<zmapi::IZenmarDocument2D> fragment =
       ZenmarAppl::CreateZenmarDocumentEx(file, zmapi::zmDocumentFragment, 4, true);

@@ -58,12 +58,10 @@ bool PlyToTableProcess::initObj() {
   return answer;
 }
 
+// The host's process builds the panel and takes the selection when it
+// starts.
 bool PlyToTableProcess::runProcess() {
-  if (getAPIProcess()) {
-    createControls();
-    initSelection();
-    vzx22::ProcessBase::runProcess();
-  }
+  vzx22::ProcessBase::runProcess();
   return true;
 }
 

@@ -68,13 +68,9 @@ bool RectifyVisualProcess::initObj() {
   return static_cast<bool>(mainEditor);
 }
 
-bool RectifyVisualProcess::runProcess() {
-  if (!getAPIProcess()) return false;
-  createControls();
-  initSelection();
-  vzx22::ProcessBase::runProcess();
-  return false;
-}
+// The host's process builds the panel and takes the selection when it
+// starts.
+bool RectifyVisualProcess::runProcess() { return vzx22::ProcessBase::runProcess(); }
 
 void RectifyVisualProcess::restart() {
   if (!m_xmlContext.empty()) {
@@ -222,7 +218,11 @@ bool RectifyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr contr
     case IDS_RECTIFY_SEPARATELY_CHECK: m_eachSeparate = checked(IDS_RECTIFY_SEPARATELY_CHECK); return true;
     case IDS_CREATE_FOLDER: m_createSubFolder = checked(IDS_CREATE_FOLDER); return true;
     case IDS_DO_CHECK_CONTOURS: m_checkConturs = checked(IDS_DO_CHECK_CONTOURS); return true;
-    default: return false;
+    default:
+      // The folder typed in its field.
+      if (!m_saveableControls.owns(control)) return false;
+      updateControls();
+      return true;
   }
 }
 
@@ -239,7 +239,7 @@ bool RectifyVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int i
     updateHighlighting();
     updateControls();
   }
-  return handled;
+  return handled || options;
 }
 
 bool RectifyVisualProcess::OnSelectItem(zmapi::IPropertyControlPtr control, int, bool) {

@@ -59,7 +59,7 @@ std::wstring reportName(const std::wstring& name, const std::wstring& designatio
 }  // namespace
 
 vzx22::CommandResult RectifyVisualProcess::endExecute() {
-  ZenmarAppl::SetActiveDocumentHelper restoreActive;
+  SetActiveDocumentHelper restoreActive;
   auto manager = getCompositeAppMng();
   auto mainEditor = manager ? manager->getMainEditor() : nullptr;
   calcProcessResult();

@@ -32,7 +32,8 @@ std::vector<double> fieldsOf(const std::wstring& name, const std::wstring& prefi
 zmapi::IDrawingContainerPtr currentDrawing() {
   zmapi::host::Application* app = zmapi::host::Application::current();
   zmapi::host::Document* doc = app ? app->activeDocument() : nullptr;
-  zmapi::SmartPtr<zmapi::IZenmarDocument2D> document(zmapi::SmartPtr<zmapi::IZenmarDocument>(doc));
+  const zmapi::SmartPtr<zmapi::host::Document> held(doc);
+  zmapi::SmartPtr<zmapi::IZenmarDocument2D> document(held);
   return document ? document->GetDrawingContainer() : nullptr;
 }
 

@@ -20,6 +20,8 @@ QPixmap getIcon(QChar glyph, IconSource source, std::size_t size) {
 void openFolder(const std::wstring& path) {
   ZenmarAppl::NoteFolderOpened(path);
   // Without a screen there is no file manager to show the folder in.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::toNativeSeparators(toQ(path))));
 }

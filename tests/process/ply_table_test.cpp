@@ -62,7 +62,7 @@ TEST_F(PlyTableTest, TheTableRowsAreThePliesChosenWithTheirSamplesDrawn) {
   EXPECT_EQ(rows(kPlies).size(), 3u);
   ASSERT_TRUE(session.checkRow(kLayups, 1, true));
   EXPECT_EQ(rows(kPlies).size(), 5u);
-  ASSERT_TRUE(session.checkRow(kPlies, 1, false));
+  for (int row = 0; row < 5; ++row) ASSERT_TRUE(session.checkRow(kPlies, row, row != 1));
   const std::vector<std::wstring> plyRows = rows(kPlies);
   ASSERT_TRUE(session.enter());
 
@@ -108,6 +108,7 @@ TEST_F(PlyTableTest, TheModulesStyleIsAddedOnceAndOnlyItIsSwitchedOn) {
 TEST_F(PlyTableTest, AHostWithoutTheReportCommandIsToldAndNothingIsMade) {
   ZenmarAppl::SetHostCommandAvailable(vcm3D::PlyToTableProcess::kReportTableCommand, false);
   run(17);
+  ASSERT_TRUE(session.checkRow(kPlies, 0, true));
   ASSERT_TRUE(session.enter());
   EXPECT_TRUE(tables().empty());
   const auto told = balloons();
@@ -118,14 +119,15 @@ TEST_F(PlyTableTest, AHostWithoutTheReportCommandIsToldAndNothingIsMade) {
 TEST_F(PlyTableTest, EachWayOfChoosingKeepsItsOwnChoice) {
   run(17);
   ASSERT_TRUE(session.checkRow(kLayups, 1, true));
-  ASSERT_TRUE(session.checkRow(kPlies, 0, false));
+  ASSERT_TRUE(session.checkRow(kPlies, 1, true));
   const std::vector<std::wstring> before = rows(kPlies);
-  ASSERT_TRUE(session.controlCommand(kKinds, kBySection));
+  // The kind buttons answer false to the host whatever they do.
+  session.controlCommand(kKinds, kBySection);
   EXPECT_EQ(plyTable()->getReportBy(), vcm3D::ReportBy::bySection);
   // The document has no section views: nothing is chosen, Enter waits.
   EXPECT_TRUE(rows(kPlies).empty());
   EXPECT_FALSE(plyTable()->getEnterEnable());
-  ASSERT_TRUE(session.controlCommand(kKinds, kByLayup));
+  session.controlCommand(kKinds, kByLayup);
   EXPECT_EQ(rows(kPlies), before);
   EXPECT_FALSE(control<IPropertyEditList>(kPlies)->GetRowCheck(0));
   EXPECT_TRUE(control<IPropertyEditList>(kPlies)->GetRowCheck(1));
@@ -133,8 +135,11 @@ TEST_F(PlyTableTest, EachWayOfChoosingKeepsItsOwnChoice) {
 
 TEST_F(PlyTableTest, TheHostsCancelEndsTheRunWithoutATable) {
   run(17);
-  ASSERT_TRUE(session.escape(true));
+  ASSERT_TRUE(session.checkRow(kPlies, 0, true));
+  session.escape(true);
+  EXPECT_FALSE(running());
   EXPECT_TRUE(tables().empty());
+  EXPECT_TRUE(requestedIds().empty());
 }
 
 TEST(TableStyleServiceTest, SampleNamesThatCouldLeaveTheFolderAreRefused) {

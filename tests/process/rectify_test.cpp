@@ -86,7 +86,7 @@ protected:
 
 TEST_F(RectifyTest, PanelFollowsTheOutputKindAndTheOptions) {
   startOnWing({0});
-  auto visible = [&](int id) { return running()->getProcessTool().getPropertyControl(id)->IsVisible(); };
+  auto visible = [&](int id) { return running()->getProcessTool().getPropertyControl(id)->GetVisible(); };
   struct Case {
     const wchar_t* kind;
     bool formatShown;
@@ -197,11 +197,13 @@ TEST_F(RectifyTest, PrefixAndNavigatorContextChooseNamesAndHighlightedPlies) {
 
   ASSERT_TRUE(session.setControl(kFolder, folder()));
   ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
-  ASSERT_TRUE(session.setControl(kPrefix, LoadString(10411)));  // the layup's designation
+  ASSERT_TRUE(session.setControl(kPrefix, LoadString(10412)));  // the layup's name
   ASSERT_TRUE(session.enter());
   const std::set<std::string> files = filesIn(out);
   ASSERT_EQ(files.size(), 2u);
-  for (const std::string& file : files) EXPECT_EQ(file.rfind("L", 0), 0u) << file;
+  // The layup's name stands right before the ply's full name.
+  EXPECT_EQ(files.begin()->rfind("SparP", 0), 0u) << *files.begin();
+  EXPECT_EQ(files.rbegin()->rfind("WingP", 0), 0u) << *files.rbegin();
 }
 
 TEST_F(RectifyTest, TheNoActualButtonHidesPliesWhosePatternIsUpToDate) {
@@ -246,7 +248,7 @@ TEST_F(RectifyTest, FailuresAreToldAndLeaveNoFileAndNoStatus) {
   for (const auto& ply : storedLayupPlies(L"Wing")) ply->setRectifyStatus(false);
   startOnWing({0});
   ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
-  dialogs().queueMessage(zmButtonNo);  // do not replace the file
+  host::dialogs().queueMessage(zmButtonNo);  // do not replace the file
   ASSERT_TRUE(session.enter());
   EXPECT_EQ(readFile(out / existing), "kept");
   EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
@@ -261,11 +263,11 @@ protected:
     zmapi::IModelObjectPtr dome = modelbuilder::addObject(part, zmapi::o3d_body, L"Dome");
     entity(dome)->setGeometry(
         {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-             std::make_shared<MbSphereSurface>(MbPlacement3D(MbCartPoint3D(0, 0, 500)), 100.0, -1.0, 1.0, 0.1, 1.3),
+             std::make_shared<MbSphereSurface>(MbPlacement3D(MbCartPoint3D(0, 0, 500), MbVector3D(0, 0, 1), false), 100.0, -1.0, 1.0, 0.1, 1.3),
              MbName(L"D0"))}),
          nullptr, std::nullopt, std::nullopt});
     MbCartPoint3D top;
-    MbSphereSurface(MbPlacement3D(MbCartPoint3D(0, 0, 500)), 100.0, -1.0, 1.0, 0.1, 1.3).PointOn(0.0, 0.7, top);
+    MbSphereSurface(MbPlacement3D(MbCartPoint3D(0, 0, 500), MbVector3D(0, 0, 1), false), 100.0, -1.0, 1.0, 0.1, 1.3).PointOn(0.0, 0.7, top);
     zmapi::IModelObjectPtr domeStart = addPoint(L"Dome start", top);
     modelbuilder::makeLayup(document3D(), dome, domeStart, L"Dome", 2);
     // The second ply's drape cell is larger than the dome: no net, no pattern.
@@ -296,7 +298,7 @@ TEST_F(RectifyDomeTest, DistortionIsReportedOnceAndAFailedPlyIsListedWithoutAFil
       ASSERT_TRUE(session.setControl(kLayups, L"Dome"));
       ASSERT_TRUE(session.checkRow(kPlies, 0, true));
     }
-    dialogs().queueMessage(zmButtonYes);
+    host::dialogs().queueMessage(zmButtonYes);
     ASSERT_TRUE(session.enter());
   }
   const auto shown = dialogsShown();
