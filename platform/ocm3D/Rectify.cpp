@@ -157,14 +157,16 @@ double signedAreaOf(const Loop2D& loop) {
   return 0.5 * twice;
 }
 
-// The pattern of the flat pieces: one piece as it is, several joined.
-void fillContours(FlatPattern& pattern, std::vector<Area2D> pieces, double weld) {
+// The pattern of the flat pieces: one piece as it is (unless `join`),
+// several joined; joining also closes slits where a loop runs along a seam
+// and back.
+void fillContours(FlatPattern& pattern, std::vector<Area2D> pieces, double weld, bool join = false) {
   for (Area2D& piece : pieces) {
     if (signedAreaOf(piece.outer) < 0.0) std::reverse(piece.outer.begin(), piece.outer.end());
     for (Loop2D& hole : piece.holes)
       if (signedAreaOf(hole) > 0.0) std::reverse(hole.begin(), hole.end());
   }
-  if (pieces.size() > 1) pieces = unionAreas(pieces, weld);
+  if (join || pieces.size() > 1) pieces = unionAreas(pieces, weld);
   for (const Area2D& piece : pieces) {
     pattern.developedArea += piece.area();
     pattern.contours.emplace_back(piece.outer, true);
@@ -371,7 +373,7 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
       if (Loop2D loop = flatLoop(*face, hole); loop.size() >= 3) flat.holes.push_back(std::move(loop));
     pieces.push_back(std::move(flat));
   }
-  fillContours(pattern, std::move(pieces), 1e-3 * net.cellSize);
+  fillContours(pattern, std::move(pieces), 1e-3 * net.cellSize, true);
 
   std::size_t sheared = 0;
   for (const DrapeCell& cell : net.cells) {
