@@ -154,7 +154,9 @@ TEST(TableStyleServiceTest, SampleNamesThatCouldLeaveTheFolderAreRefused) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vcm3D::CompositeTableStyledService::isSampleText(c.text), c.sample) << zmapi::utf8(c.text);
-    if (c.sample) EXPECT_EQ(vcm3D::CompositeTableStyledService::sampleName(c.text), c.name) << zmapi::utf8(c.text);
+    if (c.sample) {
+      EXPECT_EQ(vcm3D::CompositeTableStyledService::sampleName(c.text), c.name) << zmapi::utf8(c.text);
+    }
   }
 }
 
