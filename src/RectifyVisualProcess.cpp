@@ -24,6 +24,7 @@ constexpr int kNoActualIcon = 0xE030;
 constexpr std::uint8_t kDrawnOptions = 0x2f;
 
 // Item k of the options list stands for this bit of the options.
+using namespace ocm3D;
 constexpr std::uint8_t kOptionBits[] = {Contour, Id, Name, LayoutDir, Point, FiberDir, Markers};
 constexpr int kOptionTexts[] = {IDS_RECTIFY_OPTION_CONTOUR,  IDS_RECTIFY_OPTION_ID,    IDS_RECTIFY_OPTION_NAME,
                                 IDS_RECTIFY_OPTION_LAYOUT_DIR, IDS_RECTIFY_OPTION_POINT, IDS_RECTIFY_OPTION_FIBER_DIR,

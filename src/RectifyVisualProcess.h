@@ -7,6 +7,7 @@
 #include "SaveableControlsPack.h"
 
 #include "IRebuilderResult.h"
+#include "RectifyDoc.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,18 +21,6 @@ namespace vcm3D {
 class ImpVisualPlyEditor;
 
 enum class DocType : int { drawing = 0, fragment = 1, dxf = 2 };
-
-// What a flat pattern shows, one bit each, lowest first.
-enum RectifyResultopt : std::uint8_t {
-  Contour = 1u << 0,
-  Id = 1u << 1,
-  Name = 1u << 2,
-  LayoutDir = 1u << 3,
-  Point = 1u << 4,
-  FiberDir = 1u << 5,
-  LeaderLine = 1u << 6,
-  Markers = 1u << 7,
-};
 
 // The warnings of an Enter: (ply name, designation) -> its warnings.
 using RectifyWarnings = std::map<std::pair<std::wstring, std::wstring>, std::vector<ocm3D::WarningData>>;

@@ -161,9 +161,9 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
         continue;
       }
       if (m_eachSeparate) open.offset = ZenmarAppl::firstPatternOffset(open.document);
-      ocm3D::RectifyDoc writer(m_options, {}, rectify);
-      writer.SaveCurves(zmapi::IZenmarDocumentPtr(open.document), contours, {}, open.offset, ply->getAngle(), name,
-                        designation, {}, ply->getFlatMarkers(sag));
+      const ocm3D::RectifyDoc writer(m_options, rectify);
+      writer.SaveCurves(open.document, contours, {}, open.offset, ply->getAngle(), name, designation, {},
+                        ply->getFlatMarkers(sag));
       open.drawn.push_back(ply);
 
       PlyChecker checker(ply);
