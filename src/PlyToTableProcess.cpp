@@ -4,6 +4,7 @@
 #include "ExportNames.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
+#include "ImpVisualEditor.h"
 
 #include "HostCommands.h"
 #include "TableStyles.h"
@@ -39,8 +40,10 @@ bool PlyToTableProcess::initObj() {
     answer = true;
   }
   // The views of the document whose layups a ply table can be made of.
-  m_sectionViews = {};
-  m_pointViews = {};
+  m_sectionEditor = std::make_shared<ImpViewsEditor>();
+  m_sectionEditor->init(manager, avtSection);
+  m_pointEditor = std::make_shared<ImpViewsEditor>();
+  m_pointEditor->init(manager, avtPoint);
   if (mainEditor) {
     const std::vector<std::wstring> layups = mainEditor->getLayupObjectModelIds();
     if (m_compSelection && !layups.empty()) m_compSelection->selectLayup(layups.front(), true, true);
@@ -99,11 +102,14 @@ void PlyToTableProcess::updateSelectionByActiveView(ReportBy kind) {
   if (kind == ReportBy::byLayup || !mainEditor) return;
   const std::size_t index = static_cast<std::size_t>(kind);
   if (index >= m_compSelectionByReport.size() || !m_compSelectionByReport[index]) return;
-  const ReportViews& views = viewsOf(kind);
   std::vector<std::wstring> keys;
-  if (views.active >= 0 && views.active < static_cast<int>(views.layups.size()))
-    for (const zmapi::IModelObjectPtr& object : views.layups[static_cast<std::size_t>(views.active)])
+  const std::shared_ptr<ImpViewsEditor>& views = viewsOf(kind);
+  if (std::shared_ptr<IViewVisualEditor> view = views ? views->getActiveViewEditor() : nullptr) {
+    std::vector<zmapi::IModelObjectPtr> objects;
+    view->getLayupObjs(objects);
+    for (const zmapi::IModelObjectPtr& object : objects)
       if (ImpVisualCompEditorPtr layup = mainEditor->getLayupEditor(object)) keys.push_back(layup->getObjectModelHash());
+  }
   CompositeSelectionPtr selection = m_compSelectionByReport[index];
   for (const LayupSelectionPtr& layup : selection->getLayups())
     selection->selectLayup(layup->getId(), std::find(keys.begin(), keys.end(), layup->getId()) != keys.end(), true);
@@ -149,11 +155,10 @@ void PlyToTableProcess::updateSourceControlsEx() {
   if (!mainEditor) return;
   if (m_reportBy == ReportBy::byLayup) {
     for (const std::wstring& name : mainEditor->getLayupNames()) layups->AddRow(name);
-  } else {
-    const ReportViews& list = viewsOf(m_reportBy);
-    for (const std::wstring& name : list.names) views->AddItem(name);
-    if (list.active >= 0 && list.active < static_cast<int>(list.names.size()))
-      views->SetValue(list.names[static_cast<std::size_t>(list.active)]);
+  } else if (const std::shared_ptr<ImpViewsEditor>& list = viewsOf(m_reportBy)) {
+    const std::vector<std::wstring> names = list->getViewNames();
+    for (const std::wstring& name : names) views->AddItem(name);
+    if (list->getActiveViewIndex() < names.size()) views->SetValue(names[list->getActiveViewIndex()]);
   }
   tool.setControlVisible(IDC_LAYUP_SOURCE_LIST_SINGLE_SELECT, m_reportBy != ReportBy::byLayup);
   tool.setControlVisible(IDC_LAYUP_SOURCE_LIST, m_reportBy == ReportBy::byLayup);
@@ -195,10 +200,8 @@ bool PlyToTableProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
   const bool handled = CompositeProcessBase::OnChangeControlValue(control);
   if (!control || control->GetId() != IDC_LAYUP_SOURCE_LIST_SINGLE_SELECT) return handled;
   auto list = getProcessTool().getControl<zmapi::IPropertyList>(IDC_LAYUP_SOURCE_LIST_SINGLE_SELECT);
-  if (m_reportBy != ReportBy::byLayup && list) {
-    ReportViews& views = viewsOf(m_reportBy);
-    const auto found = std::find(views.names.begin(), views.names.end(), list->GetValue());
-    if (found != views.names.end()) views.active = static_cast<int>(found - views.names.begin());
+  if (m_reportBy != ReportBy::byLayup && list && viewsOf(m_reportBy)) {
+    viewsOf(m_reportBy)->setActiveViewByName(list->GetValue());
     updateSelectionByActiveView(m_reportBy);
   }
   updateControls();

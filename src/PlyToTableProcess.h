@@ -4,6 +4,7 @@
 // style among the host's table-style libraries and hands over to the host's
 // report-table command, which makes the table.
 #include "CompositeProcessBase.h"
+#include "ImpViewsEditor.h"
 
 #include <string>
 #include <vector>
@@ -13,14 +14,6 @@ namespace vcm3D {
 class BaseVisualEditor;
 
 enum class ReportBy : int { byLayup = 0, bySection = 1, byPoints = 2 };
-
-// The views one way of choosing offers: their names, the layups of each and
-// which is active.
-struct ReportViews {
-  std::vector<std::wstring> names;
-  std::vector<std::vector<zmapi::IModelObjectPtr>> layups;
-  int active = -1;
-};
 
 class PlyToTableProcess : public CompositeProcessBase {
 public:
@@ -68,11 +61,14 @@ private:
   void updateSourceControlsEx();
   void updateSelectionByActiveView(ReportBy kind);
   void calcProcessResult();
-  ReportViews& viewsOf(ReportBy kind) { return kind == ReportBy::bySection ? m_sectionViews : m_pointViews; }
+  // The views list of a way of choosing by views.
+  const std::shared_ptr<ImpViewsEditor>& viewsOf(ReportBy kind) const {
+    return kind == ReportBy::bySection ? m_sectionEditor : m_pointEditor;
+  }
 
   ReportBy m_reportBy = ReportBy::byLayup;
-  ReportViews m_sectionViews;
-  ReportViews m_pointViews;
+  std::shared_ptr<ImpViewsEditor> m_sectionEditor;
+  std::shared_ptr<ImpViewsEditor> m_pointEditor;
   std::vector<CompositeSelectionPtr> m_compSelectionByReport;
 };
 

@@ -91,7 +91,7 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
                     : ZenmarAppl::SaveDocumentAs(open.document, path, error);
       if (!written)
         ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, path);
+                                false, error.empty() ? path : path + L" (" + error + L")");
     }
     if (written)
       for (const auto& ply : open.drawn) ply->setRectifyStatus(true);

@@ -5,6 +5,7 @@
 #include "ExportFixture.h"
 
 #include "CompositeTableStyledService.h"
+#include "ImpVisualPointAnalisys.h"
 #include "PlyToTableProcess.h"
 
 #include "DrawingTable.h"
@@ -16,7 +17,7 @@ using namespace zmapi;
 
 namespace {
 
-constexpr int kKinds = 10651, kByLayup = 10654, kBySection = 10655;
+constexpr int kKinds = 10651, kByLayup = 10654, kBySection = 10655, kByPoints = 10656, kViews = 11039;
 constexpr int IDS_TABLE_COMMAND_MISSING = 11482;
 
 class PlyTableTest : public ExportFixture {
@@ -131,6 +132,32 @@ TEST_F(PlyTableTest, EachWayOfChoosingKeepsItsOwnChoice) {
   EXPECT_EQ(rows(kPlies), before);
   EXPECT_FALSE(control<IPropertyEditList>(kPlies)->GetRowCheck(0));
   EXPECT_TRUE(control<IPropertyEditList>(kPlies)->GetRowCheck(1));
+}
+
+TEST_F(PlyTableTest, APointAnalysisChoosesTheLayupsItAnalyses) {
+  {
+    // A point analysis of the spar's layup, stored in the views folder.
+    Run run = load();
+    auto analysis = std::make_shared<vcm3D::ImpVisualAnalysisEditor>(run.editor->getSettings());
+    ASSERT_TRUE(analysis->init(run.manager, nullptr, L"Spar check"));
+    analysis->setLayupObjs({spar});
+    run.editor->createOrEdit(std::nullopt, analysis->getEditor<vcm3D::BaseVisualCompEditor>(),
+                             {analysis->getEditor<vcm3D::BaseVisualSingleEditor>()}, run.manager->getViewsFolder());
+  }
+  run(17);
+  session.controlCommand(kKinds, kByPoints);
+  EXPECT_EQ(plyTable()->getReportBy(), vcm3D::ReportBy::byPoints);
+  auto views = control<IPropertyList>(kViews);
+  ASSERT_EQ(views->GetItemCount(), 1);
+  EXPECT_EQ(views->GetValue(), L"Spar check");
+  // The spar's plies, all chosen.
+  const std::vector<std::wstring> plies = rows(kPlies);
+  ASSERT_EQ(plies.size(), 2u);
+  EXPECT_NE(plies[0].find(L"(Spar)"), std::wstring::npos);
+  ASSERT_TRUE(session.enter());
+  ASSERT_EQ(tables().size(), 1u);
+  EXPECT_EQ(tables().front()->GetRowsCount(), 1 + 2);
+  EXPECT_EQ(cell(tables().front(), 1, 2), L"Spar");
 }
 
 TEST_F(PlyTableTest, TheHostsCancelEndsTheRunWithoutATable) {
