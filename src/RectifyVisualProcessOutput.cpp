@@ -74,7 +74,10 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
   const std::wstring panelFolder = m_saveableControls.getFolder();
   const bool dxf = m_docType == DocType::dxf;
   const zmapi::DocumentTypeEnum kind = m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
-  const std::wstring dxfSettings = joinPath(getLibraryPathFolder(), rectify.m_fileNameExportSettings);
+  // The settings file joined to the data folder as paths join: an absolute
+  // name stands for itself.
+  const std::wstring dxfSettings = zmapi::wide(
+      (fs::path(zmapi::utf8(getLibraryPathFolder())) / zmapi::utf8(rectify.m_fileNameExportSettings)).string());
 
   RectifyWarnings warnings;
   std::vector<std::wstring> failed;

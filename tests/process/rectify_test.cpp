@@ -254,6 +254,24 @@ TEST_F(RectifyTest, FailuresAreToldAndLeaveNoFileAndNoStatus) {
   EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(RectifyTest, BrokenDxfSettingsAreToldAndNothingIsWritten) {
+  std::ofstream(out / "settings.xml") << "<dxfExport version=\"2030\"/>";
+  {
+    Run run = load();
+    run.editor->getSettings().getRectifySettings().m_fileNameExportSettings = zmapi::wide((out / "settings.xml").string());
+    run.editor->endEdit();
+  }
+  startOnWing({0});
+  ASSERT_TRUE(session.setControl(kDocType, LoadString(10698)));
+  ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+  ASSERT_TRUE(session.enter());
+  EXPECT_EQ(filesIn(out), (std::set<std::string>{"settings.xml"}));
+  const auto told = balloons();
+  ASSERT_FALSE(told.empty());
+  EXPECT_NE(told.back().text.find(L"unknown DXF version"), std::wstring::npos);
+  EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
+}
+
 // A dome: its ply is laid flat through the drape net, which stretches it;
 // the checks report that, once for the whole Enter.
 class RectifyDomeTest : public RectifyTest {
