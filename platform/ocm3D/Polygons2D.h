@@ -40,6 +40,25 @@ ZM_EXPORT std::vector<Area2D> cutByCurves(const Loop2D& outline, const std::vect
 // Example: the square [0, 10]^2 offset by 1 is [-1, 11]^2; by -5, nothing.
 ZM_EXPORT std::vector<Area2D> offsetArea(const Area2D& piece, double delta);
 
+// The strip of half width `halfWidth` along the paths, each taken as
+// extended straight by `reach` beyond both of its ends, its ends cut square.
+// Example: the path (0, 0)-(10, 0) with half width 1 and reach 0 gives the
+//          rectangle [0, 10] x [-1, 1].
+ZM_EXPORT std::vector<Area2D> stripAlong(const std::vector<Loop2D>& paths, double halfWidth, double reach);
+
+enum class AreaOperation { unite, intersect, subtract };
+// The pieces of `a` united with, cut to, or less those of `b`.
+// Example: the squares [0, 10]^2 less [5, 15]^2 leave an L of area 75.
+ZM_EXPORT std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector<Area2D>& b,
+                                           AreaOperation operation);
+
+// Pieces without holes that cover the piece: it is split along a line
+// through each hole (the split takes away a strip some 1e-15 of the piece's
+// size wide).
+// Example: the square [0, 10]^2 with the hole [3, 7]^2 gives two pieces of
+//          total area 84.
+ZM_EXPORT std::vector<Area2D> withoutHoles(const Area2D& piece);
+
 // The area the two pieces share.
 // Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
 ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);

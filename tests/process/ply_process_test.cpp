@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "ControlsUtils.h"
 #include "PlyControlsHelper.h"
 #include "PlyVisualProcess.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kDesignation = 10234, kName = 10084, kUV = 10720, kStartPoint = 10045, kAngle = 10094, kCuts = 10041,
               kMaterialChoice = 10152, kMaterial = 10168;
 constexpr int kChooseMaterial = 10002;
+constexpr int kMarkersSwitch = 10975, kMarkers = 10974, kHolesSwitch = 11059, kHoles = 11058;
 
 class PlyProcessTest : public ProcessFixture<vcm3D::PlyVisualProcess> {
 protected:
@@ -263,7 +265,7 @@ TEST_F(PlyProcessTest, TheTabsComeInOrderWithTheirControls) {
   makeLayup(L"Wing", 1);
   run(3);
   const ProcessTool& tool = running()->getProcessTool();
-  EXPECT_EQ(tabIds(tool), (std::vector<int>{10016, 10055, 10242, 10150, 10423}));
+  EXPECT_EQ(tabIds(tool), (std::vector<int>{10016, 10055, 10242, 10972, 10150, 10423}));
   std::vector<int> ids;
   for (const IPropertyControlPtr& c : tool.controls())
     if (c->GetId() != 0) ids.push_back(c->GetId());
@@ -272,7 +274,7 @@ TEST_F(PlyProcessTest, TheTabsComeInOrderWithTheirControls) {
   EXPECT_EQ(std::vector<int>(from, to),
             (std::vector<int>{10055, 10083, kUV, kStartPoint, 10093, kAngle, 10097, kCuts, 10781, kBorderModes,
                               kBorderList, kOffset, 10242, kCsMode, kCsList, kBaseCsPoint, 10864, kMoveList, kCentre,
-                              10613, kAngleSide}));
+                              10613, kAngleSide, 10972, 10973, kMarkersSwitch, kMarkers, 11057, kHolesSwitch, kHoles}));
   EXPECT_EQ(control<IPropertyControl>(kAngle)->GetAdditionalButtonIds(), std::vector<int>{kTolerance});
   EXPECT_EQ(control<IPropertyControl>(kOffset)->GetAdditionalButtonIds(), std::vector<int>{kChangeDirection});
   EXPECT_DOUBLE_EQ(control<IPropertyEdit>(kOffset)->GetMax(), 4294967295.0);
@@ -511,4 +513,161 @@ TEST_F(PlyProcessTest, ANewPlyMovesToTheLayupChosenInTheList) {
   }
   EXPECT_EQ(plies, 2u) << "the new ply is in the chosen layup";
   EXPECT_EQ(elsewhere, 1u);
+}
+
+// The zone process takes the start-point and cut-object part of the ply tabs
+// over its zone editor.
+TEST_F(PlyProcessTest, TheStartPointAndCutControlsWorkOverAZone) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  Run model = load();
+  auto layup = model.editor->getLayupEditor(0u);
+  auto zone = std::dynamic_pointer_cast<vcm3D::ImpVisualZoneEditor>(
+      layup->createElementEditor(model.manager, ocm3D::SingleModelType::Zone, true, nullptr));
+  ASSERT_TRUE(zone);
+  const std::vector<std::shared_ptr<vcm3D::ImpVisualZoneEditor>> zones{zone};
+  vcm3D::PlyControlsHelper helper(running()->getProcessTool());
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::point, IZenmarAPIObjectPtr(startPoint)));
+  EXPECT_EQ(helper.getNextProcessState(), CompositeProcessState::direction);
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::cutObjs, IZenmarAPIObjectPtr(cutA)));
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::cutObjs, IZenmarAPIObjectPtr(cutB)));
+  EXPECT_TRUE(helper.updateAll());
+  std::vector<IZenmarAPIObjectPtr> cuts;
+  zone->getCuts(cuts);
+  ASSERT_EQ(cuts.size(), 2u);
+
+  helper.updatePointControls(zones, [](CompositeProcessState s) { return s == CompositeProcessState::point; });
+  EXPECT_EQ(text(kStartPoint), L"Start");
+  EXPECT_TRUE(control<IPropertyControl>(kStartPoint)->GetActive());
+  EXPECT_FALSE(control<IPropertyControl>(kUV)->GetEnable()) << "the point gives the start";
+
+  // The zone's cut list mirrors its cuts; the checked row goes.
+  auto list = control<IPropertyEditList>(kCuts);
+  list->ClearList();
+  list->AddRow(L"Cut A");
+  list->AddRow(L"Cut B");
+  list->SetRowCheck(0, true);
+  vcm3D::PlyControlsHelper remove(running()->getProcessTool());
+  EXPECT_TRUE(remove.pushPointAndCutsControls(zone, IPropertyControlPtr(list), CompositeProcessBase::delButton));
+  cuts.clear();
+  zone->getCuts(cuts);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_TRUE(isSameObject(IModelObjectPtr(cuts[0]), cutB));
+  EXPECT_TRUE(remove.pushPointAndCutsControls(zone, control<IPropertyControl>(kStartPoint),
+                                              CompositeProcessBase::delButton));
+  EXPECT_FALSE(zone->getStartPoint().first);
+  EXPECT_FALSE(remove.receiveMouseDown(zone, CompositeProcessState::direction, IZenmarAPIObjectPtr(cutA)));
+}
+
+// The markers-and-holes tab of a ply: the lists take picks after a click
+// or the create-contour button, a second pick of a curve takes it away, a
+// hole must leave the start point in the ply, delete takes the selected row
+// nearest the end, and the switches take the layup's lists instead.
+TEST_F(PlyProcessTest, MarkersAndHolesToggleDeleteAndSwitchToTheLayups) {
+  makeLayup(L"Wing", 1);
+  addCurve(L"Around start", {{10, 20, 0}, {30, 20, 0}, {30, 40, 0}, {10, 40, 0}, {10, 20, 0}});
+  addCurve(L"Mark 1", {{10, 10, 0}, {50, 10, 0}});
+  addCurve(L"Mark 2", {{10, 80, 0}, {50, 80, 0}});
+  addCurve(L"Square hole", {{150, 20, 0}, {170, 20, 0}, {170, 40, 0}, {150, 40, 0}, {150, 20, 0}});
+  run(3);
+  ASSERT_TRUE(session.pick(L"Start"));
+
+  session.controlCommand(kMarkers, CompositeProcessBase::clickInControl);
+  EXPECT_EQ(state(), CompositeProcessState::selMarkers);
+  EXPECT_TRUE(control<IPropertyControl>(kMarkers)->GetActive());
+  EXPECT_FALSE(session.pick(L"Above")) << "a point is no marker";
+  EXPECT_FALSE(session.pick(L"Cut A")) << "it leaves the skin";
+  ASSERT_TRUE(session.pick(L"Mark 1"));
+  ASSERT_TRUE(session.pick(L"Mark 2"));
+  EXPECT_EQ(rows(kMarkers), (std::vector<std::wstring>{L"Mark 1", L"Mark 2"}));
+  ASSERT_TRUE(session.pick(L"Mark 1"));
+  EXPECT_EQ(rows(kMarkers), std::vector<std::wstring>{L"Mark 2"}) << "a second pick takes it away";
+
+  session.controlCommand(kHoles, IDB_CREATE_CONTOUR);
+  EXPECT_EQ(state(), CompositeProcessState::selHoles);
+  EXPECT_EQ(host::processHost()->pendingSubProcess(), static_cast<int>(vzx22::prContour3D));
+  session.answerSubProcess(IModelObjectPtr());
+  session.journal().clear();
+  EXPECT_FALSE(session.pick(L"Mark 2")) << "an open curve is no hole";
+  EXPECT_FALSE(session.pick(L"Around start")) << "it would cut the start point away";
+  auto balloons = entries(Kind::Balloon);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].text, LoadString(IDS_NOT_FOR_HOLE_ERROR));
+  const double before = workPly()->getArea();
+  ASSERT_TRUE(session.pick(L"Square hole"));
+  ASSERT_TRUE(session.pick(L"Closed"));
+  EXPECT_EQ(rows(kHoles), (std::vector<std::wstring>{L"Square hole", L"Closed"}));
+  EXPECT_LT(workPly()->getArea(), before) << "the hole is cut out of the ply";
+
+  // Delete takes only the selected row nearest the end.
+  auto holes = control<IPropertyEditList>(kHoles);
+  holes->SetRowSelected(0, true);
+  holes->SetRowSelected(1, true);
+  session.controlCommand(kHoles, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"});
+  control<IPropertyEditList>(kHoles)->SetRowSelected(0, false);
+  session.controlCommand(kHoles, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"}) << "no row selected";
+
+  // The layup's markers in place of the ply's own, which stay kept.
+  ASSERT_TRUE(session.setControl(kMarkersSwitch, L"1"));
+  EXPECT_TRUE(workPly()->isUseLayupMarkers());
+  EXPECT_FALSE(control<IPropertyControl>(kMarkers)->GetVisible());
+  ASSERT_TRUE(session.setControl(kMarkersSwitch, L"2"));
+  EXPECT_TRUE(control<IPropertyControl>(kMarkers)->GetVisible());
+  EXPECT_EQ(rows(kMarkers), std::vector<std::wstring>{L"Mark 2"});
+  ASSERT_TRUE(session.setControl(kHolesSwitch, L"1"));
+  EXPECT_FALSE(control<IPropertyControl>(kHoles)->GetVisible());
+
+  ASSERT_TRUE(session.enter());
+  auto ply = storedPlies()[1];
+  WrapSomethings markers, stored;
+  ply->getMarkers(markers);
+  ply->getHoleObjects(stored);
+  EXPECT_EQ(markers.size(), 1u);
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(ply->isUseLayupHoles());
+  EXPECT_FALSE(ply->isUseLayupMarkers());
+}
+
+// The ply's border lines are drawn wider; while the offsets are set border
+// by border, the selected border's line widest. Selected marker rows
+// select their curves in the view.
+TEST_F(PlyProcessTest, BordersAndSelectedMarkersAreHighlighted) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  ASSERT_TRUE(session.pick(L"Start"));
+  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  auto* tess = host::tessellationOf(SmartPtr<IAPIObject>(document3D()));
+  ASSERT_TRUE(tess);
+  auto widths = [&] {
+    std::vector<double> found;
+    for (int id : workPly()->getRebuiltModelTessIds(ocm3D::rdtBorderCurves)) {
+      auto* shown = tess->state(id);
+      found.push_back(shown && !shown->widths.empty() ? shown->widths.back() : 0.0);
+    }
+    return found;
+  };
+  EXPECT_EQ(widths(), (std::vector<double>{2, 2}));
+  session.controlCommand(kBorderModes, kSelectedBorders);
+  EXPECT_TRUE(control<IPropertyControl>(kBorderList)->GetVisible());
+  control<IPropertyEditList>(kBorderList)->SetRowSelected(1, true);
+  running()->OnSelectItem(control<IPropertyControl>(kBorderList), 1, true);
+  EXPECT_EQ(widths(), (std::vector<double>{2, 5}));
+  session.controlCommand(kBorderModes, kAllBorders);
+  EXPECT_FALSE(control<IPropertyControl>(kBorderList)->GetVisible());
+  EXPECT_EQ(widths(), (std::vector<double>{2, 2}));
+
+  IModelObjectPtr mark = addCurve(L"Mark", {{10, 10, 0}, {50, 10, 0}});
+  session.controlCommand(kMarkers, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Mark"));
+  control<IPropertyEditList>(kMarkers)->SetRowSelected(0, true);
+  running()->updateHighlighting();
+  SmartPtr<ISelectionManager> selection(document3D());
+  ASSERT_TRUE(selection);
+  auto selected = selection->GetSelectedObjects();
+  EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
+                          [&](const IZenmarAPIObjectPtr& o) { return isSameObject(IModelObjectPtr(o), mark); }));
 }
