@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
+#include "ImpViewsEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPointAnalisys.h"
 #include "ObjectNames.h"
@@ -41,9 +42,7 @@ std::vector<IModelObjectPtr> AnalysisVisualProcess::points() const {
 bool AnalysisVisualProcess::initObj() {
   auto manager = getCompositeAppMng();
   if (!manager || !manager->getDocument()) return false;
-  IModelObjectPtr edited = ZenmarAppl::GetEditMacroObject(manager->getDocument());
-  if (IModelObjectPtr owner = edited ? ZenmarAppl::GetOwnFeatureObject(edited) : nullptr)
-    if (owner->GetType() == zmapi::o3d_UserDesignationCompObj && !zmapi::isSameObject(owner, edited)) edited = owner;
+  IModelObjectPtr edited = editedViewObject(manager);
   if (edited) setIsEdit(true);
   ImpVisualCompositeEditorPtr main = manager->getMainEditor();
   if (!main || !main->hasPly()) return false;
@@ -78,15 +77,8 @@ vzx22::CommandResult AnalysisVisualProcess::endExecute() {
     return vzx22::Ok;
   }
   if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
-  {
-    Undo3DHelper step(getDocument(), false);
-    Undo3DQueueHelper queue(getDocument());
-    const std::optional<bool> edit = isEditComp(true);
-    manager->getMainEditor()->createOrEdit(edit, editor->getEditor<BaseVisualCompEditor>(),
-                                           {editor->getEditor<BaseVisualSingleEditor>()},
-                                           edit ? zmapi::IUserFolderPtr() : manager->getViewsFolder());
-    editor->clear();
-  }
+  writeView(manager, editor->getEditor<BaseVisualCompEditor>(), editor->getEditor<BaseVisualSingleEditor>(),
+            isEditComp(true));
   return vzx22::Ok;
 }
 
@@ -354,8 +346,8 @@ bool AnalysisVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control,
     zmapi::IProcessPtr process = getAPIProcess();
     zmapi::SmartPtr<zmapi::IProcessInfoWindow> window = process ? process->GetInfoWindow() : nullptr;
     if (!window || !getEnterEnable()) return true;
-    window->Show();
     updateInfoWindow();
+    window->Show();
   }
   return true;
 }

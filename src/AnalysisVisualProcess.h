@@ -72,6 +72,8 @@ public:
   std::wstring infoWindowText();
   std::wstring formatCoordinates(int templateId, const std::wstring& lengthText, unsigned prec, double value) const;
 
+  // The number format of the texts: the configuration's.
+  AnalisysFormatOptions format() const;
   unsigned getPrecision() const;
   void setPrecision(unsigned precision);
   LengthUnits getUnitsOfLenght() const;

@@ -106,36 +106,39 @@ std::shared_ptr<Configuration> AnalysisVisualProcess::configuration() const {
   return manager ? std::dynamic_pointer_cast<Configuration>(manager->getConfiguration()) : nullptr;
 }
 
-unsigned AnalysisVisualProcess::getPrecision() const {
+AnalisysFormatOptions AnalysisVisualProcess::format() const {
   auto c = configuration();
-  return c ? c->m_analisysFormat.precision : AnalisysFormatOptions().precision;
+  return c ? c->m_analisysFormat : AnalisysFormatOptions();
 }
 
-void AnalysisVisualProcess::setPrecision(unsigned precision) {
-  if (auto c = configuration()) c->m_analisysFormat.precision = precision;
+unsigned AnalysisVisualProcess::getPrecision() const {
+  return format().precision;
 }
 
 LengthUnits AnalysisVisualProcess::getUnitsOfLenght() const {
-  auto c = configuration();
-  return c ? c->m_analisysFormat.lengthUnits : lu_MM;
+  return format().lengthUnits;
+}
+
+MassUnits AnalysisVisualProcess::getUnitsOfMass() const {
+  return format().massUnits;
+}
+
+AngleUnits AnalysisVisualProcess::getUnitsOfAngle() const {
+  return format().angleUnits;
+}
+
+// The format lives in the configuration record in memory; nothing is
+// written to the document.
+void AnalysisVisualProcess::setPrecision(unsigned precision) {
+  if (auto c = configuration()) c->m_analisysFormat.precision = precision;
 }
 
 void AnalysisVisualProcess::setUnitsOfLenght(LengthUnits units) {
   if (auto c = configuration()) c->m_analisysFormat.lengthUnits = units;
 }
 
-MassUnits AnalysisVisualProcess::getUnitsOfMass() const {
-  auto c = configuration();
-  return c ? c->m_analisysFormat.massUnits : mu_KG;
-}
-
 void AnalysisVisualProcess::setUnitsOfMass(MassUnits units) {
   if (auto c = configuration()) c->m_analisysFormat.massUnits = units;
-}
-
-AngleUnits AnalysisVisualProcess::getUnitsOfAngle() const {
-  auto c = configuration();
-  return c ? c->m_analisysFormat.angleUnits : au_Degree;
 }
 
 void AnalysisVisualProcess::setUnitsOfAngle(AngleUnits units) {
@@ -150,12 +153,7 @@ std::wstring AnalysisVisualProcess::formatCoordinates(int templateId, const std:
 ShortInfoStrings AnalysisVisualProcess::getShortInfoAtPoint(zmapi::IModelObjectPtr point) const {
   auto editor = getAnalysisEditor();
   if (!editor || !point) return {};
-  AnalisysFormatOptions format;
-  format.precision = getPrecision();
-  format.lengthUnits = getUnitsOfLenght();
-  format.massUnits = getUnitsOfMass();
-  format.angleUnits = getUnitsOfAngle();
-  const TextUnits u = unitsOf(format);
+  const TextUnits u = unitsOf(format());
   MbCartPoint3D at(0, 0, 0);
   auto manager = getCompositeAppMng();
   zmapi::IPartPtr part = manager ? manager->getPart() : nullptr;
@@ -208,12 +206,7 @@ std::wstring AnalysisVisualProcess::getExtendedInfoAtPointStr(zmapi::IModelObjec
   std::wstring text = LoadString(IDS_MATERIALS) + L"\r\n";
   auto editor = getAnalysisEditor();
   if (!editor || !point) return text;
-  AnalisysFormatOptions format;
-  format.precision = getPrecision();
-  format.lengthUnits = getUnitsOfLenght();
-  format.massUnits = getUnitsOfMass();
-  format.angleUnits = getUnitsOfAngle();
-  const TextUnits u = unitsOf(format);
+  const TextUnits u = unitsOf(format());
   for (const ocm3D::MaterialDataAtPoint& material : editor->getMaterialDataAtPoint(point))
     text += formatMaterialData(material, u);
   WrapSomething handle;

@@ -3,7 +3,9 @@
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualPointAnalisys.h"
+#include "ObjectNames.h"
 #include "Objects.h"
+#include "Undo3DHelper.h"
 #include "section_view_editor.h"
 
 namespace vcm3D {
@@ -59,6 +61,24 @@ std::vector<std::wstring> ImpViewsEditor::getViewNames() const {
   std::vector<std::wstring> names;
   for (const ViewsParam& view : m_editors) names.push_back(view.m_displayName);
   return names;
+}
+
+IModelObjectPtr editedViewObject(const CompositeAppMngPtr& appMng) {
+  IModelObjectPtr edited = appMng ? ZenmarAppl::GetEditMacroObject(appMng->getDocument()) : nullptr;
+  IModelObjectPtr owner = edited ? ZenmarAppl::GetOwnFeatureObject(edited) : nullptr;
+  if (owner && owner->GetType() == zmapi::o3d_UserDesignationCompObj && !zmapi::isSameObject(owner, edited))
+    return owner;
+  return edited;
+}
+
+void writeView(const CompositeAppMngPtr& appMng, const std::shared_ptr<BaseVisualCompEditor>& container,
+               const std::shared_ptr<BaseVisualSingleEditor>& view, std::optional<bool> edit) {
+  ImpVisualCompositeEditorPtr main = appMng ? appMng->getMainEditor() : nullptr;
+  if (!main || !container) return;
+  Undo3DHelper step(appMng->getDocument(), false);
+  Undo3DQueueHelper queue(appMng->getDocument());
+  main->createOrEdit(edit, container, {view}, edit ? zmapi::IUserFolderPtr() : appMng->getViewsFolder());
+  container->clear();
 }
 
 }  // namespace vcm3D

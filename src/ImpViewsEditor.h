@@ -5,8 +5,10 @@
 #include "GlobalDefines.h"
 
 #include "EditorKeeper.h"
+#include "Interfaces.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,20 @@ private:
   std::vector<ViewsParam> m_editors;
   unsigned m_activeView = kNoView;
 };
+
+// The view object the host is editing in the document: the container that
+// holds the object being edited, else that object; empty when the host edits
+// nothing.
+zmapi::IModelObjectPtr editedViewObject(const CompositeAppMngPtr& appMng);
+
+class BaseVisualCompEditor;
+class BaseVisualSingleEditor;
+
+// Writes a view into the document as one undo step: a new one (`edit`
+// empty) as a container in the views folder with its view object, an
+// edited one in place; then the editor's editing ends (the container's
+// clear, which is the view editor's own).
+void writeView(const CompositeAppMngPtr& appMng, const std::shared_ptr<BaseVisualCompEditor>& container,
+               const std::shared_ptr<BaseVisualSingleEditor>& view, std::optional<bool> edit);
 
 }  // namespace vcm3D

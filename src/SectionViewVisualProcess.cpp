@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "ImpCompositeEditor.h"
+#include "ImpViewsEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ObjectNames.h"
 #include "Objects.h"
@@ -36,9 +37,7 @@ std::shared_ptr<SectionVisualEditor> SectionViewVisualProcess::getSectionEditor(
 bool SectionViewVisualProcess::initObj() {
   auto manager = getCompositeAppMng();
   if (!manager || !manager->getDocument()) return false;
-  IModelObjectPtr edited = ZenmarAppl::GetEditMacroObject(manager->getDocument());
-  if (IModelObjectPtr owner = edited ? ZenmarAppl::GetOwnFeatureObject(edited) : nullptr)
-    if (owner->GetType() == zmapi::o3d_UserDesignationCompObj && !zmapi::isSameObject(owner, edited)) edited = owner;
+  IModelObjectPtr edited = editedViewObject(manager);
   if (edited) setIsEdit(true);
   ImpVisualCompositeEditorPtr main = manager->getMainEditor();
   if (!main || main->getLayupCount() == 0 || !main->hasPly()) return false;
@@ -68,15 +67,8 @@ vzx22::CommandResult SectionViewVisualProcess::endExecute() {
   // the run's undo step.
   if (m_processResult == CompositeProcessResult::esc) return cancelRun(editor.get() ? static_cast<BaseVisualCompEditor*>(editor.get()) : nullptr);
   if (m_processResult != CompositeProcessResult::enter || !editor) return vzx22::UnknownError;
-  {
-    Undo3DHelper step(getDocument(), false);
-    Undo3DQueueHelper queue(getDocument());
-    const std::optional<bool> edit = isEditComp(true);
-    manager->getMainEditor()->createOrEdit(edit, editor->getEditor<BaseVisualCompEditor>(),
-                                           {editor->getEditor<BaseVisualSingleEditor>()},
-                                           edit ? zmapi::IUserFolderPtr() : manager->getViewsFolder());
-    editor->clear();
-  }
+  writeView(manager, editor->getEditor<BaseVisualCompEditor>(), editor->getEditor<BaseVisualSingleEditor>(),
+            isEditComp(true));
   return vzx22::Ok;
 }
 
