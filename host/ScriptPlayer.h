@@ -30,6 +30,8 @@
 //
 // The user's side of the process running on the active document:
 //   pick NAME               picks the object named NAME (the rest of the line)
+//   pick component NAME     picks the part of the open document named NAME,
+//                           as a component of an assembly is picked
 //   group NAME...           picks several objects at once
 //   set ID VALUE            enters VALUE into control ID (a number, a text,
 //                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid
@@ -60,6 +62,11 @@
 //   render preview FILE [X Y Z [PIXELS]]
 //                           draws the active document's preview objects into
 //                           a PNG in the work folder, seen along (X, Y, Z)
+//   show drawing            prints the active drawing's or fragment's sheets
+//                           and objects, one a line
+//   render drawing FILE [PIXELS]
+//                           draws the active drawing or fragment into a PNG
+//                           in the work folder
 //   show properties NAME    prints the module's property page of the object
 //                           named NAME: its rows, values and state
 //   property NAME ROW VALUE enters VALUE in row ROW (a property id) of that

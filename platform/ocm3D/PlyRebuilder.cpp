@@ -1,5 +1,6 @@
 #include "PlyRebuilder.h"
 
+#include "CompRebuilder.h"
 #include "HostGeometry.h"
 #include "ShellRegion.h"
 #include "RecordFields.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -385,6 +387,29 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
+// Each border moves by its offset, away from the ply when its direction is
+// set, into it otherwise: in automatic mode every border by border 0's
+// offset, else only the movable ones. The holes are the layup's or the
+// ply's own.
+RegionShaping PlyRebuilder::shapingOf() const {
+  RegionShaping shaping;
+  const std::vector<bool> movable = getMovableBorders();
+  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
+    const std::size_t from = m_autoOffset ? 0 : i;
+    const bool moves = m_autoOffset || movable[i];
+    const double distance = moves ? getOffsetDistance(from) : 0.0;
+    shaping.moves.push_back(getOffsetDirection(from) ? distance : -distance);
+  }
+  WrapSomethings holes = m_holes;
+  if (m_useLayupHoles) {
+    holes.clear();
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) layup->getHoleObjects(holes);
+  }
+  for (const WrapSomething& handle : holes)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) shaping.holes.push_back(curve);
+  return shaping;
+}
+
 bool PlyRebuilder::rebuildOutline(double sag) {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!shell || shell->IsEmpty()) {
@@ -397,10 +422,19 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
     for (const WrapSomething& handle : *handles)
       if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
+  if (m_warning.type == wt_errorOffset) m_warning = {};
   std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
   if (!region || region->pieces.empty()) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
+  }
+  if (const RegionShaping shaping = shapingOf(); !shaping.empty()) {
+    region = regionOnShell(*shell, cuts, start, shaping);
+    if (!region || region->pieces.empty()) {
+      m_warning = {wt_errorOffset, L"The border offsets or holes of the ply take its start point away."};
+      m_errors.push_back(m_warning.text);
+      return false;
+    }
   }
 
   std::vector<PreviewLoop> loops;
@@ -657,6 +691,8 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
     renew(m_borders[i], std::move(border));
   }
 
+  updateBorderCurves(loops, sag, color);
+
   if (m_designation.empty()) {
     m_label.reset();
     return;
@@ -668,9 +704,83 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
   renew(m_label, std::move(label));
 }
 
+namespace {
+
+double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
+  double nearest = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const MbVector3D ab = line[i + 1] - line[i];
+    const double length2 = ab.Dot(ab);
+    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
+  }
+  return nearest;
+}
+
+// The longest run of consecutive points of the closed loop that `near`
+// takes, in loop order; a run may pass the loop's first point.
+std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
+  const std::size_t n = loop.size();
+  std::vector<MbCartPoint3D> best;
+  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
+    best = loop;
+    best.push_back(loop.front());
+    return best;
+  }
+  for (std::size_t start = 0; start < n; ++start) {
+    if (!near[start] || near[(start + n - 1) % n]) continue;
+    std::vector<MbCartPoint3D> run;
+    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
+    if (run.size() > best.size()) best = std::move(run);
+  }
+  return best;
+}
+
+}  // namespace
+
+void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color) {
+  const RegionShaping shaping = shapingOf();
+  m_borderCurves.resize(m_cuts.size());
+  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
+    std::vector<MbCartPoint3D> line, run;
+    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i])) {
+      cut->GetVertices(line);
+      const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
+      const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
+      for (const PreviewLoop& loop : loops) {
+        std::vector<bool> near;
+        for (const MbCartPoint3D& p : loop.points)
+          near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
+        if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size())
+          run = std::move(found);
+      }
+    }
+    auto border = std::make_shared<MbFloatPolygon3D>();
+    if (run.size() >= 2)
+      for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
+    border->SetColor(color);
+    border->SetWidth(1);
+    border->SetStyle(m_curveStyle);
+    border->AddAttribute(std::make_shared<MbVisual>());
+    renew(m_borderCurves[i], std::move(border));
+  }
+}
+
+std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
+  std::vector<int> ids;
+  if (type != rdtBorderCurves) return ids;
+  for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
+    auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
+    ids.push_back(id ? id->GetId() : 0);
+  }
+  return ids;
+}
+
 void PlyRebuilder::clearPreview() {
   m_grid.reset();
   m_borders.clear();
+  m_borderCurves.clear();
   m_label.reset();
 }
 
@@ -681,6 +791,7 @@ void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
   polys.insert(polys.end(), m_borders.begin(), m_borders.end());
+  polys.insert(polys.end(), m_borderCurves.begin(), m_borderCurves.end());
 }
 
 void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
@@ -702,6 +813,9 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_boundaryCuts = other->m_boundaryCuts;
   m_priorityObjects = other->m_priorityObjects;
   m_markers = other->m_markers;
+  m_holes = other->m_holes;
+  m_useLayupMarkers = other->m_useLayupMarkers;
+  m_useLayupHoles = other->m_useLayupHoles;
   m_startPoint = other->m_startPoint;
   m_sourcePly = other->m_sourcePly;
   m_constraintCurve = other->m_constraintCurve;
@@ -771,6 +885,9 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("angleHighTolerance", self.m_angleHighTolerance, 0.0, 180.0);
   io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
   io.flag("autoOffset", self.m_autoOffset);
+  io.references("holes", self.m_holes);
+  io.flag("useLayupMarkers", self.m_useLayupMarkers);
+  io.flag("useLayupHoles", self.m_useLayupHoles);
 }
 
 void PlyRebuilder::saveRecord(pugi::xml_node& node) const {

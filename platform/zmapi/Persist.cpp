@@ -126,6 +126,7 @@ void Document::writeXml(pugi::xml_document& xml) const {
   }
 
   for (const auto& [id, e] : m_entities) writeObject(root, *e);
+  if (m_drawing) m_drawing->write(root.append_child("drawing"));
 }
 
 void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
@@ -289,6 +290,7 @@ bool Document::restore(const std::string& state) {
   }
   saved->m_entities.clear();
   m_storage = saved->m_storage;
+  m_drawing = saved->m_drawing;
   m_nextId = saved->m_nextId;
   m_workPart = saved->m_workPart;
   return true;
@@ -403,6 +405,10 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     if (!part || part->kind() != EntityKind::Part) return broken(L"its work part is missing");
   }
   doc->m_nextId = std::max(*nextId, maxId + 1);
+  pugi::xml_node drawing = root.child("drawing");
+  if (drawing && !doc->m_drawing) return broken(L"a document of this type holds no drawing");
+  std::wstring drawingError;
+  if (drawing && !doc->m_drawing->read(drawing, drawingError)) return broken(drawingError);
   return doc;
 }
 

@@ -71,21 +71,29 @@ TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
     std::initializer_list<int> rows;
     std::string enabled;
   };
-  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 P005 (the layups view: 0 Skin, 1 region, 2 Cap).
+  // Rows as addEveryKind gives them; the layups view: 0 Skin, 1 region, 2 its excepted area, 3 Cap, 4 Zones.
   const Case cases[] = {
       {TreeRepState::CompleteRep, {1}, "add_ply add_group edit copy remove down rectify"},
       {TreeRepState::CompleteRep, {5}, "add_ply add_group edit copy remove up down rectify"},
       {TreeRepState::CompleteRep, {6}, "add_ply add_group edit copy remove up rectify"},
       {TreeRepState::CompleteRep, {1, 4}, "copy remove rectify"},
       {TreeRepState::CompleteRep, {0}, "add_ply add_group edit copy remove"},
+      {TreeRepState::CompleteRep, {7}, "add_ply edit remove"},  // a dart
+      {TreeRepState::CompleteRep, {8}, "edit copy remove"},     // a layup of zones
+      {TreeRepState::CompleteRep, {9}, "edit copy remove"},     // a zone
+      {TreeRepState::CompleteRep, {10}, "edit copy remove"},    // a core
+      {TreeRepState::CompleteRep, {9, 10}, "remove"},           // a zone and a core
+      {TreeRepState::CompleteRep, {6, 7}, "remove"},            // a ply and its dart
       {TreeRepState::PlyRep, {0}, "edit copy remove rectify"},
       {TreeRepState::PlyRep, {0, 1}, "add_group edit rectify"},
       {TreeRepState::GridRep, {1}, "add_ply edit copy remove down rectify drape deviation_analisys edit_drape"},
       {TreeRepState::GridRep, {0}, "add_ply copy remove"},
       {TreeRepState::LayupRep, {0}, "edit"},
       {TreeRepState::LayupRep, {1}, "edit remove"},
+      {TreeRepState::LayupRep, {2}, ""},  // an excepted area
+      {TreeRepState::LayupRep, {4}, "edit"},
   };
-  addRegion(0, L"R1", 0);
+  addEveryKind();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "view " << static_cast<int>(c.view) << " first row " << *c.rows.begin());
     open(c.view);
@@ -114,6 +122,11 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   EXPECT_EQ(tree()->getCurrentObject().elementPos, 0u);
   press("pb_down");
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  // Each move is one undo step.
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  ASSERT_TRUE(session.undo());
+  open();
 
   select({1});
   press("pb_copy");
@@ -131,6 +144,56 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   select({0});
   press("pb_copy");
   EXPECT_EQ(load().editor->getLayupCount(), 3u);
+}
+
+TEST_F(NavigatorActionsTest, AfterAMoveEveryRowAddressesItsOwnObject) {
+  addDart(1, 1, L"D1");  // on P004
+  open();
+  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 its dart, 7 P005.
+  select({5});
+  press("pb_up");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  // Rows: 4 P004, 5 its dart, 6 P003: the steps follow the new order and the moved ply stays selected.
+  EXPECT_EQ(cell(rows()[4], N::step), "3");
+  EXPECT_EQ(cell(rows()[6], N::step), "4");
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove down rectify");
+  select({5});
+  press("pb_remove");
+  EXPECT_TRUE(load().editor->getPlyEditor({1, 0})->getAllDartsID().empty()) << "the dart left the moved ply";
+  select({4});
+  press("pb_down");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  press("pb_remove");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P005"})) << "the moved ply is the one removed";
+}
+
+TEST_F(NavigatorActionsTest, ZoneRowsAreCopiedRenamedAndRemoved) {
+  addEveryKind();
+  open();
+  // Rows: 8 Zones, 9 Z1, 10 the core.
+  type(editCell(9, N::name), QStringLiteral("Doubler"));
+  EXPECT_EQ(load().editor->getZoneEditor({2, 0})->getName(), L"Doubler");
+  // A zone's step moves nothing: the row shows its place again.
+  type(editCell(9, N::step), QStringLiteral("7"));
+  EXPECT_EQ(stored(2).front(), L"Z1");
+  EXPECT_EQ(cell(rows()[9], N::step), "6");
+  // A core's step moves it, and its row follows.
+  type(editCell(10, N::step), QStringLiteral("6"));
+  EXPECT_TRUE(load().editor->getCoreEditor({2, 0}));
+  EXPECT_EQ(cell(rows()[9], N::structures), "Core");
+  EXPECT_EQ(tree()->representation()->toEditObject(rows()[9]).elementPos, 0u);
+
+  select({10});  // Z1
+  press("pb_copy");
+  ASSERT_EQ(stored(2).size(), 3u);
+  EXPECT_TRUE(load().editor->getZoneEditor({2, 2})) << "the copy is added last";
+  EXPECT_EQ(rows().size(), 12u);
+  select({10});
+  press("pb_remove");
+  EXPECT_EQ(stored(2).size(), 2u) << "the zone is gone";
+  EXPECT_EQ(rows().size(), 11u);
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(2).size(), 3u);
 }
 
 TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
@@ -172,6 +235,61 @@ TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
   key(Qt::Key_Down, Qt::ShiftModifier);
   key(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(tree()->getSelectedEditObjects().size(), 3u) << "the selection stops at the layup's last ply";
+}
+
+TEST_F(NavigatorActionsTest, ContextActionsSplitASharedDartAndRenameThePlies) {
+  const std::uint32_t dart = addDart(0, 0, L"D1");
+  {
+    Run run = load();
+    auto second = run.editor->getPlyEditor({0, 1});
+    second->setDart(dart);
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(0u), {second}, {});
+  }
+  open();
+  // Rows: 0 Skin, 1 P001, 2 D1, 3 P002, 4 D1 again, 5 Cap ...
+  EXPECT_EQ(cell(rows()[2], N::included), "P001, P002");
+  auto trigger = [&](int row, int textId) {
+    select({row});
+    std::unique_ptr<QMenu> menu = tree()->createContextMenu(centreOf(row, N::designation));
+    QList<QAction*> actions = menu->actions();
+    for (QAction* action : menu->actions())
+      if (action->menu()) actions.push_back(action->menu()->actions().front());
+    for (QAction* action : actions)
+      if (action->text() == toQ(LoadString(textId))) return action->trigger();
+    FAIL() << "no action " << textId;
+  };
+  trigger(4, 10421);  // split
+  Run run = load();
+  const std::uint32_t own = *run.editor->getPlyEditor({0, 1})->getAllDartsID().begin();
+  EXPECT_NE(own, dart) << "P002 has a dart of its own";
+  EXPECT_EQ(run.editor->getPlyEditor({0, 0})->getAllDartsID().count(dart), 1u);
+  EXPECT_EQ(cell(rows()[2], N::included), "P001");
+  EXPECT_EQ(cell(rows()[4], N::included), "P002");
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(load().editor->getPlyEditor({0, 1})->getAllDartsID().count(dart), 1u) << "undone, the dart is shared again";
+
+  open();
+  type(editCell(1, N::designation), QStringLiteral("Custom"));
+  ASSERT_EQ(stored(0).front(), L"Custom");
+  trigger(1, 10959);  // rename plies
+  EXPECT_EQ(stored(0).front().substr(0, 1), L"P") << "every ply takes its default name";
+  EXPECT_EQ(cell(rows()[1], N::designation), QString::fromStdWString(stored(0).front()));
+}
+
+TEST_F(NavigatorActionsTest, TheDrapeButtonPreviewsTheSelectedPlies) {
+  open(TreeRepState::GridRep);
+  auto previewObjects = [&](std::initializer_list<int> rows) {
+    select(rows);
+    session.journal().clear();
+    press("pb_drape");
+    std::size_t made = 0;
+    for (const auto& e : entries(Kind::Preview)) made += e.text == L"object made";
+    return made;
+  };
+  const std::size_t one = previewObjects({1});
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(previewObjects({1, 2}), 2 * one) << "a preview for each selected ply";
+  EXPECT_TRUE(QtApp::isRunNavigator());
 }
 
 TEST_F(NavigatorActionsTest, PliesDroppedMoveOrCopyWithinTheirLayup) {
@@ -219,6 +337,26 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   // The step moves the ply in its layup: the second ply to step 1 goes first.
   type(editCell(2, N::step), QStringLiteral("1"));
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P002", L"P001"}));
+
+  // The coordinate system from the document's systems, sorted; of two of one name the first is taken.
+  auto addLcs = [&](const std::wstring& name) {
+    zmapi::IModelObjectPtr system = modelbuilder::addObject(part, zmapi::o3d_localCS, name);
+    entity(system)->setGeometry(
+        {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), false)});
+    return system;
+  };
+  addLcs(L"Frame B");
+  zmapi::IModelObjectPtr frameA = addLcs(L"Frame A");
+  addLcs(L"Frame A");
+  auto* systems = qobject_cast<QComboBox*>(editCell(5, N::cs));
+  ASSERT_TRUE(systems);
+  QStringList listed;
+  for (int i = 0; i < systems->count(); ++i) listed << systems->itemText(i);
+  EXPECT_EQ(listed, (QStringList{"Frame A", "Frame A", "Frame B"}));
+  systems->setCurrentIndex(1);
+  emit systems->activated(1);
+  bool specified = false;
+  EXPECT_TRUE(isSameObject(load().editor->getPlyEditor({1, 1})->vcm3D::BaseVisualEditor::getLCS(specified), frameA));
 
   // A material from the catalogue: the ply leaves its layup's material.
   getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass\"><location id=\"shelf\"/></material>"});
@@ -283,3 +421,4 @@ TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
 }
 
 }  // namespace
+
