@@ -107,6 +107,22 @@ TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
   EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove rectify");
   open(TreeRepState::CompleteRep);
   EXPECT_EQ(enabledButtons(), "");
+
+  // With a layup taken from another part, its plies may be refreshed from their sources.
+  {
+    Run run = load();
+    ImpVisualCompEditorPtr skin = run.editor->getLayupEditor(0u);
+    skin->setTechnological(true);
+    run.editor->createOrEdit(true, skin, {}, {});
+  }
+  open(TreeRepState::CompleteRep);
+  select({1});
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove down refresh_plies rectify");
+  select({0});
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove") << "a layup is not refreshed";
+  open(TreeRepState::PlyRep);
+  select({0});
+  EXPECT_EQ(enabledButtons(), "edit copy remove refresh_plies rectify");
 }
 
 TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
