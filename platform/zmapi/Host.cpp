@@ -182,6 +182,12 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
   for (const SmartPtr<IModelObject>& o : objects) {
     Entity* e = entityOf(SmartPtr<IAPIObject>(o));
     if (!e || e->m_doc != m_doc) continue;
+    // An object lives in one folder: it leaves the folder that held it.
+    Entity* previous = e->owner();
+    if (previous && previous != this && previous->m_kind == EntityKind::Folder) {
+      std::erase(previous->m_children, e->m_id);
+      e->m_owner = m_id;
+    }
     if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
       m_children.push_back(e->m_id);
     calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));

@@ -181,6 +181,15 @@ TEST_F(NavigatorActionsTest, AfterAMoveEveryRowAddressesItsOwnObject) {
   ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
   press("pb_remove");
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P005"})) << "the moved ply is the one removed";
+
+  // The selected ply moves, also when another row is current (the last one clicked with Ctrl, deselected).
+  select({5});  // P005
+  tree()->setCurrentItem(rows()[4], 0, QItemSelectionModel::NoUpdate);
+  press("pb_up");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P005", L"P003"}));
+  EXPECT_EQ(cell(rows()[4], N::designation), "P005");
+  press("pb_remove");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003"}));
 }
 
 TEST_F(NavigatorActionsTest, ZoneRowsAreCopiedRenamedAndRemoved) {

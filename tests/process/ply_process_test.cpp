@@ -172,6 +172,15 @@ TEST_F(PlyProcessTest, TheStartPointComesFromAPickPercentagesOrTheHotPoint) {
   MbCartPoint3D moved = workPly()->getStartPointCoord();
   EXPECT_NEAR(moved.x, at.x + 30, 1e-6);
   EXPECT_NEAR(moved.y, at.y + 10, 1e-6);
+  // The cursor text: the face's own parameters, one line feed between them.
+  double faceU = 0, faceV = 0;
+  MbName face;
+  workPly()->getStartPointParam(faceU, faceV, face);
+  std::wstring shown;
+  for (const host::JournalEntry& e : entries(Kind::Cursor))
+    if (!e.text.empty()) shown = e.text;
+  EXPECT_EQ(shown, fillTemplate(LoadString(10732), faceU, 3u) + L"\n" +
+                                    fillTemplate(LoadString(10733), faceV, 3u));
   ASSERT_TRUE(session.enter());
   EXPECT_NEAR(storedPlies()[1]->getStartPointCoord().x, at.x + 30, 1e-6);
 }
