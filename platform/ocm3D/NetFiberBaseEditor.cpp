@@ -67,6 +67,7 @@ void NetFiberBaseEditor::clearFibers() {
   m_models.clear();
   m_lines.clear();
   m_selected.clear();
+  m_selectedIds.clear();
   m_netSource.reset();
   m_needRebuilt |= rdtNetFiber | rdtActionFiber;
 }
@@ -147,8 +148,51 @@ std::vector<NetFiber> NetFiberBaseEditor::getNetFibers(const std::vector<int>& i
   return fibers;
 }
 
-void NetFiberBaseEditor::setSelectedNetFibers(const std::vector<int>& ids) {
+void NetFiberBaseEditor::setSelectedNetFiberIds(const std::vector<int>& ids) {
+  m_selectedIds = ids;
   m_selected = getNetFibers(ids);
+}
+
+std::vector<double> NetFiberBaseEditor::stripPositions(double bottom, double top, double a, double b) const {
+  constexpr double kEdge = 0.01;
+  std::vector<double> positions;
+  if (!(top - bottom > 2 * kEdge) || !(b > kEdge)) return positions;
+  const double step = a > kEdge ? a : b;
+  const double shift = m_splitSign ? m_splitOffset : -m_splitOffset;
+  // No more fibres than strips of the step fit across, and both ends.
+  const std::size_t most = static_cast<std::size_t>((top - bottom) / step) + 3;
+  auto inside = [&](double p) { return p > bottom + kEdge && p < top - kEdge; };
+  auto walk = [&](double from, double direction) {
+    for (std::size_t k = 0; k < most; ++k) {
+      const double p = from + direction * step * static_cast<double>(k);
+      if ((direction > 0 && p >= top) || (direction < 0 && p <= bottom)) break;
+      if (inside(p)) positions.push_back(p);
+    }
+  };
+  const double middle = 0.5 * (bottom + top) + shift;
+  switch (m_splitPositionType) {
+    case leftSide: walk(bottom + shift + b, 1.0); break;
+    case rightSide: walk(top - shift - b, -1.0); break;
+    case symmetrical:
+      walk(middle + 0.5 * b, 1.0);
+      walk(middle - 0.5 * b, -1.0);
+      break;
+    case twoDirections:
+      if (inside(middle)) positions.push_back(middle);
+      walk(middle + b, 1.0);
+      walk(middle - b, -1.0);
+      break;
+    default: break;
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+std::vector<NetFiber> NetFiberBaseEditor::createFibersNet(double sag, const PlyRebuilder& ply, double a,
+                                                          double b) const {
+  MbRect flat;
+  if (!ply.getGabaritRectifiedPly(sag, flat)) return {};
+  return createFibersInPositions(ply, stripPositions(flat.bottom, flat.top, a, b), true);
 }
 
 std::vector<NetFiber> NetFiberBaseEditor::getActionFibers() const {

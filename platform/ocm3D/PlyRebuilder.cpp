@@ -338,6 +338,13 @@ std::vector<bool> PlyRebuilder::getMovableBorders() const {
   return borders;
 }
 
+std::size_t PlyRebuilder::getCountMovableBorder() const {
+  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < borders; ++b) count += b >= m_offsets.size() || m_offsets[b].movable ? 1 : 0;
+  return count;
+}
+
 double PlyRebuilder::getOffsetDistance(std::size_t border) const {
   return border < m_offsets.size() ? m_offsets[border].distance : 0.0;
 }
@@ -385,6 +392,62 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
+namespace {
+
+// A border moved across the surface by `distance`: every vertex along the
+// tangent plane at right angles to the border, away from `inside` (toward
+// it when `outward` is false), and back onto the surface. The side is the
+// one `inside` lies on at the vertex nearest to it.
+SPtr<MbCurve3D> movedBorder(const MbFaceShell& shell, const MbCurve3D& curve, double distance, bool outward,
+                            const MbCartPoint3D& inside) {
+  std::vector<MbCartPoint3D> points;
+  curve.GetVertices(points);
+  const std::size_t n = points.size();
+  if (n < 2) return nullptr;
+  std::vector<MbVector3D> across(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const MbVector3D tangent = points[std::min(k + 1, n - 1)] - points[k == 0 ? 0 : k - 1];
+    MbShellPoint at;
+    const MbVector3D normal = shell.NearPointProjection(points[k], at) ? at.normal : MbVector3D(0, 0, 1);
+    across[k] = normal.Cross(tangent);
+    if (across[k].Length() > 0.0) across[k] = across[k].Unit();
+  }
+  std::size_t nearest = 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if (points[k].DistanceToPoint(inside) < points[nearest].DistanceToPoint(inside)) nearest = k;
+  double sign = (inside - points[nearest]).Dot(across[nearest]) > 0.0 ? -1.0 : 1.0;
+  if (!outward) sign = -sign;
+  std::vector<MbCartPoint3D> moved;
+  for (std::size_t k = 0; k < n; ++k) {
+    const MbCartPoint3D off = points[k] + across[k] * (sign * distance);
+    MbShellPoint at;
+    moved.push_back(shell.NearPointProjection(off, at) ? at.point : off);
+  }
+  return std::make_shared<MbPolyline3D>(moved);
+}
+
+}  // namespace
+
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
+  std::vector<SPtr<MbCurve3D>> borders;
+  for (const WrapSomething& handle : m_cuts) borders.push_back(detail::curveOf(handle));
+  for (const NetFiber& fiber : m_fibersForCut) borders.push_back(fiber.curve);
+  const MbCartPoint3D inside = getStartPointCoord();
+  std::vector<SPtr<MbCurve3D>> curves;
+  for (std::size_t b = 0; b < borders.size(); ++b) {
+    if (!borders[b]) continue;
+    const bool movable = b >= m_offsets.size() || m_offsets[b].movable;
+    // In automatic mode every movable border takes border 0's offset.
+    const double distance = m_autoOffset ? getOffsetDistance(0) : getOffsetDistance(b);
+    SPtr<MbCurve3D> moved;
+    if (movable && distance > 0.0) moved = movedBorder(shell, *borders[b], distance, getOffsetDirection(b), inside);
+    curves.push_back(moved ? moved : borders[b]);
+  }
+  for (const WrapSomething& handle : m_boundaryCuts)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
+  return curves;
+}
+
 bool PlyRebuilder::rebuildOutline(double sag) {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!shell || shell->IsEmpty()) {
@@ -393,11 +456,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
 
   const std::optional<ShellParam> start = startParam(*shell);
-  std::vector<SPtr<MbCurve3D>> cuts;
-  for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
-    for (const WrapSomething& handle : *handles)
-      if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
-  std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
+  std::optional<ShellRegion> region = regionOnShell(*shell, borderCurves(*shell), start);
   if (!region || region->pieces.empty()) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
@@ -580,6 +639,68 @@ std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
   return model;
 }
 
+bool PlyRebuilder::getGabaritRectifiedPly(double, MbRect& rect) const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return false;
+  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet);
+  return !rect.IsEmpty();
+}
+
+std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return {};
+  if (m_meshNet != m_drapeNet || !m_mesh) {
+    // One point per node of the net (row by row, as the net keeps them),
+    // two triangles per cell, facing as the cell runs (warp, then weft).
+    const DrapeNet& net = *m_drapeNet;
+    const int width = net.range.iMax - net.range.iMin + 1;
+    std::vector<MbCartPoint3D> points;
+    for (const DrapeNode& node : net.nodes) points.push_back(node.place.point);
+    std::vector<MbPolymesh::Triangle> triangles;
+    auto at = [&](int i, int j) {
+      return static_cast<std::size_t>((i - net.range.iMin) + (j - net.range.jMin) * width);
+    };
+    for (const DrapeCell& cell : net.cells) {
+      const std::size_t c00 = at(cell.i, cell.j), c10 = at(cell.i + 1, cell.j), c11 = at(cell.i + 1, cell.j + 1),
+                        c01 = at(cell.i, cell.j + 1);
+      triangles.push_back({c00, c10, c11});
+      triangles.push_back({c00, c11, c01});
+    }
+    m_mesh = std::make_shared<MbPolymesh>(std::move(points), std::move(triangles));
+    m_meshNet = m_drapeNet;
+  }
+  return {m_mesh};
+}
+
+bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const {
+  const std::vector<SPtr<MbPolymesh>> meshes = getPolymesh();
+  MbCartPoint3D nearest;
+  std::size_t triangle = 0;
+  if (meshes.empty() || !meshes.front()->NearestPoint(point, nearest, triangle)) return false;
+  // The nearest point's barycentric weights carry the corners' (i, j) over.
+  const DrapeNet& net = *m_meshNet;
+  const int width = net.range.iMax - net.range.iMin + 1;
+  const MbPolymesh& mesh = *meshes.front();
+  const MbPolymesh::Triangle& t = mesh.GetTriangles()[triangle];
+  const MbCartPoint3D& a = mesh.GetPoints()[t[0]];
+  const MbVector3D e1 = mesh.GetPoints()[t[1]] - a, e2 = mesh.GetPoints()[t[2]] - a, r = nearest - a;
+  const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2), r1 = r.Dot(e1), r2 = r.Dot(e2);
+  const double det = d11 * d22 - d12 * d12;
+  if (det <= 0.0) return false;
+  const double w1 = (d22 * r1 - d12 * r2) / det, w2 = (d11 * r2 - d12 * r1) / det, w0 = 1.0 - w1 - w2;
+  double i = 0.0, j = 0.0;
+  for (auto [corner, weight] : {std::pair{t[0], w0}, std::pair{t[1], w1}, std::pair{t[2], w2}}) {
+    i += weight * (net.range.iMin + static_cast<int>(corner) % width);
+    j += weight * (net.range.jMin + static_cast<int>(corner) / width);
+  }
+  uv = MbCartPoint(i * net.cellSize, j * net.cellSize);
+  return true;
+}
+
+void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
+  // The old fibre borders come after the cuts; their offsets go with them.
+  if (m_offsets.size() > m_cuts.size()) m_offsets.resize(m_cuts.size());
+  m_fibersForCut = std::move(fibers);
+}
+
 void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
   grids.insert(grids.end(), m_shearMap.begin(), m_shearMap.end());
 }
@@ -736,6 +857,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_angleLowTolerance = other->m_angleLowTolerance;
   m_autoOffset = other->m_autoOffset;
   m_offsets = other->m_offsets;
+  m_fibersForCut = other->m_fibersForCut;
 }
 
 template <class Self, class Io>
