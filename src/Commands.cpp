@@ -42,6 +42,7 @@ CommandStorage::CommandStorage() {
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
+  emplace(18, std::make_shared<SplitVisualProcessExecuteCommand>());
   emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());

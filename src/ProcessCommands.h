@@ -12,6 +12,7 @@
 #include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
 #include "PointsToXmlProcess.h"
+#include "SplitVisualProcess.h"
 #include "res/ResourceIds.h"
 
 namespace vcm3D {
@@ -100,6 +101,14 @@ public:
 // Builds curves along the drape net of a ply of a layup of plies, one set
 // after another.
 class BuildCurveByGridCommand : public ProcessExecuteCommand<BuildCurveByGridProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Splits a ply of a layup of plies into several, one split after another.
+class SplitVisualProcessExecuteCommand : public ProcessExecuteCommand<SplitVisualProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }
