@@ -431,7 +431,17 @@ SPtr<MbCurve3D> movedBorder(const MbFaceShell& shell, const MbCurve3D& curve, do
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
   std::vector<SPtr<MbCurve3D>> borders;
   for (const WrapSomething& handle : m_cuts) borders.push_back(detail::curveOf(handle));
-  for (const NetFiber& fiber : m_fibersForCut) borders.push_back(fiber.curve);
+  // A fibre runs between the net's nodes, on chords a hair off a curved
+  // surface: it cuts as laid onto the surface.
+  for (const NetFiber& fiber : m_fibersForCut) {
+    std::vector<MbCartPoint3D> points;
+    if (fiber.curve) fiber.curve->GetVertices(points);
+    for (MbCartPoint3D& p : points) {
+      MbShellPoint at;
+      if (shell.NearPointProjection(p, at)) p = at.point;
+    }
+    borders.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
+  }
   const MbCartPoint3D inside = getStartPointCoord();
   std::vector<SPtr<MbCurve3D>> curves;
   for (std::size_t b = 0; b < borders.size(); ++b) {
