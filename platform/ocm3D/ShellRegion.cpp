@@ -72,18 +72,26 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
     if (run.size() >= 2 && reachesBox(run)) stretches.push_back(run);
     run.clear();
   };
-  // A step across half the face's parameters runs over a seam of a closed
-  // surface (a sphere's or cylinder's u = 0): the stretch ends there and
-  // the next one starts on the other side.
-  const double seamJump = 0.5 * extentOf(face);
+  // A step across half the face's parameters of a face that closes on
+  // itself there runs over its seam (a sphere's or cylinder's u = 0): the
+  // stretch ends there and the next one starts on the other side.
+  auto closesAt = [&face](const MbCartPoint& from, const MbCartPoint& to) {
+    MbCartPoint3D a, b;
+    return face.PointOn(from.x, from.y, a) && face.PointOn(to.x, to.y, b) &&
+           a.DistanceToPoint(b) <= 10.0 * Math::lengthAccuracy;
+  };
+  auto overSeam = [&](const MbCartPoint& a, const MbCartPoint& b) {
+    const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+    if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) return true;
+    return std::fabs(b.y - a.y) > 0.5 * dv && closesAt({a.x, face.GetVMin()}, {a.x, face.GetVMax()});
+  };
   for (const MbCartPoint3D& p : vertices) {
     std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
     if (!uv) {
       close();
       continue;
     }
-    if (!run.empty() && (std::fabs(uv->x - run.back().x) > seamJump || std::fabs(uv->y - run.back().y) > seamJump))
-      close();
+    if (!run.empty() && overSeam(run.back(), *uv)) close();
     if (run.empty() || !run.back().IsSame(*uv, tolerance)) run.push_back(*uv);
   }
   close();
