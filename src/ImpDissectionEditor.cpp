@@ -139,7 +139,11 @@ void ImpDissectionEditor::createDissectedPlyPoints() {
   bool specified = false;
   const IModelObjectPtr surface = m_layupEditor->getObj(specified);
   std::vector<IModelObjectPtr> points;
-  for (const MbCartPoint3D& at : m_netFiberEditor->getPointsForPlyParts(source.get(), Math::visualSag)) {
+  for (MbCartPoint3D at : m_netFiberEditor->getPointsForPlyParts(source.get(), Math::visualSag)) {
+    // The point on the layup's surface: the same place each time it is asked for.
+    MbName face;
+    MbCartPoint uv;
+    if (surface) ZenmarAppl::GetPointOnSurface(surface, at, face, uv);
     IModelObjectPtr point;
     for (const IModelObjectPtr& object : part->GetObjects()) {
       MbCartPoint3D p;
@@ -151,14 +155,7 @@ void ImpDissectionEditor::createDissectedPlyPoints() {
         break;
       }
     }
-    if (!point) {
-      // A new point on the layup's surface.
-      MbCartPoint3D on = at;
-      MbName face;
-      MbCartPoint uv;
-      if (surface) ZenmarAppl::GetPointOnSurface(surface, on, face, uv);
-      point = ZenmarAppl::CreatePoint(part, on);
-    }
+    if (!point) point = ZenmarAppl::CreatePoint(part, at);
     if (point) points.push_back(point);
   }
   addRemovePoints(points);

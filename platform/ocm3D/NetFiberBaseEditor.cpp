@@ -67,7 +67,6 @@ void NetFiberBaseEditor::clearFibers() {
   m_models.clear();
   m_lines.clear();
   m_selected.clear();
-  m_selectedIds.clear();
   m_netSource.reset();
   m_needRebuilt |= rdtNetFiber | rdtActionFiber;
 }
@@ -149,8 +148,25 @@ std::vector<NetFiber> NetFiberBaseEditor::getNetFibers(const std::vector<int>& i
 }
 
 void NetFiberBaseEditor::setSelectedNetFiberIds(const std::vector<int>& ids) {
-  m_selectedIds = ids;
-  m_selected = getNetFibers(ids);
+  m_selected.clear();
+  for (int id : ids)
+    for (NetFiber& fiber : getNetFibers({id})) m_selected.push_back(std::move(fiber));
+}
+
+std::vector<int> NetFiberBaseEditor::getSelectedNetFiberIds() const {
+  std::vector<int> ids;
+  auto model = getRebuiltModel(rdtNetFiber);
+  auto found = m_lines.find(rdtNetFiber);
+  if (!model || found == m_lines.end()) return ids;
+  for (const NetFiber& chosen : m_selected)
+    for (std::size_t k = 0; k < found->second.size() && k < model->fibers.size(); ++k) {
+      const NetFiber& fiber = model->fibers[k];
+      if (fiber.isWarp != chosen.isWarp || fiber.index != chosen.index || fiber.offset != chosen.offset) continue;
+      if (auto* id = static_cast<MbIdentifier*>(found->second[k]->GetSimpleAttribute(at_Identifier)))
+        ids.push_back(id->GetId());
+      break;
+    }
+  return ids;
 }
 
 std::vector<double> NetFiberBaseEditor::stripPositions(double bottom, double top, double a, double b) const {

@@ -75,10 +75,12 @@ public:
   std::vector<int> takeNetFiberIdsOnly(const std::vector<int>& ids) const;
   // The net fibres shown by these preview ids.
   std::vector<NetFiber> getNetFibers(const std::vector<int>& ids) const;
-  // The chosen net fibres: those shown by the ids, replacing the choice;
-  // the ids are kept as given, in order.
+  // The chosen net fibres: those shown by the ids, in the order of the ids,
+  // replacing the choice. A choice is kept as fibres: a net laid again alike
+  // shows them by new ids, which getSelectedNetFiberIds answers (the chosen
+  // fibres the net shows, in order).
   void setSelectedNetFiberIds(const std::vector<int>& ids);
-  const std::vector<int>& getSelectedNetFiberIds() const { return m_selectedIds; }
+  std::vector<int> getSelectedNetFiberIds() const;
   const std::vector<NetFiber>& getSelectedNetFibers() const { return m_selected; }
   // The placed fibres, and the ids of their preview objects.
   std::vector<NetFiber> getActionFibers() const;
@@ -141,7 +143,6 @@ private:
   double m_splitOffset = 0.0;
   bool m_splitSign = true;
   std::vector<NetFiber> m_selected;
-  std::vector<int> m_selectedIds;
   // The drape net the net fibres were made from.
   std::shared_ptr<const void> m_netSource;
 };
