@@ -60,6 +60,11 @@
 //   render preview FILE [X Y Z [PIXELS]]
 //                           draws the active document's preview objects into
 //                           a PNG in the work folder, seen along (X, Y, Z)
+//   show drawing            prints the active drawing's or fragment's sheets
+//                           and objects, one a line
+//   render drawing FILE [PIXELS]
+//                           draws the active drawing or fragment into a PNG
+//                           in the work folder
 //   show properties NAME    prints the module's property page of the object
 //                           named NAME: its rows, values and state
 //   property NAME ROW VALUE enters VALUE in row ROW (a property id) of that

@@ -31,6 +31,17 @@ DartEditor::DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model)
   m_needRebuiltModels = 0;
 }
 
+std::wstring DartEditor::getIncluded() const {
+  std::wstring included;
+  for (const auto& element : m_layup.getElements()) {
+    auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element);
+    if (!ply || !ply->getAllDartsID().count(getDartModelId())) continue;
+    if (!included.empty()) included += L", ";
+    included += ply->getDesignation();
+  }
+  return included;
+}
+
 void DartEditor::setShapeType(DartType type) {
   m_model->m_shapeType = type;
   resetRebuiltModel(kDartData);

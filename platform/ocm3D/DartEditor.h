@@ -24,6 +24,9 @@ public:
   CompRebuilder& getLayup() const { return m_layup; }
   CompRebuilder& getOwnRebuilder() const { return m_layup; }
   std::uint32_t getDartModelId() const { return m_model ? m_model->getId() : 0; }
+  // The designations of the layup's plies that carry the dart, in element
+  // order, separated by ", "; empty when no ply carries it.
+  std::wstring getIncluded() const;
   // Takes over another dart's data; the model keeps its own id and method.
   void Assign(const IRebuilderResult& rebuilder) override;
 

@@ -303,6 +303,7 @@ std::vector<std::wstring> UserDataStorage::GetNames() const {
 
 Document::Document(Application* app, DocumentTypeEnum type, std::wstring name)
     : m_app(app), m_type(type), m_name(std::move(name)), m_storage(makeObject<UserDataStorage>()) {
+  if (m_type == zmDocumentDrawing || m_type == zmDocumentFragment) m_drawing = makeObject<DrawingContent>(m_type);
   if (!is3D()) return;
   Entity* part = create(EntityKind::Part, zmObjectPart7, 0);
   part->m_name = m_name;
@@ -320,6 +321,14 @@ void Document::detachAll() {
 
 bool Document::is3D() const {
   return m_type == zmDocumentPart || m_type == zmDocumentAssembly || m_type == zmDocumentTechnologyAssembly;
+}
+
+SmartPtr<ILayoutSheets> Document::GetLayoutSheets() const {
+  return m_drawing ? SmartPtr<ILayoutSheets>(m_drawing) : SmartPtr<ILayoutSheets>();
+}
+
+SmartPtr<IDrawingContainer> Document::GetDrawingContainer() const {
+  return m_drawing ? SmartPtr<IDrawingContainer>(m_drawing) : SmartPtr<IDrawingContainer>();
 }
 
 bool Document::supports(Iid iid) const {
@@ -471,8 +480,22 @@ SmartPtr<IZenmarDocument> Application::GetItem(int index) const {
   return SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(m_documents[index].get()));
 }
 
+namespace {
+// Whether two paths name one existing file.
+bool samePath(const std::wstring& a, const std::wstring& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::path(utf8(a)), std::filesystem::path(utf8(b)), error);
+}
+}  // namespace
+
 SmartPtr<IZenmarDocument> Application::Open(const std::wstring& path, bool, bool) {
-  SmartPtr<Document> doc = openDocument(path);
+  // A document already open is made active rather than read a second time.
+  SmartPtr<Document> doc;
+  for (const SmartPtr<Document>& open : m_documents)
+    if (samePath(open->GetPathName(), path)) doc = open;
+  if (doc) setActiveDocument(doc.get());
+  if (!doc) doc = openDocument(path);
   return doc ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(doc.get()))
              : SmartPtr<IZenmarDocument>();
 }

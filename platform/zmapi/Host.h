@@ -4,6 +4,7 @@
 // storage, and the host's own settings that a test or script sets (version,
 // applications folder, main window, test mode). Documents save to and load
 // from files of our own XML format.
+#include "Drawing.h"
 #include "Interfaces.h"
 #include "Journal.h"
 #include "Wrap.h"
@@ -231,8 +232,13 @@ public:
   // IZenmarDocument3D
   SmartPtr<IPart> GetWorkPart() const override;
   SmartPtr<IUserDataStorage> GetUserDataStorage() const override;
+  // IZenmarDocument2D
+  SmartPtr<ILayoutSheets> GetLayoutSheets() const override;
+  SmartPtr<IDrawingContainer> GetDrawingContainer() const override;
 
   bool is3D() const;
+  // The sheets and objects of a 2D document; null for a 3D one.
+  DrawingContent* drawing() const { return m_drawing.get(); }
   // The live object with this id, or null (never made, or deleted).
   Entity* find(unsigned id) const;
   // Every live object in creation order.
@@ -295,6 +301,7 @@ private:
   unsigned m_currentLCS = 0;
   std::map<unsigned, SmartPtr<Entity>> m_entities;
   SmartPtr<UserDataStorage> m_storage;
+  SmartPtr<DrawingContent> m_drawing;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
   std::map<Iid, bool> m_extensionEnabled;
 };

@@ -148,8 +148,16 @@ struct ZM_EXPORT IZenmarDocument3D : IZenmarDocument {
   virtual SmartPtr<IUserDataStorage> GetUserDataStorage() const = 0;
 };
 
+struct ILayoutSheets;
+struct IDrawingContainer;
+
+// A drawing or a fragment (see Drawing.h).
 struct ZM_EXPORT IZenmarDocument2D : IZenmarDocument {
   ZM_INTERFACE(IZenmarDocument2D, 32, IZenmarDocument)
+  // The sheets of a drawing; none in a fragment.
+  virtual SmartPtr<ILayoutSheets> GetLayoutSheets() const = 0;
+  // The objects the document holds, and the making of new ones.
+  virtual SmartPtr<IDrawingContainer> GetDrawingContainer() const = 0;
 };
 
 // A variable of a feature: a named value with a note.

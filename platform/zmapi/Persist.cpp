@@ -175,7 +175,7 @@ void Document::writeXml(pugi::xml_document& xml) const {
       }
     }
   }
-
+  if (m_drawing) m_drawing->write(root.append_child("drawing"));
 }
 
 // The file is written whole beside the target and then put in its place, so
@@ -279,6 +279,7 @@ bool Document::restore(const std::string& state) {
   }
   saved->m_entities.clear();
   m_storage = saved->m_storage;
+  m_drawing = saved->m_drawing;
   m_nextId = saved->m_nextId;
   m_workPart = saved->m_workPart;
   return true;
@@ -393,6 +394,10 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     if (!part || part->kind() != EntityKind::Part) return broken(L"its work part is missing");
   }
   doc->m_nextId = std::max(*nextId, maxId + 1);
+  pugi::xml_node drawing = root.child("drawing");
+  if (drawing && !doc->m_drawing) return broken(L"a document of this type holds no drawing");
+  std::wstring drawingError;
+  if (drawing && !doc->m_drawing->read(drawing, drawingError)) return broken(drawingError);
   return doc;
 }
 

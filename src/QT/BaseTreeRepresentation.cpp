@@ -31,10 +31,6 @@ std::wstring hostName(const vcm3D::IModelObjectPtr& object) {
   return object ? object->GetName() : std::wstring();
 }
 
-std::wstring colourText(std::uint32_t rgb) {
-  return toC(QColor(QRgb(rgb & 0xFFFFFFu)).name());
-}
-
 std::uint32_t position(int value) {
   return static_cast<std::uint32_t>(value);
 }
@@ -53,6 +49,10 @@ std::wstring formatNumber(double value) {
   std::wostringstream out;
   out << value;
   return out.str();
+}
+
+std::wstring colourText(std::uint32_t rgb) {
+  return toC(QColor(QRgb(rgb & 0xFFFFFFu)).name());
 }
 
 QIntPair pairOf(QTreeWidgetItem* item) {

@@ -137,5 +137,8 @@ std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const
 // A number as the tree and the table show it: six significant digits.
 std::wstring formatNumber(double value);
 
+// A 0xRRGGBB colour word as the colour column shows it: "#" and six lower-case hex digits.
+std::wstring colourText(std::uint32_t rgb);
+
 // The {layup, element} pair an item carries; {0, 0} when it carries none.
 QIntPair pairOf(QTreeWidgetItem* item);

@@ -4,7 +4,10 @@
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualDartEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "QT/QtStrings.h"
+
+#include "UnitExchange.h"
 
 #include <QTreeWidget>
 
@@ -53,12 +56,46 @@ QTreeWidgetItem* CompleteTreeRepresentation::createElementItem(const std::wstrin
   }
   if (keeper->getEditor<vcm3D::ImpVisualCoreEditor>()) {
     createItem(parent, pair, item);
-    TableRow row;
-    fillElementRow(layupName, keeper, row);
-    fillColumnItem(row, item);
+    fillColumnCoreItem(layupName, keeper, item);
+    return item;
+  }
+  if (auto zone = keeper->getEditor<vcm3D::ImpVisualZoneEditor>()) {
+    createItem(parent, pair, item);
+    fillColumnZoneItem(layupName, zone, item);
     return item;
   }
   return nullptr;
+}
+
+void CompleteTreeRepresentation::fillColumnCoreItem(const std::wstring& layupName, const EditorKeeperPtr& core,
+                                                    QTreeWidgetItem* item) const {
+  TableRow row;
+  fillElementRow(layupName, core, row);
+  fillColumnItem(row, item);
+}
+
+void CompleteTreeRepresentation::fillColumnZoneItem(const std::wstring& layupName,
+                                                    const std::shared_ptr<vcm3D::ImpVisualZoneEditor>& zone,
+                                                    QTreeWidgetItem* item) const {
+  TableRow row;
+  fillZoneRow(layupName, zone, row);
+  fillColumnItem(row, item);
+}
+
+void CompleteTreeRepresentation::fillZoneRow(const std::wstring& layupName,
+                                             const std::shared_ptr<vcm3D::ImpVisualZoneEditor>& zone,
+                                             TableRow& row) const {
+  initRow(row);
+  row.setValue(N::structures, toC(ItemKind::zone));
+  row.setValue(N::parent, layupName);
+  if (!zone) return;
+  if (auto naming = zone->getEditor<ocm3D::ICommonBaseEditor>()) {
+    row.setValue(N::designation, naming->getDesignation());
+    row.setValue(N::name, naming->getName());
+  }
+  row.setValue(N::color, colourText(zone->getParam().m_color));
+  row.setValue(N::thickness,
+               formatNumber(zone->getZoneThickness() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm)));
 }
 
 void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, QTreeWidgetItem* item) {
@@ -82,6 +119,7 @@ void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, 
     child->setText(getColumnPos(N::structures, m_treeRep), ItemKind::dart);
     child->setText(getColumnPos(N::designation, m_treeRep), toQ(dart->getModel()->m_designation));
     child->setText(getColumnPos(N::name, m_treeRep), toQ(dart->getModel()->m_name));
+    child->setText(getColumnPos(N::included, m_treeRep), toQ(dart->getIncluded()));
     auto warning = byDart.find(id);
     if (warning == byDart.end()) continue;
     child->setIcon(1, getCustomIcon(warning->second.type));

@@ -201,10 +201,13 @@ void TreeWidget::onCloseCustomWidget() {
     }
     if (layup || !elements.empty()) navigator->createOrEdit(flag, layup, elements, nullptr);
   }
+  // A step edit moves an element (a core or zone as well as a ply): the
+  // rows are refilled so that each shows and addresses its element's place.
+  const bool moved = helper->isPropertyChanged() && helper->editedColumn() == NameColumnTable::step;
   helper->onCloseCustomWidget();
   helper.reset();
   const auto kind = static_cast<std::uint32_t>(m_editObject.m_editObj);
-  if (kind <= 6 && ((0x74u >> kind) & 1u)) {
+  if ((kind <= 6 && ((0x74u >> kind) & 1u)) || moved) {
     navigator->updateLayupUniqueNames();
     navigator->endEdit();
     if (m_treeBuilder) m_treeBuilder->updateTree(navigator);
@@ -297,12 +300,24 @@ void TreeWidget::shiftItem(bool up) {
   const int index = parent->indexOfChild(item);
   const int target = up ? index - 1 : index + 1;
   if (target < 0 || target >= parent->childCount()) return;
-  QTreeWidgetItem* taken = parent->takeChild(index);
+  // The two rows trade places: each takes the other's position, and so do
+  // the rows under them (a ply's darts carry its position) and their steps.
   QTreeWidgetItem* sibling = parent->child(target);
-  QVariant mine = taken->data(0, kPositionRole);
-  taken->setData(0, kPositionRole, sibling->data(0, kPositionRole));
-  sibling->setData(0, kPositionRole, mine);
+  const bool expanded = parent->child(index)->isExpanded();
+  QTreeWidgetItem* taken = parent->takeChild(index);
+  const QVariant mine = taken->data(0, kPositionRole);
+  const QVariant theirs = sibling->data(0, kPositionRole);
+  for (auto [row, position] : {std::pair{taken, theirs}, std::pair{sibling, mine}}) {
+    row->setData(0, kPositionRole, position);
+    for (int i = 0; i < row->childCount(); ++i) row->child(i)->setData(0, kPositionRole, position);
+  }
+  if (const int step = getColumnPos(NameColumnTable::step, getRepresentationType()); step >= 0) {
+    const QString myStep = taken->text(step);
+    taken->setText(step, sibling->text(step));
+    sibling->setText(step, myStep);
+  }
   parent->insertChild(target, taken);
+  taken->setExpanded(expanded);
   setCurrentItem(taken);
   emit itemClicked(taken, 0);
 }

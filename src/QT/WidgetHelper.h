@@ -29,6 +29,8 @@ public:
 
   const std::shared_ptr<ocm3D::EditorKeeper>& getEditor() const { return m_editor; }
   bool isPropertyChanged() const { return m_propertyChanged; }
+  // The column kind of the cell being edited.
+  NameColumnTable editedColumn() const { return m_tableColumnName; }
   // Opens the editor of a cell of the row.
   void onDoubleClicked(QTreeWidgetItem* item, int column);
   // Removes the open editor widget from its cell.

@@ -9,6 +9,7 @@
 #include "ImpVisualDartEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "QT/QLayersDialog.h"
 #include "QT/QtApp.h"
 #include "support/CompositeFixture.h"
@@ -88,6 +89,29 @@ protected:
     ImpVisualCompEditorPtr layup = run.editor->getLayupEditor(layupIndex);
     auto core = layup->createElementEditor(run.manager, ocm3D::SingleModelType::Core, true, nullptr);
     run.editor->createOrEdit(std::nullopt, layup, {std::dynamic_pointer_cast<vcm3D::IVisualEditor>(core)}, {});
+  }
+  // Every kind of row beside Skin and Cap: a dart on P005, a third layup
+  // "Zones" holding a zone Z1 (3 plies) and a core, and a region R1 with one
+  // excepted area on Skin. Complete view rows: 0 Skin, 1 P001, 2 P002, 3 Cap,
+  // 4 P003, 5 P004, 6 P005, 7 its dart D1, 8 Zones, 9 Z1, 10 the core.
+  void addEveryKind() {
+    addDart(1, 2, L"D1");
+    makeLayup(L"Zones", 0);
+    addZone(2, L"Z1", 3);
+    addCore(2);
+    addRegion(0, L"R1", 1);
+    session.journal().clear();
+  }
+  // Adds a zone of one ply group (`plies` glass plies 0.2 mm thick) to the end of a layup.
+  void addZone(unsigned layupIndex, const std::wstring& designation, std::size_t plies) {
+    Run run = load();
+    ImpVisualCompEditorPtr layup = run.editor->getLayupEditor(layupIndex);
+    auto zone = std::dynamic_pointer_cast<vcm3D::ImpVisualZoneEditor>(
+        layup->createElementEditor(run.manager, ocm3D::SingleModelType::Zone, true, nullptr));
+    zone->setDesignation(designation);
+    zone->addNewPliesGroup(L"<material name=\"Glass\" CuredThickness=\"0.0002\"/>");
+    zone->setCountPliesGroup(0, plies);
+    run.editor->createOrEdit(std::nullopt, layup, {zone->getEditor<vcm3D::IVisualEditor>()}, {});
   }
   // Adds a dart of a layup to a ply; returns its id.
   std::uint32_t addDart(unsigned layupIndex, unsigned plyIndex, const std::wstring& designation) {

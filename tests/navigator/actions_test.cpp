@@ -71,21 +71,29 @@ TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
     std::initializer_list<int> rows;
     std::string enabled;
   };
-  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 P005 (the layups view: 0 Skin, 1 region, 2 Cap).
+  // Rows as addEveryKind gives them; the layups view: 0 Skin, 1 region, 2 its excepted area, 3 Cap, 4 Zones.
   const Case cases[] = {
       {TreeRepState::CompleteRep, {1}, "add_ply add_group edit copy remove down rectify"},
       {TreeRepState::CompleteRep, {5}, "add_ply add_group edit copy remove up down rectify"},
       {TreeRepState::CompleteRep, {6}, "add_ply add_group edit copy remove up rectify"},
       {TreeRepState::CompleteRep, {1, 4}, "copy remove rectify"},
       {TreeRepState::CompleteRep, {0}, "add_ply add_group edit copy remove"},
+      {TreeRepState::CompleteRep, {7}, "add_ply edit remove"},  // a dart
+      {TreeRepState::CompleteRep, {8}, "edit copy remove"},     // a layup of zones
+      {TreeRepState::CompleteRep, {9}, "edit copy remove"},     // a zone
+      {TreeRepState::CompleteRep, {10}, "edit copy remove"},    // a core
+      {TreeRepState::CompleteRep, {9, 10}, "remove"},           // a zone and a core
+      {TreeRepState::CompleteRep, {6, 7}, "remove"},            // a ply and its dart
       {TreeRepState::PlyRep, {0}, "edit copy remove rectify"},
       {TreeRepState::PlyRep, {0, 1}, "add_group edit rectify"},
       {TreeRepState::GridRep, {1}, "add_ply edit copy remove down rectify drape deviation_analisys edit_drape"},
       {TreeRepState::GridRep, {0}, "add_ply copy remove"},
       {TreeRepState::LayupRep, {0}, "edit"},
       {TreeRepState::LayupRep, {1}, "edit remove"},
+      {TreeRepState::LayupRep, {2}, ""},  // an excepted area
+      {TreeRepState::LayupRep, {4}, "edit"},
   };
-  addRegion(0, L"R1", 0);
+  addEveryKind();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "view " << static_cast<int>(c.view) << " first row " << *c.rows.begin());
     open(c.view);
@@ -131,6 +139,56 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   select({0});
   press("pb_copy");
   EXPECT_EQ(load().editor->getLayupCount(), 3u);
+}
+
+TEST_F(NavigatorActionsTest, AfterAMoveEveryRowAddressesItsOwnObject) {
+  addDart(1, 1, L"D1");  // on P004
+  open();
+  // Rows: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003, 5 P004, 6 its dart, 7 P005.
+  select({5});
+  press("pb_up");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  // Rows: 4 P004, 5 its dart, 6 P003: the steps follow the new order and the moved ply stays selected.
+  EXPECT_EQ(cell(rows()[4], N::step), "3");
+  EXPECT_EQ(cell(rows()[6], N::step), "4");
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove down rectify");
+  select({5});
+  press("pb_remove");
+  EXPECT_TRUE(load().editor->getPlyEditor({1, 0})->getAllDartsID().empty()) << "the dart left the moved ply";
+  select({4});
+  press("pb_down");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  press("pb_remove");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P005"})) << "the moved ply is the one removed";
+}
+
+TEST_F(NavigatorActionsTest, ZoneRowsAreCopiedRenamedAndRemoved) {
+  addEveryKind();
+  open();
+  // Rows: 8 Zones, 9 Z1, 10 the core.
+  type(editCell(9, N::name), QStringLiteral("Doubler"));
+  EXPECT_EQ(load().editor->getZoneEditor({2, 0})->getName(), L"Doubler");
+  // A zone's step moves nothing: the row shows its place again.
+  type(editCell(9, N::step), QStringLiteral("7"));
+  EXPECT_EQ(stored(2).front(), L"Z1");
+  EXPECT_EQ(cell(rows()[9], N::step), "6");
+  // A core's step moves it, and its row follows.
+  type(editCell(10, N::step), QStringLiteral("6"));
+  EXPECT_TRUE(load().editor->getCoreEditor({2, 0}));
+  EXPECT_EQ(cell(rows()[9], N::structures), "Core");
+  EXPECT_EQ(tree()->representation()->toEditObject(rows()[9]).elementPos, 0u);
+
+  select({10});  // Z1
+  press("pb_copy");
+  ASSERT_EQ(stored(2).size(), 3u);
+  EXPECT_TRUE(load().editor->getZoneEditor({2, 2})) << "the copy is added last";
+  EXPECT_EQ(rows().size(), 12u);
+  select({10});
+  press("pb_remove");
+  EXPECT_EQ(stored(2).size(), 2u) << "the zone is gone";
+  EXPECT_EQ(rows().size(), 11u);
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(2).size(), 3u);
 }
 
 TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
@@ -283,3 +341,4 @@ TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
 }
 
 }  // namespace
+

@@ -17,6 +17,52 @@ QIntPair pairAt(QTreeWidgetItem* item) {
   return item->data(0, kPositionRole).value<QIntPair>();
 }
 
+TEST_F(NavigatorTest, EveryViewShowsItsRowsAndColumnsOfOneStructure) {
+  addEveryKind();
+  struct Case {
+    TreeRepState view;
+    int columns;
+    std::string rows;  // the kind texts of the rows in tree order
+  };
+  const Case cases[] = {
+      {TreeRepState::CompleteRep, 15, "Laminate Ply Ply Laminate Ply Ply Ply Dart Laminate Zone Core"},
+      {TreeRepState::LayupRep, 8, "Laminate Region Except Laminate Laminate"},
+      {TreeRepState::PlyRep, 14, "Ply Ply Ply Ply Ply"},
+      {TreeRepState::GridRep, 14, "Laminate Ply Ply Laminate Ply Ply Ply Laminate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.view));
+    open(c.view);
+    EXPECT_EQ(tree()->columnCount(), c.columns);
+    std::string kinds;
+    for (QTreeWidgetItem* item : rows()) kinds += (kinds.empty() ? "" : " ") + item->text(0).toStdString();
+    EXPECT_EQ(kinds, c.rows);
+  }
+
+  // The zone's row: its step, naming, layup, colour and the thickness of its plies; no id, material or cs.
+  open(TreeRepState::CompleteRep);
+  tree()->setSectionHidden(getColumnPos(N::thickness, TreeRepState::CompleteRep), false);
+  QTreeWidgetItem* zone = rows()[9];
+  EXPECT_EQ(cell(zone, N::step), "6");
+  EXPECT_EQ(cell(zone, N::designation), "Z1");
+  EXPECT_EQ(cell(zone, N::parent), "Zones");
+  EXPECT_EQ(cell(zone, N::thickness), "0.6");
+  EXPECT_TRUE(cell(zone, N::material).isEmpty());
+  EXPECT_TRUE(cell(zone, N::cs).isEmpty());
+  EXPECT_TRUE(zone->data(0, kColorRole).value<QColor>().isValid());
+  EditObject object = tree()->representation()->toEditObject(zone);
+  EXPECT_EQ(object.m_editObj, K::zone);
+  EXPECT_EQ(object.layupPos, 2u);
+  EXPECT_EQ(object.elementPos, 0u);
+  EXPECT_EQ(tree()->representation()->toEditObject(rows()[8]).m_editObj, K::zoneLayup);
+  // The dart names the plies it is included in.
+  EXPECT_EQ(cell(rows()[7], N::included), "P005");
+  // Zones write no row into the table.
+  std::vector<std::wstring> titles;
+  std::vector<std::wstring> data = tree()->representation()->getDataForExport(dialog()->manager()->getNavigator(), titles);
+  EXPECT_EQ(data.size(), 9 * titles.size()) << "three layups, five plies and the core";
+}
+
 TEST_F(NavigatorTest, CompleteViewShowsLayupsWithTheirPliesCoresAndDarts) {
   addCore(0);
   const std::uint32_t dart7 = addDart(1, 0, L"D7");
