@@ -52,11 +52,19 @@ void ImpDissectionEditor::createDissectedPlies() {
   m_dissectedPlies = m_layupEditor->dissectionPly(m_appMng, source, m_cutRefs, m_pointRefs);
 }
 
+void ImpDissectionEditor::dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies) {
+  if (!m_layupEditor || plies.empty()) return;
+  m_layupEditor->removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>(plies.begin(), plies.end()));
+  // Their host objects were made for the split alone.
+  std::vector<IModelObjectPtr> objects;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : plies)
+    if (IModelObjectPtr object = ply->getModelObject()) objects.push_back(object);
+  if (!objects.empty() && m_appMng && m_appMng->getDocument())
+    ZenmarAppl::deleteObjects(m_appMng->getDocument(), objects, true);
+}
+
 void ImpDissectionEditor::removeDissectedPlies() {
-  if (m_layupEditor) {
-    std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> plies(m_dissectedPlies.begin(), m_dissectedPlies.end());
-    m_layupEditor->removeRebuilders(plies);
-  }
+  dropPlies(m_dissectedPlies);
   m_dissectedPlies.clear();
 }
 
@@ -112,7 +120,7 @@ void ImpDissectionEditor::addRemovePoints(const std::vector<IModelObjectPtr>& ob
     if (k < m_pointRefs.size()) {
       m_pointRefs.erase(m_pointRefs.begin() + k);
       if (source && m_layupEditor && k < m_dissectedPlies.size()) {
-        m_layupEditor->removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>{m_dissectedPlies[k]});
+        dropPlies({m_dissectedPlies[k]});
         m_dissectedPlies.erase(m_dissectedPlies.begin() + k);
       }
       continue;

@@ -118,6 +118,8 @@ public:
   void clearDrapeShellResult() override;
 
 private:
+  // Takes new plies out of the layup and their host objects out of the part.
+  void dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies);
   // The index of the object in the list by identity, or the list's size.
   static std::size_t indexOf(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object);
 

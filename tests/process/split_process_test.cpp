@@ -118,8 +118,11 @@ TEST_F(SplitProcessTest, PointsAddAndRemoveTheirOwnPliesAndSelectionMarksOne) {
     return marked;
   };
   EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
-  // Picking a point again removes it with its own ply and clears the choice.
+  // Picking a point again removes it with its own ply (and the ply's host
+  // object) and clears the choice.
+  const std::size_t objects = part->GetObjects().size();
   ASSERT_TRUE(session.pick(L"High"));
+  EXPECT_EQ(part->GetObjects().size(), objects - 1);
   ASSERT_EQ(editor()->getDissectedPlies().size(), 2u);
   EXPECT_EQ(editor()->getDissectedPlies()[0], plies[0]);
   EXPECT_EQ(editor()->getDissectedPlies()[1], plies[2]);
@@ -326,11 +329,15 @@ TEST_F(SplitProcessTest, PointsInTheStripCentresToggleAndEscLeavesNothing) {
   const std::size_t strips = editor()->getPoints().size();
   EXPECT_GE(strips, 3u);
   EXPECT_EQ(editor()->getDissectedPlies().size(), strips);
-  const std::size_t withPoints = part->GetObjects().size();
+  auto pointCount = [&] {
+    const auto objects = part->GetObjects();
+    return std::count_if(objects.begin(), objects.end(), [](const IModelObjectPtr& o) { return o->GetType() == o3d_point3D; });
+  };
+  const auto withPoints = pointCount();
   session.controlCommand(kPoints, kCentres);
   EXPECT_TRUE(editor()->getPoints().empty()) << "the same points toggle off";
   EXPECT_TRUE(editor()->getDissectedPlies().empty());
-  EXPECT_EQ(part->GetObjects().size(), withPoints) << "the points stay in the part";
+  EXPECT_EQ(pointCount(), withPoints) << "the points stay in the part, the plies go";
   session.controlCommand(kPoints, kCentres);
   session.escape();
   EXPECT_TRUE(requestedIds().empty());
