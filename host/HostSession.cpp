@@ -357,6 +357,11 @@ bool Session::pick(const std::wstring& name) {
   return userAction([&](zmapi::host::ProcessHost& h) { return h.pick(object); });
 }
 
+bool Session::pickObject(const zmapi::IModelObjectPtr& object) {
+  if (!object) return false;
+  return userAction([&](zmapi::host::ProcessHost& h) { return h.pick(object); });
+}
+
 bool Session::groupPick(const std::vector<std::wstring>& names) {
   std::vector<zmapi::IZenmarAPIObjectPtr> objects;
   for (const std::wstring& name : names) {

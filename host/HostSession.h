@@ -103,6 +103,9 @@ public:
   // library asked the host to run once its process ended are run, when no
   // process runs any more.
   bool pick(const std::wstring& name);
+  // Picks an object found otherwise (a part of another open document, as a
+  // component is picked in an assembly).
+  bool pickObject(const zmapi::IModelObjectPtr& object);
   bool groupPick(const std::vector<std::wstring>& names);
   bool setControl(int controlId, const std::wstring& value);
   bool controlCommand(int controlId, int command);

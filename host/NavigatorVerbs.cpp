@@ -51,6 +51,15 @@ QWidget* shownNavigator(Step& step) {
   return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
+// The tree of the navigator on show; fails the step when there is none.
+QTreeWidget* shownNavigatorTree(Step& step) {
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return nullptr;
+  QTreeWidget* tree = shownTree(dialog);
+  if (!tree) step.fail(L"the navigator has no tree");
+  return tree;
+}
+
 bool showNavigator(Step& step) {
   QWidget* dialog = findNavigator();
   std::wostream& out = step.out();
@@ -100,10 +109,8 @@ bool button(Step& step) {
 
 bool selectRows(Step& step) {
   if (step.size() == 0) return step.fail(L"navigator select needs rows.");
-  QWidget* dialog = shownNavigator(step);
-  if (!dialog) return false;
-  auto* tree = shownTree(dialog);
-  if (!tree) return step.fail(L"the navigator has no tree");
+  QTreeWidget* tree = shownNavigatorTree(step);
+  if (!tree) return false;
   std::vector<QTreeWidgetItem*> rows = treeRows(tree);
   std::vector<QTreeWidgetItem*> chosen;
   for (const std::wstring& word : step.args()) {
@@ -187,10 +194,8 @@ bool editCell(Step& step) {
   const std::size_t equals = rest.find(L" = ");
   if (step.size() < 4 || equals == std::wstring::npos)
     return step.fail(L"navigator edit needs a row, a column title, \"=\" and a value.");
-  QWidget* dialog = shownNavigator(step);
-  if (!dialog) return false;
-  auto* tree = shownTree(dialog);
-  if (!tree) return step.fail(L"the navigator has no tree");
+  QTreeWidget* tree = shownNavigatorTree(step);
+  if (!tree) return false;
   QTreeWidgetItem* item = rowAt(step, tree, step.arg(0));
   if (!item) return false;
   const std::wstring title = rest.substr(0, equals);
@@ -224,10 +229,8 @@ bool dragRows(Step& step) {
   if (to == words.begin() || to == words.end() || to + 1 == words.end())
     return step.fail(L"navigator drag needs rows, \"to\" and a target row.");
   const bool copy = to + 2 != words.end() && *(to + 2) == L"copy";
-  QWidget* dialog = shownNavigator(step);
-  if (!dialog) return false;
-  auto* tree = shownTree(dialog);
-  if (!tree) return step.fail(L"the navigator has no tree");
+  QTreeWidget* tree = shownNavigatorTree(step);
+  if (!tree) return false;
   std::vector<QTreeWidgetItem*> dragged;
   for (auto word = words.begin(); word != to; ++word) {
     QTreeWidgetItem* item = rowAt(step, tree, *word);
@@ -245,6 +248,21 @@ bool dragRows(Step& step) {
   // The drag ends over the target: the tree takes the drop of its selection there.
   if (!QMetaObject::invokeMethod(tree, "dropSelectionAt", Q_ARG(QPoint, at), Q_ARG(bool, copy)))
     return step.fail(L"the navigator's tree takes no drop");
+  return true;
+}
+
+// The Space key on a row: unfolds a folded row and folds an unfolded one.
+bool foldRow(Step& step) {
+  if (step.size() != 1) return step.fail(L"navigator fold needs a row.");
+  QTreeWidget* tree = shownNavigatorTree(step);
+  if (!tree) return false;
+  QTreeWidgetItem* item = rowAt(step, tree, step.arg(0));
+  if (!item) return false;
+  const bool expanded = item->isExpanded();
+  tree->setCurrentItem(item, tree->currentColumn() < 0 ? 0 : tree->currentColumn());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(tree, &press);
+  if (item->isExpanded() == expanded) return step.fail(L"the row " + step.arg(0) + L" has nothing to fold");
   return true;
 }
 
@@ -282,6 +300,7 @@ const bool added = addVerbs({
     {L"navigator column", L"navigator column on|off TITLE", showColumn},
     {L"navigator edit", L"navigator edit ROW TITLE = VALUE", editCell},
     {L"navigator drag", L"navigator drag ROW... to ROW [copy]", dragRows},
+    {L"navigator fold", L"navigator fold ROW", foldRow},
     {L"navigator search", L"navigator search TEXT", search},
     {L"navigator save", L"navigator save FILE", [](Step& step) { return tableFile(step, "pb_save_as", true); }},
     {L"navigator load", L"navigator load FILE", [](Step& step) { return tableFile(step, "pb_load_from", false); }},

@@ -30,6 +30,8 @@
 //
 // The user's side of the process running on the active document:
 //   pick NAME               picks the object named NAME (the rest of the line)
+//   pick component NAME     picks the part of the open document named NAME,
+//                           as a component of an assembly is picked
 //   group NAME...           picks several objects at once
 //   set ID VALUE            enters VALUE into control ID (a number, a text,
 //                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid

@@ -78,6 +78,11 @@ void AdditionGeometryControlsHelper::refreshList(int id, const std::vector<zmapi
   controlsUtils::updatePropertyList(list, objects);
 }
 
+void AdditionGeometryControlsHelper::setSwitch(int id, bool useLayup) {
+  if (auto side = m_processTool.getControl<zmapi::IPropertyTwinSwitcher>(id))
+    side->SetState(useLayup ? zmapi::zmTwinSwitcherPos1 : zmapi::zmTwinSwitcherPos2);
+}
+
 bool AdditionGeometryControlsHelper::removeLastSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,
                                                         std::vector<zmapi::IZenmarAPIObjectPtr>& objects) {
   if (!list) return false;

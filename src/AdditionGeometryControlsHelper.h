@@ -35,8 +35,30 @@ public:
     std::vector<zmapi::IZenmarAPIObjectPtr> markers, holes;
     helper.getMarkers(markers);
     helper.getHoleObjects(holes);
+    // A ply's switches: the layup's list (state 1) or the ply's own (2).
+    if constexpr (requires { editor->isUseLayupMarkers(); }) {
+      setSwitch(IDC_MARKERS_SWITCH, editor->isUseLayupMarkers());
+      setSwitch(IDC_HOLES_SWITCH, editor->isUseLayupHoles());
+    }
     refreshList(IDC_MARKERS_OBJS, markers, state == CompositeProcessState::selMarkers);
     refreshList(IDC_HOLES_OBJS, holes, state == CompositeProcessState::selHoles);
+  }
+
+  // A pick taken as a marker or a hole toggles it in that list; any other
+  // state takes nothing. The caller checks the object first.
+  template <class Editor>
+  bool receiveMouseDown(const std::shared_ptr<Editor>& editor, CompositeProcessState state,
+                        const zmapi::IZenmarAPIObjectPtr& object) {
+    if (!editor || !object) return false;
+    AdditionGeometryHelper<Editor> helper(*editor);
+    if (state == CompositeProcessState::selHoles)
+      helper.addRemoveHoleObj(object);
+    else if (state == CompositeProcessState::selMarkers)
+      helper.addRemoveMarkerObj(object);
+    else
+      return false;
+    m_toUpdateAll = true;
+    return true;
   }
 
   // A command of one of the two lists: a click makes the list take picks,
@@ -82,6 +104,7 @@ public:
 
 private:
   void refreshList(int id, const std::vector<zmapi::IZenmarAPIObjectPtr>& objects, bool active);
+  void setSwitch(int id, bool useLayup);
   // Removes from `objects` the one of the selected row nearest the end;
   // false when no row is selected.
   static bool removeLastSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,

@@ -37,8 +37,11 @@ CommandStorage::CommandStorage() {
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
+  emplace(10, std::make_shared<PliesByReferenceCompositeExecuteCommand>());
   emplace(11, std::make_shared<CoreCreateExecuteCommand>());
   emplace(992, std::make_shared<CoreEditExecuteCommand>());
+  emplace(12, std::make_shared<PlyGroupCreateExecuteCommand>());
+  emplace(991, std::make_shared<PlyGroupEditExecuteCommand>());
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
@@ -46,6 +49,7 @@ CommandStorage::CommandStorage() {
   emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
+  emplace(27, std::make_shared<PliesByZoneCreateExecuteCommand>());
 }
 
 // ---------------------------------------------------------------- the road

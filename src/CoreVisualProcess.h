@@ -71,9 +71,10 @@ private:
   // Moves the new core into the layup of that name; true when there is a
   // main editor.
   bool changeLayupSourceControlValue(const std::wstring& value) override;
-  bool densityTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
+  // A density or material name typed into the grid; false for another row.
+  bool gridTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
+  void chooseMaterial(ImpVisualCoreEditor& core);
   void deleteSelectedBorders();
-  bool changeGridValue(ImpVisualCoreEditor& core, zmapi::IPropertyControlPtr control);
 
   CoreProcessState m_processState = CoreProcessState::unknown;
   std::shared_ptr<Manipulator3DHelper> m_ManipulatorHlp2;

@@ -9,6 +9,7 @@
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualCoreEditor.h"
+#include "MaterialCatalog.h"
 #include "PlyControlsHelper.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
@@ -25,6 +26,12 @@ namespace vcm3D {
 namespace {
 
 constexpr int kCreateContourIcon = 0xE1B2;
+constexpr int kLayupMaterialIcon = 0xE003;
+constexpr int kOwnMaterialIcon = 0xE00F;
+constexpr int kMaterialIcon = 0xEB2A;
+// The material choice: the layup's (0) or the core's own (1).
+constexpr int kOwnMaterial = 1;
+constexpr int kNameRow = 1, kVolumeRow = 2, kDensityRow = 3, kMassRow = 4;
 constexpr int kGridColumnWidth = 150;
 constexpr int kGridRows = 5;
 // The second manipulator shows the core's X axis reversed.
@@ -89,6 +96,21 @@ void CoreVisualProcess::createControls() {
   PlyControlsHelper(tool).createCSTab(true);
 
   tool.createTab(IDT_COMPOSITE_PROPERTIES_TAB, true, false);
+  tool.beginPropertyGroup(IDS_CORE_MATERIAL_TEXT, true);
+  zmapi::SmartPtr<zmapi::IPropertyBmpList> choice(tool.createControl(zmapi::zmControlBmpList));
+  if (choice) {
+    tool.initPropertyControl(zmapi::IPropertyControlPtr(choice), IDC_CORE_MATERIAL_CHECK, true);
+    choice->AddItem(LoadString(IDS_PLY_MATERIAL_CHECK_COMMON), kLayupMaterialIcon, GetLibraryIconFont());
+    choice->AddItem(LoadString(IDS_PLY_MATERIAL_CHECK_MANUAL), kOwnMaterialIcon, GetLibraryIconFont());
+    choice->SetCurrentIndex(0);
+  }
+  if (zmapi::IPropertyControlPtr material = tool.createEdit(zmapi::zmControlEditCheckBox, true, 0)) {
+    tool.initPropertyControl(material, IDC_CORE_MATERIAL_EDIT, true);
+    if (zmapi::SmartPtr<zmapi::IPropertyEditCheckBox> field{material})
+      field->SetPlaceholder(LoadString(IDS_UNDEFINED_MATERIAL));
+    tool.addAdditionalButton(material, IDB_MATERIAL_BTN, kMaterialIcon, IDS_MATERIAL_BTNS_TIPS, L"");
+  }
+  tool.endPropertyGroup();
   tool.beginPropertyGroup(ID_PROPERTIES_GROUP, true);
   if (auto grid = tool.createPropertyGrid()) {
     tool.initPropertyControl(grid, IDC_PROPERTIES_GRID, true);
@@ -98,6 +120,19 @@ void CoreVisualProcess::createControls() {
     grid->SetCellText(0, 0, LoadString(IDS_PROPERTIES_COLUMN1_NAME));
     grid->SetCellText(0, 1, LoadString(IDS_PROPERTIES_COLUMN2_NAME));
   }
+  tool.endPropertyGroup();
+
+  tool.createTab(IDT_CORE_DISPLAY_PROP_TAB, true, false);
+  if (auto own = tool.createCheckBox(false, true)) tool.initPropertyControl(own, IDC_SHOW_DISPLAY_PROP_CHECK, true);
+  if (auto color = tool.createPropertyColor()) tool.initPropertyControl(color, IDC_CORE_COLOR_PROP, true);
+  if (auto style = tool.createControl(zmapi::zmControlLineStyle))
+    tool.initPropertyControl(style, IDC_CORE_CURVE_STYLE_LIST, true);
+  tool.beginPropertyGroup(IDT_CORE_MATERIAL_DISPLAY_PROP_TAB, true);
+  if (auto hatch = tool.createControl(zmapi::zmControlHatchStyle))
+    tool.initPropertyControl(hatch, IDC_CORE_HATCH_STYLE_LIST, true);
+  if (auto color = tool.createPropertyColor()) tool.initPropertyControl(color, IDC_CORE_COLOR_HATCH, true);
+  if (auto angle = tool.createControl(zmapi::zmControlListAngle))
+    tool.initPropertyControl(angle, IDC_CORE_ANGLE_HATCH, true);
   tool.endPropertyGroup();
 
   initManipulator(true, false, false, false, false, false, false, false, false, false);
@@ -152,16 +187,43 @@ bool CoreVisualProcess::updateControls() {
     }
   }
 
+  const bool own = !core->getUseLayupMaterial();
+  const std::wstring materialName = core->getMaterialName();
+  const bool located = !core->getMaterialLocation().empty();
+  if (auto choice = tool.getControl<zmapi::IPropertyBmpList>(IDC_CORE_MATERIAL_CHECK))
+    choice->SetCurrentIndex(own ? kOwnMaterial : 0);
+  if (auto material = tool.getControl<zmapi::IPropertyEdit>(IDC_CORE_MATERIAL_EDIT)) {
+    material->SetText(materialName);
+    material->SetReadOnly(!own);
+    material->SetAdditionalButtonEnable(IDB_MATERIAL_BTN, own);
+  }
   if (auto grid = tool.getControl<zmapi::IPropertyGrid>(IDC_PROPERTIES_GRID)) {
-    setGridRow(*grid, 1, IDC_NAME_PROP_GRID, core->getMaterialName());
-    setGridRow(*grid, 2, IDC_VOLUME_CORE_PROP_GRID, number(core->getVolume()));
-    setGridRow(*grid, 3, IDC_DENSITY_PROP_GRID, number(shownDensity(*core)));
-    grid->SetCellEditable(3, 1, true);
+    ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
+    core->getDensity(type);
+    setGridRow(*grid, kNameRow, IDC_NAME_PROP_GRID, materialName);
+    grid->SetCellEditable(kNameRow, 1, own && !located);
+    setGridRow(*grid, kVolumeRow, IDC_VOLUME_CORE_PROP_GRID, number(core->getVolume()));
+    setGridRow(*grid, kDensityRow, IDC_DENSITY_PROP_GRID, number(shownDensity(*core)));
+    // A density the catalogue fixed stays; an areal one may always be typed.
+    grid->SetCellEditable(kDensityRow, 1, own && (type == ocm3D::DensityType::dtAreal || !located));
     // The mass is kept in kg and shown in g, as the row's name says.
-    setGridRow(*grid, 4, IDC_MASS_PROP_GRID,
+    setGridRow(*grid, kMassRow, IDC_MASS_PROP_GRID,
                number(core->getMass() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g)));
     grid->SetRowCount(kGridRows);
     grid->Refresh();
+  }
+  const bool ownDisplay = !core->hasDefaultDisplayProp();
+  if (auto check = tool.getControl<zmapi::IPropertyCheckBox>(IDC_SHOW_DISPLAY_PROP_CHECK)) check->SetCheck(ownDisplay);
+  if (ownDisplay) {
+    if (auto color = tool.getControl<zmapi::IPropertyColor>(IDC_CORE_COLOR_PROP))
+      color->SetColor(swapRedBlue(core->getParam().m_color));
+    if (auto style = tool.getControl<zmapi::IPropertyStyleList>(IDC_CORE_CURVE_STYLE_LIST))
+      style->SetStyle(core->getCurveStyle());
+    if (auto hatch = tool.getControl<zmapi::IPropertyHatchList>(IDC_CORE_HATCH_STYLE_LIST))
+      hatch->SetHatchStyle(core->getHatchStyle());
+    if (auto color = tool.getControl<zmapi::IPropertyColor>(IDC_CORE_COLOR_HATCH)) color->SetColor(core->getColorHatch());
+    if (auto angle = tool.getControl<zmapi::IPropertyAngleList>(IDC_CORE_ANGLE_HATCH))
+      angle->SetValue(core->getAngleHatch());
   }
   PlyControlsHelper helper(tool);
   helper.updateCSTab(PlyControlsHelper::EditorsOf<ImpVisualCoreEditor>{core}, getDocument(),
@@ -173,7 +235,13 @@ bool CoreVisualProcess::updateControls() {
 }
 
 void CoreVisualProcess::setVisibleControls(bool) {
-  PlyControlsHelper(getProcessTool()).setVisubleCSTab(coreEditor());
+  auto core = coreEditor();
+  if (!core) return;
+  const bool ownDisplay = !core->hasDefaultDisplayProp();
+  for (int id : {IDC_CORE_COLOR_PROP, IDC_CORE_CURVE_STYLE_LIST, IDC_CORE_HATCH_STYLE_LIST, IDC_CORE_COLOR_HATCH,
+                 IDC_CORE_ANGLE_HATCH})
+    getProcessTool().setControlVisible(id, ownDisplay);
+  PlyControlsHelper(getProcessTool()).setVisubleCSTab(core);
 }
 
 // The helper's requests: its pick state (only the coordinate system is one
@@ -207,6 +275,16 @@ bool CoreVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int
         updateControls();
       }
       return true;
+    case IDC_CORE_MATERIAL_EDIT:
+      if (buttonID == IDB_MATERIAL_BTN) {
+        chooseMaterial(*core);
+        return true;
+      }
+      if (buttonID != delButton) return false;
+      core->setMaterialXML(L"");
+      core->updateMass();
+      updateControls();
+      return true;
     case IDC_BORDER_CORE_OBJ:
       if (buttonID == delButton) {
         deleteSelectedBorders();
@@ -221,6 +299,18 @@ bool CoreVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int
       return true;
     default: return false;
   }
+}
+
+// A material chosen in the catalogue, at the core's location or the
+// catalogue's default one; choosing nothing changes nothing.
+void CoreVisualProcess::chooseMaterial(ImpVisualCoreEditor& core) {
+  std::wstring location = core.getMaterialLocation();
+  if (location.empty()) location = ocm3D::defLocation();
+  std::vector<std::wstring> chosen = getTolmeraIntegrator()->ChooseMaterial(location, ocm3D::getPropCodes());
+  if (chosen.empty()) return;
+  core.setMaterialXML(chosen.front());
+  core.updateMass();
+  updateControls();
 }
 
 // The rows selected in the list, from the last to the first, so that the
@@ -255,15 +345,10 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
     if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
       if (auto moved = layup->getElementEditor<ImpVisualCoreEditor>(layup->getActiveElement())) m_editor = moved;
     createPhantom();
+    m_processState = CoreProcessState::objCore;
     fullRefresh();
     return true;
   }
-  PlyControlsHelper helper(getProcessTool());
-  if (helper.changeCSControlValue(core, getDocument(), control)) {
-    applyCSRequests(helper);
-    return true;
-  }
-  if (control->GetId() == IDC_PROPERTIES_GRID) return densityTyped(*core, control);
   switch (control->GetId()) {
     case IDC_CORE_DESIGNATION_EDIT:
     case IDC_CORE_NAME_EDIT: {
@@ -277,8 +362,62 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
       updateControls();
       return true;
     }
-    default: return baseAnswer;
+    case IDC_CORE_MATERIAL_CHECK: {
+      zmapi::SmartPtr<zmapi::IPropertyBmpList> choice(control);
+      if (!choice) return false;
+      core->setUseLayupMaterial(choice->GetCurrentIndex() == 0);
+      core->updateMass();
+      updateControls();
+      return true;
+    }
+    case IDC_SHOW_DISPLAY_PROP_CHECK: {
+      zmapi::SmartPtr<zmapi::IPropertyCheckBox> own(control);
+      if (!own) return false;
+      core->setDefaultDisplayProp(!own->GetCheck());
+      fullRefresh();
+      return true;
+    }
+    case IDC_CORE_COLOR_PROP: {
+      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
+      if (!color) return false;
+      core->setColor(swapRedBlue(color->GetColor()));
+      fullRefresh();
+      return true;
+    }
+    case IDC_CORE_CURVE_STYLE_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyStyleList> style(control);
+      if (!style) return false;
+      core->setCurveStyle(style->GetStyle());
+      fullRefresh();
+      return true;
+    }
+    // The hatch is drawn in sections only: nothing to redraw here.
+    case IDC_CORE_HATCH_STYLE_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyHatchList> hatch(control);
+      if (hatch) core->setHatchStyle(hatch->GetHatchStyle());
+      return static_cast<bool>(hatch);
+    }
+    case IDC_CORE_COLOR_HATCH: {
+      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
+      if (color) core->setColorHatch(color->GetColor());
+      return static_cast<bool>(color);
+    }
+    case IDC_CORE_ANGLE_HATCH: {
+      zmapi::SmartPtr<zmapi::IPropertyAngleList> angle(control);
+      if (angle) core->setAngleHatch(angle->GetValue());
+      return static_cast<bool>(angle);
+    }
+    case IDC_PROPERTIES_GRID:
+      if (gridTyped(*core, control)) return true;
+      break;
+    default: break;
   }
+  if (baseAnswer) return true;
+  PlyControlsHelper helper(getProcessTool());
+  const bool taken = helper.changeCSControlValue(core, getDocument(), control);
+  applyCSRequests(helper);
+  if (control->GetId() == IDC_PROPERTIES_GRID) updateControls();
+  return taken;
 }
 
 bool CoreVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {
@@ -291,16 +430,23 @@ bool CoreVisualProcess::changeLayupSourceControlValue(const std::wstring& value)
 
 // A density typed into the grid keeps its kind; the shown value goes back
 // through the coefficient it was shown with, so retyping it changes nothing.
-bool CoreVisualProcess::densityTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control) {
+// A name typed into the grid names the core's material.
+bool CoreVisualProcess::gridTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control) {
+  zmapi::SmartPtr<zmapi::IPropertyGrid> grid(control);
   double shown = 0.0;
-  if (!controlsUtils::getDoubleValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid>(control),
-                                             LoadString(IDC_DENSITY_PROP_GRID), shown)) {
-    updateControls();
+  std::wstring name;
+  if (controlsUtils::getDoubleValueFromGrid(grid, LoadString(IDC_DENSITY_PROP_GRID), shown)) {
+    ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
+    core.getDensity(type);
+    // The shown text typed again keeps the density the text was rounded from.
+    std::wstring typed;
+    controlsUtils::getStringValueFromGrid(grid, LoadString(IDC_DENSITY_PROP_GRID), typed);
+    if (typed != number(shownDensity(core))) core.setDensity(shown / densityCoeff(type), type);
+  } else if (controlsUtils::getStringValueFromGrid(grid, LoadString(IDC_NAME_PROP_GRID), name)) {
+    core.setMaterialName(name);
+  } else {
     return false;
   }
-  ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
-  core.getDensity(type);
-  core.setDensity(shown / densityCoeff(type), type);
   core.updateMass();
   updateControls();
   return true;

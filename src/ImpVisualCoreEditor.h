@@ -34,7 +34,7 @@ public:
   using ocm3D::RebuilderBaseImp::writeModel;
   std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
   std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
-  void setMaterialXML(const std::wstring& xml) override { ocm3D::RebuilderBaseImp::setMaterialXML(xml); }
+  void setMaterialXML(const std::wstring& xml) override { ocm3D::CoreBaseEditor::setMaterialXML(xml); }
 
   // Object model.
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;

@@ -4,6 +4,7 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
 
@@ -19,21 +20,6 @@
 
 namespace vcm3D {
 
-template <class T, class E, class Getter>
-bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter, T& value) {
-  if (editors.empty()) return false;
-  value = getter(*editors.front());
-  for (std::size_t i = 1; i < editors.size(); ++i) {
-    T other = getter(*editors[i]);
-    if constexpr (requires { other.first.get(); }) {
-      if (other.second != value.second || !zmapi::isSameObject(other.first, value.first)) return false;
-    } else {
-      if (!(other == value)) return false;
-    }
-  }
-  return true;
-}
-
 namespace {
 
 constexpr int kToleranceIcon = 59979;
@@ -45,6 +31,8 @@ constexpr int kLayupMaterialIcon = 57347;
 constexpr int kOwnMaterialIcon = 57359;
 constexpr int kMaterialIcon = 60202;
 constexpr double kMaxOffset = 4294967295.0;
+// How far (mm) a marker may stray from the carrier surface.
+constexpr double kMarkerTolerance = 0.01;
 constexpr int kGridRows = 7;
 constexpr int kGridPrecision = 6;
 // The material choice: the layup's (0) or the element's own (1).
@@ -713,6 +701,14 @@ bool PlyControlsHelper::filterEntity(const std::shared_ptr<ImpVisualCompEditor>&
              type == zmapi::o3d_AxisFromPointByDirection;
     }
     case CompositeProcessState::selLCS: return static_cast<bool>(zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(model));
+    case CompositeProcessState::refObjLeader: return static_cast<bool>(ZenmarAppl::getFaceFromPlane(api(object)));
+    case CompositeProcessState::selMarkers: {
+      // A marker lies on the layup's carrier surface.
+      bool specified = false;
+      IModelObjectPtr carrier = layupEditor->getObj(specified);
+      return model && carrier && ZenmarAppl::IsCurveOnSurface(ZenmarAppl::GetCurve(model, false, kMarkerTolerance), carrier);
+    }
+    case CompositeProcessState::selHoles: return cu::IsClosedCurve(ZenmarAppl::getMathCurveFromAPI(api(object)));
     default: return false;
   }
 }
@@ -772,6 +768,12 @@ template bool PlyControlsHelper::changePropertiesControlValue(const PlyPtr&, con
 template bool PlyControlsHelper::changeDisplayControlValue(const PlyPtr&, const Control&);
 template bool PlyControlsHelper::receiveMouseDown(const PlyPtr&, CompositeProcessState, const zmapi::IZenmarAPIObjectPtr&);
 template bool PlyControlsHelper::updateHotPoints(const PlyPtr&, const std::shared_ptr<vzx22::HotPoint>&) const;
+
+using ZoneEditors = PlyControlsHelper::EditorsOf<ImpVisualZoneEditor>;
+using ZonePtr = std::shared_ptr<ImpVisualZoneEditor>;
+template void PlyControlsHelper::updatePointControls<ImpVisualZoneEditor>(const ZoneEditors&, const StateCheck&);
+template bool PlyControlsHelper::pushPointAndCutsControls(const ZonePtr&, const Control&, int);
+template bool PlyControlsHelper::receiveMouseDown(const ZonePtr&, CompositeProcessState, const zmapi::IZenmarAPIObjectPtr&);
 
 template void PlyControlsHelper::updateCSTab(const PlyEditors&, const zmapi::IZenmarDocument3DPtr&, const StateCheck&);
 template void PlyControlsHelper::setVisubleCSTab(const PlyPtr&);

@@ -9,7 +9,8 @@
 // and the start-point hot point of ply-like processes.
 //
 // The operations over an editor are templates over the editor kind: the ply
-// editor takes every tab; the core editor the coordinate-system tab. The
+// editor takes every tab; the core editor the coordinate-system tab; the
+// zone editor the start point and the cut objects, and their picks. The
 // refills take several editors and show a value common to them all (or the
 // first editor's, for choices).
 //
@@ -32,13 +33,26 @@ namespace vcm3D {
 class ImpVisualCompEditor;
 class ImpVisualPlyEditor;
 class ImpVisualCoreEditor;
+class ImpVisualZoneEditor;
 
 // The value of the getter when every editor gives the same one: `value` is
 // the first editor's; false at the first editor that differs, and for no
 // editors (then `value` is left). Host objects in pairs compare by
 // identity.
 template <class T, class E, class Getter>
-bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter, T& value);
+bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter, T& value) {
+  if (editors.empty()) return false;
+  value = getter(*editors.front());
+  for (std::size_t i = 1; i < editors.size(); ++i) {
+    T other = getter(*editors[i]);
+    if constexpr (requires { other.first.get(); }) {
+      if (other.second != value.second || !zmapi::isSameObject(other.first, value.first)) return false;
+    } else {
+      if (!(other == value)) return false;
+    }
+  }
+  return true;
+}
 
 class PlyControlsHelper {
 public:
@@ -80,6 +94,9 @@ public:
   void updatePointControls(const Editors& editors, const StateCheck& checkProcessState) {
     updatePointControls<ImpVisualPlyEditor>(editors, checkProcessState);
   }
+  void updatePointControls(const EditorsOf<ImpVisualZoneEditor>& editors, const StateCheck& checkProcessState) {
+    updatePointControls<ImpVisualZoneEditor>(editors, checkProcessState);
+  }
   template <class E>
   void updateCSTab(const EditorsOf<E>& editors, const zmapi::IZenmarDocument3DPtr& document,
                    const StateCheck& checkProcessState);
@@ -117,7 +134,9 @@ public:
 
   // The pick filter by state: a start point or centre on the layup's body,
   // any cut object that still exists, an edge, segment or axis as a
-  // direction, a local coordinate system.
+  // direction, a local coordinate system, a plane face as a leader's
+  // reference, a curve on the layup's surface as a marker, a closed curve
+  // as a hole.
   bool filterEntity(const std::shared_ptr<ImpVisualCompEditor>& layupEditor, CompositeProcessState state,
                     const zmapi::IZenmarAPIObjectPtr& object) const;
   // Applies a pick: the start point (then the direction state), a cut object

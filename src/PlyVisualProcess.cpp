@@ -2,10 +2,12 @@
 
 #include "CompositeAppMng.h"
 #include "ControlsUtils.h"
+#include "AdditionGeometryControlsHelper.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
+#include "PlyChecker.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
 
@@ -21,6 +23,10 @@ constexpr int kPlyCreateCommand = 3;
 // and its final curves.
 constexpr std::uint32_t kPreviewModels =
     ocm3D::rdtGeometry | ocm3D::rdtRosette | ocm3D::rdtBorderCurves | ocm3D::rdtFinalCurves;
+
+// The widths of the highlighted border curves.
+constexpr int kBorderWidth = 2;
+constexpr int kSelectedBorderWidth = 5;
 
 // Rebuild errors that leave nothing to write.
 bool blocksEnter(ocm3D::WarningType type) {
@@ -147,6 +153,8 @@ void PlyVisualProcess::writePly(ImpVisualPlyEditor& ply) {
     Undo3DQueueHelper queue(getDocument());
     if (ImpVisualCompEditorPtr layup = getActiveLayupEditor()) {
       getCompositeAppMng()->getMainEditor()->createOrEdit(isEditComp(false), layup, {plyEditor()}, {});
+      // A ply that crosses a zone of its layup is warned about.
+      if (std::shared_ptr<PlyChecker> checker = ply.getPlyChecker()) checker->checkPlyZoneProblem();
       showWarning(-1);
     }
   }
@@ -175,17 +183,26 @@ bool PlyVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
   PlyControlsHelper helper(getProcessTool());
   helper.receiveMouseDown(ply, m_processState, object);
   if (helper.hasNextProcessState()) m_processState = helper.getNextProcessState();
-  return helper.updateAll();
+  if (helper.updateAll()) return true;
+  // A marker or a hole.
+  AdditionGeometryControlsHelper extra(getProcessTool());
+  extra.receiveMouseDown(ply, m_processState, object);
+  return extra.updateAll();
 }
 
+// A cut must leave the start point in the ply, and a hole must not take it
+// away; a refused one is told in a balloon.
 bool PlyVisualProcess::hardCheckEntity(zmapi::IZenmarAPIObjectPtr object) const {
   auto ply = plyEditor();
   auto* layup = ply ? dynamic_cast<ocm3D::ICompBaseEditor*>(ply->getOwner()) : nullptr;
-  if (!object || !layup || !isState(CompositeProcessState::cutObjs)) return true;
+  const bool cut = isState(CompositeProcessState::cutObjs);
+  if (!object || !layup || (!cut && !isState(CompositeProcessState::selHoles))) return true;
   WrapSomething handle;
   ZenmarAppl::GetWrapperFromZmAPI(api(object), handle, true);
-  if (layup->isSuitableCut(handle, ply->getStartPointCoord())) return true;
-  ZenmarAppl::showBalloon(LoadString(IDS_NOT_FOR_CUT_ERROR), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  const MbCartPoint3D start = ply->getStartPointCoord();
+  if (cut ? layup->isSuitableCut(handle, start) : layup->isSuitableHole(handle, start)) return true;
+  ZenmarAppl::showBalloon(LoadString(cut ? IDS_NOT_FOR_CUT_ERROR : IDS_NOT_FOR_HOLE_ERROR), zmapi::zmMessageWarning,
+                          zmapi::zmButtonSetOk, false);
   return false;
 }
 
@@ -223,6 +240,34 @@ void PlyVisualProcess::updateHighlighting() {
     else
       highlighter.ChooseObject(cuts[i], 0);
   }
+  highlightBorders(*ply);
+  AdditionGeometryHelper<ImpVisualPlyEditor> extra(*ply);
+  std::vector<zmapi::IZenmarAPIObjectPtr> markers, holes;
+  extra.getMarkers(markers);
+  extra.getHoleObjects(holes);
+  if (auto markerList = getProcessTool().getControl<zmapi::IPropertyEditList>(IDC_MARKERS_OBJS))
+    controlsUtils::highlightElementList(highlighter, markerList, markers);
+  if (auto holeList = getProcessTool().getControl<zmapi::IPropertyEditList>(IDC_HOLES_OBJS))
+    controlsUtils::highlightElementList(highlighter, holeList, holes);
+}
+
+// The ply's border curves in the preview, drawn wider; while the offset is
+// set border by border, the border of the selected row widest.
+void PlyVisualProcess::highlightBorders(const ImpVisualPlyEditor& ply) {
+  const RenderPhantomPtr& render = getVisualData();
+  if (!render) return;
+  std::vector<int> ids = ply.getRebuiltModelTessIds(ocm3D::rdtBorderCurves);
+  if (ids.empty()) return;
+  auto list = getProcessTool().getControl<zmapi::IPropertyEditList>(IDS_PLY_BORDER_OBJECTS_LIST);
+  if (!ply.isAutoOffset() && list) {
+    for (int row = 0; row < list->GetRowCount() && row < static_cast<int>(ids.size()); ++row) {
+      if (!list->GetRowSelected(row)) continue;
+      render->highlight({ids[static_cast<std::size_t>(row)]}, zmapi::zmECChooseObject2, kSelectedBorderWidth);
+      ids.erase(ids.begin() + row);
+      break;
+    }
+  }
+  render->highlight(std::list<int>(ids.begin(), ids.end()), zmapi::zmECChooseObject2, kBorderWidth);
 }
 
 void PlyVisualProcess::updateManipulator() {

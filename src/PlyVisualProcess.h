@@ -89,10 +89,13 @@ private:
   // The extra test of a cut object: it must leave the start point in the ply.
   bool hardCheckEntity(zmapi::IZenmarAPIObjectPtr object) const;
   void writePly(ImpVisualPlyEditor& ply);
+  void highlightBorders(const ImpVisualPlyEditor& ply);
   // The redraws after a value change.
   void fullRefresh();
   // Takes the helper's next state and starts the sub-process it asks for.
   void applyHelperRequests(const PlyControlsHelper& helper);
+  template <class Builder>
+  void refreshAfterCommand(const Builder& builder);
   bool isState(CompositeProcessState state) const { return m_processState == state; }
 
   CompositeProcessState m_processState = CompositeProcessState::unknown;

@@ -5,6 +5,7 @@
 #include "PlyVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "AdditionGeometryControlsHelper.h"
 #include "ImpCompositeEditor.h"
 #include "ControlsUtils.h"
 #include "ImpVisualCompEditor.h"
@@ -60,6 +61,7 @@ void PlyVisualProcess::createTabs() {
   PlyControlsHelper helper(tool);
   helper.createParamsTab(true);
   helper.createCSTab(false);
+  AdditionGeometryControlsHelper(tool).createControls(true);
   helper.createPropertiesTab(false);
   helper.createDisplayTab(false);
 }
@@ -87,6 +89,7 @@ bool PlyVisualProcess::updateControls() {
     designation->SetText(ply->getDesignation());
   if (auto name = tool.getControl<zmapi::IPropertyEdit>(IDC_PLY_NAME_EDIT)) name->SetText(ply->getName());
 
+  AdditionGeometryControlsHelper(tool).updateAdditionalGeometryConrols(ply, m_processState);
   const PlyControlsHelper::Editors editors{ply};
   auto inState = [this](CompositeProcessState state) { return isState(state); };
   PlyControlsHelper helper(tool);
@@ -103,8 +106,11 @@ void PlyVisualProcess::setVisibleControls(bool) {
   if (!ply) return;
   ProcessTool& tool = getProcessTool();
   tool.setControlVisible(IDC_SOURCE_PLY, static_cast<bool>(ply->getSourcePly().first));
+  tool.setControlVisible(IDC_MARKERS_OBJS, !ply->isUseLayupMarkers());
+  tool.setControlVisible(IDC_HOLES_OBJS, !ply->isUseLayupHoles());
   tool.setControlVisible(IDC_PLY_COLOR_PROP, !ply->hasDefaultDisplayProp());
   tool.setControlVisible(IDC_PLY_CURVE_STYLE_LIST, !ply->hasDefaultDisplayProp());
+  tool.setControlVisible(IDS_PLY_BORDER_OBJECTS_LIST, !ply->isAutoOffset());
   PlyControlsHelper(tool).setVisubleCSTab(ply);
 }
 
@@ -127,25 +133,41 @@ bool PlyVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int 
   bool handled = helper.pushParamsControlCommand(ply, control, buttonID);
   handled = helper.pushCSControlCommand(ply, control, buttonID) || handled;
   handled = helper.pushPropertiesControlCommand(ply, control, buttonID) || handled;
-  applyHelperRequests(helper);
-  if (helper.updateControls() || helper.updateAll()) {
-    if (helper.updateControls()) {
-      updateHotPoints();
-      UpdateDoubleEdit();
-    }
-    if (helper.updateAll()) {
-      redrawPhantom();
-      updateHotPoints();
-      updateManipulator();
-      UpdateDoubleEdit();
-    }
-    updateHighlighting();
-    updateControls();
-  } else if (helper.updateHighlight()) {
-    updateHighlighting();
+  if (handled) {
+    applyHelperRequests(helper);
+    refreshAfterCommand(helper);
+    if (helper.showWarnings()) showWarning(-1);
+    return true;
   }
-  if (helper.showWarnings()) showWarning(-1);
-  return handled;
+  // The markers and holes lists.
+  AdditionGeometryControlsHelper extra(getProcessTool());
+  const bool taken = extra.OnControlCommand(ply, control, buttonID);
+  if (extra.hasNextProcessState()) m_processState = extra.getNextProcessState();
+  if (extra.needSubprocess()) runTakeObjectProcess(extra.getSubprocessType());
+  refreshAfterCommand(extra);
+  return taken;
+}
+
+// The redraws a builder asks for after a command: the whole view, the
+// panel, or only the highlighting.
+template <class Builder>
+void PlyVisualProcess::refreshAfterCommand(const Builder& builder) {
+  if (!builder.updateControls() && !builder.updateAll()) {
+    if (builder.updateHighlight()) updateHighlighting();
+    return;
+  }
+  if (builder.updateControls()) {
+    updateHotPoints();
+    UpdateDoubleEdit();
+  }
+  if (builder.updateAll()) {
+    redrawPhantom();
+    updateHotPoints();
+    updateManipulator();
+    UpdateDoubleEdit();
+  }
+  updateHighlighting();
+  updateControls();
 }
 
 bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
@@ -163,6 +185,20 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
       ply->setDesignation(controlsUtils::editText(control));
       updateControls();
       return true;
+    // The layup's markers or holes (state 1) or the ply's own (2); the own
+    // lists stay kept. The preview follows at the next rebuild.
+    case IDC_MARKERS_SWITCH:
+    case IDC_HOLES_SWITCH: {
+      zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> side(control);
+      if (!side) return baseAnswer;
+      const bool useLayup = side->GetState() == zmapi::zmTwinSwitcherPos1;
+      if (control->GetId() == IDC_MARKERS_SWITCH)
+        ply->setUseLayupMarkers(useLayup);
+      else
+        ply->setUseLayupHoles(useLayup);
+      setVisibleControls(true);
+      return true;
+    }
     default: break;
   }
   if (baseAnswer && control->GetId() == IDC_LAYUP_SOURCE_LIST) {

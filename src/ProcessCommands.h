@@ -9,6 +9,9 @@
 #include "DrapeVisualProcess.h"
 #include "ExportToH5Process.h"
 #include "LayupVisualProcess.h"
+#include "PliesByReferenceVisualProcess.h"
+#include "PliesByZoneVisualProcess.h"
+#include "PlyGroupVisualProcess.h"
 #include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
 #include "PointsToXmlProcess.h"
@@ -61,6 +64,41 @@ public:
 class CoreEditExecuteCommand : public CoreCreateExecuteCommand {
 public:
   bool getIsEdit() override { return true; }
+};
+
+// Lays groups of plies in the active layup one after another. Layups are
+// loaded without their elements: the process reads the group's layup
+// itself, whole when the navigator names plies of it.
+class PlyGroupCreateExecuteCommand : public ProcessExecuteCommand<PlyGroupVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_PLY_GROUP_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetForPlyLayups; }
+  ElementFilter getElementFilter(const std::wstring&) override { return ElementFilter(std::in_place); }
+};
+
+// Edits the plies the navigator names, together, with the same process.
+class PlyGroupEditExecuteCommand : public PlyGroupCreateExecuteCommand {
+public:
+  bool getIsEdit() override { return true; }
+};
+
+// Takes plies from a layup of another part into the active layup, one set
+// after another. Only layups that hold plies, or nothing yet, take part.
+class PliesByReferenceCompositeExecuteCommand : public ProcessExecuteCommand<PliesByReferenceVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_PLIES_BY_REFERENCE_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetForPlyLayups; }
+};
+
+// Makes a new layup of plies from the zones of a layup of zones; only such
+// layups take part.
+class PliesByZoneCreateExecuteCommand : public ProcessExecuteCommand<PliesByZoneVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_CREATE_COMPOSITE_PLIES_BY_ZONE; }
+  LayupFilterType getLayupFilter() override { return filterGetWithZoneLayups; }
 };
 
 // Exports the contours of the chosen plies and cores. Layups of plies only

@@ -3,6 +3,7 @@
 #include "MbMath.h"
 #include "ShellQueries.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -85,6 +86,13 @@ std::wstring GetObjectNameWithSource(const SmartPtr<IAPIObject>& object) {
   IPartPtr part = e->GetPart();
   if (!part || e->kind() == host::EntityKind::Part) return e->GetName();
   return fmt::format(L"{} ({})", e->GetName(), part->GetName());
+}
+
+std::wstring getFullPartName(const IPartPtr& part) {
+  if (!part) return {};
+  const std::wstring file = part->GetFileName();
+  if (file.empty()) return part->GetName();
+  return fmt::format(L"{} ({})", part->GetName(), std::filesystem::path(file).filename().wstring());
 }
 
 std::wstring indexName(const std::wstring& name, int k, bool withSpace) {

@@ -34,6 +34,8 @@ ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& o
 ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The object's name followed by the part it comes from; empty for none.
 ZM_EXPORT std::wstring GetObjectNameWithSource(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+// A part's full display name: its name, and the name of its file when it has one.
+ZM_EXPORT std::wstring getFullPartName(const zmapi::IPartPtr& part);
 // A name made distinct by a number: different `k` give different texts.
 ZM_EXPORT std::wstring indexName(const std::wstring& name, int k, bool withSpace);
 // The prefix followed by the number with at least three digits.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ocm3D {
 
@@ -142,6 +143,9 @@ void CoreRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_mass = other->m_mass;
   m_defaultDisplayProp = other->m_defaultDisplayProp;
   m_curveStyle = other->m_curveStyle;
+  m_hatchStyle = other->m_hatchStyle;
+  m_hatchColor = other->m_hatchColor;
+  m_hatchAngle = other->m_hatchAngle;
   assignCs(*other);
 }
 
@@ -157,6 +161,9 @@ void CoreRebuilder::transferFields(Self& self, Io& io) {
   io.reference("sourceCore", self.m_sourceCore);
   io.references("borders", self.m_borders);
   transferCs(self, io);
+  io.number("hatchStyle", self.m_hatchStyle);
+  io.number("hatchColor", self.m_hatchColor);
+  io.number("hatchAngle", self.m_hatchAngle, detail::kAngleLow, detail::kAngleHigh);
 }
 
 void CoreRebuilder::saveRecord(pugi::xml_node& node) const {
@@ -176,6 +183,18 @@ void CoreRebuilder::loadRecord(const pugi::xml_node& node) {
 void CoreBaseEditor::setDensity(double density, DensityType type) {
   m_density = density;
   m_densityType = type;
+}
+
+void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
+  RebuilderBaseImp::setMaterialXML(xml);
+  if (std::optional<double> density = materialValueOf(xml, "Density"); density && *density > 0.0)
+    setDensity(*density, DensityType::dtVolume);
+  else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
+    setDensity(*weight, DensityType::dtAreal);
+}
+
+void CoreBaseEditor::setAngleHatch(double degrees) {
+  if (std::isfinite(degrees)) m_hatchAngle = degrees;
 }
 
 void CoreBaseEditor::updateMass() {

@@ -9,6 +9,7 @@
 #include "MbFaceShell.h"
 #include "MbVector3D.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace ocm3D {
@@ -46,6 +47,11 @@ public:
   // Display.
   bool hasDefaultDisplayProp() const { return m_defaultDisplayProp; }
   int getCurveStyle() const { return m_curveStyle; }
+  // How the core is hatched in sections: the hatch style, its colour (a
+  // host colour, kept as given) and the angle of its lines (degrees).
+  int getHatchStyle() const { return m_hatchStyle; }
+  std::uint32_t getColorHatch() const { return m_hatchColor; }
+  double getAngleHatch() const { return m_hatchAngle; }
 
   // The rebuild succeeds exactly when the source body is set and has faces:
   // the core's volume becomes the volume of the body's box, and the two
@@ -68,7 +74,7 @@ public:
 
 protected:
   const char* recordName() const override { return "core"; }
-  std::vector<std::string> optionalFields() const override { return {"useLayupLcs", "lcsOption", "leftCS"}; }
+  std::vector<std::string> optionalFields() const override { return {"useLayupLcs", "lcsOption", "leftCS", "hatchStyle", "hatchColor", "hatchAngle"}; }
   std::optional<BodyBox> sourceBox() const;
 
   IRebuilderSource* m_owner;
@@ -80,6 +86,9 @@ protected:
   double m_mass = 0.0;
   bool m_defaultDisplayProp = true;
   int m_curveStyle = 0;
+  int m_hatchStyle = 0;
+  std::uint32_t m_hatchColor = 0;
+  double m_hatchAngle = 45.0;
   std::vector<SPtr<MbFloatGrid>> m_grids;
   std::vector<SPtr<MbFloatPolygon3D>> m_polys;
 
@@ -95,11 +104,18 @@ public:
   void setSourceCore(const WrapSomething& handle) { m_sourceCore = handle; }
   void setBorderObjs(const WrapSomethings& handles) { m_borders = handles; }
   void setDensity(double density, DensityType type);
+  // A material whose description gives its density (kg/m3) or areal weight
+  // (g/m2) sets the core's density of that kind.
+  void setMaterialXML(const std::wstring& xml) override;
   // mass (kg) = volume (mm3, as m3) x volume density (kg/m3); an areal
   // density gives no mass to a core.
   void updateMass();
   virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
   void setCurveStyle(int style) { m_curveStyle = style; }
+  void setHatchStyle(int style) { m_hatchStyle = style; }
+  void setColorHatch(std::uint32_t color) { m_hatchColor = color; }
+  // An angle that is no number is ignored.
+  void setAngleHatch(double degrees);
 };
 
 }  // namespace ocm3D

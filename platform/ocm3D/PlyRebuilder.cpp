@@ -1,5 +1,6 @@
 #include "PlyRebuilder.h"
 
+#include "CompRebuilder.h"
 #include "HostGeometry.h"
 #include "ShellRegion.h"
 #include "RecordFields.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -392,45 +394,11 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-namespace {
-
-// A border moved across the surface by `distance`: every vertex along the
-// tangent plane at right angles to the border, away from `inside` (toward
-// it when `outward` is false), and back onto the surface. The side is the
-// one `inside` lies on at the vertex nearest to it.
-SPtr<MbCurve3D> movedBorder(const MbFaceShell& shell, const MbCurve3D& curve, double distance, bool outward,
-                            const MbCartPoint3D& inside) {
-  std::vector<MbCartPoint3D> points;
-  curve.GetVertices(points);
-  const std::size_t n = points.size();
-  if (n < 2) return nullptr;
-  std::vector<MbVector3D> across(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const MbVector3D tangent = points[std::min(k + 1, n - 1)] - points[k == 0 ? 0 : k - 1];
-    MbShellPoint at;
-    const MbVector3D normal = shell.NearPointProjection(points[k], at) ? at.normal : MbVector3D(0, 0, 1);
-    across[k] = normal.Cross(tangent);
-    if (across[k].Length() > 0.0) across[k] = across[k].Unit();
-  }
-  std::size_t nearest = 0;
-  for (std::size_t k = 1; k < n; ++k)
-    if (points[k].DistanceToPoint(inside) < points[nearest].DistanceToPoint(inside)) nearest = k;
-  double sign = (inside - points[nearest]).Dot(across[nearest]) > 0.0 ? -1.0 : 1.0;
-  if (!outward) sign = -sign;
-  std::vector<MbCartPoint3D> moved;
-  for (std::size_t k = 0; k < n; ++k) {
-    const MbCartPoint3D off = points[k] + across[k] * (sign * distance);
-    MbShellPoint at;
-    moved.push_back(shell.NearPointProjection(off, at) ? at.point : off);
-  }
-  return std::make_shared<MbPolyline3D>(moved);
-}
-
-}  // namespace
-
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
-  std::vector<SPtr<MbCurve3D>> borders;
-  for (const WrapSomething& handle : m_cuts) borders.push_back(detail::curveOf(handle));
+  // One curve per border, null where a cut has none, so that the borders'
+  // moves stay in step with them; then the boundary cuts.
+  std::vector<SPtr<MbCurve3D>> curves;
+  for (const WrapSomething& handle : m_cuts) curves.push_back(detail::curveOf(handle));
   // A fibre runs between the net's nodes, on chords a hair off a curved
   // surface: it cuts as laid onto the surface.
   for (const NetFiber& fiber : m_fibersForCut) {
@@ -440,22 +408,34 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
       MbShellPoint at;
       if (shell.NearPointProjection(p, at)) p = at.point;
     }
-    borders.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
-  }
-  const MbCartPoint3D inside = getStartPointCoord();
-  std::vector<SPtr<MbCurve3D>> curves;
-  for (std::size_t b = 0; b < borders.size(); ++b) {
-    if (!borders[b]) continue;
-    const bool movable = b >= m_offsets.size() || m_offsets[b].movable;
-    // In automatic mode every movable border takes border 0's offset.
-    const double distance = m_autoOffset ? getOffsetDistance(0) : getOffsetDistance(b);
-    SPtr<MbCurve3D> moved;
-    if (movable && distance > 0.0) moved = movedBorder(shell, *borders[b], distance, getOffsetDirection(b), inside);
-    curves.push_back(moved ? moved : borders[b]);
+    curves.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
   }
   for (const WrapSomething& handle : m_boundaryCuts)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
   return curves;
+}
+
+// Each border (the cuts, then the fibres for cutting) moves by its offset,
+// away from the ply when its direction is set, into it otherwise: in
+// automatic mode every border by border 0's offset, else only the movable
+// ones. The holes are the layup's or the ply's own.
+RegionShaping PlyRebuilder::shapingOf() const {
+  RegionShaping shaping;
+  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  for (std::size_t i = 0; i < borders; ++i) {
+    const std::size_t from = m_autoOffset ? 0 : i;
+    const bool moves = m_autoOffset || i >= m_offsets.size() || m_offsets[i].movable;
+    const double distance = moves ? getOffsetDistance(from) : 0.0;
+    shaping.moves.push_back(getOffsetDirection(from) ? distance : -distance);
+  }
+  WrapSomethings holes = m_holes;
+  if (m_useLayupHoles) {
+    holes.clear();
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) layup->getHoleObjects(holes);
+  }
+  for (const WrapSomething& handle : holes)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) shaping.holes.push_back(curve);
+  return shaping;
 }
 
 bool PlyRebuilder::rebuildOutline(double sag) {
@@ -466,10 +446,20 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
 
   const std::optional<ShellParam> start = startParam(*shell);
-  std::optional<ShellRegion> region = regionOnShell(*shell, borderCurves(*shell), start);
+  const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
+  if (m_warning.type == wt_errorOffset) m_warning = {};
+  std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
   if (!region || region->pieces.empty()) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
+  }
+  if (const RegionShaping shaping = shapingOf(); !shaping.empty()) {
+    region = regionOnShell(*shell, cuts, start, shaping);
+    if (!region || region->pieces.empty()) {
+      m_warning = {wt_errorOffset, L"The border offsets or holes of the ply take its start point away."};
+      m_errors.push_back(m_warning.text);
+      return false;
+    }
   }
 
   std::vector<PreviewLoop> loops;
@@ -788,6 +778,8 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
     renew(m_borders[i], std::move(border));
   }
 
+  updateBorderCurves(loops, sag, color);
+
   if (m_designation.empty()) {
     m_label.reset();
     return;
@@ -799,9 +791,83 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
   renew(m_label, std::move(label));
 }
 
+namespace {
+
+double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
+  double nearest = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const MbVector3D ab = line[i + 1] - line[i];
+    const double length2 = ab.Dot(ab);
+    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
+  }
+  return nearest;
+}
+
+// The longest run of consecutive points of the closed loop that `near`
+// takes, in loop order; a run may pass the loop's first point.
+std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
+  const std::size_t n = loop.size();
+  std::vector<MbCartPoint3D> best;
+  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
+    best = loop;
+    best.push_back(loop.front());
+    return best;
+  }
+  for (std::size_t start = 0; start < n; ++start) {
+    if (!near[start] || near[(start + n - 1) % n]) continue;
+    std::vector<MbCartPoint3D> run;
+    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
+    if (run.size() > best.size()) best = std::move(run);
+  }
+  return best;
+}
+
+}  // namespace
+
+void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color) {
+  const RegionShaping shaping = shapingOf();
+  m_borderCurves.resize(m_cuts.size());
+  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
+    std::vector<MbCartPoint3D> line, run;
+    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i])) {
+      cut->GetVertices(line);
+      const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
+      const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
+      for (const PreviewLoop& loop : loops) {
+        std::vector<bool> near;
+        for (const MbCartPoint3D& p : loop.points)
+          near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
+        if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size())
+          run = std::move(found);
+      }
+    }
+    auto border = std::make_shared<MbFloatPolygon3D>();
+    if (run.size() >= 2)
+      for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
+    border->SetColor(color);
+    border->SetWidth(1);
+    border->SetStyle(m_curveStyle);
+    border->AddAttribute(std::make_shared<MbVisual>());
+    renew(m_borderCurves[i], std::move(border));
+  }
+}
+
+std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
+  std::vector<int> ids;
+  if (type != rdtBorderCurves) return ids;
+  for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
+    auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
+    ids.push_back(id ? id->GetId() : 0);
+  }
+  return ids;
+}
+
 void PlyRebuilder::clearPreview() {
   m_grid.reset();
   m_borders.clear();
+  m_borderCurves.clear();
   m_label.reset();
 }
 
@@ -812,6 +878,7 @@ void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
   polys.insert(polys.end(), m_borders.begin(), m_borders.end());
+  polys.insert(polys.end(), m_borderCurves.begin(), m_borderCurves.end());
 }
 
 void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
@@ -833,6 +900,9 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_boundaryCuts = other->m_boundaryCuts;
   m_priorityObjects = other->m_priorityObjects;
   m_markers = other->m_markers;
+  m_holes = other->m_holes;
+  m_useLayupMarkers = other->m_useLayupMarkers;
+  m_useLayupHoles = other->m_useLayupHoles;
   m_startPoint = other->m_startPoint;
   m_sourcePly = other->m_sourcePly;
   m_constraintCurve = other->m_constraintCurve;
@@ -903,6 +973,9 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("angleHighTolerance", self.m_angleHighTolerance, 0.0, 180.0);
   io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
   io.flag("autoOffset", self.m_autoOffset);
+  io.references("holes", self.m_holes);
+  io.flag("useLayupMarkers", self.m_useLayupMarkers);
+  io.flag("useLayupHoles", self.m_useLayupHoles);
 }
 
 void PlyRebuilder::saveRecord(pugi::xml_node& node) const {

@@ -34,6 +34,13 @@ public:
   void getSourcePly(WrapSomething& handle, bool& isSpecified) const;
   void getConstraintCurve(WrapSomething& handle) const { handle = m_constraintCurve; }
   void getMarkers(WrapSomethings& handles) const { handles = m_markers; }
+  // Closed curves that cut holes out of the ply, in the order they were
+  // added.
+  void getHoleObjects(WrapSomethings& handles) const { handles = m_holes; }
+  // Whether the ply takes its layup's markers or holes in place of its own
+  // (its own stay kept).
+  bool isUseLayupMarkers() const { return m_useLayupMarkers; }
+  bool isUseLayupHoles() const { return m_useLayupHoles; }
   bool isRelated() const { return m_related; }
   DrapeMethod getDrapeMethod() const { return m_drapeMethod; }
   // The ids of the layup's darts this ply carries.
@@ -190,6 +197,13 @@ public:
   bool getPlace(MbPlacement3D& place) const override;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
+  // The preview's identifiers of a kind of rebuilt item: for the border
+  // curves (rdtBorderCurves) one per border, in the order of the cuts, 0
+  // for one not drawn yet; none for other kinds.
+  std::vector<int> getRebuiltModelTessIds(RebuiltDataType type) const;
+  // The stretch of the outline along each border (one line per cut, empty
+  // where the cut does not bound the ply), as the preview draws it.
+  const std::vector<SPtr<MbFloatPolygon3D>>& getBorderCurves() const { return m_borderCurves; }
 
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
@@ -199,14 +213,16 @@ protected:
   const char* recordName() const override { return "ply"; }
   std::vector<std::string> optionalFields() const override {
     return {"darts", "useLayupLcs", "lcsOption", "leftCS", "angleHighTolerance", "angleLowTolerance", "autoOffset",
-            "offsets"};
+            "offsets", "holes", "useLayupMarkers", "useLayupHoles"};
   }
   // The start point in the parameters of `face` (a face of `shell`): from
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
 
   IRebuilderSource* m_owner;
-  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers;
+  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers, m_holes;
+  bool m_useLayupMarkers = false;
+  bool m_useLayupHoles = false;
   WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
   std::set<std::uint32_t> m_darts;
   bool m_sourcePlySpecified = false;
@@ -255,6 +271,7 @@ protected:
   std::optional<ShellRegion> m_region;
   SPtr<MbFloatGrid> m_grid;
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
+  std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
   SPtr<TextData3D> m_label;
 
 private:
@@ -272,9 +289,14 @@ private:
   // The preview of the region's loops, the label at `labelAt`.
   void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
                      const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
+  // How the region found from the cuts is shaped: border offsets and holes.
+  RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
+  // The border curves of the loops: for each cut, the longest run of
+  // outline points lying at its offset from the cut.
+  void updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color);
   void loadOffsets(const pugi::xml_node& node);
   // The drape input of the ply on `surface`; false, with the ply's warning,
   // when it has no outline to clip the net to.
@@ -323,6 +345,9 @@ public:
   void setBoundaryCuts(const WrapSomethings& handles) { m_boundaryCuts = handles; }
   void setPriorityObjects(const WrapSomethings& handles) { m_priorityObjects = handles; }
   void setMarkers(const WrapSomethings& handles) { m_markers = handles; }
+  void setHoleObjects(const WrapSomethings& handles) { m_holes = handles; }
+  void setUseLayupMarkers(bool use) { m_useLayupMarkers = use; }
+  void setUseLayupHoles(bool use) { m_useLayupHoles = use; }
   void setStartPoint(const WrapSomething& handle);
   void setSourcePly(const WrapSomething& handle);
   void setConstraintCurve(const WrapSomething& handle) { m_constraintCurve = handle; }

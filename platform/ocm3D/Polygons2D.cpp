@@ -181,6 +181,73 @@ std::vector<Area2D> offsetArea(const Area2D& piece, double delta) {
   return largestFirst(std::move(pieces));
 }
 
+namespace {
+
+MbRect boundsOf(const std::vector<Area2D>& pieces) {
+  MbRect bounds;
+  for (const Area2D& piece : pieces) bounds.Include(boundsOf(piece.outer));
+  return bounds;
+}
+
+// The loops of the pieces, outer loops counter-clockwise and holes
+// clockwise, so that the non-zero rule reads them as the pieces.
+Paths pathsOf(const std::vector<Area2D>& pieces, const Scale& scale) {
+  Paths all;
+  for (const Area2D& piece : pieces) {
+    if (piece.outer.size() < 3) continue;
+    Path outer = scale.to(piece.outer);
+    if (!ClipperLib::Orientation(outer)) ClipperLib::ReversePath(outer);
+    all.push_back(std::move(outer));
+    for (const Loop2D& loop : piece.holes) {
+      Path hole = scale.to(loop);
+      if (ClipperLib::Orientation(hole)) ClipperLib::ReversePath(hole);
+      all.push_back(std::move(hole));
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<Area2D> stripAlong(const std::vector<Loop2D>& paths, double halfWidth, double reach) {
+  std::vector<Loop2D> long_;
+  MbRect bounds;
+  for (const Loop2D& path : paths) {
+    Loop2D line = reach > 0.0 ? extended(path, reach) : path;
+    if (line.size() < 2) continue;
+    for (const MbCartPoint& p : line) bounds.Include(p);
+    long_.push_back(std::move(line));
+  }
+  if (long_.empty() || !(halfWidth > 0.0)) return {};
+  bounds.Include(MbCartPoint(bounds.left - halfWidth, bounds.bottom - halfWidth));
+  bounds.Include(MbCartPoint(bounds.right + halfWidth, bounds.top + halfWidth));
+  const Scale scale(bounds);
+  ClipperLib::ClipperOffset offset(4.0);
+  for (const Loop2D& line : long_) offset.AddPath(scale.to(line), ClipperLib::jtMiter, ClipperLib::etOpenButt);
+  ClipperLib::PolyTree tree;
+  offset.Execute(tree, halfWidth * scale.factor());
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  return largestFirst(std::move(pieces));
+}
+
+std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector<Area2D>& b, AreaOperation operation) {
+  MbRect bounds = boundsOf(a);
+  bounds.Include(boundsOf(b));
+  const Scale scale(bounds);
+  ClipperLib::Clipper clipper(ClipperLib::ioPreserveCollinear);
+  clipper.AddPaths(pathsOf(a, scale), ClipperLib::ptSubject, true);
+  clipper.AddPaths(pathsOf(b, scale), ClipperLib::ptClip, true);
+  const ClipperLib::ClipType type = operation == AreaOperation::unite       ? ClipperLib::ctUnion
+                                    : operation == AreaOperation::intersect ? ClipperLib::ctIntersection
+                                                                            : ClipperLib::ctDifference;
+  ClipperLib::PolyTree tree;
+  clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  std::vector<Area2D> pieces;
+  collect(tree, scale, pieces);
+  return largestFirst(std::move(pieces));
+}
+
 double overlapArea(const Area2D& a, const Area2D& b) {
   if (a.outer.size() < 3 || b.outer.size() < 3) return 0.0;
   MbRect bounds = boundsOf(a.outer);

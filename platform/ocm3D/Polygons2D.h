@@ -40,6 +40,18 @@ ZM_EXPORT std::vector<Area2D> cutByCurves(const Loop2D& outline, const std::vect
 // Example: the square [0, 10]^2 offset by 1 is [-1, 11]^2; by -5, nothing.
 ZM_EXPORT std::vector<Area2D> offsetArea(const Area2D& piece, double delta);
 
+// The strip of half width `halfWidth` along the paths, each taken as
+// extended straight by `reach` beyond both of its ends, its ends cut square.
+// Example: the path (0, 0)-(10, 0) with half width 1 and reach 0 gives the
+//          rectangle [0, 10] x [-1, 1].
+ZM_EXPORT std::vector<Area2D> stripAlong(const std::vector<Loop2D>& paths, double halfWidth, double reach);
+
+enum class AreaOperation { unite, intersect, subtract };
+// The pieces of `a` united with, cut to, or less those of `b`.
+// Example: the squares [0, 10]^2 less [5, 15]^2 leave an L of area 75.
+ZM_EXPORT std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector<Area2D>& b,
+                                           AreaOperation operation);
+
 // The area the two pieces share.
 // Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
 ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);

@@ -4,10 +4,12 @@
 #include "Triangulation.h"
 
 #include "MbPlane.h"
+#include "MbRect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 namespace ocm3D {
 
@@ -108,16 +110,29 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve) {
   return !vertices.empty();
 }
 
-// The pieces of one face: its outline (a closed cut lying on it, else its
-// parameter box) cut by the stretches of the open cuts on it.
-std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                 const std::optional<MbCartPoint>& start) {
+// The cuts of one face: its outline (a closed cut lying on it, else its
+// parameter box) and, per cut, the stretches of an open cut on it.
+struct FaceCuts {
+  Loop2D outline;
+  std::vector<std::vector<Loop2D>> stretches;
+  std::vector<Loop2D> allBut(std::size_t skipped) const {
+    std::vector<Loop2D> open;
+    for (std::size_t i = 0; i < stretches.size(); ++i)
+      if (i != skipped) open.insert(open.end(), stretches[i].begin(), stretches[i].end());
+    return open;
+  }
+};
+
+FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
+                    const std::optional<MbCartPoint>& start) {
   std::optional<Loop2D> outline;
-  std::vector<Loop2D> open;
-  for (const SPtr<MbCurve3D>& curve : cuts) {
+  FaceCuts found;
+  found.stretches.resize(cuts.size());
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const SPtr<MbCurve3D>& curve = cuts[i];
     if (!curve) continue;
     if (!curve->IsClosed()) {
-      for (Loop2D& stretch : stretchesOn(face, *curve)) open.push_back(std::move(stretch));
+      found.stretches[i] = stretchesOn(face, *curve);
       continue;
     }
     if (!liesOn(face, *curve)) continue;
@@ -125,7 +140,14 @@ std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCu
     const bool better = !outline || (start && !loopHolds(*outline, *start) && loopHolds(loop, *start));
     if (better) outline = std::move(loop);
   }
-  return cutByCurves(outline.value_or(parameterBox(face)), open);
+  found.outline = outline.value_or(parameterBox(face));
+  return found;
+}
+
+std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                 const std::optional<MbCartPoint>& start) {
+  FaceCuts found = cutsOfFace(face, cuts, start);
+  return cutByCurves(found.outline, found.allBut(cuts.size()));
 }
 
 // Points along those edges of the piece's loops that lie on a side of the
@@ -314,8 +336,83 @@ SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region
   return grid;
 }
 
+bool RegionShaping::empty() const {
+  return holes.empty() && std::none_of(moves.begin(), moves.end(), [](double m) { return m != 0.0; });
+}
+
+namespace {
+
+// How far in the face's parameters a move of `distance` (mm) across the
+// stretches goes: the distance over the rate at which the face moves across
+// the first stretch at its middle.
+double acrossInParams(const MbFace& face, const std::vector<Loop2D>& stretches, double distance) {
+  const Loop2D& first = stretches.front();
+  const std::size_t at = (first.size() - 1) / 2;
+  const MbCartPoint& a = first[at];
+  const MbCartPoint& b = first[at + 1];
+  MbVector along = b - a;
+  const double length = along.Length();
+  if (!(length > 0.0)) return distance;
+  const MbCartPoint middle((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
+  std::optional<MbVector3D> su = derivative(face, middle.x, middle.y, true);
+  std::optional<MbVector3D> sv = derivative(face, middle.x, middle.y, false);
+  if (!su || !sv) return distance;
+  const MbVector across(-along.y / length, along.x / length);
+  const double rate = (*su * across.x + *sv * across.y).Length();
+  return rate > 0.0 ? distance / rate : distance;
+}
+
+// One piece of a region shaped: each border moved, then the holes on the
+// face taken out. Moving a border inward takes a strip along its cut away;
+// moving it outward adds the part of a strip along it that lies in the
+// piece the face falls into without that cut, so the growth stops at the
+// other cuts.
+std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const FaceCuts& cuts,
+                               const RegionShaping& shaping) {
+  std::vector<Area2D> pieces{piece};
+  MbRect box;
+  for (const MbCartPoint& p : cuts.outline) box.Include(p);
+  const double reach = 2.0 * (box.GetWidth() + box.GetHeight()) + 1.0;
+  auto each = [&pieces](const std::function<std::vector<Area2D>(const Area2D&)>& change) {
+    std::vector<Area2D> changed;
+    for (const Area2D& p : pieces)
+      for (Area2D& q : change(p)) changed.push_back(std::move(q));
+    pieces = std::move(changed);
+  };
+  for (std::size_t i = 0; i < shaping.moves.size() && i < cuts.stretches.size(); ++i) {
+    const double move = shaping.moves[i];
+    if (move == 0.0 || !std::isfinite(move) || cuts.stretches[i].empty()) continue;
+    const std::vector<Area2D> strip =
+        stripAlong(cuts.stretches[i], acrossInParams(face, cuts.stretches[i], std::fabs(move)), reach);
+    if (move < 0.0) {
+      each([&](const Area2D& p) { return combineAreas({p}, strip, AreaOperation::subtract); });
+      continue;
+    }
+    const std::vector<Area2D> without = cutByCurves(cuts.outline, cuts.allBut(i));
+    each([&](const Area2D& p) {
+      const Area2D* room = nullptr;
+      double most = 0.0;
+      for (const Area2D& q : without)
+        if (double shared = overlapArea(p, q); shared > most) {
+          most = shared;
+          room = &q;
+        }
+      if (!room) return std::vector<Area2D>{p};
+      return combineAreas({p}, combineAreas(strip, {*room}, AreaOperation::intersect), AreaOperation::unite);
+    });
+  }
+  for (const SPtr<MbCurve3D>& hole : shaping.holes) {
+    if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
+    const Area2D cut{detail::parameterOutline(&face, *hole).GetPoints(), {}};
+    each([&](const Area2D& p) { return combineAreas({p}, {cut}, AreaOperation::subtract); });
+  }
+  return pieces;
+}
+
+}  // namespace
+
 std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                         const std::optional<ShellParam>& start) {
+                                         const std::optional<ShellParam>& start, const RegionShaping& shaping) {
   if (shell.IsEmpty()) return std::nullopt;
   const std::size_t startFace = start ? start->faceIndex : 0;
   if (!shell.GetFace(startFace)) return std::nullopt;
@@ -378,7 +475,25 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
       }
     }
   }
-  return region;
+  if (shaping.empty()) return region;
+
+  // The shaped pieces, the one holding the start first.
+  ShellRegion shaped;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace& face = *shell.GetFace(piece.faceIndex);
+    std::optional<MbCartPoint> startHere;
+    if (start && start->faceIndex == piece.faceIndex) startHere = start->uv;
+    const FaceCuts faceCuts = cutsOfFace(face, cuts, startHere);
+    for (Area2D& area : shapePiece(face, piece.area, faceCuts, shaping))
+      if (area.area() > 0.0) shaped.pieces.push_back({piece.faceIndex, std::move(area)});
+  }
+  auto holdsStart = [&](const FacePiece& piece) {
+    return piece.faceIndex == startFace && holdsPoint(piece.area, keep, 10.0 * paramTolerance(first));
+  };
+  auto found = std::find_if(shaped.pieces.begin(), shaped.pieces.end(), holdsStart);
+  if (found == shaped.pieces.end()) return std::nullopt;
+  std::rotate(shaped.pieces.begin(), found, found + 1);
+  return shaped;
 }
 
 double surfaceArea(const MbFace& face, const Area2D& piece) {

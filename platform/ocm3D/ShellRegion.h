@@ -33,6 +33,20 @@ struct ZM_EXPORT ShellRegion {
   std::vector<FacePiece> pieces;
 };
 
+// How a region is shaped after it is found: borders moved off their cuts,
+// and holes cut out of it.
+struct ZM_EXPORT RegionShaping {
+  // One per cut, in the order of the cuts (missing ones: 0): how far (mm)
+  // the region's border along that cut moves, outward (the region grows
+  // across the cut, as far as the other cuts and the faces let it) above 0,
+  // inward below 0. Measured across the cut on the face, exact on planes
+  // and cylinders.
+  std::vector<double> moves;
+  // Closed curves whose inside the region leaves out on a face they lie on.
+  std::vector<SPtr<MbCurve3D>> holes;
+  bool empty() const;
+};
+
 // The region of a ply on `shell`.
 // Inputs:  `cuts`, curves in space. An open cut cuts every face it lies on
 //          along the stretches that lie on it (on a plane, the stretches in
@@ -50,8 +64,11 @@ struct ZM_EXPORT ShellRegion {
 //          or no piece holds the start.
 // Example: a plane [0, 200] x [0, 100] joined along y = 100 to a quarter
 //          cylinder of radius 50 with no cut gives both faces whole.
+//          `shaping`, applied to the pieces of the region found: the start
+//          must still lie in the shaped region, else nothing.
 ZM_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                                   const std::optional<ShellParam>& start);
+                                                   const std::optional<ShellParam>& start,
+                                                   const RegionShaping& shaping = {});
 
 // The area (mm2) of a piece on `face`: the face's area element integrated
 // over the piece (exact on planes and cylinders, whose element is constant

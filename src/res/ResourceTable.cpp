@@ -1104,6 +1104,9 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_CORE_HINT_NO_BODY", S}, {11407, S}},
     {{L"IDS_CORE_HINT_NO_BORDERS", S}, {11408, S}},
     {{L"IDS_CORE_HINT_BORDER_MISSING", S}, {11409, S}},
+    {{L"IDS_REFERENCE_NO_SOURCE_ERROR", S}, {11430, S}},
+    {{L"IDS_REFERENCE_NO_DESTINATION_ERROR", S}, {11431, S}},
+    {{L"IDS_REFERENCE_NO_PARENT_ERROR", S}, {11432, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

@@ -122,6 +122,11 @@ TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
   EXPECT_EQ(tree()->getCurrentObject().elementPos, 0u);
   press("pb_down");
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
+  // Each move is one undo step.
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P004", L"P003", L"P005"}));
+  ASSERT_TRUE(session.undo());
+  open();
 
   select({1});
   press("pb_copy");
@@ -232,6 +237,61 @@ TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
   EXPECT_EQ(tree()->getSelectedEditObjects().size(), 3u) << "the selection stops at the layup's last ply";
 }
 
+TEST_F(NavigatorActionsTest, ContextActionsSplitASharedDartAndRenameThePlies) {
+  const std::uint32_t dart = addDart(0, 0, L"D1");
+  {
+    Run run = load();
+    auto second = run.editor->getPlyEditor({0, 1});
+    second->setDart(dart);
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(0u), {second}, {});
+  }
+  open();
+  // Rows: 0 Skin, 1 P001, 2 D1, 3 P002, 4 D1 again, 5 Cap ...
+  EXPECT_EQ(cell(rows()[2], N::included), "P001, P002");
+  auto trigger = [&](int row, int textId) {
+    select({row});
+    std::unique_ptr<QMenu> menu = tree()->createContextMenu(centreOf(row, N::designation));
+    QList<QAction*> actions = menu->actions();
+    for (QAction* action : menu->actions())
+      if (action->menu()) actions.push_back(action->menu()->actions().front());
+    for (QAction* action : actions)
+      if (action->text() == toQ(LoadString(textId))) return action->trigger();
+    FAIL() << "no action " << textId;
+  };
+  trigger(4, 10421);  // split
+  Run run = load();
+  const std::uint32_t own = *run.editor->getPlyEditor({0, 1})->getAllDartsID().begin();
+  EXPECT_NE(own, dart) << "P002 has a dart of its own";
+  EXPECT_EQ(run.editor->getPlyEditor({0, 0})->getAllDartsID().count(dart), 1u);
+  EXPECT_EQ(cell(rows()[2], N::included), "P001");
+  EXPECT_EQ(cell(rows()[4], N::included), "P002");
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(load().editor->getPlyEditor({0, 1})->getAllDartsID().count(dart), 1u) << "undone, the dart is shared again";
+
+  open();
+  type(editCell(1, N::designation), QStringLiteral("Custom"));
+  ASSERT_EQ(stored(0).front(), L"Custom");
+  trigger(1, 10959);  // rename plies
+  EXPECT_EQ(stored(0).front().substr(0, 1), L"P") << "every ply takes its default name";
+  EXPECT_EQ(cell(rows()[1], N::designation), QString::fromStdWString(stored(0).front()));
+}
+
+TEST_F(NavigatorActionsTest, TheDrapeButtonPreviewsTheSelectedPlies) {
+  open(TreeRepState::GridRep);
+  auto previewObjects = [&](std::initializer_list<int> rows) {
+    select(rows);
+    session.journal().clear();
+    press("pb_drape");
+    std::size_t made = 0;
+    for (const auto& e : entries(Kind::Preview)) made += e.text == L"object made";
+    return made;
+  };
+  const std::size_t one = previewObjects({1});
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(previewObjects({1, 2}), 2 * one) << "a preview for each selected ply";
+  EXPECT_TRUE(QtApp::isRunNavigator());
+}
+
 TEST_F(NavigatorActionsTest, PliesDroppedMoveOrCopyWithinTheirLayup) {
   open();
   select({4});  // P003 on P005
@@ -277,6 +337,26 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   // The step moves the ply in its layup: the second ply to step 1 goes first.
   type(editCell(2, N::step), QStringLiteral("1"));
   EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P002", L"P001"}));
+
+  // The coordinate system from the document's systems, sorted; of two of one name the first is taken.
+  auto addLcs = [&](const std::wstring& name) {
+    zmapi::IModelObjectPtr system = modelbuilder::addObject(part, zmapi::o3d_localCS, name);
+    entity(system)->setGeometry(
+        {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 0, 1), false)});
+    return system;
+  };
+  addLcs(L"Frame B");
+  zmapi::IModelObjectPtr frameA = addLcs(L"Frame A");
+  addLcs(L"Frame A");
+  auto* systems = qobject_cast<QComboBox*>(editCell(5, N::cs));
+  ASSERT_TRUE(systems);
+  QStringList listed;
+  for (int i = 0; i < systems->count(); ++i) listed << systems->itemText(i);
+  EXPECT_EQ(listed, (QStringList{"Frame A", "Frame A", "Frame B"}));
+  systems->setCurrentIndex(1);
+  emit systems->activated(1);
+  bool specified = false;
+  EXPECT_TRUE(isSameObject(load().editor->getPlyEditor({1, 1})->vcm3D::BaseVisualEditor::getLCS(specified), frameA));
 
   // A material from the catalogue: the ply leaves its layup's material.
   getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass\"><location id=\"shelf\"/></material>"});

@@ -79,7 +79,11 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
       {"pb_edit", 5, 999, L"Ply editing"},
       {"pb_edit", 3, 998, L"Layup"},
       {"pb_edit_drape", 5, 6, L"Ply drape", TreeRepState::GridRep},
+      {"pb_deviation_analisys", 5, 21, L"Drape deviation", TreeRepState::GridRep},
+      {"pb_edit", 8, 992, L"Core editing"},
   };
+  makeLayup(L"Cores", 0);
+  addCore(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
     open(c.view);

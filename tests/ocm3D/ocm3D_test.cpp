@@ -647,7 +647,8 @@ Preview previewOf(const PlyRebuilder& ply) {
   ply.getPolys(polys);
   ply.getTexts(texts);
   EXPECT_LE(grids.size(), 1u);
-  EXPECT_LE(polys.size(), 1u);
+  // After the outline, one line along each border.
+  EXPECT_LE(polys.size(), 1u + ply.getBorderCurves().size());
   EXPECT_LE(texts.size(), 1u);
   return {grids.empty() ? nullptr : grids[0], polys.empty() ? nullptr : polys[0],
           texts.empty() ? nullptr : texts[0]};
@@ -1551,7 +1552,9 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   EXPECT_EQ(curves.size(), 2u) << "one closed contour on each face";
   std::vector<SPtr<MbFloatPolygon3D>> polys;
   ply->getPolys(polys);
-  EXPECT_EQ(polys.size(), 2u);
+  ASSERT_EQ(ply->getBorderCurves().size(), 2u);
+  EXPECT_EQ(polys.size(), 2u + 2u) << "the outline on each face, then a line along each cut";
+  for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
   std::vector<SPtr<MbFloatGrid>> grids;
   ply->getGrids(grids);
   ASSERT_EQ(grids.size(), 1u);

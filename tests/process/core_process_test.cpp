@@ -8,6 +8,7 @@
 #include "ImpVisualCoreEditor.h"
 
 #include "Manipulator3DHelper.h"
+#include "MaterialCatalog.h"
 #include "ProcessDriver.h"
 #include "Undo3DHelper.h"
 
@@ -21,6 +22,8 @@ namespace {
 // Controls of the panel.
 constexpr int kDesignation = 10439, kName = 10442, kSource = 10446, kBorders = 10668, kGrid = 10158;
 constexpr int kCoreColor = 6008319;
+constexpr int kMaterialChoice = 10459, kMaterial = 10462, kChooseMaterial = 10002, kOwnDisplay = 10424,
+              kColor = 10676, kCurveStyle = 10679, kHatchStyle = 11054, kHatchColor = 11055, kHatchAngle = 11056;
 
 class CoreProcessTest : public ProcessFixture<vcm3D::CoreVisualProcess> {
 protected:
@@ -213,7 +216,7 @@ TEST_F(CoreProcessTest, TheCoordinateSystemTabShowsOnlyTheSwitcherAndTheListAndT
   const ProcessTool& tool = running()->getProcessTool();
   std::vector<int> tabs;
   for (const IPropertyControlPtr& c : tool.roots()) tabs.push_back(c->GetId());
-  EXPECT_EQ(tabs, (std::vector<int>{10016, 10055, 10242, 10150}));
+  EXPECT_EQ(tabs, (std::vector<int>{10016, 10055, 10242, 10150, 10675}));
   ASSERT_TRUE(session.setControl(10875, L"2"));
   auto core = running()->coreEditor();
   EXPECT_FALSE(core->useLayupLcs());
@@ -236,6 +239,8 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   ASSERT_TRUE(session.pick(L"Edge"));
   auto core = running()->coreEditor();
   auto grid = control<IPropertyGrid>(kGrid);
+  EXPECT_FALSE(grid->GetCellEditable(3, 1)) << "the layup's material gives the density";
+  ASSERT_TRUE(session.setControl(kMaterialChoice, L"1"));
   core->setDensity(100.0, ocm3D::DensityType::dtVolume);  // kg/m3
   core->updateMass();
   running()->updateControls();
@@ -247,6 +252,11 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   EXPECT_NEAR(core->getDensity(type), 200.0, 1e-9);
   EXPECT_EQ(type, ocm3D::DensityType::dtVolume);
   EXPECT_EQ(grid->GetCellText(4, 1), L"2.4");
+  // A density typed again as shown stays, also one the grid rounds.
+  core->setDensity(123.4567891, ocm3D::DensityType::dtVolume);
+  running()->updateControls();
+  ASSERT_TRUE(session.setControl(kGrid, L"3 1 " + grid->GetCellText(3, 1)));
+  EXPECT_EQ(core->getDensity(type), 123.4567891);
   // An areal density stays areal when its shown value is typed again.
   core->setDensity(500.0, ocm3D::DensityType::dtAreal);
   running()->updateControls();
@@ -274,4 +284,75 @@ TEST_F(CoreProcessTest, ANewCoreMovesToTheLayupChosenInTheList) {
       hasCore = hasCore || static_cast<bool>(layup->getElementEditor<vcm3D::ImpVisualCoreEditor>(e));
     EXPECT_EQ(hasCore, other.find(layup->getName()) != std::wstring::npos) << layup->getName();
   }
+}
+
+TEST_F(CoreProcessTest, TheOwnMaterialComesFromTheCatalogueAndDecidesWhatTheGridTakes) {
+  getTolmeraIntegrator()->clearChoices();
+  createWithBoxAndEdge();
+  auto core = running()->coreEditor();
+  auto grid = control<IPropertyGrid>(kGrid);
+  EXPECT_TRUE(control<IPropertyControl>(kMaterial)->GetReadOnly()) << "the layup's material";
+  EXPECT_FALSE(control<IPropertyControl>(kMaterial)->GetAdditionalButtonEnable(kChooseMaterial));
+  ASSERT_TRUE(session.setControl(kMaterialChoice, L"1"));
+  EXPECT_FALSE(control<IPropertyControl>(kMaterial)->GetReadOnly());
+  EXPECT_TRUE(grid->GetCellEditable(1, 1) && grid->GetCellEditable(3, 1)) << "no location: name and density";
+  ASSERT_TRUE(session.setControl(kGrid, L"1 1 Balsa"));
+  EXPECT_EQ(core->getMaterialName(), L"Balsa");
+
+  // A catalogue material with a location fixes a volume density; an areal
+  // one may still be typed.
+  getTolmeraIntegrator()->queueChoice(
+      {L"<material name=\"PVC foam\"><location producer=\"p\" id=\"x\"/></material>"});
+  session.controlCommand(kMaterial, kChooseMaterial);
+  EXPECT_EQ(text(kMaterial), L"PVC foam");
+  EXPECT_EQ(grid->GetCellText(1, 1), L"PVC foam");
+  EXPECT_FALSE(grid->GetCellEditable(1, 1));
+  EXPECT_FALSE(grid->GetCellEditable(3, 1));
+  core->setDensity(0.5, ocm3D::DensityType::dtAreal);
+  running()->updateControls();
+  EXPECT_TRUE(grid->GetCellEditable(3, 1));
+  getTolmeraIntegrator()->queueChoice({});
+  session.controlCommand(kMaterial, kChooseMaterial);
+  EXPECT_EQ(core->getMaterialName(), L"PVC foam") << "choosing nothing changes nothing";
+  session.controlCommand(kMaterial, 2);
+  EXPECT_EQ(text(kMaterial), L"");
+
+  ASSERT_TRUE(session.setControl(kMaterialChoice, L"0"));
+  EXPECT_TRUE(control<IPropertyControl>(kMaterial)->GetReadOnly());
+  EXPECT_FALSE(grid->GetCellEditable(1, 1) || grid->GetCellEditable(3, 1));
+}
+
+TEST_F(CoreProcessTest, OwnDisplayAndHatchShowOnlyWhenCheckedAndSwapTheColourOfTheCoreOnly) {
+  createWithBoxAndEdge();
+  auto core = running()->coreEditor();
+  const std::vector<int> display{kColor, kCurveStyle, kHatchStyle, kHatchColor, kHatchAngle};
+  for (int id : display) EXPECT_FALSE(control<IPropertyControl>(id)->GetVisible()) << id;
+  ASSERT_TRUE(session.setControl(kOwnDisplay, L"on"));
+  EXPECT_FALSE(core->hasDefaultDisplayProp());
+  for (int id : display) EXPECT_TRUE(control<IPropertyControl>(id)->GetVisible()) << id;
+
+  ASSERT_TRUE(session.setControl(kColor, L"0x112233"));
+  EXPECT_EQ(core->getParam().m_color, 0x332211u) << "lowest and third bytes exchanged";
+  EXPECT_EQ(control<IPropertyColor>(kColor)->GetColor(), 0x112233u);
+  ASSERT_TRUE(session.setControl(kCurveStyle, L"2"));
+  EXPECT_EQ(core->getCurveStyle(), 2);
+  const std::size_t redrawsBefore = host::calls().size();
+  ASSERT_TRUE(session.setControl(kHatchColor, L"0x112233"));
+  EXPECT_EQ(core->getColorHatch(), 0x112233u) << "as it is";
+  ASSERT_TRUE(session.setControl(kHatchStyle, L"3"));
+  ASSERT_TRUE(session.setControl(kHatchAngle, L"30"));
+  EXPECT_EQ(core->getHatchStyle(), 3);
+  EXPECT_EQ(core->getAngleHatch(), 30.0);
+  EXPECT_EQ(host::calls().size(), redrawsBefore) << "the hatch redraws nothing";
+  ASSERT_TRUE(session.enter());
+  auto stored = storedCores();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->getHatchStyle(), 3);
+  EXPECT_EQ(stored[0]->getColorHatch(), 0x112233u);
+  EXPECT_EQ(stored[0]->getAngleHatch(), 30.0);
+  EXPECT_EQ(stored[0]->getCurveStyle(), 2);
+
+  run(11);
+  ASSERT_TRUE(session.setControl(kOwnDisplay, L"off"));
+  for (int id : display) EXPECT_FALSE(control<IPropertyControl>(id)->GetVisible()) << id;
 }

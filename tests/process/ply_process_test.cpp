@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"
+#include "ImpVisualZoneEditor.h"
 #include "ControlsUtils.h"
 #include "PlyControlsHelper.h"
 #include "PlyVisualProcess.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kDesignation = 10234, kName = 10084, kUV = 10720, kStartPoint = 10045, kAngle = 10094, kCuts = 10041,
               kMaterialChoice = 10152, kMaterial = 10168;
 constexpr int kChooseMaterial = 10002;
+constexpr int kMarkersSwitch = 10975, kMarkers = 10974, kHolesSwitch = 11059, kHoles = 11058;
 
 class PlyProcessTest : public ProcessFixture<vcm3D::PlyVisualProcess> {
 protected:
@@ -263,7 +265,7 @@ TEST_F(PlyProcessTest, TheTabsComeInOrderWithTheirControls) {
   makeLayup(L"Wing", 1);
   run(3);
   const ProcessTool& tool = running()->getProcessTool();
-  EXPECT_EQ(tabIds(tool), (std::vector<int>{10016, 10055, 10242, 10150, 10423}));
+  EXPECT_EQ(tabIds(tool), (std::vector<int>{10016, 10055, 10242, 10972, 10150, 10423}));
   std::vector<int> ids;
   for (const IPropertyControlPtr& c : tool.controls())
     if (c->GetId() != 0) ids.push_back(c->GetId());
@@ -272,7 +274,7 @@ TEST_F(PlyProcessTest, TheTabsComeInOrderWithTheirControls) {
   EXPECT_EQ(std::vector<int>(from, to),
             (std::vector<int>{10055, 10083, kUV, kStartPoint, 10093, kAngle, 10097, kCuts, 10781, kBorderModes,
                               kBorderList, kOffset, 10242, kCsMode, kCsList, kBaseCsPoint, 10864, kMoveList, kCentre,
-                              10613, kAngleSide}));
+                              10613, kAngleSide, 10972, 10973, kMarkersSwitch, kMarkers, 11057, kHolesSwitch, kHoles}));
   EXPECT_EQ(control<IPropertyControl>(kAngle)->GetAdditionalButtonIds(), std::vector<int>{kTolerance});
   EXPECT_EQ(control<IPropertyControl>(kOffset)->GetAdditionalButtonIds(), std::vector<int>{kChangeDirection});
   EXPECT_DOUBLE_EQ(control<IPropertyEdit>(kOffset)->GetMax(), 4294967295.0);
@@ -511,4 +513,48 @@ TEST_F(PlyProcessTest, ANewPlyMovesToTheLayupChosenInTheList) {
   }
   EXPECT_EQ(plies, 2u) << "the new ply is in the chosen layup";
   EXPECT_EQ(elsewhere, 1u);
+}
+
+// The zone process takes the start-point and cut-object part of the ply tabs
+// over its zone editor.
+TEST_F(PlyProcessTest, TheStartPointAndCutControlsWorkOverAZone) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  Run model = load();
+  auto layup = model.editor->getLayupEditor(0u);
+  auto zone = std::dynamic_pointer_cast<vcm3D::ImpVisualZoneEditor>(
+      layup->createElementEditor(model.manager, ocm3D::SingleModelType::Zone, true, nullptr));
+  ASSERT_TRUE(zone);
+  const std::vector<std::shared_ptr<vcm3D::ImpVisualZoneEditor>> zones{zone};
+  vcm3D::PlyControlsHelper helper(running()->getProcessTool());
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::point, IZenmarAPIObjectPtr(startPoint)));
+  EXPECT_EQ(helper.getNextProcessState(), CompositeProcessState::direction);
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::cutObjs, IZenmarAPIObjectPtr(cutA)));
+  EXPECT_TRUE(helper.receiveMouseDown(zone, CompositeProcessState::cutObjs, IZenmarAPIObjectPtr(cutB)));
+  EXPECT_TRUE(helper.updateAll());
+  std::vector<IZenmarAPIObjectPtr> cuts;
+  zone->getCuts(cuts);
+  ASSERT_EQ(cuts.size(), 2u);
+
+  helper.updatePointControls(zones, [](CompositeProcessState s) { return s == CompositeProcessState::point; });
+  EXPECT_EQ(text(kStartPoint), L"Start");
+  EXPECT_TRUE(control<IPropertyControl>(kStartPoint)->GetActive());
+  EXPECT_FALSE(control<IPropertyControl>(kUV)->GetEnable()) << "the point gives the start";
+
+  // The zone's cut list mirrors its cuts; the checked row goes.
+  auto list = control<IPropertyEditList>(kCuts);
+  list->ClearList();
+  list->AddRow(L"Cut A");
+  list->AddRow(L"Cut B");
+  list->SetRowCheck(0, true);
+  vcm3D::PlyControlsHelper remove(running()->getProcessTool());
+  EXPECT_TRUE(remove.pushPointAndCutsControls(zone, IPropertyControlPtr(list), CompositeProcessBase::delButton));
+  cuts.clear();
+  zone->getCuts(cuts);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_TRUE(isSameObject(IModelObjectPtr(cuts[0]), cutB));
+  EXPECT_TRUE(remove.pushPointAndCutsControls(zone, control<IPropertyControl>(kStartPoint),
+                                              CompositeProcessBase::delButton));
+  EXPECT_FALSE(zone->getStartPoint().first);
+  EXPECT_FALSE(remove.receiveMouseDown(zone, CompositeProcessState::direction, IZenmarAPIObjectPtr(cutA)));
 }

@@ -346,8 +346,9 @@ TEST_F(SplitProcessTest, PointsInTheStripCentresToggleAndEscLeavesNothing) {
 }
 
 TEST_F(SplitProcessTest, FromANavigatorContextEnterDoesNotRunTheCommandAgain) {
-  Command::runCommand(18, L"<settings targetLayup=\"0\" targetPly=\"0\" />");
-  ASSERT_TRUE(running()) << "the framework started the host process";
+  EXPECT_TRUE(Command::runCommand(18, L"<settings targetLayup=\"0\" targetPly=\"0\" />"))
+      << "the process answers that the framework started the host process";
+  ASSERT_TRUE(running());
   ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
   session.controlCommand(kMethods, kByWidth);
   pickPoints({L"Low"});
