@@ -1,11 +1,19 @@
 #pragma once
 // A part of many layups of many plies with the module initialised on it,
-// the structure the benchmarks work on.
+// the structure the benchmarks work on; saved once per size to a file that
+// the benchmarks open as a user would.
 #include "support/ModelBuilder.h"
 
+#include "Host.h"
 #include "HostSession.h"
 #include "LibFunctions.h"
 
+#include <malloc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 namespace benchmodel {
@@ -22,6 +30,60 @@ inline zmapi::IZenmarDocument3DPtr makeStructure(zenmar::Session& session, int l
   zmapi::IModelObjectPtr start = modelbuilder::addPoint(part, L"Start", MbCartPoint3D(20, 30, 0));
   for (int i = 0; i < layups; ++i) modelbuilder::makeLayup(doc3d, skin, start, L"Layup " + std::to_wstring(i), plies);
   return doc3d;
+}
+
+// Ends the session's use of the module and forgets the host's call log.
+inline void endSession(zenmar::Session& session) {
+  UnloadZenmarLibrary();
+  session.journal().clear();
+  zmapi::host::calls().clear();
+}
+
+// The file of a part of `layups` x `plies`, built and saved on the first
+// request of the run and kept for the others.
+inline std::filesystem::path savedStructure(int layups, int plies) {
+  static std::map<std::pair<int, int>, std::filesystem::path> saved;
+  auto found = saved.find({layups, plies});
+  if (found != saved.end()) return found->second;
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("torvela-bench-" + std::to_string(layups) + "x" + std::to_string(plies) + ".hpx");
+  {
+    zenmar::Session session;
+    makeStructure(session, layups, plies);
+    session.saveDocument(path);
+    session.closeDocument();
+    endSession(session);
+  }
+  saved[{layups, plies}] = path;
+  return path;
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double millisecondsSince(Clock::time_point begin) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
+inline double statusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size()));
+  return 0.0;
+}
+
+// Gives freed memory back and starts the peak resident size afresh from the
+// current one; answers the current resident size in kB.
+inline double resetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusKb("VmRSS");
+}
+
+inline double peakMemoryKb() {
+  return statusKb("VmHWM");
 }
 
 }  // namespace benchmodel

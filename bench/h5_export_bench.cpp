@@ -3,7 +3,7 @@
 // payload text and handed to the writer library; against writing the same
 // arrays straight into an HDF5 file with libhdf5 (the baseline), timed in
 // the same run, layup by layup. Both times and their ratio are reported.
-#include "support/ModelBuilder.h"
+#include "BenchModel.h"
 
 #include "ExportToH5Process.h"
 #include "HDF5Export.h"
@@ -70,14 +70,7 @@ double seconds(Clock::time_point begin) {
 
 void ExportH5AgainstLibhdf5(benchmark::State& state) {
   zenmar::Session session;
-  zmapi::host::Document* document = session.newDocument(zmapi::zmDocumentPart, L"Bench");
-  InitLibrary(&session.app());
-  session.journal().setListener({});
-  zmapi::IZenmarDocument3DPtr doc3d{zmapi::SmartPtr<zmapi::host::Document>(document)};
-  zmapi::IPartPtr part = document->GetWorkPart();
-  zmapi::IModelObjectPtr skin = modelbuilder::addSkin(part);
-  zmapi::IModelObjectPtr start = modelbuilder::addPoint(part, L"Start", MbCartPoint3D(20, 30, 0));
-  for (int i = 0; i < kLayups; ++i) modelbuilder::makeLayup(doc3d, skin, start, L"Layup " + std::to_wstring(i), kPlies);
+  zmapi::IZenmarDocument3DPtr doc3d = benchmodel::makeStructure(session, kLayups, kPlies);
   const fs::path folder = fs::temp_directory_path() / "torvela-h5-bench";
   fs::create_directories(folder);
 
@@ -116,7 +109,7 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   state.counters["export_s"] = exportSeconds;
   state.counters["libhdf5_s"] = directSeconds;
   state.counters["ratio"] = directSeconds > 0 ? exportSeconds / directSeconds : 0;
-  UnloadZenmarLibrary();
+  benchmodel::endSession(session);
   fs::remove_all(folder);
 }
 

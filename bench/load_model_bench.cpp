@@ -6,19 +6,9 @@
 #include "LibFunctions.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// The process's peak resident memory in kB.
-double peakMemoryKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
-  return 0.0;
-}
 
 void LoadCompositeModel(benchmark::State& state) {
   const int layups = static_cast<int>(state.range(0));
@@ -35,10 +25,8 @@ void LoadCompositeModel(benchmark::State& state) {
   }
   state.counters["layups"] = static_cast<double>(loaded);
   state.counters["plies"] = static_cast<double>(layups) * plies;
-  state.counters["peak_kB"] = peakMemoryKb();
-  UnloadZenmarLibrary();
-  session.journal().clear();
-  zmapi::host::calls().clear();
+  state.counters["peak_kB"] = benchmodel::peakMemoryKb();
+  benchmodel::endSession(session);
 }
 
 }  // namespace

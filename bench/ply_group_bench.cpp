@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "HostSession.h"
 #include "LibFunctions.h"
+#include "ProcessDriver.h"
 #include "Undo3DHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,7 @@ void PlyGroupEnter200Plies(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     session.enter();
     const double enter = since(start);
+    state.counters["plies"] = modelbuilder::load(doc3d).editor->getElementCount(0) - 2.0;
     session.undo();
     start = Clock::now();
     layWithEditors(doc3d);
@@ -76,7 +78,6 @@ void PlyGroupEnter200Plies(benchmark::State& state) {
     work += enter;
     state.SetIterationTime(enter);
   }
-  state.counters["plies"] = kGroupPlies * kSetCount;
   report(state, work, base);
   finish(session);
 }
@@ -92,6 +93,8 @@ void PlyGroupEditStartOn200Plies(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     Command::runCommand(991, context);
     const double started = since(start);
+    auto process = vzx22::ProcessDriver::instance().running();
+    state.counters["rows"] = process ? process->getProcessTool().getControl<zmapi::IPropertyGrid>(kGrid)->GetRowCount() - 1.0 : 0.0;
     session.escape();
     start = Clock::now();
     modelbuilder::Run run = modelbuilder::load(doc3d);

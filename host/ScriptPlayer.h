@@ -24,6 +24,9 @@
 //   make KIND NAME          a new object in the active document's work part
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
+//   make point NAME X Y Z   a point at (X, Y, Z)
+//   make plane NAME X Y Z NX NY NZ
+//                           a plane through (X, Y, Z) across (NX, NY, NZ)
 //   activate NAME           makes another open document (by its name) the
 //                           active one
 //   draw table|line         draws a table or a line into the active drawing
@@ -47,6 +50,10 @@
 //   esc [cancel]            Esc; "cancel" also sets the error code -4
 //   drag X Y Z X Y Z        drags the hot point at the first point to the second
 //   click X Y Z             clicks the preview at the point, seen from above
+//   hover NAME              the cursor passes over the object named NAME
+//   browse ID FILE          the file-name control ID takes FILE of the work
+//                           folder, as its file chooser gives it
+//   show info               prints the process's information window
 //   answer NAME             answers the next sub-process with an object
 //                           (NAME: the rest of the line)
 //   answer new KIND NAME    ... with a new object of a KIND as for make

@@ -4,6 +4,7 @@
 #include "CompositeProcessBase.h"
 #include "ImpCommand.h"
 #include "ImpCompositeEditor.h"
+#include "Objects.h"
 #include "ProcessCommands.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
@@ -32,8 +33,8 @@ CommandStorage::CommandStorage() {
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
   emplace(6, std::make_shared<DrapeCompositeExecuteCommand>());
-  emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
-  emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());
+  emplace(7, std::make_shared<SectionViewCompositeExecuteCommand>());
+  emplace(995, std::make_shared<SectionViewCompositeExecuteCommand>());
   emplace(998, std::make_shared<LayupEditExecuteCommand>());
   emplace(999, std::make_shared<PlyEditExecuteCommand>());
   emplace(8, std::make_shared<PlyToXmlCompositeExecuteCommand>());
@@ -44,8 +45,13 @@ CommandStorage::CommandStorage() {
   emplace(991, std::make_shared<PlyGroupEditExecuteCommand>());
   emplace(14, std::make_shared<ExportToH5CompositeExecuteCommand>());
   emplace(13, std::make_shared<PointsToXmlCompositeExecuteCommand>());
+  emplace(15, std::make_shared<AnalisysCompositeExecuteCommand>());
+  emplace(19, std::make_shared<ViewToDrawingProcessExecuteCommand>());
+  emplace(989, std::make_shared<AnalisysCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
   emplace(18, std::make_shared<SplitVisualProcessExecuteCommand>());
+  emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
+  emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());
   emplace(23, std::make_shared<BuildCurveByGridCommand>());
   emplace(24, std::make_shared<HelpCompositeExecuteCommand>());
   emplace(25, std::make_shared<ResetNavigatorCommand>());
@@ -110,6 +116,16 @@ CompositeAppMngPtr BaseCommand::getAppManager(zmapi::SmartPtr<zmapi::IZenmarDocu
 bool BaseCommand::checkLayupsElements(CompositeAppMngPtr appMng) {
   if (!appMng) return false;
   return hasFilteredLayups(appMng->getMainEditor());
+}
+
+bool ViewToDrawingProcessExecuteCommand::checkLayupsElements(CompositeAppMngPtr appMng) {
+  ImpVisualCompositeEditorPtr main = appMng ? appMng->getMainEditor() : nullptr;
+  bool elements = false;
+  for (unsigned layup : main ? main->getLayupIndexes() : std::vector<unsigned>())
+    elements = elements || main->getElementCount(layup) != 0;
+  if (elements && !ZenmarAppl::getCompObjsFromFolder(appMng->getViewsFolder()).empty()) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NO_VIEW_ERROR), zmapi::zmMessageInformation, zmapi::zmButtonSetOk, false);
+  return false;
 }
 
 bool refuseUnreadable(const CompositeAppMngPtr& appMng, bool layupCommand, bool isEdit) {

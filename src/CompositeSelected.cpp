@@ -2,6 +2,8 @@
 
 #include "ImpCompositeEditor.h"
 
+#include <unordered_map>
+
 namespace vcm3D {
 
 // ---------------------------------------------------------------- layup records
@@ -58,9 +60,13 @@ void CompositeSelectionImpl::appendLayup(const std::wstring& id, LayupSelectionP
 LayupSelectionPtr CompositeSelectionImpl::mergeLayup(const LayupSelectionPtr& layupItem,
                                                      const std::vector<std::wstring>& newElementIds) const {
   auto merged = std::make_shared<LayupSelectionImpl>();
+  // The first record of each id, as getElement finds it.
+  std::unordered_map<std::wstring, bool> selected;
+  if (layupItem)
+    for (const ElementSelectionPtr& e : layupItem->getSelection()) selected.emplace(e->getId(), e->isSelected());
   for (const std::wstring& id : newElementIds) {
-    ElementSelectionPtr old = layupItem ? layupItem->getElement(id) : nullptr;
-    merged->appendElement(id, old && old->isSelected());
+    auto old = selected.find(id);
+    merged->appendElement(id, old != selected.end() && old->second);
   }
   return merged;
 }
@@ -68,13 +74,11 @@ LayupSelectionPtr CompositeSelectionImpl::mergeLayup(const LayupSelectionPtr& la
 void CompositeSelectionImpl::update(const CompositeObjectModelIdAccessPtr editor) {
   LayupSelections old = clear();
   if (!editor) return;
+  std::unordered_map<std::wstring, LayupSelectionPtr> oldById;
+  for (const LayupSelectionPtr& l : old) oldById.emplace(l->getId(), l);
   for (const std::wstring& layupId : editor->getLayupObjectModelIds()) {
-    LayupSelectionPtr previous;
-    for (const LayupSelectionPtr& l : old)
-      if (l->getId() == layupId) {
-        previous = l;
-        break;
-      }
+    auto found = oldById.find(layupId);
+    LayupSelectionPtr previous = found == oldById.end() ? nullptr : found->second;
     LayupSelectionPtr record = mergeLayup(previous, editor->getElementObjectModelIds(layupId));
     record->setSelected(previous && previous->isSelected());
     appendLayup(layupId, record);

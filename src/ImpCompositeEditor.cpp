@@ -94,7 +94,7 @@ void ImpVisualCompositeEditor::reportReadProblems() const {
 void ImpVisualCompositeEditor::reportReadProblems(const BaseVisualEditor& editor,
                                                   const std::function<void(const std::wstring&)>& warn) {
   auto rebuilder = editor.rebuilder();
-  if (!rebuilder) return;
+  if (!rebuilder || (!rebuilder->isUnreadable() && rebuilder->getReadNotices().empty())) return;
   std::wstring name = editor.hostObjectName();
   if (rebuilder->isUnreadable()) warn(unreadableRecordText(name, rebuilder->getUnreadableReason()));
   for (const std::wstring& notice : rebuilder->getReadNotices()) warn(readNoticeText(name, notice));
@@ -349,9 +349,20 @@ std::vector<std::wstring> ImpVisualCompositeEditor::getLayupObjectModelIds() con
 }
 
 ImpVisualCompEditorPtr ImpVisualCompositeEditor::getLayupEditorById(const std::wstring& id) const {
-  for (unsigned i : getLayupIndexes())
-    if (m_editors[i].m_editor->getObjectModelHash() == id) return m_editors[i].m_editor;
-  return nullptr;
+  // The map from keys to layups is made once and made again only when a
+  // layup it names no longer has that key or a layup came or went.
+  auto lookup = [&]() -> ImpVisualCompEditorPtr {
+    auto it = m_layupsById.find(id);
+    if (it == m_layupsById.end() || it->second >= m_editors.size()) return nullptr;
+    const ImpVisualCompEditorPtr& layup = m_editors[it->second].m_editor;
+    return layup->getObjectModelHash() == id && passes(layup) ? layup : nullptr;
+  };
+  if (m_layupsByIdCount == m_editors.size())
+    if (ImpVisualCompEditorPtr found = lookup()) return found;
+  m_layupsById.clear();
+  for (unsigned i : getLayupIndexes()) m_layupsById.emplace(m_editors[i].m_editor->getObjectModelHash(), i);
+  m_layupsByIdCount = m_editors.size();
+  return lookup();
 }
 
 std::vector<std::wstring> ImpVisualCompositeEditor::getElementObjectModelIds(const std::wstring& layupId) const {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -234,6 +235,10 @@ private:
   std::vector<LayupParam> m_editors;
   unsigned m_activeLayup = kNone;
   LayupFilterType m_layupFilter;
+  // Layups by their keys, as getLayupEditorById last found them, and the
+  // number of layups then.
+  mutable std::unordered_map<std::wstring, unsigned> m_layupsById;
+  mutable std::size_t m_layupsByIdCount = 0;
 };
 
 }  // namespace vcm3D

@@ -211,7 +211,13 @@ void BaseVisualEditor::clear() {
 }
 
 std::wstring BaseVisualEditor::getObjectModelHash() const {
-  return elementKey(ZenmarAppl::GetObjectId(m_modelObj));
+  // The key is kept with the host id it was made from.
+  std::wstring hostId = ZenmarAppl::GetObjectId(m_modelObj);
+  if (hostId != m_keyHostId || m_key.empty()) {
+    m_key = elementKey(hostId);
+    m_keyHostId = std::move(hostId);
+  }
+  return m_key;
 }
 
 IModelObjectPtr BaseVisualEditor::getLCS(bool& isSpecified) const {

@@ -195,6 +195,10 @@ protected:
   const ocm3D::CompositeSettings& m_compositeSettings;
   IModelObjectPtr m_modelObj;
   CompositePropertyParam m_objParam;
+
+private:
+  // The object's key and the host id it was made from.
+  mutable std::wstring m_keyHostId, m_key;
 };
 
 // The side of an element (ply, core, zone, point analysis).

@@ -15,7 +15,6 @@ namespace vcm3D {
 namespace {
 
 constexpr int kPliesByReferenceCommand = 10;
-const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 
 void refuse(const std::wstring& text) {
   ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
@@ -146,8 +145,7 @@ bool PliesByReferenceVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr 
   if (!part) return false;
   if (!zmapi::isSameObject(part, m_source)) m_source = part;
   auto source = std::make_shared<ImpVisualCompositeEditor>();
-  source->init(ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID), std::nullopt,
-               filterGetWithPlyLayups);
+  source->init(compositeFolderOf(part), std::nullopt, filterGetWithPlyLayups);
   m_compositeEditorSource = source;
   m_compSelection = createCompositeSelection(std::static_pointer_cast<ICompositeObjectModelIdAccess>(source));
   m_processState = PliesByReferenceProcessState::unknown;

@@ -29,12 +29,15 @@ constexpr int kColumnTitles[kColumns] = {IDS_PLY_GROUP_GRID_DESIGNATION, IDS_ZON
 
 }  // namespace
 
+zmapi::IUserFolderPtr compositeFolderOf(const zmapi::IPartPtr& part) {
+  return part ? ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID) : zmapi::IUserFolderPtr();
+}
+
 zmapi::IPartPtr compositePartOf(const zmapi::IZenmarAPIObjectPtr& object) {
   zmapi::IModelObjectPtr model(object);
   if (!model) return {};
   zmapi::IPartPtr part = model->GetType() == zmapi::zmObjectPart7 ? zmapi::IPartPtr(model) : model->GetPart();
-  if (!part || !ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID)) return {};
-  return part;
+  return compositeFolderOf(part) ? part : zmapi::IPartPtr();
 }
 
 PliesByZoneVisualProcess::PliesByZoneVisualProcess(CompositeAppMngPtr appMng)
@@ -149,8 +152,7 @@ bool PliesByZoneVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr objec
   if (!part) return false;
   if (!zmapi::isSameObject(part, m_source)) m_source = part;
   auto source = std::make_shared<ImpVisualCompositeEditor>();
-  source->init(ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID), std::nullopt,
-               filterGetWithZoneLayups);
+  source->init(compositeFolderOf(part), std::nullopt, filterGetWithZoneLayups);
   m_compositeEditorSource = source;
   m_compSelection = createCompositeSelection(std::static_pointer_cast<ICompositeObjectModelIdAccess>(source));
   m_processState = PliesByZoneProcessState::unknown;

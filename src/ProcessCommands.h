@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the table that open a property-panel process, for
 // creating an object or editing one.
+#include "AnalysisVisualProcess.h"
 #include "BuildCurveByGridProcess.h"
 #include "Commands.h"
 #include "BoundsVisualProcess.h"
@@ -15,7 +16,9 @@
 #include "PlyToXmlProcess.h"
 #include "PlyVisualProcess.h"
 #include "PointsToXmlProcess.h"
+#include "SectionViewVisualProcess.h"
 #include "SplitVisualProcess.h"
+#include "ViewToDrawingProcess.h"
 #include "res/ResourceIds.h"
 
 namespace vcm3D {
@@ -168,6 +171,33 @@ public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }
   LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Creates section views one after another (7), or edits the one the host
+// is editing (995). Layups of plies only or of cores only take part.
+class SectionViewCompositeExecuteCommand : public ProcessExecuteCommand<SectionViewVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_COMPOSITE_LAYUP_SECTION_VIEW; }
+  LayupFilterType getLayupFilter() override { return filterGetNotZoneLayups; }
+};
+
+// Creates point analyses one after another (15), or edits the one the host
+// is editing (989). Layups with plies take part.
+class AnalisysCompositeExecuteCommand : public ProcessExecuteCommand<AnalysisVisualProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDS_ANALISYS_PROCESS_CAPTION; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Puts a section view on a drawing. It runs only when a layup holds
+// elements and the views folder holds a view; otherwise a balloon says so.
+class ViewToDrawingProcessExecuteCommand : public ProcessExecuteCommand<ViewToDrawingProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return IDB_VIEW_TO_DRAWING_PROCESS_CAPTION; }
+  bool checkLayupsElements(CompositeAppMngPtr appMng) override;
 };
 
 }  // namespace vcm3D

@@ -135,14 +135,17 @@ void SetPropertyObjectEditable(const IModelObjectPtr& object, bool editable) {
 
 IModelObjectPtr GetDefaultObject(const IPartPtr& part, int type) {
   Entity* owner = entity(part);
-  if (!owner || owner->kind() != host::EntityKind::Part || type != o3d_pointCS) return {};
+  if (!owner || owner->kind() != host::EntityKind::Part || (type != o3d_pointCS && type != o3d_planeXOY)) return {};
+  const std::wstring name = type == o3d_pointCS ? L"Origin" : L"XOY plane";
   for (Entity* e : owner->document()->entities())
-    if (e->ownerId() == owner->id() && e->GetType() == type) return IModelObjectPtr(e->asModelObject());
-  // Made when first asked for: a part always has its origin.
-  IModelObjectPtr origin = part->NewEntity(type);
-  origin->SetName(L"Origin");
-  entity(origin)->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
-  return origin;
+    if (e->ownerId() == owner->id() && e->GetType() == type && (type == o3d_pointCS || e->GetName() == name))
+      return IModelObjectPtr(e->asModelObject());
+  // Made when first asked for: a part always has its origin and the plane
+  // of its x and y axes.
+  IModelObjectPtr made = part->NewEntity(type);
+  made->SetName(name);
+  entity(made)->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
+  return made;
 }
 
 std::vector<IModelObjectPtr> GetActiveCSCollection(const IZenmarDocument3DPtr& document) {

@@ -58,8 +58,9 @@ ZM_EXPORT zmapi::IZenmarDocument3DPtr GetDocumentOf(const zmapi::IModelObjectPtr
 ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
 ZM_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
 ZM_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);
-// An object the host keeps for every part; the part's origin coordinate
-// system (o3d_pointCS) is the one this host has. Empty for another type.
+// An object the host keeps for every part: the part's origin coordinate
+// system (o3d_pointCS) or the plane of its x and y axes (o3d_planeXOY).
+// Empty for another type.
 ZM_EXPORT zmapi::IModelObjectPtr GetDefaultObject(const zmapi::IPartPtr& part, int type);
 // The document's coordinate systems (the parts' origins and the user's
 // local ones) in creation order.

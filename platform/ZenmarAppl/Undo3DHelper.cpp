@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -13,16 +14,21 @@ using zmapi::host::Document;
 using zmapi::host::journal;
 using zmapi::host::JournalKind;
 
+// A step keeps what its scopes changed, as it was when the step began, and
+// what changed outside any scope after it until the next step began: undo
+// puts the document back exactly as it was before the step.
 struct Step {
   int number;
-  std::string before;  // the document as it was when the step began
+  Document::Changes before;
+  std::optional<Document::Changes> after;
 };
 
-// One open scope: the document as it was when the scope opened, and whether
-// its own changes are to be thrown away when it closes.
+// One open scope, whether its own changes are to be thrown away when it
+// closes. The document keeps what changes inside it in a change frame of its
+// own; below the scopes' frames lies, once there is a step, the frame of the
+// changes made since the last step.
 struct Scope {
   int id;
-  std::string before;
   std::wstring name;
   bool discarded = false;
 };
@@ -39,6 +45,7 @@ struct UndoRecord {
   zmapi::SmartPtr<Document> document;
   std::vector<Scope> open;
   std::vector<Step> steps;
+  bool trailing = false;  // the document's first change frame follows the last step
 };
 
 int& stepNumbers() {
@@ -67,7 +74,8 @@ int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   UndoRecord* r = recordOf(document, true);
   if (!r) return 0;
   int id = nextScopeId();
-  r->open.push_back({id, r->document->snapshot(), name, false});
+  r->document->openChanges();
+  r->open.push_back({id, name, false});
   if (r->open.size() == 1)
     journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
   return id;
@@ -84,27 +92,39 @@ Scope* findScope(UndoRecord* r, int id) {
 // changes. A scope that closes while a later one is still open (two
 // processes overlapping) cannot be told apart from the later one's changes,
 // so its discard is refused rather than take the later one's work with it.
-// Closing the last open scope makes the step.
+// Closing the last open scope makes the step; a scope closing inside another
+// hands its changes to the one around it.
 void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   UndoRecord* r = recordOf(document, false);
   Scope* found = r ? findScope(r, id) : nullptr;
   if (!found) return;
+  const std::size_t depth = static_cast<std::size_t>(found - r->open.data()) + (r->trailing ? 1 : 0);
   bool innermost = found == &r->open.back();
   Scope scope = std::move(*found);
   r->open.erase(r->open.begin() + (found - r->open.data()));
+  Document::Changes changes = r->document->closeChanges(depth);
   if (scope.discarded) {
-    bool restored = innermost && (r->document->snapshot() == scope.before || r->document->restore(scope.before));
-    journal().add({JournalKind::Undo, 0, 0, scope.name + (restored ? L" discarded" : L" could not be discarded"),
+    if (innermost) r->document->rollBack(std::move(changes));
+    journal().add({JournalKind::Undo, 0, 0, scope.name + (innermost ? L" discarded" : L" could not be discarded"),
                    r->document->GetName()});
-    if (restored && r->open.empty()) return;
+    if (innermost) return;
   }
-  if (!r->open.empty()) return;
-  if (r->document->snapshot() == scope.before) {
+  if (!r->open.empty()) {
+    // A scope that closes before a later one keeps its changes in the frame
+    // around both; the outermost one's go with the later scope's step.
+    if (depth > 0) r->document->mergeChanges(depth - 1, std::move(changes));
+    return;
+  }
+  if (!r->document->differsFrom(changes)) {
+    if (r->trailing) r->document->mergeChanges(0, std::move(changes));
     journal().add({JournalKind::Undo, 0, 0, scope.name + L" closed without a change", r->document->GetName()});
     return;
   }
   int number = ++stepNumbers();
-  r->steps.push_back({number, std::move(scope.before)});
+  if (r->trailing) r->steps.back().after = r->document->closeChanges(0);
+  r->steps.push_back({number, std::move(changes), std::nullopt});
+  r->document->openChanges();
+  r->trailing = true;
   journal().add({JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
 }
 
@@ -144,9 +164,17 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   }
   Step step = std::move(r->steps.back());
   r->steps.pop_back();
-  if (!r->document->restore(step.before)) {
-    journal().add({JournalKind::Undo, step.number, 0, L"undo failed: the step could not be restored", r->document->GetName(), true});
-    return false;
+  if (r->trailing) r->document->rollBack(r->document->closeChanges(0));
+  r->trailing = false;
+  r->document->rollBack(std::move(step.before));
+  if (!r->steps.empty()) {
+    Step& previous = r->steps.back();
+    if (previous.after)
+      r->document->resumeChanges(std::move(*previous.after));
+    else
+      r->document->openChanges();
+    previous.after.reset();
+    r->trailing = true;
   }
   journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
   return true;

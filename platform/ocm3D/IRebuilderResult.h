@@ -32,6 +32,8 @@ struct TextData3D {
   std::uint32_t color = 0;
   std::optional<MbCartPoint3D> nonscalableOrigin;
   std::uint32_t id = 0;  // the preview object that shows it
+  // The 2D point the text labels, which a leader line of a drawing joins.
+  std::optional<MbCartPoint> anchor2D;
 };
 
 // The hatching of a section contour.

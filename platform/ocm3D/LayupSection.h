@@ -22,8 +22,13 @@ struct SectionLayer {
 // The curves of one ply: the runs of the surface's cut that the ply covers,
 // each point moved along the surface normal by the summed thickness of the
 // plies below it that cover that point (against the normal when `inverted`).
+// Along one polyline of the cut the normal keeps to one side of the surface,
+// its first point's, also across faces of opposite senses.
+// `tops` holds, for each curve, the same points lifted by the ply's own
+// thickness too: the ply's upper side.
 struct SectionLayerCurves {
   std::vector<std::vector<MbCartPoint3D>> curves;
+  std::vector<std::vector<MbCartPoint3D>> tops;
 };
 
 ZM_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,

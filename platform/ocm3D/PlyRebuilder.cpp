@@ -746,9 +746,15 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   return true;
 }
 
+// The layup's markers while the ply takes them, else its own.
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
   std::vector<SPtr<MbCurve3D>> markers;
-  for (const WrapSomething& handle : m_markers)
+  WrapSomethings handles = m_markers;
+  if (m_useLayupMarkers) {
+    handles.clear();
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) layup->getMarkers(handles);
+  }
+  for (const WrapSomething& handle : handles)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) markers.push_back(curve);
   return markers;
 }

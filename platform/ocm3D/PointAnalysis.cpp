@@ -36,6 +36,14 @@ MaterialDataAtPoint& entryOf(std::vector<MaterialDataAtPoint>& materials, const 
   return materials.back();
 }
 
+// A zone's thickness (m): its ply groups'.
+double zoneThickness(const ZoneRebuilder& zone) {
+  double thickness = 0.0;
+  for (const ProtoPliesGroup& group : zone.getModel()->m_groups)
+    thickness += group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+  return thickness;
+}
+
 }  // namespace
 
 LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag) {
@@ -50,8 +58,7 @@ LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, d
       data.m_editorsAtPoint.push_back(ply);
     } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(element)) {
       if (!holdsRebuilt(*zone, point, sag)) continue;
-      for (const ProtoPliesGroup& group : zone->getModel()->m_groups)
-        data.m_thicknessInPoint += group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+      data.m_thicknessInPoint += zoneThickness(*zone);
       data.m_sumAreaInPoint += zone->getArea();
       data.m_editorsAtPoint.push_back(zone);
     }
@@ -194,6 +201,20 @@ std::vector<MaterialDataAtPoint> BasePointAnalysisEditor::getMaterialDataAtPoint
   std::optional<MbCartPoint3D> at = detail::positionOf(point);
   if (!at) return {};
   return materialDataAt(getLayups(), *at, sag);
+}
+
+double BasePointAnalysisEditor::getThicknessAtPoint(const EditorKeeper& element, const WrapSomething& point,
+                                                    double sag) const {
+  std::optional<MbCartPoint3D> at = detail::positionOf(point);
+  if (!at) return 0.0;
+  for (const std::shared_ptr<CompRebuilder>& layup : getLayups())
+    for (const auto& keeper : layupDataAt(*layup, *at, sag).m_editorsAtPoint) {
+      if (keeper.get() != &element) continue;
+      if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(keeper)) return ply->getThickness(layup->getThicknessType());
+      auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(keeper);
+      return zone ? zoneThickness(*zone) : 0.0;
+    }
+  return 0.0;
 }
 
 }  // namespace ocm3D

@@ -109,6 +109,12 @@ public:
   std::vector<LayupDataAtPoint> getLayupDataAtPoint(const WrapSomething& point, double sag = Math::visualSag) const;
   std::vector<MaterialDataAtPoint> getMaterialDataAtPoint(const WrapSomething& point,
                                                           double sag = Math::visualSag) const;
+  // The thickness (m) an element of a listed layup has at the point a
+  // handle names: a ply's where its area holds the point, a zone's ply
+  // groups' there; 0 elsewhere, for an element of no listed layup, or for a
+  // handle that names no point.
+  double getThicknessAtPoint(const EditorKeeper& element, const WrapSomething& point,
+                             double sag = Math::visualSag) const;
 };
 
 }  // namespace ocm3D

@@ -248,6 +248,36 @@ std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector
   return largestFirst(std::move(pieces));
 }
 
+std::vector<Area2D> withoutHoles(const Area2D& piece) {
+  constexpr int kMostSplits = 256;
+  std::vector<Area2D> done, todo{piece};
+  for (int splits = 0; !todo.empty(); ++splits) {
+    Area2D next = std::move(todo.back());
+    todo.pop_back();
+    if (next.holes.empty() || splits >= kMostSplits) {
+      done.push_back(std::move(next));
+      continue;
+    }
+    // A vertical line through the middle of the first hole, across the piece.
+    const MbRect hole = boundsOf(next.holes.front());
+    const MbRect outer = boundsOf(next.outer);
+    const double x = 0.5 * (hole.left + hole.right);
+    const Scale scale(outer);
+    Paths strip;
+    ClipperLib::ClipperOffset offset;
+    offset.AddPath(scale.to(Loop2D{{x, outer.bottom - 1.0}, {x, outer.top + 1.0}}), ClipperLib::jtMiter,
+                   ClipperLib::etOpenButt);
+    offset.Execute(strip, 2.0);
+    ClipperLib::Clipper clipper(ClipperLib::ioPreserveCollinear);
+    clipper.AddPaths(pathsOf({next}, scale), ClipperLib::ptSubject, true);
+    clipper.AddPaths(strip, ClipperLib::ptClip, true);
+    ClipperLib::PolyTree tree;
+    clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    collect(tree, scale, todo);
+  }
+  return done;
+}
+
 double overlapArea(const Area2D& a, const Area2D& b) {
   if (a.outer.size() < 3 || b.outer.size() < 3) return 0.0;
   MbRect bounds = boundsOf(a.outer);

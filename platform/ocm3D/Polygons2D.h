@@ -52,6 +52,13 @@ enum class AreaOperation { unite, intersect, subtract };
 ZM_EXPORT std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector<Area2D>& b,
                                            AreaOperation operation);
 
+// Pieces without holes that cover the piece: it is split along a line
+// through each hole (the split takes away a strip some 1e-15 of the piece's
+// size wide).
+// Example: the square [0, 10]^2 with the hole [3, 7]^2 gives two pieces of
+//          total area 84.
+ZM_EXPORT std::vector<Area2D> withoutHoles(const Area2D& piece);
+
 // The area the two pieces share.
 // Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
 ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);

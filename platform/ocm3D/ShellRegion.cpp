@@ -300,39 +300,48 @@ std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, 
   return borders;
 }
 
+namespace {
+
+// The loop, dense to `sag`, triangulated in the face's parameters and
+// carried onto the face with the face's normals, appended to the grid.
+void appendMesh(MbFloatGrid& grid, const MbFace& face, const Loop2D& loop, double sag) {
+  Loop2D uv;
+  std::vector<MbCartPoint3D> points;
+  for (const MbCartPoint& p : denseLoop(face, loop, sag)) {
+    MbCartPoint3D point;
+    if (!face.PointOn(p.x, p.y, point)) continue;
+    uv.push_back(p);
+    points.push_back(point);
+  }
+  if (points.size() < 3) return;
+  const auto base = static_cast<std::uint32_t>(grid.GetPointsCount());
+  std::vector<MbVector3D> normals(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    face.Normal(uv[i].x, uv[i].y, normals[i]);
+    grid.AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
+  }
+  // The triangles run counter-clockwise in the parameters. On a face whose
+  // normal that turns them away from (a face of the other sense) they are
+  // all turned over, so that the mesh faces the way its normals do.
+  const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
+  double facing = 0.0;
+  for (const detail::IndexTriangle& t : triangles) {
+    const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+    facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
+  }
+  for (const detail::IndexTriangle& t : triangles)
+    facing < 0.0 ? grid.AddTriangle(base + t[0], base + t[2], base + t[1])
+                 : grid.AddTriangle(base + t[0], base + t[1], base + t[2]);
+}
+
+}  // namespace
+
+// A piece with holes is meshed in pieces without.
 SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag) {
   auto grid = std::make_shared<MbFloatGrid>();
-  for (const FacePiece& piece : region.pieces) {
-    const MbFace* face = shell.GetFace(piece.faceIndex);
-    if (!face) continue;
-    Loop2D uv;
-    std::vector<MbCartPoint3D> points;
-    for (const MbCartPoint& p : denseLoop(*face, piece.area.outer, sag)) {
-      MbCartPoint3D point;
-      if (!face->PointOn(p.x, p.y, point)) continue;
-      uv.push_back(p);
-      points.push_back(point);
-    }
-    if (points.size() < 3) continue;
-    const auto base = static_cast<std::uint32_t>(grid->GetPointsCount());
-    std::vector<MbVector3D> normals(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      face->Normal(uv[i].x, uv[i].y, normals[i]);
-      grid->AddPoint(MbFloatPoint3D(points[i]), MbFloatVector3D(normals[i]));
-    }
-    // The triangles run counter-clockwise in the parameters. On a face whose
-    // normal that turns them away from (a face of the other sense) they are
-    // all turned over, so that the mesh faces the way its normals do.
-    const std::vector<detail::IndexTriangle> triangles = detail::triangulate(uv);
-    double facing = 0.0;
-    for (const detail::IndexTriangle& t : triangles) {
-      const MbVector3D side = (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
-      facing += side.Dot(normals[t[0]] + normals[t[1]] + normals[t[2]]);
-    }
-    for (const detail::IndexTriangle& t : triangles)
-      facing < 0.0 ? grid->AddTriangle(base + t[0], base + t[2], base + t[1])
-                   : grid->AddTriangle(base + t[0], base + t[1], base + t[2]);
-  }
+  for (const FacePiece& piece : region.pieces)
+    if (const MbFace* face = shell.GetFace(piece.faceIndex))
+      for (const Area2D& part : withoutHoles(piece.area)) appendMesh(*grid, *face, part.outer, sag);
   return grid;
 }
 
@@ -366,7 +375,8 @@ double acrossInParams(const MbFace& face, const std::vector<Loop2D>& stretches, 
 // face taken out. Moving a border inward takes a strip along its cut away;
 // moving it outward adds the part of a strip along it that lies in the
 // piece the face falls into without that cut, so the growth stops at the
-// other cuts.
+// other cuts; two borders that both grow also fill the corner where their
+// strips meet.
 std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const FaceCuts& cuts,
                                const RegionShaping& shaping) {
   std::vector<Area2D> pieces{piece};
@@ -379,28 +389,49 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
       for (Area2D& q : change(p)) changed.push_back(std::move(q));
     pieces = std::move(changed);
   };
+  // The strip along each moved cut.
+  std::vector<std::vector<Area2D>> strips(cuts.stretches.size());
   for (std::size_t i = 0; i < shaping.moves.size() && i < cuts.stretches.size(); ++i) {
     const double move = shaping.moves[i];
     if (move == 0.0 || !std::isfinite(move) || cuts.stretches[i].empty()) continue;
-    const std::vector<Area2D> strip =
-        stripAlong(cuts.stretches[i], acrossInParams(face, cuts.stretches[i], std::fabs(move)), reach);
-    if (move < 0.0) {
-      each([&](const Area2D& p) { return combineAreas({p}, strip, AreaOperation::subtract); });
-      continue;
-    }
-    const std::vector<Area2D> without = cutByCurves(cuts.outline, cuts.allBut(i));
-    each([&](const Area2D& p) {
-      const Area2D* room = nullptr;
-      double most = 0.0;
-      for (const Area2D& q : without)
-        if (double shared = overlapArea(p, q); shared > most) {
-          most = shared;
-          room = &q;
-        }
-      if (!room) return std::vector<Area2D>{p};
-      return combineAreas({p}, combineAreas(strip, {*room}, AreaOperation::intersect), AreaOperation::unite);
-    });
+    strips[i] = stripAlong(cuts.stretches[i], acrossInParams(face, cuts.stretches[i], std::fabs(move)), reach);
   }
+  auto grows = [&](std::size_t i) { return !strips[i].empty() && shaping.moves[i] > 0.0; };
+  // The part of `added` that lies in the piece of the face, cut without
+  // `skipped`, that shares the most with `p`, united with `p`.
+  auto growInto = [&](const Area2D& p, const std::vector<Area2D>& added, const std::vector<std::size_t>& skipped) {
+    std::vector<Loop2D> open;
+    for (std::size_t k = 0; k < cuts.stretches.size(); ++k)
+      if (std::find(skipped.begin(), skipped.end(), k) == skipped.end())
+        open.insert(open.end(), cuts.stretches[k].begin(), cuts.stretches[k].end());
+    const Area2D* room = nullptr;
+    double most = 0.0;
+    const std::vector<Area2D> without = cutByCurves(cuts.outline, open);
+    for (const Area2D& q : without)
+      if (double shared = overlapArea(p, q); shared > most) {
+        most = shared;
+        room = &q;
+      }
+    if (!room) return std::vector<Area2D>{p};
+    const std::vector<Area2D> gained = combineAreas(added, {*room}, AreaOperation::intersect);
+    // A gain that does not meet the piece belongs to another part of the face.
+    if (std::none_of(gained.begin(), gained.end(), [&](const Area2D& g) { return overlapArea(g, p) > 0.0; }))
+      return std::vector<Area2D>{p};
+    return combineAreas({p}, gained, AreaOperation::unite);
+  };
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    if (strips[i].empty() || grows(i)) continue;
+    each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
+  }
+  for (std::size_t i = 0; i < strips.size(); ++i)
+    if (grows(i)) each([&](const Area2D& p) { return growInto(p, strips[i], {i}); });
+  // Where two borders that both grow meet, the corner between their strips.
+  for (std::size_t i = 0; i < strips.size(); ++i)
+    for (std::size_t j = i + 1; j < strips.size(); ++j)
+      if (grows(i) && grows(j)) {
+        const std::vector<Area2D> corner = combineAreas(strips[i], strips[j], AreaOperation::intersect);
+        if (!corner.empty()) each([&](const Area2D& p) { return growInto(p, corner, {i, j}); });
+      }
   for (const SPtr<MbCurve3D>& hole : shaping.holes) {
     if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
     const Area2D cut{detail::parameterOutline(&face, *hole).GetPoints(), {}};

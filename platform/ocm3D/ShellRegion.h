@@ -92,9 +92,10 @@ ZM_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
 ZM_EXPORT std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
                                                                 double sag);
 
-// The region as one mesh: each piece's outer loop, dense to `sag`,
-// triangulated in its face's parameters and carried onto the face, with the
-// face's normals; the triangles face the way the normals do. It has no
+// The region as one mesh: each piece (split where it has holes, so that
+// they stay open) by its outer loop, dense to `sag`, triangulated in its
+// face's parameters and carried onto the face, with the face's normals; the
+// triangles face the way the normals do. It has no
 // points inside, so on a curved face its triangles are chords between
 // border points. No colour is set.
 ZM_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);

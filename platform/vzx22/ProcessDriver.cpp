@@ -588,6 +588,24 @@ bool ProcessDriver::mouseMove(const zmapi::CursorRay& ray, const zmapi::IZenmarA
   return deliver(document, L"receiveMouseMove", [&](ProcessBase& p) { return p.receiveMouseMove(pd, object); });
 }
 
+zmapi::IProcessPtr ProcessDriver::hostProcess(Document* document) const {
+  RunPtr run = runOf(document);
+  return run ? zmapi::IProcessPtr(run->api) : zmapi::IProcessPtr();
+}
+
+bool ProcessDriver::hover(const zmapi::IModelObjectPtr& object, Document* document) {
+  RunPtr run = userRun(document);
+  if (!run) return false;
+  const bool accepted = call(*run, L"FilterObject", [&](ProcessBase& p) { return p.FilterObject(object); });
+  ProcPickData pd;
+  if (zmapi::host::Entity* e = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)))
+    if (e->geometry().point) pd.point = *e->geometry().point;
+  call(*run, L"receiveMouseMove",
+       [&](ProcessBase& p) { return p.receiveMouseMove(pd, zmapi::IZenmarAPIObjectPtr(object)); });
+  settle();
+  return accepted;
+}
+
 bool ProcessDriver::mouseUp(const zmapi::CursorRay& ray, bool endDrag, Document* document) {
   return deliver(document, L"receiveMouseUp",
                  [&](ProcessBase& p) { return p.receiveMouseUp(ray.point, ray.direction, ray.scale, endDrag); });

@@ -65,6 +65,8 @@ public:
                  zmapi::host::Document* document = nullptr) override;
   bool mouseMove(const zmapi::CursorRay& ray, const zmapi::IZenmarAPIObjectPtr& object,
                  zmapi::host::Document* document = nullptr) override;
+  zmapi::IProcessPtr hostProcess(zmapi::host::Document* document = nullptr) const override;
+  bool hover(const zmapi::IModelObjectPtr& object, zmapi::host::Document* document = nullptr) override;
   bool mouseUp(const zmapi::CursorRay& ray, bool endDrag, zmapi::host::Document* document = nullptr) override;
   bool dragHotPoint(const zmapi::CursorRay& from, const zmapi::CursorRay& to,
                     zmapi::host::Document* document = nullptr) override;

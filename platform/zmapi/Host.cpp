@@ -68,6 +68,7 @@ std::wstring Entity::GetLibraryPath() const {
 }
 
 void Entity::SetName(const std::wstring& name) {
+  touch();
   m_name = name;
   calls().push_back(fmt::format(L"name {} {}", m_id, name));
 }
@@ -84,20 +85,24 @@ SmartPtr<IPart> Entity::GetPart() const {
 }
 
 void Entity::SetHidden(bool hidden) {
+  touch();
   m_hidden = hidden;
 }
 
 void Entity::Calculate() {
+  touch();
   m_massCalculated = true;
   calls().push_back(fmt::format(L"mass calculate {}", m_id));
 }
 
 void Entity::SetUserMassOption(bool on) {
+  touch();
   m_userMassOption = on;
   calls().push_back(fmt::format(L"mass option {} {}", m_id, on));
 }
 
 void Entity::SetUserMass(double mass) {
+  touch();
   m_userMass = mass;
   calls().push_back(fmt::format(L"mass value {} {}", m_id, mass));
 }
@@ -108,11 +113,13 @@ bool Entity::Update() {
 }
 
 void Entity::SetTypeGuid(const std::wstring& guid) {
+  touch();
   m_typeGuid = guid;
   calls().push_back(fmt::format(L"kind {}", m_id));
 }
 
 void Entity::SetExcluded(bool excluded) {
+  touch();
   m_excluded = excluded;
 }
 
@@ -137,6 +144,7 @@ SmartPtr<IFeature> Entity::GetOwnerFeature() const {
 }
 
 void Entity::SetVariable(const FeatureVariable& variable) {
+  touch();
   auto it = std::find_if(m_variables.begin(), m_variables.end(),
                          [&](const FeatureVariable& v) { return v.name == variable.name; });
   if (it == m_variables.end())
@@ -163,15 +171,23 @@ SmartPtr<IModelObject> Entity::CreateObject(int type) {
   if (!m_doc || m_kind != EntityKind::Folder) return {};
   Entity* e = m_doc->create(EntityKind::UserObject, type, m_id);
   if (!e) return {};
+  touch();
   m_children.push_back(e->m_id);
   return SmartPtr<IModelObject>(e->asModelObject());
 }
 
 bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
   if (!m_doc || m_kind != EntityKind::Folder) return false;
+  touch();
   for (const SmartPtr<IModelObject>& o : objects) {
     Entity* e = entityOf(SmartPtr<IAPIObject>(o));
     if (!e || e->m_doc != m_doc) continue;
+    // An object lives in one folder: it leaves the folder that held it.
+    Entity* previous = e->owner();
+    if (previous && previous != this && previous->m_kind == EntityKind::Folder) {
+      std::erase(previous->m_children, e->m_id);
+      e->m_owner = m_id;
+    }
     if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
       m_children.push_back(e->m_id);
     calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
@@ -220,11 +236,13 @@ SmartPtr<IModelObject> Entity::NewEntity(int type) {
 }
 
 void Entity::SetColor(COLORREF color) {
+  touch();
   m_color = color;
   calls().push_back(fmt::format(L"color {} {:#08x}", m_id, color));
 }
 
 void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
+  touch();
   m_children.clear();
   std::wstring ids;
   for (const SmartPtr<IModelObject>& o : objects) {
@@ -248,6 +266,7 @@ std::optional<PropertyValue> Entity::property(const PropertyKey& key) const {
 }
 
 void Entity::setProperty(const PropertyKey& key, const PropertyValue& value) {
+  touch();
   m_properties[key] = value;
 }
 
@@ -275,7 +294,18 @@ void Entity::copyStateFrom(const Entity& other) {
   m_kernel = kernel;
 }
 
+SmartPtr<Entity> Entity::clone() const {
+  SmartPtr<Entity> copy = makeObject<Entity>(nullptr, m_id, m_kind, m_type);
+  copy->copyStateFrom(*this);
+  return copy;
+}
+
+void Entity::touch() {
+  if (m_doc) m_doc->touch(*this);
+}
+
 void Entity::setRecord(std::wstring record) {
+  touch();
   m_record = std::move(record);
   calls().push_back(fmt::format(L"record {}", m_id));
 }
@@ -403,6 +433,7 @@ Entity* Document::create(EntityKind kind, int type, unsigned owner) {
   SmartPtr<Entity> e = makeObject<Entity>(this, id, kind, type);
   e->m_owner = owner ? owner : m_workPart;
   m_entities.emplace(id, e);
+  if (!m_frames.empty()) m_frames.back().before.emplace(id, SmartPtr<Entity>());
   return e.get();
 }
 
@@ -416,10 +447,82 @@ void Document::remove(unsigned id) {
       if (other->m_owner == id) held.push_back(otherId);
     for (unsigned h : held) remove(h);
   }
+  touch(*e);
   m_entities.erase(id);
-  for (auto& [otherId, other] : m_entities)
+  for (auto& [otherId, other] : m_entities) {
+    if (std::find(other->m_children.begin(), other->m_children.end(), id) == other->m_children.end()) continue;
+    touch(*other);
     std::erase(other->m_children, id);
+  }
   e->m_doc = nullptr;
+}
+
+// ---------------------------------------------------------------- changes
+
+void Document::touch(Entity& entity) {
+  if (m_frames.empty()) return;
+  std::map<unsigned, SmartPtr<Entity>>& before = m_frames.back().before;
+  if (before.count(entity.m_id)) return;
+  before.emplace(entity.m_id, entity.clone());
+}
+
+std::size_t Document::openChanges() {
+  m_frames.push_back({{}, m_nextId, m_workPart, m_storage->records()});
+  return m_frames.size() - 1;
+}
+
+Document::Changes Document::closeChanges(std::size_t depth) {
+  if (depth >= m_frames.size()) return {{}, m_nextId, m_workPart, m_storage->records()};
+  Changes changes = std::move(m_frames[depth]);
+  m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(depth));
+  return changes;
+}
+
+void Document::mergeChanges(std::size_t depth, Changes changes) {
+  if (depth >= m_frames.size()) return;
+  // Keys already there keep their older state.
+  m_frames[depth].before.merge(changes.before);
+}
+
+bool Document::differsFrom(const Changes& changes) const {
+  if (m_nextId != changes.nextId || m_workPart != changes.workPart || m_storage->records() != changes.storage)
+    return true;
+  for (const auto& [id, before] : changes.before) {
+    const Entity* now = find(id);
+    if (!before || !now) {
+      if (before || now) return true;
+      continue;
+    }
+    if (objectText(*now) != objectText(*before)) return true;
+  }
+  return false;
+}
+
+void Document::rollBack(Changes changes) {
+  // Objects are put back in the order of their ids, as a document file
+  // holds them; the ones made since are dropped first.
+  for (const auto& [id, before] : changes.before) {
+    if (before) continue;
+    auto it = m_entities.find(id);
+    if (it == m_entities.end()) continue;
+    it->second->m_doc = nullptr;
+    m_entities.erase(it);
+  }
+  for (auto& [id, before] : changes.before) {
+    if (!before) continue;
+    auto mine = m_entities.find(id);
+    if (mine != m_entities.end()) {
+      mine->second->copyStateFrom(*before);
+      continue;
+    }
+    // A deleted object comes back as a new object of the same id; handles
+    // to the deleted one stay dead.
+    before->m_doc = this;
+    m_entities.emplace(id, before);
+  }
+  m_nextId = changes.nextId;
+  m_workPart = changes.workPart;
+  m_storage->setRecords(std::move(changes.storage));
 }
 
 // ---------------------------------------------------------------- Application

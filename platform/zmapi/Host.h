@@ -24,6 +24,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ public:
 
   // IUserParameters
   int GetLibraryObjectId() const override { return m_libraryObjectId; }
-  void SetLibraryObjectId(int id) override { m_libraryObjectId = id; }
+  void SetLibraryObjectId(int id) override { touch(), m_libraryObjectId = id; }
   std::wstring GetTypeGuid() const override { return m_typeGuid; }
   void SetTypeGuid(const std::wstring& guid) override;
   // The library's file: a stored file name or relative path is found in the
@@ -101,15 +102,15 @@ public:
   std::wstring GetLibraryPath() const override;
   // As stored in the document.
   const std::wstring& storedLibraryPath() const { return m_libraryPath; }
-  void SetLibraryPath(const std::wstring& path) override { m_libraryPath = path; }
+  void SetLibraryPath(const std::wstring& path) override { touch(), m_libraryPath = path; }
   std::wstring GetLibraryName() const override { return m_libraryName; }
-  void SetLibraryName(const std::wstring& name) override { m_libraryName = name; }
+  void SetLibraryName(const std::wstring& name) override { touch(), m_libraryName = name; }
   wchar_t GetIconChar() const override { return m_iconChar; }
-  void SetIconChar(wchar_t icon) override { m_iconChar = icon; }
+  void SetIconChar(wchar_t icon) override { touch(), m_iconChar = icon; }
 
   // IUserObject3D
   bool GetParametersEditable() const override { return m_parametersEditable; }
-  void SetParametersEditable(bool editable) override { m_parametersEditable = editable; }
+  void SetParametersEditable(bool editable) override { touch(), m_parametersEditable = editable; }
 
   // IUserFolder
   std::wstring GetGuid() const override { return m_guid; }
@@ -134,7 +135,7 @@ public:
   COLORREF GetColor() const override { return m_color; }
   void SetColor(COLORREF color) override;
   zmUseColorEnum GetUseColor() const override { return m_useColor; }
-  void SetUseColor(zmUseColorEnum use) override { m_useColor = use; }
+  void SetUseColor(zmUseColorEnum use) override { touch(), m_useColor = use; }
 
   // IBody
   bool IsSolid() const override { return m_geometry.shell && !m_geometry.shell->IsEmpty(); }
@@ -159,20 +160,25 @@ public:
   const std::wstring& record() const { return m_record; }
   void setRecord(std::wstring record);
   const Geometry& geometry() const { return m_geometry; }
-  void setGeometry(Geometry geometry) { m_geometry = std::move(geometry); }
+  void setGeometry(Geometry geometry) { touch(), m_geometry = std::move(geometry); }
   // The object's kernel object, made on first request.
   const std::shared_ptr<EntityKernel>& kernel();
   // Whether the host's property panel lets the user edit the object.
   bool propertyEditable() const { return m_propertyEditable; }
-  void setPropertyEditable(bool editable) { m_propertyEditable = editable; }
+  void setPropertyEditable(bool editable) { touch(), m_propertyEditable = editable; }
   // Marks the object a stand-in for another one (a geometry proxy).
-  void setProxy(bool proxy) { m_proxy = proxy; }
+  void setProxy(bool proxy) { touch(), m_proxy = proxy; }
   std::optional<PropertyValue> property(const PropertyKey& key) const;
   void setProperty(const PropertyKey& key, const PropertyValue& value);
 
 private:
   // Takes every stored field of `other`, keeping this object's identity.
   void copyStateFrom(const Entity& other);
+  // A detached copy of the object's stored fields.
+  SmartPtr<Entity> clone() const;
+  // Called before every change of a stored field: the document keeps the
+  // object as it was for the undo scope open around the change.
+  void touch();
   friend class Document;
   bool supports(Iid iid) const override;
   Entity* owner() const;
@@ -214,6 +220,8 @@ public:
   std::vector<std::wstring> GetNames() const override;
   // Puts back a record read from a file, without showing a write.
   void restore(const std::wstring& name, const std::wstring& text) { m_records[name] = text; }
+  const std::map<std::wstring, std::wstring>& records() const { return m_records; }
+  void setRecords(std::map<std::wstring, std::wstring> records) { m_records = std::move(records); }
 
 private:
   std::map<std::wstring, std::wstring> m_records;
@@ -277,19 +285,50 @@ public:
   void setExtensionEnabled(Iid iid, bool enabled);
   void* QueryInterface(Iid iid) override;
 
-  // The whole content as a text, and the content put back from such a text:
-  // what an undo step keeps and rolls back to. Objects that exist before and
-  // after keep their identity.
+  // The whole content as a text, and the content put back from such a text.
+  // Objects that exist before and after keep their identity.
   std::string snapshot() const;
   bool restore(const std::string& state);
 
+  // What changed while an undo scope was open: each object written, made or
+  // deleted as it was before its first change in the scope (null: it did not
+  // exist yet), and the document's own fields then. Rolling it back puts the
+  // document exactly as it was when the scope opened; its cost follows what
+  // changed, not the size of the document.
+  struct Changes {
+    std::map<unsigned, SmartPtr<Entity>> before;
+    unsigned nextId = 0;
+    unsigned workPart = 0;
+    std::map<std::wstring, std::wstring> storage;
+  };
+  // Starts keeping changes in a new innermost frame; answers its depth.
+  std::size_t openChanges();
+  // Takes up again, as the innermost frame, changes handed over before.
+  void resumeChanges(Changes changes) { m_frames.push_back(std::move(changes)); }
+  // Ends the frame at `depth` and hands over what it kept. Frames opened
+  // after it keep theirs.
+  Changes closeChanges(std::size_t depth);
+  // Adds the changes of a closed frame to the frame at `depth`, which keeps
+  // its own older state of an object changed in both.
+  void mergeChanges(std::size_t depth, Changes changes);
+  std::size_t openChangeFrames() const { return m_frames.size(); }
+  // Whether the document differs from how it was when `changes` began.
+  bool differsFrom(const Changes& changes) const;
+  // Puts every object and field that `changes` kept back as it was.
+  void rollBack(Changes changes);
+
 private:
   friend class Application;
+  friend class Entity;
   void writeXml(pugi::xml_document& xml) const;
   static SmartPtr<Document> readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
                                     std::wstring& error);
   bool supports(Iid iid) const override;
   void detachAll();
+  void touch(Entity& entity);
+  // One object's stored fields as a document file holds them, and as text.
+  static void writeObject(pugi::xml_node& root, const Entity& entity);
+  static std::string objectText(const Entity& entity);
 
   Application* m_app;
   DocumentTypeEnum m_type;
@@ -304,6 +343,7 @@ private:
   SmartPtr<DrawingContent> m_drawing;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
   std::map<Iid, bool> m_extensionEnabled;
+  std::vector<Changes> m_frames;  // the open undo scopes' changes, innermost last
 };
 
 class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {

@@ -125,57 +125,68 @@ void Document::writeXml(pugi::xml_document& xml) const {
     rec.append_child(pugi::node_pcdata).set_value(utf8(*m_storage->Read(name)).c_str());
   }
 
-  for (const auto& [id, e] : m_entities) {
-    pugi::xml_node o = root.append_child("object");
-    o.append_attribute("id") = id;
-    o.append_attribute("kind") = kindName(e->m_kind);
-    o.append_attribute("type") = e->m_type;
-    o.append_attribute("owner") = e->m_owner;
-    setText(o, "name", e->m_name);
-    o.append_attribute("color") = e->m_color;
-    o.append_attribute("useColor") = static_cast<int>(e->m_useColor);
-    if (e->m_hidden) o.append_attribute("hidden") = true;
-    if (e->m_excluded) o.append_attribute("excluded") = true;
-    if (e->m_massCalculated) o.append_attribute("massCalculated") = true;
-    if (e->m_userMassOption) o.append_attribute("userMass") = e->m_userMass;
-    if (!e->m_children.empty()) o.append_attribute("children") = idList(e->m_children).c_str();
-    if (e->m_kind == EntityKind::Folder) {
-      setText(o, "guid", e->m_guid);
-      o.append_attribute("command") = e->m_commandId;
-      o.append_attribute("icon") = e->m_icon;
-    }
-    if (e->m_kind == EntityKind::UserObject) {
-      o.append_attribute("libraryObjectId") = e->m_libraryObjectId;
-      setText(o, "typeGuid", e->m_typeGuid);
-      setText(o, "libraryPath", e->m_libraryPath);
-      setText(o, "libraryName", e->m_libraryName);
-      o.append_attribute("iconChar") = static_cast<unsigned>(e->m_iconChar);
-      if (e->m_parametersEditable) o.append_attribute("editable") = true;
-    }
-    for (const FeatureVariable& v : e->m_variables) {
-      pugi::xml_node var = o.append_child("variable");
-      setText(var, "name", v.name);
-      setText(var, "note", v.note);
-      var.append_attribute("value") = v.value;
-    }
-    if (!e->m_record.empty())
-      o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
-    if (e->m_proxy) o.append_attribute("proxy") = true;
-    if (e->m_propertyEditable) o.append_attribute("propertyEditable") = true;
-    writeGeometry(o, e->m_geometry);
-    for (const auto& [key, value] : e->m_properties) {
-      pugi::xml_node prop = o.append_child("property");
-      prop.append_attribute("id") = static_cast<unsigned long long>(key.first);
-      setText(prop, "library", key.second);
-      prop.append_attribute("kind") = static_cast<int>(value.GetKind());
-      switch (value.GetKind()) {
-        case PropertyValue::Kind::Text: setText(prop, "value", value.GetString()); break;
-        case PropertyValue::Kind::Double: prop.append_attribute("value") = value.GetDouble(); break;
-        default: prop.append_attribute("value") = value.GetInt(); break;
-      }
+  for (const auto& [id, e] : m_entities) writeObject(root, *e);
+  if (m_drawing) m_drawing->write(root.append_child("drawing"));
+}
+
+void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
+  const Entity* e = &entity;
+  pugi::xml_node o = root.append_child("object");
+  o.append_attribute("id") = e->m_id;
+  o.append_attribute("kind") = kindName(e->m_kind);
+  o.append_attribute("type") = e->m_type;
+  o.append_attribute("owner") = e->m_owner;
+  setText(o, "name", e->m_name);
+  o.append_attribute("color") = e->m_color;
+  o.append_attribute("useColor") = static_cast<int>(e->m_useColor);
+  if (e->m_hidden) o.append_attribute("hidden") = true;
+  if (e->m_excluded) o.append_attribute("excluded") = true;
+  if (e->m_massCalculated) o.append_attribute("massCalculated") = true;
+  if (e->m_userMassOption) o.append_attribute("userMass") = e->m_userMass;
+  if (!e->m_children.empty()) o.append_attribute("children") = idList(e->m_children).c_str();
+  if (e->m_kind == EntityKind::Folder) {
+    setText(o, "guid", e->m_guid);
+    o.append_attribute("command") = e->m_commandId;
+    o.append_attribute("icon") = e->m_icon;
+  }
+  if (e->m_kind == EntityKind::UserObject) {
+    o.append_attribute("libraryObjectId") = e->m_libraryObjectId;
+    setText(o, "typeGuid", e->m_typeGuid);
+    setText(o, "libraryPath", e->m_libraryPath);
+    setText(o, "libraryName", e->m_libraryName);
+    o.append_attribute("iconChar") = static_cast<unsigned>(e->m_iconChar);
+    if (e->m_parametersEditable) o.append_attribute("editable") = true;
+  }
+  for (const FeatureVariable& v : e->m_variables) {
+    pugi::xml_node var = o.append_child("variable");
+    setText(var, "name", v.name);
+    setText(var, "note", v.note);
+    var.append_attribute("value") = v.value;
+  }
+  if (!e->m_record.empty())
+    o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
+  if (e->m_proxy) o.append_attribute("proxy") = true;
+  if (e->m_propertyEditable) o.append_attribute("propertyEditable") = true;
+  writeGeometry(o, e->m_geometry);
+  for (const auto& [key, value] : e->m_properties) {
+    pugi::xml_node prop = o.append_child("property");
+    prop.append_attribute("id") = static_cast<unsigned long long>(key.first);
+    setText(prop, "library", key.second);
+    prop.append_attribute("kind") = static_cast<int>(value.GetKind());
+    switch (value.GetKind()) {
+      case PropertyValue::Kind::Text: setText(prop, "value", value.GetString()); break;
+      case PropertyValue::Kind::Double: prop.append_attribute("value") = value.GetDouble(); break;
+      default: prop.append_attribute("value") = value.GetInt(); break;
     }
   }
-  if (m_drawing) m_drawing->write(root.append_child("drawing"));
+}
+
+std::string Document::objectText(const Entity& entity) {
+  pugi::xml_document xml;
+  writeObject(xml, entity);
+  std::ostringstream out;
+  xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
 }
 
 // The file is written whole beside the target and then put in its place, so

@@ -26,6 +26,8 @@ enum class ApplicationOperationEffect {
 class ZM_EXPORT ProcessHost {
 public:
   virtual bool isRunning(Document* document = nullptr) const = 0;
+  // The host process of the running process, empty when none runs.
+  virtual SmartPtr<IProcess> hostProcess(Document* document = nullptr) const = 0;
   // The caption of the running process, empty when none runs.
   virtual std::wstring runningName(Document* document = nullptr) const = 0;
 
@@ -57,6 +59,9 @@ public:
   virtual bool mouseMove(const zmapi::CursorRay& ray, const SmartPtr<IZenmarAPIObject>& object,
                          Document* document = nullptr) = 0;
   virtual bool mouseUp(const zmapi::CursorRay& ray, bool endDrag, Document* document = nullptr) = 0;
+  // The cursor passes over `object` (at its position, else the origin):
+  // FilterObject, then receiveMouseMove; what the filter answered.
+  virtual bool hover(const SmartPtr<IModelObject>& object, Document* document = nullptr) = 0;
   // A hot-point drag from `from` to `to`: beginMouseMove, receiveMouseDrag,
   // receiveMouseUp; false when the drag was not taken.
   virtual bool dragHotPoint(const zmapi::CursorRay& from, const zmapi::CursorRay& to, Document* document = nullptr) = 0;

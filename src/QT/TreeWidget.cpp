@@ -294,7 +294,10 @@ void TreeWidget::setExpandedArray(const std::map<std::wstring, bool>& expanded) 
 }
 
 void TreeWidget::shiftItem(bool up) {
-  QTreeWidgetItem* item = currentItem();
+  // The row of the ply the dialog moved: the first selected one, which the
+  // current row need not be (a row deselected with Ctrl stays current).
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  QTreeWidgetItem* item = selected.isEmpty() ? currentItem() : selected.front();
   QTreeWidgetItem* parent = item ? item->parent() : nullptr;
   if (!parent) return;
   const int index = parent->indexOfChild(item);

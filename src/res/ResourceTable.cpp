@@ -1084,6 +1084,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_STEP_TREE_COLUMN_ADV", S}, {11112, S}},
     {{L"IDS_NAVIGATOR_VALUE_NOT_READ", S}, {11113, S}},
     {{L"IDS_NO_VIEW_ERROR", S}, {11121, S}},
+    {{L"IDS_VIEW_DRAWING_OPEN_ERROR", S}, {11521, S}},
     {{L"IDS_NOT_FOR_CUT_ERROR", S}, {11122, S}},
     {{L"IDS_NOT_FOR_HOLE_ERROR", S}, {11123, S}},
     {{L"IDS_EXPORT_WRITE_ERROR", S}, {11131, S}},

@@ -107,6 +107,22 @@ TEST_F(NavigatorActionsTest, TheSelectionDecidesWhichButtonsAreEnabled) {
   EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove rectify");
   open(TreeRepState::CompleteRep);
   EXPECT_EQ(enabledButtons(), "");
+
+  // With a layup taken from another part, its plies may be refreshed from their sources.
+  {
+    Run run = load();
+    ImpVisualCompEditorPtr skin = run.editor->getLayupEditor(0u);
+    skin->setTechnological(true);
+    run.editor->createOrEdit(true, skin, {}, {});
+  }
+  open(TreeRepState::CompleteRep);
+  select({1});
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove down refresh_plies rectify");
+  select({0});
+  EXPECT_EQ(enabledButtons(), "add_ply add_group edit copy remove") << "a layup is not refreshed";
+  open(TreeRepState::PlyRep);
+  select({0});
+  EXPECT_EQ(enabledButtons(), "edit copy remove refresh_plies rectify");
 }
 
 TEST_F(NavigatorActionsTest, ButtonsCopyRemoveAndMoveInTheDocument) {
@@ -165,6 +181,15 @@ TEST_F(NavigatorActionsTest, AfterAMoveEveryRowAddressesItsOwnObject) {
   ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P004", L"P005"}));
   press("pb_remove");
   EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003", L"P005"})) << "the moved ply is the one removed";
+
+  // The selected ply moves, also when another row is current (the last one clicked with Ctrl, deselected).
+  select({5});  // P005
+  tree()->setCurrentItem(rows()[4], 0, QItemSelectionModel::NoUpdate);
+  press("pb_up");
+  ASSERT_EQ(stored(1), (std::vector<std::wstring>{L"P005", L"P003"}));
+  EXPECT_EQ(cell(rows()[4], N::designation), "P005");
+  press("pb_remove");
+  EXPECT_EQ(stored(1), (std::vector<std::wstring>{L"P003"}));
 }
 
 TEST_F(NavigatorActionsTest, ZoneRowsAreCopiedRenamedAndRemoved) {

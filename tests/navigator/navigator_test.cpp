@@ -68,19 +68,22 @@ TEST_F(NavigatorTest, OpensOnTheLayupsWithTheirPliesAndReportsItsState) {
 TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
   struct Case {
     const char* button;
-    int row;  // -1: nothing selected
+    std::vector<int> rows;  // the selection; empty: nothing selected
     unsigned command;
     std::wstring process;  // what the started process is called
     TreeRepState view = TreeRepState::CompleteRep;
   };
   const Case cases[] = {
-      {"pb_add_lay", -1, 2, L"Layup"},
-      {"pb_add_ply", 2, 3, L"Ply"},
-      {"pb_edit", 5, 999, L"Ply editing"},
-      {"pb_edit", 3, 998, L"Layup"},
-      {"pb_edit_drape", 5, 6, L"Ply drape", TreeRepState::GridRep},
-      {"pb_deviation_analisys", 5, 21, L"Drape deviation", TreeRepState::GridRep},
-      {"pb_edit", 8, 992, L"Core editing"},
+      {"pb_add_lay", {}, 2, L"Layup"},
+      {"pb_add_ply", {2}, 3, L"Ply"},
+      {"pb_edit", {5}, 999, L"Ply editing"},
+      {"pb_edit", {3}, 998, L"Layup"},
+      {"pb_edit_drape", {5}, 6, L"Ply drape", TreeRepState::GridRep},
+      {"pb_deviation_analisys", {5}, 21, L"Drape deviation", TreeRepState::GridRep},
+      {"pb_edit", {8}, 992, L"Core editing"},
+      {"pb_add_group", {0}, 12, L"Ply group"},
+      {"pb_add_group", {4, 5}, 12, L"Ply group"},
+      {"pb_edit", {4, 6}, 991, L"Ply group"},
   };
   makeLayup(L"Cores", 0);
   addCore(2);
@@ -88,7 +91,9 @@ TEST_F(NavigatorTest, ButtonsStartTheirCommandsWithTheSelectedObject) {
     SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.command));
     open(c.view);
     ASSERT_TRUE(QtApp::isRunNavigator());
-    if (c.row >= 0) dialog()->tree()->setCurrentItem(rows()[c.row]);
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      dialog()->tree()->setCurrentItem(rows()[static_cast<std::size_t>(c.rows[i])], 0,
+                                       i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
     session.journal().clear();
     press(c.button);
     EXPECT_FALSE(QtApp::isRunNavigator());

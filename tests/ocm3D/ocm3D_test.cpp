@@ -1483,6 +1483,15 @@ protected:
                                    MbPlacement3D(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1)),
                                    kRadius, 0, std::numbers::pi / 2, 0, 200),
                                MbName(L"F1"))}};
+  // A layup on the panel holding one ply.
+  std::pair<std::shared_ptr<CompBaseEditor>, std::shared_ptr<PlyBaseEditor>> plyOnThePanel() {
+    auto layup = std::make_shared<CompBaseEditor>();
+    layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+    auto ply = std::make_shared<PlyBaseEditor>(*layup);
+    layup->elements().push_back(ply);
+    return {layup, ply};
+  }
+  WrapSomething curveHandle(const SPtr<MbCurve3D>& c) { return add(zmapi::o3d_polyline, {nullptr, c, std::nullopt, std::nullopt}); }
   // The rib y = 60 on the flat face.
   SPtr<MbCurve3D> rib = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{-10, 60, 0}, {210, 60, 0}});
   // The line at a quarter of the turn along the cylinder.
@@ -1531,13 +1540,8 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
 
 TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   using std::numbers::pi;
-  auto layup = std::make_shared<CompBaseEditor>();
-  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
-  auto ply = std::make_shared<PlyBaseEditor>(*layup);
-  layup->elements().push_back(ply);
-  auto handleOf = [&](const SPtr<MbCurve3D>& c) {
-    return add(zmapi::o3d_polyline, {nullptr, c, std::nullopt, std::nullopt});
-  };
+  auto [layup, ply] = plyOnThePanel();
+  auto handleOf = [&](const SPtr<MbCurve3D>& c) { return curveHandle(c); };
   ply->setCuts({handleOf(rib), handleOf(section)});
   ply->setBoundaryCuts({handleOf(generator)});
   ply->setStartPoint(point(50, 80));
@@ -1679,4 +1683,154 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
   EXPECT_TRUE(zoneChecker->checkZoneProblem());
   zone->getWarnings(darts, warning);
   EXPECT_EQ(warning.type, wt_none);
+}
+
+TEST(Polygons2D, StripsAndCombinedAreas) {
+  const std::vector<Area2D> strip = stripAlong({{{0, 0}, {10, 0}}}, 1, 0);
+  ASSERT_EQ(strip.size(), 1u);
+  EXPECT_NEAR(strip[0].area(), 20, 1e-6) << "ends cut square";
+  EXPECT_NEAR(stripAlong({{{0, 0}, {10, 0}}}, 1, 5)[0].area(), 40, 1e-6) << "extended by 5 at each end";
+  EXPECT_TRUE(stripAlong({{{0, 0}, {10, 0}}}, 0, 0).empty());
+  const Area2D a{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}};
+  const Area2D b{{{5, 5}, {15, 5}, {15, 15}, {5, 15}}, {}};
+  struct Row {
+    AreaOperation operation;
+    double area;
+  };
+  for (const Row& r : {Row{AreaOperation::unite, 175}, Row{AreaOperation::intersect, 25},
+                       Row{AreaOperation::subtract, 75}}) {
+    const std::vector<Area2D> pieces = combineAreas({a}, {b}, r.operation);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0].area(), r.area, 1e-6) << static_cast<int>(r.operation);
+  }
+  const Area2D inner{{{3, 3}, {7, 3}, {7, 7}, {3, 7}}, {}};
+  const std::vector<Area2D> framed = combineAreas({a}, {inner}, AreaOperation::subtract);
+  ASSERT_EQ(framed.size(), 1u);
+  EXPECT_EQ(framed[0].holes.size(), 1u) << "a hole inside stays a hole";
+  EXPECT_NEAR(framed[0].area(), 84, 1e-6);
+
+  Area2D twoHoles = framed[0];
+  twoHoles.holes.push_back({{8, 1}, {8, 2}, {9, 2}, {9, 1}});
+  const std::vector<Area2D> split = withoutHoles(twoHoles);
+  double total = 0;
+  for (const Area2D& piece : split) {
+    EXPECT_TRUE(piece.holes.empty());
+    total += piece.area();
+  }
+  EXPECT_NEAR(total, 83, 1e-6);
+  EXPECT_EQ(withoutHoles(a).size(), 1u);
+}
+
+// Borders moved off their cuts and holes cut out, on the flat face (exact)
+// and across the cylinder (exact too: the move is measured around it).
+TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
+  using std::numbers::pi;
+  const std::vector<SPtr<MbCurve3D>> cuts{rib, generator, section};
+  const ShellParam flat{0, {50, 30}};
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  struct Row {
+    const char* what;
+    ShellParam start;
+    RegionShaping shaping;
+    std::optional<double> area;  // none: the start is taken away
+  };
+  for (const Row& r : {
+           Row{"no shaping", flat, {}, 6000},
+           Row{"the rib 10 into the ply", flat, {{-10}, {}}, 5000},
+           Row{"the rib 10 out of it", flat, {{10}, {}}, 7000},
+           Row{"the section out: the rib still bounds it", flat, {{0, 0, 10}, {}}, 6600},
+           Row{"every border in by 5", flat, {{-5, -5, -5}, {}}, 95 * 55},
+           Row{"the section past the start", flat, {{0, 0, -60}, {}}, std::nullopt},
+           Row{"a hole", flat, {{}, {square}}, 5900},
+           Row{"a hole beside the ply", flat, {{}, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
+                                                        {120, 20, 0}, {130, 20, 0}, {130, 30, 0}, {120, 20, 0}})}},
+               6000},
+           Row{"the generator 10 mm into the cylinder's piece", ShellParam{1, {1.2, 50}}, {{0, -10}, {}},
+               kRadius * (pi / 4 - 10 / kRadius) * 100},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, cuts, r.start, r.shaping);
+    ASSERT_EQ(region.has_value(), r.area.has_value());
+    if (!region) continue;
+    EXPECT_EQ(region->pieces.front().faceIndex, r.start.faceIndex) << "the start's piece first";
+    EXPECT_NEAR(regionArea(shell, *region), *r.area, 1e-6);
+    if (r.start.faceIndex != 0) continue;
+    // On the plane the mesh covers the area exactly, the holes left open.
+    SPtr<MbFloatGrid> mesh = regionMesh(shell, *region, 0.05);
+    double meshed = 0;
+    for (const MbFloatGrid::Triangle& t : mesh->GetTriangles()) meshed += 0.5 * crossOf(*mesh, t).Length();
+    EXPECT_NEAR(meshed, *r.area, 1e-3);
+  }
+}
+
+// A ply's offsets move its outline: in automatic mode every border by
+// border 0's offset, else only the movable ones; its own holes or its
+// layup's cut it; an offset past the start point is an offset error.
+TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
+  auto [layup, ply] = plyOnThePanel();
+  auto handleOf = [&](const SPtr<MbCurve3D>& c) { return curveHandle(c); };
+  // Below the rib and left of the section: [0, 100] x [0, 60] on the flat face.
+  ply->setCuts({handleOf(rib), handleOf(section)});
+  ply->setStartPoint(point(50, 30));
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 6000, 1e-6);
+
+  ply->setOffsetDistance(0, 10);  // border 0 outward, so every border in automatic mode
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 110 * 70, 1e-6);
+  ply->setOffsetDirection(0, false);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 90 * 50, 1e-6);
+  // Each border its own: the rib 10 inward, the section fixed.
+  ply->setAutoOffset(false);
+  ply->setMovableBorder(1, false);
+  ply->setOffsetDistance(1, 30);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 100 * 50, 1e-6);
+  // The border lines follow the moved outline: the rib's runs along y = 50.
+  ASSERT_EQ(ply->getBorderCurves().size(), 2u);
+  for (const MbFloatPoint3D& p : ply->getBorderCurves()[0]->GetPoints()) EXPECT_NEAR(p.y, 50, 1e-4);
+  EXPECT_GE(ply->getBorderCurves()[1]->GetPointsCount(), 2u);
+
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  const SPtr<MbCurve3D> triangle = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{60, 10, 0}, {80, 10, 0}, {60, 30, 0}, {60, 10, 0}});
+  ply->setHoleObjects({handleOf(square)});
+  layup->setHoleObjects({handleOf(triangle)});
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 5000 - 100, 1e-6) << "its own hole";
+  ply->setUseLayupHoles(true);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 5000 - 200, 1e-6) << "the layup's hole instead";
+
+  ply->setOffsetDistance(0, 40);  // the rib down to y = 20, past the start at y = 30
+  EXPECT_FALSE(ply->updateModel(0.05));
+  std::vector<WarningDartData> darts;
+  WarningData warning;
+  ply->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorOffset);
+  ply->setOffsetDistance(0, 5);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  ply->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_none) << "the offset error goes with the offset";
+
+  layup->setMarkers({handleOf(rib)});
+  EXPECT_TRUE(ply->getMathMarkers().empty()) << "its own: none";
+  ply->setUseLayupMarkers(true);
+  EXPECT_EQ(ply->getMathMarkers().size(), 1u) << "the layup's markers";
+  ply->setUseLayupMarkers(false);
+
+  // The ply's own lists and flags survive its record.
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child("ply");
+  ply->saveRecord(node);
+  PlyBaseEditor reread(*layup);
+  reread.loadRecord(node);
+  WrapSomethings holes;
+  reread.getHoleObjects(holes);
+  EXPECT_EQ(holes.size(), 1u);
+  EXPECT_TRUE(reread.isUseLayupHoles());
+  EXPECT_FALSE(reread.isUseLayupMarkers());
 }

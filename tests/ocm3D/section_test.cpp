@@ -121,6 +121,8 @@ TEST(LayupSection, PliesStackByTheirThicknessInStackingOrder) {
       EXPECT_NEAR(p.z, k * t, 1e-9);
       EXPECT_NEAR(p.x, 0.0, 1e-9);
     }
+    ASSERT_EQ(flat[k].tops.size(), 1u);
+    for (const MbCartPoint3D& p : flat[k].tops[0]) EXPECT_NEAR(p.z, (k + 1) * t, 1e-9);
   }
   // Inverted: the stack grows below the surface.
   auto below = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers, true);
@@ -130,6 +132,26 @@ TEST(LayupSection, PliesStackByTheirThicknessInStackingOrder) {
   for (int k = 0; k < n; ++k) {
     ASSERT_EQ(arcs[k].curves.size(), 1u);
     for (const MbCartPoint3D& p : arcs[k].curves[0]) EXPECT_NEAR(std::hypot(p.x, p.y), 20.0 + k * t, 1e-9);
+  }
+}
+
+TEST(LayupSection, PliesKeepTheirSideWhereFacesOfOppositeSensesMeet) {
+  // A flat face whose normal points up, then a roll whose stored sense
+  // points away from its axis, so down where the two meet.
+  const MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  const MbFaceShell skin(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"))});
+  const double t = 0.5;
+  auto cut = layupSection(planeSection(skin, {100, 0, 0}, {1, 0, 0}), {{t, {}}, {t, {}}});
+  ASSERT_EQ(cut[1].curves.size(), 1u);
+  for (const MbCartPoint3D& p : cut[1].curves[0]) {
+    if (p.y <= 100.0) {
+      EXPECT_NEAR(p.z, t, 1e-9);
+    } else if (p.y > 100.0 + 1e-6) {
+      // On the roll the second ply lies inside it, toward its axis.
+      EXPECT_NEAR(std::hypot(p.y - 100.0, p.z - 50.0), 50.0 - t, 1e-9);
+    }
   }
 }
 

@@ -2,6 +2,10 @@
 #include "ProcessFixture.h"
 #include "Undo3DHelper.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace zmapi;
 using namespace testing_process;
 
@@ -137,4 +141,62 @@ TEST_F(UndoTest, AnOverlappingScopesDiscardNeverTakesTheLaterScopesWork) {
   second.reset();
   EXPECT_TRUE(hasObjectNamed(doc, L"second")) << "the later process's work is kept";
   EXPECT_EQ(Undo3DHelper::stepCount(document), 1);
+}
+
+namespace {
+// The document as a saved file holds it.
+std::string savedBytes(host::Document& doc, const std::string& name) {
+  auto path = std::filesystem::temp_directory_path() / ("torvela-undo-" + name + ".hpx");
+  std::wstring error;
+  EXPECT_TRUE(doc.save(path.wstring(), error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return bytes;
+}
+}  // namespace
+
+// A step keeps only the objects written, made and deleted inside it; objects
+// made, written and deleted in scopes inside it, kept or thrown away, all come
+// back exactly: a save after undo is byte for byte the save before.
+TEST_F(UndoTest, WritesMadeAndDeletedObjectsInNestedScopesUndoToTheSameSavedBytes) {
+  IZenmarDocumentPtr document(doc);
+  IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{F}", 1, 2, L"Folder");
+  IModelObjectPtr kept = folder->CreateObject(o3d_UserDesignationObject3D);
+  IModelObjectPtr doomed = folder->CreateObject(o3d_UserDesignationObject3D);
+  kept->SetName(L"kept");
+  doomed->SetName(L"doomed");
+  host::entityOf(SmartPtr<IAPIObject>(doomed))->setRecord(L"<ply format=\"1\"/>");
+  const std::string before = savedBytes(*doc, "before");
+  const unsigned doomedId = host::entityOf(SmartPtr<IAPIObject>(doomed))->id();
+  {
+    Undo3DHelper process(document3D(), true);
+    host::entityOf(SmartPtr<IAPIObject>(kept))->setRecord(L"<ply format=\"1\" angle=\"45\"/>");
+    doc->remove(doomedId);
+    IModelObjectPtr made = folder->CreateObject(o3d_UserDesignationObject3D);
+    made->SetName(L"made");
+    const std::string afterOuter = savedBytes(*doc, "outer");
+    {
+      Undo3DHelper thrownAway(document3D(), false);
+      kept->SetName(L"renamed");
+      doc->remove(host::entityOf(SmartPtr<IAPIObject>(made))->id());
+      folder->CreateObject(o3d_UserDesignationObject3D)->SetName(L"other");
+      doc->GetUserDataStorage()->Write(L"settings", L"changed");
+      thrownAway.discard();
+    }
+    EXPECT_EQ(savedBytes(*doc, "discarded"), afterOuter) << "the discarded scope's changes are gone, the outer ones stay";
+    {
+      Undo3DQueueHelper joined(document3D());
+      kept->SetName(L"kept again");
+    }
+  }
+  ASSERT_EQ(Undo3DHelper::stepCount(document), 1);
+  EXPECT_EQ(doc->find(doomedId), nullptr);
+
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "undone"), before);
+  ASSERT_NE(doc->find(doomedId), nullptr) << "the deleted object is back with its id";
+  EXPECT_EQ(doc->find(doomedId)->GetName(), L"doomed");
+  EXPECT_EQ(doc->find(doomedId)->record(), L"<ply format=\"1\"/>");
+  EXPECT_EQ(folder->GetObjects().size(), 2u) << "the folder lists its two objects again";
 }

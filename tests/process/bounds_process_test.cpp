@@ -73,3 +73,15 @@ TEST_F(BoundsProcessTest, EscMakesNothing) {
   EXPECT_EQ(document->snapshot(), before);
   EXPECT_TRUE(requestedIds().empty());
 }
+
+TEST_F(BoundsProcessTest, ABorderThatGivesNoCurveSaysWhy) {
+  run(22);
+  ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
+  // The ply's rebuild fails on Enter: no border, so no curve, and a message.
+  running()->getPlyEditor()->failNextRebuild(L"the outline cannot be closed");
+  ASSERT_TRUE(session.enter());
+  EXPECT_TRUE(curvesInPart().empty());
+  const auto messages = entries(Kind::Message);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().id, 11074);
+}

@@ -207,6 +207,16 @@ TEST_F(PliesByZoneProcessTest, UntickedZonesMakeNoPliesAndEscLeavesNoEmptyLayup)
   EXPECT_EQ(gridLines().size(), 1u);
   EXPECT_TRUE(running()->getEnterEnable());
   EXPECT_EQ(running()->getProcessState(), vcm3D::PliesByZoneProcessState::compositePart);
+  // With no source model no zone is ticked: the recount takes every zone of
+  // the layup chosen last.
+  ASSERT_TRUE(session.controlCommand(kRecount, 0));
+  EXPECT_EQ(gridLines().size(), 1u);
+
+  // A part without composite layups is refused, and the process keeps waiting.
+  host::Document* bare = session.newDocument(zmDocumentPart, L"Bare");
+  session.app().setActiveDocument(document);
+  EXPECT_FALSE(session.pickObject(IModelObjectPtr(bare->GetWorkPart())));
+  EXPECT_EQ(running()->getProcessState(), vcm3D::PliesByZoneProcessState::compositePart);
 
   session.escape();
   EXPECT_FALSE(running());

@@ -126,8 +126,8 @@ TEST_F(PlyGroupProcessTest, EscAndAHostCancelLeaveTheDocumentAsItWas) {
 
 TEST_F(PlyGroupProcessTest, EditingWorksOnTheNamedPliesAndItsFurtherSetsStayInTheLayupAfterReopening) {
   makeLayup(L"Wing", 6);
-  // The command answers as its process's run does; the process runs.
-  Command::runCommand(991, context({1, 4}));
+  // As the navigator's group edit runs it, naming plies 1 and 4.
+  load().editor->editPlyGroup({EditObject{EditObjType::ply, 0, 1, kNotSet}, EditObject{EditObjType::ply, 0, 4, kNotSet}});
   ASSERT_TRUE(running());
   EXPECT_EQ(gridLines(), (std::vector<std::wstring>{L"P002 Ply 2 45 ", L"P005 Ply 5 180 "}));
   EXPECT_EQ(selection(), (std::vector<bool>{true, true})) << "an edit starts with every row selected";

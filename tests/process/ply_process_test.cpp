@@ -172,6 +172,15 @@ TEST_F(PlyProcessTest, TheStartPointComesFromAPickPercentagesOrTheHotPoint) {
   MbCartPoint3D moved = workPly()->getStartPointCoord();
   EXPECT_NEAR(moved.x, at.x + 30, 1e-6);
   EXPECT_NEAR(moved.y, at.y + 10, 1e-6);
+  // The cursor text: the face's own parameters, one line feed between them.
+  double faceU = 0, faceV = 0;
+  MbName face;
+  workPly()->getStartPointParam(faceU, faceV, face);
+  std::wstring shown;
+  for (const host::JournalEntry& e : entries(Kind::Cursor))
+    if (!e.text.empty()) shown = e.text;
+  EXPECT_EQ(shown, fillTemplate(LoadString(10732), faceU, 3u) + L"\n" +
+                                    fillTemplate(LoadString(10733), faceV, 3u));
   ASSERT_TRUE(session.enter());
   EXPECT_NEAR(storedPlies()[1]->getStartPointCoord().x, at.x + 30, 1e-6);
 }
@@ -557,4 +566,117 @@ TEST_F(PlyProcessTest, TheStartPointAndCutControlsWorkOverAZone) {
                                               CompositeProcessBase::delButton));
   EXPECT_FALSE(zone->getStartPoint().first);
   EXPECT_FALSE(remove.receiveMouseDown(zone, CompositeProcessState::direction, IZenmarAPIObjectPtr(cutA)));
+}
+
+// The markers-and-holes tab of a ply: the lists take picks after a click
+// or the create-contour button, a second pick of a curve takes it away, a
+// hole must leave the start point in the ply, delete takes the selected row
+// nearest the end, and the switches take the layup's lists instead.
+TEST_F(PlyProcessTest, MarkersAndHolesToggleDeleteAndSwitchToTheLayups) {
+  makeLayup(L"Wing", 1);
+  addCurve(L"Around start", {{10, 20, 0}, {30, 20, 0}, {30, 40, 0}, {10, 40, 0}, {10, 20, 0}});
+  addCurve(L"Mark 1", {{10, 10, 0}, {50, 10, 0}});
+  addCurve(L"Mark 2", {{10, 80, 0}, {50, 80, 0}});
+  addCurve(L"Square hole", {{150, 20, 0}, {170, 20, 0}, {170, 40, 0}, {150, 40, 0}, {150, 20, 0}});
+  run(3);
+  ASSERT_TRUE(session.pick(L"Start"));
+
+  session.controlCommand(kMarkers, CompositeProcessBase::clickInControl);
+  EXPECT_EQ(state(), CompositeProcessState::selMarkers);
+  EXPECT_TRUE(control<IPropertyControl>(kMarkers)->GetActive());
+  EXPECT_FALSE(session.pick(L"Above")) << "a point is no marker";
+  EXPECT_FALSE(session.pick(L"Cut A")) << "it leaves the skin";
+  ASSERT_TRUE(session.pick(L"Mark 1"));
+  ASSERT_TRUE(session.pick(L"Mark 2"));
+  EXPECT_EQ(rows(kMarkers), (std::vector<std::wstring>{L"Mark 1", L"Mark 2"}));
+  ASSERT_TRUE(session.pick(L"Mark 1"));
+  EXPECT_EQ(rows(kMarkers), std::vector<std::wstring>{L"Mark 2"}) << "a second pick takes it away";
+
+  session.controlCommand(kHoles, IDB_CREATE_CONTOUR);
+  EXPECT_EQ(state(), CompositeProcessState::selHoles);
+  EXPECT_EQ(host::processHost()->pendingSubProcess(), static_cast<int>(vzx22::prContour3D));
+  session.answerSubProcess(IModelObjectPtr());
+  session.journal().clear();
+  EXPECT_FALSE(session.pick(L"Mark 2")) << "an open curve is no hole";
+  EXPECT_FALSE(session.pick(L"Around start")) << "it would cut the start point away";
+  auto balloons = entries(Kind::Balloon);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].text, LoadString(IDS_NOT_FOR_HOLE_ERROR));
+  const double before = workPly()->getArea();
+  ASSERT_TRUE(session.pick(L"Square hole"));
+  ASSERT_TRUE(session.pick(L"Closed"));
+  EXPECT_EQ(rows(kHoles), (std::vector<std::wstring>{L"Square hole", L"Closed"}));
+  EXPECT_LT(workPly()->getArea(), before) << "the hole is cut out of the ply";
+
+  // Delete takes only the selected row nearest the end.
+  auto holes = control<IPropertyEditList>(kHoles);
+  holes->SetRowSelected(0, true);
+  holes->SetRowSelected(1, true);
+  session.controlCommand(kHoles, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"});
+  control<IPropertyEditList>(kHoles)->SetRowSelected(0, false);
+  session.controlCommand(kHoles, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"}) << "no row selected";
+
+  // The layup's markers in place of the ply's own, which stay kept.
+  ASSERT_TRUE(session.setControl(kMarkersSwitch, L"1"));
+  EXPECT_TRUE(workPly()->isUseLayupMarkers());
+  EXPECT_FALSE(control<IPropertyControl>(kMarkers)->GetVisible());
+  ASSERT_TRUE(session.setControl(kMarkersSwitch, L"2"));
+  EXPECT_TRUE(control<IPropertyControl>(kMarkers)->GetVisible());
+  EXPECT_EQ(rows(kMarkers), std::vector<std::wstring>{L"Mark 2"});
+  ASSERT_TRUE(session.setControl(kHolesSwitch, L"1"));
+  EXPECT_FALSE(control<IPropertyControl>(kHoles)->GetVisible());
+
+  ASSERT_TRUE(session.enter());
+  auto ply = storedPlies()[1];
+  WrapSomethings markers, stored;
+  ply->getMarkers(markers);
+  ply->getHoleObjects(stored);
+  EXPECT_EQ(markers.size(), 1u);
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(ply->isUseLayupHoles());
+  EXPECT_FALSE(ply->isUseLayupMarkers());
+}
+
+// The ply's border lines are drawn wider; while the offsets are set border
+// by border, the selected border's line widest. Selected marker rows
+// select their curves in the view.
+TEST_F(PlyProcessTest, BordersAndSelectedMarkersAreHighlighted) {
+  makeLayup(L"Wing", 1);
+  run(3);
+  ASSERT_TRUE(session.pick(L"Start"));
+  session.controlCommand(kCuts, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  auto* tess = host::tessellationOf(SmartPtr<IAPIObject>(document3D()));
+  ASSERT_TRUE(tess);
+  auto widths = [&] {
+    std::vector<double> found;
+    for (int id : workPly()->getRebuiltModelTessIds(ocm3D::rdtBorderCurves)) {
+      auto* shown = tess->state(id);
+      found.push_back(shown && !shown->widths.empty() ? shown->widths.back() : 0.0);
+    }
+    return found;
+  };
+  EXPECT_EQ(widths(), (std::vector<double>{2, 2}));
+  session.controlCommand(kBorderModes, kSelectedBorders);
+  EXPECT_TRUE(control<IPropertyControl>(kBorderList)->GetVisible());
+  control<IPropertyEditList>(kBorderList)->SetRowSelected(1, true);
+  running()->OnSelectItem(control<IPropertyControl>(kBorderList), 1, true);
+  EXPECT_EQ(widths(), (std::vector<double>{2, 5}));
+  session.controlCommand(kBorderModes, kAllBorders);
+  EXPECT_FALSE(control<IPropertyControl>(kBorderList)->GetVisible());
+  EXPECT_EQ(widths(), (std::vector<double>{2, 2}));
+
+  IModelObjectPtr mark = addCurve(L"Mark", {{10, 10, 0}, {50, 10, 0}});
+  session.controlCommand(kMarkers, CompositeProcessBase::clickInControl);
+  ASSERT_TRUE(session.pick(L"Mark"));
+  control<IPropertyEditList>(kMarkers)->SetRowSelected(0, true);
+  running()->updateHighlighting();
+  SmartPtr<ISelectionManager> selection(document3D());
+  ASSERT_TRUE(selection);
+  auto selected = selection->GetSelectedObjects();
+  EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
+                          [&](const IZenmarAPIObjectPtr& o) { return isSameObject(IModelObjectPtr(o), mark); }));
 }

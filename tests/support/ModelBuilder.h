@@ -12,6 +12,8 @@
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 
+#include <cmath>
+
 namespace modelbuilder {
 
 inline zmapi::host::Entity* entity(const zmapi::IModelObjectPtr& o) {
@@ -84,7 +86,8 @@ inline zmapi::IModelObjectPtr makeLayup(const zmapi::IZenmarDocument3DPtr& docum
     auto ply = std::dynamic_pointer_cast<vcm3D::ImpVisualPlyEditor>(
         layup->createElementEditor(run.manager, ocm3D::SingleModelType::Ply, true, nullptr));
     if (startPoint) ply->setStartPoint(startPoint);
-    ply->setAngle(angle + 45.0 * i, ocm3D::typeUserAngle);
+    // Turned 45 degrees each, within a full turn as a record holds angles.
+    ply->setAngle(std::fmod(angle + 45.0 * i, 360.0), ocm3D::typeUserAngle);
     created.push_back(ply);
   }
   run.editor->createOrEdit(std::nullopt, layup, created, {});

@@ -1,0 +1,193 @@
+// The road every command travels on a large structure, at 2,500, 5,000,
+// 10,000 and 20,000 plies (50 layups of 50 to 400 plies), each against its
+// baseline timed in the same run:
+// - the document's open against parsing the same file with pugixml alone;
+// - a command's load of the structure against parsing the same stored
+//   records with pugixml alone;
+// - the ply command's start (run to its panel) and its Esc, and the layup
+//   command's start and Esc, against the document's own open, with the peak
+//   memory of the command against that of the open document alone.
+// Counters: the times in ms, the baseline, the ratio and the cost per ply in
+// microseconds, so that the growth can be read across the sizes.
+#include "BenchModel.h"
+
+#include "ProcessHost.h"
+#include "Text.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchmodel::Clock;
+using benchmodel::millisecondsSince;
+
+constexpr int kLayups = 50;
+constexpr int kPlyCommand = 3, kLayupCommand = 2;
+
+int pliesOf(const benchmark::State& state) {
+  return kLayups * static_cast<int>(state.range(0));
+}
+
+std::filesystem::path structureFile(const benchmark::State& state) {
+  return benchmodel::savedStructure(kLayups, static_cast<int>(state.range(0)));
+}
+
+void report(benchmark::State& state, double ms, double baselineMs, const char* baselineName) {
+  const double n = static_cast<double>(state.iterations());
+  const double plies = pliesOf(state);
+  state.counters["plies"] = plies;
+  state.counters["ms"] = ms / n;
+  state.counters[baselineName] = baselineMs / n;
+  state.counters["ratio"] = baselineMs > 0 ? ms / baselineMs : 0;
+  state.counters["us_per_ply"] = 1000.0 * ms / n / plies;
+}
+
+// A session with the module loaded, no document open.
+struct ModuleSession {
+  ModuleSession() {
+    InitLibrary(&session.app());
+    session.journal().setListener({});
+  }
+  ~ModuleSession() {
+    while (session.activeDocument()) session.closeDocument();
+    benchmodel::endSession(session);
+  }
+  zmapi::IZenmarDocument3DPtr open(const std::filesystem::path& path) {
+    zmapi::host::Document* document = session.openDocument(path);
+    return zmapi::IZenmarDocument3DPtr{zmapi::SmartPtr<zmapi::host::Document>(document)};
+  }
+  zenmar::Session session;
+};
+
+void DocumentOpenVsPugixml(benchmark::State& state) {
+  const std::filesystem::path path = structureFile(state);
+  ModuleSession module;
+  double ms = 0, pugiMs = 0;
+  for (auto _ : state) {
+    Clock::time_point begin = Clock::now();
+    zmapi::IZenmarDocument3DPtr document = module.open(path);
+    const double opened = millisecondsSince(begin);
+    if (!document) state.SkipWithError("the document did not open");
+    module.session.closeDocument();
+
+    begin = Clock::now();
+    pugi::xml_document xml;
+    xml.load_file(path.c_str());
+    const double parsed = millisecondsSince(begin);
+    benchmark::DoNotOptimize(xml.first_child());
+    state.SetIterationTime((opened) / 1000.0);
+    ms += opened;
+    pugiMs += parsed;
+  }
+  report(state, ms, pugiMs, "pugixml_ms");
+}
+
+// The records the document's objects keep, as stored.
+std::vector<std::string> storedRecords(const zmapi::IZenmarDocument3DPtr& document) {
+  std::vector<std::string> records;
+  for (zmapi::host::Entity* e : zmapi::host::documentOf(zmapi::IZenmarDocumentPtr(document))->entities())
+    if (!e->record().empty()) records.push_back(zmapi::utf8(e->record()));
+  return records;
+}
+
+void StructureLoadVsPugixml(benchmark::State& state) {
+  const std::filesystem::path path = structureFile(state);
+  ModuleSession module;
+  zmapi::IZenmarDocument3DPtr document = module.open(path);
+  const std::vector<std::string> records = storedRecords(document);
+  double ms = 0, pugiMs = 0;
+  std::size_t layups = 0;
+  for (auto _ : state) {
+    Clock::time_point begin = Clock::now();
+    {
+      modelbuilder::Run run = modelbuilder::load(document);
+      run.editor->findActiveLayupEditor(document, L"");
+      layups = run.editor->getLayupCount();
+    }
+    const double loaded = millisecondsSince(begin);
+
+    begin = Clock::now();
+    for (const std::string& record : records) {
+      pugi::xml_document xml;
+      xml.load_buffer(record.data(), record.size(), pugi::parse_default, pugi::encoding_utf8);
+      benchmark::DoNotOptimize(xml.first_child());
+    }
+    const double parsed = millisecondsSince(begin);
+    state.SetIterationTime(loaded / 1000.0);
+    ms += loaded;
+    pugiMs += parsed;
+  }
+  if (layups != kLayups) state.SkipWithError("the structure did not load whole");
+  report(state, ms, pugiMs, "pugixml_ms");
+  state.counters["records"] = static_cast<double>(records.size());
+}
+
+// A command run as from the menu to its first panel shown, then Esc, on a
+// document just opened; against that open. The first iteration also
+// measures the peak memory of the open document alone and of the command.
+void CommandStartAndEsc(benchmark::State& state, unsigned command) {
+  const std::filesystem::path path = structureFile(state);
+  ModuleSession module;
+  zmapi::host::ProcessHost* processes = zmapi::host::processHost();
+  double startMs = 0, escMs = 0, openMs = 0;
+  double documentKb = 0, commandKb = 0;
+  bool first = true;
+  for (auto _ : state) {
+    const double baseKb = first ? benchmodel::resetPeakMemory() : 0;
+    Clock::time_point begin = Clock::now();
+    zmapi::IZenmarDocument3DPtr document = module.open(path);
+    openMs += millisecondsSince(begin);
+    if (first) {
+      documentKb = benchmodel::peakMemoryKb() - baseKb;
+      benchmodel::resetPeakMemory();
+    }
+
+    begin = Clock::now();
+    RunCommand(command, zmapi::zmRunCommandMenu);
+    const double started = millisecondsSince(begin);
+    if (!processes || !processes->isRunning()) state.SkipWithError("the command showed no panel");
+
+    begin = Clock::now();
+    module.session.escape();
+    const double escaped = millisecondsSince(begin);
+    if (first) commandKb = benchmodel::peakMemoryKb() - baseKb;
+    first = false;
+
+    module.session.closeDocument();
+    state.SetIterationTime((started + escaped) / 1000.0);
+    startMs += started;
+    escMs += escaped;
+  }
+  report(state, startMs + escMs, openMs, "open_ms");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["start_ms"] = startMs / n;
+  state.counters["esc_ms"] = escMs / n;
+  state.counters["doc_MB"] = documentKb / 1024.0;
+  state.counters["command_MB"] = commandKb / 1024.0;
+  state.counters["memory_ratio"] = documentKb > 0 ? commandKb / documentKb : 0;
+}
+
+void PlyCommandStartAndEsc(benchmark::State& state) {
+  CommandStartAndEsc(state, kPlyCommand);
+}
+
+void LayupCommandStartAndEsc(benchmark::State& state) {
+  CommandStartAndEsc(state, kLayupCommand);
+}
+
+// Plies per layup: 50 layups each, 2,500 to 20,000 plies.
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int plies : {50, 100, 200, 400}) b->Arg(plies);
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
+}  // namespace
+
+BENCHMARK(DocumentOpenVsPugixml)->Apply(sizes);
+BENCHMARK(StructureLoadVsPugixml)->Apply(sizes);
+BENCHMARK(PlyCommandStartAndEsc)->Apply(sizes);
+BENCHMARK(LayupCommandStartAndEsc)->Apply(sizes);

@@ -1,0 +1,63 @@
+#pragma once
+// The writer of 2D curves into a host drawing or fragment: each contour as a
+// polyline of its line style on the contour layer, its hatch beneath it,
+// texts on the designation or name layer (with a leader line to the point
+// they label when asked), and the curves of one group (a layup of a
+// section, a ply of a flat pattern) gathered in a named group.
+#include "CompositeSettings.h"
+#include "Export.h"
+#include "IRebuilderResult.h"
+
+#include "Drawing.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ocm3D {
+
+// What a flat pattern or a section shows, one bit each.
+enum RectifyResultopt : std::uint8_t {
+  Contour = 1 << 0,
+  Id = 1 << 1,
+  Name = 1 << 2,
+  LayoutDir = 1 << 3,
+  Point = 1 << 4,
+  FiberDir = 1 << 5,
+  LeaderLine = 1 << 6,
+  Markers = 1 << 7,
+};
+
+// Curves and texts (by their positions in the lists given to SaveCurves)
+// that are drawn as one named group.
+struct CurveGroup {
+  std::wstring name;
+  std::vector<std::size_t> contours;
+  std::vector<std::size_t> texts;
+};
+
+class ZM_EXPORT RectifyDoc {
+public:
+  RectifyDoc(std::uint8_t options, RectifySettings settings);
+
+  // Draws into `document`: with the `Contour` option every contour (a
+  // closed one as a closed polyline) in its style (`ws_Solid` when `styles`
+  // has none for it), and its hatch when `hatches` has one; every text at
+  // its 2D location in the settings' font height, with a leader line to its
+  // 2D anchor under the `LeaderLine` option; then the groups. False,
+  // drawing nothing, without a 2D document or with a group that names a
+  // contour or text outside the lists.
+  bool SaveCurves(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
+                  const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>& styles,
+                  const std::vector<SPtr<TextData3D>>& texts, const std::vector<std::optional<HatchData>>& hatches,
+                  const std::vector<CurveGroup>& groups = {}) const;
+
+  std::uint8_t getOptions() const { return m_options; }
+
+private:
+  std::uint8_t m_options;
+  RectifySettings m_settings;
+};
+
+}  // namespace ocm3D
