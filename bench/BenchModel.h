@@ -9,6 +9,7 @@
 #include "LibFunctions.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -58,7 +59,20 @@ inline std::filesystem::path savedStructure(int layups, int plies) {
   return path;
 }
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time: on a machine that others share, the
+// work measured does not take the time others' work takes from it.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+  }
+};
 
 inline double millisecondsSince(Clock::time_point begin) {
   return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();

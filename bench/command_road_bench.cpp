@@ -7,7 +7,8 @@
 // - the ply command's start (run to its panel) and its Esc, and the layup
 //   command's start and Esc, against the document's own open, with the peak
 //   memory of the command against that of the open document alone.
-// Counters: the times in ms, the baseline, the ratio and the cost per ply in
+// Times are the thread's processor time (benchmodel::Clock). Counters: the
+// times in ms, the baseline, the ratio and the cost per ply in
 // microseconds, so that the growth can be read across the sizes.
 #include "BenchModel.h"
 

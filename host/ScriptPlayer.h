@@ -74,6 +74,8 @@
 //   render drawing FILE [PIXELS]
 //                           draws the active drawing or fragment into a PNG
 //                           in the work folder
+//   show table              prints the tables of the active drawing, row by
+//                           row, with the samples their cells hold
 //   show properties NAME    prints the module's property page of the object
 //                           named NAME: its rows, values and state
 //   property NAME ROW VALUE enters VALUE in row ROW (a property id) of that

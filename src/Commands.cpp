@@ -6,6 +6,8 @@
 #include "ImpCompositeEditor.h"
 #include "Objects.h"
 #include "ProcessCommands.h"
+#include "PlyToTableCompositeExecuteCommand.h"
+#include "RectifyCompositeExecuteCommand.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
@@ -32,6 +34,7 @@ CommandStorage::CommandStorage() {
   emplace(2, std::make_shared<LayupCreateExecuteCommand>());
   emplace(3, std::make_shared<PlyCreateExecuteCommand>());
   emplace(4, std::make_shared<DialogCompositeExecuteCommand>());
+  emplace(5, std::make_shared<RectifyCompositeExecuteCommand>());
   emplace(6, std::make_shared<DrapeCompositeExecuteCommand>());
   emplace(7, std::make_shared<SectionViewCompositeExecuteCommand>());
   emplace(995, std::make_shared<SectionViewCompositeExecuteCommand>());
@@ -49,6 +52,7 @@ CommandStorage::CommandStorage() {
   emplace(19, std::make_shared<ViewToDrawingProcessExecuteCommand>());
   emplace(989, std::make_shared<AnalisysCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
+  emplace(17, std::make_shared<PlyToTableCompositeExecuteCommand>());
   emplace(18, std::make_shared<SplitVisualProcessExecuteCommand>());
   emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
   emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());

@@ -5,6 +5,10 @@
 #include "PlyRebuilder.h"
 #include "ZoneRebuilder.h"
 
+#include "MbRect.h"
+
+#include <fmt/xchar.h>
+
 #include <algorithm>
 
 using namespace ocm3D;
@@ -100,6 +104,17 @@ bool PlyChecker::checkPlyMaterialProblem(double) {
   WarningData found;
   if (ply->getThickness(ThickenssType::common) <= 0.0 || ply->getArealDensity() <= 0.0)
     found = {wt_errorWidthMaterial, L"The ply's material gives it no thickness or no weight."};
+  // The flat pattern across the fibre against the width of the material's
+  // roll (mm), when the material gives one.
+  const std::optional<double> width = materialValueOf(ply->getMaterialXML(), "width");
+  if (found.type == wt_none && width && *width > 0.0 && ply->getFlatPattern()) {
+    MbRect bounds;
+    for (const MbContour& contour : ply->getFlatPattern()->contours) bounds.Include(contour.GetBounds());
+    if (bounds.GetHeight() > *width + Math::lengthAccuracy)
+      found = {wt_errorWidthMaterial, fmt::format(L"The flat pattern is {:.1f} mm across the fibre, wider than its "
+                                                  L"material's {:.1f} mm.",
+                                                  bounds.GetHeight(), *width)};
+  }
   record(found, {wt_errorWidthMaterial});
   return found.type == wt_none;
 }
@@ -108,7 +123,14 @@ bool PlyChecker::checkPlyContourProblem(double) {
   const auto* ply = dynamic_cast<const PlyRebuilder*>(m_element.get());
   if (!ply) return true;
   WarningData found;
-  if (!ply->getRegion()) found = {wt_errorRectify, L"The ply has no area to lay flat."};
+  const std::optional<FlatPattern>& flat = ply->getFlatPattern();
+  if (!ply->getRegion()) {
+    found = {wt_errorRectify, L"The ply has no area to lay flat."};
+  } else if (flat && (flat->contours.empty() || !flat->warnings.empty())) {
+    std::wstring text = flat->contours.empty() ? L"The ply cannot be laid flat." : L"The flat pattern is distorted.";
+    for (const std::wstring& warning : flat->warnings) text += L" " + warning;
+    found = {wt_errorRectify, text};
+  }
   record(found, {wt_errorRectify});
   return found.type == wt_none;
 }

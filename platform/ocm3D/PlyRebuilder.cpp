@@ -376,6 +376,7 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 // start point kept together with the pieces it meets across shared edges.
 bool PlyRebuilder::updateModel(double sag) {
   m_contours.clear();
+  m_flat.reset();
   m_region.reset();
   clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
@@ -744,6 +745,76 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
                                    m_angle * kDegree);
   place = MbPlacement3D(origin, at.normal, fibre);
   return true;
+}
+
+std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundType roundType, double radius,
+                                                       double minAngle) {
+  m_flat.reset();
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!m_region || !shell) return {};
+  RectifyFrame frame;
+  frame.start = startParam(*shell);
+  MbPlacement3D place;
+  if (getPlace(place)) frame.fibre = place.GetAxisX();
+  std::optional<FlatPattern> flat = developExactly(*shell, *m_region, frame);
+  if (!flat) {
+    DrapeSurface surface(shell);
+    DrapeInput input;
+    auto net = std::make_shared<DrapeNet>();
+    if (drapeInput(surface, input)) *net = computeDrapeNet(surface, input);
+    flat = developByNet(*shell, *m_region, net, sag, drapeAngles().first);
+  }
+  if (roundType != rtNone && radius > 0.0) {
+    // A corner on a cut is where the cut meets the border: the cut's points
+    // laid flat tell where the cuts run.
+    std::vector<std::vector<MbCartPoint>> cutsFlat;
+    if (roundType == rtExceptCut)
+      for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
+        for (const WrapSomething& handle : *handles)
+          if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
+            std::vector<MbCartPoint3D> points;
+            curve->GetVertices(points);
+            std::vector<MbCartPoint> line;
+            for (const MbCartPoint3D& p : points)
+              if (std::optional<MbCartPoint> q = flat->flatten(p)) line.push_back(*q);
+            cutsFlat.push_back(std::move(line));
+          }
+    auto onCut = [&cutsFlat](const MbCartPoint& p) {
+      for (const std::vector<MbCartPoint>& line : cutsFlat)
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+          const MbVector d = line[k + 1] - line[k];
+          const double length2 = d.x * d.x + d.y * d.y;
+          const double t =
+              length2 > 0.0 ? std::clamp(((p.x - line[k].x) * d.x + (p.y - line[k].y) * d.y) / length2, 0.0, 1.0)
+                            : 0.0;
+          if (p.DistanceToPoint(line[k] + d * t) <= Math::lengthAccuracy) return true;
+        }
+      return false;
+    };
+    flat->contours = roundCorners(flat->contours, radius, minAngle,
+                                  [&](const MbCartPoint& p) { return roundType == rtall || !onCut(p); });
+  }
+  m_flat = std::move(flat);
+  std::vector<SPtr<MbContour>> contours;
+  for (const MbContour& contour : m_flat->contours) contours.push_back(std::make_shared<MbContour>(contour));
+  return contours;
+}
+
+std::vector<SPtr<MbContour>> PlyRebuilder::getFlatMarkers(double) const {
+  if (!m_flat || !m_flat->flatten) return {};
+  std::vector<SPtr<MbContour>> markers;
+  for (const SPtr<MbCurve3D>& curve : getMathMarkers()) {
+    std::vector<MbCartPoint3D> points;
+    curve->GetVertices(points);
+    std::vector<MbCartPoint> flat;
+    for (const MbCartPoint3D& p : points)
+      if (std::optional<MbCartPoint> q = m_flat->flatten(p)) flat.push_back(*q);
+    if (flat.size() < 2) continue;
+    const bool closed = flat.size() > 2 && points.front().DistanceToPoint(points.back()) <= Math::lengthAccuracy;
+    if (closed) flat.pop_back();
+    markers.push_back(std::make_shared<MbContour>(flat, closed));
+  }
+  return markers;
 }
 
 // The layup's markers while the ply takes them, else its own.

@@ -8,6 +8,7 @@
 #include "MbName.h"
 #include "MbPolymesh.h"
 #include "RebuilderBaseImp.h"
+#include "Rectify.h"
 #include "ShellRegion.h"
 
 #include <memory>
@@ -205,6 +206,21 @@ public:
   // where the cut does not bound the ply), as the preview draws it.
   const std::vector<SPtr<MbFloatPolygon3D>>& getBorderCurves() const { return m_borderCurves; }
 
+  // The flat pattern of the rebuilt region in the ply's frame (start point
+  // at the origin, fibre along x): exact on planes and cylinders, else laid
+  // flat through a drape net laid anew. Corners turning by at least
+  // `minAngle` degrees are rounded by `radius` (mm): all of them (rtall),
+  // all but those on the ply's cuts (rtExceptCut) or none (rtNone). Empty
+  // before a successful rebuild or when no net can be laid; the pattern
+  // with its areas and warnings is kept for the checks.
+  std::vector<SPtr<MbContour>> calcRectify(double sag, RectifyRoundType roundType, double radius,
+                                           double minAngle) override;
+  // The ply's markers laid flat like the last pattern: one contour per
+  // marker curve, closed for a closed curve; none before a pattern.
+  std::vector<SPtr<MbContour>> getFlatMarkers(double sag) const;
+  // The last pattern; empty before calcRectify and after a rebuild.
+  const std::optional<FlatPattern>& getFlatPattern() const { return m_flat; }
+
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
   void loadRecord(const pugi::xml_node& node) override;
@@ -273,6 +289,7 @@ protected:
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
   std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
   SPtr<TextData3D> m_label;
+  std::optional<FlatPattern> m_flat;
 
 private:
   // The contour and preview of a rebuild; false, with an error, when the

@@ -300,6 +300,44 @@ double overlapArea(const Area2D& a, const Area2D& b) {
   return total;
 }
 
+std::vector<Area2D> unionAreas(const std::vector<Area2D>& pieces, double weld) {
+  MbRect bounds;
+  for (const Area2D& piece : pieces) bounds.Include(boundsOf(piece.outer));
+  if (pieces.empty() || bounds.IsEmpty()) return {};
+  bounds.Include(MbCartPoint(bounds.left - 2.0 * weld, bounds.bottom - 2.0 * weld));
+  bounds.Include(MbCartPoint(bounds.right + 2.0 * weld, bounds.top + 2.0 * weld));
+  const Scale scale(bounds);
+  Paths all;
+  for (const Area2D& piece : pieces) {
+    if (piece.outer.size() < 3) continue;
+    Path outer = scale.to(piece.outer);
+    if (!ClipperLib::Orientation(outer)) ClipperLib::ReversePath(outer);
+    all.push_back(std::move(outer));
+    for (const Loop2D& loop : piece.holes) {
+      Path hole = scale.to(loop);
+      if (ClipperLib::Orientation(hole)) ClipperLib::ReversePath(hole);
+      all.push_back(std::move(hole));
+    }
+  }
+  // Grown, the pieces overlap where they meet; the union of overlapping
+  // paths is what the offset itself gives with the non-zero rule.
+  Paths grown;
+  ClipperLib::ClipperOffset grow(4.0);
+  grow.AddPaths(all, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  grow.Execute(grown, weld * scale.factor());
+  ClipperLib::Clipper joined;
+  joined.AddPaths(grown, ClipperLib::ptSubject, true);
+  Paths united;
+  joined.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::ClipperOffset shrink(4.0);
+  shrink.AddPaths(united, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::PolyTree tree;
+  shrink.Execute(tree, -weld * scale.factor());
+  std::vector<Area2D> result;
+  collect(tree, scale, result);
+  return largestFirst(std::move(result));
+}
+
 bool loopHolds(const Loop2D& loop, const MbCartPoint& point, double tolerance) {
   if (loop.size() < 3) return false;
   if (nearBorder(loop, point, tolerance)) return true;

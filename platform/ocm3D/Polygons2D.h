@@ -63,6 +63,12 @@ ZM_EXPORT std::vector<Area2D> withoutHoles(const Area2D& piece);
 // Example: the squares [0, 10]^2 and [5, 15]^2 share 25.
 ZM_EXPORT double overlapArea(const Area2D& a, const Area2D& b);
 
+// The pieces joined where they overlap or touch: each grown by `weld` (mm),
+// all united, the union shrunk back by `weld`, so that pieces that meet
+// along a side with rounding gaps become one. Largest first.
+// Example: the squares [0, 10]^2 and [10, 20] x [0, 10] give one rectangle.
+ZM_EXPORT std::vector<Area2D> unionAreas(const std::vector<Area2D>& pieces, double weld);
+
 // Whether the piece holds `point`: inside its outer loop and inside none of
 // its holes, a point within `tolerance` of a border counting as held.
 ZM_EXPORT bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance = Math::region);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <sstream>
@@ -35,8 +36,7 @@ std::optional<T> parseNumber(std::string_view text) {
 // The attribute's number; damage (and false) when it is present but no
 // number.
 template <class T>
-bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
-  pugi::xml_attribute attribute = node.attribute(name);
+bool readNumber(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value) {
   if (!attribute) return true;
   std::optional<T> parsed = parseNumber<T>(attribute.value());
   if (!parsed) {
@@ -47,19 +47,25 @@ bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
   return true;
 }
 
+template <class T>
+bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
+  return readNumber(node.attribute(name), node, name, value);
+}
+
 // A number within [low, high] (and finite) replaces `value`; another one
 // leaves it, with a notice.
 template <class T>
-void readRanged(const pugi::xml_node& node, const char* name, T& value, T low, T high) {
+void readRanged(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value, T low,
+                T high) {
   T read = value;
-  if (!readNumber(node, name, read)) return;
+  if (!readNumber(attribute, node, name, read)) return;
   bool finite = true;
   if constexpr (std::is_floating_point_v<T>) finite = std::isfinite(read);
   if (finite && read >= low && read <= high) {
     value = read;
     return;
   }
-  ReadScope::noteNotice(node, name, node.attribute(name).value());
+  ReadScope::noteNotice(node, name, attribute.value());
 }
 
 // Where a field sits in its record: the names of the elements above it
@@ -224,8 +230,19 @@ void RecordWriter::references(const char* name, const WrapSomethings& handles) {
 
 // ---------------------------------------------------------------- RecordReader
 
+// Fields are mostly read in the order they were written: the search starts
+// after the last field found and goes round once, so a record is read in
+// one pass over its attributes rather than one pass per field.
+pugi::xml_attribute RecordReader::attribute(const char* name) {
+  for (pugi::xml_attribute a = m_next; a; a = a.next_attribute())
+    if (std::strcmp(a.name(), name) == 0) return m_next = a.next_attribute(), a;
+  for (pugi::xml_attribute a = m_node.first_attribute(); a != m_next; a = a.next_attribute())
+    if (std::strcmp(a.name(), name) == 0) return m_next = a.next_attribute(), a;
+  return {};
+}
+
 void RecordReader::text(const char* name, std::wstring& value) {
-  if (pugi::xml_attribute attribute = m_node.attribute(name)) value = zmapi::wide(attribute.value());
+  if (pugi::xml_attribute attribute = this->attribute(name)) value = zmapi::wide(attribute.value());
 }
 
 void RecordReader::face(const char* name, MbName& value) {
@@ -244,7 +261,7 @@ void RecordReader::flag(const char* name, bool& value) {
 }
 
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
-  pugi::xml_attribute attribute = m_node.attribute(name);
+  pugi::xml_attribute attribute = this->attribute(name);
   if (!attribute) return;
   std::string_view text = attribute.value();
   if (text == "unset")
@@ -256,19 +273,20 @@ void RecordReader::flag(const char* name, std::optional<bool>& value) {
 }
 
 void RecordReader::number(const char* name, double& value) {
-  readRanged(m_node, name, value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+  readRanged(attribute(name), m_node, name, value, -std::numeric_limits<double>::max(),
+             std::numeric_limits<double>::max());
 }
 
 void RecordReader::number(const char* name, double& value, double low, double high) {
-  readRanged(m_node, name, value, low, high);
+  readRanged(attribute(name), m_node, name, value, low, high);
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value) {
-  readNumber(m_node, name, value);
+  readNumber(attribute(name), m_node, name, value);
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value, std::uint32_t low, std::uint32_t high) {
-  readRanged(m_node, name, value, low, high);
+  readRanged(attribute(name), m_node, name, value, low, high);
 }
 
 void RecordReader::number(const char* name, int& value) {
@@ -277,7 +295,7 @@ void RecordReader::number(const char* name, int& value) {
 
 bool RecordReader::integer(const char* name, int& value, int low, int high) {
   int parsed = value;
-  if (!readNumber(m_node, name, parsed)) return false;
+  if (!readNumber(attribute(name), m_node, name, parsed)) return false;
   if (parsed < low || parsed > high) {
     ReadScope::noteDamage(m_node, name);
     return false;
@@ -311,9 +329,10 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
   unreadable.clear();
   holder = zmapi::host::resolve(handle);
   if (!holder || holder->record().empty()) return false;
-  std::string text = zmapi::utf8(holder->record());
-  if (pugi::xml_parse_result parsed = record.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                                          pugi::encoding_utf8);
+  // Parsed from the stored wide text as it is: the parser converts it once.
+  const std::wstring& text = holder->record();
+  if (pugi::xml_parse_result parsed = record.load_buffer(text.data(), text.size() * sizeof(wchar_t),
+                                                          pugi::parse_default, pugi::encoding_wchar);
       !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;

@@ -115,7 +115,7 @@ private:
 // Takes fields out of a record element written by RecordWriter.
 class RecordReader {
 public:
-  explicit RecordReader(pugi::xml_node node) : m_node(node) {}
+  explicit RecordReader(pugi::xml_node node) : m_node(node), m_next(node.first_attribute()) {}
   void text(const char* name, std::wstring& value);
   void face(const char* name, MbName& value);
   void flag(const char* name, bool& value);
@@ -139,7 +139,9 @@ public:
 
 private:
   bool integer(const char* name, int& value, int low, int high);
+  pugi::xml_attribute attribute(const char* name);
   pugi::xml_node m_node;
+  pugi::xml_attribute m_next;  // where the search for the next field starts
 };
 
 // The ranges of stored values: angles in degrees, and sizes, densities and

@@ -9,6 +9,7 @@
 #include "IRebuilderResult.h"
 
 #include "Drawing.h"
+#include "MbVector.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,23 @@ public:
                   const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>& styles,
                   const std::vector<SPtr<TextData3D>>& texts, const std::vector<std::optional<HatchData>>& hatches,
                   const std::vector<CurveGroup>& groups = {}) const;
+
+  // Draws one flat pattern (RectifyDocPattern.cpp): the ply's developed
+  // contours in the ply's frame (the start point at the origin, the fibre
+  // along x) with, by the options, its designation and name, layout and
+  // fibre directions, start point and markers, each on the layer the
+  // settings name, as one group named after the ply. The pattern's box is
+  // put with its left side at offset.x and its middle at offset.y; offset.x
+  // then moves past it by kGap, so that the next pattern goes beside it.
+  // `angle` (degrees) is the ply's fibre angle: the layout direction is
+  // drawn that much turned back from the fibre. False when the document
+  // holds no drawing or there is nothing to draw.
+  bool SaveCurves(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
+                  const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>& styles,
+                  MbVector& offset, double angle, const std::wstring& name, const std::wstring& designation,
+                  const std::vector<SPtr<TextData3D>>& texts, const std::vector<SPtr<MbContour>>& markers) const;
+  // The gap (mm) between two patterns side by side.
+  static constexpr double kGap = 20.0;
 
   std::uint8_t getOptions() const { return m_options; }
 

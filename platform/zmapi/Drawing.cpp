@@ -1,5 +1,6 @@
 #include "Drawing.h"
 
+#include "DrawingTable.h"
 #include "Host.h"
 #include "Text.h"
 
@@ -77,6 +78,12 @@ public:
     return true;
   }
 
+  // A table answers for its cells too (see DrawingTable.h).
+  void* QueryInterface(Iid iid) override {
+    if (void* own = Object::QueryInterface(iid)) return own;
+    return m_table ? m_table->QueryInterface(iid) : nullptr;
+  }
+
   IDrawingObjectPtr asObject() { return IDrawingObjectPtr(static_cast<ILineSegment*>(this)); }
   unsigned id() const { return m_id; }
   unsigned groupId() const { return m_group; }
@@ -126,6 +133,7 @@ private:
   int m_hatchStyle = zmHatchSolid;
   std::wstring m_text;              // a text's text, a group's name
   std::vector<unsigned> m_members;  // a group's objects
+  SmartPtr<IAPIObject> m_table;     // a table's cells
 };
 
 // A sheet of a drawing and its format.
@@ -186,6 +194,7 @@ void DrawingContent::clear() {
 
 DrawingItem* DrawingContent::add(int type) {
   m_objects.push_back(makeObject<DrawingItem>(this, m_nextId++, type));
+  if (type == zmDrTable) m_objects.back()->m_table = makeTableCells();
   return m_objects.back().get();
 }
 
@@ -417,6 +426,7 @@ void DrawingContent::write(pugi::xml_node node) const {
         o.append_attribute("members") = members.c_str();
         break;
       }
+      case zmDrTable: writeTableCells(item->m_table, o); break;
       default: break;
     }
   }
@@ -487,6 +497,11 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
           valid = token.size() <= 9 && token.find_first_not_of("0123456789") == std::string::npos;
           if (valid) groups[id].push_back(static_cast<unsigned>(std::stoul(token)));
         }
+        break;
+      }
+      case zmDrTable: {
+        std::wstring why;
+        if (!readTableCells(item->m_table, o, why)) return broken(fmt::format(L"table {} is malformed: {}", id, why));
         break;
       }
       default: break;

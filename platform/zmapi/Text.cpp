@@ -9,3 +9,19 @@ std::string zmapi::utf8(std::wstring_view text) {
 std::wstring zmapi::wide(std::string_view text) {
   return pugi::as_wide(std::string(text));
 }
+
+std::string zmapi::utf8(const std::wstring& text) {
+  return pugi::as_utf8(text);
+}
+
+std::wstring zmapi::wide(const std::string& text) {
+  return pugi::as_wide(text);
+}
+
+std::string zmapi::utf8(const wchar_t* text) {
+  return pugi::as_utf8(text);
+}
+
+std::wstring zmapi::wide(const char* text) {
+  return pugi::as_wide(text);
+}

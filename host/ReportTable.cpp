@@ -1,0 +1,111 @@
+// The host's report-table command (10200): a new drawing with one table
+// of the objects selected in the active part, laid out by the first table
+// style in use among the host's table-style libraries.
+#include "DrawingTable.h"
+#include "Host.h"
+#include "HostCommands.h"
+#include "Journal.h"
+#include "Selection.h"
+#include "TableStyles.h"
+#include "Text.h"
+#include "zmEvent.h"
+
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+
+namespace {
+
+using zmapi::host::JournalKind;
+using zmapi::host::journal;
+
+constexpr int kReportTable = 10200;
+
+// One column of a table style: its title, where its cells come from and
+// its width (mm).
+struct StyleColumn {
+  std::wstring title;
+  std::string source;
+  double width = 30.0;
+};
+
+// The columns of the first table style in use that can be read.
+std::vector<StyleColumn> styleInUse() {
+  std::vector<StyleColumn> columns;
+  zmapi::SmartPtr<zmapi::ILibArraySettings> libraries = zmapi::host::tableStyleLibraries();
+  for (int k = 0; libraries && k < libraries->GetCount() && columns.empty(); ++k) {
+    zmapi::SmartPtr<zmapi::ILibItemSettings> item = libraries->GetItem(k);
+    if (!item || !item->GetUse()) continue;
+    pugi::xml_document style;
+    if (!style.load_file(std::filesystem::path(zmapi::utf8(item->GetFileName())).c_str())) continue;
+    for (pugi::xml_node column : style.child("tableStyle").children("column"))
+      columns.push_back({zmapi::wide(column.attribute("title").value()), column.attribute("source").value(),
+                         column.attribute("width").as_double(30.0)});
+  }
+  return columns;
+}
+
+// The text of a cell: the row's number, the object's name, the name of the
+// feature that owns it, or a style sample named for the row.
+std::wstring cellText(const StyleColumn& column, int row, const zmapi::IModelObjectPtr& object) {
+  if (column.source == "row") return std::to_wstring(row);
+  if (column.source == "name") return object->GetName();
+  if (column.source == "owner") {
+    zmapi::IFeaturePtr feature = object->GetFeature();
+    zmapi::IFeaturePtr owner = feature ? feature->GetOwnerFeature() : nullptr;
+    return owner ? owner->GetName() : std::wstring();
+  }
+  // Samples: the main line for every row; hatches turning from row to row,
+  // as the plies of a section are hatched.
+  if (column.source == "lineSample") return L"LineStyle_1.hfx";
+  if (column.source == "hatchSample") return fmt::format(L"HatchStyle_1_{}_0_2.hfx", 1 + (row - 1) % 2);
+  return {};
+}
+
+bool reportTable() {
+  zmapi::host::Application* app = zmapi::host::Application::current();
+  zmapi::host::Document* part = app ? app->activeDocument() : nullptr;
+  const zmapi::SmartPtr<zmapi::host::Document> held(part && part->is3D() ? part : nullptr);
+  zmapi::SmartPtr<zmapi::ISelectionManager> selection(held);
+  std::vector<zmapi::IModelObjectPtr> objects;
+  if (selection)
+    for (const zmapi::IZenmarAPIObjectPtr& selected : selection->GetSelectedObjects())
+      if (zmapi::IModelObjectPtr object{selected}) objects.push_back(object);
+  if (objects.empty()) {
+    journal().add({JournalKind::Message, kReportTable, zmapi::zmMessageError,
+                   L"The report table needs objects selected in a part.", L""});
+    return false;
+  }
+  const std::vector<StyleColumn> columns = styleInUse();
+  if (columns.empty()) {
+    journal().add({JournalKind::Message, kReportTable, zmapi::zmMessageError,
+                   L"No table style in use can make the report table.", L""});
+    return false;
+  }
+  zmapi::SmartPtr<zmapi::host::Document> drawing = app->newDocument(zmapi::zmDocumentDrawing, L"Report table");
+  zmEvent::host::raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument>(drawing));
+  std::vector<double> widths;
+  for (const StyleColumn& column : columns) widths.push_back(column.width);
+  const zmapi::SmartPtr<zmapi::IZenmarDocument> document(drawing);
+  zmapi::IDrawingObjectPtr made = zmapi::host::newTable(document, static_cast<int>(objects.size()) + 1,
+                                                        static_cast<int>(columns.size()), {20.0, 280.0}, widths);
+  zmapi::ITablePtr table(made);
+  if (!table) return false;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const int column = static_cast<int>(c);
+    table->GetCell(0, column)->GetText()->AddLine(zmapi::zmTextLinePlain, columns[c].title);
+    for (std::size_t r = 0; r < objects.size(); ++r) {
+      const int row = static_cast<int>(r) + 1;
+      table->GetCell(row, column)->GetText()->AddLine(zmapi::zmTextLinePlain, cellText(columns[c], row, objects[r]));
+    }
+  }
+  journal().add({JournalKind::Command, kReportTable, 0,
+                 fmt::format(L"report table of {} rows made in \"{}\"", objects.size(), drawing->GetName()), L""});
+  zmEvent::host::raiseCreateDrawingObjects(document, {made});
+  return true;
+}
+
+const bool registered = ZenmarAppl::registerHostCommand(kReportTable, [](bool) { return reportTable(); });
+
+}  // namespace

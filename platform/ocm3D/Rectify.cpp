@@ -1,0 +1,445 @@
+#include "Rectify.h"
+
+#include "MbCylinderSurface.h"
+#include "MbPlane.h"
+
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ocm3D {
+
+namespace {
+
+constexpr double kDegree = Math::pi / 180.0;
+// How near (mm) a point of one piece must lie to the face of another to be
+// a place where they meet.
+constexpr double kMeetTolerance = 1e-6;
+
+// A turn and a shift of the plane: p -> R p + t.
+struct Motion {
+  double c = 1.0, s = 0.0;
+  MbVector t{0.0, 0.0};
+  MbCartPoint apply(const MbCartPoint& p) const { return {c * p.x - s * p.y + t.x, s * p.x + c * p.y + t.y}; }
+};
+
+// The proper motion that carries the points `from` best onto `to` (least
+// squares); nothing when the points do not fix a turn.
+std::optional<Motion> fitMotion(const std::vector<MbCartPoint>& from, const std::vector<MbCartPoint>& to) {
+  if (from.size() < 2) return std::nullopt;
+  MbCartPoint cf, ct;
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    cf += MbVector(from[k].x, from[k].y) * (1.0 / static_cast<double>(from.size()));
+    ct += MbVector(to[k].x, to[k].y) * (1.0 / static_cast<double>(from.size()));
+  }
+  double dot = 0.0, cross = 0.0, spread = 0.0;
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const MbVector a = from[k] - cf, b = to[k] - ct;
+    dot += a.x * b.x + a.y * b.y;
+    cross += a.x * b.y - a.y * b.x;
+    spread = std::max(spread, a.x * a.x + a.y * a.y);
+  }
+  if (spread < kMeetTolerance * kMeetTolerance) return std::nullopt;
+  const double angle = std::atan2(cross, dot);
+  Motion motion{std::cos(angle), std::sin(angle), {}};
+  const MbCartPoint turned = motion.apply(cf);
+  motion.t = ct - turned;
+  return motion;
+}
+
+// Every point of a piece's loops.
+std::vector<MbCartPoint> piecePoints(const Area2D& area) {
+  std::vector<MbCartPoint> points = area.outer;
+  for (const Loop2D& hole : area.holes) points.insert(points.end(), hole.begin(), hole.end());
+  return points;
+}
+
+// The parameters on `face` of a point in space that lies on it, within the
+// piece; nothing elsewhere.
+std::optional<MbCartPoint> onPiece(const MbFace& face, const Area2D& area, const MbCartPoint3D& point) {
+  double u = 0.0, v = 0.0;
+  MbCartPoint3D at;
+  if (!face.NearPointProjection(point, u, v) || !face.PointOn(u, v, at)) return std::nullopt;
+  if (at.DistanceToPoint(point) > kMeetTolerance) return std::nullopt;
+  if (!holdsPoint(area, MbCartPoint(u, v), Math::region)) return std::nullopt;
+  return MbCartPoint(u, v);
+}
+
+struct Laid {
+  const FacePiece* piece = nullptr;
+  const MbFace* face = nullptr;
+  std::optional<Motion> motion;  // set once the piece is laid
+  // Laid from the other side: the face's normal runs against the normal of
+  // the piece it meets (a shell whose faces are not all of one sense).
+  bool mirrored = false;
+  MbCartPoint local(const MbCartPoint& uv) const {
+    MbCartPoint p = *developableParams(*face, uv.x, uv.y);
+    if (mirrored) p.x = -p.x;
+    return p;
+  }
+  MbCartPoint flat(const MbCartPoint& uv) const { return motion->apply(local(uv)); }
+  MbVector3D normal(const MbCartPoint& uv) const {
+    MbVector3D n;
+    face->Normal(uv.x, uv.y, n);
+    return mirrored ? -n : n;
+  }
+};
+
+// The pairs (point of `b` laid on its own, the same point laid with `a`)
+// where the two pieces meet. `b` is mirrored when its normal there runs
+// against `a`'s.
+void meetings(const Laid& a, Laid& b, std::vector<MbCartPoint>& from, std::vector<MbCartPoint>& to) {
+  std::vector<std::pair<MbCartPoint, MbCartPoint>> pairs;  // (uv on b, uv on a)
+  for (const MbCartPoint& uv : piecePoints(b.piece->area)) {
+    MbCartPoint3D point;
+    if (!b.face->PointOn(uv.x, uv.y, point)) continue;
+    if (std::optional<MbCartPoint> onA = onPiece(*a.face, a.piece->area, point)) pairs.emplace_back(uv, *onA);
+  }
+  for (const MbCartPoint& uv : piecePoints(a.piece->area)) {
+    MbCartPoint3D point;
+    if (!a.face->PointOn(uv.x, uv.y, point)) continue;
+    if (std::optional<MbCartPoint> onB = onPiece(*b.face, b.piece->area, point)) pairs.emplace_back(*onB, uv);
+  }
+  if (pairs.empty()) return;
+  b.mirrored = false;
+  b.mirrored = b.normal(pairs.front().first).Dot(a.normal(pairs.front().second)) < 0.0;
+  for (const auto& [onB, onA] : pairs) {
+    from.push_back(b.local(onB));
+    to.push_back(a.flat(onA));
+  }
+}
+
+// The direction in the flat of `fibre` at (u, v) of a developable face: a
+// short step along it, taken back onto the face.
+MbVector flatDirection(const MbFace& face, const MbCartPoint& uv, const MbVector3D& fibre) {
+  MbCartPoint3D at;
+  MbVector3D normal;
+  if (!face.PointOn(uv.x, uv.y, at) || !face.Normal(uv.x, uv.y, normal)) return {1.0, 0.0};
+  MbVector3D along = fibre - normal * fibre.Dot(normal);
+  if (along.Length() < 1e-12) return {1.0, 0.0};
+  const double step = 1e-4;
+  double u = uv.x, v = uv.y;
+  if (!face.NearPointProjection(at + along.Unit() * step, u, v)) return {1.0, 0.0};
+  // A step off the face's box is taken back the other way.
+  const MbVector there = *developableParams(face, u, v) - *developableParams(face, uv.x, uv.y);
+  if (there.Length() > 0.5 * step) return there;
+  if (!face.NearPointProjection(at - along.Unit() * step, u, v)) return {1.0, 0.0};
+  const MbVector back = *developableParams(face, uv.x, uv.y) - *developableParams(face, u, v);
+  return back.Length() > 0.0 ? back : MbVector(1.0, 0.0);
+}
+
+// Into the ply's frame: `origin` to (0, 0), `direction` along x.
+Motion frameMotion(const MbCartPoint& origin, const MbVector& direction) {
+  const double angle = -std::atan2(direction.y, direction.x);
+  Motion motion{std::cos(angle), std::sin(angle), {}};
+  const MbCartPoint moved = motion.apply(origin);
+  motion.t = MbVector(-moved.x, -moved.y);
+  return motion;
+}
+
+Area2D moved(const Area2D& area, const std::function<MbCartPoint(const MbCartPoint&)>& map) {
+  Area2D out;
+  for (const MbCartPoint& p : area.outer) out.outer.push_back(map(p));
+  for (const Loop2D& hole : area.holes) {
+    Loop2D loop;
+    for (const MbCartPoint& p : hole) loop.push_back(map(p));
+    out.holes.push_back(std::move(loop));
+  }
+  return out;
+}
+
+double signedAreaOf(const Loop2D& loop) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    twice += loop[i].x * loop[(i + 1) % loop.size()].y - loop[(i + 1) % loop.size()].x * loop[i].y;
+  return 0.5 * twice;
+}
+
+// The pattern of the flat pieces: one piece as it is (unless `join`),
+// several joined; joining also closes slits where a loop runs along a seam
+// and back.
+void fillContours(FlatPattern& pattern, std::vector<Area2D> pieces, double weld, bool join = false) {
+  for (Area2D& piece : pieces) {
+    if (signedAreaOf(piece.outer) < 0.0) std::reverse(piece.outer.begin(), piece.outer.end());
+    for (Loop2D& hole : piece.holes)
+      if (signedAreaOf(hole) > 0.0) std::reverse(hole.begin(), hole.end());
+  }
+  if (join || pieces.size() > 1) pieces = unionAreas(pieces, weld);
+  for (const Area2D& piece : pieces) {
+    pattern.developedArea += piece.area();
+    pattern.contours.emplace_back(piece.outer, true);
+    for (const Loop2D& hole : piece.holes) pattern.contours.emplace_back(hole, true);
+  }
+}
+
+}  // namespace
+
+std::optional<MbCartPoint> developableParams(const MbFace& face, double u, double v) {
+  const SPtr<MbSurface>& surface = face.GetSurface();
+  if (!surface) return std::nullopt;
+  const double sense = face.IsSameSense() ? 1.0 : -1.0;
+  if (surface->IsA() == st_Plane) return MbCartPoint(sense * u, v);
+  if (surface->IsA() == st_CylinderSurface) {
+    const double radius = static_cast<const MbCylinderSurface&>(*surface).GetRadius();
+    if (!(radius > 0.0)) return std::nullopt;
+    return MbCartPoint(sense * radius * u, v);
+  }
+  return std::nullopt;
+}
+
+std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
+                                          const RectifyFrame& frame) {
+  if (region.pieces.empty()) return std::nullopt;
+  std::vector<Laid> laid;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face || !developableParams(*face, 0.0, 0.0)) return std::nullopt;
+    laid.push_back({&piece, face, std::nullopt});
+  }
+  // The start's piece is laid first, where it is.
+  std::size_t first = 0;
+  for (std::size_t k = 0; frame.start && k < laid.size(); ++k)
+    if (laid[k].piece->faceIndex == frame.start->faceIndex &&
+        holdsPoint(laid[k].piece->area, frame.start->uv, Math::region)) {
+      first = k;
+      break;
+    }
+  laid[first].motion = Motion{};
+  for (std::size_t placed = 1; placed < laid.size(); ++placed) {
+    bool progressed = false;
+    for (Laid& b : laid) {
+      if (b.motion) continue;
+      for (const Laid& a : laid) {
+        if (&a == &b) continue;
+        if (!a.motion) continue;
+        std::vector<MbCartPoint> from, to;
+        meetings(a, b, from, to);
+        if (std::optional<Motion> motion = fitMotion(from, to)) {
+          b.motion = motion;
+          progressed = true;
+          break;
+        }
+      }
+      if (progressed) break;
+    }
+    if (!progressed) return std::nullopt;
+  }
+
+  // The ply's frame: at the start along the fibre, else at the first point.
+  const Laid& origin = laid[first];
+  const MbCartPoint startUv = frame.start && frame.start->faceIndex == origin.piece->faceIndex
+                                  ? frame.start->uv
+                                  : origin.piece->area.outer.front();
+  MbVector direction = flatDirection(*origin.face, startUv, frame.fibre);
+  const Motion toFrame = frameMotion(origin.flat(startUv), MbVector(origin.motion->c * direction.x -
+                                                                        origin.motion->s * direction.y,
+                                                                    origin.motion->s * direction.x +
+                                                                        origin.motion->c * direction.y));
+  std::vector<Area2D> pieces;
+  for (const Laid& piece : laid)
+    pieces.push_back(moved(piece.piece->area, [&](const MbCartPoint& uv) { return toFrame.apply(piece.flat(uv)); }));
+
+  FlatPattern pattern;
+  // The pieces kept with their faces, so that points can be laid later.
+  struct Kept {
+    SPtr<MbFace> face;
+    Area2D area;
+    Motion motion;
+    bool mirrored;
+  };
+  std::vector<Kept> kept;
+  for (const Laid& piece : laid)
+    kept.push_back({shell.GetFaces()[piece.piece->faceIndex], piece.piece->area, *piece.motion, piece.mirrored});
+  pattern.flatten = [kept, toFrame](const MbCartPoint3D& point) -> std::optional<MbCartPoint> {
+    // The piece that holds the point, else the nearest face within reach.
+    std::optional<MbCartPoint> nearest;
+    double best = Math::lengthAccuracy;
+    for (const Kept& k : kept) {
+      double u = 0.0, v = 0.0;
+      MbCartPoint3D at;
+      if (!k.face->NearPointProjection(point, u, v) || !k.face->PointOn(u, v, at)) continue;
+      const double distance = at.DistanceToPoint(point);
+      MbCartPoint local = *developableParams(*k.face, u, v);
+      if (k.mirrored) local.x = -local.x;
+      const MbCartPoint flat = toFrame.apply(k.motion.apply(local));
+      if (distance <= Math::lengthAccuracy && holdsPoint(k.area, MbCartPoint(u, v), Math::region)) return flat;
+      if (distance <= best) {
+        best = distance;
+        nearest = flat;
+      }
+    }
+    return nearest;
+  };
+  pattern.exact = true;
+  pattern.surfaceArea = regionArea(shell, region);
+  fillContours(pattern, std::move(pieces), kMeetTolerance);
+  return pattern;
+}
+
+namespace {
+
+// The point of the bilinear quad (corners p00, p10, p11, p01) at (s, t).
+MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
+  return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
+}
+
+// (s, t) of the quad nearest `p` (Gauss-Newton from the middle) and the
+// distance left.
+std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& p) {
+  double s = 0.5, t = 0.5;
+  for (int iteration = 0; iteration < 8; ++iteration) {
+    const MbVector3D r = bilinear(c, s, t) - p;
+    const MbVector3D ds = (c[1] - c[0]) * (1 - t) + (c[2] - c[3]) * t;
+    const MbVector3D dt = (c[3] - c[0]) * (1 - s) + (c[2] - c[1]) * s;
+    const double a = ds.Dot(ds), b = ds.Dot(dt), d = dt.Dot(dt);
+    const double det = a * d - b * b;
+    if (!(std::fabs(det) > 1e-300)) break;
+    const double gs = ds.Dot(r), gt = dt.Dot(r);
+    s -= (d * gs - b * gt) / det;
+    t -= (a * gt - b * gs) / det;
+  }
+  return {MbCartPoint(s, t), bilinear(c, s, t).DistanceToPoint(p)};
+}
+
+}  // namespace
+
+std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
+  const DrapeRange& r = net.range;
+  // The nearest placed node, then the quads around it.
+  double nearest = std::numeric_limits<double>::max();
+  int ni = 0, nj = 0;
+  bool any = false;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i)
+      if (const DrapeNode* node = net.node(i, j)) {
+        const double d = node->place.point.DistanceToPoint(point);
+        if (d < nearest) {
+          nearest = d;
+          ni = i;
+          nj = j;
+          any = true;
+        }
+      }
+  if (!any) return std::nullopt;
+  std::optional<MbCartPoint> best;
+  double bestScore = std::numeric_limits<double>::max();
+  for (int i = ni - 1; i <= ni; ++i)
+    for (int j = nj - 1; j <= nj; ++j) {
+      const DrapeNode* n[4] = {net.node(i, j), net.node(i + 1, j), net.node(i + 1, j + 1), net.node(i, j + 1)};
+      if (!n[0] || !n[1] || !n[2] || !n[3]) continue;
+      const MbCartPoint3D c[4] = {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point};
+      const auto [st, distance] = quadParams(c, point);
+      // How far the parameters stray outside the quad counts against it.
+      const double outside = std::max({0.0, -st.x, st.x - 1.0, -st.y, st.y - 1.0});
+      const double score = distance + outside * net.cellSize;
+      if (score < bestScore) {
+        bestScore = score;
+        best = MbCartPoint((i + st.x) * net.cellSize, (j + st.y) * net.cellSize);
+      }
+    }
+  return best;
+}
+
+FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, std::shared_ptr<const DrapeNet> shared,
+                         double sag, double warnShear) {
+  FlatPattern pattern;
+  if (!shared) shared = std::make_shared<DrapeNet>();
+  const DrapeNet& net = *shared;
+  pattern.flatten = [shared](const MbCartPoint3D& point) { return flattenThroughNet(*shared, point); };
+  pattern.surfaceArea = regionArea(shell, region);
+  if (net.isEmpty()) {
+    pattern.warnings = net.warnings;
+    if (pattern.warnings.empty()) pattern.warnings.push_back(L"The ply has no drape net to be laid flat with.");
+    return pattern;
+  }
+  auto flatLoop = [&](const MbFace& face, const Loop2D& loop) {
+    Loop2D out;
+    for (const MbCartPoint& uv : denseLoop(face, loop, sag)) {
+      MbCartPoint3D point;
+      if (!face.PointOn(uv.x, uv.y, point)) continue;
+      if (std::optional<MbCartPoint> flat = flattenThroughNet(net, point)) out.push_back(*flat);
+    }
+    return out;
+  };
+  std::vector<Area2D> pieces;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    Area2D flat{flatLoop(*face, piece.area.outer), {}};
+    if (flat.outer.size() < 3) continue;
+    for (const Loop2D& hole : piece.area.holes)
+      if (Loop2D loop = flatLoop(*face, hole); loop.size() >= 3) flat.holes.push_back(std::move(loop));
+    pieces.push_back(std::move(flat));
+  }
+  fillContours(pattern, std::move(pieces), 1e-3 * net.cellSize, true);
+
+  std::size_t sheared = 0;
+  for (const DrapeCell& cell : net.cells) {
+    pattern.maxShear = std::max(pattern.maxShear, cell.shear);
+    sheared += cell.shear >= warnShear;
+  }
+  if (sheared)
+    pattern.warnings.push_back(std::to_wstring(sheared) + L" cells of the flat pattern shear past " +
+                               std::to_wstring(static_cast<int>(std::lround(warnShear / kDegree))) +
+                               L" degrees: the material must shear to take the surface's shape.");
+  if (pattern.surfaceArea > 0.0) {
+    const double off = (pattern.developedArea - pattern.surfaceArea) / pattern.surfaceArea;
+    if (std::fabs(off) > 0.002)
+      pattern.warnings.push_back(L"The flat pattern's area is " + fmt::format(L"{:.1f}", 100.0 * off) +
+                                 L" % off the ply's area on its surface.");
+  }
+  for (const std::wstring& warning : net.warnings) pattern.warnings.push_back(warning);
+  return pattern;
+}
+
+std::vector<MbContour> roundCorners(const std::vector<MbContour>& loops, double radius, double minAngle,
+                                    const std::function<bool(const MbCartPoint&)>& roundable) {
+  if (!(radius > 0.0)) return loops;
+  std::vector<MbContour> out;
+  for (const MbContour& loop : loops) {
+    const std::vector<MbCartPoint>& p = loop.GetPoints();
+    const std::size_t n = p.size();
+    if (n < 3 || !loop.IsClosed()) {
+      out.push_back(loop);
+      continue;
+    }
+    MbContour rounded;
+    for (std::size_t k = 0; k < n; ++k) {
+      const MbCartPoint& at = p[k];
+      const MbCartPoint& before = p[(k + n - 1) % n];
+      const MbCartPoint& after = p[(k + 1) % n];
+      const MbVector toBefore = before - at, toAfter = after - at;
+      const double lb = toBefore.Length(), la = toAfter.Length();
+      if (lb <= 0.0 || la <= 0.0) {
+        rounded.AddPoint(at);
+        continue;
+      }
+      const MbVector d1 = toBefore * (1.0 / lb), d2 = toAfter * (1.0 / la);
+      const double inner = std::acos(std::clamp(d1.x * d2.x + d1.y * d2.y, -1.0, 1.0));
+      const double turn = Math::pi - inner;
+      const double reach = radius / std::tan(0.5 * inner);
+      if (turn < std::max(minAngle * kDegree, 1e-9) || inner < 1e-9 || reach > 0.5 * std::min(lb, la) ||
+          (roundable && !roundable(at))) {
+        rounded.AddPoint(at);
+        continue;
+      }
+      MbVector bisector = d1 + d2;
+      bisector = bisector * (1.0 / bisector.Length());
+      const MbCartPoint centre = at + bisector * (radius / std::sin(0.5 * inner));
+      const MbCartPoint from = at + d1 * reach, to = at + d2 * reach;
+      const double a1 = std::atan2(from.y - centre.y, from.x - centre.x);
+      const double sweep = std::remainder(std::atan2(to.y - centre.y, to.x - centre.x) - a1, 2.0 * Math::pi);
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (5.0 * kDegree))));
+      for (int s = 0; s <= steps; ++s) {
+        const double a = a1 + sweep * s / steps;
+        rounded.AddPoint(MbCartPoint(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)));
+      }
+    }
+    out.push_back(std::move(rounded));
+  }
+  return out;
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,165 @@
+#include "DxfWriter.h"
+
+#include "Text.h"
+
+#include <dl_dxf.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+namespace zmapi {
+
+namespace {
+
+// The text as the DXF file holds it: ASCII as it is, anything else as a
+// \U+XXXX escape, control characters dropped.
+std::string dxfText(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code < 0x20) continue;
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+      continue;
+    }
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\U+%04X", code);
+    out += escape;
+  }
+  return out;
+}
+
+std::string layerName(const std::wstring& layer, const DxfSettings& settings) {
+  std::string name = dxfText(layer.empty() ? settings.defaultLayer : layer);
+  return name.empty() ? std::string("0") : name;
+}
+
+void writeTables(DL_Dxf& dxf, DL_WriterA& dw, const std::set<std::string>& layers) {
+  dxf.writeHeader(dw);
+  dw.sectionEnd();
+  dw.sectionTables();
+  dxf.writeVPort(dw);
+  dw.tableLinetypes(3);
+  dxf.writeLinetype(dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+  dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+  dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+  dw.tableEnd();
+  dw.tableLayers(static_cast<int>(layers.size()));
+  for (const std::string& layer : layers)
+    dxf.writeLayer(dw, DL_LayerData(layer, 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
+  dw.tableEnd();
+  dw.tableStyle(1);
+  dxf.writeStyle(dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  dw.tableEnd();
+  dxf.writeView(dw);
+  dxf.writeUcs(dw);
+  dw.tableAppid(1);
+  dxf.writeAppid(dw, "ACAD");
+  dw.tableEnd();
+  dxf.writeDimStyle(dw, 1, 1, 1, 1, 1);
+  dxf.writeBlockRecord(dw);
+  dw.tableEnd();
+  dw.sectionEnd();
+  dw.sectionBlocks();
+  for (const char* block : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
+    dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
+    dxf.writeEndBlock(dw, block);
+  }
+  dw.sectionEnd();
+}
+
+void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const DxfSettings& settings) {
+  const double k = settings.scale;
+  auto attributes = [&](const std::wstring& layer) {
+    return DL_Attributes(layerName(layer, settings), 256, -1, "BYLAYER", 1.0);
+  };
+  dw.sectionEntities();
+  for (const DxfPolyline& line : content.polylines) {
+    if (line.points.size() < 2) continue;
+    const DL_Attributes attrib = attributes(line.layer);
+    dxf.writePolyline(dw, DL_PolylineData(static_cast<int>(line.points.size()), 0, 0, line.closed ? 1 : 0), attrib);
+    for (const auto& [x, y] : line.points) dxf.writeVertex(dw, DL_VertexData(k * x, k * y, 0.0, 0.0));
+    dxf.writePolylineEnd(dw);
+  }
+  for (const DxfText& text : content.texts)
+    dxf.writeText(dw,
+                  DL_TextData(k * text.x, k * text.y, 0.0, k * text.x, k * text.y, 0.0, k * text.height, 1.0, 0, 0, 0,
+                              dxfText(text.text), "standard", text.angle * M_PI / 180.0),
+                  attributes(text.layer));
+  for (const DxfPoint& point : content.points)
+    dxf.writePoint(dw, DL_PointData(k * point.x, k * point.y, 0.0), attributes(point.layer));
+  dw.sectionEnd();
+  // Release 12 has no objects section.
+  if (settings.version != L"R12") {
+    dxf.writeObjects(dw);
+    dxf.writeObjectsEnd(dw);
+  }
+  dw.dxfEOF();
+}
+
+}  // namespace
+
+bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error) {
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  if (path.empty() || !std::filesystem::is_regular_file(file, ec)) return true;
+  pugi::xml_document xml;
+  const pugi::xml_parse_result parsed = xml.load_file(file.c_str());
+  pugi::xml_node root = xml.child("dxfExport");
+  if (!parsed || !root) {
+    error = L"The DXF export settings \"" + path + L"\" are not a settings file.";
+    return false;
+  }
+  DxfSettings read;
+  if (pugi::xml_attribute version = root.attribute("version")) read.version = wide(version.value());
+  if (read.version != L"R12" && read.version != L"2000") {
+    error = L"The DXF export settings \"" + path + L"\" name an unknown DXF version.";
+    return false;
+  }
+  read.scale = root.attribute("scale").as_double(1.0);
+  if (!(read.scale > 0.0) || !std::isfinite(read.scale)) {
+    error = L"The DXF export settings \"" + path + L"\" give a scale that is not above zero.";
+    return false;
+  }
+  if (pugi::xml_attribute layer = root.attribute("defaultLayer")) read.defaultLayer = wide(layer.value());
+  settings = read;
+  return true;
+}
+
+bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
+              std::wstring& error) {
+  const std::filesystem::path target(path);
+  std::filesystem::path partial = target;
+  partial += ".partial";
+  std::set<std::string> layers{"0"};
+  for (const DxfPolyline& line : content.polylines) layers.insert(layerName(line.layer, settings));
+  for (const DxfText& text : content.texts) layers.insert(layerName(text.layer, settings));
+  for (const DxfPoint& point : content.points) layers.insert(layerName(point.layer, settings));
+
+  {
+    DL_Dxf dxf;
+    const DL_Codes::version version = settings.version == L"R12" ? DL_Codes::AC1009 : DL_Codes::AC1015;
+    std::unique_ptr<DL_WriterA> dw(dxf.out(partial.string().c_str(), version));
+    if (!dw || dw->openFailed()) {
+      error = L"The DXF file \"" + path + L"\" cannot be written.";
+      return false;
+    }
+    writeTables(dxf, *dw, layers);
+    writeEntities(dxf, *dw, content, settings);
+    dw->close();
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, target, ec);
+  if (ec) {
+    std::filesystem::remove(partial, ec);
+    error = L"The DXF file \"" + path + L"\" cannot be written.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zmapi

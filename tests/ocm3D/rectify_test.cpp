@@ -1,0 +1,227 @@
+// Flat patterns against developments known in closed form: a plane keeps
+// its outline, a cylinder unrolls to its arc lengths, a plane rolling into
+// a cylinder unrolls to one outline, and a sphere laid flat through its
+// drape net stretches, which the pattern reports.
+#include "Rectify.h"
+
+#include "MbCylinderSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ocm3D;
+
+namespace {
+
+constexpr double kDegree = Math::pi / 180.0;
+
+SPtr<MbFaceShell> shellOf(std::vector<SPtr<MbSurface>> surfaces) {
+  std::vector<SPtr<MbFace>> faces;
+  for (std::size_t k = 0; k < surfaces.size(); ++k)
+    faces.push_back(std::make_shared<MbFace>(surfaces[k], MbName(L"F" + std::to_wstring(k))));
+  return std::make_shared<MbFaceShell>(faces);
+}
+
+ShellRegion rectangleRegion(std::size_t face, double u0, double u1, double v0, double v1) {
+  return {{FacePiece{face, Area2D{{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}, {}}}}};
+}
+
+double perimeter(const MbContour& contour) { return contour.Length(); }
+
+}  // namespace
+
+TEST(Rectify, PlaneKeepsItsOutlineExactlyInThePlysFrame) {
+  SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100)});
+  // An L-shaped outline with a square hole.
+  const Loop2D outline{{10, 10}, {120, 10}, {120, 40}, {50, 40}, {50, 90}, {10, 90}};
+  const Loop2D hole{{20, 20}, {20, 30}, {30, 30}, {30, 20}};
+  const ShellRegion region{{FacePiece{0, Area2D{outline, {hole}}}}};
+  RectifyFrame frame{ShellParam{0, {20, 50}}, MbVector3D(1, 0, 0)};
+  const std::optional<FlatPattern> flat = developExactly(*shell, region, frame);
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->exact);
+  EXPECT_TRUE(flat->warnings.empty());
+  ASSERT_EQ(flat->contours.size(), 2u);
+  ASSERT_EQ(flat->contours[0].GetPointsCount(), outline.size());
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    EXPECT_EQ(flat->contours[0].GetPoints()[k].x, outline[k].x - 20);
+    EXPECT_EQ(flat->contours[0].GetPoints()[k].y, outline[k].y - 50);
+  }
+  EXPECT_EQ(flat->developedArea, flat->surfaceArea);
+  EXPECT_EQ(flat->developedArea, 110 * 30 + 40 * 50 - 100);
+
+  // Along a fibre at 90 degrees the same outline is turned: x runs along +y.
+  frame.fibre = MbVector3D(0, 1, 0);
+  const std::optional<FlatPattern> turned = developExactly(*shell, region, frame);
+  ASSERT_TRUE(turned);
+  const MbCartPoint& corner = turned->contours[0].GetPoints()[1];  // (120, 10)
+  EXPECT_NEAR(corner.x, 10 - 50, 1e-9);
+  EXPECT_NEAR(corner.y, -(120 - 20), 1e-9);
+  EXPECT_NEAR(turned->developedArea, flat->developedArea, 1e-9);
+}
+
+TEST(Rectify, CylinderUnrollsToItsArcLengths) {
+  const double radius = 50.0;
+  SPtr<MbFaceShell> shell =
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), radius, 0.0, Math::pi, 0.0, 200.0)});
+  // A rectangle and a triangle in the cylinder's parameters; their sides are
+  // circle arcs, generators and helices, laid out straight.
+  struct Case {
+    const char* name;
+    Loop2D loop;
+    double area;
+  } cases[] = {
+      {"rectangle", {{0.2, 10}, {1.2, 10}, {1.2, 90}, {0.2, 90}}, radius * 1.0 * 80},
+      {"triangle", {{0.1, 0}, {2.1, 20}, {0.6, 150}}, 0.0},
+  };
+  for (const Case& c : cases) {
+    double expectedPerimeter = 0.0, twiceArea = 0.0;
+    for (std::size_t k = 0; k < c.loop.size(); ++k) {
+      const MbCartPoint& p = c.loop[k];
+      const MbCartPoint& q = c.loop[(k + 1) % c.loop.size()];
+      expectedPerimeter += std::hypot(radius * (q.x - p.x), q.y - p.y);
+      twiceArea += radius * (p.x * q.y - q.x * p.y);
+    }
+    const ShellRegion region{{FacePiece{0, Area2D{c.loop, {}}}}};
+    // Fibre along the generators (the cylinder's axis).
+    const RectifyFrame frame{ShellParam{0, {0.5, 40}}, MbVector3D(0, 0, 1)};
+    const std::optional<FlatPattern> flat = developExactly(*shell, region, frame);
+    ASSERT_TRUE(flat) << c.name;
+    ASSERT_EQ(flat->contours.size(), 1u);
+    EXPECT_NEAR(perimeter(flat->contours[0]) / expectedPerimeter, 1.0, 1e-6) << c.name;
+    EXPECT_NEAR(flat->developedArea / std::fabs(0.5 * twiceArea), 1.0, 1e-6) << c.name;
+    EXPECT_NEAR(flat->developedArea / flat->surfaceArea, 1.0, 1e-6) << c.name;
+    if (c.area > 0.0) {
+      // The fibre runs along x: the 80 mm of height along x, the 50 mm of arc across.
+      const MbRect box = flat->contours[0].GetBounds();
+      EXPECT_NEAR(box.GetWidth(), 80.0, 1e-6);
+      EXPECT_NEAR(box.GetHeight(), radius * 1.0, 1e-6);
+      EXPECT_NEAR(flat->developedArea / c.area, 1.0, 1e-6);
+    }
+  }
+}
+
+TEST(Rectify, PlaneRollingIntoACylinderUnrollsToOneOutline) {
+  // The wing panel's skin: a plane 200 x 100 joined along y = 100 to a
+  // quarter cylinder of radius 50 that rolls up from it.
+  MbPlacement3D axis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                                     std::make_shared<MbCylinderSurface>(axis, 50, 0, Math::pi / 2, 0, 200)});
+  const std::optional<ShellRegion> region = regionOnShell(*shell, {}, ShellParam{0, {20, 30}});
+  ASSERT_TRUE(region);
+  ASSERT_EQ(region->pieces.size(), 2u);
+  const std::optional<FlatPattern> flat =
+      developExactly(*shell, *region, RectifyFrame{ShellParam{0, {20, 30}}, MbVector3D(1, 0, 0)});
+  ASSERT_TRUE(flat);
+  ASSERT_EQ(flat->contours.size(), 1u);
+  const MbRect box = flat->contours[0].GetBounds();
+  EXPECT_NEAR(box.GetWidth(), 200.0, 1e-5);
+  EXPECT_NEAR(box.GetHeight(), 100.0 + 25.0 * Math::pi, 1e-5);
+  EXPECT_NEAR(box.left, -20.0, 1e-5);
+  EXPECT_NEAR(box.bottom, -30.0, 1e-5);
+  EXPECT_NEAR(flat->developedArea / (200.0 * (100.0 + 25.0 * Math::pi)), 1.0, 1e-6);
+  // A point of the cylinder's far edge lands on the far side of the pattern.
+  const std::optional<MbCartPoint> far = flat->flatten(MbCartPoint3D(100, 150, 50));
+  ASSERT_TRUE(far);
+  EXPECT_NEAR(far->y, 70.0 + 25.0 * Math::pi, 1e-6);
+}
+
+TEST(Rectify, ANetOverAPlaneLaysTheOutlineWhereTheExactDevelopmentDoes) {
+  SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)});
+  const ShellRegion region = rectangleRegion(0, -30, 45, -20, 35);
+  DrapeSurface surface(shell);
+  DrapeInput input;
+  input.start = {5, 5, 0};
+  input.cellSize = 4.0;
+  input.warp = {std::cos(30 * kDegree), std::sin(30 * kDegree), 0};
+  input.reach = 80.0;
+  input.inside = [&](const DrapePlace& p) { return holdsPoint(region.pieces[0].area, {p.u, p.v}, 1e-6); };
+  auto net = std::make_shared<DrapeNet>(computeDrapeNet(surface, input));
+  const FlatPattern byNet = developByNet(*shell, region, net, 0.1, 5 * kDegree);
+  const std::optional<FlatPattern> exact =
+      developExactly(*shell, region, RectifyFrame{ShellParam{0, {5, 5}}, input.warp});
+  ASSERT_TRUE(exact);
+  ASSERT_EQ(byNet.contours.size(), 1u);
+  EXPECT_FALSE(byNet.exact);
+  EXPECT_TRUE(byNet.warnings.empty());
+  EXPECT_NEAR(byNet.developedArea, exact->developedArea, 1e-6 * exact->developedArea);
+  for (const MbCartPoint& corner : exact->contours[0].GetPoints()) {
+    double nearest = 1e9;
+    for (const MbCartPoint& p : byNet.contours[0].GetPoints()) nearest = std::min(nearest, p.DistanceToPoint(corner));
+    EXPECT_LT(nearest, 1e-6);
+  }
+}
+
+TEST(Rectify, SphereLaidFlatThroughItsNetStretchesAndSaysSo) {
+  const double radius = 100.0;
+  SPtr<MbFaceShell> shell =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, -Math::pi, Math::pi, 0.0, Math::pi / 2)});
+  // A patch of the hemisphere 2.2 rad of longitude by 1.3 rad of latitude.
+  const ShellRegion region = rectangleRegion(0, -1.1, 1.1, 0.1, 1.4);
+  EXPECT_FALSE(developExactly(*shell, region, RectifyFrame{}));
+  DrapeSurface surface(shell);
+  DrapeInput input;
+  shell->GetFace(0)->PointOn(0.0, 0.75, input.start);
+  input.cellSize = 4.0;
+  input.warp = {0, 1, 0};
+  input.reach = 220.0;
+  input.inside = [&](const DrapePlace& p) { return holdsPoint(region.pieces[0].area, {p.u, p.v}, 1e-6); };
+  auto net = std::make_shared<DrapeNet>(computeDrapeNet(surface, input));
+  ASSERT_FALSE(net->isEmpty());
+
+  const FlatPattern flat = developByNet(*shell, region, net, 0.1, 2 * kDegree);
+  ASSERT_EQ(flat.contours.size(), 1u);
+  // The patch's area on the sphere: R^2 du (sin v1 - sin v0).
+  const double onSphere = radius * radius * 2.2 * (std::sin(1.4) - std::sin(0.1));
+  EXPECT_NEAR(flat.surfaceArea / onSphere, 1.0, 0.005);
+  // Laid flat the cells are squares; on the sphere they are sheared
+  // rhombi, smaller: the pattern is larger than the ply.
+  EXPECT_GT(flat.developedArea, flat.surfaceArea * 1.002);
+  EXPECT_LT(flat.developedArea, flat.surfaceArea * 1.25);
+  EXPECT_GT(flat.maxShear, 2 * kDegree);
+  ASSERT_EQ(flat.warnings.size(), 2u);
+  EXPECT_NE(flat.warnings[0].find(L"shear past 2 degrees"), std::wstring::npos);
+  EXPECT_NE(flat.warnings[1].find(L"% off the ply's area"), std::wstring::npos);
+  // The start lies at the origin of the pattern.
+  const std::optional<MbCartPoint> start = flat.flatten(input.start);
+  ASSERT_TRUE(start);
+  EXPECT_LT(std::hypot(start->x, start->y), 1e-6);
+}
+
+TEST(Rectify, AnEmptyNetGivesNoPatternButItsWarning) {
+  SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 10, 0, 10)});
+  DrapeNet net;
+  net.warnings.push_back(L"The start point of the drape lies outside the ply's outline.");
+  const FlatPattern flat =
+      developByNet(*shell, rectangleRegion(0, 0, 10, 0, 10), std::make_shared<DrapeNet>(net), 0.1, 0.1);
+  EXPECT_TRUE(flat.contours.empty());
+  ASSERT_EQ(flat.warnings.size(), 1u);
+  EXPECT_EQ(flat.warnings[0], net.warnings[0]);
+}
+
+TEST(Rectify, RoundCornersTakesArcsOffTheCornersItMay) {
+  const MbContour square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const double cornerLoss = (4.0 - Math::pi) * 4.0;  // a 2 mm radius at each corner
+  struct Case {
+    const char* name;
+    double radius, minAngle;
+    std::function<bool(const MbCartPoint&)> roundable;
+    double area;
+  } cases[] = {
+      {"all corners", 2.0, 0.0, {}, 100.0 - cornerLoss},
+      {"no radius", 0.0, 0.0, {}, 100.0},
+      {"corners turning less than asked", 2.0, 100.0, {}, 100.0},
+      {"all but one corner", 2.0, 45.0, [](const MbCartPoint& p) { return p.x != 0.0 || p.y != 0.0; },
+       100.0 - 0.75 * cornerLoss},
+      {"a radius too large for the sides", 6.0, 0.0, {}, 100.0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<MbContour> rounded = roundCorners({square}, c.radius, c.minAngle, c.roundable);
+    ASSERT_EQ(rounded.size(), 1u) << c.name;
+    // Chords of 5 degrees cut a little more off each arc.
+    EXPECT_NEAR(rounded[0].Area(), c.area, 0.02) << c.name;
+  }
+}

@@ -1,0 +1,101 @@
+// The host's DXF export read back by an independent reader.
+#include "DxfWriter.h"
+
+#include "../support/DxfReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace zmapi;
+
+namespace {
+
+class DxfWriter : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!dxfcheck::haveReader()) GTEST_SKIP() << "no python3 with ezdxf to read the file back";
+    folder = fs::temp_directory_path() / ("torvela_dxf_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path folder;
+};
+
+DxfContent sample() {
+  DxfContent content;
+  content.polylines.push_back({L"Contour", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true});
+  content.polylines.push_back({L"Directions", {{10, 10}, {40, 10}}, false});
+  content.polylines.push_back({L"", {{5, 5}, {6, 6}, {7, 5}}, false});
+  content.texts.push_back({L"Designation", 20, 20, 3.5, 0.0, L"P1"});
+  content.texts.push_back({L"Name", 20, 30, 3.5, 90.0, L"Skin \u00e9"});
+  content.points.push_back({L"Points", 0, 0});
+  return content;
+}
+
+}  // namespace
+
+TEST_F(DxfWriter, WritesPolylinesTextsAndPointsOnTheirLayers) {
+  const fs::path file = folder / "pattern.dxf";
+  std::wstring error;
+  for (const wchar_t* version : {L"2000", L"R12"}) {
+    DxfSettings settings;
+    settings.version = version;
+    settings.defaultLayer = L"Scheme";
+    ASSERT_TRUE(writeDxf(file.wstring(), sample(), settings, error)) << error;
+    const std::vector<std::string> lines = dxfcheck::readBack(file);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_NE(lines.front().rfind("ERROR", 0), 0u) << lines.front();
+    const std::map<std::string, int> counts = dxfcheck::countByLayer(lines);
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"POLYLINE Contour", 1},
+                                                  {"POLYLINE Directions", 1},
+                                                  {"POLYLINE Scheme", 1},
+                                                  {"TEXT Designation", 1},
+                                                  {"TEXT Name", 1},
+                                                  {"POINT Points", 1}}));
+    EXPECT_EQ(lines[0], "POLYLINE\tContour\t4\t1");
+    EXPECT_EQ(lines[1], "POLYLINE\tDirections\t2\t0");
+    EXPECT_EQ(lines[3], "TEXT\tDesignation\tP1");
+    EXPECT_EQ(lines[4].rfind("TEXT\tName\tSkin ", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder / "pattern.dxf.partial"));
+  }
+}
+
+TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
+  std::wstring error;
+  EXPECT_FALSE(writeDxf((folder / "missing" / "x.dxf").wstring(), sample(), {}, error));
+  EXPECT_NE(error.find(L"cannot be written"), std::wstring::npos);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(DxfWriter, ReadsItsSettingsAndRefusesBrokenOnes) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file
+    bool ok;
+    double scale;
+  } cases[] = {
+      {"no file", nullptr, true, 1.0},
+      {"scale", "<dxfExport version=\"R12\" scale=\"2.5\" defaultLayer=\"Cut\"/>", true, 2.5},
+      {"not XML", "<dxfExport", false, 1.0},
+      {"other root", "<settings/>", false, 1.0},
+      {"unknown version", "<dxfExport version=\"2030\"/>", false, 1.0},
+      {"zero scale", "<dxfExport scale=\"0\"/>", false, 1.0},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = folder / "settings.xml";
+    fs::remove(file);
+    if (c.text) std::ofstream(file) << c.text;
+    DxfSettings settings;
+    std::wstring error;
+    EXPECT_EQ(readDxfSettings(file.wstring(), settings, error), c.ok) << c.name;
+    EXPECT_EQ(settings.scale, c.scale) << c.name;
+    EXPECT_EQ(error.empty(), c.ok) << c.name;
+  }
+  // A folder (an empty settings name joined to the data folder) is no file.
+  DxfSettings settings;
+  std::wstring error;
+  EXPECT_TRUE(readDxfSettings(folder.wstring() + L"/", settings, error));
+}
