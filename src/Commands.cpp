@@ -55,6 +55,7 @@ CommandStorage::CommandStorage() {
   emplace(989, std::make_shared<AnalisysCompositeExecuteCommand>());
   emplace(16, std::make_shared<DialogSettingsCompositeCommand>());
   emplace(17, std::make_shared<PlyToTableCompositeExecuteCommand>());
+  emplace(18, std::make_shared<SplitVisualProcessExecuteCommand>());
   emplace(21, std::make_shared<DeviationAnalysisExecuteCommand>());
   emplace(22, std::make_shared<BoundsCompositeExecuteCommand>());
   emplace(23, std::make_shared<BuildCurveByGridCommand>());

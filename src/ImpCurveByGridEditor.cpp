@@ -28,7 +28,7 @@ void ImpCurveByGridEditor::setPlyByName(const std::wstring& name) {
 bool ImpCurveByGridEditor::setFibersByID(const std::vector<int>& ids) {
   const std::vector<int> net = m_netFiberEditor->takeNetFiberIdsOnly(ids);
   if (net.size() != 1) return false;
-  m_netFiberEditor->setSelectedNetFibers(net);
+  m_netFiberEditor->setSelectedNetFiberIds(net);
   resetFibers();
   return true;
 }

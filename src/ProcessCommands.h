@@ -19,6 +19,7 @@
 #include "PointsToXmlProcess.h"
 #include "RegionVisualProcess.h"
 #include "SectionViewVisualProcess.h"
+#include "SplitVisualProcess.h"
 #include "ViewToDrawingProcess.h"
 #include "ZoneVisualProcess.h"
 #include "res/ResourceIds.h"
@@ -144,6 +145,14 @@ public:
 // Builds curves along the drape net of a ply of a layup of plies, one set
 // after another.
 class BuildCurveByGridCommand : public ProcessExecuteCommand<BuildCurveByGridProcess> {
+public:
+  bool getIsEdit() override { return false; }
+  int getButtonID() override { return 0; }
+  LayupFilterType getLayupFilter() override { return filterGetWithPlyLayups; }
+};
+
+// Splits a ply of a layup of plies into several, one split after another.
+class SplitVisualProcessExecuteCommand : public ProcessExecuteCommand<SplitVisualProcess> {
 public:
   bool getIsEdit() override { return false; }
   int getButtonID() override { return 0; }

@@ -260,6 +260,30 @@ bool GetVertexParamByEntity(const IModelObjectPtr& object, MbCartPoint3D& point,
   return true;
 }
 
+bool GetPointOnSurface(const IModelObjectPtr& surface, MbCartPoint3D& point, MbName& face, MbCartPoint& uv) {
+  Entity* e = entity(surface);
+  const std::shared_ptr<MbFaceShell> shell = e ? e->geometry().shell : nullptr;
+  MbShellPoint at;
+  if (!shell || !shell->NearPointProjection(point, at)) return false;
+  point = at.point;
+  face = shell->GetFace(at.faceIndex)->GetName();
+  uv = MbCartPoint(at.u, at.v);
+  return true;
+}
+
+IModelObjectPtr CreatePoint(const IPartPtr& part, const MbCartPoint3D& at) {
+  if (!part) return {};
+  IModelObjectPtr object = part->NewEntity(o3d_point3D);
+  Entity* e = object ? entity(object) : nullptr;
+  if (!e) return {};
+  std::size_t count = 0;
+  for (const IModelObjectPtr& other : part->GetObjects())
+    if (other && other->GetType() == o3d_point3D) ++count;
+  object->SetName(L"Point " + std::to_wstring(count));
+  e->setGeometry({nullptr, nullptr, at, std::nullopt});
+  return object;
+}
+
 IModelObjectPtr filterPartBody(const IModelObjectPtr& object) {
   return object;
 }

@@ -7,6 +7,7 @@
 #include "Interfaces.h"
 #include "Wrap.h"
 
+#include "MbCartPoint.h"
 #include "MbCartPoint3D.h"
 #include "MbCurve3D.h"
 #include "MbFace.h"
@@ -96,6 +97,14 @@ ZM_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 ZM_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
                                       zmapi::IPartPtr& part);
 ZM_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
+// The point of the object's surface nearest to `point` (moved there), the
+// name of its face and the face's (u, v) at it; false for an object
+// without a surface.
+ZM_EXPORT bool GetPointOnSurface(const zmapi::IModelObjectPtr& surface, MbCartPoint3D& point, MbName& face,
+                                 MbCartPoint& uv);
+// A new point of the part at `at`, named as the host names points
+// ("Point N"); null without a part.
+ZM_EXPORT zmapi::IModelObjectPtr CreatePoint(const zmapi::IPartPtr& part, const MbCartPoint3D& at);
 // The part's visual sag (mm), handed to rebuilds and checks.
 ZM_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
 

@@ -55,5 +55,6 @@
 #include "MbFloatPoint3D.h"
 #include "MbFloatPolygon3D.h"
 #include "MbPolymesh.h"
+#include "PolymeshUtil.h"
 #include "MbRect.h"
 #include "WsStyleId.h"

@@ -147,8 +147,68 @@ std::vector<NetFiber> NetFiberBaseEditor::getNetFibers(const std::vector<int>& i
   return fibers;
 }
 
-void NetFiberBaseEditor::setSelectedNetFibers(const std::vector<int>& ids) {
-  m_selected = getNetFibers(ids);
+void NetFiberBaseEditor::setSelectedNetFiberIds(const std::vector<int>& ids) {
+  m_selected.clear();
+  for (int id : ids)
+    for (NetFiber& fiber : getNetFibers({id})) m_selected.push_back(std::move(fiber));
+}
+
+std::vector<int> NetFiberBaseEditor::getSelectedNetFiberIds() const {
+  std::vector<int> ids;
+  auto model = getRebuiltModel(rdtNetFiber);
+  auto found = m_lines.find(rdtNetFiber);
+  if (!model || found == m_lines.end()) return ids;
+  for (const NetFiber& chosen : m_selected)
+    for (std::size_t k = 0; k < found->second.size() && k < model->fibers.size(); ++k) {
+      const NetFiber& fiber = model->fibers[k];
+      if (fiber.isWarp != chosen.isWarp || fiber.index != chosen.index || fiber.offset != chosen.offset) continue;
+      if (auto* id = static_cast<MbIdentifier*>(found->second[k]->GetSimpleAttribute(at_Identifier)))
+        ids.push_back(id->GetId());
+      break;
+    }
+  return ids;
+}
+
+std::vector<double> NetFiberBaseEditor::stripPositions(double bottom, double top, double a, double b) const {
+  constexpr double kEdge = 0.01;
+  std::vector<double> positions;
+  if (!(top - bottom > 2 * kEdge) || !(b > kEdge)) return positions;
+  const double step = a > kEdge ? a : b;
+  const double shift = m_splitSign ? m_splitOffset : -m_splitOffset;
+  // No more fibres than strips of the step fit across, and both ends.
+  const std::size_t most = static_cast<std::size_t>((top - bottom) / step) + 3;
+  auto inside = [&](double p) { return p > bottom + kEdge && p < top - kEdge; };
+  auto walk = [&](double from, double direction) {
+    for (std::size_t k = 0; k < most; ++k) {
+      const double p = from + direction * step * static_cast<double>(k);
+      if ((direction > 0 && p >= top) || (direction < 0 && p <= bottom)) break;
+      if (inside(p)) positions.push_back(p);
+    }
+  };
+  const double middle = 0.5 * (bottom + top) + shift;
+  switch (m_splitPositionType) {
+    case leftSide: walk(bottom + shift + b, 1.0); break;
+    case rightSide: walk(top - shift - b, -1.0); break;
+    case symmetrical:
+      walk(middle + 0.5 * b, 1.0);
+      walk(middle - 0.5 * b, -1.0);
+      break;
+    case twoDirections:
+      if (inside(middle)) positions.push_back(middle);
+      walk(middle + b, 1.0);
+      walk(middle - b, -1.0);
+      break;
+    default: break;
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+std::vector<NetFiber> NetFiberBaseEditor::createFibersNet(double sag, const PlyRebuilder& ply, double a,
+                                                          double b) const {
+  MbRect flat;
+  if (!ply.getGabaritRectifiedPly(sag, flat)) return {};
+  return createFibersInPositions(ply, stripPositions(flat.bottom, flat.top, a, b), true);
 }
 
 std::vector<NetFiber> NetFiberBaseEditor::getActionFibers() const {

@@ -75,12 +75,25 @@ public:
   std::vector<int> takeNetFiberIdsOnly(const std::vector<int>& ids) const;
   // The net fibres shown by these preview ids.
   std::vector<NetFiber> getNetFibers(const std::vector<int>& ids) const;
-  // The chosen net fibres: those shown by the ids, replacing the choice.
-  void setSelectedNetFibers(const std::vector<int>& ids);
+  // The chosen net fibres: those shown by the ids, in the order of the ids,
+  // replacing the choice. A choice is kept as fibres: a net laid again alike
+  // shows them by new ids, which getSelectedNetFiberIds answers (the chosen
+  // fibres the net shows, in order).
+  void setSelectedNetFiberIds(const std::vector<int>& ids);
+  std::vector<int> getSelectedNetFiberIds() const;
   const std::vector<NetFiber>& getSelectedNetFibers() const { return m_selected; }
   // The placed fibres, and the ids of their preview objects.
   std::vector<NetFiber> getActionFibers() const;
   std::vector<int> getCutFiberIds() const { return getRebuiltModelTessIds(rdtActionFiber); }
+  // Warp fibres across the ply laid flat, placed by the split position
+  // type from its edges (leftSide: up from the bottom; rightSide: down from
+  // the top) or its middle line (symmetrical: a strip on either side of it;
+  // twoDirections: a fibre on it), the start moved by the split offset in
+  // the direction of the sign: the first fibre `b` from the start, the
+  // others `a` apart, inside the flat bounds only. None without a net.
+  std::vector<NetFiber> createFibersNet(double sag, const PlyRebuilder& ply, double a, double b) const;
+  // The offsets createFibersNet places fibres at within [bottom, top].
+  std::vector<double> stripPositions(double bottom, double top, double a, double b) const;
   // Fibres of the ply's drape net at these offsets; none without a net.
   std::vector<NetFiber> createFibersInPositions(const PlyRebuilder& ply, const std::vector<double>& positions,
                                                 bool warp) const;

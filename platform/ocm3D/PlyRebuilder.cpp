@@ -343,6 +343,13 @@ std::vector<bool> PlyRebuilder::getMovableBorders() const {
   return borders;
 }
 
+std::size_t PlyRebuilder::getCountMovableBorder() const {
+  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < borders; ++b) count += b >= m_offsets.size() || m_offsets[b].movable ? 1 : 0;
+  return count;
+}
+
 double PlyRebuilder::getOffsetDistance(std::size_t border) const {
   return border < m_offsets.size() ? m_offsets[border].distance : 0.0;
 }
@@ -391,16 +398,37 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-// Each border moves by its offset, away from the ply when its direction is
-// set, into it otherwise: in automatic mode every border by border 0's
-// offset, else only the movable ones. The holes are the layup's or the
-// ply's own.
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
+  // One curve per border, null where a cut has none, so that the borders'
+  // moves stay in step with them; then the boundary cuts.
+  std::vector<SPtr<MbCurve3D>> curves;
+  for (const WrapSomething& handle : m_cuts) curves.push_back(detail::curveOf(handle));
+  // A fibre runs between the net's nodes, on chords a hair off a curved
+  // surface: it cuts as laid onto the surface.
+  for (const NetFiber& fiber : m_fibersForCut) {
+    std::vector<MbCartPoint3D> points;
+    if (fiber.curve) fiber.curve->GetVertices(points);
+    for (MbCartPoint3D& p : points) {
+      MbShellPoint at;
+      if (shell.NearPointProjection(p, at)) p = at.point;
+    }
+    curves.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
+  }
+  for (const WrapSomething& handle : m_boundaryCuts)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
+  return curves;
+}
+
+// Each border (the cuts, then the fibres for cutting) moves by its offset,
+// away from the ply when its direction is set, into it otherwise: in
+// automatic mode every border by border 0's offset, else only the movable
+// ones. The holes are the layup's or the ply's own.
 RegionShaping PlyRebuilder::shapingOf() const {
   RegionShaping shaping;
-  const std::vector<bool> movable = getMovableBorders();
-  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
+  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  for (std::size_t i = 0; i < borders; ++i) {
     const std::size_t from = m_autoOffset ? 0 : i;
-    const bool moves = m_autoOffset || movable[i];
+    const bool moves = m_autoOffset || i >= m_offsets.size() || m_offsets[i].movable;
     const double distance = moves ? getOffsetDistance(from) : 0.0;
     shaping.moves.push_back(getOffsetDirection(from) ? distance : -distance);
   }
@@ -422,10 +450,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
 
   const std::optional<ShellParam> start = startParam(*shell);
-  std::vector<SPtr<MbCurve3D>> cuts;
-  for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
-    for (const WrapSomething& handle : *handles)
-      if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
+  const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
   if (m_warning.type == wt_errorOffset) m_warning = {};
   std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
   if (!region || region->pieces.empty()) {
@@ -627,6 +652,68 @@ std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
   model->grids = m_shearMap;
   model->color = hostColor(getAngleColor());
   return model;
+}
+
+bool PlyRebuilder::getGabaritRectifiedPly(double, MbRect& rect) const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return false;
+  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet);
+  return !rect.IsEmpty();
+}
+
+std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return {};
+  if (m_meshNet != m_drapeNet || !m_mesh) {
+    // One point per node of the net (row by row, as the net keeps them),
+    // two triangles per cell, facing as the cell runs (warp, then weft).
+    const DrapeNet& net = *m_drapeNet;
+    const int width = net.range.iMax - net.range.iMin + 1;
+    std::vector<MbCartPoint3D> points;
+    for (const DrapeNode& node : net.nodes) points.push_back(node.place.point);
+    std::vector<MbPolymesh::Triangle> triangles;
+    auto at = [&](int i, int j) {
+      return static_cast<std::size_t>((i - net.range.iMin) + (j - net.range.jMin) * width);
+    };
+    for (const DrapeCell& cell : net.cells) {
+      const std::size_t c00 = at(cell.i, cell.j), c10 = at(cell.i + 1, cell.j), c11 = at(cell.i + 1, cell.j + 1),
+                        c01 = at(cell.i, cell.j + 1);
+      triangles.push_back({c00, c10, c11});
+      triangles.push_back({c00, c11, c01});
+    }
+    m_mesh = std::make_shared<MbPolymesh>(std::move(points), std::move(triangles));
+    m_meshNet = m_drapeNet;
+  }
+  return {m_mesh};
+}
+
+bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const {
+  const std::vector<SPtr<MbPolymesh>> meshes = getPolymesh();
+  MbCartPoint3D nearest;
+  std::size_t triangle = 0;
+  if (meshes.empty() || !meshes.front()->NearestPoint(point, nearest, triangle)) return false;
+  // The nearest point's barycentric weights carry the corners' (i, j) over.
+  const DrapeNet& net = *m_meshNet;
+  const int width = net.range.iMax - net.range.iMin + 1;
+  const MbPolymesh& mesh = *meshes.front();
+  const MbPolymesh::Triangle& t = mesh.GetTriangles()[triangle];
+  const MbCartPoint3D& a = mesh.GetPoints()[t[0]];
+  const MbVector3D e1 = mesh.GetPoints()[t[1]] - a, e2 = mesh.GetPoints()[t[2]] - a, r = nearest - a;
+  const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2), r1 = r.Dot(e1), r2 = r.Dot(e2);
+  const double det = d11 * d22 - d12 * d12;
+  if (det <= 0.0) return false;
+  const double w1 = (d22 * r1 - d12 * r2) / det, w2 = (d11 * r2 - d12 * r1) / det, w0 = 1.0 - w1 - w2;
+  double i = 0.0, j = 0.0;
+  for (auto [corner, weight] : {std::pair{t[0], w0}, std::pair{t[1], w1}, std::pair{t[2], w2}}) {
+    i += weight * (net.range.iMin + static_cast<int>(corner) % width);
+    j += weight * (net.range.jMin + static_cast<int>(corner) / width);
+  }
+  uv = MbCartPoint(i * net.cellSize, j * net.cellSize);
+  return true;
+}
+
+void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
+  // The old fibre borders come after the cuts; their offsets go with them.
+  if (m_offsets.size() > m_cuts.size()) m_offsets.resize(m_cuts.size());
+  m_fibersForCut = std::move(fibers);
 }
 
 void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
@@ -942,6 +1029,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_angleLowTolerance = other->m_angleLowTolerance;
   m_autoOffset = other->m_autoOffset;
   m_offsets = other->m_offsets;
+  m_fibersForCut = other->m_fibersForCut;
 }
 
 template <class Self, class Io>

@@ -6,6 +6,7 @@
 #include "DrapeNet.h"
 #include "ElementCs.h"
 #include "MbName.h"
+#include "MbPolymesh.h"
 #include "RebuilderBaseImp.h"
 #include "Rectify.h"
 #include "ShellRegion.h"
@@ -122,6 +123,22 @@ public:
   // That net as the fibre editors keep it: its fibres, its shear map and
   // the ply's colour; null without a net.
   std::shared_ptr<RebuiltFiberModel> getNetFiberModel() const;
+  // The ply laid flat along that net: the bounding rectangle of its cells
+  // (left and right in weft fibre offsets, bottom and top in warp fibre
+  // offsets). False, `rect` untouched, without a net.
+  bool getGabaritRectifiedPly(double sag, MbRect& rect) const;
+  // Where a point lies on the flattened ply: u the weft and v the warp fibre
+  // offset there, from the net's triangle nearest to it. False without a net.
+  bool getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const;
+  // The ply's surface as one mesh of two triangles per cell of that net;
+  // none without a net.
+  std::vector<SPtr<MbPolymesh>> getPolymesh() const override;
+
+  // Net fibres (of another ply's net, say the source of a split) that cut
+  // this ply as well as its cut objects; they are its borders after the
+  // cuts. New fibres drop the offsets the old fibre borders had.
+  void setNetFiberForCut(std::vector<NetFiber> fibers);
+  const std::vector<NetFiber>& getNetFiberForCut() const { return m_fibersForCut; }
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
@@ -146,6 +163,9 @@ public:
   // every border takes border 0's offset, else only the movable ones (one
   // flag per border, true until set otherwise).
   std::vector<bool> getMovableBorders() const;
+  // The borders the offsets count: the cut objects, then the net fibres
+  // for cutting; how many of them may be moved.
+  std::size_t getCountMovableBorder() const;
   bool isAutoOffset() const { return m_autoOffset; }
   double getOffsetDistance(std::size_t border) const;
   bool getOffsetDirection(std::size_t border) const;
@@ -277,6 +297,10 @@ protected:
     bool movable = true;
   };
   std::vector<BorderOffset> m_offsets;
+  std::vector<NetFiber> m_fibersForCut;
+  // The mesh of the drape net, kept with the net it was made of.
+  mutable std::shared_ptr<const DrapeNet> m_meshNet;
+  mutable SPtr<MbPolymesh> m_mesh;
   std::vector<SPtr<MbCurve3D>> m_contours;
   std::optional<ShellRegion> m_region;
   SPtr<MbFloatGrid> m_grid;
@@ -312,6 +336,9 @@ private:
   // The drape input of the ply on `surface`; false, with the ply's warning,
   // when it has no outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
+  // The curves that bound the ply: the cut objects and the fibres for
+  // cutting, each border moved by its offset, and the boundary cuts.
+  std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
   // The vertices of every contour of the ply.
   std::vector<MbCartPoint3D> contourPoints() const;
   // The automatic cell size: a fortieth of the outline's extent.

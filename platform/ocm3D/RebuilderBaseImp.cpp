@@ -2,6 +2,8 @@
 
 #include "RecordFields.h"
 
+#include "MbAttribute.h"
+
 #include "Host.h"
 #include "Text.h"
 
@@ -9,6 +11,37 @@
 #include <sstream>
 
 namespace ocm3D {
+
+double RebuilderBaseImp::getWidth() const {
+  std::optional<double> width = materialValueOf(getMaterialXML(), "Width");
+  return width && *width > 0.0 ? *width : 0.0;
+}
+
+void RebuilderBaseImp::setRebuiltModelSelected(RebuiltDataType type, bool selected) {
+  if (selected)
+    m_selectedModels |= type;
+  else
+    m_selectedModels &= ~static_cast<std::uint32_t>(type);
+}
+
+std::vector<std::pair<int, bool>> RebuilderBaseImp::getRebuiltModelTessSelection(RebuiltDataType type) const {
+  std::vector<std::pair<int, bool>> ids;
+  if (type != rdtGeometry) return ids;
+  const bool selected = (m_selectedModels & type) != 0;
+  auto take = [&](MbAttributeContainer& item) {
+    if (auto* id = static_cast<MbIdentifier*>(item.GetSimpleAttribute(at_Identifier)))
+      ids.emplace_back(id->GetId(), selected);
+  };
+  std::vector<SPtr<MbFloatGrid>> grids;
+  getGrids(grids);
+  for (const SPtr<MbFloatGrid>& grid : grids)
+    if (grid) take(*grid);
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  getPolys(polys);
+  for (const SPtr<MbFloatPolygon3D>& poly : polys)
+    if (poly) take(*poly);
+  return ids;
+}
 
 std::wstring RebuilderBaseImp::getObjectName() const {
   const auto* visual = dynamic_cast<const IVisualEditorMethods*>(this);

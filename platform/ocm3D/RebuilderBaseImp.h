@@ -5,7 +5,10 @@
 #include "CommonBaseEditor.h"
 #include "IRebuilderResult.h"
 
+#include "MbPolymesh.h"
+
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,17 @@ public:
   // The editor's fields in a record, and back.
   virtual void saveRecord(pugi::xml_node& node) const;
   virtual void loadRecord(const pugi::xml_node& node);
+
+  // The element's surface as triangle meshes; none by default.
+  virtual std::vector<SPtr<MbPolymesh>> getPolymesh() const { return {}; }
+  // The width of the element's material roll (m): the "Width" its
+  // description gives; 0 when it gives none.
+  double getWidth() const;
+  // Marks the preview of a kind of rebuilt data as chosen or not; the ids
+  // of the preview items of the geometry (rdtGeometry: the grids and lines
+  // of the last rebuild, as a preview numbered them), each with that mark.
+  void setRebuiltModelSelected(RebuiltDataType type, bool selected);
+  std::vector<std::pair<int, bool>> getRebuiltModelTessSelection(RebuiltDataType type) const;
 
   // The surface analyses and samples are taken on; may be empty.
   virtual SPtr<MbFaceShell> getFaceShellForAnalyse() const { return {}; }
@@ -130,6 +144,7 @@ protected:
   bool startRebuild();
 
   std::uint32_t m_needRebuiltModels = rdtGeometry;
+  std::uint32_t m_selectedModels = 0;
   std::vector<std::wstring> m_errors;
   WarningData m_warning;
   std::vector<WarningDartData> m_dartWarnings;

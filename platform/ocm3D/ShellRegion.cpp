@@ -74,12 +74,26 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
     if (run.size() >= 2 && reachesBox(run)) stretches.push_back(run);
     run.clear();
   };
+  // A step across half the face's parameters of a face that closes on
+  // itself there runs over its seam (a sphere's or cylinder's u = 0): the
+  // stretch ends there and the next one starts on the other side.
+  auto closesAt = [&face](const MbCartPoint& from, const MbCartPoint& to) {
+    MbCartPoint3D a, b;
+    return face.PointOn(from.x, from.y, a) && face.PointOn(to.x, to.y, b) &&
+           a.DistanceToPoint(b) <= 10.0 * Math::lengthAccuracy;
+  };
+  auto overSeam = [&](const MbCartPoint& a, const MbCartPoint& b) {
+    const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+    if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) return true;
+    return std::fabs(b.y - a.y) > 0.5 * dv && closesAt({a.x, face.GetVMin()}, {a.x, face.GetVMax()});
+  };
   for (const MbCartPoint3D& p : vertices) {
     std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
     if (!uv) {
       close();
       continue;
     }
+    if (!run.empty() && overSeam(run.back(), *uv)) close();
     if (run.empty() || !run.back().IsSame(*uv, tolerance)) run.push_back(*uv);
   }
   close();
@@ -163,6 +177,24 @@ std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece
   walk(piece.outer);
   for (const Loop2D& hole : piece.holes) walk(hole);
   return points;
+}
+
+// Where a point on a side of the face's parameter box lies again on the
+// opposite side: the face closes on itself there (a sphere's or cylinder's
+// seam). None on a face that does not close.
+std::vector<MbCartPoint> seamPartners(const MbFace& face, const MbCartPoint3D& point) {
+  std::optional<MbCartPoint> uv = onSurface(face, point, Math::lengthAccuracy);
+  if (!uv) return {};
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  const double tolerance = 10.0 * paramTolerance(face);
+  std::vector<MbCartPoint> partners;
+  for (const MbCartPoint& shift : {MbCartPoint(du, 0), MbCartPoint(-du, 0), MbCartPoint(0, dv), MbCartPoint(0, -dv)}) {
+    const MbCartPoint other(uv->x + shift.x, uv->y + shift.y);
+    MbCartPoint3D there;
+    if (!inBox(face, other, tolerance) || !face.PointOn(other.x, other.y, there)) continue;
+    if (there.DistanceToPoint(point) <= 10.0 * Math::lengthAccuracy) partners.push_back(other);
+  }
+  return partners;
 }
 
 // The derivative of the face's point along u (`alongU`) or v at (u, v): a
@@ -452,13 +484,23 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
     const std::size_t i = queue.front();
     queue.pop_front();
     region.pieces.push_back(all[i]);
-    for (const MbCartPoint3D& p : pointsOnSides(*shell.GetFace(all[i].faceIndex), all[i].area)) {
+    const MbFace& own = *shell.GetFace(all[i].faceIndex);
+    for (const MbCartPoint3D& p : pointsOnSides(own, all[i].area)) {
+      const std::vector<MbCartPoint> across = seamPartners(own, p);
       for (std::size_t j = 0; j < all.size(); ++j) {
-        if (taken[j] || all[j].faceIndex == all[i].faceIndex) continue;
+        if (taken[j]) continue;
         const MbFace& face = *shell.GetFace(all[j].faceIndex);
-        std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
-        if (!uv || !inBox(face, *uv, 10.0 * paramTolerance(face))) continue;
-        if (!holdsPoint(all[j].area, *uv, 10.0 * paramTolerance(face))) continue;
+        const double tolerance = 10.0 * paramTolerance(face);
+        // On the same face a piece is reached only across a seam.
+        if (all[j].faceIndex == all[i].faceIndex) {
+          if (std::none_of(across.begin(), across.end(),
+                           [&](const MbCartPoint& uv) { return holdsPoint(all[j].area, uv, tolerance); }))
+            continue;
+        } else {
+          std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+          if (!uv || !inBox(face, *uv, tolerance)) continue;
+          if (!holdsPoint(all[j].area, *uv, tolerance)) continue;
+        }
         taken[j] = true;
         queue.push_back(j);
       }

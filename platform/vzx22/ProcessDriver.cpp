@@ -98,6 +98,7 @@ bool pressControlButton(const zmapi::IPropertyControlPtr& control, int command, 
   if (bar) {
     std::vector<int> ids = bar->GetButtonIds();
     if (std::find(ids.begin(), ids.end(), command) != ids.end()) {
+      if (!bar->GetButtonVisible(command)) return why = fmt::format(L"button {} is hidden", command), false;
       if (!bar->GetButtonEnable(command)) return why = fmt::format(L"button {} is disabled", command), false;
       return true;
     }

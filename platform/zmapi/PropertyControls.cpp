@@ -282,12 +282,33 @@ public:
   int GetStyle() const override { return m_style; }
   void AddDeleteCommand() override { m_delete = true; }
   bool HasDeleteCommand() const override { return m_delete; }
+  bool SetButtonVisible(int id, bool visible) override {
+    Tool* t = findById(m_tools, id);
+    if (t) t->visible = visible;
+    return t != nullptr;
+  }
+  bool GetButtonVisible(int id) const override {
+    if (id == zmListItemDelete && m_delete) return true;
+    const Tool* t = findById(m_tools, id);
+    return t && t->visible;
+  }
+  bool SetButtonPressed(int id, bool pressed) override {
+    Tool* t = findById(m_tools, id);
+    if (t) t->pressed = pressed;
+    return t != nullptr;
+  }
+  bool GetButtonPressed(int id) const override {
+    const Tool* t = findById(m_tools, id);
+    return t && t->pressed;
+  }
 
   std::wstring describeValue() const override {
     std::wstring line;
     for (const Tool& t : m_tools)
       line += fmt::format(L"{}[{} icon {}{}{}]", line.empty() ? L"" : L" ", t.id, t.icon,
-                          t.tip.empty() ? L"" : L" " + quoted(t.tip), t.enabled ? L"" : L" disabled");
+                          t.tip.empty() ? L"" : L" " + quoted(t.tip),
+                          std::wstring(t.enabled ? L"" : L" disabled") + (t.visible ? L"" : L" hidden") +
+                              (t.pressed ? L" pressed" : L""));
     if (m_delete) line += line.empty() ? L"[delete]" : L" [delete]";
     return line;
   }
@@ -299,6 +320,8 @@ private:
     int id, icon, position;
     std::wstring tip;
     bool enabled;
+    bool visible = true;
+    bool pressed = false;
   };
   std::vector<Tool> m_tools;
   int m_style = 0;

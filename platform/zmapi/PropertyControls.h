@@ -268,6 +268,11 @@ struct ZM_EXPORT IPropertyToolBar : IPropertyControl {
   // Adds the list's delete button (command zmListItemDelete).
   virtual void AddDeleteCommand() = 0;
   virtual bool HasDeleteCommand() const = 0;
+  // A hidden button cannot be pressed; a pressed one is shown held down.
+  virtual bool SetButtonVisible(int id, bool visible) = 0;
+  virtual bool GetButtonVisible(int id) const = 0;
+  virtual bool SetButtonPressed(int id, bool pressed) = 0;
+  virtual bool GetButtonPressed(int id) const = 0;
 };
 
 struct ZM_EXPORT IPropertyFileName : IPropertyControl {

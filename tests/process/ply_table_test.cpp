@@ -13,6 +13,8 @@
 #include "HostCommands.h"
 #include "TableStyles.h"
 
+#include <set>
+
 using namespace zmapi;
 
 namespace {
@@ -45,18 +47,25 @@ protected:
   static std::wstring cell(const ITablePtr& table, int row, int column) {
     return table->GetCell(row, column)->GetText()->GetStr();
   }
-  static std::size_t sampleFoldersLeft() {
-    std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-      count += entry.path().filename().string().rfind("torvela-samples-", 0) == 0;
-    return count;
+  // The folders the samples were drawn in, as the host's journal tells
+  // where their fragments were saved; each must be gone afterwards.
+  std::set<fs::path> sampleFolders() const {
+    std::set<fs::path> folders;
+    for (const host::JournalEntry& e : entries(Kind::Document))
+      if (e.text.rfind(L"saved ", 0) == 0 && e.detail.find(L"torvela-samples-") != std::wstring::npos)
+        folders.insert(fs::path(zmapi::utf8(e.detail)).parent_path());
+    return folders;
+  }
+  void expectSampleFoldersGone() const {
+    const std::set<fs::path> folders = sampleFolders();
+    EXPECT_FALSE(folders.empty());
+    for (const fs::path& folder : folders) EXPECT_FALSE(fs::exists(folder)) << folder;
   }
 };
 
 }  // namespace
 
 TEST_F(PlyTableTest, TheTableRowsAreThePliesChosenWithTheirSamplesDrawn) {
-  const std::size_t foldersBefore = sampleFoldersLeft();
   run(17);
   ASSERT_TRUE(plyTable());
   // The first layup is chosen at the start; the second is added.
@@ -86,7 +95,7 @@ TEST_F(PlyTableTest, TheTableRowsAreThePliesChosenWithTheirSamplesDrawn) {
       EXPECT_EQ(cell(table, row, column), L"") << row;
       EXPECT_FALSE(table->GetCell(row, column)->GetInserted().empty()) << row;
     }
-  EXPECT_EQ(sampleFoldersLeft(), foldersBefore);
+  expectSampleFoldersGone();
 }
 
 TEST_F(PlyTableTest, TheModulesStyleIsAddedOnceAndOnlyItIsSwitchedOn) {
@@ -200,7 +209,6 @@ TEST_F(PlyTableTest, TheServiceFillsSampleCellsOfTablesOnly) {
   for (int c = 0; c < 6; ++c) table->GetCell(0, c)->GetText()->AddLine(zmTextLinePlain, texts[c]);
   IDrawingObjectPtr line{drawing->GetDrawingContainer()->NewLineSeg({0, 0}, {1, 1}, 1)};
   session.journal().clear();
-  const std::size_t foldersBefore = sampleFoldersLeft();
   EXPECT_FALSE(vcm3D::CompositeTableStyledService().OnCreateObjectHandler({line, object}));
   std::size_t fragments = 0;
   for (const host::JournalEntry& e : entries(Kind::Document)) fragments += e.text.rfind(L"new ", 0) == 0;
@@ -212,5 +220,5 @@ TEST_F(PlyTableTest, TheServiceFillsSampleCellsOfTablesOnly) {
   EXPECT_EQ(cell(table, 0, 3), L"");
   EXPECT_EQ(cell(table, 0, 4), L"../evil.hfx");
   EXPECT_EQ(cell(table, 0, 5), L"Ply 1");
-  EXPECT_EQ(sampleFoldersLeft(), foldersBefore);
+  expectSampleFoldersGone();
 }

@@ -147,6 +147,22 @@ TEST_F(RectifyTest, OneDocumentPerLayupHoldsThePatternsSideBySide) {
   EXPECT_EQ(statuses(), (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(RectifyTest, FragmentsHaveNoSheetAndReopenWithThePattern) {
+  startOnWing({1});
+  ASSERT_TRUE(session.setControl(kDocType, LoadString(10136)));
+  ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+  ASSERT_TRUE(session.enter());
+  const std::set<std::string> files = filesIn(out);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(fs::path(*files.begin()).extension(), ".hfx");
+  EXPECT_EQ(contentOf(out / *files.begin()).at("polyline Contour"), 1);
+  SmartPtr<host::Document> fragment = host::Application::current()->openDocument(zmapi::wide((out / *files.begin()).string()));
+  ASSERT_TRUE(fragment);
+  EXPECT_EQ(fragment->GetDocumentType(), zmDocumentFragment);
+  EXPECT_EQ(fragment->GetLayoutSheets()->GetCount(), 0);
+  host::Application::current()->closeDocument(*fragment);
+}
+
 TEST_F(RectifyTest, DxfFilesReadBackWithTheirLayersAndLabels) {
   if (!dxfcheck::haveReader()) GTEST_SKIP() << "no python3 with ezdxf";
   startOnWing({0, 1});
@@ -291,7 +307,10 @@ protected:
     // The second ply's drape cell is larger than the dome: no net, no pattern.
     auto plies = storedLayupPlies(L"Dome");
     plies[1]->setAnalyseCellSize(5000.0);
-    m_run.editor->updateModels(false, m_run.editor->getLayupEditor(2u), {plies[1]});
+    // The first ply's cloth comes off a roll 100 mm wide: narrower than its
+    // pattern across the fibre.
+    plies[0]->setMaterialXML(L"<material name=\"Narrow cloth\" width=\"100\"/>");
+    m_run.editor->updateModels(false, m_run.editor->getLayupEditor(2u), {plies[0], plies[1]});
     session.journal().clear();
   }
 };
@@ -333,8 +352,24 @@ TEST_F(RectifyDomeTest, DistortionIsReportedOnceAndAFailedPlyIsListedWithoutAFil
        at = report.find("Flat pattern contour check", at + 1))
     ++headers;
   EXPECT_EQ(headers, 2u);  // two runs append two reports
-  EXPECT_NE(report.find("\tThe flat pattern is distorted."), std::string::npos);
   const auto plies = storedLayupPlies(L"Dome");
+  // The first ply has two warnings: twice in the dialog, two lines in the
+  // report.
+  const std::wstring listed = L" - " + plies[0]->getName() + L"_" + plies[0]->getDesignation() + L"\n";
+  std::size_t times = 0;
+  for (std::size_t at = shown[0].text.find(listed); at != std::wstring::npos; at = shown[0].text.find(listed, at + 1))
+    ++times;
+  EXPECT_EQ(times, 2u);
+  const std::string entry = zmapi::utf8(plies[0]->getName() + L" " + plies[0]->getDesignation()) + "\n";
+  const std::size_t at = report.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream lines(report.substr(at + entry.size()));
+  std::string width, distortion;
+  std::getline(lines, width);
+  std::getline(lines, distortion);
+  EXPECT_EQ(width.rfind("\tThe flat pattern is ", 0), 0u) << width;
+  EXPECT_NE(width.find("across the fibre, wider than its material's 100.0 mm."), std::string::npos) << width;
+  EXPECT_EQ(distortion.rfind("\tThe flat pattern is distorted.", 0), 0u) << distortion;
   EXPECT_TRUE(plies[0]->getRectifyStatus());
   EXPECT_FALSE(plies[1]->getRectifyStatus());
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace dxfcheck {
 
 // The first python3 that has ezdxf; empty when none has.
@@ -30,7 +32,10 @@ inline const std::string& reader() {
 inline bool haveReader() { return !reader().empty(); }
 
 inline std::vector<std::string> readBack(const std::filesystem::path& file) {
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "torvela_dxf_read_back.py";
+  // One script per test program, so that programs running side by side
+  // never read one another's half-written script.
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / ("torvela_dxf_read_back_" + std::to_string(::getpid()) + ".py");
   std::ofstream(script) << R"(import sys, ezdxf
 try:
     doc = ezdxf.readfile(sys.argv[1])

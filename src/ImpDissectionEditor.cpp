@@ -1,0 +1,318 @@
+#include "ImpDissectionEditor.h"
+
+#include "ImpVisualCompEditor.h"
+#include "ImpVisualPlyEditor.h"
+#include "Objects.h"
+#include "UnitExchange.h"
+
+#include "MbMath.h"
+
+#include <cmath>
+
+namespace vcm3D {
+
+std::size_t ImpDissectionEditor::indexOf(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (zmapi::isSameObject(zmapi::SmartPtr<zmapi::IAPIObject>(list[k]), zmapi::SmartPtr<zmapi::IAPIObject>(object)))
+      return k;
+  return list.size();
+}
+
+// ---------------------------------------------------------------- layup and source
+
+void ImpDissectionEditor::setLayupEditor(std::shared_ptr<ImpVisualCompEditor> layup) {
+  if (layup == m_layupEditor) return;
+  removeDissectedPlies();
+  m_layupEditor = std::move(layup);
+  m_netFiberEditor->clearFibers();
+  resetCutFibersToDissectedPlies();
+  createDissectedPlies();
+}
+
+std::shared_ptr<ImpVisualPlyEditor> ImpDissectionEditor::getPlyEditor() const {
+  if (!m_layupEditor) return nullptr;
+  return m_layupEditor->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_layupEditor->getActiveElement());
+}
+
+void ImpDissectionEditor::setPlyByName(const std::wstring& name) {
+  if (!m_layupEditor) return;
+  if (std::shared_ptr<ImpVisualPlyEditor> ply = getPlyEditor(); ply && ply->getObjectName() == name) return;
+  removeDissectedPlies();
+  m_layupEditor->setActivePlyByName(name);
+  m_netFiberEditor->clearFibers();
+  resetCutFibersToDissectedPlies();
+  createDissectedPlies();
+}
+
+// ---------------------------------------------------------------- new plies
+
+void ImpDissectionEditor::createDissectedPlies() {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || m_pointRefs.empty() || !source) return;
+  m_dissectedPlies = m_layupEditor->dissectionPly(m_appMng, source, m_cutRefs, m_pointRefs);
+}
+
+void ImpDissectionEditor::dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies) {
+  if (!m_layupEditor || plies.empty()) return;
+  m_layupEditor->removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>(plies.begin(), plies.end()));
+  // Their host objects were made for the split alone.
+  std::vector<IModelObjectPtr> objects;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : plies)
+    if (IModelObjectPtr object = ply->getModelObject()) objects.push_back(object);
+  if (!objects.empty() && m_appMng && m_appMng->getDocument())
+    ZenmarAppl::deleteObjects(m_appMng->getDocument(), objects, true);
+}
+
+void ImpDissectionEditor::removeDissectedPlies() {
+  dropPlies(m_dissectedPlies);
+  m_dissectedPlies.clear();
+}
+
+void ImpDissectionEditor::updateDissectedPlies() {
+  removeDissectedPlies();
+  createDissectedPlies();
+}
+
+void ImpDissectionEditor::resetCutFibersToDissectedPlies() {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || m_dissectedPlies.empty() || !source) return;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) m_netFiberEditor->setCutFiber(*ply, source.get());
+}
+
+void ImpDissectionEditor::clearFibers() {
+  m_netFiberEditor->clearFibers();
+  resetCutFibersToDissectedPlies();
+}
+
+// ---------------------------------------------------------------- cuts and points
+
+void ImpDissectionEditor::addRemoveCuts(const std::vector<IModelObjectPtr>& objects) {
+  for (const IModelObjectPtr& object : objects) {
+    if (!object) continue;
+    if (indexOf(m_cutRefs, object) < m_cutRefs.size())
+      for (std::size_t k; (k = indexOf(m_cutRefs, object)) < m_cutRefs.size();) m_cutRefs.erase(m_cutRefs.begin() + k);
+    else
+      m_cutRefs.push_back(object);
+    for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->addRemoveCutObj(IZenmarAPIObjectPtr(object));
+  }
+}
+
+void ImpDissectionEditor::addRemoveCutFibers(const std::vector<int>& ids) {
+  std::vector<int> selected = m_netFiberEditor->getSelectedNetFiberIds();
+  for (int id : m_netFiberEditor->takeNetFiberIdsOnly(ids)) {
+    auto found = std::find(selected.begin(), selected.end(), id);
+    if (found != selected.end())
+      selected.erase(found);
+    else
+      selected.push_back(id);
+  }
+  m_netFiberEditor->setSelectedNetFiberIds(selected);
+  // The chosen fibres are placed again on the next preview.
+  m_netFiberEditor->resetRebuiltModel(ocm3D::rdtActionFiber);
+  resetCutFibersToDissectedPlies();
+}
+
+void ImpDissectionEditor::addRemovePoints(const std::vector<IModelObjectPtr>& objects) {
+  for (const IModelObjectPtr& object : objects) {
+    if (!object) continue;
+    std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+    const std::size_t k = indexOf(m_pointRefs, object);
+    if (k < m_pointRefs.size()) {
+      m_pointRefs.erase(m_pointRefs.begin() + k);
+      if (source && m_layupEditor && k < m_dissectedPlies.size()) {
+        dropPlies({m_dissectedPlies[k]});
+        m_dissectedPlies.erase(m_dissectedPlies.begin() + k);
+      }
+      continue;
+    }
+    if (!source || !m_layupEditor) {
+      m_pointRefs.push_back(object);
+      continue;
+    }
+    // A point whose ply cannot be made is not kept: the points and the new
+    // plies stay one for one.
+    std::vector<std::shared_ptr<ImpVisualPlyEditor>> made =
+        m_layupEditor->dissectionPly(m_appMng, source, m_cutRefs, {object});
+    if (made.empty() || !made.front()) continue;
+    m_pointRefs.push_back(object);
+    m_netFiberEditor->setCutFiber(*made.front(), source.get());
+    m_dissectedPlies.push_back(made.front());
+  }
+}
+
+void ImpDissectionEditor::createDissectedPlyPoints() {
+  zmapi::IPartPtr part = m_appMng ? m_appMng->getPart() : nullptr;
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!part || !m_layupEditor || !source) return;
+  bool specified = false;
+  const IModelObjectPtr surface = m_layupEditor->getObj(specified);
+  std::vector<IModelObjectPtr> points;
+  for (MbCartPoint3D at : m_netFiberEditor->getPointsForPlyParts(source.get(), Math::visualSag)) {
+    // The point on the layup's surface: the same place each time it is asked for.
+    MbName face;
+    MbCartPoint uv;
+    if (surface) ZenmarAppl::GetPointOnSurface(surface, at, face, uv);
+    IModelObjectPtr point;
+    for (const IModelObjectPtr& object : part->GetObjects()) {
+      MbCartPoint3D p;
+      zmapi::IPartPtr owner;
+      if (!object || object->GetType() != zmapi::o3d_point3D || !ZenmarAppl::GetVertexParamByEntity(object, p, owner))
+        continue;
+      if (std::fabs(p.x - at.x) < 0.01 && std::fabs(p.y - at.y) < 0.01 && std::fabs(p.z - at.z) < 0.01) {
+        point = object;
+        break;
+      }
+    }
+    if (!point) point = ZenmarAppl::CreatePoint(part, at);
+    if (point) points.push_back(point);
+  }
+  addRemovePoints(points);
+}
+
+// ---------------------------------------------------------------- width and selection
+
+double ImpDissectionEditor::getSplitWidth() const {
+  if (!m_useWidthFromSource) return m_netFiberEditor->getSplitWidth();
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || !source) return m_netFiberEditor->getSplitWidth();
+  // The material's roll width is kept in metres, the strip width in millimetres.
+  return source->getWidth() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
+}
+
+void ImpDissectionEditor::setSplitWidth(double width) {
+  m_netFiberEditor->setSplitWidth(width);
+}
+
+void ImpDissectionEditor::setUseWidthFromSource(bool use) {
+  if (!use) m_netFiberEditor->setSplitWidth(getSplitWidth());
+  m_useWidthFromSource = use;
+  m_netFiberEditor->resetRebuiltModel(ocm3D::rdtActionFiber);
+}
+
+void ImpDissectionEditor::choose(std::uint32_t index, bool selected) {
+  if (index < m_dissectedPlies.size()) {
+    m_dissectedPlies[index]->setRebuiltModelSelected(ocm3D::rdtGeometry, selected);
+    return;
+  }
+  if (index != kNoPly) return;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies)
+    ply->setRebuiltModelSelected(ocm3D::rdtGeometry, false);
+}
+
+void ImpDissectionEditor::selectPly(std::uint32_t index) {
+  choose(m_selectedPly, false);
+  m_selectedPly = index;
+  choose(index, true);
+}
+
+std::vector<std::pair<int, bool>> ImpDissectionEditor::getDissectedPliesTessSelection() const {
+  std::vector<std::pair<int, bool>> ids;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    std::vector<std::pair<int, bool>> own = ply->getRebuiltModelTessSelection(ocm3D::rdtGeometry);
+    ids.insert(ids.end(), own.begin(), own.end());
+  }
+  return ids;
+}
+
+// ---------------------------------------------------------------- Enter
+
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDissectedPlies(
+    const zmapi::IPartPtr& part) {
+  if (m_splitMethod == sm_objects) return m_dissectedPlies;
+  if (!m_layupEditor || !getPlyEditor()) return m_dissectedPlies;
+  // One curve per fibre, however many plies it bounds.
+  std::vector<std::pair<ocm3D::NetFiber, IModelObjectPtr>> made;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    for (const ocm3D::NetFiber& fiber : ply->getNetFiberForCut()) {
+      auto same = std::find_if(made.begin(), made.end(), [&](const auto& entry) {
+        return entry.first.offset == fiber.offset && entry.first.isWarp == fiber.isWarp &&
+               entry.first.index == fiber.index;
+      });
+      IModelObjectPtr curve;
+      if (same != made.end()) {
+        curve = same->second;
+      } else {
+        curve = cu::CreateUnhistoredCurve(fiber.curve, part, ocm3D::FiberLineAttrName);
+        if (!curve) continue;
+        made.emplace_back(fiber, curve);
+      }
+      ply->addRemoveCutObj(IZenmarAPIObjectPtr(curve));
+    }
+    ply->setNetFiberForCut({});
+  }
+  return m_dissectedPlies;
+}
+
+void ImpDissectionEditor::applyPostfix() {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || !source) return;
+  const std::wstring base = source->getDesignation() + m_postfixDelimeter;
+  for (std::size_t i = 0; i < m_dissectedPlies.size(); ++i)
+    m_dissectedPlies[i]->setDesignation(base + std::to_wstring(m_postfix + static_cast<int>(i)));
+}
+
+// ---------------------------------------------------------------- preview
+
+bool ImpDissectionEditor::updateModel(double sag) {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->updateModel(sag);
+  return true;
+}
+
+void ImpDissectionEditor::getFaces(std::vector<SPtr<MbFace>>& faces) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getFaces(faces);
+}
+
+void ImpDissectionEditor::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getGrids(grids);
+  if (m_dissectedPlies.empty() && m_layupEditor) m_netFiberEditor->getGrids(grids);
+}
+
+void ImpDissectionEditor::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  m_netFiberEditor->getPolys(polys);
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getPolys(polys);
+}
+
+void ImpDissectionEditor::getPoints(std::vector<MbCartPoint3D>& points) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getPoints(points);
+}
+
+void ImpDissectionEditor::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getCurves(curves);
+}
+
+void ImpDissectionEditor::getTexts(std::vector<SPtr<ocm3D::TextData3D>>& texts) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->getTexts(texts);
+}
+
+ocm3D::AnalysisLines ImpDissectionEditor::analyseModel(double sag, ocm3D::AnalysisType type,
+                                                        ocm3D::IProgressIndicator* progress) {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || !source) return {};
+  // The net is clipped to the source's outline: a source not rebuilt yet is first.
+  if (!source->getRegion()) source->updateModel(sag);
+  ocm3D::AnalysisLines lines = source->analyseModel(sag, type, progress);
+  m_netFiberEditor->createDissectionFibers(sag, *source);
+  return lines;
+}
+
+void ImpDissectionEditor::getWarnings(std::vector<ocm3D::WarningDartData>& dartWarnings,
+                                      ocm3D::WarningData& warning) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    ply->getWarnings(dartWarnings, warning);
+    if (warning.type != ocm3D::wt_none) return;
+  }
+}
+
+void ImpDissectionEditor::clearRebuildResult() {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!source) return;
+  source->clearRebuildResult();
+  m_netFiberEditor->clearRebuildResult();
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->clearRebuildResult();
+}
+
+void ImpDissectionEditor::clearDrapeShellResult() {
+  if (std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor()) source->clearDrapeShellResult();
+}
+
+}  // namespace vcm3D

@@ -1,0 +1,134 @@
+// What a ply split relies on in the object model and the kernel: a mesh
+// marked up into parts by curves, regions on a closed face joined across
+// its seam, and strip fibres placed across a flattened ply.
+#include "DrapeNet.h"
+#include "NetFiberBaseEditor.h"
+#include "ShellRegion.h"
+
+#include "MbPlane.h"
+#include "MbPolyline3D.h"
+#include "MbSphereSurface.h"
+#include "PolymeshUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ocm3D;
+
+namespace {
+
+// A plane mesh of unit squares over [0, n] x [0, m], two triangles each.
+MbPolymesh gridMesh(int n, int m) {
+  std::vector<MbCartPoint3D> points;
+  std::vector<MbPolymesh::Triangle> triangles;
+  for (int j = 0; j <= m; ++j)
+    for (int i = 0; i <= n; ++i) points.emplace_back(i, j, 0);
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i + j * (n + 1)); };
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) {
+      triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+  return MbPolymesh(points, triangles);
+}
+
+SPtr<MbCurve3D> line(std::vector<MbCartPoint3D> points) { return std::make_shared<MbPolyline3D>(std::move(points)); }
+
+}  // namespace
+
+TEST(PolymeshMarkup, CurvesCutAMeshIntoPartsAlongAndAcrossItsEdges) {
+  const MbPolymesh mesh = gridMesh(10, 4);
+  struct Case {
+    const char* what;
+    std::vector<SPtr<MbCurve3D>> curves;
+    std::vector<std::size_t> partSizes;  // triangles per part, in order
+  };
+  const Case cases[] = {
+      {"along the grid line x = 3", {line({{3, -1, 0}, {3, 5, 0}})}, {24, 56}},
+      {"across the squares at x = 6.5, and x = 3", {line({{6.5, -1, 0}, {6.5, 5, 0}}), line({{3, -1, 0}, {3, 5, 0}})},
+       {24, 28, 28}},
+      {"a curve that stops halfway parts nothing", {line({{5, -1, 0}, {5, 2, 0}})}, {80}},
+      {"a curve beside the mesh parts nothing", {line({{20, -1, 0}, {20, 5, 0}})}, {80}},
+  };
+  for (const Case& c : cases) {
+    PolymeshUtil::MbHalfedgeBoundaryCriterionSimpleAttr attr(mesh);
+    MbCurvePolymeshProjectParams params;
+    for (const SPtr<MbCurve3D>& curve : c.curves) params.AddCurve(curve, true);
+    ASSERT_TRUE(PolymeshUtil::markupPolymeshByCutCurves(params, attr)) << c.what;
+    std::vector<std::size_t> sizes;
+    for (const auto& part : PolymeshUtil::getPolymeshMarkupParts(attr)) sizes.push_back(part.size());
+    EXPECT_EQ(sizes, c.partSizes) << c.what;
+  }
+  // Without curves nothing is marked and there are no parts.
+  PolymeshUtil::MbHalfedgeBoundaryCriterionSimpleAttr bare(mesh);
+  EXPECT_FALSE(PolymeshUtil::markupPolymeshByCutCurves(MbCurvePolymeshProjectParams(), bare));
+  EXPECT_TRUE(PolymeshUtil::getPolymeshMarkupParts(bare).empty());
+  // A part copied alone keeps its triangles and the points they use.
+  const MbPolymesh copy = PolymeshUtil::getCopyPolymeshByFacets(mesh, {0, 1, 999});
+  EXPECT_EQ(copy.GetTriangles().size(), 2u);
+  EXPECT_EQ(copy.GetPoints().size(), 4u);
+  EXPECT_NEAR(copy.DistanceToPoint({0.5, 0.5, 0}), 0.0, 1e-12);
+  EXPECT_NEAR(std::fabs(copy.DistanceToPoint({3.5, 0.5, 0})), 2.5, 1e-12);
+}
+
+TEST(ShellRegion, ACutAcrossTheSeamOfASphereLeavesOneZoneJoinedOverIt) {
+  // The hemisphere's u = 0 runs along +x: the zone x > 50 lies on both
+  // sides of the seam. Its area is pi R h, h = 50.
+  MbFaceShell shell({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2), MbName(L"S"))});
+  std::vector<MbCartPoint3D> cut;
+  for (int k = 0; k <= 64; ++k) {
+    const double y = -86.0 + 172.0 * k / 64.0;
+    const double z2 = 100.0 * 100.0 - 50.0 * 50.0 - y * y;
+    cut.emplace_back(50.0, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  struct Case {
+    const char* what;
+    double u;
+    double area;
+  };
+  const double zone = Math::pi * 100.0 * 50.0;
+  const double hemisphere = 2 * Math::pi * 100.0 * 100.0;
+  for (const Case& c : {Case{"just above the seam", 0.2, zone}, Case{"just below it", 2 * Math::pi - 0.2, zone},
+                        Case{"on the far side of the cut", Math::pi, hemisphere - zone}}) {
+    std::optional<ShellRegion> region = regionOnShell(shell, {line(cut)}, ShellParam{0, MbCartPoint(c.u, 0.3)});
+    ASSERT_TRUE(region) << c.what;
+    EXPECT_NEAR(regionArea(shell, *region), c.area, 0.01 * c.area) << c.what;
+  }
+}
+
+TEST(StripFibres, PositionsFollowTheTypeOffsetAndSign) {
+  // The flat ply runs from 0 to 500 across the warp fibres; strips of 100
+  // with the first one 100 wide, the others 90.
+  struct Case {
+    const char* what;
+    PlySplitPositionType type;
+    double offset;
+    bool sign;
+    std::vector<double> positions;
+  };
+  const Case cases[] = {
+      {"up from the bottom edge", leftSide, 0, true, {100, 190, 280, 370, 460}},
+      {"up from a shifted start", leftSide, 20, true, {120, 210, 300, 390, 480}},
+      {"the shift the other way", leftSide, 20, false, {80, 170, 260, 350, 440}},
+      {"down from the top edge", rightSide, 0, true, {40, 130, 220, 310, 400}},
+      {"a strip on each side of the middle", symmetrical, 0, true, {20, 110, 200, 300, 390, 480}},
+      {"a fibre on the middle", twoDirections, 0, true, {60, 150, 250, 350, 440}},
+      {"the middle shifted", twoDirections, 30, true, {90, 180, 280, 380, 470}},
+      {"an unknown type places none", byDrapeNet, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    NetFiberBaseEditor editor;
+    editor.setSplitPositionType(c.type);
+    editor.setSplitOffset(c.offset);
+    editor.setSplitSign(c.sign);
+    const std::vector<double> found = editor.stripPositions(0.0, 500.0, 90.0, 100.0);
+    ASSERT_EQ(found.size(), c.positions.size()) << c.what;
+    for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], c.positions[k], 1e-9) << c.what;
+  }
+  NetFiberBaseEditor editor;
+  editor.setSplitPositionType(leftSide);
+  EXPECT_TRUE(editor.stripPositions(0.0, 500.0, 90.0, 0.0).empty()) << "no first width, no strips";
+  EXPECT_EQ(editor.stripPositions(0.0, 500.0, 0.0, 250.0), std::vector<double>{250.0}) << "no step: the first width";
+}
