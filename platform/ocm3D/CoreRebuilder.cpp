@@ -194,7 +194,8 @@ void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void CoreBaseEditor::setAngleHatch(double degrees) {
-  if (std::isfinite(degrees)) m_hatchAngle = degrees;
+  // The record keeps the hatch angle within one turn either way.
+  if (std::isfinite(degrees)) m_hatchAngle = std::fmod(degrees, 360.0);
 }
 
 void CoreBaseEditor::updateMass() {

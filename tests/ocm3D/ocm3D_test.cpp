@@ -478,6 +478,19 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
     EXPECT_EQ(ply.getReadNotices().size(), r.angle == -45 ? 0u : 1u);
   }
 
+  // An angle given past a whole turn is stored as the same direction, so the
+  // record it writes reads back without a notice.
+  for (auto [given, stored] : {std::pair{405.0, 45.0}, std::pair{-720.5, -0.5}, std::pair{360.0, 0.0}}) {
+    SCOPED_TRACE(given);
+    PlyBaseEditor written(*layup);
+    written.setAngle(given, typeUserAngle);
+    ASSERT_TRUE(written.writeModel(plyObject));
+    PlyBaseEditor read(*layup);
+    ASSERT_TRUE(read.readModel(plyObject));
+    EXPECT_DOUBLE_EQ(read.getAngle(), stored);
+    EXPECT_TRUE(read.getReadNotices().empty());
+  }
+
   // Counts of the folder's settings: a step of 0 would number every ply alike.
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
   entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
@@ -1774,7 +1787,9 @@ TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
       if (!node.placed || !node.inside) continue;
       const MbVector3D q = node.place.point - tip;
       const double a = q.Dot(along), l = (q - along * a).Length();
-      if (a > 0 && a < rim.DistanceToPoint(tip)) EXPECT_GE(l, 10.0 * a / rim.DistanceToPoint(tip) - 1.0);
+      if (a > 0 && a < rim.DistanceToPoint(tip)) {
+        EXPECT_GE(l, 10.0 * a / rim.DistanceToPoint(tip) - 1.0);
+      }
     }
   // The exports ask for the ply without its darts.
   ply->setIgnoreDarts(true);
