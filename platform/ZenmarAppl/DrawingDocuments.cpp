@@ -18,16 +18,6 @@ using zmapi::host::Application;
 using zmapi::host::JournalKind;
 using zmapi::host::journal;
 
-const wchar_t* answerName(zmapi::zmMessageButtonEnum button) {
-  switch (button) {
-    case zmapi::zmButtonOk: return L"Ok";
-    case zmapi::zmButtonCancel: return L"Cancel";
-    case zmapi::zmButtonYes: return L"Yes";
-    case zmapi::zmButtonNo: return L"No";
-  }
-  return L"?";
-}
-
 // The points of an arc, as chords of at most 5 degrees.
 std::vector<std::pair<double, double>> arcPoints(const zmapi::IArc& arc) {
   const zmapi::DrawingPoint c = arc.GetCentre();
@@ -144,7 +134,7 @@ zmapi::zmMessageButtonEnum showMessageDialog(const std::wstring& text, const std
   for (const std::wstring* button : {&second, &third})
     if (!button->empty()) shown += L" | " + *button;
   journal().add({JournalKind::Message, 0, type, caption + L": " + text,
-                 fmt::format(L"buttons {}; answered {}", shown, answerName(answer))});
+                 fmt::format(L"buttons {}; answered {}", shown, zmapi::host::messageButtonName(answer))});
   return answer;
 }
 

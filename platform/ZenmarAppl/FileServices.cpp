@@ -24,16 +24,6 @@ fs::path pathOf(const std::wstring& path) {
   return fs::path(zmapi::utf8(path));
 }
 
-const wchar_t* buttonName(zmapi::zmMessageButtonEnum button) {
-  switch (button) {
-    case zmapi::zmButtonOk: return L"Ok";
-    case zmapi::zmButtonCancel: return L"Cancel";
-    case zmapi::zmButtonYes: return L"Yes";
-    case zmapi::zmButtonNo: return L"No";
-  }
-  return L"?";
-}
-
 zmapi::zmMessageButtonEnum firstButton(zmapi::zmMessageButtonSetEnum buttons) {
   return buttons == zmapi::zmButtonSetYesNo || buttons == zmapi::zmButtonSetYesNoCancel ? zmapi::zmButtonYes
                                                                                        : zmapi::zmButtonOk;
@@ -88,7 +78,7 @@ namespace ZenmarAppl {
 zmapi::zmMessageButtonEnum LibMessage(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                                       zmapi::zmMessageButtonSetEnum buttons, bool modal) {
   const zmapi::zmMessageButtonEnum answer = zmapi::host::dialogs().takeMessage().value_or(firstButton(buttons));
-  journal().add({zmapi::host::JournalKind::Message, 0, type, text, fmt::format(L"answered {}", buttonName(answer))});
+  journal().add({zmapi::host::JournalKind::Message, 0, type, text, fmt::format(L"answered {}", zmapi::host::messageButtonName(answer))});
   return answer;
 }
 

@@ -307,18 +307,7 @@ std::vector<Area2D> unionAreas(const std::vector<Area2D>& pieces, double weld) {
   bounds.Include(MbCartPoint(bounds.left - 2.0 * weld, bounds.bottom - 2.0 * weld));
   bounds.Include(MbCartPoint(bounds.right + 2.0 * weld, bounds.top + 2.0 * weld));
   const Scale scale(bounds);
-  Paths all;
-  for (const Area2D& piece : pieces) {
-    if (piece.outer.size() < 3) continue;
-    Path outer = scale.to(piece.outer);
-    if (!ClipperLib::Orientation(outer)) ClipperLib::ReversePath(outer);
-    all.push_back(std::move(outer));
-    for (const Loop2D& loop : piece.holes) {
-      Path hole = scale.to(loop);
-      if (ClipperLib::Orientation(hole)) ClipperLib::ReversePath(hole);
-      all.push_back(std::move(hole));
-    }
-  }
+  const Paths all = pathsOf(pieces, scale);
   // Grown, the pieces overlap where they meet; the union of overlapping
   // paths is what the offset itself gives with the non-zero rule.
   Paths grown;

@@ -32,4 +32,14 @@ DialogAnswers& dialogs() {
   return answers;
 }
 
+const wchar_t* messageButtonName(zmMessageButtonEnum button) {
+  switch (button) {
+    case zmButtonOk: return L"Ok";
+    case zmButtonCancel: return L"Cancel";
+    case zmButtonYes: return L"Yes";
+    case zmButtonNo: return L"No";
+  }
+  return L"?";
+}
+
 }  // namespace zmapi::host

@@ -33,4 +33,7 @@ private:
 // The answers of the one host of this process.
 ZM_EXPORT DialogAnswers& dialogs();
 
+// The name of a message box's button, as the journal records an answer.
+ZM_EXPORT const wchar_t* messageButtonName(zmMessageButtonEnum button);
+
 }  // namespace zmapi::host

@@ -8,6 +8,8 @@
 #include "MbPlane.h"
 #include "MbSphereSurface.h"
 
+#include "support/FaceShells.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,13 +19,6 @@ using namespace ocm3D;
 namespace {
 
 constexpr double kDegree = Math::pi / 180.0;
-
-SPtr<MbFaceShell> shellOf(std::vector<SPtr<MbSurface>> surfaces) {
-  std::vector<SPtr<MbFace>> faces;
-  for (std::size_t k = 0; k < surfaces.size(); ++k)
-    faces.push_back(std::make_shared<MbFace>(surfaces[k], MbName(L"F" + std::to_wstring(k))));
-  return std::make_shared<MbFaceShell>(faces);
-}
 
 MbVector3D atAngle(double degrees) { return {std::cos(degrees * kDegree), std::sin(degrees * kDegree), 0.0}; }
 

@@ -8,6 +8,8 @@
 #include "MbPlane.h"
 #include "MbSphereSurface.h"
 
+#include "support/FaceShells.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,13 +19,6 @@ using namespace ocm3D;
 namespace {
 
 constexpr double kDegree = Math::pi / 180.0;
-
-SPtr<MbFaceShell> shellOf(std::vector<SPtr<MbSurface>> surfaces) {
-  std::vector<SPtr<MbFace>> faces;
-  for (std::size_t k = 0; k < surfaces.size(); ++k)
-    faces.push_back(std::make_shared<MbFace>(surfaces[k], MbName(L"F" + std::to_wstring(k))));
-  return std::make_shared<MbFaceShell>(faces);
-}
 
 ShellRegion rectangleRegion(std::size_t face, double u0, double u1, double v0, double v1) {
   return {{FacePiece{face, Area2D{{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}, {}}}}};

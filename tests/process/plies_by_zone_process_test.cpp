@@ -22,39 +22,39 @@ constexpr int kLayups = 10108, kZones = 10114, kMerge = 11022, kBackwards = 1043
               kSource = 10354, kName = 10010;
 const wchar_t* const kCarbon = L"<material name=\"Carbon\"/>";
 
-struct GroupSpec {
+struct GroupSetup {
   double angle;
   std::size_t plies;
   const wchar_t* material = kCarbon;
 };
-struct ZoneSpec {
+struct ZoneSetup {
   std::vector<IModelObjectPtr> cuts;
   IModelObjectPtr start;
-  std::vector<GroupSpec> groups;
+  std::vector<GroupSetup> groups;
   std::vector<std::pair<ocm3D::BorderZoneType, double>> borders;  // one per cut
 };
 
 class PliesByZoneProcessTest : public ProcessFixture<vcm3D::PliesByZoneVisualProcess> {
 protected:
   // A layup "Zones" on the skin holding these zones.
-  void makeZoneLayup(const std::vector<ZoneSpec>& zones) {
+  void makeZoneLayup(const std::vector<ZoneSetup>& zones) {
     Run run = load();
     auto layup = run.editor->createLayupEditor(run.manager, L"");
     layup->setObj(skin);
     layup->setName(L"Zones");
     vcm3D::VisualEditors created;
-    for (const ZoneSpec& spec : zones) {
+    for (const ZoneSetup& setup : zones) {
       auto zone = std::dynamic_pointer_cast<vcm3D::ImpVisualZoneEditor>(
           layup->createElementEditor(run.manager, ocm3D::SingleModelType::Zone, true, nullptr));
-      for (const IModelObjectPtr& cut : spec.cuts) zone->addRemoveCutObj(IZenmarAPIObjectPtr(cut));
-      zone->setStartPoint(spec.start);
-      for (const GroupSpec& g : spec.groups) {
+      for (const IModelObjectPtr& cut : setup.cuts) zone->addRemoveCutObj(IZenmarAPIObjectPtr(cut));
+      zone->setStartPoint(setup.start);
+      for (const GroupSetup& g : setup.groups) {
         zone->ocm3D::ZoneBaseEditor::addNewPliesGroup(g.angle, ocm3D::typeUserAngle, g.material);
         zone->setCountPliesGroup(zone->getCountGroups() - 1, g.plies);
       }
-      for (std::size_t b = 0; b < spec.borders.size(); ++b) {
-        zone->setShiftTypeBorder(b, spec.borders[b].first);
-        zone->setShiftValueBorder(b, spec.borders[b].second);
+      for (std::size_t b = 0; b < setup.borders.size(); ++b) {
+        zone->setShiftTypeBorder(b, setup.borders[b].first);
+        zone->setShiftValueBorder(b, setup.borders[b].second);
       }
       created.push_back(zone);
     }
