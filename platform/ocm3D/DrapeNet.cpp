@@ -558,6 +558,26 @@ double lineAngle(const MbVector3D& a, MbVector3D b, const MbVector3D& normal) {
 
 }  // namespace
 
+std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size) {
+  std::vector<DirectionMark> marks;
+  const DrapeRange& r = net.range;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      const DrapeNode* node = net.node(i, j);
+      if (!node || !node->inside) continue;
+      const MbVector3D& normal = node->place.normal;
+      MbVector3D warp = fibreTangent(surface, net, i, j, 1, 0);
+      warp -= normal * normal.Dot(warp);
+      if (warp.IsZero(1e-12)) continue;
+      warp = warp.Unit();
+      const MbVector3D side = normal.Cross(warp) * (0.25 * size);
+      const MbCartPoint3D& at = node->place.point;
+      const MbCartPoint3D base = at - warp * (0.5 * size);
+      marks.push_back({at + warp * (0.5 * size), base + side, base - side, normal});
+    }
+  return marks;
+}
+
 std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
                                    const std::function<MbVector3D(const DrapePlace&)>& designed) {
   std::vector<double> deviation(net.nodes.size(), -1.0);

@@ -132,6 +132,19 @@ ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 ZM_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
                                              const std::function<MbVector3D(const DrapePlace&)>& designed);
 
+// The direction marks of a net: at every node placed inside the outline,
+// a flat arrowhead in the node's tangent plane pointing along the net's warp
+// there (toward the next node along i, away from the previous one): tip at
+// node + size/2 along the warp, base corners at node - size/2 along the warp
+// and size/4 to either side. Nodes without a warp direction (no neighbour
+// along i) get none. The corners of each triangle wound about the node's
+// normal, in net order.
+struct DirectionMark {
+  MbCartPoint3D tip, left, right;
+  MbVector3D normal;
+};
+ZM_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size);
+
 // An outline test for DrapeInput::inside: the closed polyline `outline` on
 // the surface and the place are seen along the outline's mean normal (its
 // vector area); a place inside that plan view is inside.

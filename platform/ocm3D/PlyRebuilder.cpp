@@ -203,9 +203,24 @@ std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
 // from green to yellow-green in four steps, then amber past the warning
 // and red past the limit.
 constexpr std::array<std::uint32_t, 6> kShearColors{0x1E9E3C, 0x5DB946, 0x9CCF3F, 0xCFE04A, 0xFFB000, 0xE01E1E};
+constexpr std::uint32_t kDirectionMarkColor = 0x202020;
 
 std::uint32_t hostColor(std::uint32_t rgb) {
   return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+// The direction marks of a net as one mesh, in the colour of the net's
+// lines; the marks are a little over half a cell long.
+SPtr<MbFloatGrid> directionMarksGrid(const DrapeSurface& surface, const DrapeNet& net) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (const DirectionMark& mark : nodeDirectionMarks(surface, net, 0.6 * net.cellSize)) {
+    const auto first = static_cast<std::uint32_t>(grid->GetPointsCount());
+    for (const MbCartPoint3D& corner : {mark.tip, mark.left, mark.right})
+      grid->AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(mark.normal));
+    grid->AddTriangle(first, first + 1, first + 2);
+  }
+  grid->SetColor(hostColor(kDirectionMarkColor));
+  return grid;
 }
 
 }  // namespace
@@ -243,10 +258,10 @@ void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
 
 double PlyRebuilder::getAnalyseMaxValue() const {
   if (!m_drapeNet) return 0.0;
-  if (m_analysis == atDeviation) return m_maxDeviation / kDegree;
+  if (m_analysis == atDeviation) return m_maxDeviation;
   double shear = m_drapeNet->maxShear;
   for (const auto& side : m_dartNets) shear = std::max(shear, side->maxShear);
-  return shear / kDegree;
+  return shear;
 }
 
 void PlyRebuilder::setScaleCellSize(double scale) {
@@ -554,6 +569,7 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
+  if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) m_nodeDirs = directionMarksGrid(surface, *net);
   if (net->isEmpty() && m_dartNets.empty()) {
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
@@ -728,6 +744,7 @@ void PlyRebuilder::clearDrapeShellResult() {
   m_drapeNet.reset();
   m_dartNets.clear();
   m_shearMap.clear();
+  m_nodeDirs.reset();
   m_limitLines.clear();
   m_maxDeviation = 0.0;
 }
@@ -743,7 +760,7 @@ void PlyRebuilder::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
 
 // The fibre runs along the face's u direction turned by the ply angle about
 // the surface normal at the start point.
-bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
+bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!shell || shell->IsEmpty()) return false;
   const MbCartPoint3D origin = getStartPointCoord();
@@ -756,9 +773,15 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   } else if (!shell->NearPointProjection(origin, at)) {
     return false;
   }
-  const MbVector3D fibre = rotated(uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit(), at.normal,
-                                   m_angle * kDegree);
-  place = MbPlacement3D(origin, at.normal, fibre);
+  place = MbPlacement3D(origin, at.normal, uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit());
+  return true;
+}
+
+bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
+  MbPlacement3D rosette;
+  if (!getRosette(rosette)) return false;
+  const MbVector3D normal = rosette.GetAxisZ();
+  place = MbPlacement3D(rosette.GetOrigin(), normal, rotated(rosette.GetAxisX(), normal, m_angle * kDegree));
   return true;
 }
 
@@ -948,6 +971,11 @@ void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, dou
 
 std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
   std::vector<int> ids;
+  if (type == rdtNodeDirs) {
+    auto* id = m_nodeDirs ? static_cast<MbIdentifier*>(m_nodeDirs->GetSimpleAttribute(at_Identifier)) : nullptr;
+    if (id) ids.push_back(id->GetId());
+    return ids;
+  }
   if (type != rdtBorderCurves) return ids;
   for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
     auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
@@ -966,6 +994,7 @@ void PlyRebuilder::clearPreview() {
 // While a shear map is shown the ply's area is left out: the map covers it.
 void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
   if (m_grid && m_shearMap.empty()) grids.push_back(m_grid);
+  if (m_nodeDirs) grids.push_back(m_nodeDirs);
 }
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {

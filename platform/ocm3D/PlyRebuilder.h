@@ -83,8 +83,9 @@ public:
   bool getAnalyseWarnValue(AnalysisType type, double& value) const;
   void setAnalyseWarnValue(AnalysisType type, double value);
   void setAnalyseLimitValue(AnalysisType type, double value);
-  // The largest cell value of the last analysis, in degrees: the shear of
-  // a drape analysis, the fibre deviation of a deviation analysis.
+  // The largest cell value of the last analysis, in radians as every
+  // analysis angle: the shear of a drape analysis, the fibre deviation of a
+  // deviation analysis.
   double getAnalyseMaxValue() const;
 
   // The drape net's cell: a size (mm) times a scale; the size is worked out
@@ -211,12 +212,21 @@ public:
   void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
   void getTexts(std::vector<SPtr<TextData3D>>& texts) const override;
+  // The ply's placement: origin at its start point on the surface, Z the
+  // surface normal there, X the fibre direction (the rosette's X turned by
+  // the ply's angle about Z).
   bool getPlace(MbPlacement3D& place) const override;
+  // The rosette the ply's angle is measured in: the same origin and Z as
+  // getPlace, X the 0-degree direction (the start face's u direction there,
+  // kept in the tangent plane). False when the ply has no surface or its
+  // start point does not project onto it.
+  bool getRosette(MbPlacement3D& place) const;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
   // The preview's identifiers of a kind of rebuilt item: for the border
   // curves (rdtBorderCurves) one per border, in the order of the cuts, 0
-  // for one not drawn yet; none for other kinds.
+  // for one not drawn yet; for the node directions (rdtNodeDirs) the one
+  // mesh of the marks once drawn; none for other kinds.
   std::vector<int> getRebuiltModelTessIds(RebuiltDataType type) const;
   // The stretch of the outline along each border (one line per cut, empty
   // where the cut does not bound the ply), as the preview draws it.
@@ -280,6 +290,8 @@ protected:
   std::vector<std::shared_ptr<const DrapeNet>> m_dartNets;
   std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
   std::vector<SPtr<MbFloatGrid>> m_shearMap;
+  // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
+  SPtr<MbFloatGrid> m_nodeDirs;
   std::vector<unsigned> m_limitLines;
   int m_curveStyle = 0;
   double m_thickness = 0.00025;

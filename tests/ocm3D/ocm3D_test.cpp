@@ -16,6 +16,7 @@
 #include "Host.h"
 #include "Text.h"
 
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
 #include <sstream>
 #include "Text.h"
@@ -1393,8 +1394,8 @@ TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
       EXPECT_GE(node.place.point.z, -1e-9) << "no node leaves the hemisphere";
     }
   // Near the equator the net shears past the limit of 45 degrees.
-  EXPECT_GT(ply.getAnalyseMaxValue(), 45.0);
-  EXPECT_LT(ply.getAnalyseMaxValue(), 90.0);
+  EXPECT_GT(ply.getAnalyseMaxValue(), Math::pi / 4) << "radians";
+  EXPECT_LT(ply.getAnalyseMaxValue(), Math::pi / 2);
   std::vector<unsigned> heavy;
   ply.getMaxPlaces(heavy);
   ASSERT_FALSE(heavy.empty());
@@ -1946,4 +1947,53 @@ TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
   EXPECT_EQ(holes.size(), 1u);
   EXPECT_TRUE(reread.isUseLayupHoles());
   EXPECT_FALSE(reread.isUseLayupMarkers());
+}
+
+TEST_F(WingPanelTest, MaterialAndContourChecksLayThePlyFlatAtTheSagWhenNotYetFlat) {
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  layup->elements() = {ply};
+  ply->setCuts({curve({{-10, 60, 0}, {210, 60, 0}})});
+  ply->setStartPoint(point(50, 80));  // above the rib, across the roll
+  ply->setMaterialXML(L"<material name=\"Narrow cloth\" width=\"100\"/>");
+  std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
+  auto warningType = [&] {
+    std::vector<WarningDartData> darts;
+    WarningData warning;
+    ply->getWarnings(darts, warning);
+    return warning.type;
+  };
+
+  // A rebuild leaves no flat pattern: the contour check lays the ply flat.
+  ASSERT_TRUE(ply->updateModel(0.05));
+  ASSERT_FALSE(ply->getFlatPattern());
+  EXPECT_TRUE(checker->checkPlyContourProblem(0.05));
+  ASSERT_TRUE(ply->getFlatPattern());
+  // 40 mm of the flat face and a quarter of the roll (radius 50) across the fibre.
+  MbRect bounds;
+  for (const MbContour& contour : ply->getFlatPattern()->contours) bounds.Include(contour.GetBounds());
+  EXPECT_NEAR(bounds.GetHeight(), 40 + 25 * Math::pi, 0.5);
+
+  // So does the material check, which finds the pattern wider than the roll.
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_FALSE(checker->checkPlyMaterialProblem(0.05));
+  EXPECT_EQ(warningType(), wt_errorWidthMaterial);
+  // A roll narrower than the pattern by less than the sag holds it.
+  ply->setMaterialXML(fmt::format(L"<material name=\"Cloth\" width=\"{}\"/>", bounds.GetHeight() - 0.3));
+  EXPECT_TRUE(checker->checkPlyMaterialProblem(0.5));
+  EXPECT_EQ(warningType(), wt_none);
+  EXPECT_FALSE(checker->checkPlyMaterialProblem(0.05));
+}
+
+TEST(CompRebuilderTest, TheActiveElementNumberIsMinusOneUnlessAnElementIsActive) {
+  CompBaseEditor layup;
+  layup.setModel(std::make_shared<ImpCompModel>());
+  layup.elements() = {std::make_shared<PlyBaseEditor>(layup), std::make_shared<PlyBaseEditor>(layup)};
+  const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 1}, {2, -1}, {kNoIndex, -1}};
+  for (const auto& [index, number] : cases) {
+    layup.setActiveElement(index);
+    EXPECT_EQ(layup.getActiveElementNumber(), number) << index;
+  }
 }

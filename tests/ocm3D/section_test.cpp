@@ -207,3 +207,44 @@ TEST(FibreDeviation, ZeroOnDevelopableSurfacesAndTheTurnOfTheDesign) {
   // The axes of the net stay on the design's great circles.
   EXPECT_NEAR(at(3, 0), 0.0, 1e-6);
 }
+
+TEST(NodeDirectionMarks, ArrowheadsAlongTheWarpInEachTangentPlane) {
+  DrapeInput input;
+  input.cellSize = 5.0;
+  input.range = DrapeRange{-2, 2, -2, 2};
+  // A plane with the warp at 30 degrees: every mark lies flat, its tip 2 mm
+  // ahead of the node along the warp, its base corners 2 mm behind and 1 mm
+  // to either side.
+  DrapeSurface plane(std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)})));
+  input.warp = {std::cos(30 * kDegree), std::sin(30 * kDegree), 0.0};
+  const DrapeNet flat = computeDrapeNet(plane, input);
+  const auto marks = nodeDirectionMarks(plane, flat, 4.0);
+  ASSERT_EQ(marks.size(), 25u);
+  for (const DirectionMark& m : marks) {
+    const MbVector3D w = input.warp, s = MbVector3D(0, 0, 1).Cross(w);
+    const MbCartPoint3D node = m.tip - w * 2.0;
+    EXPECT_NEAR(node.z, 0.0, 1e-12);
+    EXPECT_NEAR((m.left - (node - w * 2.0 + s)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((m.right - (node - w * 2.0 - s)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((m.left - m.tip).Cross(m.right - m.tip).Unit().z, 1.0, 1e-12) << "wound about the normal";
+  }
+
+  // A cylinder's net along its axis: the marks point along the axis and lie
+  // in the tangent plane (across the radius) wherever the node is.
+  DrapeSurface tube(std::make_shared<MbFaceShell>(shellOf({cylinder(30.0)})));
+  input.start = {30, 0, 50};
+  input.warp = {0, 0, 1};
+  const DrapeNet rolled = computeDrapeNet(tube, input);
+  const auto around = nodeDirectionMarks(tube, rolled, 4.0);
+  ASSERT_FALSE(around.empty());
+  for (const DirectionMark& m : around) {
+    const MbVector3D along = m.tip - (m.left + (m.right - m.left) * 0.5);
+    EXPECT_NEAR(along.x, 0.0, 1e-9);
+    EXPECT_NEAR(along.y, 0.0, 1e-9);
+    EXPECT_NEAR(along.z, 4.0, 1e-9);
+    const MbVector3D radial(m.tip.x, m.tip.y, 0.0);
+    EXPECT_NEAR(std::fabs(m.normal.Dot(radial.Unit())), 1.0, 1e-9);
+  }
+  // A node left out of the net gets no mark.
+  EXPECT_TRUE(nodeDirectionMarks(plane, DrapeNet(), 4.0).empty());
+}
