@@ -85,6 +85,10 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"apply while a value is refused", kPart + "run 16\nsettings set 10946 -1\nsettings ok\n",
        L"line 4: settings ok: the button is disabled"},
       {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
+      {"a current system that is no system", kPart + "make point P 1 2 3\ncurrent cs P\n",
+       L"line 3: current cs P: \"P\" is no placed coordinate system"},
+      {"parallel axes", kPart + "make lcs J 0 0 0 0 0 1 0 0 2\n", L"the axes of a coordinate system are not zero"},
+      {"a sag of nothing", kPart + "part sag 0\n", L"line 2: part sag 0: a sag is a positive number of mm."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
