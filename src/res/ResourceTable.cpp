@@ -1110,7 +1110,6 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_TABLE_COMMAND_MISSING", S}, {11482, S}},
     {{L"IDS_REFERENCE_NO_SOURCE_ERROR", S}, {11430, S}},
     {{L"IDS_REFERENCE_NO_DESTINATION_ERROR", S}, {11431, S}},
-    {{L"IDS_REFERENCE_NO_PARENT_ERROR", S}, {11432, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);
