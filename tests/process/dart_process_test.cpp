@@ -151,7 +151,7 @@ TEST_F(DartProcessTest, TheMethodChangeKeepsTheDartAndShowsTheFieldsOfTheMethod)
   session.controlCommand(kMethods, kByTrajectory);
   for (int id : {kBorder, kOnBorder, kOnSurface, kShift, kAngle}) EXPECT_FALSE(visible(id)) << id;
   EXPECT_TRUE(visible(kTrajectory));
-  EXPECT_FALSE(control<IPropertyMultiButton>(kShapes)->GetButtonEnable(kVShape));
+  EXPECT_FALSE(control<IPropertyMultiButton>(kShapes)->GetButtonVisible(kVShape));
   EXPECT_EQ(dart()->getShapeType(), ocm3D::dt_slit);
 
   // Without symmetry both shift widths show, and the switch swaps them.
