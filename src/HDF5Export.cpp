@@ -2,11 +2,14 @@
 
 #include "ModuleLibrary.h"
 
+#include "Text.h"
+
 #include <sstream>
 
 namespace {
 
 using CreateH5FileEntry = bool (*)(const wchar_t*, const wchar_t*);
+using CreateH5FileErrorEntry = const char* (*)();
 
 void values(pugi::xml_node parent, const char* name, const std::vector<double>& list) {
   pugi::xml_node node = parent.append_child(name);
@@ -64,9 +67,16 @@ HDF5Export::~HDF5Export() {
 }
 
 bool HDF5Export::createH5File(const std::wstring& fileName, CompCAEData data) {
+  m_error.clear();
   if (!m_lib) return false;
   auto entry = reinterpret_cast<CreateH5FileEntry>(m_lib->GetImpl("createH5File", false));
   if (!entry) return false;
   const std::wstring xml = data.serializeCompDataToXML();
-  return !xml.empty() && entry(fileName.c_str(), xml.c_str());
+  if (xml.empty()) return false;
+  if (entry(fileName.c_str(), xml.c_str())) return true;
+  // A writer library that keeps its reasons to itself still fails cleanly.
+  auto reason = reinterpret_cast<CreateH5FileErrorEntry>(m_lib->GetImpl("createH5FileError", false));
+  const char* text = reason ? reason() : nullptr;
+  if (text) m_error = zmapi::wide(text);
+  return false;
 }
