@@ -99,13 +99,15 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
       const Clock::time_point filled = Clock::now();
       {
         HDF5Export writer;
-        writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), record);
+        writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), std::move(record));
       }
       exportSeconds += seconds(begin);
       writeSeconds += seconds(filled);
-      // The drape nets of the layup's plies are no longer needed.
-      for (const auto& ply : process->getSelectedPlyEditors()) ply->clearDrapeShellResult();
       const double layupPeakKb = benchmodel::peakMemoryKb() - baseKb;
+      // The same arrays again for the baseline, untimed; then the drape nets
+      // of the layup's plies are no longer needed.
+      record = process->buildRecord();
+      for (const auto& ply : process->getSelectedPlyEditors()) ply->clearDrapeShellResult();
 
       begin = Clock::now();
       writeDirect(folder / ("direct" + std::to_string(i) + ".h5"), record);
