@@ -2,6 +2,8 @@
 
 #include "ModuleLibrary.h"
 
+#include "Text.h"
+
 #include <charconv>
 #include <type_traits>
 #include <string_view>
@@ -9,6 +11,7 @@
 namespace {
 
 using CreateH5FileEntry = bool (*)(const wchar_t*, const wchar_t*);
+using CreateH5FileErrorEntry = const char* (*)();
 
 // The fields of a ply in the payload's order (thicknesses right after rcs),
 // handed to a writer of the payload's tree or of its text.
@@ -218,6 +221,7 @@ HDF5Export::~HDF5Export() {
 }
 
 bool HDF5Export::createH5File(const std::wstring& fileName, CompCAEData data) {
+  m_error.clear();
   if (!m_lib) return false;
   auto entry = reinterpret_cast<CreateH5FileEntry>(m_lib->GetImpl("createH5File", false));
   if (!entry) return false;
@@ -227,5 +231,11 @@ bool HDF5Export::createH5File(const std::wstring& fileName, CompCAEData data) {
     const CompCAEData record = std::move(data);
     xml = record.serializeCompDataToXML();
   }
-  return !xml.empty() && entry(fileName.c_str(), xml.c_str());
+  if (xml.empty()) return false;
+  if (entry(fileName.c_str(), xml.c_str())) return true;
+  // A writer library that keeps its reasons to itself still fails cleanly.
+  auto reason = reinterpret_cast<CreateH5FileErrorEntry>(m_lib->GetImpl("createH5FileError", false));
+  const char* text = reason ? reason() : nullptr;
+  if (text) m_error = zmapi::wide(text);
+  return false;
 }

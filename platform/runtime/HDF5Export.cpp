@@ -35,8 +35,10 @@
 // refdirs and normals entries hold three values, polygons index existing
 // points, and polygons, angles, refdirs, normals and thicknesses have one
 // entry per cell. Anything else writes nothing, leaves an existing file as it
-// was, and says why in one line on stderr. The file is written under a
-// temporary name beside the target and renamed over it once complete.
+// was, and says why in one line on stderr; `createH5FileError` answers the
+// same reason (without the file's name) to the caller. The file is made in
+// memory, written under a temporary name beside the target and renamed over
+// it once complete; a write that fails removes the temporary file.
 #include "RuntimeFiles.h"
 
 #include <hdf5.h>
@@ -47,6 +49,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cwchar>
 #include <limits>
 #include <map>
@@ -477,19 +482,32 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
   dataset(group, "thicknesses", ply.thicknesses.data(), {ply.thicknesses.size()});
 }
 
-Id createFile(const std::string& path) {
+// The file is made in memory: libhdf5 never touches the disk, so a write
+// that fails (a full disk, a file-size limit) cannot leave a file open inside
+// the library, which would be closed again, and fail again, when the library
+// ends with the process.
+Id fileInMemory() {
   Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
   check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED), "cannot make file properties");
-  // The temporary file is this call's alone: no lock is needed, and some
-  // network file systems refuse one.
   Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
-  check(H5Pset_file_locking(fapl, false, true), "cannot make file properties");
-  return Id(H5Fcreate(path.c_str(), H5F_ACC_EXCL, fcpl, fapl), H5Fclose, "cannot create the file");
+  check(H5Pset_fapl_core(fapl, 1 << 20, false), "cannot make file properties");
+  return Id(H5Fcreate("payload.h5", H5F_ACC_TRUNC, fcpl, fapl), H5Fclose, "cannot make the file in memory");
 }
 
-// Writes the file from the payload read whole: for a text that cannot be
-// cut ply by ply (see PayloadCuts).
-void writeWhole(const std::string& path, std::wstring_view text) {
+// The bytes of the file made in memory, which is closed.
+std::vector<char> imageOf(Id& file) {
+  check(H5Fflush(file, H5F_SCOPE_GLOBAL), "cannot complete the file");
+  const ssize_t size = H5Fget_file_image(file, nullptr, 0);
+  if (size < 0) throw hdf5Error("cannot complete the file");
+  std::vector<char> image(static_cast<std::size_t>(size));
+  if (H5Fget_file_image(file, image.data(), image.size()) != size) throw hdf5Error("cannot complete the file");
+  if (!file.close()) throw hdf5Error("cannot complete the file");
+  return image;
+}
+
+// The file of the payload read whole: for a text that cannot be cut ply by
+// ply (see PayloadCuts).
+std::vector<char> imageOfWhole(std::wstring_view text) {
   pugi::xml_document doc;
   parse(doc, text);
   std::vector<double> gcs;
@@ -497,16 +515,17 @@ void writeWhole(const std::string& path, std::wstring_view text) {
   std::vector<PlyData> plies;
   for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) plies.push_back(readPly(ply, plies.size() + 1));
 
-  Id file = createFile(path);
+  Id file = fileInMemory();
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   for (const PlyData& ply : plies) writePly(file, ply, taken);
-  if (!file.close()) throw hdf5Error("cannot complete the file");
+  return imageOf(file);
 }
 
-// Writes the file ply by ply: the outline read first, then each ply it lists
-// read from its own piece of the text and written before the next is read.
-void writeByPly(const std::string& path, const PayloadCuts& cuts) {
+// The file of the payload read ply by ply: the outline read first, then each
+// ply it lists read from its own piece of the text and written before the
+// next is read.
+std::vector<char> imageByPly(const PayloadCuts& cuts) {
   pugi::xml_document outline;
   parse(outline, cuts.outline);
   std::vector<double> gcs;
@@ -517,7 +536,7 @@ void writeByPly(const std::string& path, const PayloadCuts& cuts) {
   for (const pugi::xpath_node& found : outline.select_nodes("//PlyCAEData"))
     pieceOf.emplace(found.node().internal_object(), pieceOf.size());
 
-  Id file = createFile(path);
+  Id file = fileInMemory();
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   std::size_t index = 0;
@@ -526,7 +545,7 @@ void writeByPly(const std::string& path, const PayloadCuts& cuts) {
     parse(piece, cuts.plies.at(pieceOf.at(ply.internal_object())));
     writePly(file, readPly(piece.document_element(), ++index), taken);
   }
-  if (!file.close()) throw hdf5Error("cannot complete the file");
+  return imageOf(file);
 }
 
 // What is wrong with a payload, as the reading of the whole text tells it:
@@ -546,7 +565,37 @@ std::string payloadFault(std::wstring_view text) {
   return {};
 }
 
+// Writes the bytes into a new file at `path`, which must not exist; the
+// system's reason when it cannot.
+void writeFile(const std::string& path, const std::vector<char>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw ExportError(std::string("cannot create the file: ") + std::strerror(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    const int error = errno;
+    ::close(fd);
+    throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
+  }
+  if (::close(fd) != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(errno));
+}
+
+// Why the last call on this thread wrote nothing; empty after a success. A
+// plain array: a thread-local object with a destructor would keep the
+// library from unloading.
+thread_local char lastError[1024];
+
 bool fail(const std::string& file, const std::string& why) {
+  std::snprintf(lastError, sizeof lastError, "%s", why.c_str());
   std::fprintf(stderr, "HDF5Export: %s: %s; nothing written\n", file.c_str(), why.c_str());
   return false;
 }
@@ -557,6 +606,7 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
   std::string path = "(no file name)";
   std::string temporary;
   std::wstring_view text;
+  lastError[0] = '\0';
   try {
     const auto utf8 = torvela::runtime::wideToUtf8(fileName);
     if (utf8 && !utf8->empty()) path = *utf8;
@@ -564,12 +614,14 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     if (xmlText == nullptr) return fail(path, "there is no payload");
 
     text = xmlText;
-    QuietHdf5 quiet;
+    std::vector<char> image;
+    {
+      QuietHdf5 quiet;
+      const std::optional<PayloadCuts> cuts = cutPayload(text);
+      image = cuts ? imageByPly(*cuts) : imageOfWhole(text);
+    }
     temporary = torvela::runtime::temporarySibling(path);
-    if (const std::optional<PayloadCuts> cuts = cutPayload(text))
-      writeByPly(temporary, *cuts);
-    else
-      writeWhole(temporary, text);
+    writeFile(temporary, image);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
       throw ExportError(std::string("cannot replace the file: ") + std::strerror(errno));
     return true;
@@ -587,4 +639,8 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     if (!temporary.empty()) std::remove(temporary.c_str());
     return fail(path, "unexpected failure");
   }
+}
+
+TORVELA_RUNTIME_ENTRY const char* createH5FileError() noexcept {
+  return lastError;
 }

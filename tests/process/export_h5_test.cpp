@@ -270,13 +270,13 @@ TEST_F(H5ExportProcessTest, FileNamesAreCleanedAndNeverOverwrittenUnasked) {
   EXPECT_NE(readFile(out / "a_b.h5"), "older");
 }
 
-TEST_F(H5ExportProcessTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+TEST_F(H5ExportProcessTest, AFileThatCannotBeWrittenIsReportedWithItsReasonAndLeavesNothing) {
   fs::create_directory(out / "Flap.h5");
   start(14, {0});
   ASSERT_TRUE(session.enter());
   ASSERT_EQ(balloons().size(), 1u);
-  EXPECT_EQ(balloons()[0].text,
-            fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)), (out / "Flap.h5").wstring()));
+  EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
+                                            (out / "Flap.h5").wstring() + L" (cannot replace the file: Is a directory)"));
   EXPECT_EQ(balloons()[0].type, zmMessageError);
   EXPECT_EQ(written(), std::vector<std::wstring>{L"Flap.h5"});
   EXPECT_TRUE(fs::is_empty(out / "Flap.h5"));

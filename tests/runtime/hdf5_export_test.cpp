@@ -20,12 +20,21 @@ bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) {
 }
 
 // The same, answering what the library said on stderr, which is nothing
-// exactly when the entry answered true.
+// exactly when the entry answered true; its error entry answers the same
+// reason.
 std::string createH5FileReporting(const wchar_t* fileName, const wchar_t* xmlText) {
+  RuntimeLibrary library(HDF5_EXPORT_LIBRARY);
+  auto* entry = library.entry<CreateH5File>("createH5File");
+  auto* error = library.entry<const char*()>("createH5FileError");
+  EXPECT_NE(entry, nullptr) << library.error();
+  EXPECT_NE(error, nullptr) << library.error();
+  if (!entry || !error) return "no entry";
   ::testing::internal::CaptureStderr();
-  const bool written = createH5File(fileName, xmlText);
+  const bool written = entry(fileName, xmlText);
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(written, said.empty()) << said;
+  EXPECT_EQ(written, *error() == '\0') << error();
+  EXPECT_NE(said.find(error()), std::string::npos) << said;
   return said;
 }
 
