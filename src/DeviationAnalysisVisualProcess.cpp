@@ -261,7 +261,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
     }
     case IDC_DIRECTION_SWITCH:
       updateHighlighting();
-      return answer;
+      return true;
     default: return answer;
   }
 }

@@ -10,6 +10,7 @@
 #include "Manipulator3DHelper.h"
 #include "MaterialCatalog.h"
 #include "PropertyParam.h"
+#include "Selection.h"
 #include "Text.h"
 #include "ProcessDriver.h"
 #include "Undo3DHelper.h"
@@ -310,6 +311,10 @@ TEST_F(CoreProcessTest, ThePropertyPageShowsTheVolumeDensityAndMassOfThePanelInI
   ASSERT_TRUE(session.enter());
   host::processHost()->endAll();
 
+  // The host asks for the page of the object the user selected.
+  SmartPtr<ISelectionManager> selection(document3D());
+  selection->UnselectAll();
+  selection->Select({SmartPtr<IAPIObject>(object)});
   auto page = SmartPtr<ILibraryPropertiesObject>::adopt(actions.propertiesObject(IZenmarAPIObjectPtr(object)));
   ASSERT_TRUE(page);
   const int rows[] = {3031, 3032, 3041};  // volume, density, mass

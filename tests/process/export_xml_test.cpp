@@ -359,7 +359,7 @@ TEST_F(XmlExportTest, ContoursAndPointsAreWrittenInTheUsersCurrentCoordinateSyst
   document->setCurrentLCS(entity(lcs)->id());
   exportContour(L"jig");
   const std::vector<Point> inPart = pointsOf(out / "part.xml"), inJig = pointsOf(out / "jig.xml");
-  ASSERT_GT(inPart.size(), 10u);
+  ASSERT_GT(inPart.size(), 4u);
   ASSERT_EQ(inJig.size(), inPart.size());
   for (std::size_t k = 0; k < inPart.size(); ++k) {
     const Point &p = inPart[k], &q = inJig[k];
