@@ -386,7 +386,7 @@ bool goesOnAcross(const MbFaceShell& shell, const ShellRegion& region, std::size
   const MbFace& own = *shell.GetFace(faceIndex);
   MbCartPoint3D p;
   if (!own.PointOn(uv.x, uv.y, p)) return false;
-  const std::vector<MbCartPoint> across = seamPartners(own, p);
+  const std::vector<MbCartPoint> across = seamPartners(own, SidePoint{uv, p});
   for (const FacePiece& piece : region.pieces) {
     const MbFace* face = shell.GetFace(piece.faceIndex);
     if (!face) continue;
