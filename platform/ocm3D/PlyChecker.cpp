@@ -236,12 +236,13 @@ bool PlyChecker::checkSplitZoneProblem() {
   WarningData found;
   for (const ZoneRebuilder* zone : zonesOf(layup)) {
     if (!zone->getRegion() || found.type != wt_none) continue;
-    const std::vector<std::vector<MbCartPoint3D>> zoneBorders = regionBorders(*shell, *zone->getRegion(), Math::visualSag);
+    const std::vector<OutlineLoop> zoneBorders = regionOutline(*shell, *zone->getRegion(), Math::visualSag);
     auto offBorder = [&](const MbCartPoint3D& p) {
       return std::none_of(zoneBorders.begin(), zoneBorders.end(),
-                          [&](const std::vector<MbCartPoint3D>& loop) { return nearLoop(p, loop, kJointReach); });
+                          [&](const OutlineLoop& loop) { return nearLoop(p, loop.points, kJointReach); });
     };
-    for (const std::vector<MbCartPoint3D>& border : regionBorders(*shell, *ply->getRegion(), Math::visualSag)) {
+    for (const OutlineLoop& outline : regionOutline(*shell, *ply->getRegion(), Math::visualSag)) {
+      const std::vector<MbCartPoint3D>& border = outline.points;
       // Points along each edge of the outline, not its corners alone.
       bool inside = false;
       for (std::size_t i = 0; i < border.size() && !inside; ++i)

@@ -431,7 +431,17 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
   }
   for (const WrapSomething& handle : m_boundaryCuts)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
+  if (SPtr<MbCurve3D> boundary = layupBoundary()) curves.push_back(boundary);
   return curves;
+}
+
+SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  if (!layup) return nullptr;
+  WrapSomething handle;
+  bool specified = false;
+  layup->getCut(handle, specified);
+  return specified ? detail::curveOf(handle) : nullptr;
 }
 
 // Each border (the cuts, then the fibres for cutting) moves by its offset,
@@ -466,6 +476,12 @@ bool PlyRebuilder::rebuildOutline(double sag) {
 
   const std::optional<ShellParam> start = startParam(*shell);
   const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
+  // The layup's boundary bounds its plies: a ply starting outside it would
+  // take the part of the surface beyond it.
+  if (SPtr<MbCurve3D> boundary = layupBoundary(); boundary && start && !insideClosedCurve(*shell, *boundary, *start)) {
+    m_errors.push_back(L"The start point of the ply lies outside its layup's boundary.");
+    return false;
+  }
   if (m_warning.type == wt_errorOffset) m_warning = {};
   std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
   if (!region || region->pieces.empty()) {
@@ -481,23 +497,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     }
   }
 
-  std::vector<PreviewLoop> loops;
-  for (const FacePiece& piece : region->pieces) {
-    const MbFace& face = *shell->GetFace(piece.faceIndex);
-    std::vector<const Loop2D*> rings{&piece.area.outer};
-    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
-    for (const Loop2D* ring : rings) {
-      const std::vector<MbCartPoint> dense = denseLoop(face, *ring, sag);
-      PreviewLoop loop{&face, {}, {}, ring != rings.front()};
-      for (const MbCartPoint& p : dense) {
-        MbCartPoint3D point;
-        if (!face.PointOn(p.x, p.y, point)) continue;
-        loop.uv.push_back(p);
-        loop.points.push_back(point);
-      }
-      if (loop.points.size() >= 3) loops.push_back(std::move(loop));
-    }
-  }
+  const std::vector<OutlineLoop> loops = regionOutline(*shell, *region, sag);
   if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
@@ -517,7 +517,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
   updatePreview(*shell, *region, sag, loops, labelAt);
 
-  for (const PreviewLoop& loop : loops) {
+  for (const OutlineLoop& loop : loops) {
     std::vector<MbCartPoint3D> points = loop.points;
     points.push_back(points.front());
     m_contours.push_back(
@@ -871,7 +871,7 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
 // The mesh is the region's (see regionMesh); every loop is drawn as a
 // closed line.
 void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                                 const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt) {
+                                 const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt) {
   // Display items carry host colours (0x00BBGGRR): the angle colour with its
   // red and blue exchanged.
   const std::uint32_t angle = getAngleColor();
@@ -941,7 +941,7 @@ std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, co
 
 }  // namespace
 
-void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color) {
+void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
   m_borderCurves.resize(m_cuts.size());
   for (std::size_t i = 0; i < m_cuts.size(); ++i) {
@@ -950,7 +950,7 @@ void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, dou
       cut->GetVertices(line);
       const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
       const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
-      for (const PreviewLoop& loop : loops) {
+      for (const OutlineLoop& loop : loops) {
         std::vector<bool> near;
         for (const MbCartPoint3D& p : loop.points)
           near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);

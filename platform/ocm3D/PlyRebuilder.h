@@ -197,8 +197,8 @@ public:
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 
-  // The rebuilt contour (one closed 3D contour per loop of the region, a
-  // loop per face it covers, holes after their outer loop), the
+  // The rebuilt contour (one closed 3D contour per loop of the region's
+  // outline across every face it covers: the outer loop, then the holes), the
   // ply's placement (origin at the start point, X along the fibre) and the
   // marker curves.
   bool updateModel(double sag) override;
@@ -325,17 +325,9 @@ private:
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
-  // One loop of the region on its face: its points in the face's
-  // parameters and the same points on the face.
-  struct PreviewLoop {
-    const MbFace* face = nullptr;
-    std::vector<MbCartPoint> uv;
-    std::vector<MbCartPoint3D> points;
-    bool hole = false;
-  };
   // The preview of the region's loops, the label at `labelAt`.
   void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                     const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
+                     const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
@@ -343,14 +335,17 @@ private:
   void clearPreview();
   // The border curves of the loops: for each cut, the longest run of
   // outline points lying at its offset from the cut.
-  void updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color);
+  void updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color);
   void loadOffsets(const pugi::xml_node& node);
   // The drape input of the ply on `surface`; false, with the ply's warning,
   // when it has no outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
   // The curves that bound the ply: the cut objects and the fibres for
-  // cutting, each border moved by its offset, and the boundary cuts.
+  // cutting, each border moved by its offset, the boundary cuts and the
+  // layup's boundary curve.
   std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
+  // The boundary curve of the ply's layup; null when it has none.
+  SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.
   std::vector<MbCartPoint3D> contourPoints() const;
   // The automatic cell size: a fortieth of the outline's extent.

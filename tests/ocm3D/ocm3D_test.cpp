@@ -1555,6 +1555,152 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
   EXPECT_FALSE(regionOnShell(MbFaceShell(), {}, std::nullopt)) << "no faces";
 }
 
+// Whether a loop has an edge with both ends on the flat face's side
+// y = 100 strictly between its corners: the fold the faces share.
+bool runsAlongTheFold(const OutlineLoop& loop) {
+  auto onFold = [](const MbCartPoint3D& p) {
+    return std::fabs(p.y - 100) < 1e-6 && std::fabs(p.z) < 1e-6 && p.x > 1e-6 && p.x < 200 - 1e-6;
+  };
+  for (std::size_t i = 0; i < loop.points.size(); ++i)
+    if (onFold(loop.points[i]) && onFold(loop.points[(i + 1) % loop.points.size()])) return true;
+  return false;
+}
+
+TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
+  using std::numbers::pi;
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  const SPtr<MbCurve3D> againstTheFold = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{150, 80, 0}, {170, 80, 0}, {170, 100, 0}, {150, 100, 0}, {150, 80, 0}});
+  struct Row {
+    const char* what;
+    MbFaceShell shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    RegionShaping shaping;
+    std::vector<double> loops;  // the lengths, the outer loop first
+  };
+  const MbFaceShell flat({shell.GetFaces()[0]}), roll({shell.GetFaces()[1]});
+  for (const Row& r : {
+           Row{"a plane strip", flat, {rib}, {0, {50, 30}}, {}, {2 * (200 + 60)}},
+           Row{"the cylinder's roll alone", roll, {}, {0, {0.3, 50}}, {}, {2 * (200 + 25 * pi)}},
+           Row{"the flat and the roll: one loop, not along the fold", shell, {}, {0, {20, 30}}, {},
+               {2 * (200 + 100 + 25 * pi)}},
+           Row{"cut on both faces: one loop up the roll and back", shell, {rib, generator, section}, {0, {50, 80}}, {},
+               {280 + 25 * pi}},
+           Row{"a holed ply: the outer loop and the hole's", flat, {}, {0, {50, 50}}, {{}, {square}}, {600, 40}},
+           Row{"a hole against the fold: its loop closes along the roll's edge", shell, {}, {0, {50, 50}},
+               {{}, {againstTheFold}}, {2 * (200 + 100 + 25 * pi), 80}},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start, r.shaping);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      // A curved edge is laid in at most 64 chords: on the roll 4e-3 short.
+      EXPECT_NEAR(loops[k].length(), r.loops[k], 0.01);
+      EXPECT_EQ(loops[k].hole, k > 0);
+    }
+    EXPECT_FALSE(runsAlongTheFold(loops.front()));
+  }
+  EXPECT_TRUE(regionOutline(shell, ShellRegion{}, 0.05).empty());
+}
+
+// The layup's boundary bounds its plies; without one a ply takes the whole
+// base surface.
+TEST_F(WingPanelTest, LayupBoundaryBoundsItsPlies) {
+  using std::numbers::pi;
+  auto closed = [&](std::vector<MbCartPoint3D> points) {
+    points.push_back(points.front());
+    return curveHandle(std::make_shared<MbPolyline3D>(std::move(points)));
+  };
+  // The panel outline on the flat face, and one that runs up the roll to a
+  // quarter of its turn and back.
+  const WrapSomething outline = closed({{10, 10, 0}, {190, 10, 0}, {190, 90, 0}, {10, 90, 0}});
+  std::vector<MbCartPoint3D> overTheFold{{10, 10, 0}, {190, 10, 0}};
+  for (int k = 0; k <= 16; ++k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 190));
+  for (int k = 16; k >= 0; --k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 10));
+  const WrapSomething overTheRoll = closed(overTheFold);
+  struct Row {
+    const char* what;
+    std::optional<WrapSomething> boundary;
+    MbCartPoint3D start;
+    std::optional<double> area;  // none: the ply does not rebuild
+    std::size_t loops;
+  };
+  for (const Row& r : {
+           Row{"no boundary: the whole skin", std::nullopt, {50, 50, 0}, 20000 + 5000 * pi, 1},
+           Row{"inside the panel outline", outline, {50, 50, 0}, 180 * 80, 1},
+           Row{"outside it", outline, {50, 95, 0}, std::nullopt, 0},
+           Row{"a boundary up the roll", overTheRoll, {50, 50, 0}, 180 * 90 + 180 * kRadius * pi / 4, 1},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto [layup, ply] = plyOnThePanel();
+    if (r.boundary) layup->setCut(*r.boundary);
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
+    ASSERT_EQ(ply->updateModel(0.05), r.area.has_value());
+    if (!r.area) {
+      EXPECT_FALSE(ply->getErrors().empty());
+      continue;
+    }
+    EXPECT_NEAR(ply->getArea(), *r.area, 0.01);
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply->getCurves(curves);
+    EXPECT_EQ(curves.size(), r.loops);
+  }
+}
+
+// A face that closes on itself: the seam lies inside the region and no loop
+// runs along it.
+TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
+  using std::numbers::pi;
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  // A cut across the dome's seam (u = 0 along +x): the cap x > 50.
+  std::vector<MbCartPoint3D> cap;
+  for (int k = 0; k <= 256; ++k) {
+    const double y = -87.0 + 174.0 * k / 256.0, z2 = 100.0 * 100.0 - 50.0 * 50.0 - y * y;
+    cap.emplace_back(50.0, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  const double rise = std::sqrt(100.0 * 100.0 - 50.0 * 50.0);
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    std::vector<double> loops;
+    double tolerance;  // a full circle is laid in 64 chords: 4e-4 of it short
+  };
+  for (const Row& r : {
+           Row{"a whole tube: its two rims", tube, {}, {0, {1, 50}}, {100 * pi, 100 * pi}, 0.13},
+           Row{"a whole dome: its rim", dome, {}, {0, {1, 0.5}}, {200 * pi}, 0.26},
+           // Its rim on the dome's base and the half circle of the cut over it.
+           Row{"a cap over the dome's seam", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {0.2, 0.3}},
+               {100 * (2 * pi / 3) + pi * rise}, 1.0},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) EXPECT_NEAR(loops[k].length(), r.loops[k], r.tolerance);
+    // The seam is the half plane y = 0, x > 0: no edge of a loop runs along
+    // it (where the cut meets it from either side its two ends lie a
+    // hundredth or so apart).
+    for (const OutlineLoop& loop : loops)
+      for (std::size_t i = 0; i < loop.points.size(); ++i) {
+        const MbCartPoint3D& a = loop.points[i];
+        const MbCartPoint3D& b = loop.points[(i + 1) % loop.points.size()];
+        EXPECT_FALSE(std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6 && a.x > 1e-6 && b.x > 1e-6 &&
+                     a.DistanceToPoint(b) > 0.1)
+            << "an edge along the seam at " << a.x << ", " << a.z;
+      }
+  }
+}
+
 TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   using std::numbers::pi;
   auto [layup, ply] = plyOnThePanel();
@@ -1570,11 +1716,13 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
 
   std::vector<SPtr<MbCurve3D>> curves;
   ply->getCurves(curves);
-  EXPECT_EQ(curves.size(), 2u) << "one closed contour on each face";
+  ASSERT_EQ(curves.size(), 1u) << "one closed contour across both faces";
+  EXPECT_TRUE(curves[0]->IsClosed());
+  EXPECT_NEAR(curves[0]->Length(), 280 + 25 * pi, 0.05);
   std::vector<SPtr<MbFloatPolygon3D>> polys;
   ply->getPolys(polys);
   ASSERT_EQ(ply->getBorderCurves().size(), 2u);
-  EXPECT_EQ(polys.size(), 2u + 2u) << "the outline on each face, then a line along each cut";
+  EXPECT_EQ(polys.size(), 1u + 2u) << "the outline, then a line along each cut";
   for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
   std::vector<SPtr<MbFloatGrid>> grids;
   ply->getGrids(grids);
