@@ -1880,7 +1880,9 @@ TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpen
   std::size_t left = 0, right = 0;
   for (const CellAt& cell : cellsOf(darted)) {
     const auto [a, l] = frame(cell.centre);
-    if (a > 0 && a < length) EXPECT_GE(std::fabs(l), 10.0 * a / length - 1.0) << a << " " << l;
+    if (a > 0 && a < length) {
+      EXPECT_GE(std::fabs(l), 10.0 * a / length - 1.0) << a << " " << l;
+    }
     if (a > 0 && std::fabs(l) < 20) (l > 0 ? left : right)++;
   }
   EXPECT_GT(left, 20u);
