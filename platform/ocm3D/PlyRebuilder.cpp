@@ -259,9 +259,7 @@ void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
 double PlyRebuilder::getAnalyseMaxValue() const {
   if (!m_drapeNet) return 0.0;
   if (m_analysis == atDeviation) return m_maxDeviation;
-  double shear = m_drapeNet->maxShear;
-  for (const auto& side : m_dartNets) shear = std::max(shear, side->maxShear);
-  return shear;
+  return m_drapeNet->maxShear;
 }
 
 void PlyRebuilder::setScaleCellSize(double scale) {
@@ -550,6 +548,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
   input.reach += input.cellSize;
   input.inside = [this](const DrapePlace& place) { return regionHolds(place.point, Math::lengthAccuracy); };
+  input.cuts = dartCuts(input.cellSize);
   return true;
 }
 
@@ -564,21 +563,16 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
   if (!drapeInput(surface, input)) {
     net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
   } else {
-    if (type == atDrape && !m_ignoreDarts) drapeDartSides(surface, input);
     *net = computeDrapeNet(surface, input);
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
   if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) m_nodeDirs = directionMarksGrid(surface, *net);
-  if (net->isEmpty() && m_dartNets.empty()) {
+  if (net->isEmpty()) {
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
   }
-  if (type == atDrape) {
-    std::vector<const DrapeNet*> nets{net.get()};
-    for (const auto& side : m_dartNets) nets.push_back(side.get());
-    return analysisMap(nets, [](const DrapeCell& cell) { return cell.shear; });
-  }
+  if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
 
   // The designed fibre: the ply's direction at the start laid into the
   // tangent plane of each node.
@@ -594,29 +588,24 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
     return worst;
   };
   for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
-  return analysisMap({net.get()}, cellDeviation);
+  return analysisMap(*net, cellDeviation);
 }
 
-AnalysisLines PlyRebuilder::analysisMap(const std::vector<const DrapeNet*>& nets,
-                                        const std::function<double(const DrapeCell&)>& value) {
+AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value) {
   const auto [warn, limit] = analysisAngles(m_analysis);
   auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
     return static_cast<int>(shearLevel(value(cell), warn, limit));
   };
   AnalysisLines lines;
-  for (const DrapeNet* net : nets)
-    for (DrapeFibre& fibre : netFibres(*net, level)) {
-      if (fibre.key == static_cast<int>(ShearLevel::Limit))
-        m_limitLines.push_back(static_cast<unsigned>(lines.size()));
-      lines.emplace_back(fibre.key, std::move(fibre.points));
-    }
+  for (DrapeFibre& fibre : netFibres(net, level)) {
+    if (fibre.key == static_cast<int>(ShearLevel::Limit)) m_limitLines.push_back(static_cast<unsigned>(lines.size()));
+    lines.emplace_back(fibre.key, std::move(fibre.points));
+  }
 
   // The colour map: one mesh per colour, two triangles per cell.
   std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
   std::size_t warned = 0, limited = 0;
-  for (const DrapeNet* from : nets)
-  for (const DrapeCell& cell : from->cells) {
-    const DrapeNet& net = *from;
+  for (const DrapeCell& cell : net.cells) {
     const double cellValue = value(cell);
     const ShearLevel cellLevel = shearLevel(cellValue, warn, limit);
     std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
@@ -656,7 +645,7 @@ AnalysisLines PlyRebuilder::analysisMap(const std::vector<const DrapeNet*>& nets
     text = std::to_wstring(limited) + what + L"limit angle.";
   else if (warned)
     text = std::to_wstring(warned) + what + L"warning angle.";
-  for (const std::wstring& warning : nets.front()->warnings) text += (text.empty() ? L"" : L" ") + warning;
+  for (const std::wstring& warning : net.warnings) text += (text.empty() ? L"" : L" ") + warning;
   if (!text.empty()) m_warning = {wt_drapeShear, text};
   return lines;
 }
@@ -742,7 +731,6 @@ void PlyRebuilder::getMaxPlaces(std::vector<unsigned>& places) const {
 
 void PlyRebuilder::clearDrapeShellResult() {
   m_drapeNet.reset();
-  m_dartNets.clear();
   m_shearMap.clear();
   m_nodeDirs.reset();
   m_limitLines.clear();
@@ -794,7 +782,9 @@ std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundT
   frame.start = startParam(*shell);
   MbPlacement3D place;
   if (getPlace(place)) frame.fibre = place.GetAxisX();
-  std::optional<FlatPattern> flat = developExactly(*shell, *m_region, frame);
+  // A darted ply is laid flat through its darted net.
+  std::optional<FlatPattern> flat;
+  if (m_ignoreDarts || m_darts.empty()) flat = developExactly(*shell, *m_region, frame);
   if (!flat) {
     DrapeSurface surface(shell);
     DrapeInput input;

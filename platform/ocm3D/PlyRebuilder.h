@@ -68,8 +68,8 @@ public:
   bool getDrawMarkersFlag() const { return m_drawMarkersFlag; }
   void setDrawMarkersFlag(bool draw) { m_drawMarkersFlag = draw; }
 
-  // Whether the next rebuilds leave the ply's darts out (the exports ask
-  // for it); not part of the stored record.
+  // Whether the next rebuilds and drape nets leave the ply's darts out (the
+  // contour exports ask for it); not part of the stored record.
   void setIgnoreDarts(bool ignore) { m_ignoreDarts = ignore; }
   bool getIgnoreDarts() const { return m_ignoreDarts; }
 
@@ -108,7 +108,9 @@ public:
 
   // The drape analysis (atDrape): the ply's net on its layup's surface from its start
   // point, along its fibre angle (or its constraint curve), clipped to the
-  // rebuilt outline. The lines are the warp and weft fibres in runs of one
+  // rebuilt outline, not joined across the ply's darts (see dartCuts), so
+  // that the cloth on either side of a dart lies apart and only the dart's
+  // opening is left bare. The lines are the warp and weft fibres in runs of one
   // level (key 0 below the warning angle, 1 past it, 2 past the limit); the
   // ply's warning tells of cells past the angles or of a net that could not
   // be computed. The deviation analysis (atDeviation) lays the same net and
@@ -187,13 +189,12 @@ public:
   // Records again the dart warnings of the ply (see
   // PlyChecker::checkPlyGeometryProblem).
   void updateDartWarnings();
-  // The drape nets of the darts' sides of the last drape analysis. A dart
-  // the ply carries splits its drape: the places behind the dart's tip
-  // toward the border, within the dart's length on either side of it, are
-  // draped apart, each side by its own net laid from the tip along the dart,
-  // and the dart's opening (the V of its shift widths, none for a slit) is
-  // left out; the ply's own net (getDrapeNet) covers the rest.
-  const std::vector<std::shared_ptr<const DrapeNet>>& getDartNets() const { return m_dartNets; }
+  // The cuts of the darts the ply carries, as its drape net takes them: each
+  // dart's line from its tip (a section dart's at its shift) to the border,
+  // and for a V dart its opening, the shift widths at the border. None while
+  // the darts are ignored (setIgnoreDarts) or for a dart shorter than
+  // `cellSize`.
+  std::vector<DrapeCut> dartCuts(double cellSize) const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 
@@ -287,7 +288,6 @@ protected:
   double m_cellSize = 5.0;
   bool m_autoCellSize = true;
   std::shared_ptr<const DrapeNet> m_drapeNet;
-  std::vector<std::shared_ptr<const DrapeNet>> m_dartNets;
   std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
   std::vector<SPtr<MbFloatGrid>> m_shearMap;
   // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
@@ -337,8 +337,10 @@ private:
   // outline points lying at its offset from the cut.
   void updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color);
   void loadOffsets(const pugi::xml_node& node);
-  // The drape input of the ply on `surface`; false, with the ply's warning,
-  // when it has no outline to clip the net to.
+  // The drape input of the ply on `surface`, its darts' cuts with it: every
+  // net of the ply (its drape and deviation analyses, its fibres, the flat
+  // pattern laid through a net) is laid from it. False when it has no
+  // outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
   // The curves that bound the ply: the cut objects and the fibres for
   // cutting, each border moved by its offset, the boundary cuts and the
@@ -355,11 +357,7 @@ private:
   std::pair<double, double> analysisAngles(AnalysisType type) const;
   // The fibres of the net keyed by the level of their cells' value against
   // the last analysis' angles, and the colour map of the cells.
-  AnalysisLines analysisMap(const std::vector<const DrapeNet*>& nets,
-                            const std::function<double(const DrapeCell&)>& value);
-  // The nets of the sides of the ply's darts (see getDartNets); the ply's
-  // own net is kept off their places through `input.inside`.
-  void drapeDartSides(const DrapeSurface& surface, DrapeInput& input);
+  AnalysisLines analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value);
   // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 

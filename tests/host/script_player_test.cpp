@@ -164,6 +164,28 @@ std::filesystem::path savedIn(const std::string& output) {
   return output.substr(at, output.find_first_of(" \n", at) - at);
 }
 
+TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
+  // A layup of the wing panel's 10 mm foam block; the point analysis of that
+  // layup over the block, then beside it.
+  auto analysis = [](const char* point) {
+    return std::string("run 15\npick ") + point + "\ncheck 10208 2\nset 10545 3\ncommand 10566\nshow info\nesc\n";
+  };
+  const std::string script = kPart +
+                             "run 2\npick Skin\nset 10010 Core layup\nenter\nesc\n"
+                             "run 11\npick Foam block\npick Access hole\nenter\nesc\n"
+                             "make point Over_core 60 35 0\nmake point Beside_core 20 35 0\n" +
+                             analysis("Over_core") + analysis("Beside_core");
+  ASSERT_EQ(play(script), L"");
+  const std::wstring shown = out.str();
+  const std::size_t first = shown.find(L"info window"), second = shown.find(L"info window", first + 1);
+  ASSERT_NE(second, std::wstring::npos) << shown;
+  const std::wstring over = shown.substr(first, second - first), beside = shown.substr(second);
+  EXPECT_NE(over.find(L"Cores: 1"), std::wstring::npos) << over;
+  EXPECT_NE(over.find(L"Total thickness: 10.000"), std::wstring::npos) << over;
+  EXPECT_EQ(beside.find(L"Cores:"), std::wstring::npos) << beside;
+  EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
+}
+
 TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {
   std::filesystem::path script = write("save.script", "save kept.hpx\n");
   auto [status, output] = runZenmar("play " + script.string());

@@ -6,6 +6,7 @@
 #include "CompositeModel.h"
 #include "CoreRebuilder.h"
 #include "PlyRebuilder.h"
+#include "PointAnalysis.h"
 #include "Polygons2D.h"
 #include "ShellRegion.h"
 #include "NetFiberBaseEditor.h"
@@ -23,6 +24,7 @@
 
 #include "MbAttribute.h"
 #include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 #include "MbSphereSurface.h"
@@ -1336,6 +1338,93 @@ TEST_F(ObjectModelTest, CoreRebuildsFromItsSourceBodyAndGivesItsMass) {
   EXPECT_EQ(core.getVolume(), 0.0);
 }
 
+TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
+  // A box whose faces all face +x, +y or +z (half of them into the body),
+  // as a modeller may leave them: each face is turned out on its own.
+  const MbPolymesh box = bodyMeshOf(boxShell(0, 100, 0, 50, 0, 20).get());
+  EXPECT_EQ(box.GetTriangles().size(), 12u);
+  EXPECT_NEAR(bodyVolume(box), 100000.0, 1e-6);
+  for (std::size_t k = 0; k < box.GetTriangles().size(); ++k) {
+    const MbPolymesh::Triangle& t = box.GetTriangles()[k];
+    const MbCartPoint3D& a = box.GetPoints()[t[0]];
+    EXPECT_GT(box.TriangleNormal(k).Dot(a - MbCartPoint3D(50, 25, 10)), 0.0) << "triangle " << k << " faces out";
+  }
+  struct Line {
+    MbCartPoint3D at;
+    MbVector3D along;
+    double extent;
+  };
+  for (const Line& line : {Line{{50, 25, 0}, {0, 0, 1}, 20.0}, Line{{50, 25, 7}, {0, 0, -3}, 20.0},
+                           Line{{0, 25, 10}, {1, 0, 0}, 100.0}, Line{{150, 25, 10}, {0, 0, 1}, 0.0},
+                           Line{{50, 25, 0}, {0, 0, 0}, 0.0}, Line{{100, 50, 0}, {0, 0, 1}, 20.0}})
+    EXPECT_NEAR(bodyExtentAlong(box, line.at, line.along), line.extent, 1e-9);
+
+  // A closed mesh: the octahedron |x| + |y| + |z| <= 30, volume 4/3 30^3.
+  std::vector<MbCartPoint3D> corners{{30, 0, 0}, {-30, 0, 0}, {0, 30, 0}, {0, -30, 0}, {0, 0, 30}, {0, 0, -30}};
+  std::vector<MbPolymesh::Triangle> faces{{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                                          {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+  const MbFaceShell octahedron(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbMeshSurface>(MbPlacement3D(), MbPolymesh(corners, faces)), MbName(L"M"))});
+  const MbPolymesh mesh = bodyMeshOf(&octahedron);
+  EXPECT_NEAR(bodyVolume(mesh), 4.0 / 3.0 * 27000.0, 1e-6);
+  EXPECT_NEAR(bodyExtentAlong(mesh, {0, 0, 0}, {0, 0, 1}), 60.0, 1e-9);
+  EXPECT_NEAR(bodyExtentAlong(mesh, {10, 0, 0}, {0, 0, 1}), 40.0, 1e-9);
+
+  // A ball of two hemispheres: 4/3 pi r^3 within the sampling's error.
+  const double r = 20.0;
+  const MbFaceShell ball(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi, 0,
+                                                                 std::numbers::pi / 2),
+                               MbName(L"N")),
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi,
+                                                                 -std::numbers::pi / 2, 0),
+                               MbName(L"S"))});
+  const MbPolymesh sphere = bodyMeshOf(&ball);
+  EXPECT_NEAR(bodyVolume(sphere), 4.0 / 3.0 * std::numbers::pi * r * r * r, 0.005 * 33510.0);
+  EXPECT_NEAR(bodyExtentAlong(sphere, {0, 0, 0}, {0, 0, 1}), 2 * r, 0.01);
+  EXPECT_NEAR(bodyExtentAlong(sphere, {12, 0, 0}, {0, 0, 1}), 2 * 16.0, 0.1);
+
+  EXPECT_TRUE(bodyMeshOf(nullptr).IsEmpty());
+  EXPECT_EQ(bodyVolume(MbPolymesh()), 0.0);
+}
+
+TEST_F(ObjectModelTest, TheLaminateAtAPointCountsACoreByItsThicknessThere) {
+  // On the skin (the plane z = 0, 200 x 100), a ply over all of it, then a
+  // 20 mm block over [40, 80] x [20, 50], then a second ply.
+  auto layup = layupOnSkin();
+  auto below = std::make_shared<PlyBaseEditor>(*layup);
+  auto core = std::make_shared<CoreBaseEditor>(*layup);
+  auto above = std::make_shared<PlyBaseEditor>(*layup);
+  for (auto& ply : {below, above}) {
+    ply->setThickness(0.0005, ThickenssType::common);
+    ply->setMaterialName(L"Glass");
+  }
+  core->setSourceCore(add(zmapi::o3d_body, {boxShell(40, 80, 20, 50, 0, 20), nullptr, std::nullopt, std::nullopt}));
+  core->setDensity(100.0, DensityType::dtVolume);
+  core->setMaterialName(L"Foam");
+  layup->elements() = {below, core, above};
+  ASSERT_TRUE(core->updateModel(0.05));
+  core->updateMass();
+  EXPECT_NEAR(core->getVolume(), 24000.0, 1e-6);
+  EXPECT_NEAR(core->getMass(), 24000e-9 * 100.0, 1e-12);
+  EXPECT_NEAR(core->getThicknessAt({60, 30, 0}), 20.0, 1e-9);
+  EXPECT_EQ(core->getThicknessAt({20, 30, 0}), 0.0);
+
+  const LayupDataAtPoint onCore = layupDataAt(*layup, {60, 30, 0}, 0.05);
+  EXPECT_EQ(onCore.m_editorsAtPoint.size(), 3u);
+  EXPECT_NEAR(onCore.m_thicknessInPoint, 0.001 + 0.020, 1e-12);
+  const LayupDataAtPoint beside = layupDataAt(*layup, {20, 30, 0}, 0.05);
+  EXPECT_EQ(beside.m_editorsAtPoint.size(), 2u);
+  EXPECT_NEAR(beside.m_thicknessInPoint, 0.001, 1e-12);
+
+  const std::vector<MaterialDataAtPoint> materials = materialDataAt({layup}, {60, 30, 0}, 0.05);
+  ASSERT_EQ(materials.size(), 2u);
+  const MaterialDataAtPoint& foam = materials[0].m_materialName == L"Foam" ? materials[0] : materials[1];
+  EXPECT_EQ(foam.m_countCores, 1u);
+  EXPECT_NEAR(foam.m_materialThickness, 0.020, 1e-12);
+  EXPECT_TRUE(foam.m_anglesAndCount.empty());
+}
+
 TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   auto layup = layupOnSkin();
   CoreBaseEditor core(*layup);
@@ -1887,7 +1976,7 @@ double distanceToSegment(const MbCartPoint3D& p, const MbCartPoint3D& a, const M
 
 }  // namespace
 
-TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
+TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpeningIsBare) {
   // The hemisphere of radius 100, the ply started at the pole; a V dart on
   // the meridian at 45 degrees from the rim 45 degrees up toward the pole,
   // where the net of the whole ply shears most.
@@ -1912,51 +2001,85 @@ TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
   dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
   dart->setWidth(20);
 
-  auto besideTheDart = [&](const std::vector<const DrapeNet*>& nets) {
+  auto besideTheDart = [&](const DrapeNet& net) {
     double worst = 0.0;
     std::size_t count = 0;
-    for (const DrapeNet* net : nets)
-      for (const CellAt& cell : cellsOf(*net))
-        if (distanceToSegment(cell.centre, rim, tip) < 20.0) {
-          worst = std::max(worst, cell.shear);
-          ++count;
-        }
+    for (const CellAt& cell : cellsOf(net))
+      if (distanceToSegment(cell.centre, rim, tip) < 20.0) {
+        worst = std::max(worst, cell.shear);
+        ++count;
+      }
     EXPECT_GT(count, 10u);
     return worst;
   };
   ply->analyseModel(0.05, atDrape, nullptr);
   ASSERT_TRUE(ply->getDrapeNet());
-  EXPECT_TRUE(ply->getDartNets().empty()) << "a dart the ply does not carry leaves its drape alone";
-  const double before = besideTheDart({ply->getDrapeNet().get()});
+  EXPECT_TRUE(ply->dartCuts(5).empty()) << "a dart the ply does not carry leaves its drape alone";
+  const DrapeNet whole = *ply->getDrapeNet();
+  const double before = besideTheDart(whole);
 
   ply->setDart(dart->getDartModelId());
+  ASSERT_EQ(ply->dartCuts(5).size(), 1u);
   ply->analyseModel(0.05, atDrape, nullptr);
-  ASSERT_EQ(ply->getDartNets().size(), 2u) << "one net on either side of the dart";
-  std::vector<const DrapeNet*> nets{ply->getDrapeNet().get()};
-  for (const auto& side : ply->getDartNets()) {
-    EXPECT_FALSE(side->isEmpty());
-    nets.push_back(side.get());
-  }
-  const double after = besideTheDart(nets);
-  EXPECT_LT(after, 0.5 * before) << "before " << before << " after " << after;
+  ASSERT_TRUE(ply->getDrapeNet());
+  const DrapeNet darted = *ply->getDrapeNet();
+  const double after = besideTheDart(darted);
+  // The cloth beside the dart lies apart from the other side: the shear
+  // there falls (from 49 to 37 degrees at most within 20 mm of it).
+  EXPECT_LT(after, 0.8 * before) << "before " << before << " after " << after;
 
-  // No cell lies in the V the dart opens: 10 mm on either side at the rim,
-  // nothing at the tip.
-  const MbVector3D along = (rim - tip) * (1.0 / rim.DistanceToPoint(tip));
-  for (const DrapeNet* net : nets)
-    for (const DrapeNode& node : net->nodes) {
-      if (!node.placed || !node.inside) continue;
-      const MbVector3D q = node.place.point - tip;
-      const double a = q.Dot(along), l = (q - along * a).Length();
-      if (a > 0 && a < rim.DistanceToPoint(tip)) {
-        EXPECT_GE(l, 10.0 * a / rim.DistanceToPoint(tip) - 1.0);
-      }
+  // The dart's frame: `a` from the tip toward the rim, `l` across, 10 mm
+  // of opening on either side at the rim, nothing at the tip.
+  const double length = rim.DistanceToPoint(tip);
+  const MbVector3D along = (rim - tip) * (1.0 / length);
+  const MbVector3D across = MbVector3D(-c, c, 0);
+  auto frame = [&](const MbCartPoint3D& p) { return std::pair{(p - tip).Dot(along), (p - tip).Dot(across)}; };
+  // No cell lies in the V the dart opens, and the cloth lies on both sides.
+  std::size_t left = 0, right = 0;
+  for (const CellAt& cell : cellsOf(darted)) {
+    const auto [a, l] = frame(cell.centre);
+    if (a > 0 && a < length) {
+      EXPECT_GE(std::fabs(l), 10.0 * a / length - 1.0) << a << " " << l;
     }
-  // The exports ask for the ply without its darts.
+    if (a > 0 && std::fabs(l) < 20) (l > 0 ? left : right)++;
+  }
+  EXPECT_GT(left, 20u);
+  EXPECT_GT(right, 20u);
+  // The cloth is whole but for the opening: every place the undarted net
+  // covers, a cell's width off the opening, lies in a cell of the darted
+  // net.
+  const std::vector<CellAt> dartedCells = cellsOf(darted);
+  std::size_t lost = 0;
+  for (const CellAt& cell : cellsOf(whole)) {
+    const auto [a, l] = frame(cell.centre);
+    if (a > -7.5 && std::fabs(l) < 10.0 * std::clamp(a, 0.0, length) / length + 7.5) continue;
+    const bool covered = std::any_of(dartedCells.begin(), dartedCells.end(), [&](const CellAt& other) {
+      return other.centre.DistanceToPoint(cell.centre) < 5.0;
+    });
+    lost += !covered;
+  }
+  EXPECT_EQ(lost, 0u);
+
+  // The deviation analysis, the fibres and the flat pattern take the same
+  // darted net.
+  ply->analyseModel(0.05, atDeviation, nullptr);
+  EXPECT_EQ(ply->getDrapeNet()->cells.size(), darted.cells.size());
+
+  // The flat pattern is laid through the darted net: the dart is a notch
+  // in it.
+  ply->calcRectify(0.05, rtNone, 0.0, 0.0);
+  ASSERT_TRUE(ply->getFlatPattern());
+  const double notched = ply->getFlatPattern()->developedArea;
+
+  // The contour exports ask for the ply without its darts.
   ply->setIgnoreDarts(true);
+  EXPECT_TRUE(ply->dartCuts(5).empty());
+  ply->calcRectify(0.05, rtNone, 0.0, 0.0);
+  ASSERT_TRUE(ply->getFlatPattern());
+  EXPECT_LT(notched, ply->getFlatPattern()->developedArea - 500.0)
+      << notched << " " << ply->getFlatPattern()->developedArea;
   ply->analyseModel(0.05, atDrape, nullptr);
-  EXPECT_TRUE(ply->getDartNets().empty());
-  EXPECT_NEAR(besideTheDart({ply->getDrapeNet().get()}), before, 1e-9);
+  EXPECT_NEAR(besideTheDart(*ply->getDrapeNet()), before, 1e-9);
 }
 
 TEST(Polygons2D, StripsAndCombinedAreas) {

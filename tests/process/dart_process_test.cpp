@@ -286,7 +286,7 @@ TEST_F(DartProcessTest, TheDrapeTabDrawsTheChosenPlyWithTheDart) {
   EXPECT_TRUE(visible(kDraw));
   session.controlCommand(kDraw, 0);
   ASSERT_TRUE(running()->getPlyEditor()->getDrapeNet());
-  EXPECT_EQ(running()->getPlyEditor()->getDartNets().size(), 2u) << "the ply's drape is split along the dart";
+  EXPECT_EQ(running()->getPlyEditor()->dartCuts(1.0).size(), 1u) << "the ply's drape is cut along the dart";
   session.setControl(kShowDrape, L"0");
   EXPECT_FALSE(running()->getVisualData());
 }
