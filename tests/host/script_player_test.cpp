@@ -3,12 +3,15 @@
 // why; `expect` steps accept what a script means to be refused.
 #include "HostSession.h"
 #include "ScriptPlayer.h"
+#include "ScriptVerbs.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -85,6 +88,13 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"apply while a value is refused", kPart + "run 16\nsettings set 10946 -1\nsettings ok\n",
        L"line 4: settings ok: the button is disabled"},
       {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
+      {"a command the module does not have", kPart + "run 12345\n",
+       L"line 2: run 12345: the command 12345 opened nothing: it is no item of the module's menu"},
+      {"a command that opens nothing", kPart + "run 999\n", L"line 2: run 999: the command 999 opened nothing"},
+      {"no navigator to show", kPart + "show navigator\n", L"line 2: show navigator: the navigator is not open"},
+      {"no panel to show", kPart + "show panel\n", L"line 2: show panel: no process runs"},
+      {"a caption the panel lacks", kLayup + "set \"Nothing\" 1\n",
+       L"line 4: set \"Nothing\" 1: the panel has no control captioned \"Nothing\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +109,31 @@ TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
   EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
   // The message is an error; a balloon is no refusal of the pick.
   EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
+}
+
+TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
+  const std::string named = kLayup + "set \"Layup name\" Root\nshow panel\n";
+  EXPECT_EQ(play(named), L"");
+  EXPECT_NE(out.str().find(L"\"Layup name\" (false, false) = \"Root\""), std::wstring::npos) << out.str();
+}
+
+// The help lists every verb of the player's table with its arguments, and
+// `expect`, which the player reads itself; nothing else.
+TEST_F(ScriptPlayerTest, TheHelpListsEveryVerbTheTableHolds) {
+  const std::vector<std::wstring> actions = zenmar::actionList();
+  std::vector<std::wstring> usages;
+  for (const zenmar::Verb* verb : zenmar::allVerbs()) {
+    usages.push_back(verb->usage);
+    EXPECT_EQ(verb->usage.compare(0, verb->name.size(), verb->name), 0) << "the usage starts with the verb's name";
+  }
+  usages.emplace_back(zenmar::kExpectUsage);
+  std::sort(usages.begin(), usages.end());
+  EXPECT_EQ(actions, usages);
+  for (const char* verb : {"navigator edit", "catalogue", "angle tolerance", "show navigator", "set"}) {
+    const std::wstring name(verb, verb + std::strlen(verb));
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const std::wstring& a) { return a.rfind(name, 0) == 0; }))
+        << verb;
+  }
 }
 
 TEST_F(ScriptPlayerTest, AFolderIsNoScript) {
