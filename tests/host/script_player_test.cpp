@@ -3,12 +3,15 @@
 // why; `expect` steps accept what a script means to be refused.
 #include "HostSession.h"
 #include "ScriptPlayer.h"
+#include "ScriptVerbs.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -89,6 +92,13 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
        L"line 3: current cs P: \"P\" is no placed coordinate system"},
       {"parallel axes", kPart + "make lcs J 0 0 0 0 0 1 0 0 2\n", L"the axes of a coordinate system are not zero"},
       {"a sag of nothing", kPart + "part sag 0\n", L"line 2: part sag 0: a sag is a positive number of mm."},
+      {"a command the module does not have", kPart + "run 12345\n",
+       L"line 2: run 12345: the command 12345 opened nothing: it is no item of the module's menu"},
+      {"a command that opens nothing", kPart + "run 999\n", L"line 2: run 999: the command 999 opened nothing"},
+      {"no navigator to show", kPart + "show navigator\n", L"line 2: show navigator: the navigator is not open"},
+      {"no panel to show", kPart + "show panel\n", L"line 2: show panel: no process runs"},
+      {"a caption the panel lacks", kLayup + "set \"Nothing\" 1\n",
+       L"line 4: set \"Nothing\" 1: the panel has no control captioned \"Nothing\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +113,31 @@ TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
   EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
   // The message is an error; a balloon is no refusal of the pick.
   EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
+}
+
+TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
+  const std::string named = kLayup + "set \"Layup name\" Root\nshow panel\n";
+  EXPECT_EQ(play(named), L"");
+  EXPECT_NE(out.str().find(L"\"Layup name\" (false, false) = \"Root\""), std::wstring::npos) << out.str();
+}
+
+// The help lists every verb of the player's table with its arguments, and
+// `expect`, which the player reads itself; nothing else.
+TEST_F(ScriptPlayerTest, TheHelpListsEveryVerbTheTableHolds) {
+  const std::vector<std::wstring> actions = zenmar::actionList();
+  std::vector<std::wstring> usages;
+  for (const zenmar::Verb* verb : zenmar::allVerbs()) {
+    usages.push_back(verb->usage);
+    EXPECT_EQ(verb->usage.compare(0, verb->name.size(), verb->name), 0) << "the usage starts with the verb's name";
+  }
+  usages.emplace_back(zenmar::kExpectUsage);
+  std::sort(usages.begin(), usages.end());
+  EXPECT_EQ(actions, usages);
+  for (const char* verb : {"navigator edit", "catalogue", "angle tolerance", "show navigator", "set"}) {
+    const std::wstring name(verb, verb + std::strlen(verb));
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const std::wstring& a) { return a.rfind(name, 0) == 0; }))
+        << verb;
+  }
 }
 
 TEST_F(ScriptPlayerTest, AFolderIsNoScript) {
