@@ -49,7 +49,11 @@ public:
   bool isLoaded() const { return static_cast<bool>(m_lib); }
   // Writes the file; true once the library reports it written.
   bool createH5File(const std::wstring& fileName, CompCAEData data);
+  // Why the last createH5File wrote nothing, as the library tells it (empty
+  // when it does not say).
+  const std::wstring& error() const { return m_error; }
 
 private:
   std::unique_ptr<zenmar::SharedLibrary> m_lib;
+  std::wstring m_error;
 };

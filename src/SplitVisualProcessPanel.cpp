@@ -343,13 +343,14 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       editor->setSplitWidth(value);
       full = true;
       break;
+    // The new plies' labels in the preview follow their designations.
     case IDC_SPLIT_DELIMETER_EDIT:
       editor->setPostfixDelimeter(edit ? edit->GetText() : std::wstring());
-      if (!full) updateControls();
+      full = true;
       break;
     case IDC_SPLIT_COUNT_EDIT:
       editor->setPostfix(static_cast<int>(value));
-      if (!full) updateControls();
+      full = true;
       break;
     case IDC_SPLIT_REMOVE_SOURCE_CHECK: editor->setDeleteSource(checked); break;
     case IDS_USE_OVERLAP_CHECK:
