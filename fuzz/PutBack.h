@@ -19,7 +19,7 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const
   QApplication::processEvents();
   const auto& documents = session.app().documents();
   if (documents.size() != 1 || documents.front().get() != part) return false;
-  const zmapi::IZenmarDocumentPtr handle(zmapi::SmartPtr<zmapi::host::Document>(part));
+  const zmapi::IZenmarDocumentPtr handle{zmapi::SmartPtr<zmapi::host::Document>(part)};
   if (Undo3DHelper::openScopeCount(handle) != 0) return false;
   while (Undo3DHelper::stepCount(handle) > 0 && Undo3DHelper::undo(handle)) {
   }
