@@ -174,8 +174,7 @@ ZM_EXPORT int addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
 // From a material's catalogue description (XML): its name, its catalogue
 // location (the "location" element as text), and a number it gives for a
 // property code (the root's attribute of that name, else the "value" of its
-// "property" child of that code). Empty for what the description lacks, and
-// for a number that is not finite.
+// "property" child of that code). Empty for what the description lacks.
 ZM_EXPORT std::wstring materialNameOf(const std::wstring& xml);
 ZM_EXPORT std::wstring materialLocationOf(const std::wstring& xml);
 ZM_EXPORT std::optional<double> materialValueOf(const std::wstring& xml, const char* code);
