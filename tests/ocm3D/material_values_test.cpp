@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace {
 
 struct ValueCase {
+  const char* name;
   const wchar_t* xml;
   std::optional<double> expected;
 };
@@ -23,14 +25,15 @@ TEST_P(MaterialValueTest, IsAFiniteNumberOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, MaterialValueTest,
-    ::testing::Values(ValueCase{LR"(<material CuredThickness="0.25"/>)", 0.25},
-                      ValueCase{LR"(<material><property code="CuredThickness" value="-1e3"/></material>)", -1000.0},
-                      ValueCase{LR"(<material CuredThickness="inf"/>)", std::nullopt},
-                      ValueCase{LR"(<material CuredThickness="-INFINITY"/>)", std::nullopt},
-                      ValueCase{LR"(<material CuredThickness="nan"/>)", std::nullopt},
-                      ValueCase{LR"(<material CuredThickness="1e999"/>)", std::nullopt},
-                      ValueCase{LR"(<material><property code="CuredThickness" value="NaN"/></material>)", std::nullopt},
-                      ValueCase{LR"(<material CuredThickness="0.25 mm"/>)", std::nullopt},
-                      ValueCase{LR"(<material Density="1.5"/>)", std::nullopt}));
+    ::testing::Values(ValueCase{"Attribute", LR"(<material CuredThickness="0.25"/>)", 0.25},
+                      ValueCase{"PropertyRow", LR"(<material><property code="CuredThickness" value="-1e3"/></material>)", -1000.0},
+                      ValueCase{"Infinite", LR"(<material CuredThickness="inf"/>)", std::nullopt},
+                      ValueCase{"MinusInfinite", LR"(<material CuredThickness="-INFINITY"/>)", std::nullopt},
+                      ValueCase{"NotANumber", LR"(<material CuredThickness="nan"/>)", std::nullopt},
+                      ValueCase{"Overflowing", LR"(<material CuredThickness="1e999"/>)", std::nullopt},
+                      ValueCase{"PropertyRowNotANumber", LR"(<material><property code="CuredThickness" value="NaN"/></material>)", std::nullopt},
+                      ValueCase{"WithUnit", LR"(<material CuredThickness="0.25 mm"/>)", std::nullopt},
+                      ValueCase{"Absent", LR"(<material Density="1.5"/>)", std::nullopt}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
