@@ -315,6 +315,9 @@ zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name) {
   zmapi::host::Document* doc = activeDocument();
   zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();
   if (!part) return {};
+  // The user's new object is an undo step of its own, or part of the step of
+  // the process it answers.
+  Undo3DQueueHelper step{zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(doc))};
   zmapi::IModelObjectPtr object = part->NewEntity(type);
   if (object) object->SetName(name);
   return object;
