@@ -1641,20 +1641,25 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
   ply->setStartPoint(point(50, 80));  // the ply: above the rib, on both faces
   ASSERT_TRUE(ply->updateModel(0.05));
 
+  // Were the ply a piece of a split, the rib would be its joint with the
+  // piece below it: a joint inside a zone is a split's zone problem.
   struct Row {
     const char* what;
-    SPtr<MbCurve3D> cut;  // the zone's cut
+    SPtr<MbCurve3D> cut;  // the zone's cut; none: the zone covers the skin
     MbCartPoint3D start;
-    bool crossed;
+    bool crossed, jointInside;
   };
   auto line = [](MbCartPoint3D a, MbCartPoint3D b) { return std::make_shared<MbPolyline3D>(std::vector{a, b}); };
   for (const Row& r : {
-           Row{"a zone across the rib", section, {50, 50, 0}, true},
-           Row{"a zone within the ply", line({-10, 80, 0}, {210, 80, 0}), {50, 90, 0}, false},
-           Row{"a zone beside the ply", line({-10, 40, 0}, {210, 40, 0}), {50, 20, 0}, false},
+           Row{"a zone across the rib", section, {50, 50, 0}, true, true},
+           Row{"a zone within the ply", line({-10, 80, 0}, {210, 80, 0}), {50, 90, 0}, false, false},
+           Row{"a zone whose border runs along the rib", line({-10, 60, 0}, {210, 60, 0}), {50, 20, 0}, false, false},
+           Row{"a zone over the whole skin", nullptr, {50, 20, 0}, false, true},
+           Row{"a zone beside the ply", line({-10, 40, 0}, {210, 40, 0}), {50, 20, 0}, false, false},
        }) {
     SCOPED_TRACE(r.what);
-    zone->setCuts({add(zmapi::o3d_polyline, {nullptr, r.cut, std::nullopt, std::nullopt})});
+    zone->setCuts({});
+    if (r.cut) zone->setCuts({add(zmapi::o3d_polyline, {nullptr, r.cut, std::nullopt, std::nullopt})});
     zone->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
     ASSERT_TRUE(zone->updateModel(0.05));
     std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
@@ -1663,6 +1668,10 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
     WarningData warning;
     ply->getWarnings(darts, warning);
     EXPECT_EQ(warning.type, r.crossed ? wt_zoneViolation : wt_none);
+    EXPECT_EQ(checker->checkSplitZoneProblem(), !r.jointInside);
+    ply->getWarnings(darts, warning);
+    EXPECT_EQ(warning.type, r.crossed || r.jointInside ? wt_zoneViolation : wt_none)
+        << "the split's check keeps the ply's zone warning";
   }
 
   // Darts: one on the ply's border, one with its border point off the ply,

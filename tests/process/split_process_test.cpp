@@ -182,8 +182,17 @@ TEST_F(SplitProcessTest, AMethodStartsAfreshKeepingThePointsAndShowsItsOwnContro
   running()->OnChangeControlValue(IPropertyControlPtr(offset));
   EXPECT_DOUBLE_EQ(fibres().getSplitOffset(), 15.0);
   EXPECT_TRUE(fibres().getSplitSign());
-  session.controlCommand(10933, 10240);
-  EXPECT_FALSE(fibres().getSplitSign());
+  // The sign button and the material-width button, pressed once and twice.
+  const bool fromSource = editor()->isUseWidthFromSource();
+  for (bool once : {true, false}) {
+    SCOPED_TRACE(once);
+    session.controlCommand(10933, 10240);
+    EXPECT_EQ(fibres().getSplitSign(), !once);
+    EXPECT_EQ(control<IPropertyEdit>(10933)->GetAdditionalButtonPressed(10240), once);
+    session.controlCommand(kWidth, kMaterialWidth);
+    EXPECT_EQ(editor()->isUseWidthFromSource(), once != fromSource);
+    EXPECT_EQ(control<IPropertyEdit>(kWidth)->GetAdditionalButtonPressed(kMaterialWidth), once != fromSource);
+  }
 }
 
 TEST_F(SplitProcessTest, TheWidthComesFromTheMaterialUntilTypedAndTinyWidthsAreIgnored) {
