@@ -172,7 +172,7 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
         core->getPointsAndNormalsOnEdges(points, normals, 0.0, straight, sag);
         AppendElementNode(ocm3D::SingleModelType::Core, applicationData, static_cast<unsigned>(i), points, normals,
                           core->getObjectName(), core->getName(), core->getDesignation(), MbCartPoint3D(0, 0, 0),
-                          core->getRigidyDirection(), {});
+                          core->getRigidyDirection(), {}, {});
         continue;
       }
       auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elements[i]);

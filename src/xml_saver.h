@@ -114,7 +114,7 @@ public:
                          const std::wstring& elemName, const std::wstring& elemNameOnly,
                          const std::wstring& elemDesignation, const MbCartPoint3D& originPoint,
                          const MbVector3D& direction, const std::vector<MarkerInfo>& markersInfo,
-                         const std::vector<MarkerInfo>& holesInfo = {});
+                         const std::vector<MarkerInfo>& holesInfo);
 
 private:
   std::wstring label(const std::wstring& elemName, const std::wstring& elemNameOnly,

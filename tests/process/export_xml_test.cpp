@@ -144,7 +144,7 @@ std::string elementText(PlyToXmlOptions options, const std::vector<MbCartPoint3D
   pugi::xml_node parent = doc.append_child("ApplicationData");
   vcm3D::MarkerInfo marker{{MbCartPoint3D(1, 2, 3)}, {MbVector3D(0, 0, 1)}, true};
   saver.AppendElementNode(ocm3D::SingleModelType::Ply, parent, 2, points, normals, L"P001 Skin", L"Skin", L"P001",
-                          MbCartPoint3D(0, 0, 0), direction, {marker});
+                          MbCartPoint3D(0, 0, 0), direction, {marker}, {});
   if (skipped) *skipped = saver.getSkipped();
   std::ostringstream text;
   doc.save(text, "\t", pugi::format_indent | pugi::format_no_declaration);
