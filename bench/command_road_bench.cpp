@@ -5,8 +5,10 @@
 // - a command's load of the structure against parsing the same stored
 //   records with pugixml alone;
 // - the ply command's start (run to its panel) and its Esc, and the layup
-//   command's start and Esc, against the document's own open, with the peak
-//   memory of the command against that of the open document alone.
+//   command's start and Esc, against the document's own open timed the same
+//   way as in the open's benchmark (after one open and close untimed), with
+//   the peak memory of the command against that of the open document alone
+//   (measured in that untimed first round).
 // Times are the thread's processor time (benchmodel::Clock). Counters: the
 // times in ms, the baseline, the ratio and the cost per ply in
 // microseconds, so that the growth can be read across the sizes.
@@ -61,21 +63,33 @@ struct ModuleSession {
     zmapi::host::Document* document = session.openDocument(path);
     return zmapi::IZenmarDocument3DPtr{zmapi::SmartPtr<zmapi::host::Document>(document)};
   }
+  // Opens the document and adds the open's processor time to `ms`; the open
+  // of every benchmark here is timed by this alone.
+  zmapi::IZenmarDocument3DPtr timedOpen(const std::filesystem::path& path, double& ms) {
+    const Clock::time_point begin = Clock::now();
+    zmapi::IZenmarDocument3DPtr document = open(path);
+    ms += millisecondsSince(begin);
+    return document;
+  }
+  // One open and close, untimed, so that every timed open finds the heap and
+  // the file cache as the others do.
+  void warmUp(const std::filesystem::path& path) {
+    if (open(path)) session.closeDocument();
+  }
   zenmar::Session session;
 };
 
 void DocumentOpenVsPugixml(benchmark::State& state) {
   const std::filesystem::path path = structureFile(state);
   ModuleSession module;
+  module.warmUp(path);
   double ms = 0, pugiMs = 0;
   for (auto _ : state) {
-    Clock::time_point begin = Clock::now();
-    zmapi::IZenmarDocument3DPtr document = module.open(path);
-    const double opened = millisecondsSince(begin);
-    if (!document) state.SkipWithError("the document did not open");
+    double opened = 0;
+    if (!module.timedOpen(path, opened)) state.SkipWithError("the document did not open");
     module.session.closeDocument();
 
-    begin = Clock::now();
+    Clock::time_point begin = Clock::now();
     pugi::xml_document xml;
     xml.load_file(path.c_str());
     const double parsed = millisecondsSince(begin);
@@ -128,26 +142,28 @@ void StructureLoadVsPugixml(benchmark::State& state) {
 }
 
 // A command run as from the menu to its first panel shown, then Esc, on a
-// document just opened; against that open. The first iteration also
-// measures the peak memory of the open document alone and of the command.
+// document just opened; against that open.
 void CommandStartAndEsc(benchmark::State& state, unsigned command) {
   const std::filesystem::path path = structureFile(state);
   ModuleSession module;
   zmapi::host::ProcessHost* processes = zmapi::host::processHost();
   double startMs = 0, escMs = 0, openMs = 0;
-  double documentKb = 0, commandKb = 0;
-  bool first = true;
-  for (auto _ : state) {
-    const double baseKb = first ? benchmodel::resetPeakMemory() : 0;
-    Clock::time_point begin = Clock::now();
-    zmapi::IZenmarDocument3DPtr document = module.open(path);
-    openMs += millisecondsSince(begin);
-    if (first) {
-      documentKb = benchmodel::peakMemoryKb() - baseKb;
-      benchmodel::resetPeakMemory();
-    }
 
-    begin = Clock::now();
+  // The untimed first round: the memory of the open document, then of the
+  // command on it.
+  const double baseKb = benchmodel::resetPeakMemory();
+  module.open(path);
+  const double documentKb = benchmodel::peakMemoryKb() - baseKb;
+  benchmodel::resetPeakMemory();
+  RunCommand(command, zmapi::zmRunCommandMenu);
+  module.session.escape();
+  const double commandKb = benchmodel::peakMemoryKb() - baseKb;
+  module.session.closeDocument();
+
+  for (auto _ : state) {
+    module.timedOpen(path, openMs);
+
+    Clock::time_point begin = Clock::now();
     RunCommand(command, zmapi::zmRunCommandMenu);
     const double started = millisecondsSince(begin);
     if (!processes || !processes->isRunning()) state.SkipWithError("the command showed no panel");
@@ -155,8 +171,6 @@ void CommandStartAndEsc(benchmark::State& state, unsigned command) {
     begin = Clock::now();
     module.session.escape();
     const double escaped = millisecondsSince(begin);
-    if (first) commandKb = benchmodel::peakMemoryKb() - baseKb;
-    first = false;
 
     module.session.closeDocument();
     state.SetIterationTime((started + escaped) / 1000.0);

@@ -1,9 +1,12 @@
 // The kinematic drape: a unit hemisphere at d = 0.075 (24 x 24 nodes, node
-// (11, 11) at the start above (-0.0375, -0.0375)) for 0 and 45 degrees, with
-// the shear figures of its cells; and a 200 x 200-cell net on a saddle of
-// 100,000 triangles. Each runs its baseline in the same run: the kernel's own
-// projection of as many points onto the sphere, and nanoflann's nearest-point
-// queries for as many points on the mesh.
+// (11, 11) at the start above (-0.0375, -0.0375)) for 0 and 45 degrees and at
+// d = 0.0075 (200 x 200 nodes), with the shear figures of its cells; and a
+// 200 x 200-cell net on a saddle of 100,000 triangles. Each runs its baseline
+// in the same run: the kernel's own projection of as many points onto the
+// sphere, and nanoflann's nearest-point queries for as many points on the
+// mesh. Times are the thread's processor time; us_per_node is the drape's
+// time over the nodes of the net it lays.
+#include "BenchModel.h"
 #include "DrapeNet.h"
 
 #include "MbMeshSurface.h"
@@ -49,13 +52,15 @@ SPtr<MbFaceShell> saddleMesh() {
       MbName(L"M"))});
 }
 
-DrapeInput hemisphereInput(double degrees) {
+// A net of `across` x `across` nodes spanning [-0.9, 0.9] on either axis,
+// the start half a cell off the pole.
+DrapeInput hemisphereInput(double degrees, int across) {
   DrapeInput input;
-  const double x = -0.0375, y = -0.0375;
+  input.cellSize = 1.8 / across;
+  const double x = -input.cellSize / 2, y = -input.cellSize / 2;
   input.start = {x, y, std::sqrt(1.0 - x * x - y * y)};
-  input.cellSize = 0.075;
   input.warp = {std::cos(degrees * kDegree), std::sin(degrees * kDegree), 0.0};
-  input.range = DrapeRange{-11, 12, -11, 12};
+  input.range = DrapeRange{1 - across / 2, across / 2, 1 - across / 2, across / 2};
   return input;
 }
 
@@ -73,24 +78,34 @@ void reportShear(benchmark::State& state, const DrapeNet& net) {
 
 template <class Baseline>
 void timeAgainst(benchmark::State& state, const std::function<void()>& work, Baseline baseline) {
+  using benchmodel::Clock;
   double drape = 0.0, base = 0.0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Clock::now();
     work();
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = Clock::now();
     baseline();
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = Clock::now();
     drape += std::chrono::duration<double>(t1 - t0).count();
     base += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.counters["baseline_ms"] = 1e3 * base / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["drape_ms"] = 1e3 * drape / n;
+  state.counters["baseline_ms"] = 1e3 * base / n;
   state.counters["ratio"] = base > 0.0 ? drape / base : 0.0;
+}
+
+void reportNodes(benchmark::State& state, const DrapeNet& net) {
+  std::size_t placed = 0;
+  for (const DrapeNode& node : net.nodes) placed += node.placed ? 1 : 0;
+  state.counters["nodes"] = static_cast<double>(placed);
+  if (placed != 0) state.counters["us_per_node"] = 1e3 * state.counters["drape_ms"] / static_cast<double>(placed);
 }
 
 void BM_DrapeHemisphere(benchmark::State& state) {
   DrapeSurface surface(hemisphere());
-  const DrapeInput input = hemisphereInput(static_cast<double>(state.range(0)));
+  const DrapeInput input = hemisphereInput(static_cast<double>(state.range(0)), static_cast<int>(state.range(1)));
   DrapeNet net;
   const MbFace& face = *surface.shell()->GetFace(0);
   timeAgainst(
@@ -104,8 +119,9 @@ void BM_DrapeHemisphere(benchmark::State& state) {
         }
       });
   reportShear(state, net);
+  reportNodes(state, net);
 }
-BENCHMARK(BM_DrapeHemisphere)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrapeHemisphere)->Args({0, 24})->Args({45, 24})->Args({0, 200})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrapeMesh200x200(benchmark::State& state) {
   SPtr<MbFaceShell> shell = saddleMesh();
@@ -135,6 +151,7 @@ void BM_DrapeMesh200x200(benchmark::State& state) {
       });
   state.counters["triangles"] = static_cast<double>(mesh->GetMesh().GetTriangles().size());
   reportShear(state, net);
+  reportNodes(state, net);
 }
 BENCHMARK(BM_DrapeMesh200x200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,8 +1,13 @@
-// The HDF5 export of a part of 50 layups of 200 plies each, one file per
-// layup: every ply rebuilt and draped, its record filled, written as the
-// payload text and handed to the writer library; against writing the same
-// arrays straight into an HDF5 file with libhdf5 (the baseline), timed in
-// the same run, layup by layup. Both times and their ratio are reported.
+// The HDF5 export of a part of layups x plies (one layup of 200 and of 1,000
+// plies, 500 layups of 20), one file per layup: every ply rebuilt and
+// draped, its record filled, written as the payload text and handed to the
+// writer library; against writing the same arrays straight into an HDF5 file
+// with libhdf5 (the baseline), timed in the same run, layup by layup, in the
+// thread's processor time. Reported: the whole export (export_s, its ratio)
+// and the part after the record is filled (write_s: payload and writer
+// library, its ratio write_ratio), and the peak memory of the export above
+// the open document against the payload's size (memory_ratio: peak over
+// payload, the target being at most 2).
 #include "BenchModel.h"
 
 #include "ExportToH5Process.h"
@@ -14,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -22,10 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kLayups = 50;
-constexpr int kPlies = 200;
+using benchmodel::Clock;
 
 void dataset(hid_t group, const char* name, hid_t fileType, hid_t memoryType, const void* data, hsize_t rows,
              hsize_t columns) {
@@ -69,50 +73,78 @@ double seconds(Clock::time_point begin) {
 }
 
 void ExportH5AgainstLibhdf5(benchmark::State& state) {
+  const int layups = static_cast<int>(state.range(0));
+  const int pliesPerLayup = static_cast<int>(state.range(1));
   zenmar::Session session;
-  zmapi::IZenmarDocument3DPtr doc3d = benchmodel::makeStructure(session, kLayups, kPlies);
-  const fs::path folder = fs::temp_directory_path() / "torvela-h5-bench";
+  zmapi::IZenmarDocument3DPtr doc3d = benchmodel::makeStructure(session, layups, pliesPerLayup);
+  const fs::path folder = fs::temp_directory_path() / ("torvela-h5-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
 
-  double exportSeconds = 0, directSeconds = 0;
+  double exportSeconds = 0, writeSeconds = 0, directSeconds = 0;
+  double peakKb = 0, payloadKb = 0;
   std::size_t plies = 0, cells = 0;
   for (auto _ : state) {
-    exportSeconds = directSeconds = 0;
+    exportSeconds = writeSeconds = directSeconds = 0;
     plies = cells = 0;
     modelbuilder::Run run = modelbuilder::load(doc3d);
-    for (unsigned i = 0; i < kLayups; ++i) {
+    for (unsigned i = 0; i < static_cast<unsigned>(layups); ++i) {
       run.editor->setActiveLayup(i);
       auto process = std::make_shared<vcm3D::ExportToH5Process>(run.manager);
       if (!process->init(L"")) continue;
       process->getCompositeSelection()->selectAll();
 
+      const double baseKb = benchmodel::resetPeakMemory();
       Clock::time_point begin = Clock::now();
-      const CompCAEData record = process->buildRecord();
+      CompCAEData record = process->buildRecord();
+      const Clock::time_point filled = Clock::now();
       {
         HDF5Export writer;
-        writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), record);
+        writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), std::move(record));
       }
       exportSeconds += seconds(begin);
+      writeSeconds += seconds(filled);
+      const double layupPeakKb = benchmodel::peakMemoryKb() - baseKb;
+      // The same arrays again for the baseline, untimed; then the drape nets
+      // of the layup's plies are no longer needed.
+      record = process->buildRecord();
+      for (const auto& ply : process->getSelectedPlyEditors()) ply->clearDrapeShellResult();
 
       begin = Clock::now();
       writeDirect(folder / ("direct" + std::to_string(i) + ".h5"), record);
       directSeconds += seconds(begin);
 
+      const double layupPayloadKb =
+          static_cast<double>(record.serializeCompDataToXML().size() * sizeof(wchar_t)) / 1024.0;
+      if (layupPeakKb > peakKb) {
+        peakKb = layupPeakKb;
+        payloadKb = layupPayloadKb;
+      }
       plies += record.plies.size();
       for (const PlyCAEData& ply : record.plies) cells += ply.polygons.size();
-      // The drape nets of the layup's plies are no longer needed.
-      for (const auto& ply : process->getSelectedPlyEditors()) ply->clearDrapeShellResult();
+      fs::remove(folder / ("export" + std::to_string(i) + ".h5"));
+      fs::remove(folder / ("direct" + std::to_string(i) + ".h5"));
     }
   }
   state.counters["plies"] = static_cast<double>(plies);
   state.counters["cells"] = static_cast<double>(cells);
   state.counters["export_s"] = exportSeconds;
+  state.counters["write_s"] = writeSeconds;
   state.counters["libhdf5_s"] = directSeconds;
   state.counters["ratio"] = directSeconds > 0 ? exportSeconds / directSeconds : 0;
+  state.counters["write_ratio"] = directSeconds > 0 ? writeSeconds / directSeconds : 0;
+  state.counters["peak_MB"] = peakKb / 1024.0;
+  state.counters["payload_MB"] = payloadKb / 1024.0;
+  state.counters["memory_ratio"] = payloadKb > 0 ? peakKb / payloadKb : 0;
   benchmodel::endSession(session);
   fs::remove_all(folder);
 }
 
 }  // namespace
 
-BENCHMARK(ExportH5AgainstLibhdf5)->Unit(benchmark::kSecond)->Iterations(1);
+// Layups x plies per layup.
+BENCHMARK(ExportH5AgainstLibhdf5)
+    ->Args({1, 200})
+    ->Args({1, 1000})
+    ->Args({500, 20})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);

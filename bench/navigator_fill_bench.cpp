@@ -1,6 +1,7 @@
 // Filling the structure navigator's complete view with a large structure
-// (50 layups of 200 plies), against filling a plain QTreeWidget with the
-// same rows and texts in the same run; the ratio is reported.
+// (50 layups of 50 to 400 plies: 2,500 to 20,000 plies), against filling a
+// plain QTreeWidget with the same rows and texts in the same run; times are
+// the thread's processor time, with the ratio and the cost per row.
 #include "BenchModel.h"
 
 #include "HostSession.h"
@@ -51,9 +52,9 @@ void fillPlain(QTreeWidget& tree, const TreeTexts& texts) {
 }
 
 double millisecondsOf(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
+  const benchmodel::Clock::time_point start = benchmodel::Clock::now();
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return benchmodel::millisecondsSince(start);
 }
 
 void NavigatorCompleteViewFill(benchmark::State& state) {
@@ -86,7 +87,9 @@ void NavigatorCompleteViewFill(benchmark::State& state) {
     plainMs += millisecondsOf([&] { fillPlain(plainTree, texts); });
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["rows"] = static_cast<double>(layups) * (plies + 1);
+  const double rows = static_cast<double>(layups) * (plies + 1);
+  state.counters["rows"] = rows;
+  state.counters["us_per_row"] = 1000.0 * navigatorMs / n / rows;
   state.counters["navigator_ms"] = navigatorMs / n;
   state.counters["plain_qtreewidget_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? navigatorMs / plainMs : 0.0;
@@ -98,4 +101,11 @@ void NavigatorCompleteViewFill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(NavigatorCompleteViewFill)->Args({50, 200})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(NavigatorCompleteViewFill)
+    ->Args({50, 50})
+    ->Args({50, 100})
+    ->Args({50, 200})
+    ->Args({50, 400})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

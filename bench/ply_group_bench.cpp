@@ -2,8 +2,8 @@
 // plies in 25 sets (200 plies), and the start of the group edit of those 200
 // plies. Each runs its baseline in the same run: the same 200 plies laid
 // with the editors alone in one undo step, and the composite model of the
-// part loaded as any command loads it. Both times and their ratio are
-// reported.
+// part loaded as any command loads it. Both times (the thread's processor
+// time) and their ratio are reported.
 #include "BenchModel.h"
 
 #include "Commands.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchmodel::Clock;
 constexpr int kGrid = 10486, kAdd = 10476, kSets = 10473;
 constexpr int kGroupPlies = 8, kSetCount = 25;
 

@@ -20,7 +20,6 @@ constexpr int IDS_CHANGE_SHIFT_DIR_TIPS = 10927;
 constexpr int IDS_CURVE_PROCESS_SELECT_PLY_HINT = 11063;
 constexpr int IDS_CURVE_PROCESS_OK_HINT = 11064;
 constexpr int kShiftIconOn = 63266;
-constexpr int kShiftIconOff = 63263;
 constexpr double kMaxShift = 4294967295.0;
 // What the preview rebuilds: the ply's outline, its net fibres and the placed fibres.
 constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtNetFiber | ocm3D::rdtActionFiber;

@@ -298,6 +298,14 @@ void CompositeProcessBase::initManipulator(bool visibleAxisX, bool visibleAxisY,
   manipulator->setVisibleManipulator(visible);
 }
 
+void CompositeProcessBase::setEditingProcessOption() {
+  // The option the host's editing processes run with.
+  constexpr int kEditingOption = 2;
+  zmapi::IProcessPtr process = getAPIProcess();
+  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
+    process3D->SetProcessOption(kEditingOption);
+}
+
 // ---------------------------------------------------------------- preview
 
 void CompositeProcessBase::createPhantom() {

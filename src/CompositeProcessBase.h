@@ -100,6 +100,8 @@ public:
   void initManipulator(bool visibleAxisX, bool visibleAxisY, bool visibleAxisZ, bool visibleConturXY,
                        bool visibleConturXZ, bool visibleConturYZ, bool visibleOrigin, bool editable, bool activate,
                        bool visible);
+  // Sets the host process option the module's editing processes run with.
+  void setEditingProcessOption();
 
   // The preview.
   virtual void createPhantom();

@@ -50,6 +50,7 @@ void ImpDissectionEditor::createDissectedPlies() {
   std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
   if (!m_layupEditor || m_pointRefs.empty() || !source) return;
   m_dissectedPlies = m_layupEditor->dissectionPly(m_appMng, source, m_cutRefs, m_pointRefs);
+  applyPostfix();
 }
 
 void ImpDissectionEditor::dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies) {
@@ -122,6 +123,7 @@ void ImpDissectionEditor::addRemovePoints(const std::vector<IModelObjectPtr>& ob
       if (source && m_layupEditor && k < m_dissectedPlies.size()) {
         dropPlies({m_dissectedPlies[k]});
         m_dissectedPlies.erase(m_dissectedPlies.begin() + k);
+        applyPostfix();
       }
       continue;
     }
@@ -137,6 +139,7 @@ void ImpDissectionEditor::addRemovePoints(const std::vector<IModelObjectPtr>& ob
     m_pointRefs.push_back(object);
     m_netFiberEditor->setCutFiber(*made.front(), source.get());
     m_dissectedPlies.push_back(made.front());
+    applyPostfix();
   }
 }
 
@@ -241,6 +244,16 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
     ply->setNetFiberForCut({});
   }
   return m_dissectedPlies;
+}
+
+void ImpDissectionEditor::setPostfixDelimeter(const std::wstring& delimiter) {
+  m_postfixDelimeter = delimiter;
+  applyPostfix();
+}
+
+void ImpDissectionEditor::setPostfix(int first) {
+  m_postfix = first;
+  applyPostfix();
 }
 
 void ImpDissectionEditor::applyPostfix() {

@@ -41,10 +41,12 @@ public:
   // anew, unless it is the source already.
   void setPlyByName(const std::wstring& name);
 
+  // The new plies are designated after the source while they are made, so
+  // that the preview names them as Enter will.
   const std::wstring& getPosfixDelimeter() const { return m_postfixDelimeter; }
-  void setPostfixDelimeter(const std::wstring& delimiter) { m_postfixDelimeter = delimiter; }
+  void setPostfixDelimeter(const std::wstring& delimiter);
   int getPostfix() const { return m_postfix; }
-  void setPostfix(int first) { m_postfix = first; }
+  void setPostfix(int first);
   bool isDeleteSource() const { return m_deleteSource; }
   void setDeleteSource(bool remove) { m_deleteSource = remove; }
   SplitMethod getSplitMethod() const { return m_splitMethod; }

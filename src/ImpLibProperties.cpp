@@ -444,8 +444,7 @@ bool ImpLibCompObjProperties::closesLoop(const zmapi::IModelObjectPtr& candidate
 bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
   ImpVisualCompositeEditorPtr main = mainEditor();
   std::shared_ptr<ImpVisualCompEditor> layup = layupEditor();
-  if (id != ID_ELEMENT_PARENT_PROPERTY || !main || !layup || typeid(*layup) != typeid(ImpVisualCompEditor))
-    return false;
+  if (id != ID_ELEMENT_PARENT_PROPERTY || !main || !layup) return false;
   zmapi::IModelObjectPtr parent = main->getLayupByName(ZenmarAppl::GetSafeStringValueFromPropertyValue(value));
   if (closesLoop(parent)) return false;
   createTmpObj();

@@ -25,6 +25,8 @@ public:
   void setLayupObjs(const std::vector<IModelObjectPtr>& refs) override;
 
   std::vector<bool> getPoints(std::vector<IModelObjectPtr>& refs) const;
+  // The rebuild's own points (a point analysis draws none) stay reachable.
+  using ocm3D::RebuilderBaseImp::getPoints;
   void setPoints(const std::vector<IModelObjectPtr>& refs);
   std::vector<ocm3D::LayupDataAtPoint> getLayupDataAtPoint(IModelObjectPtr obj) const;
   std::vector<ocm3D::MaterialDataAtPoint> getMaterialDataAtPoint(IModelObjectPtr obj) const;
@@ -34,6 +36,8 @@ public:
   // The record lives in the view object only.
   void readModel() override;
   void writeModel() override;
+  using ocm3D::RebuilderBaseImp::readModel;
+  using ocm3D::RebuilderBaseImp::writeModel;
   void clear() override;
   std::wstring getObjectNameFromModel() const override { return m_name; }
   void getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const override;

@@ -23,6 +23,8 @@ public:
   void addRemoveCutObj(const IZenmarAPIObjectPtr& cutObj);
   // The pointer points whose objects are still there.
   void getPoints(std::vector<IZenmarAPIObjectPtr>& points) const;
+  // The rebuild's own points (a region draws none) stay reachable.
+  using ocm3D::RegionEditor::getPoints;
   void setPoints(const std::vector<IZenmarAPIObjectPtr>& points);
   void addRemovePointObj(const IZenmarAPIObjectPtr& pointObj);
 

@@ -25,8 +25,6 @@ namespace {
 // Controls of the panel, by resource id.
 constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
 
-// The host process option every process of the module sets before it runs.
-constexpr int kProcessOption = 2;
 // The largest surface extension the field takes (mm).
 constexpr double kMaxExtension = 4294967295.0;
 // The host operation that ends the running process, so that the layup's
@@ -81,9 +79,7 @@ void LayupVisualProcess::createControls() {
   else
     createRefsTab();
   initManipulator(true, false, true, false, false, false, true, false, false, true);
-  zmapi::IProcessPtr process = getAPIProcess();
-  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
-    process3D->SetProcessOption(kProcessOption);
+  setEditingProcessOption();
 }
 
 void LayupVisualProcess::createRefsTab() {

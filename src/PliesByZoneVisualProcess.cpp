@@ -17,8 +17,6 @@ namespace vcm3D {
 namespace {
 
 constexpr int kPliesByZoneCommand = 27;
-// The host process option every process of the module sets before it runs.
-constexpr int kProcessOption = 2;
 // The preview's rebuild of the source zones.
 constexpr std::uint32_t kPreviewModels = 0x401;
 const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
@@ -198,9 +196,7 @@ void PliesByZoneVisualProcess::createControls() {
   }
   tool.endPropertyGroup();
 
-  zmapi::IProcessPtr process = getAPIProcess();
-  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
-    process3D->SetProcessOption(kProcessOption);
+  setEditingProcessOption();
 }
 
 bool PliesByZoneVisualProcess::updateControls() {

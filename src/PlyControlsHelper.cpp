@@ -54,8 +54,6 @@ zmapi::SmartPtr<T> registered(ProcessTool& tool, const zmapi::SmartPtr<T>& contr
 }
 
 template <class E>
-constexpr bool isPly = std::is_base_of_v<ImpVisualPlyEditor, E>;
-template <class E>
 constexpr bool isCore = std::is_base_of_v<ImpVisualCoreEditor, E>;
 
 std::wstring number(double value) {

@@ -20,8 +20,6 @@ namespace vcm3D {
 
 namespace {
 
-// The host process option every process of the module sets before it runs.
-constexpr int kProcessOption = 2;
 constexpr int kColumns = 4;
 constexpr int kColumnWidths[kColumns] = {50, 100, 75, 100};
 constexpr int kColumnTitles[kColumns] = {IDS_PLY_GROUP_GRID_DESIGNATION, IDS_PLY_GROUP_GRID_NAME,
@@ -67,9 +65,7 @@ void PlyGroupVisualProcess::createControls() {
   }
   createTabs();
   initManipulator(true, false, true, false, false, false, false, false, false, false);
-  zmapi::IProcessPtr process = getAPIProcess();
-  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
-    process3D->SetProcessOption(kProcessOption);
+  setEditingProcessOption();
   redrawPhantom();
   updateHighlighting();
   updateManipulator();

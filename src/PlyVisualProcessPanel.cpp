@@ -21,8 +21,6 @@ namespace vcm3D {
 namespace {
 
 constexpr int kSourcePlyIcon = 0xED2C;
-// The host process option every process of the module sets before it runs.
-constexpr int kProcessOption = 2;
 // Decimals of the start point's parameters in the cursor text.
 constexpr unsigned kCursorPrecision = 3;
 
@@ -39,9 +37,7 @@ void PlyVisualProcess::createControls() {
   }
   createTabs();
   initManipulator(true, false, true, false, false, false, false, false, false, false);
-  zmapi::IProcessPtr process = getAPIProcess();
-  if (zmapi::IProcess3DPtr process3D = process ? process->GetProcess3D() : nullptr)
-    process3D->SetProcessOption(kProcessOption);
+  setEditingProcessOption();
   redrawPhantom();
   updateHighlighting();
   updateManipulator();

@@ -87,7 +87,13 @@ vzx22::CommandResult SplitVisualProcess::endExecute() {
   if (plies.empty() || !source) return vzx22::Ok;
   Undo3DHelper step(manager->getDocument(), false);
   editor->applyPostfix();
-  if (editor->isDeleteSource()) layup->removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>{source});
+  if (editor->isDeleteSource()) {
+    const std::shared_ptr<IVisualEditor> visual = std::dynamic_pointer_cast<IVisualEditor>(source);
+    const zmapi::IModelObjectPtr object = visual ? visual->getModelObject() : nullptr;
+    layup->removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>>{source});
+    // The source leaves the part as well as the layup.
+    if (object) ZenmarAppl::deleteObjects(manager->getDocument(), {object}, true);
+  }
   std::vector<std::shared_ptr<IVisualEditor>> made;
   for (const std::shared_ptr<ImpVisualPlyEditor>& ply : plies) {
     layup->detachElementEditor(ply);

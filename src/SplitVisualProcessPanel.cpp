@@ -126,8 +126,11 @@ bool SplitVisualProcess::updateControls() {
                         : editor->getSplitWidth());
     width->SetAdditionalButtonPressed(IDB_WIDTH_MATERIAL_FROM_LIB, fromSource);
   }
-  if (auto offset = tool.getControl<zmapi::IPropertyEdit>(IDS_SPLIT_OFFSET))
+  if (auto offset = tool.getControl<zmapi::IPropertyEdit>(IDS_SPLIT_OFFSET)) {
     offset->SetValue(std::fabs(fibres.getSplitOffset()));
+    // The sign button shows the direction the offset is taken in.
+    offset->SetAdditionalButtonPressed(IDB_CHANGE_LAY_DIR, !fibres.getSplitSign());
+  }
   if (auto position = tool.getControl<zmapi::IPropertyList>(IDS_TYPE_SPLIT_POSITION))
     position->SetCurrentIndex(static_cast<int>(fibres.getSplitPositionType()));
   if (auto cuts = tool.getControl<zmapi::IPropertyEditList>(IDC_SPLIT_CUTOBJS_LIST)) {
@@ -343,13 +346,14 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       editor->setSplitWidth(value);
       full = true;
       break;
+    // The new plies' labels in the preview follow their designations.
     case IDC_SPLIT_DELIMETER_EDIT:
       editor->setPostfixDelimeter(edit ? edit->GetText() : std::wstring());
-      if (!full) updateControls();
+      full = true;
       break;
     case IDC_SPLIT_COUNT_EDIT:
       editor->setPostfix(static_cast<int>(value));
-      if (!full) updateControls();
+      full = true;
       break;
     case IDC_SPLIT_REMOVE_SOURCE_CHECK: editor->setDeleteSource(checked); break;
     case IDS_USE_OVERLAP_CHECK:

@@ -56,6 +56,8 @@ public:
 
   void readModel() override;
   void writeModel() override;
+  using ocm3D::RebuilderBaseImp::readModel;
+  using ocm3D::RebuilderBaseImp::writeModel;
   void clear() override;
   std::wstring getObjectNameFromModel() const override { return m_objParam.m_name; }
   void getObjectIds(std::wstring& guid, long& commandId, long& icon) const override;

@@ -38,6 +38,24 @@ std::vector<const ZoneRebuilder*> zonesOf(const CompRebuilder* layup) {
   return zones;
 }
 
+// How near (mm) a point of a ply's outline must lie to a cut to be on the
+// joint along it, and how far from a zone's border to lie inside the zone.
+constexpr double kJointReach = 0.5;
+// How many points of each edge of a ply's outline are looked at.
+constexpr int kEdgeSamples = 8;
+
+// Whether `p` lies within `reach` of the closed loop through `points`.
+bool nearLoop(const MbCartPoint3D& p, const std::vector<MbCartPoint3D>& points, double reach) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const MbCartPoint3D& a = points[i];
+    const MbVector3D along = points[(i + 1) % points.size()] - a;
+    const double length2 = along.Dot(along);
+    const double t = length2 > 0.0 ? std::clamp((p - a).Dot(along) / length2, 0.0, 1.0) : 0.0;
+    if (p.DistanceToPoint(a + along * t) <= reach) return true;
+  }
+  return false;
+}
+
 // The area two regions share, face by face in the faces' parameters.
 double sharedArea(const ShellRegion& a, const ShellRegion& b) {
   double total = 0.0;
@@ -182,7 +200,54 @@ bool PlyChecker::checkPlyZoneProblem() {
 }
 
 bool PlyChecker::checkSplitZoneProblem() {
-  return checkPlyZoneProblem();
+  const auto* ply = dynamic_cast<const PlyRebuilder*>(m_element.get());
+  const CompRebuilder* layup = layupOf(ply);
+  if (!ply || !ply->getRegion() || !layup) return true;
+  SPtr<MbFaceShell> shell = ply->getFaceShellForAnalyse();
+  if (!shell) return true;
+  // The joints: the ply's cuts and the net fibres that cut it, where it
+  // meets the pieces it was split from.
+  std::vector<SPtr<MbCurve3D>> joints;
+  WrapSomethings cuts;
+  ply->getCuts(cuts);
+  for (const WrapSomething& cut : cuts)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(cut)) joints.push_back(curve);
+  for (const NetFiber& fiber : ply->getNetFiberForCut())
+    if (fiber.curve) joints.push_back(fiber.curve);
+  auto onJoint = [&](const MbCartPoint3D& p) {
+    return std::any_of(joints.begin(), joints.end(), [&](const SPtr<MbCurve3D>& joint) {
+      double t = 0.0;
+      return joint->NearPointProjection(p, t, false) && joint->PointOn(t).DistanceToPoint(p) <= kJointReach;
+    });
+  };
+  WarningData found;
+  for (const ZoneRebuilder* zone : zonesOf(layup)) {
+    if (!zone->getRegion() || found.type != wt_none) continue;
+    const std::vector<std::vector<MbCartPoint3D>> zoneBorders = regionBorders(*shell, *zone->getRegion(), Math::visualSag);
+    auto offBorder = [&](const MbCartPoint3D& p) {
+      return std::none_of(zoneBorders.begin(), zoneBorders.end(),
+                          [&](const std::vector<MbCartPoint3D>& loop) { return nearLoop(p, loop, kJointReach); });
+    };
+    for (const std::vector<MbCartPoint3D>& border : regionBorders(*shell, *ply->getRegion(), Math::visualSag)) {
+      // Points along each edge of the outline, not its corners alone.
+      bool inside = false;
+      for (std::size_t i = 0; i < border.size() && !inside; ++i)
+        for (int k = 0; k < kEdgeSamples && !inside; ++k) {
+          const MbCartPoint3D& a = border[i];
+          const MbCartPoint3D p = a + (border[(i + 1) % border.size()] - a) * ((k + 0.5) / kEdgeSamples);
+          inside = onJoint(p) && regionHolds(*shell, *zone->getRegion(), p, Math::lengthAccuracy) && offBorder(p);
+        }
+      if (!inside) continue;
+      found = {wt_zoneViolation,
+               L"The ply's joint with the other pieces of its split runs through the zone " +
+                   zone->getFullName(L" ", true, true) + L"."};
+      break;
+    }
+  }
+  // The zone warning of the whole ply, recorded before, stays when the
+  // joints are clear.
+  record(found, {});
+  return found.type == wt_none;
 }
 
 bool PlyChecker::checkZoneProblem() {

@@ -32,7 +32,11 @@ public:
   // A ply that crosses the border of a zone of its layup (wt_zoneViolation):
   // it shares some but not all of its area with the zone, nor holds it all.
   bool checkPlyZoneProblem();
-  // The same for the pieces of a split ply.
+  // A piece of a split ply whose joint with its neighbours runs through a
+  // zone of its layup (wt_zoneViolation): a point of its outline along one
+  // of its cuts (or the net fibres that cut it) lies inside the zone, away
+  // from the zone's border. Leaves a zone warning of checkPlyZoneProblem as
+  // it is when the joints are clear.
   bool checkSplitZoneProblem();
   // A zone whose cuts or start point were deleted (wt_missing), whose
   // last rebuild failed (wt_errorBuild), or that has no plies

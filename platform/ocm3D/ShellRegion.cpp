@@ -3,6 +3,7 @@
 #include "HostGeometry.h"
 #include "Triangulation.h"
 
+#include "MbMeshSurface.h"
 #include "MbPlane.h"
 #include "MbRect.h"
 
@@ -76,16 +77,34 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   };
   // A step across half the face's parameters of a face that closes on
   // itself there runs over its seam (a sphere's or cylinder's u = 0): the
-  // stretch ends there and the next one starts on the other side.
+  // stretch ends on the seam and the next one starts there on the other
+  // side, both at the place where the step crosses it, so that the pieces
+  // on either side meet along the seam.
   auto closesAt = [&face](const MbCartPoint& from, const MbCartPoint& to) {
     MbCartPoint3D a, b;
     return face.PointOn(from.x, from.y, a) && face.PointOn(to.x, to.y, b) &&
            a.DistanceToPoint(b) <= 10.0 * Math::lengthAccuracy;
   };
-  auto overSeam = [&](const MbCartPoint& a, const MbCartPoint& b) {
-    const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-    if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) return true;
-    return std::fabs(b.y - a.y) > 0.5 * dv && closesAt({a.x, face.GetVMin()}, {a.x, face.GetVMax()});
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  auto overSeam = [&](const MbCartPoint& a, const MbCartPoint& b) -> std::optional<std::pair<MbCartPoint, MbCartPoint>> {
+    if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) {
+      const double from = b.x > a.x ? face.GetUMin() : face.GetUMax(), to = b.x > a.x ? face.GetUMax() : face.GetUMin();
+      const double unwrapped = b.x > a.x ? b.x - du : b.x + du;
+      const double t = std::clamp((from - a.x) / (unwrapped - a.x), 0.0, 1.0);
+      const double v = a.y + (b.y - a.y) * t;
+      return std::make_pair(MbCartPoint(from, v), MbCartPoint(to, v));
+    }
+    if (std::fabs(b.y - a.y) > 0.5 * dv && closesAt({a.x, face.GetVMin()}, {a.x, face.GetVMax()})) {
+      const double from = b.y > a.y ? face.GetVMin() : face.GetVMax(), to = b.y > a.y ? face.GetVMax() : face.GetVMin();
+      const double unwrapped = b.y > a.y ? b.y - dv : b.y + dv;
+      const double t = std::clamp((from - a.y) / (unwrapped - a.y), 0.0, 1.0);
+      const double u = a.x + (b.x - a.x) * t;
+      return std::make_pair(MbCartPoint(u, from), MbCartPoint(u, to));
+    }
+    return std::nullopt;
+  };
+  auto add = [&](const MbCartPoint& uv) {
+    if (run.empty() || !run.back().IsSame(uv, tolerance)) run.push_back(uv);
   };
   for (const MbCartPoint3D& p : vertices) {
     std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
@@ -93,8 +112,13 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
       close();
       continue;
     }
-    if (!run.empty() && overSeam(run.back(), *uv)) close();
-    if (run.empty() || !run.back().IsSame(*uv, tolerance)) run.push_back(*uv);
+    if (!run.empty())
+      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), *uv)) {
+        add(seam->first);
+        close();
+        add(seam->second);
+      }
+    add(*uv);
   }
   close();
   return stretches;
@@ -150,9 +174,17 @@ std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCu
   return cutByCurves(found.outline, found.allBut(cuts.size()));
 }
 
+// A point of a piece's border on a side of its face's parameter box: its
+// parameters there and its place in space.
+struct SidePoint {
+  MbCartPoint uv;
+  MbCartPoint3D point;
+};
+
 // Points along those edges of the piece's loops that lie on a side of the
-// face's parameter box, in space: where the piece may meet another face.
-std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece) {
+// face's parameter box: where the piece may meet another face, or itself
+// across a seam.
+std::vector<SidePoint> pointsOnSides(const MbFace& face, const Area2D& piece) {
   const double tolerance = 10.0 * paramTolerance(face);
   auto side = [&](const MbCartPoint& a, const MbCartPoint& b) {
     auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
@@ -161,7 +193,7 @@ std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece
            (near(a.y, face.GetVMin()) && near(b.y, face.GetVMin())) ||
            (near(a.y, face.GetVMax()) && near(b.y, face.GetVMax()));
   };
-  std::vector<MbCartPoint3D> points;
+  std::vector<SidePoint> points;
   auto walk = [&](const Loop2D& loop) {
     for (std::size_t i = 0; i < loop.size(); ++i) {
       const MbCartPoint& a = loop[i];
@@ -170,7 +202,7 @@ std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece
       for (double t : {0.125, 0.375, 0.625, 0.875}) {
         MbCartPoint3D p;
         const MbCartPoint uv = a + (b - a) * t;
-        if (face.PointOn(uv.x, uv.y, p)) points.push_back(p);
+        if (face.PointOn(uv.x, uv.y, p)) points.push_back({uv, p});
       }
     }
   };
@@ -181,18 +213,18 @@ std::vector<MbCartPoint3D> pointsOnSides(const MbFace& face, const Area2D& piece
 
 // Where a point on a side of the face's parameter box lies again on the
 // opposite side: the face closes on itself there (a sphere's or cylinder's
-// seam). None on a face that does not close.
-std::vector<MbCartPoint> seamPartners(const MbFace& face, const MbCartPoint3D& point) {
-  std::optional<MbCartPoint> uv = onSurface(face, point, Math::lengthAccuracy);
-  if (!uv) return {};
+// seam). None on a face that does not close. The point's own parameters are
+// shifted across, never found again from its place in space: a point on the
+// seam may project to either side of it.
+std::vector<MbCartPoint> seamPartners(const MbFace& face, const SidePoint& side) {
   const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
   const double tolerance = 10.0 * paramTolerance(face);
   std::vector<MbCartPoint> partners;
   for (const MbCartPoint& shift : {MbCartPoint(du, 0), MbCartPoint(-du, 0), MbCartPoint(0, dv), MbCartPoint(0, -dv)}) {
-    const MbCartPoint other(uv->x + shift.x, uv->y + shift.y);
+    const MbCartPoint other(side.uv.x + shift.x, side.uv.y + shift.y);
     MbCartPoint3D there;
     if (!inBox(face, other, tolerance) || !face.PointOn(other.x, other.y, there)) continue;
-    if (there.DistanceToPoint(point) <= 10.0 * Math::lengthAccuracy) partners.push_back(other);
+    if (there.DistanceToPoint(side.point) <= 10.0 * Math::lengthAccuracy) partners.push_back(other);
   }
   return partners;
 }
@@ -219,9 +251,37 @@ double areaElement(const MbFace& face, double u, double v) {
   return su && sv ? su->Cross(*sv).Length() : 0.0;
 }
 
-// The area element integrated over the loop, signed by its turn: fan
-// triangles from its first point, each split into 16 for the sampling.
+// The area element integrated over the loop, signed by its turn.
+// On an analytic surface, by Green's theorem: the loop integral of F dv,
+// F(u, v) the element integrated along u from the box's side, each edge and
+// each inner integral by Gauss-Legendre rules (exact where the element does
+// not change along u, as on spheres and cylinders). On a mesh, whose element
+// jumps from triangle to triangle: fan triangles from the loop's first
+// point, each split into 16 for the sampling.
 double loopIntegral(const MbFace& face, const Loop2D& loop) {
+  if (!dynamic_cast<const MbMeshSurface*>(face.GetSurface().get())) {
+    static constexpr double kNodes[] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static constexpr double kWeights[] = {0.5555555555555556, 0.8888888888888888, 0.5555555555555556};
+    const double u0 = face.GetUMin();
+    auto alongU = [&](double u, double v) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) sum += kWeights[k] * areaElement(face, u0 + (u - u0) * 0.5 * (1.0 + kNodes[k]), v);
+      return sum * 0.5 * (u - u0);
+    };
+    double total = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const MbCartPoint& a = loop[i];
+      const MbCartPoint& b = loop[(i + 1) % loop.size()];
+      if (b.y == a.y) continue;
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        const MbCartPoint p = a + (b - a) * (0.5 * (1.0 + kNodes[k]));
+        sum += kWeights[k] * alongU(p.x, p.y);
+      }
+      total += sum * 0.5 * (b.y - a.y);
+    }
+    return total;
+  }
   constexpr int k = 4;
   double total = 0.0;
   for (std::size_t i = 1; i + 1 < loop.size(); ++i) {
@@ -352,13 +412,10 @@ bool RegionShaping::empty() const {
 namespace {
 
 // How far in the face's parameters a move of `distance` (mm) across the
-// stretches goes: the distance over the rate at which the face moves across
-// the first stretch at its middle.
-double acrossInParams(const MbFace& face, const std::vector<Loop2D>& stretches, double distance) {
-  const Loop2D& first = stretches.front();
-  const std::size_t at = (first.size() - 1) / 2;
-  const MbCartPoint& a = first[at];
-  const MbCartPoint& b = first[at + 1];
+// piece of a cut from `a` to `b` goes: the distance over the rate at which
+// the face moves away from the cut (square to it in space) when its
+// parameters move square to it, at the piece's middle.
+double acrossInParams(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double distance) {
   MbVector along = b - a;
   const double length = along.Length();
   if (!(length > 0.0)) return distance;
@@ -367,8 +424,36 @@ double acrossInParams(const MbFace& face, const std::vector<Loop2D>& stretches, 
   std::optional<MbVector3D> sv = derivative(face, middle.x, middle.y, false);
   if (!su || !sv) return distance;
   const MbVector across(-along.y / length, along.x / length);
-  const double rate = (*su * across.x + *sv * across.y).Length();
+  MbVector3D away = *su * across.x + *sv * across.y;
+  MbVector3D tangent = *su * (along.x / length) + *sv * (along.y / length);
+  if (const double t = tangent.Length(); t > 0.0) {
+    tangent = tangent * (1.0 / t);
+    away = away - tangent * away.Dot(tangent);
+  }
+  const double rate = away.Length();
   return rate > 0.0 ? distance / rate : distance;
+}
+
+// The band `distance` (mm) wide on either side of the stretches, in the
+// face's parameters: each piece of a stretch as wide as the face takes it
+// there, its ends squared off past its neighbours' so that the bends stay
+// closed, and the stretch's two ends extended straight by `reach`.
+std::vector<Area2D> bandAlong(const MbFace& face, const std::vector<Loop2D>& stretches, double distance, double reach) {
+  std::vector<Area2D> pieces;
+  for (const Loop2D& stretch : stretches) {
+    for (std::size_t k = 0; k + 1 < stretch.size(); ++k) {
+      MbCartPoint a = stretch[k], b = stretch[k + 1];
+      MbVector along = b - a;
+      const double length = along.Length();
+      if (!(length > 0.0)) continue;
+      along = along * (1.0 / length);
+      const double half = acrossInParams(face, a, b, distance);
+      a = a - along * (k == 0 ? reach : half);
+      b = b + along * (k + 2 == stretch.size() ? reach : half);
+      for (Area2D& piece : stripAlong({{a, b}}, half, 0.0)) pieces.push_back(std::move(piece));
+    }
+  }
+  return pieces.empty() ? pieces : combineAreas(pieces, {}, AreaOperation::unite);
 }
 
 // One piece of a region shaped: each border moved, then the holes on the
@@ -394,7 +479,7 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
   for (std::size_t i = 0; i < shaping.moves.size() && i < cuts.stretches.size(); ++i) {
     const double move = shaping.moves[i];
     if (move == 0.0 || !std::isfinite(move) || cuts.stretches[i].empty()) continue;
-    strips[i] = stripAlong(cuts.stretches[i], acrossInParams(face, cuts.stretches[i], std::fabs(move)), reach);
+    strips[i] = bandAlong(face, cuts.stretches[i], std::fabs(move), reach);
   }
   auto grows = [&](std::size_t i) { return !strips[i].empty() && shaping.moves[i] > 0.0; };
   // The part of `added` that lies in the piece of the face, cut without
@@ -413,10 +498,11 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
         room = &q;
       }
     if (!room) return std::vector<Area2D>{p};
-    const std::vector<Area2D> gained = combineAreas(added, {*room}, AreaOperation::intersect);
-    // A gain that does not meet the piece belongs to another part of the face.
-    if (std::none_of(gained.begin(), gained.end(), [&](const Area2D& g) { return overlapArea(g, p) > 0.0; }))
-      return std::vector<Area2D>{p};
+    // A gain that does not meet the piece belongs to another part of the
+    // face (the strip along the same cut on the far side of a seam, say).
+    std::vector<Area2D> gained = combineAreas(added, {*room}, AreaOperation::intersect);
+    std::erase_if(gained, [&](const Area2D& g) { return !(overlapArea(g, p) > 0.0); });
+    if (gained.empty()) return std::vector<Area2D>{p};
     return combineAreas({p}, gained, AreaOperation::unite);
   };
   for (std::size_t i = 0; i < strips.size(); ++i) {
@@ -485,8 +571,9 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
     queue.pop_front();
     region.pieces.push_back(all[i]);
     const MbFace& own = *shell.GetFace(all[i].faceIndex);
-    for (const MbCartPoint3D& p : pointsOnSides(own, all[i].area)) {
-      const std::vector<MbCartPoint> across = seamPartners(own, p);
+    for (const SidePoint& side : pointsOnSides(own, all[i].area)) {
+      const MbCartPoint3D& p = side.point;
+      const std::vector<MbCartPoint> across = seamPartners(own, side);
       for (std::size_t j = 0; j < all.size(); ++j) {
         if (taken[j]) continue;
         const MbFace& face = *shell.GetFace(all[j].faceIndex);

@@ -54,6 +54,8 @@
 #include <unistd.h>
 #include <cwchar>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -73,15 +75,11 @@ struct PlyData {
   std::vector<double> pcs, rcs, thicknesses;
   std::vector<Vec3> points;
   std::vector<Cell> polygons;
-  std::vector<std::vector<double>> angles;
+  std::vector<double> angles;               // every cell's angles, one cell after the other
+  std::vector<std::uint32_t> angleCounts;   // how many of them each cell has
   std::vector<Vec3> refdirs, normals;
   std::string materialName;
   double thickness = 0;
-};
-
-struct CaeData {
-  std::vector<double> gcs;
-  std::vector<PlyData> plies;
 };
 
 // Why a payload is refused or a file could not be written.
@@ -91,6 +89,22 @@ struct ExportError : std::runtime_error {
 
 // ---- reading the payload ---------------------------------------------------
 
+// Where in the payload a number lies, put into words only when it is wrong:
+// "<where>", then ": <list> entry <n>" and " value <k>" when given.
+struct Place {
+  const std::string& where;
+  const char* list = nullptr;
+  std::size_t entry = 0;
+  std::size_t value = 0;
+
+  std::string words() const {
+    std::string s = where;
+    if (list != nullptr) s += std::string(": ") + list + " entry " + std::to_string(entry);
+    if (value != 0) s += " value " + std::to_string(value);
+    return s;
+  }
+};
+
 std::string_view trimmed(const char* text) {
   std::string_view s(text);
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -99,13 +113,18 @@ std::string_view trimmed(const char* text) {
 }
 
 template <class T>
-T number(pugi::xml_node node, const std::string& where) {
+T number(pugi::xml_node node, const Place& place) {
   const std::string_view s = trimmed(node.text().get());
   T value{};
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw ExportError(where + ": \"" + std::string(s) + "\" is not a valid number");
+    throw ExportError(place.words() + ": \"" + std::string(s) + "\" is not a valid number");
   return value;
+}
+
+template <class T>
+T number(pugi::xml_node node, const std::string& where) {
+  return number<T>(node, Place{where});
 }
 
 pugi::xml_node required(pugi::xml_node parent, const char* name, const std::string& where) {
@@ -114,11 +133,22 @@ pugi::xml_node required(pugi::xml_node parent, const char* name, const std::stri
   return child;
 }
 
-// The `value` children of a node; a missing node is an empty list.
+// Appends the `value` children of a node to `out`; a missing node has none.
+// Answers how many there were.
+template <class T>
+std::size_t appendValues(pugi::xml_node node, Place place, std::vector<T>& out) {
+  std::size_t count = 0;
+  for (pugi::xml_node v : node.children("value")) {
+    place.value = ++count;
+    out.push_back(number<T>(v, place));
+  }
+  return count;
+}
+
 template <class T>
 std::vector<T> values(pugi::xml_node node, const std::string& where) {
   std::vector<T> out;
-  for (pugi::xml_node v : node.children("value")) out.push_back(number<T>(v, where + " value " + std::to_string(out.size() + 1)));
+  appendValues(node, Place{where, nullptr, 0, 0}, out);
   return out;
 }
 
@@ -127,10 +157,20 @@ template <class T>
 std::vector<std::array<T, 3>> triples(pugi::xml_node list, const char* name, const std::string& where) {
   std::vector<std::array<T, 3>> out;
   for (pugi::xml_node inner : list.child(name).children("innerVector")) {
-    const std::string at = where + ": " + name + " entry " + std::to_string(out.size() + 1);
-    const std::vector<T> v = values<T>(inner, at);
-    if (v.size() != 3) throw ExportError(at + " has " + std::to_string(v.size()) + " values, expected 3");
-    out.push_back({v[0], v[1], v[2]});
+    const Place place{where, name, out.size() + 1, 0};
+    std::array<T, 3> row{};
+    std::size_t count = 0;
+    for (pugi::xml_node v : inner.children("value")) {
+      if (count < 3) row[count] = number<T>(v, Place{where, name, place.entry, count + 1});
+      ++count;
+    }
+    if (count != 3) {
+      // Any value past the third is read too, so that a wrong one is told first.
+      std::vector<T> all;
+      appendValues(inner, place, all);
+      throw ExportError(place.words() + " has " + std::to_string(count) + " values, expected 3");
+    }
+    out.push_back(row);
   }
   return out;
 }
@@ -147,8 +187,10 @@ PlyData readPly(pugi::xml_node node, std::size_t index) {
   ply.thicknesses = values<double>(node.child("thicknesses"), where + ": thicknesses");
   ply.points = triples<double>(node, "points", where);
   ply.polygons = triples<std::uint32_t>(node, "polygons", where);
-  for (pugi::xml_node inner : node.child("angles").children("innerVector"))
-    ply.angles.push_back(values<double>(inner, where + ": angles entry " + std::to_string(ply.angles.size() + 1)));
+  for (pugi::xml_node inner : node.child("angles").children("innerVector")) {
+    const Place place{where, "angles", ply.angleCounts.size() + 1, 0};
+    ply.angleCounts.push_back(static_cast<std::uint32_t>(appendValues(inner, place, ply.angles)));
+  }
   ply.refdirs = triples<double>(node, "refdirs", where);
   ply.normals = triples<double>(node, "normals", where);
   ply.materialName = required(node, "materialName", where).text().get();
@@ -156,7 +198,7 @@ PlyData readPly(pugi::xml_node node, std::size_t index) {
 
   const std::size_t cells = ply.polygons.size();
   const std::pair<const char*, std::size_t> perCell[] = {
-      {"angles", ply.angles.size()},
+      {"angles", ply.angleCounts.size()},
       {"refdirs", ply.refdirs.size()},
       {"normals", ply.normals.size()},
       {"thicknesses", ply.thicknesses.size()}};
@@ -170,22 +212,90 @@ PlyData readPly(pugi::xml_node node, std::size_t index) {
   return ply;
 }
 
-CaeData readPayload(const wchar_t* xmlText) {
-  pugi::xml_document doc;
+// A well-formed text, read into a tree.
+void parse(pugi::xml_document& doc, std::wstring_view text) {
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(xmlText, std::wcslen(xmlText) * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+      doc.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
   if (!parsed)
     throw ExportError(std::string("the payload is not well-formed XML: ") + parsed.description() + " at character " + std::to_string(parsed.offset));
+}
+
+// The payload's root element, with the layup's placement read from it.
+pugi::xml_node readRoot(const pugi::xml_document& doc, std::vector<double>& gcs) {
   pugi::xml_node root = doc.document_element();
   if (std::strcmp(root.name(), "CompCAEData") != 0)
     throw ExportError(std::string("the payload's root is <") + root.name() + ">, not <CompCAEData>");
+  gcs = values<double>(root.child("gcs"), "gcs");
+  if (!gcs.empty() && gcs.size() != 12)
+    throw ExportError("gcs has " + std::to_string(gcs.size()) + " values, expected 12 or none");
+  return root;
+}
 
-  CaeData data;
-  data.gcs = values<double>(root.child("gcs"), "gcs");
-  if (!data.gcs.empty() && data.gcs.size() != 12)
-    throw ExportError("gcs has " + std::to_string(data.gcs.size()) + " values, expected 12 or none");
-  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) data.plies.push_back(readPly(ply, data.plies.size() + 1));
-  return data;
+// ---- finding the plies in the payload -------------------------------------
+
+// The payload cut where its PlyCAEData elements lie, so that each ply is read
+// on its own and no tree of the whole text (several times its size) is ever
+// built. In well-formed XML a "<" is always markup, so every "<PlyCAEData"
+// and "</PlyCAEData" found is a tag; a text with comments, CDATA sections,
+// processing instructions or a document type (anything "<!" or "<?" but the
+// declaration at its start), or with a PlyCAEData inside another, is not cut.
+struct PayloadCuts {
+  std::wstring outline;                  // the text with each ply's element as "<PlyCAEData/>"
+  std::vector<std::wstring_view> plies;  // each ply's element, in the text's order
+};
+
+constexpr std::wstring_view kPlyElement = L"PlyCAEData";
+
+// Whether the tag name at `at` is `name` (followed by a blank, "/" or ">").
+bool nameAt(std::wstring_view text, std::size_t at, std::wstring_view name) {
+  if (text.compare(at, name.size(), name) != 0 || at + name.size() >= text.size()) return false;
+  const wchar_t next = text[at + name.size()];
+  return next == L'>' || next == L'/' || next == L' ' || next == L'\t' || next == L'\r' || next == L'\n';
+}
+
+// The ">" closing the tag that starts at `at`; quoted values may hold one.
+std::size_t tagEnd(std::wstring_view text, std::size_t at) {
+  wchar_t quote = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == L'"' || c == L'\'') {
+      quote = c;
+    } else if (c == L'>') {
+      return i;
+    }
+  }
+  return std::wstring_view::npos;
+}
+
+std::optional<PayloadCuts> cutPayload(std::wstring_view text) {
+  constexpr auto npos = std::wstring_view::npos;
+  PayloadCuts cuts;
+  std::size_t copied = 0, plyStart = npos;
+  for (std::size_t at = text.find(L'<'); at != npos; at = text.find(L'<', at + 1)) {
+    const wchar_t next = at + 1 < text.size() ? text[at + 1] : L'\0';
+    if (next == L'!' || (next == L'?' && at != 0)) return std::nullopt;
+    const bool closing = next == L'/';
+    if (!nameAt(text, at + (closing ? 2 : 1), kPlyElement)) continue;
+    if (closing != (plyStart != npos)) return std::nullopt;
+    const std::size_t end = tagEnd(text, at);
+    if (end == npos) return std::nullopt;
+    if (!closing) {
+      cuts.outline.append(text.substr(copied, at - copied));
+      plyStart = at;
+    }
+    if (closing || text[end - 1] == L'/') {
+      cuts.plies.push_back(text.substr(plyStart, end + 1 - plyStart));
+      cuts.outline.append(L"<PlyCAEData/>");
+      copied = end + 1;
+      plyStart = npos;
+    }
+    at = end;
+  }
+  if (plyStart != npos) return std::nullopt;
+  cuts.outline.append(text.substr(copied));
+  return cuts;
 }
 
 // ---- writing the file ------------------------------------------------------
@@ -327,16 +437,15 @@ void dataset(hid_t group, const char* name, const std::vector<std::array<T, 3>>&
   dataset(group, name, rows.empty() ? nullptr : rows[0].data(), {rows.size(), 3});
 }
 
-void angleDatasets(hid_t group, const std::vector<std::vector<double>>& angles) {
-  std::size_t width = 0;
-  for (const auto& row : angles) width = std::max(width, row.size());
-  std::vector<double> padded(angles.size() * width, std::numeric_limits<double>::quiet_NaN());
-  std::vector<std::uint32_t> counts;
-  for (std::size_t r = 0; r < angles.size(); ++r) {
-    std::copy(angles[r].begin(), angles[r].end(), padded.begin() + static_cast<std::ptrdiff_t>(r * width));
-    counts.push_back(static_cast<std::uint32_t>(angles[r].size()));
+void angleDatasets(hid_t group, const std::vector<double>& angles, const std::vector<std::uint32_t>& counts) {
+  const std::size_t width = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  std::vector<double> padded(counts.size() * width, std::numeric_limits<double>::quiet_NaN());
+  auto from = angles.begin();
+  for (std::size_t r = 0; r < counts.size(); ++r) {
+    std::copy(from, from + counts[r], padded.begin() + static_cast<std::ptrdiff_t>(r * width));
+    from += counts[r];
   }
-  dataset(group, "angles", padded.data(), {angles.size(), width});
+  dataset(group, "angles", padded.data(), {counts.size(), width});
   dataset(group, "angleCounts", counts.data(), {counts.size()});
 }
 
@@ -367,25 +476,26 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
 
   dataset(group, "points", ply.points);
   dataset(group, "polygons", ply.polygons);
-  angleDatasets(group, ply.angles);
+  angleDatasets(group, ply.angles, ply.angleCounts);
   dataset(group, "refdirs", ply.refdirs);
   dataset(group, "normals", ply.normals);
   dataset(group, "thicknesses", ply.thicknesses.data(), {ply.thicknesses.size()});
 }
 
-// The whole file made in memory: libhdf5 never touches the disk, so a write
+// The file is made in memory: libhdf5 never touches the disk, so a write
 // that fails (a full disk, a file-size limit) cannot leave a file open inside
 // the library, which would be closed again, and fail again, when the library
 // ends with the process.
-std::vector<char> fileImage(const CaeData& data) {
+Id fileInMemory() {
   Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
   check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED), "cannot make file properties");
   Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
   check(H5Pset_fapl_core(fapl, 1 << 20, false), "cannot make file properties");
-  Id file(H5Fcreate("payload.h5", H5F_ACC_TRUNC, fcpl, fapl), H5Fclose, "cannot make the file in memory");
-  attribute(file, "gcs", data.gcs);
-  std::set<std::string> taken;
-  for (const PlyData& ply : data.plies) writePly(file, ply, taken);
+  return Id(H5Fcreate("payload.h5", H5F_ACC_TRUNC, fcpl, fapl), H5Fclose, "cannot make the file in memory");
+}
+
+// The bytes of the file made in memory, which is closed.
+std::vector<char> imageOf(Id& file) {
   check(H5Fflush(file, H5F_SCOPE_GLOBAL), "cannot complete the file");
   const ssize_t size = H5Fget_file_image(file, nullptr, 0);
   if (size < 0) throw hdf5Error("cannot complete the file");
@@ -393,6 +503,66 @@ std::vector<char> fileImage(const CaeData& data) {
   if (H5Fget_file_image(file, image.data(), image.size()) != size) throw hdf5Error("cannot complete the file");
   if (!file.close()) throw hdf5Error("cannot complete the file");
   return image;
+}
+
+// The file of the payload read whole: for a text that cannot be cut ply by
+// ply (see PayloadCuts).
+std::vector<char> imageOfWhole(std::wstring_view text) {
+  pugi::xml_document doc;
+  parse(doc, text);
+  std::vector<double> gcs;
+  pugi::xml_node root = readRoot(doc, gcs);
+  std::vector<PlyData> plies;
+  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) plies.push_back(readPly(ply, plies.size() + 1));
+
+  Id file = fileInMemory();
+  attribute(file, "gcs", gcs);
+  std::set<std::string> taken;
+  for (const PlyData& ply : plies) writePly(file, ply, taken);
+  return imageOf(file);
+}
+
+// The file of the payload read ply by ply: the outline read first, then each
+// ply it lists read from its own piece of the text and written before the
+// next is read.
+std::vector<char> imageByPly(const PayloadCuts& cuts) {
+  pugi::xml_document outline;
+  parse(outline, cuts.outline);
+  std::vector<double> gcs;
+  pugi::xml_node root = readRoot(outline, gcs);
+  // The outline's PlyCAEData elements stand, in the text's order, for the
+  // pieces cut out.
+  std::map<const void*, std::size_t> pieceOf;
+  for (const pugi::xpath_node& found : outline.select_nodes("//PlyCAEData"))
+    pieceOf.emplace(found.node().internal_object(), pieceOf.size());
+
+  Id file = fileInMemory();
+  attribute(file, "gcs", gcs);
+  std::set<std::string> taken;
+  std::size_t index = 0;
+  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) {
+    pugi::xml_document piece;
+    parse(piece, cuts.plies.at(pieceOf.at(ply.internal_object())));
+    writePly(file, readPly(piece.document_element(), ++index), taken);
+  }
+  return imageOf(file);
+}
+
+// What is wrong with a payload, as the reading of the whole text tells it:
+// the first fault in the text's order, a text that is not well-formed before
+// anything else. Empty when the text reads whole.
+std::string payloadFault(std::wstring_view text) {
+  try {
+    pugi::xml_document doc;
+    parse(doc, text);
+    std::vector<double> gcs;
+    pugi::xml_node root = readRoot(doc, gcs);
+    std::size_t index = 0;
+    for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) readPly(ply, ++index);
+  } catch (const ExportError& e) {
+    return e.what();
+  }
+  return {};
 }
 
 // Writes the bytes into a new file at `path`, which must not exist; the
@@ -435,6 +605,7 @@ bool fail(const std::string& file, const std::string& why) {
 TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
   std::string path = "(no file name)";
   std::string temporary;
+  std::wstring_view text;
   lastError[0] = '\0';
   try {
     const auto utf8 = torvela::runtime::wideToUtf8(fileName);
@@ -442,13 +613,12 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     if (!utf8 || utf8->empty()) return fail(path, "the file name is missing or not valid Unicode");
     if (xmlText == nullptr) return fail(path, "there is no payload");
 
-
-    const CaeData data = readPayload(xmlText);
-
+    text = xmlText;
     std::vector<char> image;
     {
       QuietHdf5 quiet;
-      image = fileImage(data);
+      const std::optional<PayloadCuts> cuts = cutPayload(text);
+      image = cuts ? imageByPly(*cuts) : imageOfWhole(text);
     }
     temporary = torvela::runtime::temporarySibling(path);
     writeFile(temporary, image);
@@ -457,7 +627,14 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     return true;
   } catch (const std::exception& e) {
     if (!temporary.empty()) std::remove(temporary.c_str());
-    return fail(path, e.what());
+    // A payload read ply by ply may meet a later fault first, or an HDF5
+    // failure before a fault of the text: the text's own fault is told.
+    std::string fault;
+    try {
+      fault = payloadFault(text);
+    } catch (...) {
+    }
+    return fail(path, fault.empty() ? e.what() : fault);
   } catch (...) {
     if (!temporary.empty()) std::remove(temporary.c_str());
     return fail(path, "unexpected failure");

@@ -75,13 +75,15 @@ const wchar_t* resultName(CommandResult r) {
 }
 
 // The button of a control that `command` presses: an additional button, a
-// button of its tool bar or of a multi button. False when it has none.
+// button of its tool bar or of a multi button. False when it has none. A
+// check button beside a field keeps the state it shows while the process
+// hears of the press: the process reads it as it was, decides what the
+// press means and shows the new state itself.
 bool pressControlButton(const zmapi::IPropertyControlPtr& control, int command, std::wstring& why) {
   zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
   if (zmapi::host::AdditionalButton* b = c->additionalButton(command)) {
     if (!b->visible) return why = fmt::format(L"button {} is hidden", command), false;
     if (!b->enabled) return why = fmt::format(L"button {} is disabled", command), false;
-    if (b->checkButton) b->pressed = !b->pressed;
     return true;
   }
   if (zmapi::SmartPtr<zmapi::IPropertyMultiButton> buttons{control}) {

@@ -117,7 +117,9 @@ struct ZM_EXPORT IPropertyControl : IAPIObject {
   virtual int GetSetting(int index) const = 0;
 
   // Additional buttons beside the field; pressing one sends its id to the
-  // process's OnControlCommand. A check button toggles its pressed state.
+  // process's OnControlCommand. A check button shows a pressed state, which
+  // the process sets: while it hears of a press the state is still the one
+  // the button showed before it.
   virtual bool AddAdditionalButton(int id, int icon, const std::wstring& tips, const std::wstring& font,
                                    bool checkButton) = 0;
   virtual std::vector<int> GetAdditionalButtonIds() const = 0;

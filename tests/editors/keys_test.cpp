@@ -14,14 +14,16 @@ TEST(ElementKey, KnownValuesOfTheHash) {
     std::wstring id;
     const wchar_t* key;
   };
-  for (const Row& r : {Row{L"abc", L"3105969264"}, Row{L"abcdefgh", L"2333051736"}, Row{L"", L"1730070022"}})
+  // Fourteen characters are 28 bytes: two whole 12-byte blocks and a tail.
+  const std::wstring fourteen(14, L'x');
+  for (const Row& r : {Row{L"abc", L"3105969264"}, Row{L"abcdefgh", L"2333051736"}, Row{L"", L"1730070022"},
+                       Row{fourteen, L"1478461331"}})
     EXPECT_EQ(elementKey(r.id), r.key) << std::string(r.id.begin(), r.id.end());
 }
 
 TEST(ElementKey, WideCharactersBecomeQuestionMarksAndNulEndsTheId) {
   EXPECT_EQ(elementKey(std::wstring(L"a") + wchar_t(0x1F600) + L"c"), elementKey(L"a?c"));
   EXPECT_EQ(elementKey(std::wstring(L"abc\0def", 7)), elementKey(L"abc"));
-  EXPECT_EQ(elementKey(std::wstring(14, L'x')), elementKey(std::wstring(14, L'x')));
   EXPECT_NE(elementKey(std::wstring(13, L'x')), elementKey(std::wstring(14, L'x')));
 }
 

@@ -49,7 +49,10 @@ protected:
     const int column = getColumnPos(kind, dialog()->representation());
     tree()->setCurrentItem(item, column);
     emit tree()->itemDoubleClicked(item, column);
-    return tree()->itemWidget(item, column);
+    // A value chosen in a dialog is written at once and the tree filled
+    // again, which deletes `item`: the row is looked up afresh.
+    const std::vector<QTreeWidgetItem*> now = rows();
+    return static_cast<std::size_t>(row) < now.size() ? tree()->itemWidget(now[static_cast<std::size_t>(row)], column) : nullptr;
   }
   // Types a value into the open editor and confirms it.
   void type(QWidget* editor, const QString& text) {

@@ -1219,29 +1219,32 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
 }
 
-TEST(Units, CoefficientsFollowTheTable) {
+TEST(Units, CoefficientsAreTheConversionsTheirNamesSay) {
+  // Every coefficient follows from three facts: a metre is 1000 mm (and
+  // 1e6 micrometres), a kilogram is 1000 g, a half turn is pi radians.
   using U = UnitExchange;
+  const double mmPerM = 1000, gPerKg = 1000, pi = 3.14159265358979323846;
   const std::vector<std::pair<U::UnitType, double>> table = {
       {U::unknown, 1},
-      {U::mcm, 1e6},
-      {U::mm, 1000},
-      {U::mm_to_m, 0.001},
-      {U::mm2, 1},
-      {U::m2, 1e-6},
-      {U::g, 1000},
-      {U::g_per_mm3, 1e-6},
-      {U::g_per_cm3, 0.001},
-      {U::kg_per_m3_to_g_per_m3, 1000},
-      {U::g_per_m3_to_g_per_mm3, 1e-9},
-      {U::g_per_m2_to_kg_per_mm2, 1e-9},
-      {U::g_per_m2_to_g_per_mm2, 1e-6},
-      {U::cm3_to_mm3, 1000},
-      {U::mm3_to_m3, 1e-9},
-      {U::g_to_kg, 0.001},
-      {U::angle_to_rad, 0.017453292519943295},
-      {U::rad_to_angle, 57.29577951308232},
+      {U::mcm, mmPerM * 1000},                                  // m -> micrometres
+      {U::mm, mmPerM},                                          // m -> mm
+      {U::mm_to_m, 1 / mmPerM},
+      {U::mm2, 1},                                              // areas are kept in mm2
+      {U::m2, 1 / (mmPerM * mmPerM)},                           // mm2 -> m2
+      {U::g, gPerKg},                                           // kg -> g
+      {U::g_per_mm3, gPerKg / (mmPerM * mmPerM * mmPerM)},      // kg/m3 -> g/mm3
+      {U::g_per_cm3, gPerKg / (100.0 * 100.0 * 100.0)},         // kg/m3 -> g/cm3
+      {U::kg_per_m3_to_g_per_m3, gPerKg},
+      {U::g_per_m3_to_g_per_mm3, 1 / (mmPerM * mmPerM * mmPerM)},
+      {U::g_per_m2_to_kg_per_mm2, 1 / (gPerKg * mmPerM * mmPerM)},
+      {U::g_per_m2_to_g_per_mm2, 1 / (mmPerM * mmPerM)},
+      {U::cm3_to_mm3, 10.0 * 10.0 * 10.0},
+      {U::mm3_to_m3, 1 / (mmPerM * mmPerM * mmPerM)},
+      {U::g_to_kg, 1 / gPerKg},
+      {U::angle_to_rad, pi / 180},
+      {U::rad_to_angle, 180 / pi},
   };
-  for (auto [type, coefficient] : table) EXPECT_EQ(U::getCoeff(type), coefficient) << type;
+  for (auto [type, coefficient] : table) EXPECT_DOUBLE_EQ(U::getCoeff(type), coefficient) << type;
   EXPECT_NEAR(U::getCoeff(U::angle_to_rad) * U::getCoeff(U::rad_to_angle), 1.0, 1e-15);
   EXPECT_EQ(U::getCoeff(static_cast<U::UnitType>(18)), 1.0);
   EXPECT_EQ(U::getCoeff(static_cast<U::UnitType>(-1)), 1.0);
@@ -1638,20 +1641,25 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
   ply->setStartPoint(point(50, 80));  // the ply: above the rib, on both faces
   ASSERT_TRUE(ply->updateModel(0.05));
 
+  // Were the ply a piece of a split, the rib would be its joint with the
+  // piece below it: a joint inside a zone is a split's zone problem.
   struct Row {
     const char* what;
-    SPtr<MbCurve3D> cut;  // the zone's cut
+    SPtr<MbCurve3D> cut;  // the zone's cut; none: the zone covers the skin
     MbCartPoint3D start;
-    bool crossed;
+    bool crossed, jointInside;
   };
   auto line = [](MbCartPoint3D a, MbCartPoint3D b) { return std::make_shared<MbPolyline3D>(std::vector{a, b}); };
   for (const Row& r : {
-           Row{"a zone across the rib", section, {50, 50, 0}, true},
-           Row{"a zone within the ply", line({-10, 80, 0}, {210, 80, 0}), {50, 90, 0}, false},
-           Row{"a zone beside the ply", line({-10, 40, 0}, {210, 40, 0}), {50, 20, 0}, false},
+           Row{"a zone across the rib", section, {50, 50, 0}, true, true},
+           Row{"a zone within the ply", line({-10, 80, 0}, {210, 80, 0}), {50, 90, 0}, false, false},
+           Row{"a zone whose border runs along the rib", line({-10, 60, 0}, {210, 60, 0}), {50, 20, 0}, false, false},
+           Row{"a zone over the whole skin", nullptr, {50, 20, 0}, false, true},
+           Row{"a zone beside the ply", line({-10, 40, 0}, {210, 40, 0}), {50, 20, 0}, false, false},
        }) {
     SCOPED_TRACE(r.what);
-    zone->setCuts({add(zmapi::o3d_polyline, {nullptr, r.cut, std::nullopt, std::nullopt})});
+    zone->setCuts({});
+    if (r.cut) zone->setCuts({add(zmapi::o3d_polyline, {nullptr, r.cut, std::nullopt, std::nullopt})});
     zone->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
     ASSERT_TRUE(zone->updateModel(0.05));
     std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
@@ -1660,6 +1668,10 @@ TEST_F(WingPanelTest, CheckerRecordsZoneDartAndReferenceProblemsAsWarnings) {
     WarningData warning;
     ply->getWarnings(darts, warning);
     EXPECT_EQ(warning.type, r.crossed ? wt_zoneViolation : wt_none);
+    EXPECT_EQ(checker->checkSplitZoneProblem(), !r.jointInside);
+    ply->getWarnings(darts, warning);
+    EXPECT_EQ(warning.type, r.crossed || r.jointInside ? wt_zoneViolation : wt_none)
+        << "the split's check keeps the ply's zone warning";
   }
 
   // Darts: one on the ply's border, one with its border point off the ply,

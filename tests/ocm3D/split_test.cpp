@@ -132,3 +132,69 @@ TEST(StripFibres, PositionsFollowTheTypeOffsetAndSign) {
   EXPECT_TRUE(editor.stripPositions(0.0, 500.0, 90.0, 0.0).empty()) << "no first width, no strips";
   EXPECT_EQ(editor.stripPositions(0.0, 500.0, 0.0, 250.0), std::vector<double>{250.0}) << "no step: the first width";
 }
+
+namespace {
+
+// The fibre x = `x` of the hemisphere of radius 100 about the origin, as a
+// polyline of `points` + 1 points from its foot at y < 0 over the top to its
+// foot at y > 0; with an even count one of them lies on the seam (y = 0).
+SPtr<MbCurve3D> fibreAt(double x, int points = 64) {
+  std::vector<MbCartPoint3D> along;
+  const double half = std::sqrt(100.0 * 100.0 - x * x);
+  for (int k = 0; k <= points; ++k) {
+    const double y = -half + 2 * half * k / points;
+    const double z2 = 100.0 * 100.0 - x * x - y * y;
+    along.emplace_back(x, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  return line(along);
+}
+
+}  // namespace
+
+TEST(ShellRegion, AStripAcrossTheSeamIsWholeFromAStartOnEitherSideOfIt) {
+  // Strips of the hemisphere between the planes x = a and x = b, the seam
+  // (u = 0, y = 0) running down their middle; the start lies on the seam
+  // itself, given as u = 0 or as u = 2 pi. The band's area is pi R (b - a).
+  // A border moved out grows the strip on both sides of the seam alike.
+  const SPtr<MbSurface> sphere = std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0,
+                                                                   Math::pi / 2);
+  MbFaceShell shell({std::make_shared<MbFace>(sphere, MbName(L"S"))});
+  struct Case {
+    const char* what;
+    double a, b;  // the planes; b beyond the sphere: no second cut
+    int points;   // of each fibre
+  };
+  for (const Case& c : {Case{"a band over the top", 30, 85, 64}, Case{"the cap beyond a fibre", 99, 200, 16},
+                        Case{"a band of coarse fibres", 60, 90, 8}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<SPtr<MbCurve3D>> cuts{fibreAt(c.a, c.points)};
+    if (c.b < 100.0) cuts.push_back(fibreAt(c.b, c.points));
+    const double v = std::acos(std::min(0.5 * (c.a + std::min(c.b, 100.0)), 99.9) / 100.0);
+    const double band = Math::pi * 100.0 * (std::min(c.b, 100.0) - c.a);
+    std::vector<double> areas;
+    for (double u : {0.0, 2 * Math::pi})
+      for (double move : {0.0, 5.0}) {
+        RegionShaping shaping;
+        shaping.moves = {move, 0.0};
+        std::optional<ShellRegion> region = regionOnShell(shell, cuts, ShellParam{0, MbCartPoint(u, v)}, shaping);
+        ASSERT_TRUE(region) << u;
+        areas.push_back(regionArea(shell, *region));
+        // The strip holds its points on both sides of the seam, the same
+        // distance from it.
+        for (double y : {-1.0, 1.0}) {
+          const double x = 0.5 * (c.a + std::min(c.b, 100.0)), z = std::sqrt(100.0 * 100.0 - x * x - y * y);
+          EXPECT_TRUE(regionHolds(shell, *region, {x, y, z}, 1e-6)) << "u " << u << " y " << y;
+        }
+      }
+    // The coarse fibres are chords laid onto the sphere at their points:
+    // the band is as wide as the planes only where they are.
+    EXPECT_NEAR(areas[0], band, (c.points < 64 ? 0.05 : 0.01) * band);
+    EXPECT_NEAR(areas[2], areas[0], 1e-6 * band) << "the same strip from either side of the seam";
+    EXPECT_NEAR(areas[3], areas[1], 1e-6 * band);
+    // The border moved out by 5 adds a band 5 wide along the fibre of
+    // length L (a little more on the outside of its bend), once.
+    const double band5 = 5.0 * Math::pi * std::sqrt(100.0 * 100.0 - c.a * c.a);
+    EXPECT_GT(areas[1] - areas[0], band5 * 0.99);
+    if (c.points >= 64) EXPECT_NEAR(areas[1] - areas[0], band5, 0.05 * band5);
+  }
+}

@@ -7,6 +7,8 @@
 #include "HDF5Export.h"
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 using namespace zmapi;
 
@@ -86,6 +88,56 @@ TEST(H5PayloadTest, RecordsAreWrittenAsTheWriterReadsThem) {
   </plies>
 </CompCAEData>
 )");
+}
+
+// The payload as the tree of serializePlyDataToXML saved by pugixml, the
+// way the text was first made: the text written straight must be this, byte
+// for byte.
+std::wstring payloadThroughTheTree(const CompCAEData& data) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("CompCAEData");
+  pugi::xml_node gcs = root.append_child("gcs");
+  for (double v : data.gcs) gcs.append_child("value").text().set(v);
+  pugi::xml_node list = root.append_child("plies");
+  for (const PlyCAEData& ply : data.plies) ply.serializePlyDataToXML(list);
+  std::wostringstream out;
+  doc.save(out, "  ", pugi::format_indent);
+  return out.str();
+}
+
+TEST(H5PayloadTest, TheTextIsThatOfTheTreeByteForByte) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> numbers = {0.1, -0.0, 1e-300, 1.7976931348623157e308, 5e-324, -123456.789012,
+                                       std::nan(""), inf, -inf, 42, 1e21, 0.000123456};
+  CompCAEData data;
+  data.gcs = numbers;
+  const std::wstring names[] = {L"Ply 1", L"A&B<C>\"D\"'E'", L"tab\tline\nreturn\rbell\a", L"Lage ä 漢字 \U0001F600",
+                                std::wstring(L"cut\0after", 9), L""};
+  std::uint32_t n = 0;
+  for (const std::wstring& name : names) {
+    PlyCAEData ply;
+    ply.componentName = name;
+    ply.materialName = name + L" material";
+    ply.layerId = n == 0 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(10 * n);
+    ply.orientation = numbers[n % numbers.size()];
+    ply.pcs.assign(numbers.begin(), numbers.begin() + n);
+    ply.rcs = n % 2 ? numbers : std::vector<double>();
+    for (std::uint32_t c = 0; c < 3 * n; ++c) {
+      ply.points.push_back({numbers[c % numbers.size()], c * 0.5, -1.0 / (c + 1)});
+      ply.polygons.push_back({c, std::numeric_limits<std::uint32_t>::max(), 0});
+      ply.angles.push_back(std::vector<double>(c % 4, c / 7.0));
+      ply.refdirs.push_back({1.0 / 3, 2.0 / 3, 0});
+      ply.normals.push_back({});
+      ply.thicknesses.push_back(0.25 * c);
+    }
+    ply.thickness = 0.1 * n++;
+    data.plies.push_back(ply);
+  }
+  EXPECT_EQ(data.serializeCompDataToXML(), payloadThroughTheTree(data));
+  data.plies.resize(1);
+  data.gcs.clear();
+  EXPECT_EQ(data.serializeCompDataToXML(), payloadThroughTheTree(data));
+  EXPECT_EQ(CompCAEData().serializeCompDataToXML(), payloadThroughTheTree(CompCAEData()));
 }
 
 // ---------------------------------------------------------------- export

@@ -114,6 +114,32 @@ TEST_F(PlyProcessTest, EditingChangesTheNamedPlyAndReopensTheNavigatorOnly) {
   EXPECT_TRUE(requests().empty());
 }
 
+TEST_F(PlyProcessTest, TheSourcePlyButtonTurnsTheRelationEachTimeItIsPressed) {
+  makeLayup(L"Wing", 2);
+  {
+    Run model = load();
+    auto ply = model.editor->getPlyEditor({0, 1});
+    ply->setSourcePly(model.editor->getPlyEditor({0, 0})->getModelObject());
+    ply->setRelation(true);
+    ply->writeModel();
+  }
+  Command::runCommand(999, L"<settings targetLayup=\"0\" targetPly=\"1\" />");
+  ASSERT_TRUE(running());
+  auto source = control<IPropertyEdit>(10365);
+  EXPECT_TRUE(source->GetVisible());
+  EXPECT_NE(source->GetText().find(L"Ply 1"), std::wstring::npos);
+  EXPECT_TRUE(source->GetAdditionalButtonPressed(10368));
+  for (bool related : {false, true}) {
+    SCOPED_TRACE(related);
+    ASSERT_TRUE(session.controlCommand(10365, 10368));
+    EXPECT_EQ(workPly()->isRelated(), related);
+    EXPECT_EQ(source->GetAdditionalButtonPressed(10368), related) << "the button shows the relation";
+  }
+  session.controlCommand(10365, 10368);
+  ASSERT_TRUE(session.enter());
+  EXPECT_FALSE(storedPlies()[1]->isRelated());
+}
+
 TEST_F(PlyProcessTest, EscLeavesTheDocumentAsItWas) {
   makeLayup(L"Wing", 1);
   std::string before = document->snapshot();

@@ -281,7 +281,7 @@ TEST_F(ViewToDrawingTest, WithoutAViewTheCommandSaysSoAndStartsNothing) {
   const auto balloons = entries(Kind::Balloon);
   ASSERT_FALSE(balloons.empty());
   EXPECT_EQ(balloons.back().text, LoadString(11121));
-  EXPECT_TRUE(load().manager->getViewsFolder()) << "the views folder is made";
+  EXPECT_EQ(entries(Kind::Folder).size(), 1u) << "the command looked for views in the views folder, made for it";
 }
 
 TEST_F(ViewToDrawingTest, CheckedPliesAreDrawnIntoTheNamedDrawingWhichOpensAgainTheSame) {

@@ -9,6 +9,8 @@
 #include "ImpVisualPlyEditor.h"
 #include "SplitVisualProcess.h"
 
+#include "MbSphereSurface.h"
+
 using namespace zmapi;
 using vcm3D::ImpDissectionEditor;
 using vcm3D::SplitProcessState;
@@ -180,8 +182,17 @@ TEST_F(SplitProcessTest, AMethodStartsAfreshKeepingThePointsAndShowsItsOwnContro
   running()->OnChangeControlValue(IPropertyControlPtr(offset));
   EXPECT_DOUBLE_EQ(fibres().getSplitOffset(), 15.0);
   EXPECT_TRUE(fibres().getSplitSign());
-  session.controlCommand(10933, 10240);
-  EXPECT_FALSE(fibres().getSplitSign());
+  // The sign button and the material-width button, pressed once and twice.
+  const bool fromSource = editor()->isUseWidthFromSource();
+  for (bool once : {true, false}) {
+    SCOPED_TRACE(once);
+    session.controlCommand(10933, 10240);
+    EXPECT_EQ(fibres().getSplitSign(), !once);
+    EXPECT_EQ(control<IPropertyEdit>(10933)->GetAdditionalButtonPressed(10240), once);
+    session.controlCommand(kWidth, kMaterialWidth);
+    EXPECT_EQ(editor()->isUseWidthFromSource(), once != fromSource);
+    EXPECT_EQ(control<IPropertyEdit>(kWidth)->GetAdditionalButtonPressed(kMaterialWidth), once != fromSource);
+  }
 }
 
 TEST_F(SplitProcessTest, TheWidthComesFromTheMaterialUntilTypedAndTinyWidthsAreIgnored) {
@@ -354,4 +365,190 @@ TEST_F(SplitProcessTest, FromANavigatorContextEnterDoesNotRunTheCommandAgain) {
   pickPoints({L"Low"});
   ASSERT_TRUE(session.enter());
   EXPECT_TRUE(requestedIds().empty());
+}
+
+namespace {
+
+// The dome of the example: a hemisphere of radius 100 whose seam (u = 0)
+// runs along +x, its ply laid from the pole with 8 mm cells.
+class SplitDomeTest : public ProcessFixture<SplitVisualProcess> {
+protected:
+  static constexpr double kRadius = 100.0;
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
+    entity(dome)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                                   std::make_shared<MbSphereSurface>(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0,
+                                                                     Math::pi / 2),
+                                   MbName(L"S0"))}),
+                               nullptr, std::nullopt, std::nullopt});
+    pole = addPoint(L"Pole", {0, 0, kRadius});
+    modelbuilder::makeLayup(document3D(), dome, pole, L"Dome", 1);
+    session.journal().clear();
+  }
+  // Command 18 splitting the dome's ply into strips of 60 placed
+  // symmetrically, with the overlap given (0: none), a point in each strip.
+  void split(double overlap) {
+    run(18);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
+    editor()->getPlyEditor()->setAnalyseCellSize(8.0);
+    session.controlCommand(kMethods, kByWidth);
+    session.setControl(kWidth, L"60");
+    if (overlap > 0.0) {
+      session.setControl(kOverlapOn, L"1");
+      session.setControl(kOverlap, std::to_wstring(overlap));
+    }
+    session.controlCommand(kPoints, kCentres);
+    for (const auto& ply : editor()->getDissectedPlies()) ASSERT_TRUE(ply->updateModel(Math::visualSag));
+  }
+  static std::shared_ptr<ImpDissectionEditor> editor() { return running()->getDissectionEditor(); }
+
+  IModelObjectPtr dome, pole;
+};
+
+// Distance from `p` to the polyline through `points`, its end pieces
+// taken on by `beyond` (the cut runs on to the edge of the ply).
+double distanceToLine(const MbCartPoint3D& p, std::vector<MbCartPoint3D> points, double beyond) {
+  if (points.size() >= 2) {
+    MbVector3D first = points[0] - points[1], last = points.back() - points[points.size() - 2];
+    points.insert(points.begin(), points[0] + first * (beyond / first.Length()));
+    points.push_back(points.back() + last * (beyond / last.Length()));
+  }
+  double nearest = 1e300;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const MbVector3D along = points[i + 1] - points[i];
+    const double length2 = along.Dot(along);
+    const double t = length2 > 0.0 ? std::clamp((p - points[i]).Dot(along) / length2, 0.0, 1.0) : 0.0;
+    nearest = std::min(nearest, p.DistanceToPoint(points[i] + along * t));
+  }
+  return nearest;
+}
+
+// The length of the polyline through `points`, its end pieces taken on down
+// to z = 0 (the joint runs on to the dome's rim).
+double lengthToRim(const std::vector<MbCartPoint3D>& points) {
+  double length = 0.0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) length += points[i].DistanceToPoint(points[i + 1]);
+  for (auto [end, next] : {std::pair{points.front(), points[1]}, std::pair{points.back(), points[points.size() - 2]}}) {
+    const MbVector3D down = end - next;
+    if (down.z < 0.0) length += down.Length() * end.z / -down.z;
+  }
+  return length;
+}
+
+}  // namespace
+
+TEST_F(SplitDomeTest, StripsCoverTheDomeAcrossItsSeamEachItsShareAndItsOverlap) {
+  // The strips run across the seam (u = 0 along +x): three of them have
+  // their point on it. Sampled evenly by area (on a sphere, evenly in z and
+  // u), every point of the dome lies in a strip, in two only within an
+  // overlap of a cut fibre, and each strip's sampled area agrees with its
+  // own. A strip's share is its area with its overlap taken back: the
+  // shares are mirror-equal about the middle of the symmetric placement
+  // and sum to the source; the overlap adds about the overlap width along
+  // the fibre it lies over.
+  const double dome = 2 * Math::pi * kRadius * kRadius;
+  const MbSphereSurface sphere(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0, Math::pi / 2);
+  for (double overlap : {0.0, 5.0}) {
+    SCOPED_TRACE(overlap);
+    split(overlap);
+    const auto plies = editor()->getDissectedPlies();
+    ASSERT_EQ(plies.size(), 7u);
+    auto source = editor()->getPlyEditor();
+    ASSERT_TRUE(source->updateModel(Math::visualSag));
+    EXPECT_NEAR(source->getArea(), dome, 1e-4 * dome);
+    std::vector<std::vector<MbCartPoint3D>> fibres;
+    for (const ocm3D::NetFiber& fibre : editor()->getNetFiberEditor()->getActionFibers()) {
+      fibres.emplace_back();
+      fibre.curve->GetVertices(fibres.back());
+    }
+    ASSERT_EQ(fibres.size(), 6u);
+
+    constexpr int kAround = 120, kUp = 60;
+    std::vector<int> held(plies.size(), 0);
+    int uncovered = 0, doubled = 0;
+    for (int i = 0; i < kAround; ++i)
+      for (int j = 0; j < kUp; ++j) {
+        MbCartPoint3D p;
+        sphere.PointOn(2 * Math::pi * (i + 0.5) / kAround, std::asin((j + 0.5) / kUp), p);
+        int holders = 0;
+        for (std::size_t k = 0; k < plies.size(); ++k)
+          if (plies[k]->regionHolds(p, 1e-3)) ++holders, ++held[k];
+        double nearest = 1e300;
+        for (const auto& fibre : fibres) nearest = std::min(nearest, distanceToLine(p, fibre, 15.0));
+        uncovered += holders == 0;
+        doubled += holders > 1 && nearest > overlap + 0.5;
+      }
+    EXPECT_EQ(uncovered, 0) << "no point of the dome is left out";
+    EXPECT_EQ(doubled, 0) << "strips overlap only along their fibres";
+
+    double shares = 0.0;
+    std::vector<double> share(plies.size());
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      const double sampled = dome * held[k] / (kAround * kUp);
+      EXPECT_NEAR(plies[k]->getArea(), sampled, 0.03 * sampled + 60.0) << "strip " << k;
+      // The strip without its overlap.
+      const double area = plies[k]->getArea();
+      std::optional<std::size_t> moved;
+      for (std::size_t b = 0; b < plies[k]->getNetFiberForCut().size(); ++b)
+        if (plies[k]->getOffsetDistance(b) > 0.0) moved = b;
+      EXPECT_EQ(moved.has_value(), overlap > 0.0 && k + 1 < plies.size()) << "strip " << k;
+      if (moved) plies[k]->setOffsetDistance(*moved, 0.0);
+      ASSERT_TRUE(plies[k]->updateModel(Math::visualSag));
+      share[k] = plies[k]->getArea();
+      shares += share[k];
+      if (!moved) continue;
+      // A band on the outer side of the fibre's bend is a little wider
+      // than the overlap times the fibre's length, one on the inner side a
+      // little narrower.
+      std::vector<MbCartPoint3D> along;
+      plies[k]->getNetFiberForCut()[*moved].curve->GetVertices(along);
+      const double band = overlap * lengthToRim(along);
+      EXPECT_GT(area - share[k], 0.8 * band) << "strip " << k;
+      EXPECT_LT(area - share[k], 1.2 * band) << "strip " << k;
+    }
+    for (std::size_t k = 0; k < plies.size() / 2; ++k)
+      EXPECT_NEAR(share[k], share[plies.size() - 1 - k], 0.002 * share[k]) << "strips " << k << " and its mirror";
+    EXPECT_NEAR(shares, source->getArea(), 0.002 * source->getArea());
+    session.escape();
+  }
+}
+
+TEST_F(SplitDomeTest, ThePreviewNamesTheStripsAsEnterDoesAndTheSourceLeavesThePart) {
+  split(5.0);
+  const std::wstring base = editor()->getPlyEditor()->getDesignation();
+  auto designations = [](const auto& plies) {
+    std::vector<std::wstring> found;
+    for (const auto& ply : plies) found.push_back(ply->getDesignation());
+    return found;
+  };
+  std::vector<std::wstring> expected;
+  for (int k = 1; k <= 7; ++k) expected.push_back(base + L"." + std::to_wstring(k));
+  EXPECT_EQ(designations(editor()->getDissectedPlies()), expected);
+  // The label at the strip's point reads the same.
+  std::vector<SPtr<ocm3D::TextData3D>> texts;
+  editor()->getDissectedPlies()[2]->getTexts(texts);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front()->text, expected[2]);
+  // A new separator and first number rename them at once.
+  session.setControl(10736, L"-");
+  session.setControl(kFirstNumber, L"4");
+  EXPECT_EQ(editor()->getDissectedPlies()[0]->getDesignation(), base + L"-4");
+  session.setControl(10736, L".");
+  session.setControl(kFirstNumber, L"1");
+
+  const std::wstring sourceName = editor()->getPlyEditor()->getModelObject()->GetName();
+  session.setControl(kRemoveSource, L"1");
+  ASSERT_TRUE(session.enter());
+  zmapi::host::processHost()->endAll();
+  EXPECT_EQ(designations(storedElements<vcm3D::ImpVisualPlyEditor>()), expected);
+  auto named = [&] {
+    const auto objects = part->GetObjects();
+    return std::count_if(objects.begin(), objects.end(), [&](const IModelObjectPtr& o) { return o->GetName() == sourceName; });
+  };
+  EXPECT_EQ(named(), 0) << "the source's host object leaves the part";
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(named(), 1);
+  EXPECT_EQ(designations(storedElements<vcm3D::ImpVisualPlyEditor>()), std::vector<std::wstring>{base});
 }

@@ -199,6 +199,30 @@ TEST_F(H5FileTest, TwoPliesAreWrittenInTheDocumentedLayout) {
   EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
 }
 
+// The plies are read one by one where the text allows it, and the whole text
+// at once where a comment, a processing instruction or a ply inside another
+// keeps it from being cut; both give the same file.
+TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
+  const std::pair<std::wstring, std::wstring> variants[] = {
+      {L"<componentName>Top", L"<!-- the upper ply -->\n      <componentName>Top"},
+      {L"<plies>", L"<plies><?note the plies follow?>"},
+      {L"<PlyCAEData>\n      <componentName>Top", L"<PlyCAEData note=\"a > b\">\n      <componentName>Top"},
+      // Only the first plies element's PlyCAEData children are plies.
+      {L"<plies>", L"<other><PlyCAEData><componentName>Unread</componentName></PlyCAEData></other><plies>"},
+      {L"</plies>", L"</plies><plies><PlyCAEData><componentName>Unread</componentName></PlyCAEData></plies>"},
+  };
+  for (const auto& [from, to] : variants) {
+    std::wstring xml = kTwoPlies;
+    const auto at = xml.find(from);
+    ASSERT_NE(at, std::wstring::npos);
+    xml.replace(at, from.size(), to);
+    const fs::path file = folder / "Layup.h5";
+    EXPECT_EQ(createH5FileReporting(wide(file).c_str(), xml.c_str()), "");
+    EXPECT_EQ(dump(file), kTwoPliesFile);
+    fs::remove(file);
+  }
+}
+
 const std::wstring kIdentityGcs =
     L"<value>0</value><value>0</value><value>0</value><value>1</value><value>0</value><value>0</value>"
     L"<value>0</value><value>1</value><value>0</value><value>0</value><value>0</value><value>1</value>";
@@ -288,6 +312,11 @@ TEST_F(H5ExportTest, RefusedPayloadsWriteNothing) {
        L"<value>0</value></innerVector>\n      </polygons>", "ply 2 (\"Bottom\"): polygons entry 1 refers to point 3 of 3"},
       {"normals short of the cells", L"</normals>", L"\n        <innerVector><value>0</value><value>0</value><value>1</value></innerVector>\n      </normals>",
        "ply 1 (\"Top\"): normals has 1 entries for 2 polygons"},
+      // A fault of the text itself is told before one of a ply read earlier.
+      {"a bad number before a broken ply",
+       payload(L"", L"<PlyCAEData><componentName>A</componentName><layerId>ten</layerId></PlyCAEData>"
+                    L"<PlyCAEData><componentName>B</PlyCAEData>"),
+       L"", "not well-formed XML"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
