@@ -1,32 +1,41 @@
 #pragma once
 // What the harnesses that play script steps share: a Qt application and a
-// host session with the module loaded, kept for every run, and a work folder
-// in the temporary directory removed at exit. Include it in one harness
-// source only: it defines libFuzzer's set-up and the replay's tear-down.
+// host session with the module loaded and the example wing panel open, kept
+// for every run, and a work folder in the temporary directory removed at
+// exit. Between runs the part is put back as it was opened: every undo step
+// the run left is undone, and the state kept in memory at the start is
+// restored over whatever the run changed outside undo. Only a run that
+// closed the part or opened another costs a fresh open. Include it in one
+// harness source only: it defines libFuzzer's set-up and the replay's
+// tear-down.
 #include "HostSession.h"
+#include "PutBack.h"
 #include "ScriptPlayer.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 struct World {
   zenmar::Session session;
   std::filesystem::path work;
-  explicit World(const std::string& name)
-      : work(std::filesystem::temp_directory_path() / ("fuzz-" + name + "-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(work);
-    static const std::filesystem::path made = work;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(made, ignored);
-    });
+  std::filesystem::path part = std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx";
+  zmapi::host::Document* document = nullptr;
+  std::string original;
+
+  explicit World(const std::string& name) : work(fuzz::workFolder(name)) {
     if (!session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
+    open();
+  }
+  void open() {
+    document = session.openDocument(part);
+    if (!document) std::abort();
+    original = document->snapshot();
   }
 };
 
@@ -36,20 +45,19 @@ QApplication* application = nullptr;
 World* world = nullptr;
 
 // The world of this harness, made on the first run; the journal is cleared
-// and the example wing panel opened for each run.
+// for each run.
 World& startRun(const std::string& name) {
   if (!world) world = new World(name);
   world->session.journal().clear();
-  if (!world->session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx")) std::abort();
   return *world;
 }
 
-// Ends whatever the steps started and closes every document and window.
+// Puts the part back as it was opened, or opens it afresh.
 void endRun() {
-  if (zmapi::host::ProcessHost* processes = world->session.processes()) processes->endAll();
-  QApplication::closeAllWindows();
-  QApplication::processEvents();
+  if (world->session.moduleLoaded() && fuzz::putBack(world->session, world->document, world->original)) return;
   while (world->session.activeDocument()) world->session.closeDocument();
+  if (!world->session.moduleLoaded() && !world->session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
+  world->open();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The module's commands on any text as the context the host runs them with
 // (the first byte chooses the command), on the example wing panel. Nothing
-// may crash; whatever the command starts is ended with Esc, and the
-// document is put back for the next run.
+// may crash; whatever the command starts is ended, and the part is put back
+// for the next run.
 #include "Commands.h"
 #include "HostSession.h"
 #include "LibFunctions.h"
+#include "PutBack.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -56,9 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world->session.journal().clear();
   unsigned id = kCommands[data[0] % std::size(kCommands)];
   Command::runCommand(id, zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
-  if (zmapi::host::ProcessHost* processes = world->session.processes()) processes->endAll();
-  QApplication::closeAllWindows();
-  QApplication::processEvents();
-  if (!world->document->restore(world->original)) std::abort();
+  if (!fuzz::putBack(world->session, world->document, world->original)) std::abort();
   return 0;
 }

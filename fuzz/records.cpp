@@ -5,12 +5,10 @@
 #include "CompRebuilder.h"
 #include "CompositeModel.h"
 #include "CoreRebuilder.h"
-#include "Host.h"
 #include "Journal.h"
 #include "PlyRebuilder.h"
+#include "RecordWorld.h"
 #include "Text.h"
-
-#include "MbPlane.h"
 
 #include <pugixml.hpp>
 
@@ -19,32 +17,8 @@
 #include <sstream>
 
 using namespace ocm3D;
-using zmapi::SmartPtr;
-using zmapi::host::Application;
-using zmapi::host::Document;
-using zmapi::host::Entity;
 
 namespace {
-
-struct World {
-  SmartPtr<Application> app = Application::create();
-  SmartPtr<Document> doc = app->newDocument(zmapi::zmDocumentPart, L"Part");
-  WrapSomething skin, holder;
-  std::shared_ptr<CompBaseEditor> layup = std::make_shared<CompBaseEditor>();
-
-  World() {
-    zmapi::IModelObjectPtr body = doc->GetWorkPart()->NewEntity(zmapi::o3d_body);
-    zmapi::host::entityOf(SmartPtr<zmapi::IAPIObject>(body))
-        ->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                           std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"))}),
-                       nullptr, std::nullopt, std::nullopt});
-    skin = zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(body));
-    zmapi::IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{G}", 997, 0xE07D, L"Composite");
-    holder = zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(folder->CreateObject(zmapi::o3d_UserDesignationCompObj)));
-    layup->setObj(skin);
-  }
-  Entity* entity() const { return zmapi::host::resolve(holder); }
-};
 
 std::string stateOf(const RebuilderBaseImp& editor) {
   pugi::xml_document record;
@@ -58,7 +32,7 @@ std::string stateOf(const RebuilderBaseImp& editor) {
 // Reads the record into `fresh()`; when taken, writes it back and reads it
 // into another: the same state. When refused, the stored text stays.
 template <class Make>
-void roundTrip(World& world, const std::wstring& record, Make fresh) {
+void roundTrip(fuzz::RecordWorld& world, const std::wstring& record, Make fresh) {
   auto first = fresh();
   world.entity()->setRecord(record);
   if (!first->readModel(world.holder)) {
@@ -70,7 +44,7 @@ void roundTrip(World& world, const std::wstring& record, Make fresh) {
   if (!second->readModel(world.holder) || stateOf(*second) != stateOf(*first)) std::abort();
 }
 
-void folderRoundTrip(World& world, const std::wstring& record) {
+void folderRoundTrip(fuzz::RecordWorld& world, const std::wstring& record) {
   CompositeModel first;
   world.entity()->setRecord(record);
   if (!readModel(world.holder, first)) {
@@ -87,7 +61,7 @@ void folderRoundTrip(World& world, const std::wstring& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static World world;
+  static fuzz::RecordWorld world;
   if (size == 0) return 0;
   zmapi::host::journal().clear();
   std::wstring record = zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));

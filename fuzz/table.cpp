@@ -1,24 +1,75 @@
-// Any text as a table file the designer loads into the structure navigator
+// Any bytes as a table file the designer loads into the structure navigator
 // of the example wing panel: the host's table reader, the rows made from its
-// cells and their import into the composite structure. Nothing may crash or
-// hang; the document is opened afresh for every input.
+// cells and their import into the composite structure. The first byte says
+// how the table is given: a regular file mostly, sometimes a pipe named
+// /dev/fd/N that holds the bytes and ends, or a FIFO that holds them and
+// never ends. Nothing may crash or hang. FUZZ_TABLE_FIFO=0 gives the FIFO's
+// inputs as pipes instead, for a long run on a reader known to wait on one.
 #include "PlayerWorld.h"
+#include "Journal.h"
+#include "Text.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Where the table's bytes are read from, as long as it lives.
+class TableSource {
+public:
+  TableSource(const std::filesystem::path& folder, std::uint8_t how, std::string_view bytes) {
+    // A pipe or a FIFO holds what fits without a reader; the rest is left out.
+    const std::string_view held = bytes.substr(0, 16384);
+    static const bool fifo = !std::getenv("FUZZ_TABLE_FIFO") || std::string(std::getenv("FUZZ_TABLE_FIFO")) != "0";
+    if (how % 8 == 6 || (how % 8 == 7 && !fifo)) {
+      int ends[2];
+      if (pipe(ends) != 0) std::abort();
+      if (write(ends[1], held.data(), held.size()) < 0) std::abort();
+      close(ends[1]);
+      m_fd = ends[0];
+      m_path = "/dev/fd/" + std::to_string(m_fd);
+    } else if (how % 8 == 7) {
+      m_path = folder / "table.fifo";
+      unlink(m_path.c_str());
+      if (mkfifo(m_path.c_str(), 0600) != 0) std::abort();
+      // Opened for both ends: the FIFO has a writer as long as it lives, so a
+      // reader that does not stop at its end waits for ever.
+      m_fd = open(m_path.c_str(), O_RDWR | O_NONBLOCK);
+      if (m_fd < 0 || write(m_fd, held.data(), held.size()) < 0) std::abort();
+    } else {
+      m_path = folder / "table.txt";
+      fuzz::writeBytes(m_path, bytes);
+    }
+  }
+  ~TableSource() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  TableSource(const TableSource&) = delete;
+  TableSource& operator=(const TableSource&) = delete;
+  const std::filesystem::path& path() const { return m_path; }
+
+private:
+  std::filesystem::path m_path;
+  int m_fd = -1;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
   World& world = startRun("table");
-  const std::filesystem::path table = world.work / "table.txt";
-  std::ofstream(table, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  const TableSource table(world.work, data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  // The navigator is a modal dialog: the steps inside it are a script of
+  // their own, played while it is open.
+  const std::filesystem::path script = world.work / "table.script";
+  fuzz::writeBytes(script, "run 4\nnavigator load " + table.path().string() + "\nnavigator enter\n");
   std::wostringstream out;
-  zenmar::ScriptPlayer player(world.session, out, world.work);
-  int number = 0;
-  for (const std::wstring& line : {std::wstring(L"run 4"), L"navigator load " + table.wstring()})
-    if (!player.step(line, ++number)) break;
-  player.finish();
+  zenmar::ScriptPlayer(world.session, out, world.work).play(script);
+  if (std::getenv("FUZZ_VERBOSE"))
+    for (const zmapi::host::JournalEntry& entry : world.session.journal().entries())
+      std::fprintf(stderr, "%s\n", zmapi::utf8(zmapi::host::describe(entry)).c_str());
   endRun();
   return 0;
 }

@@ -9,10 +9,13 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "CompositeModel.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -84,15 +87,70 @@ bool unload(Step& step) {
   return true;
 }
 
+// Whether a journal entry shows a command doing something: not its own
+// run, the undo scope it opened and closed unchanged, redraws, highlights,
+// events, or a message or balloon telling why it does nothing.
+bool showsEffect(const zmapi::host::JournalEntry& e) {
+  using zmapi::host::JournalKind;
+  switch (e.kind) {
+    case JournalKind::Command:
+    case JournalKind::Scope:
+    case JournalKind::Refresh:
+    case JournalKind::Highlight:
+    case JournalKind::Event:
+    case JournalKind::Balloon:
+    case JournalKind::Message: return false;
+    case JournalKind::Undo: return e.id > 0;  // a step made
+    default: return true;
+  }
+}
+
+// The text of the last message or balloon since entry `from`, or empty.
+std::wstring lastWord(const std::vector<zmapi::host::JournalEntry>& entries, std::size_t from) {
+  using zmapi::host::JournalKind;
+  for (std::size_t i = entries.size(); i > from; --i)
+    if (entries[i - 1].kind == JournalKind::Message || entries[i - 1].kind == JournalKind::Balloon)
+      return entries[i - 1].text;
+  return {};
+}
+
+bool anyWindowShown() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) return true;
+  return false;
+}
+
 bool run(Step& step) {
   int id = 0;
   if (step.size() != 1 || !step.intArg(0, id) || id < 0) return step.fail(L"run needs a command id.");
+  Session& session = step.session();
+  if (!session.moduleLoaded()) return step.fail(L"no module is loaded");
   // A command that opens a modal dialog plays the next steps inside it.
+  bool modalShown = false;
   QTimer modal;
   modal.setSingleShot(true);
-  QObject::connect(&modal, &QTimer::timeout, [&step] { step.player().playInsideModal(); });
+  QObject::connect(&modal, &QTimer::timeout, [&step, &modalShown] {
+    modalShown = QApplication::activeModalWidget() != nullptr;
+    step.player().playInsideModal();
+  });
   modal.start(0);
-  return step.session().runCommand(static_cast<unsigned>(id)) || step.fail(L"no module is loaded");
+  const auto& entries = session.journal().entries();
+  const std::size_t from = entries.size();
+  if (!session.runCommand(static_cast<unsigned>(id))) return step.fail(L"the module takes no commands");
+  const bool running = session.processes() && session.processes()->isRunning();
+  const auto since = entries.begin() + static_cast<std::ptrdiff_t>(from);
+  if (modalShown || running || anyWindowShown() || std::any_of(since, entries.end(), showsEffect)) return true;
+  // An error the command showed already stops the script, with its own words.
+  if (std::any_of(since, entries.end(), showsFailure)) return true;
+  // Nothing opened, ran or changed: the step is refused, with the module's
+  // own word on it when it gave one.
+  const auto items = session.menuItems();
+  const bool inMenu = std::any_of(items.begin(), items.end(), [id](const auto& item) { return item.first == static_cast<unsigned>(id); });
+  const std::wstring said = lastWord(entries, from);
+  std::wstring why = inMenu ? fmt::format(L"the command {} opened nothing", id)
+                            : fmt::format(L"the command {} opened nothing: it is no item of the module's menu (menu lists them)", id);
+  session.journal().add({zmapi::host::JournalKind::Command, id, 0, why + (said.empty() ? L"" : L": " + said), L"", true});
+  return true;
 }
 
 bool state(Step& step) {
@@ -110,7 +168,8 @@ bool state(Step& step) {
 bool menu(Step& step) {
   int id = step.session().menuId();
   if (id == 0) return step.fail(L"the module has no menu");
-  step.print(L"menu " + std::to_wstring(id));
+  step.print(L"menu " + std::to_wstring(id) + L": run ID starts a command");
+  for (const auto& [command, text] : step.session().menuItems()) step.print(fmt::format(L"{:>4}  {}", command, text));
   return true;
 }
 

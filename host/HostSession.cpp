@@ -11,6 +11,7 @@
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QString>
 
@@ -151,6 +152,7 @@ bool Session::runCommand(unsigned id) {
   }
   journal().add({JournalKind::Command, static_cast<int>(id), 0, L"run", L""});
   m_actions.runCommand(id, zmapi::zmRunCommandMenu);
+  runPostedEvents();
   return true;
 }
 
@@ -162,6 +164,12 @@ bool Session::commandState(int id, bool& enable, int& checked, std::wstring& rea
 
 int Session::menuId() {
   return m_actions.menuId ? m_actions.menuId() : 0;
+}
+
+std::vector<std::pair<unsigned, std::wstring>> Session::menuItems() const {
+  // The resource loader knows a module by an address inside it.
+  void* entry = m_handle ? dlsym(m_handle, "LoadZenmarLibrary") : nullptr;
+  return entry ? GetResourceLoader().menuItems(entry) : std::vector<std::pair<unsigned, std::wstring>>{};
 }
 
 zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> Session::propertiesOf(const zmapi::IModelObjectPtr& object) {
@@ -307,6 +315,9 @@ zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name) {
   zmapi::host::Document* doc = activeDocument();
   zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();
   if (!part) return {};
+  // The user's new object is an undo step of its own, or part of the step of
+  // the process it answers.
+  Undo3DQueueHelper step{zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(doc))};
   zmapi::IModelObjectPtr object = part->NewEntity(type);
   if (object) object->SetName(name);
   return object;
@@ -345,6 +356,7 @@ bool Session::userAction(F action) {
   }
   bool answer = action(*host);
   runRequestedCommands();
+  runPostedEvents();
   return answer;
 }
 
@@ -436,7 +448,13 @@ bool Session::undo() {
     journal().add({JournalKind::Undo, 0, 0, L"no document to undo in", L"", true});
     return false;
   }
-  return Undo3DHelper::undo(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(doc)));
+  const bool undone = Undo3DHelper::undo(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(doc)));
+  runPostedEvents();
+  return undone;
+}
+
+void Session::runPostedEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
 }
 
 std::vector<std::wstring> Session::panelLines() const {

@@ -62,6 +62,9 @@ public:
   bool runCommand(unsigned id);
   bool commandState(int id, bool& enable, int& checked, std::wstring& reason);
   int menuId();
+  // The items of the loaded module's menu, by id, with their texts; empty
+  // when no module is loaded.
+  std::vector<std::pair<unsigned, std::wstring>> menuItems() const;
   // The loaded module's property page of `object`, as the host's panel asks
   // for it when the object is selected: the object becomes the active
   // document's selection and the callback registered at place 4 is asked.
@@ -124,6 +127,10 @@ public:
   void answerSubProcess(const zmapi::IModelObjectPtr& object);
   // Undoes the active document's last undo step.
   bool undo();
+  // What the host's event loop does between two user actions: delivers what
+  // windows and libraries posted for later (a dialog's refill after a
+  // change). Every user action here ends with it.
+  void runPostedEvents();
   // Whether the host runs the commands a library asks for after its process
   // (on by default).
   void setRunRequestedCommands(bool on) { m_runRequested = on; }

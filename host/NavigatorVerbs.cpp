@@ -62,15 +62,12 @@ QTreeWidget* shownNavigatorTree(Step& step) {
 }
 
 bool showNavigator(Step& step) {
-  QWidget* dialog = findNavigator();
+  QWidget* dialog = shownNavigator(step);
+  if (!dialog) return false;
   std::wostream& out = step.out();
-  if (!dialog) {
-    out << L"  (no navigator)\n";
-    return true;
-  }
-  out << L"  navigator " << (dialog->isVisible() ? L"shown" : L"hidden") << L"\n";
+  out << L"  navigator shown\n";
   auto* tree = shownTree(dialog);
-  if (!tree) return true;
+  if (!tree) return step.fail(L"the navigator shows no tree");
   QHeaderView* header = tree->header();
   std::vector<int> columns;
   for (int visual = 0; visual < header->count(); ++visual) {
@@ -78,12 +75,14 @@ bool showNavigator(Step& step) {
     if (!header->isSectionHidden(logical)) columns.push_back(logical);
   }
   std::wstring titles;
-  for (int c : columns) titles += (titles.empty() ? L"" : L" | ") + tree->headerItem()->text(c).toStdWString();
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    titles += (k == 0 ? L"" : L" | ") + tree->headerItem()->text(columns[k]).toStdWString();
   out << L"  columns: " << titles << L"\n";
   std::vector<QTreeWidgetItem*> rows = treeRows(tree);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::wstring cells;
-    for (int c : columns) cells += (cells.empty() ? L"" : L" | ") + rows[i]->text(c).toStdWString();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      cells += (k == 0 ? L"" : L" | ") + rows[i]->text(columns[k]).toStdWString();
     out << L"  row " << i << L": " << std::wstring(2 * depthOf(rows[i]), L' ') << cells
         << (rows[i]->isSelected() ? L"  (selected)" : L"") << L"\n";
   }
@@ -205,7 +204,11 @@ bool editCell(Step& step) {
   if (column < 0) return step.fail(L"the navigator has no column " + title);
   tree->setCurrentItem(item, column);
   emit tree->itemDoubleClicked(item, column);
-  QWidget* editor = tree->itemWidget(item, column);
+  // A chooser the cell opens (a material) ends the edit itself and the rows
+  // may be filled again: the row is found again by its number, never read
+  // through the item it was.
+  item = rowAt(step, tree, step.arg(0));
+  QWidget* editor = item ? tree->itemWidget(item, column) : nullptr;
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(value);
     emit line->returnPressed();
@@ -219,7 +222,7 @@ bool editCell(Step& step) {
     emit combo->activated(combo->currentIndex());
     return true;
   }
-  step.print(L"the cell opens no editor");
+  step.print(L"the cell opens no editor in the row");
   return true;
 }
 

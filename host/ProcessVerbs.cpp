@@ -20,10 +20,45 @@ bool group(Step& step) {
   return true;
 }
 
+// The ids of the panel's controls captioned `caption`, as `show panel`
+// prints them (KIND ID "CAPTION" ...), the shown ones first.
+std::vector<int> controlsCaptioned(Step& step, const std::wstring& caption) {
+  std::vector<int> shown, hidden;
+  const std::wstring quoted = L"\"" + caption + L"\"";
+  for (const std::wstring& line : step.session().panelLines()) {
+    std::vector<std::wstring> words = splitWords(line);
+    int id = 0;
+    if (words.size() < 3 || !parseInt(words[1], id)) continue;
+    const std::wstring after = restAfter(line, 2);
+    if (after.compare(0, quoted.size(), quoted) != 0) continue;
+    if (after.size() > quoted.size() && after[quoted.size()] != L' ') continue;
+    (line.find(L" hidden") == std::wstring::npos ? shown : hidden).push_back(id);
+  }
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  return shown;
+}
+
+// set ID VALUE, or set "CAPTION" VALUE: the control by its id or its caption.
 bool set(Step& step) {
   int id = 0;
-  if (step.size() < 2 || !step.intArg(0, id)) return step.fail(L"set needs a control id and a value.");
-  step.session().setControl(id, step.rest(1));
+  std::wstring value;
+  const std::wstring all = step.rest(0);
+  if (!all.empty() && all.front() == L'"') {
+    const std::size_t close = all.find(L'"', 1);
+    if (close == std::wstring::npos) return step.fail(L"the caption's closing quote is missing.");
+    const std::wstring caption = all.substr(1, close - 1);
+    value = all.substr(close + 1);
+    value.erase(0, value.find_first_not_of(L" \t") == std::wstring::npos ? value.size() : value.find_first_not_of(L" \t"));
+    const std::vector<int> ids = controlsCaptioned(step, caption);
+    if (ids.empty()) return step.fail(L"the panel has no control captioned \"" + caption + L"\" (show panel lists them)");
+    id = ids.front();
+  } else if (step.size() < 2 || !step.intArg(0, id)) {
+    return step.fail(L"set needs a control id (or its caption in quotes) and a value.");
+  } else {
+    value = step.rest(1);
+  }
+  if (value.empty()) return step.fail(L"set needs a value after the control.");
+  step.session().setControl(id, value);
   return true;
 }
 
@@ -149,6 +184,8 @@ bool requested(Step& step) {
 }
 
 bool showPanel(Step& step) {
+  if (!step.session().processes() || !step.session().processes()->isRunning())
+    return step.fail(L"no process runs, so there is no panel to show");
   step.print(step.session().panelLines());
   return true;
 }
@@ -161,7 +198,7 @@ bool showPreview(Step& step) {
 const bool added = addVerbs({
     {L"pick", L"pick NAME", pick},
     {L"group", L"group NAME...", group},
-    {L"set", L"set ID VALUE", set},
+    {L"set", L"set ID|\"CAPTION\" VALUE", set},
     {L"command", L"command ID [N]", command},
     {L"check", L"check ID ROW [off]", check},
     {L"select", L"select ID ROW [off]", select},

@@ -22,7 +22,9 @@ bool showProperties(Step& step) {
   zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page;
   if (!pageOf(step, step.rest(), page)) return false;
   if (!page) {
-    step.print(L"(no property page of \"" + step.rest() + L"\")");
+    // Refused, so that a script showing an object without a page says so with `expect refused`.
+    step.session().journal().add({zmapi::host::JournalKind::Page, 0, 0,
+                                  L"the module gives no property page of \"" + step.rest() + L"\"", L"", true});
     return true;
   }
   step.print(Session::pageLines(*page));

@@ -136,6 +136,16 @@ std::vector<const Verb*> allVerbs() {
   return result;
 }
 
+const wchar_t* const kExpectUsage = L"expect [no] KIND [ID] | expect refused [KIND]";
+
+std::vector<std::wstring> actionList() {
+  std::vector<std::wstring> lines;
+  for (const Verb* verb : allVerbs()) lines.push_back(verb->usage);
+  lines.emplace_back(kExpectUsage);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 // ---------------------------------------------------------------- a step
 
 Step::Step(ScriptPlayer& player, std::wstring line, std::vector<std::wstring> args, std::wstring restOfLine)
@@ -195,13 +205,11 @@ bool Step::fail(std::wstring why) {
 
 // ---------------------------------------------------------------- the player
 
-namespace {
-
-// An entry that shows that the step did not do what it said: a refused
-// action, or an error message to the user.
 bool showsFailure(const JournalEntry& e) {
   return e.refused || (e.kind == JournalKind::Message && e.type == zmapi::zmMessageError);
 }
+
+namespace {
 
 std::wstring reasonOf(const JournalEntry& e) {
   std::wstring why = e.kind == JournalKind::Message ? L"the host showed the error \"" + e.text + L"\"" : e.text;
@@ -308,6 +316,7 @@ bool ScriptPlayer::step(const std::wstring& line, int number) {
     step.fail(L"the host failed: " + zmapi::wide(e.what()));
   }
   if (!done) return fail(number, line, step.failure().empty() ? L"usage: " + verb->usage : step.failure());
+  m_session.runPostedEvents();
   // The steps played inside a dialog this one opened answered for themselves.
   if (m_next != next) return !m_stopped;
   for (std::size_t i = m_lastStepStart; i < entries.size(); ++i)
@@ -320,7 +329,7 @@ bool ScriptPlayer::expect(Step& step) {
   bool negate = step.arg(0) == L"no";
   std::size_t k = negate ? 1 : 0;
   if (step.size() <= k || step.size() > k + 2)
-    return step.fail(L"expect needs a journal kind (and an id), or refused: expect [no] KIND [ID]");
+    return step.fail(std::wstring(L"expect needs a journal kind (and an id), or refused: ") + kExpectUsage);
   bool refused = step.arg(k) == L"refused";
   std::optional<JournalKind> kind;
   if (!refused || step.size() > k + 1) {

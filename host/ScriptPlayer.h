@@ -27,6 +27,16 @@
 //   make point NAME X Y Z   a point at (X, Y, Z)
 //   make plane NAME X Y Z NX NY NZ
 //                           a plane through (X, Y, Z) across (NX, NY, NZ)
+//   make lcs NAME X Y Z ZX ZY ZZ XX XY XZ
+//                           a coordinate system at (X, Y, Z), its z axis
+//                           along (ZX, ZY, ZZ), its x axis along (XX, XY, XZ)
+//   current cs NAME|none    makes the coordinate system named NAME the
+//                           user's current one in the active document (the
+//                           exports write their coordinates in it); none:
+//                           the part's own
+//   part sag MM             the tessellation sag of the active document's work
+//                           part: how closely previews, rebuilds and checks
+//                           follow its curved faces
 //   activate NAME           makes another open document (by its name) the
 //                           active one
 //   draw table|line         draws a table or a line into the active drawing

@@ -97,6 +97,15 @@ bool addVerbs(std::initializer_list<Verb> verbs);
 const Verb* findVerb(const std::vector<std::wstring>& words, std::size_t& nameWords);
 // Every verb, by name.
 std::vector<const Verb*> allVerbs();
+// How `expect`, which the player reads itself, is written.
+extern const wchar_t* const kExpectUsage;
+// Every action a script may use with its arguments, one a line, by name:
+// the verb table's usages and `expect`. What `zenmar help` prints.
+std::vector<std::wstring> actionList();
+
+// Whether a journal entry shows that a step did not do what it said: a
+// refused action, or an error message to the user.
+bool showsFailure(const zmapi::host::JournalEntry& e);
 
 // Reading numbers and words of a step, shared by the verbs.
 std::vector<std::wstring> splitWords(const std::wstring& line);

@@ -4,6 +4,13 @@
 //
 //   make plane NAME X Y Z NX NY NZ   a plane through (X, Y, Z) across (NX, NY, NZ)
 //   make point NAME X Y Z            a point at (X, Y, Z)
+//   make lcs NAME X Y Z ZX ZY ZZ XX XY XZ
+//                                    a coordinate system at (X, Y, Z) with its
+//                                    z axis along (ZX, ZY, ZZ) and its x axis
+//                                    along (XX, XY, XZ) laid across z
+//   current cs NAME|none             the user's current coordinate system of the
+//                                    active document (none: the part's own)
+//   part sag MM                      the work part's tessellation sag
 // (with a name alone, as make KIND NAME: an object without a position)
 //   hover NAME                       the cursor passes over the object
 //   browse ID FILE                   the file-name control ID takes FILE of the
@@ -23,12 +30,27 @@ bool makeUnplaced(Step& step, int type) {
   return step.session().makeObject(type, step.arg(0)) || step.fail(L"there is no part to make the object in");
 }
 
+// The numbers after the name of "make KIND NAME N..."; false (the step
+// failed with `usage`) unless there are exactly `count` of them.
+bool numbersAfterName(Step& step, std::size_t count, double* v, const wchar_t* usage) {
+  for (std::size_t k = 0; k < count; ++k)
+    if (step.size() != count + 1 || !step.numberArg(k + 1, v[k])) return step.fail(usage);
+  return true;
+}
+
+// A new object of `type` named by the step's first word, with `geometry`.
+bool makePlaced(Step& step, int type, const zmapi::host::Geometry& geometry) {
+  zmapi::IModelObjectPtr object = step.session().makeObject(type, step.arg(0));
+  zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
+  if (!entity) return step.fail(L"there is no part to make the object in");
+  entity->setGeometry(geometry);
+  return true;
+}
+
 bool makePlane(Step& step) {
   if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_planeXOY);
   double v[6] = {};
-  for (std::size_t k = 0; k < 6; ++k)
-    if (step.size() != 7 || !step.numberArg(k + 1, v[k]))
-      return step.fail(L"make plane needs a name, a point X Y Z and a normal NX NY NZ.");
+  if (!numbersAfterName(step, 6, v, L"make plane needs a name, a point X Y Z and a normal NX NY NZ.")) return false;
   const MbVector3D normal(v[3], v[4], v[5]);
   if (normal.Length() == 0.0) return step.fail(L"the normal of a plane is not zero.");
   // The plane's x axis lies across the normal and the z axis of the part
@@ -37,22 +59,56 @@ bool makePlane(Step& step) {
   const MbVector3D z(0, 0, 1);
   MbVector3D axisX = z.Cross(normal);
   if (axisX.Length() < 1e-9) axisX = MbVector3D(1, 0, 0);
-  zmapi::IModelObjectPtr plane = step.session().makeObject(zmapi::o3d_planeXOY, step.arg(0));
-  zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(plane));
-  if (!entity) return step.fail(L"there is no part to make the plane in");
-  entity->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(v[0], v[1], v[2]), normal, axisX)});
-  return true;
+  return makePlaced(step, zmapi::o3d_planeXOY,
+                    {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(v[0], v[1], v[2]), normal, axisX)});
 }
 
 bool makePoint(Step& step) {
   if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_point3D);
   double v[3] = {};
-  for (std::size_t k = 0; k < 3; ++k)
-    if (step.size() != 4 || !step.numberArg(k + 1, v[k])) return step.fail(L"make point needs a name and X Y Z.");
-  zmapi::IModelObjectPtr point = step.session().makeObject(zmapi::o3d_point3D, step.arg(0));
-  zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(point));
-  if (!entity) return step.fail(L"there is no part to make the point in");
-  entity->setGeometry({nullptr, nullptr, MbCartPoint3D(v[0], v[1], v[2]), std::nullopt});
+  if (!numbersAfterName(step, 3, v, L"make point needs a name and X Y Z.")) return false;
+  return makePlaced(step, zmapi::o3d_point3D, {nullptr, nullptr, MbCartPoint3D(v[0], v[1], v[2]), std::nullopt});
+}
+
+bool makeLcs(Step& step) {
+  if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_localCS);
+  double v[9] = {};
+  if (!numbersAfterName(step, 9, v, L"make lcs needs a name, an origin X Y Z, a z axis and an x axis.")) return false;
+  const MbVector3D axisZ(v[3], v[4], v[5]), axisX(v[6], v[7], v[8]);
+  if (axisZ.Length() == 0.0 || axisZ.Unit().Cross(axisX).Length() < 1e-9)
+    return step.fail(L"the axes of a coordinate system are not zero and not parallel.");
+  return makePlaced(step, zmapi::o3d_localCS,
+                    {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(v[0], v[1], v[2]), axisZ, axisX)});
+}
+
+bool currentCs(Step& step) {
+  zmapi::host::Document* document = step.session().activeDocument();
+  if (!document) return step.fail(L"no document is open");
+  if (step.size() == 0) return step.fail(L"current cs needs a coordinate system's name or none.");
+  if (step.rest() == L"none") {
+    document->setCurrentLCS(0);
+    step.print(L"current coordinate system: the part's own");
+    return true;
+  }
+  zmapi::host::Entity* entity =
+      zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(step.session().findObject(step.rest())));
+  if (!entity) return step.fail(L"there is no object named \"" + step.rest() + L"\"");
+  document->setCurrentLCS(entity->id());
+  if (!document->currentLCS()) {
+    document->setCurrentLCS(0);
+    return step.fail(L"\"" + step.rest() + L"\" is no placed coordinate system");
+  }
+  step.print(L"current coordinate system: " + step.rest());
+  return true;
+}
+
+bool partSag(Step& step) {
+  double sag = 0.0;
+  if (step.size() != 1 || !step.numberArg(0, sag)) return step.fail(L"part sag needs a sag in mm.");
+  zmapi::host::Document* document = step.session().activeDocument();
+  zmapi::IPartPtr part = document ? document->GetWorkPart() : zmapi::IPartPtr();
+  if (!part) return step.fail(L"there is no part to set the sag of");
+  if (!part->SetVisualSag(sag)) return step.fail(L"a sag is a positive number of mm.");
   return true;
 }
 
@@ -97,6 +153,9 @@ bool showInfo(Step& step) {
 const bool added = addVerbs({
     {L"make plane", L"make plane NAME X Y Z NX NY NZ", makePlane},
     {L"make point", L"make point NAME X Y Z", makePoint},
+    {L"make lcs", L"make lcs NAME X Y Z ZX ZY ZZ XX XY XZ", makeLcs},
+    {L"current cs", L"current cs NAME|none", currentCs},
+    {L"part sag", L"part sag MM", partSag},
     {L"hover", L"hover NAME", hover},
     {L"browse", L"browse ID FILE", browse},
     {L"show info", L"show info", showInfo},

@@ -7,12 +7,14 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <codecvt>
 #include <iostream>
 #include <locale>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,19 +26,47 @@ void onCrash(int signal) {
   _exit(128 + signal);
 }
 
+const char* const kUsage =
+    "usage: zenmar play SCRIPT [--module FILE] [--out FOLDER]\n"
+    "       zenmar help\n"
+    "  Plays SCRIPT (one user action a line) on a new part document with\n"
+    "  the module loaded, printing what the host shows. It stops at the\n"
+    "  first step that failed or took no effect, names it and exits 1.\n"
+    "  FOLDER receives the documents the script saves and is kept; without\n"
+    "  it they go to a new temporary folder, removed at exit.\n";
+
+// Wrong arguments: the usage on standard error.
 int usage() {
-  std::cerr << "usage: zenmar play SCRIPT [--module FILE] [--out FOLDER]\n"
-               "  Plays SCRIPT (one user action a line) on a new part document with\n"
-               "  the module loaded, printing what the host shows. It stops at the\n"
-               "  first step that failed or took no effect, names it and exits 1.\n"
-               "  FOLDER receives the documents the script saves and is kept; without\n"
-               "  it they go to a new temporary folder, removed at exit.\n";
+  std::cerr << kUsage << "Run zenmar help for the actions a script may use.\n";
   return 2;
+}
+
+// Asked for: the usage and every action a script may use, on standard output.
+int help() {
+  std::cout << kUsage
+            << "\nA script's actions, one a line (blank lines and lines starting with #\n"
+               "are skipped; a step meant to fail is followed by an expect step):\n";
+  for (const std::wstring& line : zenmar::actionList()) std::cout << "  " << zmapi::utf8(line) << "\n";
+  return 0;
+}
+
+// The folder the desktop keeps per-user run-time files in; Qt warns on
+// every start when it is not set, so the host makes its own, as a login does.
+void setRuntimeFolder() {
+  if (std::getenv("XDG_RUNTIME_DIR")) return;
+  const std::string folder = "/tmp/runtime-" + std::to_string(getuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || info.st_uid != getuid() || (info.st_mode & 0777) != 0700) return;
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+                    std::strcmp(argv[1], "-h") == 0))
+    return help();
   if (argc < 3 || std::strcmp(argv[1], "play") != 0) return usage();
   std::filesystem::path script = argv[2];
   std::filesystem::path module = zenmar::Session::defaultModulePath();
@@ -89,6 +119,7 @@ int main(int argc, char** argv) {
     // The host owns the Qt application; without a display it draws offscreen.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setRuntimeFolder();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);

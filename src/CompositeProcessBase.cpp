@@ -163,7 +163,7 @@ void CompositeProcessBase::restartAfter(int createCommand) {
 vzx22::CommandResult CompositeProcessBase::cancelRun(vcm3D::IVisualEditor* editor) {
   if (editor) editor->clear();
   if (m_undoHlp) m_undoHlp->discard();
-  return vzx22::Cancel;
+  return m_processResult == CompositeProcessResult::esc ? vzx22::Cancel : vzx22::UnknownError;
 }
 
 void CompositeProcessBase::takeHostCancel() {

@@ -148,7 +148,9 @@ protected:
   // Ends a run the user did not confirm (Esc, also after the copy-properties
   // pick started, or the host ending it for another command): the edited
   // object drops what it shows of the run and the run's undo step is
-  // discarded, so nothing the run made or changed stays.
+  // discarded, so nothing the run made or changed stays. The answer is
+  // Cancel (2) after Esc and UnknownError (1) for a run that ended with no
+  // outcome.
   vzx22::CommandResult cancelRun(vcm3D::IVisualEditor* editor);
   // The redraws after an accepted pick, in their order.
   void redrawAfterPick();

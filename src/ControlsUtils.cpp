@@ -49,7 +49,7 @@ void controlsUtils::createCScontrols(ProcessTool& processTool) {
 void controlsUtils::createStartPointControls(ProcessTool& processTool) {
   if (zmapi::IPropertyControlPtr uv = processTool.createControl(zmapi::zmControlUVEdit))
     processTool.initPropertyControl(uv, IDS_UV_PARAM, true);
-  createPointEdit(processTool, IDC_SELECTION_POINT_EDIT, IDS_CREATE_POINT_TIPS_1);
+  createPointEdit(processTool, IDC_SELECTION_POINT_EDIT, IDS_CREATE_POINT_TIPS);
 }
 
 zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> controlsUtils::createSwitcher(ProcessTool& processTool, int id,

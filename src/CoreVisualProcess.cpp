@@ -61,7 +61,7 @@ bool CoreVisualProcess::initObj() {
 bool CoreVisualProcess::runProcess() {
   m_processState = CoreProcessState::unknown;
   vzx22::ProcessBase::runProcess();
-  return false;
+  return true;
 }
 
 void CoreVisualProcess::resetState() {
@@ -176,6 +176,12 @@ bool CoreVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
     }
     default: return false;
   }
+}
+
+bool CoreVisualProcess::receiveMouseMove(vzx22::ProcPickData& pickData, zmapi::IZenmarAPIObjectPtr) {
+  getMouseMovePick() = pickData;
+  getMouseMovePick().flag = false;
+  return true;
 }
 
 // ---------------------------------------------------------------- the view

@@ -41,6 +41,10 @@ public:
   bool filterEntity(zmapi::IZenmarAPIObjectPtr object) const override;
   using CompositeProcessBase::receiveMouseDown;
   bool receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) override;
+  // Hover keeps the pick as the base does but never marks it rejected: the
+  // hovered object is not run through the pick filter.
+  using CompositeProcessBase::receiveMouseMove;
+  bool receiveMouseMove(vzx22::ProcPickData& pickData, zmapi::IZenmarAPIObjectPtr) override;
   bool OnCheckItem(zmapi::IPropertyControlPtr, int, bool) override { return false; }
 
   // The view.

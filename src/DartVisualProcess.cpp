@@ -301,24 +301,24 @@ void DartVisualProcess::checkCarryingPly(std::size_t index, bool check) {
   auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::PlyBaseEditor>(index);
   if (!ply) return;
   const int dart = layup->getActiveDartId();
-  const std::uint32_t active = layup->getActiveElement();
-  std::uint32_t next = active;
+  const int active = layup->getActiveElementNumber();
+  int next = active;
   if (check) {
     if (dart >= 0) ply->setDart(static_cast<std::uint32_t>(dart));
-    if (active == ocm3D::kNoIndex) next = static_cast<std::uint32_t>(index);
+    if (active == -1) next = static_cast<int>(index);
   } else {
     if (dart >= 0) ply->deleteDart(static_cast<std::uint32_t>(dart));
-    if (active == index) {
+    if (active == static_cast<int>(index)) {
       std::vector<bool> marked;
       getActiveSelection(marked);
       auto first = std::find(marked.begin(), marked.end(), true);
-      next = first == marked.end() ? ocm3D::kNoIndex : static_cast<std::uint32_t>(first - marked.begin());
+      next = first == marked.end() ? -1 : static_cast<int>(first - marked.begin());
     }
   }
-  if (next == ocm3D::kNoIndex) destroyPhantom();
+  if (next == -1) destroyPhantom();
   if (next != active) {
-    layup->setActiveElement(next);
-    if (next != ocm3D::kNoIndex) createPhantom();
+    layup->setActiveElement(next == -1 ? ocm3D::kNoIndex : static_cast<std::uint32_t>(next));
+    if (next != -1) createPhantom();
   }
   m_resetDrapeShellResult = true;
   if (auto activePly = getPlyEditor()) activePly->updateDartWarnings();

@@ -276,9 +276,9 @@ void DartVisualProcess::setVisibleControls(bool) {
   showExtraButton(tool, IDS_DART_TRAJECTORY, IDB_CREATE_SPLINE, !hasTrajectory);
   showExtraButton(tool, IDS_DART_TRAJECTORY, IDB_CREATE_POLYLINE, !hasTrajectory);
   showExtraButton(tool, IDS_DART_TRAJECTORY, IDB_EDIT_TRAJECTORY, hasTrajectory);
-  // A trajectory dart keeps its shape: the V-shape button is out of reach.
+  // A trajectory dart keeps its shape: the V-shape button is hidden.
   if (auto shapes = tool.getControl<zmapi::IPropertyMultiButton>(IDS_DART_TYPE_BTNS))
-    shapes->SetButtonEnable(IDS_DART_TYPE_1_BTN, onBorder);
+    shapes->SetButtonVisible(IDS_DART_TYPE_1_BTN, onBorder);
   const bool symmetrical = dart->isSymmetrical();
   tool.setControlVisible(IDS_DART_WIDTH_EDIT, symmetrical);
   for (int id : {IDS_DART_FIRST_SHIFT_WIDTH, IDS_DART_SECOND_SHIFT_WIDTH, IDB_SWITCH_SHIFT_WIDTH})

@@ -105,6 +105,15 @@ bool DeviationAnalysisVisualProcess::redrawPhantom() {
   return static_cast<bool>(m_visualData);
 }
 
+void DeviationAnalysisVisualProcess::updateHighlighting() {
+  auto ply = getPlyEditor();
+  if (!m_visualData || !ply) return;
+  const std::vector<int> ids = ply->getRebuiltModelTessIds(ocm3D::rdtNodeDirs);
+  auto marks = getProcessTool().getControl<zmapi::IPropertyTwinSwitcher>(IDC_DIRECTION_SWITCH);
+  m_visualData->setVisible(std::list<int>(ids.begin(), ids.end()),
+                           marks && marks->GetState() == zmapi::zmTwinSwitcherPos2);
+}
+
 void DeviationAnalysisVisualProcess::updateManipulator() {
   std::shared_ptr<Manipulator3DHelper> manipulator = getManipulator();
   if (!manipulator) return;
@@ -149,6 +158,7 @@ void DeviationAnalysisVisualProcess::createControls() {
 
   initManipulator(true, false, false, false, false, false, true, false, false, false);
   redrawPhantom();
+  updateHighlighting();
   updateManipulator();
 }
 
@@ -211,6 +221,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
         m_editor = layup->getElementEditor<ocm3D::EditorKeeper>(layup->getActiveElement());
       if (m_editor) createPhantom();
       redrawPhantom();
+      updateHighlighting();
       updateManipulator();
       updateControls();
       return true;
@@ -234,6 +245,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       else
         ply->setAnalyseWarnValue(ocm3D::atDeviation, value);
       redrawPhantom();
+      updateHighlighting();
       updateControls();
       return true;
     }
@@ -243,9 +255,13 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       auto display = tool.getControl<zmapi::IPropertyTwinSwitcher>(IDC_OPTI_SWITCH);
       configuration->m_SimpleGrid = !display || display->GetState() == zmapi::zmTwinSwitcherPos1;
       redrawPhantom();
+      updateHighlighting();
       updateControls();
       return true;
     }
+    case IDC_DIRECTION_SWITCH:
+      updateHighlighting();
+      return true;
     default: return answer;
   }
 }

@@ -41,7 +41,9 @@ public:
 
   void createPhantom() override;
   bool redrawPhantom() override;
-  void updateHighlighting() override {}
+  // The direction marks of the net: shown while the direction switch is
+  // in its second position, hidden otherwise.
+  void updateHighlighting() override;
   void updateManipulator() override;
 
   void createControls() override;

@@ -370,6 +370,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
     if (translit) record.materialName = ZenmarAppl::transliterate(record.materialName);
     MbPlacement3D place;
     if (ply->getPlace(place)) record.pcs = placementValues(place);
+    if (ply->getRosette(place)) record.rcs = placementValues(place);
     record.orientation = round6(ply->getAngle());
     data.plies.push_back(std::move(record));
   }

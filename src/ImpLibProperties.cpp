@@ -353,7 +353,12 @@ std::optional<PropertyValue> ImpLibCoreProperties::valueOf(int id) const {
   switch (id) {
     case ID_DRAW_CORE_PROPERTY: return PropertyValue(core->getDrawFlag());
     case ID_CORE_VOLUME_PROPERTY: return number(ownerVariable(core->getVolumeName()));
-    case ID_CORE_DENSITY_PROPERTY: return PropertyValue(core->getDensity(kind) * coeff(U::g_per_m3_to_g_per_mm3));
+    // A volume density is kept in kg/m3 and shown in g/mm3, as the core's
+    // panel shows it; an areal one (g/m2) as it is kept, as the panel does.
+    case ID_CORE_DENSITY_PROPERTY: {
+      const double density = core->getDensity(kind);
+      return PropertyValue(kind == ocm3D::DensityType::dtVolume ? density * coeff(U::g_per_mm3) : density);
+    }
     default: return BaseElementProperties::valueOf(id);
   }
 }

@@ -21,6 +21,8 @@ namespace vcm3D {
 
 namespace {
 
+constexpr COLORREF kNewZoneColor = 0xFF;
+
 const wchar_t* const COMPOSITE_PLY_PLUGIN_GUID = L"{AA3287B6-1FA7-4892-8520-06CA04D4E4FE}";
 const wchar_t* const COMPOSITE_CORE_GUID = L"{EF2D8B2E-66CA-4E7D-95F6-BF478954B02F}";
 const wchar_t* const COMPOSITE_ZONE_GUID = L"{0371F358-4444-46CE-930B-1C625F82C04B}";
@@ -194,6 +196,8 @@ std::shared_ptr<ImpVisualZoneEditor> ImpVisualCompEditor::createVisualZoneEditor
   m_activeElement = static_cast<std::uint32_t>(m_elements.size());
   m_elements.push_back(zone);
   if (IModelObjectPtr start = defaultStartPoint()) zone->setStartPoint(start);
+  // A new zone shows in red (0x000000FF in the host's byte order).
+  zone->setColor(kNewZoneColor);
   return zone;
 }
 

@@ -307,6 +307,7 @@ bool ImpVisualPlyEditor::getDirectPointProjectionOnFace(const MbCartPoint3D& ori
   return face->PointOn(u, v, point);
 }
 
+// The ply's contour is its outline's outer loop, the first of its curves.
 void ImpVisualPlyEditor::getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points,
                                                     std::vector<MbVector3D>& normals, double offset,
                                                     unsigned straightLen, unsigned curveSag) const {
@@ -329,19 +330,39 @@ void ImpVisualPlyEditor::getOriginAndDirection(MbCartPoint3D& origin, MbVector3D
   origin = origin + normal * offset;
 }
 
-std::vector<MarkerInfo> ImpVisualPlyEditor::getMarkersInfo(double offset, unsigned straightLen,
-                                                           unsigned curveSag) const {
-  std::vector<MarkerInfo> markers;
-  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  for (const SPtr<MbCurve3D>& curve : getMathMarkers()) {
-    // Only 3D contours are sampled; a marker of another kind has no samples.
+namespace {
+
+// The 3D contours among the curves sampled on the shell, each with whether
+// it is closed; curves of another kind give none.
+std::vector<MarkerInfo> sampledContours(const std::vector<SPtr<MbCurve3D>>& curves, const MbFaceShell* shell,
+                                        double offset, unsigned straightLen, unsigned curveSag) {
+  std::vector<MarkerInfo> sampled;
+  for (const SPtr<MbCurve3D>& curve : curves) {
     if (!curve || curve->IsA() != st_Contour3D) continue;
     MarkerInfo info;
-    getPointsAndNormalsOnContour(*curve, shell.get(), offset, straightLen, curveSag, info.m_points, info.m_normals);
+    getPointsAndNormalsOnContour(*curve, shell, offset, straightLen, curveSag, info.m_points, info.m_normals);
     info.m_isClosed = curve->IsClosed();
-    markers.push_back(std::move(info));
+    sampled.push_back(std::move(info));
   }
-  return markers;
+  return sampled;
+}
+
+}  // namespace
+
+std::vector<MarkerInfo> ImpVisualPlyEditor::getMarkersInfo(double offset, unsigned straightLen,
+                                                           unsigned curveSag) const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return sampledContours(getMathMarkers(), shell.get(), offset, straightLen, curveSag);
+}
+
+std::vector<MarkerInfo> ImpVisualPlyEditor::getHolesInfo(double offset, unsigned straightLen,
+                                                         unsigned curveSag) const {
+  std::vector<SPtr<MbCurve3D>> curves;
+  getCurves(curves);
+  if (curves.size() < 2) return {};
+  curves.erase(curves.begin());
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return sampledContours(curves, shell.get(), offset, straightLen, curveSag);
 }
 
 }  // namespace vcm3D

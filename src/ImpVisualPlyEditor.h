@@ -89,6 +89,9 @@ public:
   bool isPointOnSurface(const MbCartPoint3D& point) const;
   bool getDirectPointProjectionOnFace(const MbCartPoint3D& origin, const MbVector3D& dir, MbCartPoint3D& point) const;
   std::vector<MarkerInfo> getMarkersInfo(double offset, unsigned straightLen, unsigned curveSag) const;
+  // The loops of the ply's holes (its outline's loops after the outer one),
+  // sampled as its border is (getPointsAndNormalsOnEdges), each closed.
+  std::vector<MarkerInfo> getHolesInfo(double offset, unsigned straightLen, unsigned curveSag) const;
 
 private:
   // The cutting objects' handles of picked objects (those that give none drop out).

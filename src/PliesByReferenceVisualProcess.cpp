@@ -111,12 +111,11 @@ bool PliesByReferenceVisualProcess::takePlies() {
     zmapi::IPartPtr edited = targetObject ? targetObject->GetPart() : nullptr;
     parent = edited ? ZenmarAppl::GetObjectStandingFor(edited, source->getModelObject()) : nullptr;
   }
-  if (!parent) {
-    refuse(fillTemplate(LoadString(IDS_REFERENCE_NO_PARENT_ERROR), source->getObjectName()));
-    return false;
-  }
   Undo3DHelper step(getDocument(), false);
-  // The destination becomes a layup taken from the other part's layup.
+  // The destination becomes a layup taken from the other part's layup. When
+  // this part holds no counterpart of that layup it gets no parent, and the
+  // plies come without the references only the other part holds (start
+  // point, cuts, coordinate system, source ply).
   target->setParent(parent);
   target->setTechnological(true);
   main->assignActiveLayupFrom(m_compositeEditorSource, plies, manager, groupByLayups, saveRelations, backwards);

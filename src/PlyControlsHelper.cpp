@@ -81,8 +81,9 @@ void PlyControlsHelper::createParamsTab(bool) {
 
   tool.beginPropertyGroup(IDG_PLY_ORIENTATION, false);
   if (auto angles = registered(tool, tool.createStringList(), IDC_PLY_ANGLE_EDIT)) {
-    for (ocm3D::AngleType type : ocm3D::getAngleTypes())
-      if (type != ocm3D::typeUserAngle) angles->AddItem(ocm3D::getAngleName(type, 0.0));
+    // Every kind, the user angle last (its entry names an angle of 0 until
+    // one is typed).
+    for (ocm3D::AngleType type : ocm3D::getAngleTypes()) angles->AddItem(ocm3D::getAngleName(type, 0.0));
     tool.addAdditionalButton(angles, IDB_ANGLE_TOLERANCE, kToleranceIcon, IDS_TOLERANCE_BUTTON_TIPS, L"");
   }
   tool.endPropertyGroup();

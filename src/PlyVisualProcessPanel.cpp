@@ -290,8 +290,8 @@ bool PlyVisualProcess::moveActiveHotPoint(const MbCartPoint3D& origin, const MbV
   double u = 0.0, v = 0.0;
   MbName face;
   if (!layup->getDirectPointProjectionOnFace(origin, dir, u, v, face)) return false;
+  // The preview follows once the drag ends (the base redraws it then).
   ply->setStartPointParam(u, v, face);
-  redrawPhantom();
   updateHotPoints();
   updateControls();
   return true;

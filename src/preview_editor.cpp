@@ -44,6 +44,12 @@ bool PreviewVisualEditor::updateModel(double sag) {
           std::vector<MbCartPoint3D> points;
           std::vector<MbVector3D> normals;
           visual->getPointsAndNormalsOnEdges(points, normals, elementOffset, straight, curveSag);
+          // A ply's holes are written as further boundaries: they are shown too.
+          if (ply)
+            for (const MarkerInfo& hole : ply->getHolesInfo(elementOffset, straight, curveSag)) {
+              points.insert(points.end(), hole.m_points.begin(), hole.m_points.end());
+              normals.insert(normals.end(), hole.m_normals.begin(), hole.m_normals.end());
+            }
           if (m_options.Points) mesher.getPointsPolygons(points, sag, m_polys, color);
           if (m_options.Normals) mesher.getVectorsPolygons(points, normals, sag, m_polys, color);
         }

@@ -172,7 +172,7 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
         core->getPointsAndNormalsOnEdges(points, normals, 0.0, straight, sag);
         AppendElementNode(ocm3D::SingleModelType::Core, applicationData, static_cast<unsigned>(i), points, normals,
                           core->getObjectName(), core->getName(), core->getDesignation(), MbCartPoint3D(0, 0, 0),
-                          core->getRigidyDirection(), {});
+                          core->getRigidyDirection(), {}, {});
         continue;
       }
       auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elements[i]);
@@ -186,7 +186,8 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
       ply->getOriginAndDirection(origin, direction, offset);
       AppendElementNode(ocm3D::SingleModelType::Ply, applicationData, static_cast<unsigned>(i), points, normals,
                         ply->getObjectName(), ply->getName(), ply->getDesignation(),
-                        m_transform.TransformPoint(origin), m_transform.TransformVector(direction), markers);
+                        m_transform.TransformPoint(origin), m_transform.TransformVector(direction), markers,
+                        ply->getHolesInfo(offset, straight, sag));
       if (m_options.AddOffset) offset += offsetThicknessOf(*layup, elements[i]);
     }
   }
@@ -207,7 +208,8 @@ void ImpSavePliesEdgeXml::AppendElementNode(ocm3D::SingleModelType kind, pugi::x
                                             const std::vector<MbVector3D>& normals, const std::wstring& elemName,
                                             const std::wstring& elemNameOnly, const std::wstring& elemDesignation,
                                             const MbCartPoint3D& originPoint, const MbVector3D& direction,
-                                            const std::vector<MarkerInfo>& markersInfo) {
+                                            const std::vector<MarkerInfo>& markersInfo,
+                                            const std::vector<MarkerInfo>& holesInfo) {
   const bool labelled = m_options.Id || m_options.Name;
   const std::wstring text = labelled ? label(elemName, elemNameOnly, elemDesignation) : std::wstring();
   // A border whose normals do not match its points cannot be written as
@@ -227,6 +229,13 @@ void ImpSavePliesEdgeXml::AppendElementNode(ocm3D::SingleModelType kind, pugi::x
   pugi::xml_node objectData = element.append_child("ObjectData");
   pugi::xml_node boundary = typed(objectData, "Boundary", isPly ? "ii" : "Net").append_child("Polydata");
   if (m_options.Points) AddPoints(boundary, points, m_options.Normals ? normals : std::vector<MbVector3D>());
+  // Each hole of a ply is one more closed boundary after its outer one: every
+  // projector format draws the boundaries of an element as closed lines.
+  for (const MarkerInfo& hole : holesInfo) {
+    if (hole.m_points.size() != hole.m_normals.size()) continue;
+    pugi::xml_node data = typed(objectData, "Boundary", "ii").append_child("Polydata");
+    if (m_options.Points) AddPoints(data, hole.m_points, m_options.Normals ? hole.m_normals : std::vector<MbVector3D>());
+  }
   if (m_options.FiberDir) AppendDirection(objectData, originPoint, direction);
   if (isPly && m_options.Markers)
     for (const MarkerInfo& marker : markersInfo) AppendMarker(objectData, marker);

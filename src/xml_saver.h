@@ -113,7 +113,8 @@ public:
                          const std::vector<MbCartPoint3D>& points, const std::vector<MbVector3D>& normals,
                          const std::wstring& elemName, const std::wstring& elemNameOnly,
                          const std::wstring& elemDesignation, const MbCartPoint3D& originPoint,
-                         const MbVector3D& direction, const std::vector<MarkerInfo>& markersInfo);
+                         const MbVector3D& direction, const std::vector<MarkerInfo>& markersInfo,
+                         const std::vector<MarkerInfo>& holesInfo);
 
 private:
   std::wstring label(const std::wstring& elemName, const std::wstring& elemNameOnly,

@@ -236,7 +236,7 @@ SPtr<MbFace> getFaceFromPlane(const SmartPtr<IAPIObject>& object) {
   Entity* e = entity(object);
   if (!e || e->GetType() != o3d_face || !e->geometry().shell) return nullptr;
   MbFace* face = e->geometry().shell->GetFace(0);
-  if (!face || !face->GetSurface() || face->GetSurface()->IsA() != st_Plane) return nullptr;
+  if (!face || !face->GetSurface()) return nullptr;
   return e->geometry().shell->GetFaces()[0];
 }
 
@@ -300,8 +300,8 @@ IModelObjectPtr filterPartBody(const IModelObjectPtr& object) {
   return object;
 }
 
-double getSagFromPart(const IPartPtr&) {
-  return Math::visualSag;
+double getSagFromPart(const IPartPtr& part) {
+  return part ? part->GetVisualSag() : Math::visualSag;
 }
 
 bool SetPropertyValue(const IModelObjectPtr& object, std::uint64_t propertyId, const std::wstring& library,

@@ -85,7 +85,8 @@ ZM_EXPORT zmapi::SmartPtr<zmapi::IBody> GetBodyObj(const zmapi::IModelObjectPtr&
 // The object carrying faces (a body or a face), empty for anything else.
 ZM_EXPORT zmapi::IModelObjectPtr GetOpenShell(const zmapi::IModelObjectPtr& object);
 ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
-// The face of a planar face object, empty for anything else.
+// The kernel face of a face object, whatever its surface (a plane, a
+// cylinder, a sphere, a mesh); empty for anything else.
 ZM_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 ZM_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
 // Whether the point lies on the object's curve within `tolerance` (mm);

@@ -1,6 +1,7 @@
 #include "Undo3DHelper.h"
 
 #include "Host.h"
+#include "zmEvent.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -126,6 +127,7 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   r->document->openChanges();
   r->trailing = true;
   journal().add({JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
+  zmEvent::host::raiseDocumentChanged(document);
 }
 
 }  // namespace
@@ -177,6 +179,7 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
     r->trailing = true;
   }
   journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
+  zmEvent::host::raiseDocumentChanged(document);
   return true;
 }
 

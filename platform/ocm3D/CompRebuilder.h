@@ -67,6 +67,11 @@ public:
 
   std::uint32_t getActiveElement() const { return m_activeElement; }
   void setActiveElement(std::uint32_t index) { m_activeElement = index; }
+  // The position of the active element; -1 when there is none, also when
+  // the active index lies past the elements.
+  int getActiveElementNumber() const {
+    return m_activeElement < m_elements.size() ? static_cast<int>(m_activeElement) : -1;
+  }
   std::shared_ptr<RebuilderBaseImp> getActiveElementEditor() const;
 
   // Darts and regions.

@@ -5,10 +5,12 @@
 
 #include "MbFloatGrid.h"
 #include "MbFloatPolygon3D.h"
+#include "MbMeshSurface.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace ocm3D {
 
@@ -78,6 +80,127 @@ std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell) {
   return box;
 }
 
+namespace {
+
+// The triangles of one face over its parameter box, wound along the face's
+// normal where it has one.
+void faceTriangles(const MbFace& face, int samples, MbPolymesh& mesh) {
+  const SPtr<MbSurface>& surface = face.GetSurface();
+  if (!surface) return;
+  if (surface->IsA() == st_MeshSurface) {
+    const MbPolymesh& own = static_cast<const MbMeshSurface&>(*surface).GetMesh();
+    for (const MbPolymesh::Triangle& t : own.GetTriangles()) {
+      if (t[0] >= own.GetPoints().size() || t[1] >= own.GetPoints().size() || t[2] >= own.GetPoints().size()) continue;
+      const MbCartPoint3D& a = own.GetPoints()[t[0]];
+      const MbCartPoint3D& b = own.GetPoints()[t[1]];
+      const MbCartPoint3D& c = own.GetPoints()[t[2]];
+      if (face.IsSameSense()) mesh.AddTriangle(a, b, c);
+      else mesh.AddTriangle(a, c, b);
+    }
+    return;
+  }
+  const int n = surface->IsA() == st_Plane ? 1 : std::max(samples, 1);
+  const double u0 = face.GetUMin(), u1 = face.GetUMax(), v0 = face.GetVMin(), v1 = face.GetVMax();
+  auto point = [&](int i, int j, MbCartPoint3D& p) {
+    return face.PointOn(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n, p);
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      MbCartPoint3D p00, p10, p11, p01;
+      if (!point(i, j, p00) || !point(i + 1, j, p10) || !point(i + 1, j + 1, p11) || !point(i, j + 1, p01)) continue;
+      MbVector3D normal;
+      const bool along = !face.Normal(u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n, normal) ||
+                         (p10 - p00).Cross(p01 - p00).Dot(normal) >= 0.0;
+      for (const auto& [a, b, c] : {std::tuple{p00, p10, p11}, std::tuple{p00, p11, p01}})
+        if (along) mesh.AddTriangle(a, b, c);
+        else mesh.AddTriangle(a, c, b);
+    }
+}
+
+// Whether the mesh's triangle faces into the body: a ray from its middle
+// along its normal crosses the body an odd number of times. The ray is
+// tilted a little off the normal so that it does not run along edges.
+bool facesInward(const MbPolymesh& body, std::size_t triangle) {
+  const MbPolymesh::Triangle& t = body.GetTriangles()[triangle];
+  const MbCartPoint3D& a = body.GetPoints()[t[0]];
+  const MbCartPoint3D& b = body.GetPoints()[t[1]];
+  const MbCartPoint3D& c = body.GetPoints()[t[2]];
+  const MbCartPoint3D middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3);
+  const MbVector3D ray = body.TriangleNormal(triangle) + (b - a).Unit() * 0.0123 + (c - a).Unit() * 0.0071;
+  std::vector<MbPolymesh::LineHit> hits;
+  body.IntersectLine(middle, ray, hits);
+  const double own = 1e-9 * std::max(1.0, (b - a).Length());
+  std::size_t ahead = 0;
+  for (const MbPolymesh::LineHit& hit : hits) ahead += hit.triangle != triangle && hit.t > own;
+  return ahead % 2 == 1;
+}
+
+}  // namespace
+
+MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
+  if (!shell || shell->IsEmpty()) return {};
+  MbPolymesh all;
+  std::vector<std::pair<std::size_t, std::size_t>> faces;  // first triangle and count of each face
+  for (const SPtr<MbFace>& face : shell->GetFaces()) {
+    const std::size_t first = all.GetTriangles().size();
+    if (face) faceTriangles(*face, samples, all);
+    faces.emplace_back(first, all.GetTriangles().size() - first);
+  }
+  MbPolymesh body;
+  for (const auto& [first, count] : faces) {
+    if (count == 0) continue;
+    // The face's largest triangle tells which way it faces.
+    std::size_t largest = first;
+    double area = -1.0;
+    for (std::size_t k = first; k < first + count; ++k) {
+      const MbPolymesh::Triangle& t = all.GetTriangles()[k];
+      const double a = (all.GetPoints()[t[1]] - all.GetPoints()[t[0]])
+                           .Cross(all.GetPoints()[t[2]] - all.GetPoints()[t[0]])
+                           .Length();
+      if (a > area) area = a, largest = k;
+    }
+    const bool flip = facesInward(all, largest);
+    for (std::size_t k = first; k < first + count; ++k) {
+      const MbPolymesh::Triangle& t = all.GetTriangles()[k];
+      const MbCartPoint3D& a = all.GetPoints()[t[0]];
+      const MbCartPoint3D& b = all.GetPoints()[t[1]];
+      const MbCartPoint3D& c = all.GetPoints()[t[2]];
+      if (flip) body.AddTriangle(a, c, b);
+      else body.AddTriangle(a, b, c);
+    }
+  }
+  return body;
+}
+
+double bodyVolume(const MbPolymesh& mesh) {
+  double six = 0.0;
+  const auto& p = mesh.GetPoints();
+  for (const MbPolymesh::Triangle& t : mesh.GetTriangles()) {
+    if (t[0] >= p.size() || t[1] >= p.size() || t[2] >= p.size()) continue;
+    const MbVector3D a(p[t[0]].x, p[t[0]].y, p[t[0]].z), b(p[t[1]].x, p[t[1]].y, p[t[1]].z),
+        c(p[t[2]].x, p[t[2]].y, p[t[2]].z);
+    six += a.Dot(b.Cross(c));
+  }
+  return std::fabs(six) / 6.0;
+}
+
+double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction) {
+  if (direction.Length2() == 0.0) return 0.0;
+  const MbVector3D unit = direction.Unit();
+  std::vector<MbPolymesh::LineHit> hits;
+  mesh.IntersectLine(point, unit, hits);
+  std::vector<double> t;
+  for (const MbPolymesh::LineHit& hit : hits) t.push_back(hit.t);
+  std::sort(t.begin(), t.end());
+  // A line through an edge or a corner hits each triangle there once.
+  t.erase(std::unique(t.begin(), t.end(), [](double a, double b) { return b - a < 1e-9; }), t.end());
+  if (t.size() < 2) return 0.0;
+  if (t.size() % 2 == 1) return t.back() - t.front();
+  double inside = 0.0;
+  for (std::size_t k = 0; k + 1 < t.size(); k += 2) inside += t[k + 1] - t[k];
+  return inside;
+}
+
 // ---------------------------------------------------------------- CoreRebuilder
 
 SPtr<MbFaceShell> CoreRebuilder::getFaceShellForAnalyse() const {
@@ -102,10 +225,18 @@ bool CoreRebuilder::updateModel(double) {
     m_errors.push_back(L"The core has no source body with faces.");
     return false;
   }
-  m_volume = box->volume();
+  m_body = bodyMeshOf(detail::shellOf(m_sourceCore).get());
+  m_volume = bodyVolume(m_body);
   m_grids.push_back(boxMesh(*box));
   m_polys = boxEdges(*box);
   return true;
+}
+
+double CoreRebuilder::getThicknessAt(const MbCartPoint3D& point) const {
+  SPtr<MbFaceShell> surface = getFaceShellForAnalyse();
+  MbShellPoint at;
+  if (m_body.IsEmpty() || !surface || !surface->NearPointProjection(point, at)) return 0.0;
+  return bodyExtentAlong(m_body, at.point, at.normal);
 }
 
 void CoreRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
@@ -127,6 +258,7 @@ bool CoreRebuilder::getPlace(MbPlacement3D& place) const {
 
 void CoreRebuilder::clearRebuildResult() {
   m_volume = 0.0;
+  m_body = {};
   m_grids.clear();
   m_polys.clear();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The object model's core: a filler body laid into a layup between its
 // plies. The core refers to a source body of the part and to the border
-// curves that bound it; its rebuild takes the body's box as the core's
-// shape, and its mass follows from that volume and the core's density.
+// curves that bound it; its rebuild takes the body (a solid of faces or a
+// closed mesh) as the core's shape: its volume, its thickness across the
+// layup at a point, and its mass from that volume and the core's density.
 #include "ElementCs.h"
 #include "RebuilderBaseImp.h"
 
 #include "MbFaceShell.h"
+#include "MbPolymesh.h"
 #include "MbVector3D.h"
 
 #include <cstdint>
@@ -24,6 +26,23 @@ struct BodyBox {
   double volume() const { return (max.x - min.x) * (max.y - min.y) * (max.z - min.z); }
 };
 ZM_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
+
+// A closed body as one triangle mesh whose every triangle faces out of the
+// body. Input: the body's faces; a plane face is its parameter box's two
+// triangles, a mesh face its own triangles, a curved face a grid of
+// `samples` x `samples` cells over its parameter box. The faces' senses need
+// not agree: each face is turned to face out by the parity of the crossings
+// of a ray from it. Output: empty for a null or empty shell.
+// Example: the box [0, 100] x [0, 50] x [0, 20] of six plane faces gives 12
+// triangles and the volume 100000 mm3 exactly.
+ZM_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48);
+// The volume (mm3) the mesh encloses, by the divergence theorem: exact for
+// a body of plane faces or a closed mesh; 0 for an empty mesh.
+ZM_EXPORT double bodyVolume(const MbPolymesh& mesh);
+// How much of the line through `point` along `direction` lies inside the
+// body (mm): the crossings in order, paired from the first, their spans
+// summed (an odd count spans first to last). 0 where the line misses it.
+ZM_EXPORT double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction);
 
 class ZM_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
@@ -53,8 +72,14 @@ public:
   std::uint32_t getColorHatch() const { return m_hatchColor; }
   double getAngleHatch() const { return m_hatchAngle; }
 
+  // The core's thickness (mm) at a point of its layup's surface: its body's
+  // extent along the surface's normal there; 0 where the core is not, off
+  // the surface, or before a successful rebuild.
+  double getThicknessAt(const MbCartPoint3D& point) const;
+  const MbPolymesh& getBodyMesh() const { return m_body; }
+
   // The rebuild succeeds exactly when the source body is set and has faces:
-  // the core's volume becomes the volume of the body's box, and the two
+  // the core's volume becomes the volume of the body, and the two
   // display lists are filled, the box as one mesh (getGrids) and its twelve
   // edges as four lines (getPolys), each item in the default grey. A failed
   // rebuild leaves no display items and a zero volume.
@@ -91,6 +116,7 @@ protected:
   double m_hatchAngle = 45.0;
   std::vector<SPtr<MbFloatGrid>> m_grids;
   std::vector<SPtr<MbFloatPolygon3D>> m_polys;
+  MbPolymesh m_body;
 
 private:
   template <class Self, class Io>

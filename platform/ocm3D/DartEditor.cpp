@@ -227,99 +227,46 @@ void PlyRebuilder::updateDartWarnings() {
   getPlyChecker()->checkPlyGeometryProblem();
 }
 
-namespace {
-
-// How a dart splits a ply's drape, seen in the tangent plane at its tip:
-// `along` runs from the tip toward the dart's point on the border, `across`
-// to the side of the first shift width.
-struct DartSplit {
-  MbCartPoint3D tip;
-  MbVector3D along, across;
-  double length = 0.0;
-  double half[2] = {0.0, 0.0};  // the opening at the border on either side
-
-  // Whether the dart's split takes a place to `side` (0 or 1): behind the
-  // tip, within the dart's length of it, on that side and out of the
-  // opening. `slack` lets in places on the tip's line and on the cut.
-  bool takes(const MbCartPoint3D& p, int side, double slack) const {
-    const MbVector3D q = p - tip;
-    const double a = q.Dot(along), l = q.Dot(across);
-    if (a < -slack || a > 2.0 * length || std::abs(l) > length) return false;
-    if (side == 0 ? l < -slack : l > slack) return false;
-    return std::abs(l) >= half[side] * std::min(std::max(a, 0.0), length) / length;
-  }
-  // Whether a place lies behind the tip within the dart's length of it,
-  // the opening included: the ply's own net keeps off it.
-  bool inBand(const MbCartPoint3D& p) const {
-    const MbVector3D q = p - tip;
-    const double a = q.Dot(along);
-    return a > 0.0 && a <= 2.0 * length && std::abs(q.Dot(across)) <= length;
-  }
-};
-
-}  // namespace
-
-void PlyRebuilder::drapeDartSides(const DrapeSurface& surface, DrapeInput& input) {
+std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
+  std::vector<DrapeCut> cuts;
   const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!layup || !shell) return;
-  std::vector<DartSplit> splits;
+  if (!layup || !shell || m_ignoreDarts) return cuts;
   for (std::uint32_t id : m_darts) {
     auto found = layup->getDartEditors().find(id);
     DartData data;
     if (found == layup->getDartEditors().end() || !getDartData(id, data) || !data.curve) continue;
     const DartEditor& dart = *found->second;
-    MbCartPoint3D border = data.curve->GetStartPoint(), tip = data.curve->GetEndPoint();
-    // A section dart's cut ends at its shift along its curve.
+    // The curve runs from the border into the ply; a section dart's cut ends
+    // at its shift along it.
+    std::vector<MbCartPoint3D> points;
+    data.curve->GetVertices(points);
+    if (points.size() < 2) continue;
     double t = 0.0;
     MbVector3D direction;
     if (dart.getMethod() == dm_section && dart.getShift() > 0.0 &&
-        dart.getDistancePoint(*data.curve, border, dart.getShift(), t, direction))
-      tip = data.curve->PointOn(t);
+        dart.getDistancePoint(*data.curve, points.front(), dart.getShift(), t, direction)) {
+      const MbCartPoint3D tip = data.curve->PointOn(t);
+      std::vector<MbCartPoint3D> kept{points.front()};
+      const double length = points.front().DistanceToPoint(tip);
+      for (std::size_t k = 1; k < points.size() && points[k].DistanceToPoint(points.front()) < length; ++k)
+        kept.push_back(points[k]);
+      kept.push_back(tip);
+      points = std::move(kept);
+    }
+    DrapeCut cut;
+    cut.line.assign(points.rbegin(), points.rend());
     MbShellPoint at;
-    if (!shell->NearPointProjection(tip, at)) continue;
-    DartSplit split;
-    split.tip = at.point;
-    split.along = border - split.tip;
-    split.along = split.along - at.normal * split.along.Dot(at.normal);
-    split.length = split.along.Length();
-    if (split.length <= input.cellSize || !split.along.Normalize()) continue;
-    split.across = at.normal.Cross(split.along).Unit();
+    if (shell->NearPointProjection(cut.line.front(), at)) cut.line.front() = at.point;
+    // A dart shorter than a cell leaves the net as it is.
+    if (cut.line.front().DistanceToPoint(cut.line.back()) <= cellSize) continue;
     if (dart.getShapeType() == dt_vShape) {
-      split.half[0] = std::max(dart.getFirstShiftWidth(), 0.0);
-      split.half[1] = std::max(dart.getSecondShiftWidth(), 0.0);
+      cut.opening[0] = std::max(dart.getFirstShiftWidth(), 0.0);
+      cut.opening[1] = std::max(dart.getSecondShiftWidth(), 0.0);
     }
-    splits.push_back(split);
+    cuts.push_back(std::move(cut));
   }
-  if (splits.empty()) return;
-
-  // The ply's own net keeps off every place a dart takes.
-  const auto holds = input.inside;
-  const double slack = 0.5 * input.cellSize;
-  input.inside = [holds, splits](const DrapePlace& place) {
-    if (holds && !holds(place)) return false;
-    return std::none_of(splits.begin(), splits.end(),
-                        [&](const DartSplit& split) { return split.inBand(place.point); });
-  };
-  for (std::size_t k = 0; k < splits.size(); ++k)
-    for (int side = 0; side < 2; ++side) {
-      DrapeInput sideInput = input;
-      const DartSplit& split = splits[k];
-      sideInput.start = split.tip;
-      sideInput.startTolerance = std::max(input.startTolerance, 1e-6);
-      sideInput.warp = split.along;
-      sideInput.method = dm_geodesic;
-      sideInput.constraintCurve.clear();
-      sideInput.reach = 3.0 * split.length + input.cellSize;
-      // A place belongs to the first dart that takes it.
-      sideInput.inside = [holds, splits, k, side, slack](const DrapePlace& place) {
-        if (holds && !holds(place)) return false;
-        for (std::size_t e = 0; e < k; ++e)
-          if (splits[e].inBand(place.point)) return false;
-        return splits[k].takes(place.point, side, slack);
-      };
-      m_dartNets.push_back(std::make_shared<const DrapeNet>(computeDrapeNet(surface, sideInput)));
-    }
+  return cuts;
 }
 
 // ---------------------------------------------------------------- RegionEditor

@@ -80,6 +80,127 @@ bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double
   return true;
 }
 
+
+// The cuts of a net, resampled for the tests of fibre segments against
+// them: each cut's line and the two edges of its opening as runs of short
+// segments, each with the surface's normal at its middle.
+class CutSet {
+public:
+  CutSet() = default;
+  CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, double cellSize);
+  bool empty() const { return m_cuts.empty(); }
+  // Whether the segment from `a` to `b` crosses a cut's line or an edge of
+  // its opening (touching counts).
+  bool crosses(const MbCartPoint3D& a, const MbCartPoint3D& b) const;
+  // Whether a point lies in the opening of a cut.
+  bool inOpening(const MbCartPoint3D& p) const;
+  // Whether a cut's line or opening passes within `distance` of a point.
+  bool near(const MbCartPoint3D& p, double distance) const;
+
+private:
+  struct Segment {
+    MbCartPoint3D a, b;
+    MbVector3D normal;
+  };
+  struct Run {
+    MbCartPoint3D centre;  // of a ball that holds every segment
+    double radius = 0.0;
+    std::vector<Segment> segments;  // the line, then the two edges
+    std::size_t lineSegments = 0;
+    std::vector<double> along;  // arc length from the tip of each line point
+    double length = 0.0;        // from the tip to the border
+    double opening[2] = {0.0, 0.0};
+  };
+  std::vector<Run> m_cuts;
+  double m_near = 0.0;  // how far off the surface a crossing may lie
+};
+
+CutSet::CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, double cellSize)
+    : m_near(0.5 * cellSize) {
+  for (const DrapeCut& cut : cuts) {
+    const auto [line, left, right] = cutEdges(surface, cut, 0.5 * cellSize, 0.0, 6);
+    if (line.size() < 2) continue;
+    Run run;
+    run.opening[0] = std::max(cut.opening[0], 0.0);
+    run.opening[1] = std::max(cut.opening[1], 0.0);
+    run.along.push_back(0.0);
+    for (std::size_t k = 1; k < line.size(); ++k) run.along.push_back(run.along.back() + line[k].DistanceToPoint(line[k - 1]));
+    run.length = run.along[line.size() - 7];
+    auto normalAt = [&](const MbCartPoint3D& p) {
+      DrapePlace at;
+      return surface.project(p, at) ? at.normal.Unit() : MbVector3D(0.0, 0.0, 1.0);
+    };
+    auto addRun = [&](const std::vector<MbCartPoint3D>& points) {
+      for (std::size_t k = 0; k + 1 < points.size(); ++k)
+        run.segments.push_back({points[k], points[k + 1], normalAt(points[k] + (points[k + 1] - points[k]) * 0.5)});
+    };
+    addRun(line);
+    run.lineSegments = run.segments.size();
+    if (run.opening[0] > 0.0) addRun(left);
+    if (run.opening[1] > 0.0) addRun(right);
+    for (const Segment& s : run.segments) run.centre += MbVector3D(s.a.x, s.a.y, s.a.z) / double(run.segments.size());
+    for (const Segment& s : run.segments)
+      run.radius = std::max({run.radius, s.a.DistanceToPoint(run.centre), s.b.DistanceToPoint(run.centre)});
+    m_cuts.push_back(std::move(run));
+  }
+}
+
+bool CutSet::crosses(const MbCartPoint3D& a, const MbCartPoint3D& b) const {
+  const double reach = a.DistanceToPoint(b) + m_near;
+  for (const Run& run : m_cuts) {
+    if (a.DistanceToPoint(run.centre) > run.radius + reach) continue;
+    for (const Segment& s : run.segments) {
+      if (a.DistanceToPoint(s.a) > reach + s.a.DistanceToPoint(s.b)) continue;
+      // In the tangent plane at the segment's middle.
+      const MbVector3D e1 = perpendicular(s.normal), e2 = s.normal.Cross(e1);
+      auto plan = [&](const MbCartPoint3D& p) { return MbCartPoint((p - s.a).Dot(e1), (p - s.a).Dot(e2)); };
+      const MbCartPoint p = plan(a), q = plan(b), c(0.0, 0.0), d = plan(s.b);
+      auto orient = [](const MbCartPoint& o, const MbCartPoint& u, const MbCartPoint& v) {
+        return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+      };
+      const double d1 = orient(c, d, p), d2 = orient(c, d, q), d3 = orient(p, q, c), d4 = orient(p, q, d);
+      if (d1 * d2 > 0.0 || d3 * d4 > 0.0 || (d1 == d2 && d3 == d4)) continue;
+      // Where they cross, both must lie near each other in space too.
+      const double t = d1 != d2 ? d1 / (d1 - d2) : 0.0, u = d3 != d4 ? d3 / (d3 - d4) : 0.0;
+      if ((a + (b - a) * t).DistanceToPoint(s.a + (s.b - s.a) * u) <= m_near) return true;
+    }
+  }
+  return false;
+}
+
+bool CutSet::near(const MbCartPoint3D& p, double distance) const {
+  for (const Run& run : m_cuts) {
+    if (p.DistanceToPoint(run.centre) > run.radius + distance) continue;
+    for (const Segment& s : run.segments) {
+      const MbVector3D along = s.b - s.a;
+      const double t = along.Length2() > 0.0 ? std::clamp((p - s.a).Dot(along) / along.Length2(), 0.0, 1.0) : 0.0;
+      if (p.DistanceToPoint(s.a + along * t) <= distance) return true;
+    }
+  }
+  return false;
+}
+
+bool CutSet::inOpening(const MbCartPoint3D& p) const {
+  for (const Run& run : m_cuts) {
+    if (run.opening[0] <= 0.0 && run.opening[1] <= 0.0) continue;
+    if (p.DistanceToPoint(run.centre) > run.radius + m_near) continue;
+    for (std::size_t k = 0; k < run.lineSegments; ++k) {
+      const Segment& s = run.segments[k];
+      const MbVector3D along = s.b - s.a;
+      const double length = along.Length();
+      if (!(length > 0.0)) continue;
+      const double u = (p - s.a).Dot(along) / (length * length);
+      if (u < 0.0 || u > 1.0) continue;
+      const MbVector3D off = p - (s.a + along * u);
+      if (std::fabs(off.Dot(s.normal)) > m_near) continue;
+      const double lateral = off.Dot(s.normal.Cross(along) * (1.0 / length));
+      const double f = std::min((run.along[k] + u * length) / run.length, 1.0);
+      if (lateral < run.opening[0] * f && lateral > -run.opening[1] * f) return true;
+    }
+  }
+  return false;
+}
+
 class NetBuilder {
 public:
   NetBuilder(const DrapeSurface& surface, const DrapeInput& input, DrapeNet& net)
@@ -96,9 +217,19 @@ private:
     return static_cast<std::size_t>((i - m_net.range.iMin) + (j - m_net.range.jMin) * width());
   }
   bool placed(int i, int j) const { return inRange(i, j) && m_net.nodes[slot(i, j)].placed; }
+  // Whether the net may join two places: no cut runs between them. A
+  // refusal is noted, so that the node may be laid along one fibre instead.
+  bool joinable(const DrapePlace& a, const DrapePlace& b) {
+    if (m_cuts.empty() || !m_cuts.crosses(a.point, b.point)) return true;
+    m_blocked = true;
+    return false;
+  }
   const DrapePlace& at(int i, int j) const { return m_net.nodes[slot(i, j)].place; }
   void place(int i, int j, const DrapePlace& where);
 
+  // The place at the cell size from `from`, leaving it straight on along
+  // `direction`.
+  bool straightOn(const DrapePlace& from, const MbVector3D& direction, DrapePlace& next) const;
   // The generator from the start along (di, dj), first leaving along `direction`.
   void geodesic(int di, int dj, MbVector3D direction);
   void curve(int di, const std::vector<MbCartPoint3D>& points, double from);
@@ -107,6 +238,10 @@ private:
   bool hasPair(int i, int j, int a, int b) const { return placed(i + a, j) && placed(i, j + b) && placed(i + a, j + b); }
   bool fill(int i, int j);
   bool fillFrom(int i, int j, int a, int b);
+  // Beside a cut: the node laid straight on along a fibre from its two
+  // placed neighbours on one side.
+  bool extend(int i, int j);
+  bool canExtend(int i, int j) const;
   void offer(int i, int j);
   void collectCells();
 
@@ -115,6 +250,9 @@ private:
   DrapeNet& m_net;
   double m_d;
   std::vector<char> m_tried;
+  CutSet m_cuts;
+  bool m_blocked = false;
+  std::vector<char> m_retries;
   // Nodes waiting to be placed: those on priority faces first, then nearer
   // the start point (fewer steps along the fibres) first.
   using Entry = std::tuple<int, int, int, int>;  // rank, steps, i, j
@@ -128,20 +266,23 @@ void NetBuilder::place(int i, int j, const DrapePlace& where) {
   node.inside = !m_input.inside || m_input.inside(where);
 }
 
+bool NetBuilder::straightOn(const DrapePlace& from, const MbVector3D& direction, DrapePlace& next) const {
+  const MbVector3D side = from.normal.Cross(direction).Unit();
+  DrapePlace guess;
+  if (!m_surface.project(from.point + direction * m_d, guess)) return false;
+  // At the cell size from the last node, leaving it straight on.
+  Residual straight = [&](const DrapePlace& p) {
+    return Eigen::Vector2d((m_surface.distance(from, p) - m_d) / m_d, m_surface.direction(from, p).Dot(side));
+  };
+  return solveOnSurface(m_surface, guess, m_d, straight, next) && m_surface.direction(from, next).Dot(direction) > 0.0;
+}
+
 void NetBuilder::geodesic(int di, int dj, MbVector3D direction) {
   int i = 0, j = 0;
   while (inRange(i + di, j + dj)) {
     const DrapePlace from = at(i, j);
-    const MbVector3D side = from.normal.Cross(direction).Unit();
-    DrapePlace guess;
-    if (!m_surface.project(from.point + direction * m_d, guess)) return;
-    // At the cell size from the last node, leaving it straight on.
-    Residual straight = [&](const DrapePlace& p) {
-      return Eigen::Vector2d((m_surface.distance(from, p) - m_d) / m_d, m_surface.direction(from, p).Dot(side));
-    };
     DrapePlace next;
-    if (!solveOnSurface(m_surface, guess, m_d, straight, next) || m_surface.direction(from, next).Dot(direction) <= 0.0)
-      return;
+    if (!straightOn(from, direction, next) || !joinable(from, next) || m_cuts.inOpening(next.point)) return;
     i += di;
     j += dj;
     place(i, j, next);
@@ -185,7 +326,9 @@ void NetBuilder::curve(int di, const std::vector<MbCartPoint3D>& points, double 
   for (int i = di; inRange(i, 0); i += di) {
     MbCartPoint3D onCurve;
     DrapePlace next;
-    if (!alongPolyline(points, at(i - di, 0).point, m_d, di, s, onCurve) || !m_surface.project(onCurve, next)) return;
+    if (!alongPolyline(points, at(i - di, 0).point, m_d, di, s, onCurve) || !m_surface.project(onCurve, next) ||
+        !joinable(at(i - di, 0), next) || m_cuts.inOpening(next.point))
+      return;
     place(i, 0, next);
   }
 }
@@ -194,6 +337,7 @@ bool NetBuilder::fillFrom(int i, int j, int a, int b) {
   const DrapePlace& A = at(i + a, j);
   const DrapePlace& B = at(i, j + b);
   const DrapePlace& C = at(i + a, j + b);
+  if (!joinable(A, C) || !joinable(B, C)) return false;
   DrapePlace guess;
   if (!m_surface.project(A.point + (B.point - C.point), guess)) return false;
   Residual sides = [&](const DrapePlace& p) {
@@ -203,16 +347,57 @@ bool NetBuilder::fillFrom(int i, int j, int a, int b) {
   // The other crossing of the two circles is the corner itself, or near it
   // when the net folds: such a node is no node of the net.
   if (!solveOnSurface(m_surface, guess, m_d, sides, found) || m_surface.distance(C, found) < 0.2 * m_d) return false;
+  if (!joinable(A, found) || !joinable(B, found)) return false;
+  if (m_cuts.inOpening(found.point)) {
+    m_blocked = true;
+    return false;
+  }
   place(i, j, found);
   return true;
+}
+
+bool NetBuilder::canExtend(int i, int j) const {
+  for (auto [a, b] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+    if (placed(i + a, j + b) && placed(i + 2 * a, j + 2 * b) && m_cuts.near(at(i + a, j + b).point, 2.0 * m_d))
+      return true;
+  return false;
+}
+
+bool NetBuilder::extend(int i, int j) {
+  const int si = i > 0 ? -1 : 1, sj = j > 0 ? -1 : 1;
+  // Toward the start point first.
+  for (auto [a, b] : {std::pair{si, 0}, std::pair{0, sj}, std::pair{-si, 0}, std::pair{0, -sj}}) {
+    if (!placed(i + a, j + b) || !placed(i + 2 * a, j + 2 * b)) continue;
+    const DrapePlace& near = at(i + a, j + b);
+    if (!m_cuts.near(near.point, 2.0 * m_d)) continue;
+    const DrapePlace& far = at(i + 2 * a, j + 2 * b);
+    if (m_cuts.crosses(near.point, far.point)) continue;
+    DrapePlace next;
+    if (!straightOn(near, -m_surface.direction(near, far), next) || m_cuts.crosses(near.point, next.point) ||
+        m_cuts.inOpening(next.point))
+      continue;
+    place(i, j, next);
+    return true;
+  }
+  return false;
 }
 
 // From the neighbours toward the start point when they are there, else from
 // any placed pair.
 bool NetBuilder::fill(int i, int j) {
   const int si = i > 0 ? -1 : 1, sj = j > 0 ? -1 : 1;
-  for (auto [a, b] : {std::pair{si, sj}, std::pair{si, -sj}, std::pair{-si, sj}, std::pair{-si, -sj}})
-    if (hasPair(i, j, a, b) && fillFrom(i, j, a, b)) return true;
+  m_blocked = false;
+  bool anyPair = false;
+  for (auto [a, b] : {std::pair{si, sj}, std::pair{si, -sj}, std::pair{-si, sj}, std::pair{-si, -sj}}) {
+    if (!hasPair(i, j, a, b)) continue;
+    anyPair = true;
+    if (fillFrom(i, j, a, b)) return true;
+  }
+  // A node that no pair may lay for a cut between them, or that has none
+  // for a cut, is laid along a fibre.
+  if (m_cuts.empty() || (anyPair && !m_blocked)) return false;
+  if (extend(i, j)) return true;
+  m_blocked = m_blocked || anyPair;
   return false;
 }
 
@@ -222,9 +407,9 @@ void NetBuilder::offer(int i, int j) {
   for (int a : {-1, 1})
     for (int b : {-1, 1})
       if (!pair && hasPair(i, j, a, b)) pair = std::pair{a, b};
-  if (!pair) return;
+  if (!pair && (m_cuts.empty() || !canExtend(i, j))) return;
   int rank = 0;
-  if (!m_input.priorityFaces.empty()) {
+  if (!m_input.priorityFaces.empty() && pair) {
     const auto [a, b] = *pair;
     DrapePlace guess;
     const bool onPriority =
@@ -238,13 +423,15 @@ void NetBuilder::offer(int i, int j) {
 
 void NetBuilder::build() {
   m_tried.assign(m_net.nodes.size(), 0);
+  m_retries.assign(m_net.nodes.size(), 0);
+  m_cuts = CutSet(m_surface, m_input.cuts, m_d);
   DrapePlace start;
   if (!m_surface.project(m_input.start, start) || start.point.DistanceToPoint(m_input.start) > m_input.startTolerance) {
     m_net.warnings.push_back(L"The start point of the drape does not lie on the ply's surface.");
     return;
   }
   place(0, 0, start);
-  if (!m_net.nodes[slot(0, 0)].inside) {
+  if (!m_net.nodes[slot(0, 0)].inside || m_cuts.inOpening(start.point)) {
     m_net.warnings.push_back(L"The start point of the drape lies outside the ply's outline.");
     return;
   }
@@ -297,7 +484,11 @@ void NetBuilder::build() {
     m_queue.pop();
     if (placed(i, j) || m_tried[slot(i, j)]) continue;
     m_tried[slot(i, j)] = 1;
-    if (!fill(i, j)) continue;
+    if (!fill(i, j)) {
+      // Beside a cut, a node may be laid once more of its neighbours are.
+      if (m_blocked && m_retries[slot(i, j)]++ < 3) m_tried[slot(i, j)] = 0;
+      continue;
+    }
     for (int a = -1; a <= 1; ++a)
       for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
   }
@@ -305,10 +496,21 @@ void NetBuilder::build() {
 }
 
 void NetBuilder::collectCells() {
+  if (!m_cuts.empty())
+    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
+      for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i) {
+        if (!placed(i, j)) continue;
+        DrapeNode& node = m_net.nodes[slot(i, j)];
+        node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
+        node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
+      }
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
   for (int j = m_net.range.jMin; j < m_net.range.jMax; ++j)
     for (int i = m_net.range.iMin; i < m_net.range.iMax; ++i) {
       if (!inside(i, j) || !inside(i + 1, j) || !inside(i + 1, j + 1) || !inside(i, j + 1)) continue;
+      if (!m_net.joined(i, j, 1, 0) || !m_net.joined(i, j, 0, 1) || !m_net.joined(i + 1, j, 0, 1) ||
+          !m_net.joined(i, j + 1, 1, 0))
+        continue;
       DrapeCell cell{i, j, 0.0};
       for (int corner = 0; corner < 4; ++corner)
         cell.shear += std::fabs(kHalfPi - cornerAngle(m_surface, m_net, cell, corner));
@@ -329,6 +531,13 @@ const DrapeNode* DrapeNet::node(int i, int j) const {
   return found.placed ? &found : nullptr;
 }
 
+bool DrapeNet::joined(int i, int j, int di, int dj) const {
+  const DrapeNode* from = node(std::min(i, i + di), std::min(j, j + dj));
+  const DrapeNode* to = node(std::max(i, i + di), std::max(j, j + dj));
+  if (!from || !to) return false;
+  return di != 0 ? !from->cutI : !from->cutJ;
+}
+
 double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
   auto corner3 = [&](int k) { return net.node(cell.i + kCorners[k & 3].first, cell.j + kCorners[k & 3].second); };
   const DrapeNode* at = corner3(corner);
@@ -344,9 +553,57 @@ ShearLevel shearLevel(double shear, double warnAngle, double limitAngle) {
   return ShearLevel::Ok;
 }
 
+std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut, double spacing,
+                                                   double least, int onward) {
+  std::array<std::vector<MbCartPoint3D>, 3> runs;
+  if (cut.line.size() < 2 || !(spacing > 0.0)) return runs;
+  // The line on the surface: its points and, between two far apart, points
+  // at most `spacing` apart laid onto the surface; points nearer than that
+  // to the last one kept are dropped (the ends kept).
+  std::vector<MbCartPoint3D>& line = runs[0];
+  auto onSurface = [&](const MbCartPoint3D& p) {
+    DrapePlace at;
+    return surface.project(p, at) ? at.point : p;
+  };
+  line.push_back(onSurface(cut.line.front()));
+  for (std::size_t k = 1; k < cut.line.size(); ++k) {
+    const MbCartPoint3D& from = cut.line[k - 1];
+    const MbVector3D step = cut.line[k] - from;
+    const int pieces = static_cast<int>(std::min(std::ceil(step.Length() / spacing), 10000.0));
+    for (int piece = 1; piece < pieces; ++piece) line.push_back(onSurface(from + step * (double(piece) / pieces)));
+    const MbCartPoint3D end = onSurface(cut.line[k]);
+    if (k + 1 == cut.line.size() || end.DistanceToPoint(line.back()) >= spacing) line.push_back(end);
+  }
+  if (line.size() < 2 || !(line.back().DistanceToPoint(line[line.size() - 2]) > 0.0)) return {};
+  std::vector<double> along{0.0};
+  for (std::size_t k = 1; k < line.size(); ++k) along.push_back(along.back() + line[k].DistanceToPoint(line[k - 1]));
+  const double length = along.back();
+  const MbVector3D onwardDirection = (line.back() - line[line.size() - 2]).Unit();
+  const MbCartPoint3D border = line.back();
+  for (int k = 1; k <= onward; ++k) {
+    MbCartPoint3D next = border + onwardDirection * (k * spacing);
+    DrapePlace at;
+    if (surface.project(next, at) && at.point.DistanceToPoint(next) < spacing) next = at.point;
+    along.push_back(along.back() + next.DistanceToPoint(line.back()));
+    line.push_back(next);
+  }
+  const std::size_t n = line.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    DrapePlace at;
+    const MbVector3D normal = surface.project(line[k], at) ? at.normal.Unit() : MbVector3D(0.0, 0.0, 1.0);
+    const MbVector3D tangent = line[std::min(k + 1, n - 1)] - line[k == 0 ? 0 : k - 1];
+    const MbVector3D side = normal.Cross(tangent).Unit();
+    const double f = length > 0.0 ? std::min(along[k] / length, 1.0) : 1.0;
+    runs[1].push_back(line[k] + side * std::max(cut.opening[0] * f, least));
+    runs[2].push_back(line[k] - side * std::max(cut.opening[1] * f, least));
+  }
+  return runs;
+}
+
 DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
   DrapeNet net;
   net.cellSize = input.cellSize;
+  net.cuts = input.cuts;
   if (surface.isEmpty()) {
     net.warnings.push_back(L"The ply has no surface to drape on.");
     return net;
@@ -542,8 +799,8 @@ namespace {
 MbVector3D fibreTangent(const DrapeSurface& surface, const DrapeNet& net, int i, int j, int di, int dj) {
   const DrapeNode* at = net.node(i, j);
   MbVector3D tangent;
-  if (const DrapeNode* next = net.node(i + di, j + dj)) tangent += surface.direction(at->place, next->place);
-  if (const DrapeNode* previous = net.node(i - di, j - dj)) tangent -= surface.direction(at->place, previous->place);
+  if (net.joined(i, j, di, dj)) tangent += surface.direction(at->place, net.node(i + di, j + dj)->place);
+  if (net.joined(i, j, -di, -dj)) tangent -= surface.direction(at->place, net.node(i - di, j - dj)->place);
   return tangent.IsZero(1e-12) ? MbVector3D() : tangent.Unit();
 }
 
@@ -557,6 +814,26 @@ double lineAngle(const MbVector3D& a, MbVector3D b, const MbVector3D& normal) {
 }
 
 }  // namespace
+
+std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size) {
+  std::vector<DirectionMark> marks;
+  const DrapeRange& r = net.range;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      const DrapeNode* node = net.node(i, j);
+      if (!node || !node->inside) continue;
+      const MbVector3D& normal = node->place.normal;
+      MbVector3D warp = fibreTangent(surface, net, i, j, 1, 0);
+      warp -= normal * normal.Dot(warp);
+      if (warp.IsZero(1e-12)) continue;
+      warp = warp.Unit();
+      const MbVector3D side = normal.Cross(warp) * (0.25 * size);
+      const MbCartPoint3D& at = node->place.point;
+      const MbCartPoint3D base = at - warp * (0.5 * size);
+      marks.push_back({at + warp * (0.5 * size), base + side, base - side, normal});
+    }
+  return marks;
+}
 
 std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
                                    const std::function<MbVector3D(const DrapePlace&)>& designed) {

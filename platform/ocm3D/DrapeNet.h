@@ -14,6 +14,7 @@
 #include "MbRect.h"
 #include "MbVector3D.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -27,6 +28,21 @@ namespace ocm3D {
 // j along the weft.
 struct DrapeRange {
   int iMin = 0, iMax = 0, jMin = 0, jMax = 0;
+};
+
+// A cut through the cloth, such as a dart: the net is not joined across it.
+// `line` runs on the surface from the cut's tip to the ply's border (at
+// least two points); `opening` is how far the cloth stands off the line at
+// the border, [0] to the left (the surface normal crossed with the line's
+// direction) and [1] to the right, narrowing to nothing at the tip (both 0
+// for a slit). No fibre segment of the net crosses the line or the edges of
+// its opening and no node lies in the opening, so the cloth on either side
+// is laid from its own side only and meets the rest of the net around the
+// tip. The line and its opening run on past the border by a few cells so
+// that the net does not join the sides around the border either.
+struct DrapeCut {
+  std::vector<MbCartPoint3D> line;
+  double opening[2] = {0.0, 0.0};
 };
 
 struct DrapeInput {
@@ -48,11 +64,16 @@ struct DrapeInput {
   double reach = 0.0;
   // No net has more nodes along a fibre than this.
   int maxNodesAlong = 2001;
+  // The cuts the net is not joined across.
+  std::vector<DrapeCut> cuts;
 };
 
 struct DrapeNode {
   bool placed = false;
   bool inside = false;
+  // Whether the fibre segment to the node (i + 1, j), (i, j + 1) crosses a
+  // cut: the net is not joined there.
+  bool cutI = false, cutJ = false;
   DrapePlace place;
 };
 
@@ -70,11 +91,26 @@ struct DrapeNet {
   // What went wrong; a net that could not be computed has a warning and no
   // nodes or cells.
   std::vector<std::wstring> warnings;
+  // The cuts the net was laid with (DrapeInput::cuts).
+  std::vector<DrapeCut> cuts;
 
   bool isEmpty() const { return cells.empty(); }
   // Null outside the range or where no node was placed.
   const DrapeNode* node(int i, int j) const;
+  // Whether the nodes (i, j) and (i + di, j + dj) (a step along one fibre,
+  // di or dj being +-1 and the other 0) are both placed and joined.
+  bool joined(int i, int j, int di, int dj) const;
 };
+
+// A cut's line and the two edges of its opening on `surface`, as runs of
+// points: [0] the line, [1] its left edge, [2] its right edge, each point
+// of the line moved across it (in the tangent plane) by the opening there,
+// at least `least` (mm). The line is first thinned to points `spacing`
+// apart (its ends kept) and then runs on past the border by `onward` steps
+// of `spacing`, straight on along its last direction, projected onto the
+// surface. Empty runs for a line of fewer than two distinct points.
+ZM_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
+                                                             double spacing, double least, int onward);
 
 // The drape net of the input on `surface`. Every loop is bounded: a node
 // that cannot be placed (off the surface, a fold, no convergence) is left
@@ -131,6 +167,19 @@ ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 // net.nodes; -1 where no node was placed or no direction can be had.
 ZM_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
                                              const std::function<MbVector3D(const DrapePlace&)>& designed);
+
+// The direction marks of a net: at every node placed inside the outline,
+// a flat arrowhead in the node's tangent plane pointing along the net's warp
+// there (toward the next node along i, away from the previous one): tip at
+// node + size/2 along the warp, base corners at node - size/2 along the warp
+// and size/4 to either side. Nodes without a warp direction (no neighbour
+// along i) get none. The corners of each triangle wound about the node's
+// normal, in net order.
+struct DirectionMark {
+  MbCartPoint3D tip, left, right;
+  MbVector3D normal;
+};
+ZM_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size);
 
 // An outline test for DrapeInput::inside: the closed polyline `outline` on
 // the surface and the place are seen along the outline's mean normal (its

@@ -28,14 +28,16 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
       previous = place.normal;
       double offset = 0.0;
       for (std::size_t k = 0; k < layers.size(); ++k) {
-        const bool covered = !layers[k].covers || layers[k].covers(place.point);
+        const double thickness = layers[k].thicknessAt ? layers[k].thicknessAt(place.point) : layers[k].thickness;
+        const bool covered = (!layers[k].covers || layers[k].covers(place.point)) &&
+                             (!layers[k].thicknessAt || thickness > 0.0);
         if (!covered) {
           // The run ends where the ply stops.
           endRun(k);
           continue;
         }
         runs[k].push_back(place.point + place.normal * (side * offset));
-        offset += layers[k].thickness;
+        offset += thickness;
         tops[k].push_back(place.point + place.normal * (side * offset));
       }
     }

@@ -11,12 +11,15 @@
 
 namespace ocm3D {
 
-// One ply of the stack, in stacking order (the first lies on the surface):
-// its thickness (mm) and whether it covers a point of the surface (empty:
-// everywhere).
+// One layer of the stack, in stacking order (the first lies on the
+// surface): its thickness (mm) and whether it covers a point of the surface
+// (empty: everywhere). A layer of varying thickness, a core, gives it at
+// each point of the surface instead (`thicknessAt`, mm) and covers the
+// points where it is above 0, so that the layers above it go round it.
 struct SectionLayer {
   double thickness = 0.0;
   std::function<bool(const MbCartPoint3D&)> covers;
+  std::function<double(const MbCartPoint3D&)> thicknessAt;
 };
 
 // The curves of one ply: the runs of the surface's cut that the ply covers,

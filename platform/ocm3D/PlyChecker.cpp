@@ -116,19 +116,31 @@ void PlyChecker::recordDarts(std::vector<WarningDartData> found, std::initialize
   m_element->setDartWarnings(std::move(darts));
 }
 
-bool PlyChecker::checkPlyMaterialProblem(double) {
-  const auto* ply = dynamic_cast<const PlyRebuilder*>(m_element.get());
+namespace {
+
+// The ply's flat pattern: the last one made, else one made now at the sag
+// (no corner rounding); none without an area.
+const std::optional<FlatPattern>& flatPatternOf(PlyRebuilder& ply, double sag) {
+  if (!ply.getFlatPattern() && ply.getRegion()) ply.calcRectify(sag, rtNone, 0.0, 0.0);
+  return ply.getFlatPattern();
+}
+
+}  // namespace
+
+bool PlyChecker::checkPlyMaterialProblem(double sag) {
+  auto* ply = dynamic_cast<PlyRebuilder*>(m_element.get());
   if (!ply) return true;
   WarningData found;
   if (ply->getThickness(ThickenssType::common) <= 0.0 || ply->getArealDensity() <= 0.0)
     found = {wt_errorWidthMaterial, L"The ply's material gives it no thickness or no weight."};
   // The flat pattern across the fibre against the width of the material's
-  // roll (mm), when the material gives one.
+  // roll (mm), when the material gives one. The pattern's outline follows
+  // the surface within the sag, so a pattern that wide again still fits.
   const std::optional<double> width = materialValueOf(ply->getMaterialXML(), "width");
-  if (found.type == wt_none && width && *width > 0.0 && ply->getFlatPattern()) {
+  if (found.type == wt_none && width && *width > 0.0 && flatPatternOf(*ply, sag)) {
     MbRect bounds;
     for (const MbContour& contour : ply->getFlatPattern()->contours) bounds.Include(contour.GetBounds());
-    if (bounds.GetHeight() > *width + Math::lengthAccuracy)
+    if (bounds.GetHeight() > *width + std::max(sag, Math::lengthAccuracy))
       found = {wt_errorWidthMaterial, fmt::format(L"The flat pattern is {:.1f} mm across the fibre, wider than its "
                                                   L"material's {:.1f} mm.",
                                                   bounds.GetHeight(), *width)};
@@ -137,16 +149,17 @@ bool PlyChecker::checkPlyMaterialProblem(double) {
   return found.type == wt_none;
 }
 
-bool PlyChecker::checkPlyContourProblem(double) {
-  const auto* ply = dynamic_cast<const PlyRebuilder*>(m_element.get());
+bool PlyChecker::checkPlyContourProblem(double sag) {
+  auto* ply = dynamic_cast<PlyRebuilder*>(m_element.get());
   if (!ply) return true;
   WarningData found;
-  const std::optional<FlatPattern>& flat = ply->getFlatPattern();
+  const std::optional<FlatPattern>& flat = flatPatternOf(*ply, sag);
   if (!ply->getRegion()) {
     found = {wt_errorRectify, L"The ply has no area to lay flat."};
-  } else if (flat && (flat->contours.empty() || !flat->warnings.empty())) {
-    std::wstring text = flat->contours.empty() ? L"The ply cannot be laid flat." : L"The flat pattern is distorted.";
-    for (const std::wstring& warning : flat->warnings) text += L" " + warning;
+  } else if (!flat || flat->contours.empty() || !flat->warnings.empty()) {
+    std::wstring text = flat && !flat->contours.empty() ? L"The flat pattern is distorted." : L"The ply cannot be laid flat.";
+    if (flat)
+      for (const std::wstring& warning : flat->warnings) text += L" " + warning;
     found = {wt_errorRectify, text};
   }
   record(found, {wt_errorRectify});
@@ -223,12 +236,13 @@ bool PlyChecker::checkSplitZoneProblem() {
   WarningData found;
   for (const ZoneRebuilder* zone : zonesOf(layup)) {
     if (!zone->getRegion() || found.type != wt_none) continue;
-    const std::vector<std::vector<MbCartPoint3D>> zoneBorders = regionBorders(*shell, *zone->getRegion(), Math::visualSag);
+    const std::vector<OutlineLoop> zoneBorders = regionOutline(*shell, *zone->getRegion(), Math::visualSag);
     auto offBorder = [&](const MbCartPoint3D& p) {
       return std::none_of(zoneBorders.begin(), zoneBorders.end(),
-                          [&](const std::vector<MbCartPoint3D>& loop) { return nearLoop(p, loop, kJointReach); });
+                          [&](const OutlineLoop& loop) { return nearLoop(p, loop.points, kJointReach); });
     };
-    for (const std::vector<MbCartPoint3D>& border : regionBorders(*shell, *ply->getRegion(), Math::visualSag)) {
+    for (const OutlineLoop& outline : regionOutline(*shell, *ply->getRegion(), Math::visualSag)) {
+      const std::vector<MbCartPoint3D>& border = outline.points;
       // Points along each edge of the outline, not its corners alone.
       bool inside = false;
       for (std::size_t i = 0; i < border.size() && !inside; ++i)

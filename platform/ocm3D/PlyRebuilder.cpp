@@ -203,9 +203,24 @@ std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
 // from green to yellow-green in four steps, then amber past the warning
 // and red past the limit.
 constexpr std::array<std::uint32_t, 6> kShearColors{0x1E9E3C, 0x5DB946, 0x9CCF3F, 0xCFE04A, 0xFFB000, 0xE01E1E};
+constexpr std::uint32_t kDirectionMarkColor = 0x202020;
 
 std::uint32_t hostColor(std::uint32_t rgb) {
   return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+// The direction marks of a net as one mesh, in the colour of the net's
+// lines; the marks are a little over half a cell long.
+SPtr<MbFloatGrid> directionMarksGrid(const DrapeSurface& surface, const DrapeNet& net) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (const DirectionMark& mark : nodeDirectionMarks(surface, net, 0.6 * net.cellSize)) {
+    const auto first = static_cast<std::uint32_t>(grid->GetPointsCount());
+    for (const MbCartPoint3D& corner : {mark.tip, mark.left, mark.right})
+      grid->AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(mark.normal));
+    grid->AddTriangle(first, first + 1, first + 2);
+  }
+  grid->SetColor(hostColor(kDirectionMarkColor));
+  return grid;
 }
 
 }  // namespace
@@ -243,10 +258,8 @@ void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
 
 double PlyRebuilder::getAnalyseMaxValue() const {
   if (!m_drapeNet) return 0.0;
-  if (m_analysis == atDeviation) return m_maxDeviation / kDegree;
-  double shear = m_drapeNet->maxShear;
-  for (const auto& side : m_dartNets) shear = std::max(shear, side->maxShear);
-  return shear / kDegree;
+  if (m_analysis == atDeviation) return m_maxDeviation;
+  return m_drapeNet->maxShear;
 }
 
 void PlyRebuilder::setScaleCellSize(double scale) {
@@ -416,7 +429,17 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
   }
   for (const WrapSomething& handle : m_boundaryCuts)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
+  if (SPtr<MbCurve3D> boundary = layupBoundary()) curves.push_back(boundary);
   return curves;
+}
+
+SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  if (!layup) return nullptr;
+  WrapSomething handle;
+  bool specified = false;
+  layup->getCut(handle, specified);
+  return specified ? detail::curveOf(handle) : nullptr;
 }
 
 // Each border (the cuts, then the fibres for cutting) moves by its offset,
@@ -451,6 +474,12 @@ bool PlyRebuilder::rebuildOutline(double sag) {
 
   const std::optional<ShellParam> start = startParam(*shell);
   const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
+  // The layup's boundary bounds its plies: a ply starting outside it would
+  // take the part of the surface beyond it.
+  if (SPtr<MbCurve3D> boundary = layupBoundary(); boundary && start && !insideClosedCurve(*shell, *boundary, *start)) {
+    m_errors.push_back(L"The start point of the ply lies outside its layup's boundary.");
+    return false;
+  }
   if (m_warning.type == wt_errorOffset) m_warning = {};
   std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
   if (!region || region->pieces.empty()) {
@@ -466,23 +495,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     }
   }
 
-  std::vector<PreviewLoop> loops;
-  for (const FacePiece& piece : region->pieces) {
-    const MbFace& face = *shell->GetFace(piece.faceIndex);
-    std::vector<const Loop2D*> rings{&piece.area.outer};
-    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
-    for (const Loop2D* ring : rings) {
-      const std::vector<MbCartPoint> dense = denseLoop(face, *ring, sag);
-      PreviewLoop loop{&face, {}, {}, ring != rings.front()};
-      for (const MbCartPoint& p : dense) {
-        MbCartPoint3D point;
-        if (!face.PointOn(p.x, p.y, point)) continue;
-        loop.uv.push_back(p);
-        loop.points.push_back(point);
-      }
-      if (loop.points.size() >= 3) loops.push_back(std::move(loop));
-    }
-  }
+  const std::vector<OutlineLoop> loops = regionOutline(*shell, *region, sag);
   if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
@@ -502,7 +515,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
   updatePreview(*shell, *region, sag, loops, labelAt);
 
-  for (const PreviewLoop& loop : loops) {
+  for (const OutlineLoop& loop : loops) {
     std::vector<MbCartPoint3D> points = loop.points;
     points.push_back(points.front());
     m_contours.push_back(
@@ -535,6 +548,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
   input.reach += input.cellSize;
   input.inside = [this](const DrapePlace& place) { return regionHolds(place.point, Math::lengthAccuracy); };
+  input.cuts = dartCuts(input.cellSize);
   return true;
 }
 
@@ -549,20 +563,16 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
   if (!drapeInput(surface, input)) {
     net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
   } else {
-    if (type == atDrape && !m_ignoreDarts) drapeDartSides(surface, input);
     *net = computeDrapeNet(surface, input);
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
-  if (net->isEmpty() && m_dartNets.empty()) {
+  if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) m_nodeDirs = directionMarksGrid(surface, *net);
+  if (net->isEmpty()) {
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
   }
-  if (type == atDrape) {
-    std::vector<const DrapeNet*> nets{net.get()};
-    for (const auto& side : m_dartNets) nets.push_back(side.get());
-    return analysisMap(nets, [](const DrapeCell& cell) { return cell.shear; });
-  }
+  if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
 
   // The designed fibre: the ply's direction at the start laid into the
   // tangent plane of each node.
@@ -578,29 +588,24 @@ AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgres
     return worst;
   };
   for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
-  return analysisMap({net.get()}, cellDeviation);
+  return analysisMap(*net, cellDeviation);
 }
 
-AnalysisLines PlyRebuilder::analysisMap(const std::vector<const DrapeNet*>& nets,
-                                        const std::function<double(const DrapeCell&)>& value) {
+AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value) {
   const auto [warn, limit] = analysisAngles(m_analysis);
   auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
     return static_cast<int>(shearLevel(value(cell), warn, limit));
   };
   AnalysisLines lines;
-  for (const DrapeNet* net : nets)
-    for (DrapeFibre& fibre : netFibres(*net, level)) {
-      if (fibre.key == static_cast<int>(ShearLevel::Limit))
-        m_limitLines.push_back(static_cast<unsigned>(lines.size()));
-      lines.emplace_back(fibre.key, std::move(fibre.points));
-    }
+  for (DrapeFibre& fibre : netFibres(net, level)) {
+    if (fibre.key == static_cast<int>(ShearLevel::Limit)) m_limitLines.push_back(static_cast<unsigned>(lines.size()));
+    lines.emplace_back(fibre.key, std::move(fibre.points));
+  }
 
   // The colour map: one mesh per colour, two triangles per cell.
   std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
   std::size_t warned = 0, limited = 0;
-  for (const DrapeNet* from : nets)
-  for (const DrapeCell& cell : from->cells) {
-    const DrapeNet& net = *from;
+  for (const DrapeCell& cell : net.cells) {
     const double cellValue = value(cell);
     const ShearLevel cellLevel = shearLevel(cellValue, warn, limit);
     std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
@@ -640,7 +645,7 @@ AnalysisLines PlyRebuilder::analysisMap(const std::vector<const DrapeNet*>& nets
     text = std::to_wstring(limited) + what + L"limit angle.";
   else if (warned)
     text = std::to_wstring(warned) + what + L"warning angle.";
-  for (const std::wstring& warning : nets.front()->warnings) text += (text.empty() ? L"" : L" ") + warning;
+  for (const std::wstring& warning : net.warnings) text += (text.empty() ? L"" : L" ") + warning;
   if (!text.empty()) m_warning = {wt_drapeShear, text};
   return lines;
 }
@@ -726,8 +731,8 @@ void PlyRebuilder::getMaxPlaces(std::vector<unsigned>& places) const {
 
 void PlyRebuilder::clearDrapeShellResult() {
   m_drapeNet.reset();
-  m_dartNets.clear();
   m_shearMap.clear();
+  m_nodeDirs.reset();
   m_limitLines.clear();
   m_maxDeviation = 0.0;
 }
@@ -743,7 +748,7 @@ void PlyRebuilder::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
 
 // The fibre runs along the face's u direction turned by the ply angle about
 // the surface normal at the start point.
-bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
+bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!shell || shell->IsEmpty()) return false;
   const MbCartPoint3D origin = getStartPointCoord();
@@ -756,9 +761,15 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   } else if (!shell->NearPointProjection(origin, at)) {
     return false;
   }
-  const MbVector3D fibre = rotated(uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit(), at.normal,
-                                   m_angle * kDegree);
-  place = MbPlacement3D(origin, at.normal, fibre);
+  place = MbPlacement3D(origin, at.normal, uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit());
+  return true;
+}
+
+bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
+  MbPlacement3D rosette;
+  if (!getRosette(rosette)) return false;
+  const MbVector3D normal = rosette.GetAxisZ();
+  place = MbPlacement3D(rosette.GetOrigin(), normal, rotated(rosette.GetAxisX(), normal, m_angle * kDegree));
   return true;
 }
 
@@ -771,7 +782,9 @@ std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundT
   frame.start = startParam(*shell);
   MbPlacement3D place;
   if (getPlace(place)) frame.fibre = place.GetAxisX();
-  std::optional<FlatPattern> flat = developExactly(*shell, *m_region, frame);
+  // A darted ply is laid flat through its darted net.
+  std::optional<FlatPattern> flat;
+  if (m_ignoreDarts || m_darts.empty()) flat = developExactly(*shell, *m_region, frame);
   if (!flat) {
     DrapeSurface surface(shell);
     DrapeInput input;
@@ -848,7 +861,7 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
 // The mesh is the region's (see regionMesh); every loop is drawn as a
 // closed line.
 void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                                 const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt) {
+                                 const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt) {
   // Display items carry host colours (0x00BBGGRR): the angle colour with its
   // red and blue exchanged.
   const std::uint32_t angle = getAngleColor();
@@ -918,7 +931,7 @@ std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, co
 
 }  // namespace
 
-void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color) {
+void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
   m_borderCurves.resize(m_cuts.size());
   for (std::size_t i = 0; i < m_cuts.size(); ++i) {
@@ -927,7 +940,7 @@ void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, dou
       cut->GetVertices(line);
       const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
       const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
-      for (const PreviewLoop& loop : loops) {
+      for (const OutlineLoop& loop : loops) {
         std::vector<bool> near;
         for (const MbCartPoint3D& p : loop.points)
           near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
@@ -948,6 +961,11 @@ void PlyRebuilder::updateBorderCurves(const std::vector<PreviewLoop>& loops, dou
 
 std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
   std::vector<int> ids;
+  if (type == rdtNodeDirs) {
+    auto* id = m_nodeDirs ? static_cast<MbIdentifier*>(m_nodeDirs->GetSimpleAttribute(at_Identifier)) : nullptr;
+    if (id) ids.push_back(id->GetId());
+    return ids;
+  }
   if (type != rdtBorderCurves) return ids;
   for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
     auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
@@ -966,6 +984,7 @@ void PlyRebuilder::clearPreview() {
 // While a shear map is shown the ply's area is left out: the map covers it.
 void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
   if (m_grid && m_shearMap.empty()) grids.push_back(m_grid);
+  if (m_nodeDirs) grids.push_back(m_nodeDirs);
 }
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {

@@ -68,8 +68,8 @@ public:
   bool getDrawMarkersFlag() const { return m_drawMarkersFlag; }
   void setDrawMarkersFlag(bool draw) { m_drawMarkersFlag = draw; }
 
-  // Whether the next rebuilds leave the ply's darts out (the exports ask
-  // for it); not part of the stored record.
+  // Whether the next rebuilds and drape nets leave the ply's darts out (the
+  // contour exports ask for it); not part of the stored record.
   void setIgnoreDarts(bool ignore) { m_ignoreDarts = ignore; }
   bool getIgnoreDarts() const { return m_ignoreDarts; }
 
@@ -83,8 +83,9 @@ public:
   bool getAnalyseWarnValue(AnalysisType type, double& value) const;
   void setAnalyseWarnValue(AnalysisType type, double value);
   void setAnalyseLimitValue(AnalysisType type, double value);
-  // The largest cell value of the last analysis, in degrees: the shear of
-  // a drape analysis, the fibre deviation of a deviation analysis.
+  // The largest cell value of the last analysis, in radians as every
+  // analysis angle: the shear of a drape analysis, the fibre deviation of a
+  // deviation analysis.
   double getAnalyseMaxValue() const;
 
   // The drape net's cell: a size (mm) times a scale; the size is worked out
@@ -107,7 +108,9 @@ public:
 
   // The drape analysis (atDrape): the ply's net on its layup's surface from its start
   // point, along its fibre angle (or its constraint curve), clipped to the
-  // rebuilt outline. The lines are the warp and weft fibres in runs of one
+  // rebuilt outline, not joined across the ply's darts (see dartCuts), so
+  // that the cloth on either side of a dart lies apart and only the dart's
+  // opening is left bare. The lines are the warp and weft fibres in runs of one
   // level (key 0 below the warning angle, 1 past it, 2 past the limit); the
   // ply's warning tells of cells past the angles or of a net that could not
   // be computed. The deviation analysis (atDeviation) lays the same net and
@@ -186,18 +189,17 @@ public:
   // Records again the dart warnings of the ply (see
   // PlyChecker::checkPlyGeometryProblem).
   void updateDartWarnings();
-  // The drape nets of the darts' sides of the last drape analysis. A dart
-  // the ply carries splits its drape: the places behind the dart's tip
-  // toward the border, within the dart's length on either side of it, are
-  // draped apart, each side by its own net laid from the tip along the dart,
-  // and the dart's opening (the V of its shift widths, none for a slit) is
-  // left out; the ply's own net (getDrapeNet) covers the rest.
-  const std::vector<std::shared_ptr<const DrapeNet>>& getDartNets() const { return m_dartNets; }
+  // The cuts of the darts the ply carries, as its drape net takes them: each
+  // dart's line from its tip (a section dart's at its shift) to the border,
+  // and for a V dart its opening, the shift widths at the border. None while
+  // the darts are ignored (setIgnoreDarts) or for a dart shorter than
+  // `cellSize`.
+  std::vector<DrapeCut> dartCuts(double cellSize) const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 
-  // The rebuilt contour (one closed 3D contour per loop of the region, a
-  // loop per face it covers, holes after their outer loop), the
+  // The rebuilt contour (one closed 3D contour per loop of the region's
+  // outline across every face it covers: the outer loop, then the holes), the
   // ply's placement (origin at the start point, X along the fibre) and the
   // marker curves.
   bool updateModel(double sag) override;
@@ -211,12 +213,21 @@ public:
   void getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
   void getTexts(std::vector<SPtr<TextData3D>>& texts) const override;
+  // The ply's placement: origin at its start point on the surface, Z the
+  // surface normal there, X the fibre direction (the rosette's X turned by
+  // the ply's angle about Z).
   bool getPlace(MbPlacement3D& place) const override;
+  // The rosette the ply's angle is measured in: the same origin and Z as
+  // getPlace, X the 0-degree direction (the start face's u direction there,
+  // kept in the tangent plane). False when the ply has no surface or its
+  // start point does not project onto it.
+  bool getRosette(MbPlacement3D& place) const;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
   // The preview's identifiers of a kind of rebuilt item: for the border
   // curves (rdtBorderCurves) one per border, in the order of the cuts, 0
-  // for one not drawn yet; none for other kinds.
+  // for one not drawn yet; for the node directions (rdtNodeDirs) the one
+  // mesh of the marks once drawn; none for other kinds.
   std::vector<int> getRebuiltModelTessIds(RebuiltDataType type) const;
   // The stretch of the outline along each border (one line per cut, empty
   // where the cut does not bound the ply), as the preview draws it.
@@ -277,9 +288,10 @@ protected:
   double m_cellSize = 5.0;
   bool m_autoCellSize = true;
   std::shared_ptr<const DrapeNet> m_drapeNet;
-  std::vector<std::shared_ptr<const DrapeNet>> m_dartNets;
   std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
   std::vector<SPtr<MbFloatGrid>> m_shearMap;
+  // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
+  SPtr<MbFloatGrid> m_nodeDirs;
   std::vector<unsigned> m_limitLines;
   int m_curveStyle = 0;
   double m_thickness = 0.00025;
@@ -313,17 +325,9 @@ private:
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
-  // One loop of the region on its face: its points in the face's
-  // parameters and the same points on the face.
-  struct PreviewLoop {
-    const MbFace* face = nullptr;
-    std::vector<MbCartPoint> uv;
-    std::vector<MbCartPoint3D> points;
-    bool hole = false;
-  };
   // The preview of the region's loops, the label at `labelAt`.
   void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                     const std::vector<PreviewLoop>& loops, const MbCartPoint3D& labelAt);
+                     const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
@@ -331,14 +335,19 @@ private:
   void clearPreview();
   // The border curves of the loops: for each cut, the longest run of
   // outline points lying at its offset from the cut.
-  void updateBorderCurves(const std::vector<PreviewLoop>& loops, double sag, std::uint32_t color);
+  void updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color);
   void loadOffsets(const pugi::xml_node& node);
-  // The drape input of the ply on `surface`; false, with the ply's warning,
-  // when it has no outline to clip the net to.
+  // The drape input of the ply on `surface`, its darts' cuts with it: every
+  // net of the ply (its drape and deviation analyses, its fibres, the flat
+  // pattern laid through a net) is laid from it. False when it has no
+  // outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
   // The curves that bound the ply: the cut objects and the fibres for
-  // cutting, each border moved by its offset, and the boundary cuts.
+  // cutting, each border moved by its offset, the boundary cuts and the
+  // layup's boundary curve.
   std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
+  // The boundary curve of the ply's layup; null when it has none.
+  SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.
   std::vector<MbCartPoint3D> contourPoints() const;
   // The automatic cell size: a fortieth of the outline's extent.
@@ -348,11 +357,7 @@ private:
   std::pair<double, double> analysisAngles(AnalysisType type) const;
   // The fibres of the net keyed by the level of their cells' value against
   // the last analysis' angles, and the colour map of the cells.
-  AnalysisLines analysisMap(const std::vector<const DrapeNet*>& nets,
-                            const std::function<double(const DrapeCell&)>& value);
-  // The nets of the sides of the ply's darts (see getDartNets); the ply's
-  // own net is kept off their places through `input.inside`.
-  void drapeDartSides(const DrapeSurface& surface, DrapeInput& input);
+  AnalysisLines analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value);
   // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 

@@ -1,5 +1,6 @@
 #include "PointAnalysis.h"
 
+#include "CoreRebuilder.h"
 #include "HostGeometry.h"
 #include "Host.h"
 #include "PlyRebuilder.h"
@@ -44,6 +45,13 @@ double zoneThickness(const ZoneRebuilder& zone) {
   return thickness;
 }
 
+// A core's thickness (m) at the point; one not rebuilt yet is rebuilt
+// first.
+double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag) {
+  if (core.getBodyMesh().IsEmpty()) core.updateModel(sag);
+  return core.getThicknessAt(point) * 1e-3;
+}
+
 }  // namespace
 
 LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag) {
@@ -61,6 +69,12 @@ LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, d
       data.m_thicknessInPoint += zoneThickness(*zone);
       data.m_sumAreaInPoint += zone->getArea();
       data.m_editorsAtPoint.push_back(zone);
+    } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(element)) {
+      const double thickness = coreThickness(*core, point, sag);
+      if (thickness <= 0.0) continue;
+      data.m_thicknessInPoint += thickness;
+      data.m_sumMassInPoint += core->getMass();
+      data.m_editorsAtPoint.push_back(core);
     }
   }
   return data;
@@ -85,6 +99,11 @@ std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_pt
           material.m_sumAreaInPoint += zone->getArea() * static_cast<double>(group.getPlyCount());
           material.m_anglesAndCount[group.getAngle()] += static_cast<unsigned>(group.getPlyCount());
         }
+      } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(keeper)) {
+        MaterialDataAtPoint& material = entryOf(materials, materialOf(*core, *layup));
+        material.m_materialThickness += coreThickness(*core, point, sag);
+        material.m_sumMassInPoint += core->getMass();
+        ++material.m_countCores;
       }
     }
   }
@@ -106,7 +125,12 @@ std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layup
       continue;
     }
     auto zone = std::make_shared<ZoneBaseEditor>(*layup);
-    if (zone->readModel(handle)) layup->elements().push_back(zone);
+    if (zone->readModel(handle)) {
+      layup->elements().push_back(zone);
+      continue;
+    }
+    auto core = std::make_shared<CoreBaseEditor>(*layup);
+    if (core->readModel(handle)) layup->elements().push_back(core);
   }
   return layup;
 }
@@ -211,6 +235,7 @@ double BasePointAnalysisEditor::getThicknessAtPoint(const EditorKeeper& element,
     for (const auto& keeper : layupDataAt(*layup, *at, sag).m_editorsAtPoint) {
       if (keeper.get() != &element) continue;
       if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(keeper)) return ply->getThickness(layup->getThicknessType());
+      if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(keeper)) return coreThickness(*core, *at, sag);
       auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(keeper);
       return zone ? zoneThickness(*zone) : 0.0;
     }

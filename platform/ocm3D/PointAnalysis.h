@@ -51,9 +51,11 @@ struct ZM_EXPORT MaterialDataAtPoint {
   unsigned m_countCores = 0;
 };
 
-// The elements of `layup` whose area holds `point` (plies and zones are
-// rebuilt first when they have no area yet): a ply counts its thickness,
-// area and mass, a zone its ply groups' thickness.
+// The elements of `layup` whose area holds `point` (plies, zones and cores
+// are rebuilt first when they have no area or body yet): a ply counts its
+// thickness, area and mass, a zone its ply groups' thickness, a core whose
+// body the surface's normal there passes through its body's extent along it
+// and its mass.
 ZM_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
 // The same elements by material (the element's own, else the layup's).
 ZM_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
@@ -61,7 +63,7 @@ ZM_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std:
 
 // A layup object of the document read by the object model alone, with its
 // elements: the layup's record, then each of its element objects whose
-// record is a ply's or a zone's, in order. Empty when the handle names no
+// record is a ply's, a zone's or a core's, in order. Empty when the handle names no
 // readable layup record.
 ZM_EXPORT std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layupObject);
 

@@ -8,6 +8,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace ocm3D {
@@ -238,7 +239,9 @@ std::optional<double> materialValueOf(const std::wstring& xml, const char* code)
   if (!value) return std::nullopt;
   char* end = nullptr;
   const double number = std::strtod(value.value(), &end);
-  if (end == value.value() || *end != '\0') return std::nullopt;
+  // "inf" and "nan" read as numbers too, but no property of a material is
+  // either: a thickness, density or width that is not finite is none.
+  if (end == value.value() || *end != '\0' || !std::isfinite(number)) return std::nullopt;
   return number;
 }
 

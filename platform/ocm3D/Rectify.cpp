@@ -329,6 +329,10 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
     for (int j = nj - 1; j <= nj; ++j) {
       const DrapeNode* n[4] = {net.node(i, j), net.node(i + 1, j), net.node(i + 1, j + 1), net.node(i, j + 1)};
       if (!n[0] || !n[1] || !n[2] || !n[3]) continue;
+      // A quad across a cut is no cloth.
+      if (!net.cuts.empty() &&
+          (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) || !net.joined(i, j + 1, 1, 0)))
+        continue;
       const MbCartPoint3D c[4] = {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point};
       const auto [st, distance] = quadParams(c, point);
       // How far the parameters stray outside the quad counts against it.
@@ -372,6 +376,24 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
     for (const Loop2D& hole : piece.area.holes)
       if (Loop2D loop = flatLoop(*face, hole); loop.size() >= 3) flat.holes.push_back(std::move(loop));
     pieces.push_back(std::move(flat));
+  }
+  // A cut leaves a notch: the flat place between the cloth on its two sides,
+  // from its tip out past the border.
+  if (!net.cuts.empty() && !pieces.empty()) {
+    const DrapeSurface surface(std::make_shared<MbFaceShell>(shell));
+    std::vector<Area2D> notches;
+    for (const DrapeCut& cut : net.cuts) {
+      const auto runs = cutEdges(surface, cut, 0.5 * net.cellSize, 0.25 * net.cellSize, 6);
+      Loop2D notch;
+      for (const MbCartPoint3D& p : runs[1])
+        if (std::optional<MbCartPoint> flat = flattenThroughNet(net, p)) notch.push_back(*flat);
+      for (auto p = runs[2].rbegin(); p != runs[2].rend(); ++p)
+        if (std::optional<MbCartPoint> flat = flattenThroughNet(net, *p)) notch.push_back(*flat);
+      if (notch.size() < 3) continue;
+      if (signedAreaOf(notch) < 0.0) std::reverse(notch.begin(), notch.end());
+      notches.push_back({std::move(notch), {}});
+    }
+    if (!notches.empty()) pieces = combineAreas(unionAreas(pieces, 1e-3 * net.cellSize), notches, AreaOperation::subtract);
   }
   fillContours(pattern, std::move(pieces), 1e-3 * net.cellSize, true);
 

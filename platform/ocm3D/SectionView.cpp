@@ -114,17 +114,25 @@ bool BaseSectionEditor::updateModel(double sag) {
     }
     auto isShown = [shown](std::size_t k) { return !shown || std::find(shown->begin(), shown->end(), k) != shown->end(); };
 
-    // The plies in stacking order; every ply lifts the ones above it, shown
-    // or not.
+    // The plies and cores in stacking order; every one lifts the ones above
+    // it, shown or not. A core lifts them by its body's true thickness, so
+    // that the plies laid over it go round it.
     std::vector<SectionLayer> layers;
     std::vector<std::size_t> layerElement;
     const auto& elements = layup->getElements();
     for (std::size_t k = 0; k < elements.size(); ++k) {
+      if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k])) {
+        if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
+        layers.push_back({0.0, {}, [core](const MbCartPoint3D& p) { return core->getThicknessAt(p); }});
+        layerElement.push_back(k);
+        continue;
+      }
       auto ply = std::dynamic_pointer_cast<PlyRebuilder>(elements[k]);
       if (!ply) continue;
       if (!ply->getRegion()) ply->updateModel(sag);
       layers.push_back({ply->getThickness(layup->getThicknessType()) * kMetresToMm * scale,
-                        [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); }});
+                        [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                        {}});
       layerElement.push_back(k);
     }
     std::vector<SectionLayerCurves> cut;
@@ -135,6 +143,10 @@ bool BaseSectionEditor::updateModel(double sag) {
       const std::size_t k = layerElement[layer];
       if (!isShown(k)) continue;
       auto ply = std::dynamic_pointer_cast<PlyRebuilder>(elements[k]);
+      auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k]);
+      const RebuilderBaseImp& element = ply ? static_cast<const RebuilderBaseImp&>(*ply) : *core;
+      // A core is drawn grey and hatched at its own angle.
+      const std::uint32_t color = ply ? ply->getAngleColor() : 0x808080;
       const SectionLayerCurves& curves = cut[layer];
       for (std::size_t run = 0; run < curves.curves.size(); ++run) {
         const std::vector<MbCartPoint3D>& bottom = curves.curves[run];
@@ -142,7 +154,7 @@ bool BaseSectionEditor::updateModel(double sag) {
         for (const std::vector<MbCartPoint3D>* side : {&bottom, &top}) {
           auto line = std::make_shared<MbFloatPolygon3D>();
           for (const MbCartPoint3D& p : *side) line->AddPoint(MbFloatPoint3D(p));
-          line->SetColor(ply->getAngleColor());
+          line->SetColor(color);
           line->SetWidth(2);
           line->AddAttribute(std::make_shared<MbVisual>());
           m_polys.push_back(std::move(line));
@@ -152,10 +164,13 @@ bool BaseSectionEditor::updateModel(double sag) {
           for (const MbCartPoint3D& p : bottom) contour->AddPoint(planar(*plane, p));
           for (auto p = top.rbegin(); p != top.rend(); ++p) contour->AddPoint(planar(*plane, *p));
           contour->SetClosed(true);
-          m_hatches.push_back(HatchData{1, hatchAngleOf(*ply, *plane, bottom.front(), m_model->getDrapeMode(), sag),
-                                        std::max(0.5, 0.25 * ply->getThickness(layup->getThicknessType()) *
-                                                          kMetresToMm * scale),
-                                        ply->getAngleColor()});
+          if (ply)
+            m_hatches.push_back(HatchData{1, hatchAngleOf(*ply, *plane, bottom.front(), m_model->getDrapeMode(), sag),
+                                          std::max(0.5, 0.25 * ply->getThickness(layup->getThicknessType()) *
+                                                            kMetresToMm * scale),
+                                          ply->getAngleColor()});
+          else
+            m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});
         } else {
           for (std::size_t i = 0; i < bottom.size(); ++i) {
             const MbCartPoint3D middle = bottom[i] + (top[i] - bottom[i]) * 0.5;
@@ -174,40 +189,11 @@ bool BaseSectionEditor::updateModel(double sag) {
         if (run != 0) continue;
         // One label per ply, joined to its first run (placed below).
         auto text = std::make_shared<TextData3D>();
-        text->text = labelOf(*ply, m_textOptions);
-        text->color = ply->getAngleColor();
+        text->text = labelOf(element, m_textOptions);
+        text->color = color;
         m_texts.push_back(std::move(text));
         labelRuns.emplace_back(bottom, top);
         m_textParts.push_back(part);
-      }
-    }
-    // A core shows the outline of its body in the plane.
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-      auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k]);
-      if (!core || !isShown(k)) continue;
-      WrapSomething body;
-      core->getSourceCore(body);
-      SPtr<MbFaceShell> shell = detail::shellOf(body);
-      if (!shell) continue;
-      for (const MbSectionPolyline& loop : planeSection(*shell, plane->GetOrigin(), plane->GetAxisZ())) {
-        auto contour = std::make_shared<MbContour>();
-        auto line = std::make_shared<MbFloatPolygon3D>();
-        for (const MbShellPoint& p : loop.points) {
-          contour->AddPoint(planar(*plane, p.point));
-          line->AddPoint(MbFloatPoint3D(p.point));
-        }
-        contour->SetClosed(loop.closed);
-        for (const MbCartPoint& p : contour->GetPoints()) {
-          extentLeft = std::min(extentLeft, p.x);
-          extentTop = std::max(extentTop, p.y);
-        }
-        line->SetWidth(2);
-        m_polys.push_back(std::move(line));
-        m_contours.push_back(contour);
-        m_styles.push_back(ws_Solid);
-        m_hatches.push_back(loop.closed ? std::optional<HatchData>(HatchData{2, Math::pi / 4.0, 3.0, 0x808080})
-                                        : std::nullopt);
-        m_contourParts.push_back(part);
       }
     }
   }

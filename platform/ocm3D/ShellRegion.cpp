@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 
 namespace ocm3D {
 
@@ -62,6 +63,15 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   std::vector<MbCartPoint3D> vertices;
   curve.GetVertices(vertices);
   const double tolerance = paramTolerance(face);
+  // A closed curve that leaves the face is walked from a place off it, so
+  // that no stretch is broken where the curve closes.
+  if (curve.IsClosed() && vertices.size() > 2) {
+    vertices.pop_back();
+    auto off = std::find_if(vertices.begin(), vertices.end(),
+                            [&](const MbCartPoint3D& p) { return !onSurface(face, p, Math::lengthAccuracy); });
+    std::rotate(vertices.begin(), off == vertices.end() ? vertices.begin() : off, vertices.end());
+    vertices.push_back(vertices.front());
+  }
   auto reachesBox = [&](const Loop2D& run) {
     for (std::size_t i = 0; i + 1 < run.size(); ++i)
       for (int k = 0; k <= kCutSamples; ++k)
@@ -155,11 +165,12 @@ FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const SPtr<MbCurve3D>& curve = cuts[i];
     if (!curve) continue;
-    if (!curve->IsClosed()) {
+    // A closed curve that does not lie wholly on the face cuts it like an
+    // open one along its stretches on it.
+    if (!curve->IsClosed() || !liesOn(face, *curve)) {
       found.stretches[i] = stretchesOn(face, *curve);
       continue;
     }
-    if (!liesOn(face, *curve)) continue;
     Loop2D loop = detail::parameterOutline(&face, *curve).GetPoints();
     const bool better = !outline || (start && !loopHolds(*outline, *start) && loopHolds(loop, *start));
     if (better) outline = std::move(loop);
@@ -340,24 +351,210 @@ Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag) {
   return dense;
 }
 
-std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
-                                                      double sag) {
-  std::vector<std::vector<MbCartPoint3D>> borders;
+double OutlineLoop::length() const {
+  double total = 0.0;
+  for (std::size_t i = 0; i < points.size(); ++i) total += points[i].DistanceToPoint(points[(i + 1) % points.size()]);
+  return total;
+}
+
+namespace {
+
+// How many places along an edge on a side of a face are looked at to find
+// where the region goes on across it; a change between two is found by
+// halving.
+constexpr int kSideSamples = 8;
+constexpr int kHalvings = 40;
+// Points of the outline closer than this (mm) are one: where the loops of
+// two faces' pieces meet.
+constexpr double kJoin = 1e-3;
+constexpr double kFar = std::numeric_limits<double>::max();
+
+// Whether the edge from a to b runs along one side of the face's box.
+bool alongSide(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b) {
+  const double tolerance = 10.0 * paramTolerance(face);
+  auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
+  return (near(a.x, face.GetUMin()) && near(b.x, face.GetUMin())) ||
+         (near(a.x, face.GetUMax()) && near(b.x, face.GetUMax())) ||
+         (near(a.y, face.GetVMin()) && near(b.y, face.GetVMin())) ||
+         (near(a.y, face.GetVMax()) && near(b.y, face.GetVMax()));
+}
+
+// Whether the region goes on beyond the place `uv` on a side of face
+// `faceIndex`: a piece of another face holds the same point, or a piece of
+// the same face holds it again across the face's seam.
+bool goesOnAcross(const MbFaceShell& shell, const ShellRegion& region, std::size_t faceIndex, const MbCartPoint& uv) {
+  const MbFace& own = *shell.GetFace(faceIndex);
+  MbCartPoint3D p;
+  if (!own.PointOn(uv.x, uv.y, p)) return false;
+  const std::vector<MbCartPoint> across = seamPartners(own, SidePoint{uv, p});
   for (const FacePiece& piece : region.pieces) {
     const MbFace* face = shell.GetFace(piece.faceIndex);
     if (!face) continue;
-    std::vector<const Loop2D*> rings{&piece.area.outer};
-    for (const Loop2D& hole : piece.area.holes) rings.push_back(&hole);
-    for (const Loop2D* ring : rings) {
-      std::vector<MbCartPoint3D> border;
-      for (const MbCartPoint& uv : denseLoop(*face, *ring, sag)) {
-        MbCartPoint3D p;
-        if (face->PointOn(uv.x, uv.y, p)) border.push_back(p);
+    const double tolerance = 10.0 * paramTolerance(*face);
+    if (piece.faceIndex == faceIndex) {
+      if (std::any_of(across.begin(), across.end(),
+                      [&](const MbCartPoint& q) { return holdsPoint(piece.area, q, tolerance); }))
+        return true;
+      continue;
+    }
+    std::optional<MbCartPoint> there = onSurface(*face, p, Math::lengthAccuracy);
+    if (there && inBox(*face, *there, tolerance) && holdsPoint(piece.area, *there, tolerance)) return true;
+  }
+  return false;
+}
+
+// A stretch of a piece's loop that belongs to the outline, in space, and
+// whether it comes from a hole of its piece.
+struct OutlineRun {
+  std::vector<MbCartPoint3D> points;
+  bool hole = false;
+  bool closed = false;  // the whole loop of its piece
+};
+
+// The stretches of one loop of a piece (dense in its face's parameters) that
+// the region does not go on across.
+void runsOfLoop(const MbFaceShell& shell, const ShellRegion& region, std::size_t faceIndex, const Loop2D& loop,
+                bool hole, std::vector<OutlineRun>& runs) {
+  const MbFace& face = *shell.GetFace(faceIndex);
+  // The loop as pieces of edges, each inside the region or on its outline.
+  struct Stretch {
+    MbCartPoint from;
+    bool inside;
+  };
+  std::vector<Stretch> stretches;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const MbCartPoint& a = loop[k];
+    const MbCartPoint& b = loop[(k + 1) % loop.size()];
+    if (!alongSide(face, a, b)) {
+      stretches.push_back({a, false});
+      continue;
+    }
+    auto at = [&](double t) { return a + (b - a) * t; };
+    auto inside = [&](double t) { return goesOnAcross(shell, region, faceIndex, at(t)); };
+    bool before = inside(0.5 / kSideSamples);
+    stretches.push_back({a, before});
+    for (int m = 1; m < kSideSamples; ++m) {
+      const double t = (m + 0.5) / kSideSamples;
+      const bool now = inside(t);
+      if (now == before) continue;
+      // The change lies between the two samples: halve down to it.
+      double low = t - 1.0 / kSideSamples, high = t;
+      for (int h = 0; h < kHalvings; ++h) {
+        const double middle = 0.5 * (low + high);
+        (inside(middle) == before ? low : high) = middle;
       }
-      if (border.size() >= 3) borders.push_back(std::move(border));
+      stretches.push_back({at(0.5 * (low + high)), now});
+      before = now;
     }
   }
-  return borders;
+  auto onFace = [&face](const MbCartPoint& uv) {
+    MbCartPoint3D p;
+    face.PointOn(uv.x, uv.y, p);
+    return p;
+  };
+  auto append = [](std::vector<MbCartPoint3D>& points, const MbCartPoint3D& p) {
+    if (points.empty() || points.back().DistanceToPoint(p) > 1e-9) points.push_back(p);
+  };
+  const std::size_t n = stretches.size();
+  auto first = std::find_if(stretches.begin(), stretches.end(), [](const Stretch& s) { return s.inside; });
+  if (first == stretches.end()) {
+    OutlineRun run{{}, hole, true};
+    for (const Stretch& s : stretches) append(run.points, onFace(s.from));
+    if (run.points.size() >= 3) runs.push_back(std::move(run));
+    return;
+  }
+  // Walk once round from a stretch inside the region: each run of outline
+  // stretches ends where the next stretch begins.
+  const std::size_t origin = static_cast<std::size_t>(first - stretches.begin());
+  OutlineRun run{{}, hole, false};
+  for (std::size_t step = 1; step <= n; ++step) {
+    const Stretch& s = stretches[(origin + step) % n];
+    if (!run.points.empty()) append(run.points, onFace(s.from));
+    if (s.inside) {
+      if (run.points.size() >= 2) runs.push_back(run);
+      run.points.clear();
+      continue;
+    }
+    if (run.points.empty()) run.points.push_back(onFace(s.from));
+  }
+}
+
+// The runs joined end to end into closed loops.
+std::vector<OutlineLoop> joinRuns(std::vector<OutlineRun> runs) {
+  std::vector<OutlineLoop> loops;
+  std::vector<bool> fromHoles;
+  std::vector<bool> used(runs.size(), false);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    OutlineLoop loop;
+    bool allHoles = runs[i].hole;
+    loop.points = runs[i].points;
+    if (!runs[i].closed) {
+      // Take on the run whose end lies nearest the loop's end until the
+      // loop's own start lies nearer than any: then it is closed. Ends of two
+      // faces' loops meet within rounding; across a seam, where each side's
+      // cut is carried on straight to it, a little further apart.
+      for (;;) {
+        const MbCartPoint3D end = loop.points.back();
+        double nearest = loop.points.size() > 2 ? end.DistanceToPoint(loop.points.front()) : kFar;
+        if (nearest <= kJoin) break;
+        std::optional<std::size_t> next;
+        bool reversed = false;
+        for (std::size_t j = 0; j < runs.size(); ++j) {
+          if (used[j] || runs[j].closed) continue;
+          if (double d = end.DistanceToPoint(runs[j].points.front()); d < nearest) {
+            nearest = d;
+            next = j;
+            reversed = false;
+          }
+          if (double d = end.DistanceToPoint(runs[j].points.back()); d < nearest) {
+            nearest = d;
+            next = j;
+            reversed = true;
+          }
+        }
+        if (!next) break;
+        used[*next] = true;
+        allHoles = allHoles && runs[*next].hole;
+        std::vector<MbCartPoint3D> points = runs[*next].points;
+        if (reversed) std::reverse(points.begin(), points.end());
+        const bool meets = nearest <= kJoin;
+        loop.points.insert(loop.points.end(), points.begin() + (meets ? 1 : 0), points.end());
+      }
+      if (loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= kJoin)
+        loop.points.pop_back();
+    }
+    if (loop.points.size() < 3) continue;
+    loop.hole = true;
+    fromHoles.push_back(allHoles);
+    loops.push_back(std::move(loop));
+  }
+  // The longest loop not made of holes alone is the outer one, and it
+  // comes first.
+  std::optional<std::size_t> outer;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (!fromHoles[i] && (!outer || loops[i].length() > loops[*outer].length())) outer = i;
+  if (outer) {
+    loops[*outer].hole = false;
+    std::rotate(loops.begin(), loops.begin() + static_cast<std::ptrdiff_t>(*outer),
+                loops.begin() + static_cast<std::ptrdiff_t>(*outer) + 1);
+  }
+  return loops;
+}
+
+}  // namespace
+
+std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  std::vector<OutlineRun> runs;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    runsOfLoop(shell, region, piece.faceIndex, denseLoop(*face, piece.area.outer, sag), false, runs);
+    for (const Loop2D& hole : piece.area.holes)
+      runsOfLoop(shell, region, piece.faceIndex, denseLoop(*face, hole, sag), true, runs);
+  }
+  return joinRuns(std::move(runs));
 }
 
 namespace {
@@ -612,6 +809,17 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
   if (found == shaped.pieces.end()) return std::nullopt;
   std::rotate(shaped.pieces.begin(), found, found + 1);
   return shaped;
+}
+
+bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place) {
+  if (!curve.IsClosed()) return true;
+  for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+    const MbFace& face = *shell.GetFace(f);
+    if (!liesOn(face, curve)) continue;
+    return f == place.faceIndex &&
+           loopHolds(detail::parameterOutline(&face, curve).GetPoints(), place.uv, 10.0 * paramTolerance(face));
+  }
+  return true;
 }
 
 double surfaceArea(const MbFace& face, const Area2D& piece) {

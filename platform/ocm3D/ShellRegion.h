@@ -53,7 +53,8 @@ struct ZM_EXPORT RegionShaping {
 //          the plane that reach its box), each stretch taken as extended
 //          straight beyond its ends in the face's parameters. A closed cut
 //          lying wholly on a face bounds the region on that face (of several,
-//          the first holding the start; the first of all when none does).
+//          the first holding the start; the first of all when none does); one
+//          that runs over several faces cuts each like an open one.
 //          `start`, the place whose piece the region grows from; without one,
 //          the first face's piece holding the middle of its outline, else its
 //          largest piece.
@@ -69,6 +70,12 @@ struct ZM_EXPORT RegionShaping {
 ZM_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                                    const std::optional<ShellParam>& start,
                                                    const RegionShaping& shaping = {});
+
+// Whether `place` lies inside a closed curve that lies wholly on one face
+// of the shell (on that face, within its outline). A curve that is open, or
+// that runs over several faces, bounds by its stretches on each face and
+// has no inside of its own: true.
+ZM_EXPORT bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place);
 
 // The area (mm2) of a piece on `face`: the face's area element integrated
 // over the piece (exact on planes and cylinders, whose element is constant
@@ -87,10 +94,32 @@ ZM_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, 
 // sag); on a plane the loop as it is.
 ZM_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
 
-// Every loop of the region (outer loops and holes) as points on its face,
-// dense to `sag`, the closing point not repeated.
-ZM_EXPORT std::vector<std::vector<MbCartPoint3D>> regionBorders(const MbFaceShell& shell, const ShellRegion& region,
-                                                                double sag);
+// One closed loop of a region's outline, in space on the shell.
+struct ZM_EXPORT OutlineLoop {
+  std::vector<MbCartPoint3D> points;  // the closing point not repeated
+  bool hole = false;
+  // The length of the closed loop (mm).
+  double length() const;
+};
+
+// The outline of a region across every face it spans.
+// Inputs:  `region` on `shell` (as regionOnShell gives it); `sag` (mm), how
+//          far a curved face may stray from the loops' chords (0 or less:
+//          the visual sag).
+// Output:  the region's loops in space, each closed and running one way
+//          round: first the outer loop, then the loops of its holes. An edge
+//          where two pieces of the region meet (a side one face shares with
+//          another, or the seam where a closed face meets itself) lies
+//          inside the region and is part of no loop; the loops of the pieces
+//          on either side join across it. A loop made only of pieces' holes
+//          is a hole; of the others the longest is the outer loop and the
+//          rest bound holes too (a hole reaching over a face's side, or the
+//          second edge of a band round a closed face). Nothing for a region
+//          without pieces.
+// Example: a plane [0, 200] x [0, 100] joined along y = 100 to a quarter
+//          cylinder of radius 50, both whole: one loop of 2 (200 + 100 +
+//          25 pi) mm, not running along y = 100.
+ZM_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
 // The region as one mesh: each piece (split where it has holes, so that
 // they stay open) by its outer loop, dense to `sag`, triangulated in its

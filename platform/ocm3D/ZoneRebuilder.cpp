@@ -50,10 +50,10 @@ bool ZoneRebuilder::updateModel(double sag) {
     return false;
   }
   m_area = regionArea(*shell, *m_region);
-  for (std::vector<MbCartPoint3D>& border : regionBorders(*shell, *m_region, sag)) {
+  for (const OutlineLoop& border : regionOutline(*shell, *m_region, sag)) {
     auto line = std::make_shared<MbFloatPolygon3D>();
-    for (const MbCartPoint3D& p : border) line->AddPoint(MbFloatPoint3D(p));
-    line->AddPoint(MbFloatPoint3D(border.front()));
+    for (const MbCartPoint3D& p : border.points) line->AddPoint(MbFloatPoint3D(p));
+    line->AddPoint(MbFloatPoint3D(border.points.front()));
     line->SetColor(0x0080FF);
     line->SetWidth(2);
     line->AddAttribute(std::make_shared<MbVisual>());

@@ -89,6 +89,7 @@ bool pressControlButton(const zmapi::IPropertyControlPtr& control, int command, 
   if (zmapi::SmartPtr<zmapi::IPropertyMultiButton> buttons{control}) {
     std::vector<int> ids = buttons->GetButtonIds();
     if (std::find(ids.begin(), ids.end(), command) != ids.end()) {
+      if (!buttons->GetButtonVisible(command)) return why = fmt::format(L"button {} is hidden", command), false;
       if (!buttons->GetButtonEnable(command)) return why = fmt::format(L"button {} is disabled", command), false;
       if (buttons->GetButtonType() == zmapi::zmRadioButton) buttons->SetButtonCheck(command, true);
       return true;

@@ -156,6 +156,10 @@ void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int proce
   dispatch<EventWatcherDocument>(doc, [&](EventWatcherDocument& w) { w.ProcessActivate(processId); });
 }
 
+void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {
+  dispatch<EventWatcherDocument>(doc, [](EventWatcherDocument& w) { w.DocumentChanged(); });
+}
+
 void raiseBeginExecute(const std::wstring& libraryName) {
   dispatch<EventWatcherLibrary>({}, [&](EventWatcherLibrary& w) { w.BeginExecute(libraryName); });
 }

@@ -101,6 +101,10 @@ public:
   virtual bool BeginAutoSaveDocument() { return true; }
   virtual bool AutoSaveDocument() { return true; }
   virtual bool ActivateToolbarSet() { return true; }
+  // The document's content changed by a whole undo step: a step was made,
+  // or the last one undone. Raised once the step is complete, never inside
+  // an open one.
+  virtual bool DocumentChanged() { return true; }
 };
 
 class ZM_EXPORT EventWatcherLibrary : public EventWatcher {
@@ -188,6 +192,7 @@ ZM_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 ZM_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
 ZM_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
 ZM_EXPORT void raiseBeginExecute(const std::wstring& libraryName);
+ZM_EXPORT void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 // The host made drawing objects in a 2D document: each watcher of the
 // document hears the ones of the types it lists (none: it is not called).
 ZM_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,

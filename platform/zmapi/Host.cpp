@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <cwctype>
 #include <fmt/format.h>
@@ -145,12 +146,15 @@ SmartPtr<IFeature> Entity::GetOwnerFeature() const {
 
 void Entity::SetVariable(const FeatureVariable& variable) {
   touch();
-  auto it = std::find_if(m_variables.begin(), m_variables.end(),
-                         [&](const FeatureVariable& v) { return v.name == variable.name; });
-  if (it == m_variables.end())
+  if (m_variableIndex.size() != m_variables.size()) {
+    m_variableIndex.clear();
+    for (std::size_t i = 0; i < m_variables.size(); ++i) m_variableIndex.emplace(m_variables[i].name, i);
+  }
+  auto [it, added] = m_variableIndex.emplace(variable.name, m_variables.size());
+  if (added)
     m_variables.push_back(variable);
   else
-    *it = variable;
+    m_variables[it->second] = variable;
 }
 
 std::vector<SmartPtr<IModelObject>> Entity::GetObjects() const {
@@ -192,6 +196,13 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
       m_children.push_back(e->m_id);
     calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
   }
+  return true;
+}
+
+bool Entity::SetVisualSag(double sag) {
+  if (!std::isfinite(sag) || sag <= 0.0) return false;
+  touch();
+  m_visualSag = sag;
   return true;
 }
 
@@ -409,6 +420,12 @@ SmartPtr<IPart> Document::GetWorkPart() const {
 
 SmartPtr<IUserDataStorage> Document::GetUserDataStorage() const {
   return SmartPtr<IUserDataStorage>(m_storage);
+}
+
+Entity* Document::currentLCS() const {
+  Entity* lcs = m_currentLCS ? find(m_currentLCS) : nullptr;
+  if (!lcs || lcs->isDeleted() || !lcs->geometry().placement) return nullptr;
+  return lcs->GetType() == o3d_localCS || lcs->GetType() == o3d_pointCS ? lcs : nullptr;
 }
 
 Entity* Document::find(unsigned id) const {

@@ -122,6 +122,10 @@ public:
 
   // IPart
   std::wstring GetFileName() const override;
+  double GetVisualSag() const override { return m_visualSag; }
+  bool SetVisualSag(double sag) override;
+  // The sag a part has until it is set.
+  static constexpr double kDefaultVisualSag = 0.05;
   std::vector<SmartPtr<IUserFolder>> GetUserFolders() const override;
   SmartPtr<IUserFolder> FindUserFolder(const std::wstring& guid) const override;
   SmartPtr<IUserFolder> CreateUserFolder(const std::wstring& guid, int commandId, int icon,
@@ -195,9 +199,13 @@ private:
   bool m_hidden = false;
   bool m_excluded = false;
   bool m_massCalculated = false;
+  double m_visualSag = kDefaultVisualSag;
   bool m_userMassOption = false;
   double m_userMass = 0.0;
   std::vector<FeatureVariable> m_variables;
+  // Each variable's place in m_variables by name; made again whenever it
+  // does not count as many variables (after a read or a restore).
+  std::map<std::wstring, std::size_t> m_variableIndex;
   int m_libraryObjectId = 0;
   std::wstring m_typeGuid, m_libraryPath, m_libraryName;
   wchar_t m_iconChar = 0;
@@ -267,9 +275,10 @@ public:
   void setEditMacroObject(unsigned id) { m_editMacroObject = id; }
   Entity* editMacroObject() const { return find(m_editMacroObject); }
   // The coordinate system the user works in (0: the part's own), into which
-  // exports write their coordinates.
+  // exports write their coordinates; kept with the document. A deleted or
+  // placeless system, or an object of another kind, counts as none.
   void setCurrentLCS(unsigned id) { m_currentLCS = id; }
-  Entity* currentLCS() const { return find(m_currentLCS); }
+  Entity* currentLCS() const;
 
   // Writes the document to `path`; false with `error` filled when it cannot.
   bool save(const std::wstring& path, std::wstring& error);

@@ -246,6 +246,11 @@ struct ZM_EXPORT IPart : IModelObject {
   virtual SmartPtr<IModelObject> NewEntity(int type) = 0;
   // The part's objects in creation order, folders and their contents excluded.
   virtual std::vector<SmartPtr<IModelObject>> GetObjects() const = 0;
+  // The part's tessellation settings: the visual sag (mm), the largest
+  // distance between a surface and the facets that show it. A value that is
+  // not a positive number is refused and the sag kept.
+  virtual double GetVisualSag() const = 0;
+  virtual bool SetVisualSag(double sag) = 0;
 };
 
 // A layup-like user object that holds an ordered list of element objects.

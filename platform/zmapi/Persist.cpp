@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
+
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -118,6 +120,7 @@ void Document::writeXml(pugi::xml_document& xml) const {
   setText(root, "name", m_name);
   root.append_attribute("nextId") = m_nextId;
   root.append_attribute("workPart") = m_workPart;
+  if (currentLCS()) root.append_attribute("currentLCS") = m_currentLCS;
 
   pugi::xml_node storage = root.append_child("storage");
   for (const std::wstring& name : m_storage->GetNames()) {
@@ -143,6 +146,7 @@ void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
   if (e->m_hidden) o.append_attribute("hidden") = true;
   if (e->m_excluded) o.append_attribute("excluded") = true;
   if (e->m_massCalculated) o.append_attribute("massCalculated") = true;
+  if (e->m_visualSag != Entity::kDefaultVisualSag) o.append_attribute("sag") = e->m_visualSag;
   if (e->m_userMassOption) o.append_attribute("userMass") = e->m_userMass;
   if (!e->m_children.empty()) o.append_attribute("children") = idList(e->m_children).c_str();
   if (e->m_kind == EntityKind::Folder) {
@@ -310,6 +314,9 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     e->m_hidden = o.attribute("hidden").as_bool();
     e->m_excluded = o.attribute("excluded").as_bool();
     e->m_massCalculated = o.attribute("massCalculated").as_bool();
+    // A sag that is no positive number is the default one.
+    if (double sag = o.attribute("sag").as_double(Entity::kDefaultVisualSag); std::isfinite(sag) && sag > 0.0)
+      e->m_visualSag = sag;
     e->m_userMassOption = static_cast<bool>(o.attribute("userMass"));
     e->m_userMass = o.attribute("userMass").as_double();
     if (!parseIdList(o.attribute("children").as_string(), e->m_children))
@@ -374,6 +381,9 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     if (!part || part->kind() != EntityKind::Part) return broken(L"its work part is missing");
   }
   doc->m_nextId = std::max(*nextId, maxId + 1);
+  // A current system the file names but does not hold is the part's own.
+  doc->m_currentLCS = root.attribute("currentLCS").as_uint();
+  if (!doc->currentLCS()) doc->m_currentLCS = 0;
   pugi::xml_node drawing = root.child("drawing");
   if (drawing && !doc->m_drawing) return broken(L"a document of this type holds no drawing");
   std::wstring drawingError;

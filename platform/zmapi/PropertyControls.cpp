@@ -792,7 +792,7 @@ public:
   ButtonTypeEnum GetButtonType() const override { return m_type; }
   bool AddButton(int id, int icon, const std::wstring& text, bool checked, bool enabled) override {
     if (findById(m_items, id)) return false;
-    m_items.push_back({id, icon, text, false, enabled});
+    m_items.push_back({id, icon, text, false, enabled, true});
     if (checked) SetButtonCheck(id, true);
     return true;
   }
@@ -818,10 +818,20 @@ public:
     const Item* i = findById(m_items, id);
     return i && i->enabled;
   }
+  bool SetButtonVisible(int id, bool visible) override {
+    Item* i = findById(m_items, id);
+    if (i) i->visible = visible;
+    return i != nullptr;
+  }
+  bool GetButtonVisible(int id) const override {
+    const Item* i = findById(m_items, id);
+    return i && i->visible;
+  }
   std::wstring describeValue() const override {
     std::wstring line = m_type == zmRadioButton ? L"radio" : L"push";
     for (const Item& i : m_items)
-      line += fmt::format(L" [{}{}{}]", i.id, i.checked ? L" checked" : L"", i.enabled ? L"" : L" disabled");
+      line += fmt::format(L" [{}{}{}{}]", i.id, i.checked ? L" checked" : L"", i.enabled ? L"" : L" disabled",
+                          i.visible ? L"" : L" hidden");
     return line;
   }
 
@@ -835,7 +845,7 @@ private:
   struct Item {
     int id, icon;
     std::wstring text;
-    bool checked, enabled;
+    bool checked, enabled, visible;
   };
   ButtonTypeEnum m_type;
   std::vector<Item> m_items;

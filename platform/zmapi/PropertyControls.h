@@ -310,6 +310,9 @@ struct ZM_EXPORT IPropertyMultiButton : IPropertyControl {
   virtual bool GetButtonCheck(int id) const = 0;
   virtual bool SetButtonEnable(int id, bool enable) = 0;
   virtual bool GetButtonEnable(int id) const = 0;
+  // A hidden button is not shown and cannot be pressed.
+  virtual bool SetButtonVisible(int id, bool visible) = 0;
+  virtual bool GetButtonVisible(int id) const = 0;
 };
 
 // An edit of a pair of surface parameters.

@@ -61,6 +61,11 @@ bool CompositeEventWacherDocument::BeginProcess(int) {
   return true;
 }
 
+bool CompositeEventWacherDocument::DocumentChanged() {
+  QtApp::documentChanged(GetDocument());
+  return true;
+}
+
 CompositeEventWatcherLibrary::CompositeEventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager,
                                                            const std::wstring& libName)
     : zmEvent::EventWatcherLibrary(std::move(manager), libName) {}

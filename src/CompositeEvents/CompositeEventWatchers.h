@@ -1,6 +1,7 @@
 #pragma once
 // The module's host event watchers. They keep the navigator from staying
-// open over a host process or another library command, give documents
+// open over a host process or another library command and in step with its
+// document's changes, give documents
 // opened later their own watchers, and hand tables made in drawings to the
 // ply-table styling. All are kept under the module's name, so
 // that unloading the module removes them in one call.
@@ -23,6 +24,9 @@ public:
   bool Deactivate() override;
   bool ProcessActivate(int processId) override;
   bool BeginProcess(int processId) override;
+  // A step was made or undone in the document: the navigator, when it shows
+  // the document, shows it again as it now is.
+  bool DocumentChanged() override;
 };
 
 class CompositeEventWatcherLibrary : public zmEvent::EventWatcherLibrary {

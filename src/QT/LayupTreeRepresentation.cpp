@@ -53,7 +53,7 @@ void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
   }
 }
 
-QTreeWidgetItem* LayupTreeRepresentation::createRegionItem(const EditorKeeperPtr& keeper, const NavigatorPtr&,
+QTreeWidgetItem* LayupTreeRepresentation::createRegionItem(const EditorKeeperPtr& keeper, const NavigatorPtr& navigator,
                                                            QTreeWidgetItem* parent, const QIntPair& pair) {
   auto region = keeper ? keeper->getEditor<vcm3D::ImpVisualRegionEditor>() : nullptr;
   if (!region) return nullptr;
@@ -65,7 +65,7 @@ QTreeWidgetItem* LayupTreeRepresentation::createRegionItem(const EditorKeeperPtr
   for (std::size_t k = 0; model && k < model->m_pointerPoints.size(); ++k) {
     QTreeWidgetItem* child = nullptr;
     createItem(item, pair, child);
-    fillExceptItem(region, model->m_designation + L"." + std::to_wstring(k + 1), child);
+    fillExceptItem(region, region->createDesignationForExclusion(static_cast<unsigned>(k), navigator), child);
   }
   return item;
 }
@@ -73,15 +73,15 @@ QTreeWidgetItem* LayupTreeRepresentation::createRegionItem(const EditorKeeperPtr
 void LayupTreeRepresentation::fillRegionItem(const std::shared_ptr<vcm3D::ImpVisualRegionEditor>& region,
                                              QTreeWidgetItem* item) {
   item->setText(getColumnPos(N::structures, m_treeRep), ItemKind::region);
-  item->setText(getColumnPos(N::designation, m_treeRep), toQ(region->getModel()->m_designation));
-  item->setText(getColumnPos(N::name, m_treeRep), toQ(region->getModel()->m_name));
+  item->setText(getColumnPos(N::designation, m_treeRep), toQ(region->getDesignation()));
+  item->setText(getColumnPos(N::name, m_treeRep), toQ(region->getName()));
 }
 
-void LayupTreeRepresentation::fillExceptItem(const std::shared_ptr<vcm3D::ImpVisualRegionEditor>&,
+void LayupTreeRepresentation::fillExceptItem(const std::shared_ptr<vcm3D::ImpVisualRegionEditor>& region,
                                              const std::wstring& designation, QTreeWidgetItem* item) {
   item->setText(getColumnPos(N::structures, m_treeRep), ItemKind::except);
   item->setText(getColumnPos(N::designation, m_treeRep), toQ(designation));
-  item->setText(getColumnPos(N::name, m_treeRep), LoadStringQ(IDS_EXCLUSION));
+  item->setText(getColumnPos(N::name, m_treeRep), toQ(region->getExclusionName()));
 }
 
 EditObject LayupTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {

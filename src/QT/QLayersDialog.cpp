@@ -163,7 +163,7 @@ void QLayersDialog::init() {
   lineEdit = new QLineEdit(this);
   lineEdit->setObjectName(QStringLiteral("lineEdit"));
   lineEdit->setMinimumHeight(28);
-  lineEdit->setPlaceholderText(QStringLiteral("Поиск"));
+  lineEdit->setPlaceholderText(QStringLiteral("Search"));
   horizontalLayout_2->addWidget(lineEdit);
   cb_represent = new QComboBox(this);
   cb_represent->setObjectName(QStringLiteral("cb_represent"));
@@ -190,8 +190,8 @@ void QLayersDialog::init() {
     return button;
   };
   pb_ok = textButton("pb_ok", QStringLiteral("OK"));
-  pb_cancel = textButton("pb_cancel", QStringLiteral("Отмена"));
-  pb_help = textButton("pb_help", QStringLiteral("Справка"));
+  pb_cancel = textButton("pb_cancel", QStringLiteral("Cancel"));
+  pb_help = textButton("pb_help", QStringLiteral("Help"));
   pb_ok->setDefault(true);
   verticalLayout->addLayout(horizontalLayout);
 
@@ -298,6 +298,9 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   selectedInfo->clear();
   readSettings();
   verticalLayout->insertWidget(1, m_tree);
+  // A layout shows a widget added to a shown dialog only once the event loop
+  // runs; the new tree is shown at once.
+  m_tree->show();
   connect(m_tree, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int column) { inRedrawScope([=, this] { onSelected(item, column); }); });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &QLayersDialog::onEditTree);
@@ -356,6 +359,37 @@ void QLayersDialog::updateTree() {
   m_tree->header()->setSectionsClickable(true);
   onMenuStateChanged(static_cast<int>(N::color), m_menu->getState(getColumnPos(N::color, m_treeRepState)));
   setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
+}
+
+void QLayersDialog::requestRefresh() {
+  if (m_refreshPending) return;
+  m_refreshPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_refreshPending = false;
+        refresh();
+      },
+      Qt::QueuedConnection);
+}
+
+void QLayersDialog::refresh() {
+  if (isHidden() || !m_appMng || !m_tree) return;
+  ImpVisualCompositeEditorPtr mainEditor = m_appMng->getMainEditor();
+  if (!mainEditor) return;
+  // What the open edit changed is written before the structure is read.
+  m_tree->endEdit();
+  const TreeWidget::ViewState view = m_tree->viewState();
+  inRedrawScope([&] {
+    zmapi::IZenmarDocument3DPtr document = m_appMng->getDocument();
+    if (mainEditor->init(m_appMng->getCompositeFolder(), std::nullopt, {}))
+      mainEditor->findActiveLayupEditor(document, L"");
+    m_editor = m_appMng->getNavigator();
+    updateTree();
+    m_tree->setViewState(view);
+    if (m_tree->selectedItems().isEmpty()) selectedInfo->clear();
+    onSelectionChanged();
+  });
 }
 
 void QLayersDialog::onMenuStateChanged(int index, Qt::CheckState state) {

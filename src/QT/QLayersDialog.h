@@ -53,6 +53,13 @@ public:
   void closeWithoutSaveSettings();
   // Forgets the document manager and closes: the document it showed is going.
   void release();
+  // Refills the tree from the document once the event loop runs again (one
+  // refill for any number of requests before it).
+  void requestRefresh();
+  // Reads the structure from the document again and refills the tree,
+  // keeping the view, columns, unfolded rows, selection and scroll position
+  // where the rows still exist.
+  void refresh();
   TreeWidget* tree() const { return m_tree; }
   MenuWidget* columnChooser() const { return m_menu; }
   TreeRepState representation() const { return m_treeRepState; }
@@ -148,6 +155,7 @@ private:
   TreeWidget* m_tree = nullptr;
   TreeWidget* m_retiredTree = nullptr;
   MenuWidget* m_menu = nullptr;
+  bool m_refreshPending = false;
   Qt::SortOrder prev_order = Qt::AscendingOrder;
   TreeRepState m_treeRepState = TreeRepState::CompleteRep;
   std::vector<std::shared_ptr<IRenderAnalysisPhantom>> m_renders;

@@ -2,6 +2,7 @@
 
 #include "QT/QCompositeSettings.h"
 #include "QT/QLayersDialog.h"
+#include "CompositeAppMng.h"
 #include "ZenmarAppl.h"
 
 #include <QApplication>
@@ -57,6 +58,12 @@ void QtApp::closeNavigator() {
 // document other than the one it shows.
 void QtApp::clearNavigator() {
   if (layersDialog) layersDialog->release();
+}
+
+void QtApp::documentChanged(const zmapi::SmartPtr<zmapi::IZenmarDocument>& document) {
+  if (!layersDialog || layersDialog->isHidden() || !layersDialog->manager()) return;
+  if (!zmapi::isSameObject(layersDialog->manager()->getDocument(), document)) return;
+  layersDialog->requestRefresh();
 }
 
 void QtApp::resetNavigatorPositionByConfiguration() {

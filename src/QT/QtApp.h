@@ -2,6 +2,7 @@
 // The entry points through which the rest of the module opens, closes and
 // places the structure navigator and opens the settings dialog.
 #include "GlobalDefines.h"
+#include "Interfaces.h"
 
 class QWidget;
 
@@ -17,6 +18,10 @@ void closeNavigator();
 // Closes the navigator and lets its document go (the document is closing
 // or was deactivated).
 void clearNavigator();
+// The document changed by a whole undo step (made or undone): the navigator,
+// when it is shown on that document, refills its tree once the host's event
+// loop runs again, keeping what the user selected, unfolded and scrolled to.
+void documentChanged(const zmapi::SmartPtr<zmapi::IZenmarDocument>& document);
 // Moves the navigator, when there is one, to its default geometry.
 void resetNavigatorPositionByConfiguration();
 // Closes and deletes the navigator and takes its application event filter

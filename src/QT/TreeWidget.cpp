@@ -10,12 +10,17 @@
 #include "QT/LayupTreeRepresentation.h"
 #include "QT/PlyTreeRepresentation.h"
 #include "QT/QtStrings.h"
+#include "UndoStep.h"
 #include "res/ResourceIds.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -54,6 +59,8 @@ TreeWidget::~TreeWidget() {
 }
 
 void TreeWidget::updateTree(NavigatorPtr navigator) {
+  // An open in-place edit ends first: its row is about to go.
+  endEdit();
   if (m_treeBuilder) m_treeBuilder->updateTree(std::move(navigator));
 }
 
@@ -182,6 +189,9 @@ void TreeWidget::onCloseCustomWidget() {
   if (!navigator || !m_appMng->getMainEditor()) return;
   std::unique_ptr<WidgetHelper> helper = std::move(m_widgetHelper);
   const ocm3D::EditorKeeperPtr& keeper = helper->getEditor();
+  // The edit is one undo step, whatever it writes.
+  std::optional<vcm3D::UndoStep> step;
+  if (helper->isPropertyChanged()) step.emplace(m_appMng->getDocument());
   if (helper->isPropertyChanged() && keeper) {
     std::shared_ptr<vcm3D::IVisualEditor> layup;
     vcm3D::VisualEditors elements;
@@ -207,11 +217,18 @@ void TreeWidget::onCloseCustomWidget() {
   helper->onCloseCustomWidget();
   helper.reset();
   const auto kind = static_cast<std::uint32_t>(m_editObject.m_editObj);
-  if ((kind <= 6 && ((0x74u >> kind) & 1u)) || moved) {
+  const bool refill = (kind <= 6 && ((0x74u >> kind) & 1u)) || moved;
+  if (refill) {
     navigator->updateLayupUniqueNames();
     navigator->endEdit();
-    if (m_treeBuilder) m_treeBuilder->updateTree(navigator);
   }
+  step.reset();
+  if (refill && m_treeBuilder) m_treeBuilder->updateTree(navigator);
+}
+
+void TreeWidget::endEdit() {
+  onCloseCustomWidget();
+  m_widgetHelper.reset();
 }
 
 // ---------------------------------------------------------------- columns
@@ -278,6 +295,37 @@ std::wstring TreeWidget::getKey(QTreeWidgetItemIterator iterator) {
   if (!item) return key;
   for (int column : {3, 4, 5, 7, 9}) key += toC(item->text(column));
   return key;
+}
+
+std::wstring TreeWidget::keyOf(const QTreeWidgetItem* item) const {
+  std::wstring key;
+  if (!item) return key;
+  for (N kind : {N::structures, N::designation, N::name, N::parent})
+    if (const int column = getColumnPos(kind, getRepresentationType()); column >= 0)
+      key += toC(item->text(column)) + L'\x1f';
+  return key;
+}
+
+TreeWidget::ViewState TreeWidget::viewState() const {
+  ViewState state;
+  for (const QTreeWidgetItem* item : selectedItems()) state.selected.push_back(keyOf(item));
+  state.current = keyOf(currentItem());
+  state.currentColumn = currentColumn();
+  state.scroll = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+  return state;
+}
+
+void TreeWidget::setViewState(const ViewState& state) {
+  QSignalBlocker block(this);
+  clearSelection();
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    const std::wstring key = keyOf(*it);
+    if (key == state.current)
+      setCurrentItem(*it, std::max(0, state.currentColumn), QItemSelectionModel::NoUpdate);
+    if (std::find(state.selected.begin(), state.selected.end(), key) != state.selected.end()) (*it)->setSelected(true);
+  }
+  horizontalScrollBar()->setValue(state.scroll.first);
+  verticalScrollBar()->setValue(state.scroll.second);
 }
 
 std::map<std::wstring, bool> TreeWidget::getExpandedArray() const {

@@ -29,7 +29,23 @@ public:
   TreeWidget(QWidget* parent, CompositeAppMngPtr appMng);
   ~TreeWidget() override;
 
+  // Fills the rows again from the navigator interface; an open in-place
+  // edit ends first.
   void updateTree(NavigatorPtr navigator);
+  // Ends the open in-place edit, writing what it changed; the rows may be
+  // filled again by it.
+  void endEdit();
+  // What the user sees of the rows beyond their content: the selected and
+  // current rows (by the texts that name them) and the scroll position, to
+  // be put back after the rows are filled again, where the rows still exist.
+  struct ViewState {
+    std::vector<std::wstring> selected;
+    std::wstring current;
+    int currentColumn = 0;
+    std::pair<int, int> scroll;
+  };
+  ViewState viewState() const;
+  void setViewState(const ViewState& state);
   void setRepresentation(int state);
   void setSectionHidden(int column, bool hide);
   EditObject getCurrentObject() const;
@@ -99,6 +115,8 @@ private:
   bool drop(const EditObject& target);
   void emitPlySignal(const EditObject& to);
   static std::wstring getKey(QTreeWidgetItemIterator iterator);
+  // The texts that name a row's object: its kind, designation, name and owner.
+  std::wstring keyOf(const QTreeWidgetItem* item) const;
 
   bool m_copyMode = false;
   const int m_layupWidth = 40;

@@ -110,9 +110,9 @@ public:
 
   void retranslateUi(QDialog* dialog) {
     dialog->setWindowTitle(QCoreApplication::translate("QCompositeSettingsClass", "QCompositeSettings", nullptr));
-    pb_help->setToolTip(QCoreApplication::translate("QCompositeSettingsClass", "Справка", nullptr));
+    pb_help->setToolTip(QCoreApplication::translate("QCompositeSettingsClass", "Help", nullptr));
     pb_help->setText(QString());
-    pb_ok->setText(QCoreApplication::translate("QCompositeSettingsClass", "Применить и закрыть", nullptr));
-    pb_cancel->setText(QCoreApplication::translate("QCompositeSettingsClass", "Отменить", nullptr));
+    pb_ok->setText(QCoreApplication::translate("QCompositeSettingsClass", "Apply and close", nullptr));
+    pb_cancel->setText(QCoreApplication::translate("QCompositeSettingsClass", "Cancel", nullptr));
   }
 };

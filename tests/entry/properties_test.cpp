@@ -62,6 +62,18 @@ protected:
     for (const auto& e : entries(Kind::Page)) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
     return alive;
   }
+  // The layup's plies rebuilt and written back, as a confirmed process
+  // writes them: their mass and area go to the layup's feature.
+  void rebuildAndWritePlies() {
+    Run run = load();
+    std::vector<std::shared_ptr<vcm3D::IVisualEditor>> plies;
+    for (unsigned e = 0; e < 2; ++e) {
+      auto editor = run.editor->getPlyEditor({0, e});
+      ASSERT_TRUE(editor->updateModel(0.05));
+      plies.push_back(editor);
+    }
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), plies, {});
+  }
   void plantVariable(const std::wstring& note, double value) {
     layup->GetFeature()->SetVariable({L"v" + std::to_wstring(layup->GetFeature()->GetVariables().size()), note, value});
   }
@@ -73,9 +85,17 @@ protected:
 }  // namespace
 
 TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
-  plantVariable(L"P002 area", 1234.5);
-  plantVariable(L"P002 mass", 0.75);
+  rebuildAndWritePlies();
+  // Another element's variables do not reach this ply's rows.
   plantVariable(L"P001 area", 99.0);
+  plantVariable(L"P001 mass", 0.5);
+  double area = 0.0, mass = 0.0;
+  for (const FeatureVariable& v : layup->GetFeature()->GetVariables()) {
+    if (v.note == L"P002 area" && area == 0.0) area = v.value;
+    if (v.note == L"P002 mass" && mass == 0.0) mass = v.value;
+  }
+  ASSERT_GT(area, 1000.0) << "written with the ply";
+  ASSERT_GT(mass, 0.0);
   auto page = pageOf(IZenmarAPIObjectPtr(ply));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->GetGroupName(), L"Ply properties");
@@ -94,9 +114,9 @@ TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
       {3020, zmOPControlListCheck, PropertyValue(true), false},
       {3022, zmOPControlListCheck, PropertyValue(true), false},
       {3040, zmOPControlExternalStringEdit, PropertyValue(std::wstring()), true},  // uses the layup's material
-      {3041, zmOPControlEditDouble, PropertyValue(0.75), true},
+      {3041, zmOPControlEditDouble, PropertyValue(mass), true},
       {3050, zmOPControlEditDouble, PropertyValue(0.25), true},    // 0.00025 m in mm
-      {3051, zmOPControlEditDouble, PropertyValue(1234.5), true},  // its own note, not the other ply's
+      {3051, zmOPControlEditDouble, PropertyValue(area), true},  // its own note, not the other ply's
       {3052, zmOPControlEditDouble, PropertyValue(200.0 * 1e-6), true},
   };
   for (const Case& c : cases) {
@@ -117,6 +137,14 @@ TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
 }
 
 TEST_F(PropertiesTest, RowsWithoutTheirFeatureVariableStayEmpty) {
+  {
+    // A designation the layup's feature has no variables for: a ply record
+    // written without the layup's pass, as an older document holds it.
+    Run run = load();
+    auto edited = run.editor->getPlyEditor({0, 1});
+    edited->setDesignation(L"P099");
+    edited->writeModel();
+  }
   auto page = pageOf(IZenmarAPIObjectPtr(ply));
   for (int id : {3041, 3051}) {
     SCOPED_TRACE(id);
@@ -173,6 +201,26 @@ TEST_F(PropertiesTest, MaterialChoiceTakesTheFirstMaterialAndCancelChangesNothin
   EXPECT_FALSE(plyPage->OnChoiceProperty(&plyMaterial));
 }
 
+TEST_F(PropertiesTest, TheLayupsMassIsTheSumOfItsPliesShownOnTheirPages) {
+  // Each ply's page shows its mass (g) and area (mm2) as its panel does; the
+  // layup's page the sum of its plies' masses.
+  rebuildAndWritePlies();
+  double sum = 0.0;
+  Run run = load();
+  for (unsigned e = 0; e < 2; ++e) {
+    auto editor = run.editor->getPlyEditor({0, e});
+    auto page = pageOf(IZenmarAPIObjectPtr(editor->getModelObject()));
+    ASSERT_TRUE(page);
+    const double mass = row(*page, 3041).GetValue().GetDouble();
+    EXPECT_NEAR(mass, editor->getMass() * 1000.0, 1e-12) << "kept in kg, shown in g";
+    EXPECT_NEAR(row(*page, 3051).GetValue().GetDouble(), editor->getArea(), 1e-9);
+    EXPECT_GT(mass, 0.0);
+    sum += mass;
+  }
+  EXPECT_NEAR(row(*pageOf(IZenmarAPIObjectPtr(layup)), 3041).GetValue().GetDouble(), sum, 1e-9);
+  for (int id : {3041, 3051}) EXPECT_NE(LoadString(id).find(L", "), std::wstring::npos) << "a unit in the caption";
+}
+
 TEST_F(PropertiesTest, LayupPageOffersOtherLayupsAsParentAndRefusesALoop) {
   IModelObjectPtr other = makeLayup(L"Spar layup", 1);
   auto page = pageOf(IZenmarAPIObjectPtr(layup));
@@ -205,7 +253,6 @@ TEST_F(PropertiesTest, CorePageShowsItsRowsAndAppliesTheShowFlag) {
     run.editor->createOrEdit(std::nullopt, editor, {made->getEditor<vcm3D::IVisualEditor>()}, {});
     core = made->getEditor<vcm3D::IVisualEditor>()->getModelObject();
   }
-  plantVariable(L"C001 volume", 5200.0);
   auto page = pageOf(IZenmarAPIObjectPtr(core));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->GetGroupName(), L"Core properties");
@@ -219,9 +266,10 @@ TEST_F(PropertiesTest, CorePageShowsItsRowsAndAppliesTheShowFlag) {
   const Case cases[] = {
       {3011, zmOPControlEdit, PropertyValue(std::wstring(L"Core 1")), false},
       {3030, zmOPControlListCheck, PropertyValue(true), false},
-      {3031, zmOPControlEditDouble, PropertyValue(5200.0), true},
-      {3032, zmOPControlEditDouble, PropertyValue(48000.0 * 1e-9), true},
-      {3041, zmOPControlEditDouble, PropertyValue(), true},  // no mass variable
+      // Written with the core: no volume and no mass without a body.
+      {3031, zmOPControlEditDouble, PropertyValue(0.0), true},
+      {3032, zmOPControlEditDouble, PropertyValue(48000.0 * 1e-6), true},  // kg/m3 shown in g/mm3
+      {3041, zmOPControlEditDouble, PropertyValue(0.0), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -3,12 +3,15 @@
 // why; `expect` steps accept what a script means to be refused.
 #include "HostSession.h"
 #include "ScriptPlayer.h"
+#include "ScriptVerbs.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -85,6 +88,17 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"apply while a value is refused", kPart + "run 16\nsettings set 10946 -1\nsettings ok\n",
        L"line 4: settings ok: the button is disabled"},
       {"no dialog", "settings ok\n", L"line 1: settings ok: the settings dialog is not open"},
+      {"a current system that is no system", kPart + "make point P 1 2 3\ncurrent cs P\n",
+       L"line 3: current cs P: \"P\" is no placed coordinate system"},
+      {"parallel axes", kPart + "make lcs J 0 0 0 0 0 1 0 0 2\n", L"the axes of a coordinate system are not zero"},
+      {"a sag of nothing", kPart + "part sag 0\n", L"line 2: part sag 0: a sag is a positive number of mm."},
+      {"a command the module does not have", kPart + "run 12345\n",
+       L"line 2: run 12345: the command 12345 opened nothing: it is no item of the module's menu"},
+      {"a command that opens nothing", kPart + "run 999\n", L"line 2: run 999: the command 999 opened nothing"},
+      {"no navigator to show", kPart + "show navigator\n", L"line 2: show navigator: the navigator is not open"},
+      {"no panel to show", kPart + "show panel\n", L"line 2: show panel: no process runs"},
+      {"a caption the panel lacks", kLayup + "set \"Nothing\" 1\n",
+       L"line 4: set \"Nothing\" 1: the panel has no control captioned \"Nothing\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +113,31 @@ TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
   EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
   // The message is an error; a balloon is no refusal of the pick.
   EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
+}
+
+TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
+  const std::string named = kLayup + "set \"Layup name\" Root\nshow panel\n";
+  EXPECT_EQ(play(named), L"");
+  EXPECT_NE(out.str().find(L"\"Layup name\" (false, false) = \"Root\""), std::wstring::npos) << out.str();
+}
+
+// The help lists every verb of the player's table with its arguments, and
+// `expect`, which the player reads itself; nothing else.
+TEST_F(ScriptPlayerTest, TheHelpListsEveryVerbTheTableHolds) {
+  const std::vector<std::wstring> actions = zenmar::actionList();
+  std::vector<std::wstring> usages;
+  for (const zenmar::Verb* verb : zenmar::allVerbs()) {
+    usages.push_back(verb->usage);
+    EXPECT_EQ(verb->usage.compare(0, verb->name.size(), verb->name), 0) << "the usage starts with the verb's name";
+  }
+  usages.emplace_back(zenmar::kExpectUsage);
+  std::sort(usages.begin(), usages.end());
+  EXPECT_EQ(actions, usages);
+  for (const char* verb : {"navigator edit", "catalogue", "angle tolerance", "show navigator", "set"}) {
+    const std::wstring name(verb, verb + std::strlen(verb));
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const std::wstring& a) { return a.rfind(name, 0) == 0; }))
+        << verb;
+  }
 }
 
 TEST_F(ScriptPlayerTest, AFolderIsNoScript) {
@@ -158,6 +197,28 @@ std::filesystem::path savedIn(const std::string& output) {
   if (at == std::string::npos) return {};
   at += mark.size();
   return output.substr(at, output.find_first_of(" \n", at) - at);
+}
+
+TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
+  // A layup of the wing panel's 10 mm foam block; the point analysis of that
+  // layup over the block, then beside it.
+  auto analysis = [](const char* point) {
+    return std::string("run 15\npick ") + point + "\ncheck 10208 2\nset 10545 3\ncommand 10566\nshow info\nesc\n";
+  };
+  const std::string script = kPart +
+                             "run 2\npick Skin\nset 10010 Core layup\nenter\nesc\n"
+                             "run 11\npick Foam block\npick Access hole\nenter\nesc\n"
+                             "make point Over_core 60 35 0\nmake point Beside_core 20 35 0\n" +
+                             analysis("Over_core") + analysis("Beside_core");
+  ASSERT_EQ(play(script), L"");
+  const std::wstring shown = out.str();
+  const std::size_t first = shown.find(L"info window"), second = shown.find(L"info window", first + 1);
+  ASSERT_NE(second, std::wstring::npos) << shown;
+  const std::wstring over = shown.substr(first, second - first), beside = shown.substr(second);
+  EXPECT_NE(over.find(L"Cores: 1"), std::wstring::npos) << over;
+  EXPECT_NE(over.find(L"Total thickness: 10.000"), std::wstring::npos) << over;
+  EXPECT_EQ(beside.find(L"Cores:"), std::wstring::npos) << beside;
+  EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
 }
 
 TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {

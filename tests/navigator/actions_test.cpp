@@ -5,6 +5,8 @@
 #include "MaterialCatalog.h"
 #include "QT/QtStrings.h"
 #include "TableStore.h"
+#include "Undo3DHelper.h"
+#include "UndoStep.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -450,3 +452,83 @@ TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
 
 }  // namespace
 
+
+// ---------------------------------------------------------------- in step with the document
+
+class NavigatorInStepTest : public NavigatorActionsTest {
+protected:
+  // A ply's angle changed outside the navigator (a property page, another
+  // window), as one undo step.
+  void turnElsewhere(unsigned layupIndex, unsigned plyIndex, double angle) {
+    Run run = load();
+    auto ply = run.editor->getPlyEditor({layupIndex, plyIndex});
+    ply->setAngle(angle, ocm3D::typeUserAngle);
+    vcm3D::UndoStep step(document3D());
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(layupIndex), {ply}, {});
+  }
+  int steps() const {
+    return Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(document)));
+  }
+  std::vector<QString> directions() const {
+    std::vector<QString> texts;
+    for (QTreeWidgetItem* row : rows()) texts.push_back(cell(row, N::direction));
+    return texts;
+  }
+};
+
+TEST_F(NavigatorInStepTest, ChangesMadeElsewhereAndTheirUndoAreShownKeepingSelectionAndFolding) {
+  open();
+  select({4});  // P003
+  rows()[0]->setExpanded(false);  // Skin folded
+  turnElsewhere(1, 0, 30.0);
+  session.runPostedEvents();
+  EXPECT_EQ(cell(rows()[4], N::direction), "30");
+  ASSERT_EQ(tree()->selectedItems().size(), 1);
+  EXPECT_EQ(tree()->selectedItems().front(), rows()[4]);
+  EXPECT_EQ(cell(rows()[4], N::designation), "P003");
+  EXPECT_FALSE(rows()[0]->isExpanded());
+  EXPECT_TRUE(button("pb_edit")->isEnabled()) << "the buttons follow the kept selection";
+
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(cell(rows()[4], N::direction), "0");
+  EXPECT_EQ(tree()->selectedItems().front(), rows()[4]);
+
+  // A ply removed elsewhere leaves; the selected row stays selected.
+  {
+    Run run = load();
+    vcm3D::UndoStep step(document3D());
+    run.editor->removeElements(document3D(), {EditObject{K::ply, 1, 2}});
+  }
+  session.runPostedEvents();
+  ASSERT_EQ(rows().size(), 6u);
+  EXPECT_EQ(cell(tree()->selectedItems().front(), N::designation), "P003");
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(rows().size(), 7u);
+}
+
+TEST_F(NavigatorInStepTest, ACellEditIsOneUndoStepAndItsUndoIsShown) {
+  open();
+  const int before = steps();
+  type(editCell(1, N::direction), QStringLiteral("60"));
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({0, 0})->getAngle(), 60.0);
+  ASSERT_TRUE(session.undo());
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({0, 0})->getAngle(), 0.0);
+  EXPECT_EQ(cell(rows()[1], N::direction), "0");
+  EXPECT_EQ(steps(), before);
+}
+
+TEST_F(NavigatorInStepTest, RunAgainWhileOpenItsNewTreeIsShownAtOnce) {
+  open();
+  select({1});
+  Command::runCommand(4, L"");
+  ASSERT_TRUE(dialog()->isVisible());
+  EXPECT_TRUE(tree()->isVisible()) << "shown before any event runs";
+  EXPECT_EQ(rows().size(), 7u);
+  select({2});
+  EXPECT_EQ(tree()->getCurrentObject().elementPos, 1u);
+  // A change while open refills the shown tree, not a retired one.
+  turnElsewhere(0, 1, 90.0);
+  session.runPostedEvents();
+  EXPECT_EQ(cell(rows()[2], N::direction), "90");
+}

@@ -111,6 +111,9 @@ TEST_F(NavigatorTest, LayupsViewShowsRegionsWithTheirExceptedAreas) {
   EXPECT_EQ(cell(regionItem, N::designation), "R1");
   ASSERT_EQ(regionItem->childCount(), 2);
   EXPECT_EQ(cell(regionItem->child(1), N::structures), "Except");
+  // Exclusions are numbered from 1 with the settings' exclusion prefix.
+  EXPECT_EQ(cell(regionItem->child(0), N::designation), "E001");
+  EXPECT_EQ(cell(regionItem->child(1), N::designation), "E002");
   for (QTreeWidgetItem* item : {regionItem, regionItem->child(0), regionItem->child(1)})
     EXPECT_EQ(pairAt(item), QIntPair(0, static_cast<int>(region)));
   EditObject object = tree()->representation()->toEditObject(regionItem);

@@ -6,6 +6,7 @@
 #include "CompositeModel.h"
 #include "CoreRebuilder.h"
 #include "PlyRebuilder.h"
+#include "PointAnalysis.h"
 #include "Polygons2D.h"
 #include "ShellRegion.h"
 #include "NetFiberBaseEditor.h"
@@ -16,12 +17,14 @@
 #include "Host.h"
 #include "Text.h"
 
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
 #include <sstream>
 #include "Text.h"
 
 #include "MbAttribute.h"
 #include "MbCylinderSurface.h"
+#include "MbMeshSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 #include "MbSphereSurface.h"
@@ -1335,6 +1338,93 @@ TEST_F(ObjectModelTest, CoreRebuildsFromItsSourceBodyAndGivesItsMass) {
   EXPECT_EQ(core.getVolume(), 0.0);
 }
 
+TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
+  // A box whose faces all face +x, +y or +z (half of them into the body),
+  // as a modeller may leave them: each face is turned out on its own.
+  const MbPolymesh box = bodyMeshOf(boxShell(0, 100, 0, 50, 0, 20).get());
+  EXPECT_EQ(box.GetTriangles().size(), 12u);
+  EXPECT_NEAR(bodyVolume(box), 100000.0, 1e-6);
+  for (std::size_t k = 0; k < box.GetTriangles().size(); ++k) {
+    const MbPolymesh::Triangle& t = box.GetTriangles()[k];
+    const MbCartPoint3D& a = box.GetPoints()[t[0]];
+    EXPECT_GT(box.TriangleNormal(k).Dot(a - MbCartPoint3D(50, 25, 10)), 0.0) << "triangle " << k << " faces out";
+  }
+  struct Line {
+    MbCartPoint3D at;
+    MbVector3D along;
+    double extent;
+  };
+  for (const Line& line : {Line{{50, 25, 0}, {0, 0, 1}, 20.0}, Line{{50, 25, 7}, {0, 0, -3}, 20.0},
+                           Line{{0, 25, 10}, {1, 0, 0}, 100.0}, Line{{150, 25, 10}, {0, 0, 1}, 0.0},
+                           Line{{50, 25, 0}, {0, 0, 0}, 0.0}, Line{{100, 50, 0}, {0, 0, 1}, 20.0}})
+    EXPECT_NEAR(bodyExtentAlong(box, line.at, line.along), line.extent, 1e-9);
+
+  // A closed mesh: the octahedron |x| + |y| + |z| <= 30, volume 4/3 30^3.
+  std::vector<MbCartPoint3D> corners{{30, 0, 0}, {-30, 0, 0}, {0, 30, 0}, {0, -30, 0}, {0, 0, 30}, {0, 0, -30}};
+  std::vector<MbPolymesh::Triangle> faces{{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                                          {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+  const MbFaceShell octahedron(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbMeshSurface>(MbPlacement3D(), MbPolymesh(corners, faces)), MbName(L"M"))});
+  const MbPolymesh mesh = bodyMeshOf(&octahedron);
+  EXPECT_NEAR(bodyVolume(mesh), 4.0 / 3.0 * 27000.0, 1e-6);
+  EXPECT_NEAR(bodyExtentAlong(mesh, {0, 0, 0}, {0, 0, 1}), 60.0, 1e-9);
+  EXPECT_NEAR(bodyExtentAlong(mesh, {10, 0, 0}, {0, 0, 1}), 40.0, 1e-9);
+
+  // A ball of two hemispheres: 4/3 pi r^3 within the sampling's error.
+  const double r = 20.0;
+  const MbFaceShell ball(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi, 0,
+                                                                 std::numbers::pi / 2),
+                               MbName(L"N")),
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi,
+                                                                 -std::numbers::pi / 2, 0),
+                               MbName(L"S"))});
+  const MbPolymesh sphere = bodyMeshOf(&ball);
+  EXPECT_NEAR(bodyVolume(sphere), 4.0 / 3.0 * std::numbers::pi * r * r * r, 0.005 * 33510.0);
+  EXPECT_NEAR(bodyExtentAlong(sphere, {0, 0, 0}, {0, 0, 1}), 2 * r, 0.01);
+  EXPECT_NEAR(bodyExtentAlong(sphere, {12, 0, 0}, {0, 0, 1}), 2 * 16.0, 0.1);
+
+  EXPECT_TRUE(bodyMeshOf(nullptr).IsEmpty());
+  EXPECT_EQ(bodyVolume(MbPolymesh()), 0.0);
+}
+
+TEST_F(ObjectModelTest, TheLaminateAtAPointCountsACoreByItsThicknessThere) {
+  // On the skin (the plane z = 0, 200 x 100), a ply over all of it, then a
+  // 20 mm block over [40, 80] x [20, 50], then a second ply.
+  auto layup = layupOnSkin();
+  auto below = std::make_shared<PlyBaseEditor>(*layup);
+  auto core = std::make_shared<CoreBaseEditor>(*layup);
+  auto above = std::make_shared<PlyBaseEditor>(*layup);
+  for (auto& ply : {below, above}) {
+    ply->setThickness(0.0005, ThickenssType::common);
+    ply->setMaterialName(L"Glass");
+  }
+  core->setSourceCore(add(zmapi::o3d_body, {boxShell(40, 80, 20, 50, 0, 20), nullptr, std::nullopt, std::nullopt}));
+  core->setDensity(100.0, DensityType::dtVolume);
+  core->setMaterialName(L"Foam");
+  layup->elements() = {below, core, above};
+  ASSERT_TRUE(core->updateModel(0.05));
+  core->updateMass();
+  EXPECT_NEAR(core->getVolume(), 24000.0, 1e-6);
+  EXPECT_NEAR(core->getMass(), 24000e-9 * 100.0, 1e-12);
+  EXPECT_NEAR(core->getThicknessAt({60, 30, 0}), 20.0, 1e-9);
+  EXPECT_EQ(core->getThicknessAt({20, 30, 0}), 0.0);
+
+  const LayupDataAtPoint onCore = layupDataAt(*layup, {60, 30, 0}, 0.05);
+  EXPECT_EQ(onCore.m_editorsAtPoint.size(), 3u);
+  EXPECT_NEAR(onCore.m_thicknessInPoint, 0.001 + 0.020, 1e-12);
+  const LayupDataAtPoint beside = layupDataAt(*layup, {20, 30, 0}, 0.05);
+  EXPECT_EQ(beside.m_editorsAtPoint.size(), 2u);
+  EXPECT_NEAR(beside.m_thicknessInPoint, 0.001, 1e-12);
+
+  const std::vector<MaterialDataAtPoint> materials = materialDataAt({layup}, {60, 30, 0}, 0.05);
+  ASSERT_EQ(materials.size(), 2u);
+  const MaterialDataAtPoint& foam = materials[0].m_materialName == L"Foam" ? materials[0] : materials[1];
+  EXPECT_EQ(foam.m_countCores, 1u);
+  EXPECT_NEAR(foam.m_materialThickness, 0.020, 1e-12);
+  EXPECT_TRUE(foam.m_anglesAndCount.empty());
+}
+
 TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   auto layup = layupOnSkin();
   CoreBaseEditor core(*layup);
@@ -1396,8 +1486,8 @@ TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
       EXPECT_GE(node.place.point.z, -1e-9) << "no node leaves the hemisphere";
     }
   // Near the equator the net shears past the limit of 45 degrees.
-  EXPECT_GT(ply.getAnalyseMaxValue(), 45.0);
-  EXPECT_LT(ply.getAnalyseMaxValue(), 90.0);
+  EXPECT_GT(ply.getAnalyseMaxValue(), Math::pi / 4) << "radians";
+  EXPECT_LT(ply.getAnalyseMaxValue(), Math::pi / 2);
   std::vector<unsigned> heavy;
   ply.getMaxPlaces(heavy);
   ASSERT_FALSE(heavy.empty());
@@ -1554,6 +1644,152 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
   EXPECT_FALSE(regionOnShell(MbFaceShell(), {}, std::nullopt)) << "no faces";
 }
 
+// Whether a loop has an edge with both ends on the flat face's side
+// y = 100 strictly between its corners: the fold the faces share.
+bool runsAlongTheFold(const OutlineLoop& loop) {
+  auto onFold = [](const MbCartPoint3D& p) {
+    return std::fabs(p.y - 100) < 1e-6 && std::fabs(p.z) < 1e-6 && p.x > 1e-6 && p.x < 200 - 1e-6;
+  };
+  for (std::size_t i = 0; i < loop.points.size(); ++i)
+    if (onFold(loop.points[i]) && onFold(loop.points[(i + 1) % loop.points.size()])) return true;
+  return false;
+}
+
+TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
+  using std::numbers::pi;
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  const SPtr<MbCurve3D> againstTheFold = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{150, 80, 0}, {170, 80, 0}, {170, 100, 0}, {150, 100, 0}, {150, 80, 0}});
+  struct Row {
+    const char* what;
+    MbFaceShell shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    RegionShaping shaping;
+    std::vector<double> loops;  // the lengths, the outer loop first
+  };
+  const MbFaceShell flat({shell.GetFaces()[0]}), roll({shell.GetFaces()[1]});
+  for (const Row& r : {
+           Row{"a plane strip", flat, {rib}, {0, {50, 30}}, {}, {2 * (200 + 60)}},
+           Row{"the cylinder's roll alone", roll, {}, {0, {0.3, 50}}, {}, {2 * (200 + 25 * pi)}},
+           Row{"the flat and the roll: one loop, not along the fold", shell, {}, {0, {20, 30}}, {},
+               {2 * (200 + 100 + 25 * pi)}},
+           Row{"cut on both faces: one loop up the roll and back", shell, {rib, generator, section}, {0, {50, 80}}, {},
+               {280 + 25 * pi}},
+           Row{"a holed ply: the outer loop and the hole's", flat, {}, {0, {50, 50}}, {{}, {square}}, {600, 40}},
+           Row{"a hole against the fold: its loop closes along the roll's edge", shell, {}, {0, {50, 50}},
+               {{}, {againstTheFold}}, {2 * (200 + 100 + 25 * pi), 80}},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start, r.shaping);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      // A curved edge is laid in at most 64 chords: on the roll 4e-3 short.
+      EXPECT_NEAR(loops[k].length(), r.loops[k], 0.01);
+      EXPECT_EQ(loops[k].hole, k > 0);
+    }
+    EXPECT_FALSE(runsAlongTheFold(loops.front()));
+  }
+  EXPECT_TRUE(regionOutline(shell, ShellRegion{}, 0.05).empty());
+}
+
+// The layup's boundary bounds its plies; without one a ply takes the whole
+// base surface.
+TEST_F(WingPanelTest, LayupBoundaryBoundsItsPlies) {
+  using std::numbers::pi;
+  auto closed = [&](std::vector<MbCartPoint3D> points) {
+    points.push_back(points.front());
+    return curveHandle(std::make_shared<MbPolyline3D>(std::move(points)));
+  };
+  // The panel outline on the flat face, and one that runs up the roll to a
+  // quarter of its turn and back.
+  const WrapSomething outline = closed({{10, 10, 0}, {190, 10, 0}, {190, 90, 0}, {10, 90, 0}});
+  std::vector<MbCartPoint3D> overTheFold{{10, 10, 0}, {190, 10, 0}};
+  for (int k = 0; k <= 16; ++k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 190));
+  for (int k = 16; k >= 0; --k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 10));
+  const WrapSomething overTheRoll = closed(overTheFold);
+  struct Row {
+    const char* what;
+    std::optional<WrapSomething> boundary;
+    MbCartPoint3D start;
+    std::optional<double> area;  // none: the ply does not rebuild
+    std::size_t loops;
+  };
+  for (const Row& r : {
+           Row{"no boundary: the whole skin", std::nullopt, {50, 50, 0}, 20000 + 5000 * pi, 1},
+           Row{"inside the panel outline", outline, {50, 50, 0}, 180 * 80, 1},
+           Row{"outside it", outline, {50, 95, 0}, std::nullopt, 0},
+           Row{"a boundary up the roll", overTheRoll, {50, 50, 0}, 180 * 90 + 180 * kRadius * pi / 4, 1},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto [layup, ply] = plyOnThePanel();
+    if (r.boundary) layup->setCut(*r.boundary);
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
+    ASSERT_EQ(ply->updateModel(0.05), r.area.has_value());
+    if (!r.area) {
+      EXPECT_FALSE(ply->getErrors().empty());
+      continue;
+    }
+    EXPECT_NEAR(ply->getArea(), *r.area, 0.01);
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply->getCurves(curves);
+    EXPECT_EQ(curves.size(), r.loops);
+  }
+}
+
+// A face that closes on itself: the seam lies inside the region and no loop
+// runs along it.
+TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
+  using std::numbers::pi;
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  // A cut across the dome's seam (u = 0 along +x): the cap x > 50.
+  std::vector<MbCartPoint3D> cap;
+  for (int k = 0; k <= 256; ++k) {
+    const double y = -87.0 + 174.0 * k / 256.0, z2 = 100.0 * 100.0 - 50.0 * 50.0 - y * y;
+    cap.emplace_back(50.0, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  const double rise = std::sqrt(100.0 * 100.0 - 50.0 * 50.0);
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    std::vector<double> loops;
+    double tolerance;  // a full circle is laid in 64 chords: 4e-4 of it short
+  };
+  for (const Row& r : {
+           Row{"a whole tube: its two rims", tube, {}, {0, {1, 50}}, {100 * pi, 100 * pi}, 0.13},
+           Row{"a whole dome: its rim", dome, {}, {0, {1, 0.5}}, {200 * pi}, 0.26},
+           // Its rim on the dome's base and the half circle of the cut over it.
+           Row{"a cap over the dome's seam", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {0.2, 0.3}},
+               {100 * (2 * pi / 3) + pi * rise}, 1.0},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) EXPECT_NEAR(loops[k].length(), r.loops[k], r.tolerance);
+    // The seam is the half plane y = 0, x > 0: no edge of a loop runs along
+    // it (where the cut meets it from either side its two ends lie a
+    // hundredth or so apart).
+    for (const OutlineLoop& loop : loops)
+      for (std::size_t i = 0; i < loop.points.size(); ++i) {
+        const MbCartPoint3D& a = loop.points[i];
+        const MbCartPoint3D& b = loop.points[(i + 1) % loop.points.size()];
+        EXPECT_FALSE(std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6 && a.x > 1e-6 && b.x > 1e-6 &&
+                     a.DistanceToPoint(b) > 0.1)
+            << "an edge along the seam at " << a.x << ", " << a.z;
+      }
+  }
+}
+
 TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   using std::numbers::pi;
   auto [layup, ply] = plyOnThePanel();
@@ -1569,11 +1805,13 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
 
   std::vector<SPtr<MbCurve3D>> curves;
   ply->getCurves(curves);
-  EXPECT_EQ(curves.size(), 2u) << "one closed contour on each face";
+  ASSERT_EQ(curves.size(), 1u) << "one closed contour across both faces";
+  EXPECT_TRUE(curves[0]->IsClosed());
+  EXPECT_NEAR(curves[0]->Length(), 280 + 25 * pi, 0.05);
   std::vector<SPtr<MbFloatPolygon3D>> polys;
   ply->getPolys(polys);
   ASSERT_EQ(ply->getBorderCurves().size(), 2u);
-  EXPECT_EQ(polys.size(), 2u + 2u) << "the outline on each face, then a line along each cut";
+  EXPECT_EQ(polys.size(), 1u + 2u) << "the outline, then a line along each cut";
   for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
   std::vector<SPtr<MbFloatGrid>> grids;
   ply->getGrids(grids);
@@ -1738,7 +1976,7 @@ double distanceToSegment(const MbCartPoint3D& p, const MbCartPoint3D& a, const M
 
 }  // namespace
 
-TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
+TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpeningIsBare) {
   // The hemisphere of radius 100, the ply started at the pole; a V dart on
   // the meridian at 45 degrees from the rim 45 degrees up toward the pole,
   // where the net of the whole ply shears most.
@@ -1763,51 +2001,85 @@ TEST_F(ObjectModelTest, ADartSplitsThePlysDrapeAlongItSoTheShearBesideItDrops) {
   dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
   dart->setWidth(20);
 
-  auto besideTheDart = [&](const std::vector<const DrapeNet*>& nets) {
+  auto besideTheDart = [&](const DrapeNet& net) {
     double worst = 0.0;
     std::size_t count = 0;
-    for (const DrapeNet* net : nets)
-      for (const CellAt& cell : cellsOf(*net))
-        if (distanceToSegment(cell.centre, rim, tip) < 20.0) {
-          worst = std::max(worst, cell.shear);
-          ++count;
-        }
+    for (const CellAt& cell : cellsOf(net))
+      if (distanceToSegment(cell.centre, rim, tip) < 20.0) {
+        worst = std::max(worst, cell.shear);
+        ++count;
+      }
     EXPECT_GT(count, 10u);
     return worst;
   };
   ply->analyseModel(0.05, atDrape, nullptr);
   ASSERT_TRUE(ply->getDrapeNet());
-  EXPECT_TRUE(ply->getDartNets().empty()) << "a dart the ply does not carry leaves its drape alone";
-  const double before = besideTheDart({ply->getDrapeNet().get()});
+  EXPECT_TRUE(ply->dartCuts(5).empty()) << "a dart the ply does not carry leaves its drape alone";
+  const DrapeNet whole = *ply->getDrapeNet();
+  const double before = besideTheDart(whole);
 
   ply->setDart(dart->getDartModelId());
+  ASSERT_EQ(ply->dartCuts(5).size(), 1u);
   ply->analyseModel(0.05, atDrape, nullptr);
-  ASSERT_EQ(ply->getDartNets().size(), 2u) << "one net on either side of the dart";
-  std::vector<const DrapeNet*> nets{ply->getDrapeNet().get()};
-  for (const auto& side : ply->getDartNets()) {
-    EXPECT_FALSE(side->isEmpty());
-    nets.push_back(side.get());
-  }
-  const double after = besideTheDart(nets);
-  EXPECT_LT(after, 0.5 * before) << "before " << before << " after " << after;
+  ASSERT_TRUE(ply->getDrapeNet());
+  const DrapeNet darted = *ply->getDrapeNet();
+  const double after = besideTheDart(darted);
+  // The cloth beside the dart lies apart from the other side: the shear
+  // there falls (from 49 to 37 degrees at most within 20 mm of it).
+  EXPECT_LT(after, 0.8 * before) << "before " << before << " after " << after;
 
-  // No cell lies in the V the dart opens: 10 mm on either side at the rim,
-  // nothing at the tip.
-  const MbVector3D along = (rim - tip) * (1.0 / rim.DistanceToPoint(tip));
-  for (const DrapeNet* net : nets)
-    for (const DrapeNode& node : net->nodes) {
-      if (!node.placed || !node.inside) continue;
-      const MbVector3D q = node.place.point - tip;
-      const double a = q.Dot(along), l = (q - along * a).Length();
-      if (a > 0 && a < rim.DistanceToPoint(tip)) {
-        EXPECT_GE(l, 10.0 * a / rim.DistanceToPoint(tip) - 1.0);
-      }
+  // The dart's frame: `a` from the tip toward the rim, `l` across, 10 mm
+  // of opening on either side at the rim, nothing at the tip.
+  const double length = rim.DistanceToPoint(tip);
+  const MbVector3D along = (rim - tip) * (1.0 / length);
+  const MbVector3D across = MbVector3D(-c, c, 0);
+  auto frame = [&](const MbCartPoint3D& p) { return std::pair{(p - tip).Dot(along), (p - tip).Dot(across)}; };
+  // No cell lies in the V the dart opens, and the cloth lies on both sides.
+  std::size_t left = 0, right = 0;
+  for (const CellAt& cell : cellsOf(darted)) {
+    const auto [a, l] = frame(cell.centre);
+    if (a > 0 && a < length) {
+      EXPECT_GE(std::fabs(l), 10.0 * a / length - 1.0) << a << " " << l;
     }
-  // The exports ask for the ply without its darts.
+    if (a > 0 && std::fabs(l) < 20) (l > 0 ? left : right)++;
+  }
+  EXPECT_GT(left, 20u);
+  EXPECT_GT(right, 20u);
+  // The cloth is whole but for the opening: every place the undarted net
+  // covers, a cell's width off the opening, lies in a cell of the darted
+  // net.
+  const std::vector<CellAt> dartedCells = cellsOf(darted);
+  std::size_t lost = 0;
+  for (const CellAt& cell : cellsOf(whole)) {
+    const auto [a, l] = frame(cell.centre);
+    if (a > -7.5 && std::fabs(l) < 10.0 * std::clamp(a, 0.0, length) / length + 7.5) continue;
+    const bool covered = std::any_of(dartedCells.begin(), dartedCells.end(), [&](const CellAt& other) {
+      return other.centre.DistanceToPoint(cell.centre) < 5.0;
+    });
+    lost += !covered;
+  }
+  EXPECT_EQ(lost, 0u);
+
+  // The deviation analysis, the fibres and the flat pattern take the same
+  // darted net.
+  ply->analyseModel(0.05, atDeviation, nullptr);
+  EXPECT_EQ(ply->getDrapeNet()->cells.size(), darted.cells.size());
+
+  // The flat pattern is laid through the darted net: the dart is a notch
+  // in it.
+  ply->calcRectify(0.05, rtNone, 0.0, 0.0);
+  ASSERT_TRUE(ply->getFlatPattern());
+  const double notched = ply->getFlatPattern()->developedArea;
+
+  // The contour exports ask for the ply without its darts.
   ply->setIgnoreDarts(true);
+  EXPECT_TRUE(ply->dartCuts(5).empty());
+  ply->calcRectify(0.05, rtNone, 0.0, 0.0);
+  ASSERT_TRUE(ply->getFlatPattern());
+  EXPECT_LT(notched, ply->getFlatPattern()->developedArea - 500.0)
+      << notched << " " << ply->getFlatPattern()->developedArea;
   ply->analyseModel(0.05, atDrape, nullptr);
-  EXPECT_TRUE(ply->getDartNets().empty());
-  EXPECT_NEAR(besideTheDart({ply->getDrapeNet().get()}), before, 1e-9);
+  EXPECT_NEAR(besideTheDart(*ply->getDrapeNet()), before, 1e-9);
 }
 
 TEST(Polygons2D, StripsAndCombinedAreas) {
@@ -1958,4 +2230,53 @@ TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
   EXPECT_EQ(holes.size(), 1u);
   EXPECT_TRUE(reread.isUseLayupHoles());
   EXPECT_FALSE(reread.isUseLayupMarkers());
+}
+
+TEST_F(WingPanelTest, MaterialAndContourChecksLayThePlyFlatAtTheSagWhenNotYetFlat) {
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  layup->elements() = {ply};
+  ply->setCuts({curve({{-10, 60, 0}, {210, 60, 0}})});
+  ply->setStartPoint(point(50, 80));  // above the rib, across the roll
+  ply->setMaterialXML(L"<material name=\"Narrow cloth\" width=\"100\"/>");
+  std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
+  auto warningType = [&] {
+    std::vector<WarningDartData> darts;
+    WarningData warning;
+    ply->getWarnings(darts, warning);
+    return warning.type;
+  };
+
+  // A rebuild leaves no flat pattern: the contour check lays the ply flat.
+  ASSERT_TRUE(ply->updateModel(0.05));
+  ASSERT_FALSE(ply->getFlatPattern());
+  EXPECT_TRUE(checker->checkPlyContourProblem(0.05));
+  ASSERT_TRUE(ply->getFlatPattern());
+  // 40 mm of the flat face and a quarter of the roll (radius 50) across the fibre.
+  MbRect bounds;
+  for (const MbContour& contour : ply->getFlatPattern()->contours) bounds.Include(contour.GetBounds());
+  EXPECT_NEAR(bounds.GetHeight(), 40 + 25 * Math::pi, 0.5);
+
+  // So does the material check, which finds the pattern wider than the roll.
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_FALSE(checker->checkPlyMaterialProblem(0.05));
+  EXPECT_EQ(warningType(), wt_errorWidthMaterial);
+  // A roll narrower than the pattern by less than the sag holds it.
+  ply->setMaterialXML(fmt::format(L"<material name=\"Cloth\" width=\"{}\"/>", bounds.GetHeight() - 0.3));
+  EXPECT_TRUE(checker->checkPlyMaterialProblem(0.5));
+  EXPECT_EQ(warningType(), wt_none);
+  EXPECT_FALSE(checker->checkPlyMaterialProblem(0.05));
+}
+
+TEST(CompRebuilderTest, TheActiveElementNumberIsMinusOneUnlessAnElementIsActive) {
+  CompBaseEditor layup;
+  layup.setModel(std::make_shared<ImpCompModel>());
+  layup.elements() = {std::make_shared<PlyBaseEditor>(layup), std::make_shared<PlyBaseEditor>(layup)};
+  const std::pair<std::uint32_t, int> cases[] = {{0, 0}, {1, 1}, {2, -1}, {kNoIndex, -1}};
+  for (const auto& [index, number] : cases) {
+    layup.setActiveElement(index);
+    EXPECT_EQ(layup.getActiveElementNumber(), number) << index;
+  }
 }

@@ -169,6 +169,24 @@ TEST(LayupSection, APlyOnlyLiftsThePliesAboveItWhereItLies) {
   for (const MbCartPoint3D& p : cut[1].curves[0]) EXPECT_NEAR(p.z, p.y > 0.0 ? 0.5 : 0.0, 1e-12);
 }
 
+TEST(LayupSection, PliesOverACoreGoRoundIt) {
+  const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
+  // A ply, a core 10 mm thick over |y| < 20, a ply over all.
+  std::vector<SectionLayer> layers{
+      {0.5, {}, {}},
+      {0.0, {}, [](const MbCartPoint3D& p) { return std::fabs(p.y) < 20.0 ? 10.0 : 0.0; }},
+      {0.2, {}, {}}};
+  auto cut = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
+  ASSERT_EQ(cut[1].curves.size(), 1u) << "the core's band lies where it is";
+  for (std::size_t k = 0; k < cut[1].curves[0].size(); ++k) {
+    EXPECT_LT(std::fabs(cut[1].curves[0][k].y), 20.0);
+    EXPECT_NEAR(cut[1].curves[0][k].z, 0.5, 1e-12);
+    EXPECT_NEAR(cut[1].tops[0][k].z, 10.5, 1e-12);
+  }
+  ASSERT_EQ(cut[2].curves.size(), 1u);
+  for (const MbCartPoint3D& p : cut[2].curves[0]) EXPECT_NEAR(p.z, std::fabs(p.y) < 20.0 ? 10.5 : 0.5, 1e-12);
+}
+
 TEST(FibreDeviation, ZeroOnDevelopableSurfacesAndTheTurnOfTheDesign) {
   auto netOn = [](const DrapeSurface& surface, MbCartPoint3D start, MbVector3D warp) {
     DrapeInput input;
@@ -206,4 +224,92 @@ TEST(FibreDeviation, ZeroOnDevelopableSurfacesAndTheTurnOfTheDesign) {
   EXPECT_GT(at(1, 1), 1e-4);
   // The axes of the net stay on the design's great circles.
   EXPECT_NEAR(at(3, 0), 0.0, 1e-6);
+}
+
+TEST(NodeDirectionMarks, ArrowheadsAlongTheWarpInEachTangentPlane) {
+  DrapeInput input;
+  input.cellSize = 5.0;
+  input.range = DrapeRange{-2, 2, -2, 2};
+  // A plane with the warp at 30 degrees: every mark lies flat, its tip 2 mm
+  // ahead of the node along the warp, its base corners 2 mm behind and 1 mm
+  // to either side.
+  DrapeSurface plane(std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)})));
+  input.warp = {std::cos(30 * kDegree), std::sin(30 * kDegree), 0.0};
+  const DrapeNet flat = computeDrapeNet(plane, input);
+  const auto marks = nodeDirectionMarks(plane, flat, 4.0);
+  ASSERT_EQ(marks.size(), 25u);
+  for (const DirectionMark& m : marks) {
+    const MbVector3D w = input.warp, s = MbVector3D(0, 0, 1).Cross(w);
+    const MbCartPoint3D node = m.tip - w * 2.0;
+    EXPECT_NEAR(node.z, 0.0, 1e-12);
+    EXPECT_NEAR((m.left - (node - w * 2.0 + s)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((m.right - (node - w * 2.0 - s)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((m.left - m.tip).Cross(m.right - m.tip).Unit().z, 1.0, 1e-12) << "wound about the normal";
+  }
+
+  // A cylinder's net along its axis: the marks point along the axis and lie
+  // in the tangent plane (across the radius) wherever the node is.
+  DrapeSurface tube(std::make_shared<MbFaceShell>(shellOf({cylinder(30.0)})));
+  input.start = {30, 0, 50};
+  input.warp = {0, 0, 1};
+  const DrapeNet rolled = computeDrapeNet(tube, input);
+  const auto around = nodeDirectionMarks(tube, rolled, 4.0);
+  ASSERT_FALSE(around.empty());
+  for (const DirectionMark& m : around) {
+    const MbVector3D along = m.tip - (m.left + (m.right - m.left) * 0.5);
+    EXPECT_NEAR(along.x, 0.0, 1e-9);
+    EXPECT_NEAR(along.y, 0.0, 1e-9);
+    EXPECT_NEAR(along.z, 4.0, 1e-9);
+    const MbVector3D radial(m.tip.x, m.tip.y, 0.0);
+    EXPECT_NEAR(std::fabs(m.normal.Dot(radial.Unit())), 1.0, 1e-9);
+  }
+  // A node left out of the net gets no mark.
+  EXPECT_TRUE(nodeDirectionMarks(plane, DrapeNet(), 4.0).empty());
+}
+
+TEST(DrapeNet, ACutLeavesBareOnlyTheCellsItsOpeningMeets) {
+  // On a plane the net is the square grid; a V cut from (20.3, 20.7) out to
+  // the plate's corner, 5 mm open on either side there. The cells that meet
+  // the V (its sides or its inside) are left out, every other one stays.
+  const auto plate = std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)}));
+  DrapeSurface surface(plate);
+  DrapeInput input;
+  input.start = {0.1, 0.1, 0};
+  input.cellSize = 5;
+  input.reach = 80;
+  const DrapeNet whole = computeDrapeNet(surface, input);
+  const MbCartPoint tip(20.3, 20.7), border(50, 50.4);
+  const MbVector3D along = MbVector3D(border.x - tip.x, border.y - tip.y, 0).Unit();
+  const MbVector3D left(-along.y, along.x, 0);
+  DrapeCut cut;
+  cut.line = {{tip.x, tip.y, 0}, {border.x, border.y, 0}};
+  cut.opening[0] = cut.opening[1] = 5;
+  input.cuts = {cut};
+  const DrapeNet darted = computeDrapeNet(surface, input);
+  // The V and whether a cell's square meets it.
+  const double length = std::hypot(border.x - tip.x, border.y - tip.y);
+  auto inV = [&](double x, double y) {
+    const double a = (x - tip.x) * along.x + (y - tip.y) * along.y, l = (x - tip.x) * left.x + (y - tip.y) * left.y;
+    return a >= 0 && std::fabs(l) <= 5.0 * std::min(a / length, 1.0) + 1e-9;
+  };
+  auto meetsV = [&](const DrapeCell& cell) {
+    const double x0 = whole.node(cell.i, cell.j)->place.point.x, y0 = whole.node(cell.i, cell.j)->place.point.y;
+    for (int a = 0; a <= 50; ++a)
+      for (int b = 0; b <= 50; ++b)
+        if (inV(x0 + 0.1 * a, y0 + 0.1 * b)) return true;
+    return false;
+  };
+  std::size_t kept = 0;
+  for (const DrapeCell& cell : whole.cells) kept += !meetsV(cell);
+  EXPECT_LT(kept, whole.cells.size());
+  EXPECT_EQ(darted.cells.size(), kept);
+  for (const DrapeCell& cell : darted.cells) {
+    EXPECT_FALSE(meetsV(cell)) << cell.i << " " << cell.j;
+    EXPECT_NEAR(cell.shear, 0.0, 1e-9);
+  }
+  // The fibres stop at the cut: no segment of a fibre crosses it.
+  for (const DrapeFibre& fibre : netFibres(darted))
+    for (std::size_t k = 0; k + 1 < fibre.points.size(); ++k)
+      EXPECT_FALSE(inV(0.5 * (fibre.points[k].x + fibre.points[k + 1].x), 0.5 * (fibre.points[k].y + fibre.points[k + 1].y)));
+  EXPECT_EQ(darted.cuts.size(), 1u);
 }

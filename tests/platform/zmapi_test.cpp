@@ -151,6 +151,9 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   host::entityOf(SmartPtr<IAPIObject>(lcs))->setGeometry({nullptr, nullptr, MbCartPoint3D(5, 6, 7), place});
   host::entityOf(SmartPtr<IAPIObject>(ply))->setProperty({390441307098ull, L"/Torvela/plies_properties.hqx"},
                                                          PropertyValue(1));
+  // The user's current coordinate system and the part's tessellation sag.
+  doc->setCurrentLCS(host::entityOf(SmartPtr<IAPIObject>(lcs))->id());
+  ASSERT_TRUE(part->SetVisualSag(0.2));
 
   auto first = tempFile("roundtrip-1.hpx");
   auto second = tempFile("roundtrip-2.hpx");
@@ -174,6 +177,9 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   EXPECT_EQ(host::entityOf(SmartPtr<IAPIObject>(loadedLayup))->record(),
             L"<record a=\"1\">\n\ttext & more</record>");
   EXPECT_EQ(loadedLayup->GetFeature()->GetVariables().at(0).note, L"Mass");
+  EXPECT_EQ(loadedPart->GetVisualSag(), 0.2);
+  ASSERT_TRUE(loaded->currentLCS());
+  EXPECT_EQ(loaded->currentLCS()->id(), host::entityOf(SmartPtr<IAPIObject>(lcs))->id());
   EXPECT_EQ(*loaded->storage().Read(L"TorvelaConfiguration"),
             L"<configuration>\n\t<x a=\"&lt;\" />\n</configuration>");
   std::vector<IModelObjectPtr> objects = loadedPart->GetObjects();

@@ -6,6 +6,9 @@
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"
 
+#include <cmath>
+#include <numbers>
+
 using namespace zmapi;
 using vcm3D::BoundsVisualProcess;
 
@@ -30,7 +33,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BoundsProcessTest, EveryLoopOfTheBorderBecomesACurveAndTheCommandRunsAgain) {
+TEST_F(BoundsProcessTest, TheOutlineAcrossBothFacesBecomesOneCurveAndTheCommandRunsAgain) {
   run(22);
   ASSERT_TRUE(running());
   EXPECT_FALSE(running()->getEnterEnable());
@@ -46,21 +49,26 @@ TEST_F(BoundsProcessTest, EveryLoopOfTheBorderBecomesACurveAndTheCommandRunsAgai
   EXPECT_TRUE(control<IPropertyList>(kPlies)->GetValue().empty());
   ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
 
-  // The ply covers the flat and the roll of the skin: a loop on each face,
-  // and both become curves (none is dropped for there being two).
-  std::vector<SPtr<MbCurve3D>> loops;
-  running()->getPlyEditor()->updateModel(Math::visualSag);
-  running()->getPlyEditor()->getCurves(loops);
-  ASSERT_GE(loops.size(), 2u);
+  // The ply covers the flat and the roll of the skin: its outline is one
+  // loop round both, 2 (200 + 100 + 25 pi) mm, and never along the fold
+  // between them; it becomes one curve.
   ASSERT_TRUE(session.enter());
   const auto curves = curvesInPart();
-  ASSERT_EQ(curves.size(), loops.size());
-  for (std::size_t k = 0; k < curves.size(); ++k) {
-    const SPtr<MbCurve3D>& made = modelbuilder::entity(curves[k])->geometry().curve;
-    ASSERT_TRUE(made);
-    EXPECT_NEAR(made->Length(), loops[k]->Length(), 1e-9);
-    EXPECT_FALSE(curves[k]->GetName().empty());
+  ASSERT_EQ(curves.size(), 1u);
+  const SPtr<MbCurve3D>& made = modelbuilder::entity(curves[0])->geometry().curve;
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->IsClosed());
+  EXPECT_NEAR(made->Length(), 2 * (200 + 100 + 25 * std::numbers::pi), 0.1);
+  std::vector<MbCartPoint3D> points;
+  made->GetVertices(points);
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    const MbCartPoint3D& a = points[k];
+    const MbCartPoint3D& b = points[k + 1];
+    EXPECT_FALSE(std::fabs(a.y - 100) < 1e-6 && std::fabs(b.y - 100) < 1e-6 && std::fabs(a.z) < 1e-6 &&
+                 std::fabs(b.z) < 1e-6 && std::min(a.x, b.x) > 1e-6 && std::max(a.x, b.x) < 200 - 1e-6)
+        << "an edge along the fold at x = " << a.x;
   }
+  EXPECT_FALSE(curves[0]->GetName().empty());
   EXPECT_EQ(requestedIds(), std::vector<int>{22}) << "border curves are made one ply after another";
 }
 

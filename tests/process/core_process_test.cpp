@@ -9,6 +9,9 @@
 
 #include "Manipulator3DHelper.h"
 #include "MaterialCatalog.h"
+#include "PropertyParam.h"
+#include "Selection.h"
+#include "Text.h"
 #include "ProcessDriver.h"
 #include "Undo3DHelper.h"
 
@@ -177,6 +180,31 @@ TEST_F(CoreProcessTest, BordersToggleAndSelectedOnesAreDeletedTogether) {
   EXPECT_EQ(rows(), std::vector<std::wstring>{L"Rib"});
 }
 
+TEST_F(CoreProcessTest, HoverIsNeverMarkedRejectedWhateverThePickWouldTake) {
+  // The host answers the command that started the process.
+  EXPECT_TRUE(Command::runCommand(11, L""));
+  ASSERT_TRUE(running());
+  IModelObjectPtr above = findObject(L"Above");
+  struct Case {
+    const wchar_t* object;
+    bool pickable;  // what a pick would take in this state
+  };
+  // Before the body: only the box would be taken; after it, only curves.
+  for (const Case& c : {Case{L"Above", false}, Case{L"Edge", false}, Case{L"Foam", true}}) {
+    SCOPED_TRACE(zmapi::utf8(c.object));
+    running()->getMouseMovePick().flag = true;
+    EXPECT_EQ(session.processes()->hover(findObject(c.object)), c.pickable);
+    EXPECT_FALSE(running()->getMouseMovePick().flag) << "hover is not filtered";
+  }
+  // The pick's point is kept as the host gave it.
+  session.processes()->hover(above);
+  EXPECT_EQ(running()->getMouseMovePick().point, MbCartPoint3D(20, 30, 40));
+  ASSERT_TRUE(session.pick(L"Foam"));
+  session.processes()->hover(foam);
+  EXPECT_FALSE(running()->getMouseMovePick().flag);
+  EXPECT_EQ(state(), CoreProcessState::selBorderObj) << "hovering picks nothing";
+}
+
 TEST_F(CoreProcessTest, ClearingTheSourceBodyHidesTheManipulatorsAndDisablesEnter) {
   createWithBoxAndEdge();
   session.controlCommand(kSource, CompositeProcessBase::delButton);
@@ -263,6 +291,45 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   ASSERT_TRUE(session.setControl(kGrid, L"3 1 " + grid->GetCellText(3, 1)));
   EXPECT_EQ(core->getDensity(type), 500.0);
   EXPECT_EQ(type, ocm3D::DensityType::dtAreal);
+}
+
+TEST_F(CoreProcessTest, ThePropertyPageShowsTheVolumeDensityAndMassOfThePanelInItsUnits) {
+  zenmar::LibraryActions actions;
+  LoadZenmarLibrary(&session.app(), &actions);
+  run(11);
+  ASSERT_TRUE(session.pick(L"Foam"));
+  ASSERT_TRUE(session.pick(L"Edge"));
+  ASSERT_TRUE(session.setControl(kMaterialChoice, L"1"));
+  ASSERT_TRUE(session.setControl(kGrid, L"3 1 0.0001"));  // 100 kg/m3
+  auto grid = control<IPropertyGrid>(kGrid);
+  // The panel's rows (volume, density, mass): caption and value.
+  std::vector<std::pair<std::wstring, std::wstring>> panel;
+  for (int row : {2, 3, 4}) panel.emplace_back(grid->GetCellText(row, 0), grid->GetCellText(row, 1));
+  EXPECT_EQ(panel[0].second, L"12000");
+  EXPECT_EQ(panel[2].second, L"1.2");
+  const IModelObjectPtr object = running()->coreEditor()->getModelObject();
+  ASSERT_TRUE(session.enter());
+  host::processHost()->endAll();
+
+  // The host asks for the page of the object the user selected.
+  SmartPtr<ISelectionManager> selection(document3D());
+  selection->UnselectAll();
+  selection->Select({SmartPtr<IAPIObject>(object)});
+  auto page = SmartPtr<ILibraryPropertiesObject>::adopt(actions.propertiesObject(IZenmarAPIObjectPtr(object)));
+  ASSERT_TRUE(page);
+  const int rows[] = {3031, 3032, 3041};  // volume, density, mass
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(rows[k]);
+    PropertyParam param;
+    for (int index = 0; page->GetProperty(index, &param) && param.GetId() != rows[k]; ++index) param = PropertyParam();
+    ASSERT_EQ(param.GetId(), rows[k]);
+    ASSERT_TRUE(page->UpdateProperty(&param));
+    EXPECT_NEAR(param.GetValue().GetDouble(), std::stod(panel[k].second), 1e-9 * std::stod(panel[k].second));
+    // The same unit after the comma in the page's caption as in the panel's.
+    const std::wstring caption = LoadString(rows[k]), shown = panel[k].first;
+    ASSERT_NE(shown.find(L", "), std::wstring::npos) << zmapi::utf8(shown);
+    EXPECT_EQ(caption.substr(caption.find(L", ")), shown.substr(shown.find(L", ")));
+  }
 }
 
 TEST_F(CoreProcessTest, ANewCoreMovesToTheLayupChosenInTheList) {

@@ -151,7 +151,7 @@ TEST_F(DartProcessTest, TheMethodChangeKeepsTheDartAndShowsTheFieldsOfTheMethod)
   session.controlCommand(kMethods, kByTrajectory);
   for (int id : {kBorder, kOnBorder, kOnSurface, kShift, kAngle}) EXPECT_FALSE(visible(id)) << id;
   EXPECT_TRUE(visible(kTrajectory));
-  EXPECT_FALSE(control<IPropertyMultiButton>(kShapes)->GetButtonEnable(kVShape));
+  EXPECT_FALSE(control<IPropertyMultiButton>(kShapes)->GetButtonVisible(kVShape));
   EXPECT_EQ(dart()->getShapeType(), ocm3D::dt_slit);
 
   // Without symmetry both shift widths show, and the switch swaps them.
@@ -286,7 +286,7 @@ TEST_F(DartProcessTest, TheDrapeTabDrawsTheChosenPlyWithTheDart) {
   EXPECT_TRUE(visible(kDraw));
   session.controlCommand(kDraw, 0);
   ASSERT_TRUE(running()->getPlyEditor()->getDrapeNet());
-  EXPECT_EQ(running()->getPlyEditor()->getDartNets().size(), 2u) << "the ply's drape is split along the dart";
+  EXPECT_EQ(running()->getPlyEditor()->dartCuts(1.0).size(), 1u) << "the ply's drape is cut along the dart";
   session.setControl(kShowDrape, L"0");
   EXPECT_FALSE(running()->getVisualData());
 }

@@ -13,7 +13,7 @@ using vcm3D::DeviationAnalysisVisualProcess;
 namespace {
 
 constexpr int kPlies = 10879, kMaterial = 10880, kWarn = 10881, kLimit = 10882, kMaximum = 10883, kOptics = 10885,
-              kSwitch = 10342, kLayups = 10108;
+              kSwitch = 10342, kLayups = 10108, kDirections = 10886;
 constexpr double kDegree = 0.017453292519943295;
 
 class DeviationProcessTest : public ProcessFixture<DeviationAnalysisVisualProcess> {
@@ -64,7 +64,7 @@ TEST_F(DeviationProcessTest, TheMapOfAPlyWithItsAnglesInDegreesAndNothingWritten
   ASSERT_TRUE(render);
   EXPECT_FALSE(render->analysisGrids().empty());
   EXPECT_GT(value(kMaximum), 0.0);
-  EXPECT_LT(value(kMaximum), 90.0);
+  EXPECT_LT(value(kMaximum), M_PI / 2) << "radians";
 
   // The display switch: the colour control follows it, the configuration in memory.
   EXPECT_FALSE(control<IPropertyControl>(kOptics)->GetVisible());
@@ -92,4 +92,48 @@ TEST_F(DeviationProcessTest, FromTheNavigatorTheNamedPlyIsAnalysed) {
   EXPECT_FALSE(render->analysisGrids().empty());
   session.escape();
   EXPECT_TRUE(requestedIds().empty());
+}
+
+TEST_F(DeviationProcessTest, TheDirectionSwitchShowsAndHidesTheNetsDirectionMarks) {
+  run(21);
+  ASSERT_TRUE(running());
+  ASSERT_TRUE(session.setControl(kPlies, L"Ply 2"));  // at 45 degrees
+  host::TessellationManager* preview = host::tessellationOf(SmartPtr<IAPIObject>(document3D()));
+  ASSERT_TRUE(preview);
+  auto marks = [&] {
+    const std::vector<int> ids = workPly()->getRebuiltModelTessIds(ocm3D::rdtNodeDirs);
+    return ids.size() == 1 ? preview->state(ids[0]) : nullptr;
+  };
+  ASSERT_TRUE(marks());
+  EXPECT_FALSE(marks()->visible) << "the switch starts in its first position";
+  const std::vector<int> meshes = std::dynamic_pointer_cast<Render>(running()->getVisualData())->analysisGrids();
+
+  ASSERT_TRUE(session.setControl(kDirections, L"2"));
+  ASSERT_TRUE(marks());
+  EXPECT_TRUE(marks()->visible);
+  EXPECT_EQ(std::dynamic_pointer_cast<Render>(running()->getVisualData())->analysisGrids(), meshes)
+      << "the mesh is not drawn again";
+  // One arrowhead a node, three corners each; on the flat face the net runs
+  // along the ply's direction, so every arrow there points at 45 degrees.
+  const std::vector<float>& p = marks()->points;
+  ASSERT_FALSE(p.empty());
+  ASSERT_EQ(p.size() % 9, 0u);
+  std::size_t flat = 0;
+  for (std::size_t k = 0; k < p.size(); k += 9) {
+    if (std::fabs(p[k + 2]) > 1e-4 || std::fabs(p[k + 5]) > 1e-4 || std::fabs(p[k + 8]) > 1e-4) continue;
+    ++flat;
+    const double baseX = (p[k + 3] + p[k + 6]) / 2, baseY = (p[k + 4] + p[k + 7]) / 2;
+    const double dx = p[k] - baseX, dy = p[k + 1] - baseY;
+    EXPECT_NEAR(std::atan2(dy, dx), M_PI / 4, 1e-3);
+  }
+  EXPECT_GT(flat, 10u);
+
+  ASSERT_TRUE(session.setControl(kDirections, L"1"));
+  ASSERT_TRUE(marks());
+  EXPECT_FALSE(marks()->visible);
+  // Another ply redraws the map: its marks follow the switch again.
+  ASSERT_TRUE(session.setControl(kDirections, L"2"));
+  ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
+  ASSERT_TRUE(marks());
+  EXPECT_TRUE(marks()->visible);
 }

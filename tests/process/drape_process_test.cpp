@@ -166,7 +166,13 @@ TEST_F(DrapeProcessTest, PriorityFacesToggleByPickAndDeleteFromTheLastRow) {
   start();
   session.controlCommand(kFaces, CompositeProcessBase::clickInControl);
   EXPECT_EQ(state(), DrapeProcessState::selFace);
-  EXPECT_FALSE(session.pick(L"Round")) << "a curved face";
+  // A face of any surface: the roll's is draped first as well as a flat one.
+  ASSERT_TRUE(session.pick(L"Round"));
+  EXPECT_EQ(rows(kFaces), std::vector<std::wstring>{L"Round"});
+  EXPECT_FALSE(session.pick(L"Guide")) << "a curve is no face";
+  session.controlCommand(kDraw, 0);
+  EXPECT_TRUE(running()->getVisualData()->isSuccessUpdate()) << "the net is laid from the curved face";
+  ASSERT_TRUE(session.pick(L"Round"));
   ASSERT_TRUE(session.pick(L"Flat"));
   EXPECT_EQ(rows(kFaces), std::vector<std::wstring>{L"Flat"});
   ASSERT_TRUE(session.pick(L"Flat"));

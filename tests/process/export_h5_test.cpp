@@ -231,6 +231,66 @@ TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
   EXPECT_EQ(record.plies[1].thicknesses.front(), 0.25);
 }
 
+TEST_F(H5ExportProcessTest, EveryPlysRosetteAndPlacementAreReadBack) {
+  if (python().empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
+  // The rosette sits at the start point with Z the skin's normal and X the
+  // 0-degree direction; the ply's placement is the rosette turned by the
+  // ply's angle about Z. On the flat face X is the x axis; on the roll at
+  // 45 degrees (radius 50 about y = 100, z = 50) X runs round the roll.
+  const double s = std::sqrt(0.5), c30 = std::cos(M_PI / 6);
+  struct Case {
+    const wchar_t* layup;
+    std::vector<int> rows;                      // the plies exported
+    std::vector<std::vector<double>> rcs, pcs;  // per ply, 12 numbers each
+  };
+  const std::vector<double> flatRosette{20, 30, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<double> rollOrigin{20, 100 + 50 * s, 50 - 50 * s};
+  auto rollPlace = [&](double angle) {  // degrees
+    const double a = angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+    // X' = cos a X + sin a Y, Y' = Z x X', with X = (0, s, s), Y = (1, 0, 0),
+    // Z = (0, s, -s).
+    std::vector<double> v = rollOrigin;
+    for (double x : {sa, ca * s, ca * s, ca, -sa * s, -sa * s, 0.0, s, -s}) v.push_back(x);
+    return v;
+  };
+  const Case cases[] = {
+      {L"Flap", {0, 2}, {flatRosette, flatRosette}, {flatRosette, {20, 30, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1}}},
+      {L"Roll", {0, 1}, {rollPlace(0), rollPlace(0)}, {rollPlace(30), rollPlace(75)}},
+  };
+  EXPECT_NEAR(rollPlace(30)[4], c30 * s, 1e-12);
+  const char* script = R"(
+import sys, h5py
+f = h5py.File(sys.argv[1], 'r')
+for name in f:
+    for key in ('rcs', 'pcs'):
+        print(key, ' '.join('%.6f' % v for v in f[name].attrs[key]))
+)";
+  const fs::path reader = fs::temp_directory_path() / "torvela-read-rosette.py";
+  std::ofstream(reader) << script;
+  auto line = [](const std::vector<double>& values) {
+    std::string text;
+    for (double v : values) text += fmt::format(" {:.6f}", std::fabs(v) < 5e-7 ? 0.0 : v);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(zmapi::utf8(c.layup));
+    if (std::wstring(c.layup) == L"Roll")
+      modelbuilder::makeLayup(document3D(), skin, addPoint(L"On the roll", {rollOrigin[0], rollOrigin[1], rollOrigin[2]}),
+                              L"Roll", 2, 30.0);
+    start(14, {});
+    for (int row : c.rows) ASSERT_TRUE(session.checkRow(kPlies, row, true));
+    ASSERT_TRUE(session.setControl(kFileName, c.layup));
+    ASSERT_TRUE(session.enter());
+    std::string expected;
+    for (std::size_t i = 0; i < c.rcs.size(); ++i) expected += "rcs" + line(c.rcs[i]) + "\npcs" + line(c.pcs[i]) + "\n";
+    std::string read = shell(python() + " " + quoted(reader) + " " + quoted(out / (zmapi::utf8(c.layup) + ".h5")))
+                           .value_or("unreadable");
+    // -0.000000 and 0.000000 are the same number.
+    for (std::size_t at; (at = read.find("-0.000000")) != std::string::npos;) read.erase(at, 1);
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST_F(H5ExportProcessTest, PliesSharingANameGetDistinctNames) {
   // Two plies may share a name: they are taken by position and named apart.
   findObject(L"P007 Ply 7")->SetName(L"P006 Ply 6");

@@ -144,7 +144,7 @@ std::string elementText(PlyToXmlOptions options, const std::vector<MbCartPoint3D
   pugi::xml_node parent = doc.append_child("ApplicationData");
   vcm3D::MarkerInfo marker{{MbCartPoint3D(1, 2, 3)}, {MbVector3D(0, 0, 1)}, true};
   saver.AppendElementNode(ocm3D::SingleModelType::Ply, parent, 2, points, normals, L"P001 Skin", L"Skin", L"P001",
-                          MbCartPoint3D(0, 0, 0), direction, {marker});
+                          MbCartPoint3D(0, 0, 0), direction, {marker}, {});
   if (skipped) *skipped = saver.getSkipped();
   std::ostringstream text;
   doc.save(text, "\t", pugi::format_indent | pugi::format_no_declaration);
@@ -323,3 +323,71 @@ TEST_F(XmlExportTest, ThePreviewShowsWhatTheExportWrites) {
 }
 
 }  // namespace
+
+TEST_F(XmlExportTest, ContoursAndPointsAreWrittenInTheUsersCurrentCoordinateSystem) {
+  // The current system: origin (100, 50, 10), x along the part's y, z along
+  // its z, so y runs along -x. A point p of the part is written as
+  // (p.y - 50, 100 - p.x, p.z - 10), a normal n as (n.y, -n.x, n.z).
+  IModelObjectPtr lcs = modelbuilder::addObject(part, o3d_localCS, L"Jig");
+  entity(lcs)->setGeometry(
+      {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(100, 50, 10), MbVector3D(0, 0, 1), MbVector3D(0, 1, 0))});
+  struct Point {
+    double x, y, z;
+    std::optional<MbVector3D> normal;
+  };
+  auto pointsOf = [](const fs::path& file) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(file.c_str())) << file;
+    std::vector<Point> points;
+    for (const pugi::xpath_node& n : doc.select_nodes("//Point")) {
+      pugi::xml_node p = n.node();
+      Point point{std::stod(p.child_value("X")), std::stod(p.child_value("Y")), std::stod(p.child_value("Z")), {}};
+      if (pugi::xml_node normal = p.child("Normal"))
+        point.normal = MbVector3D(std::stod(normal.child_value("I")), std::stod(normal.child_value("J")),
+                                  std::stod(normal.child_value("K")));
+      points.push_back(point);
+    }
+    return points;
+  };
+  auto exportContour = [&](const std::wstring& name) {
+    start(8, {0});
+    ASSERT_TRUE(session.setControl(kFormat, LoadString(10512)));
+    ASSERT_TRUE(session.setControl(kFileName, name));
+    ASSERT_TRUE(session.enter());
+  };
+  exportContour(L"part");
+  document->setCurrentLCS(entity(lcs)->id());
+  exportContour(L"jig");
+  const std::vector<Point> inPart = pointsOf(out / "part.xml"), inJig = pointsOf(out / "jig.xml");
+  ASSERT_GT(inPart.size(), 4u);
+  ASSERT_EQ(inJig.size(), inPart.size());
+  for (std::size_t k = 0; k < inPart.size(); ++k) {
+    const Point &p = inPart[k], &q = inJig[k];
+    EXPECT_NEAR(q.x, p.y - 50, 2e-6);
+    EXPECT_NEAR(q.y, 100 - p.x, 2e-6);
+    EXPECT_NEAR(q.z, p.z - 10, 2e-6);
+    ASSERT_EQ(q.normal.has_value(), p.normal.has_value());
+    if (!p.normal) continue;
+    EXPECT_NEAR(q.normal->x, p.normal->y, 2e-6);
+    EXPECT_NEAR(q.normal->y, -p.normal->x, 2e-6);
+    EXPECT_NEAR(q.normal->z, p.normal->z, 2e-6);
+  }
+
+  // The reference point at (20, 30, 0), and the part's own system again once
+  // the current one is deleted.
+  const unsigned lcsId = entity(lcs)->id();
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted);
+    if (deleted) document->remove(lcsId);
+    run(13);
+    ASSERT_TRUE(session.pick(L"Start"));
+    ASSERT_TRUE(session.setControl(kFolder, folder()));
+    ASSERT_TRUE(session.setControl(kFormat, LoadString(10512)));
+    if (fs::exists(out / "Part.xml")) host::dialogs().queueMessage(zmButtonYes);
+    ASSERT_TRUE(session.enter());
+    const std::vector<Point> reference = pointsOf(out / "Part.xml");
+    ASSERT_EQ(reference.size(), 1u);
+    EXPECT_EQ(MbCartPoint3D(reference[0].x, reference[0].y, reference[0].z),
+              deleted ? MbCartPoint3D(20, 30, 0) : MbCartPoint3D(-20, 80, -10));
+  }
+}

@@ -136,25 +136,40 @@ TEST_F(PliesByReferenceProcessTest, ClearingTheSourceTurnsEnterOffAndAnotherPart
   EXPECT_EQ(running()->getProcessState(), vcm3D::PliesByReferenceProcessState::unknown);
 }
 
-TEST_F(PliesByReferenceProcessTest, AnOkThatCannotWriteSaysWhyAndWritesNothing) {
-  // A source part whose layup this part does not hold.
+TEST_F(PliesByReferenceProcessTest, PliesOfALayupThisPartDoesNotHoldAreTakenWithoutAParent) {
+  // A source part whose layup this part holds no counterpart of: its plies
+  // are taken all the same, the destination gets no parent, and what only
+  // the other part holds (the source ply, its start point) is not referred to.
   host::Document* foreign = session.newDocument(zmDocumentPart, L"Foreign");
   modelbuilder::makeLayup(IZenmarDocument3DPtr(SmartPtr<host::Document>(foreign)),
-                          modelbuilder::addSkin(foreign->GetWorkPart()), nullptr, L"Elsewhere", 1);
+                          modelbuilder::addSkin(foreign->GetWorkPart()), nullptr, L"Elsewhere", 2, 30.0);
   session.app().setActiveDocument(document);
-  const std::string before = document->snapshot();
+  const int stepsBefore = steps();
   run(10);
   ASSERT_TRUE(running());
   ASSERT_TRUE(pickSource(foreign));
   ASSERT_TRUE(session.setControl(kLayups, L"Elsewhere"));
-  ASSERT_TRUE(session.checkRow(kPlies, 0, true));
-  session.enter();
-  EXPECT_FALSE(running());
-  auto balloons = entries(Kind::Balloon);
-  ASSERT_FALSE(balloons.empty());
-  EXPECT_EQ(balloons.back().text, fillTemplate(LoadString(11432), L"Elsewhere"));
-  EXPECT_TRUE(requests().empty()) << "not reported as done: the command does not start again";
-  EXPECT_EQ(document->snapshot(), before);
+  ASSERT_TRUE(session.checkRow(kPlies, 1, true));
+  ASSERT_TRUE(session.setControl(kGroup, L"off"));
+  ASSERT_TRUE(session.enter());
+  EXPECT_TRUE(entries(Kind::Balloon).empty());
+  EXPECT_EQ(requestedIds(), std::vector<int>{10}) << "done: the command starts again";
+  session.escape();
+  EXPECT_EQ(steps(), stepsBefore + 1);
+
+  auto angles = layupAngles();
+  ASSERT_EQ(angles.size(), 2u);
+  EXPECT_EQ(angles[1], std::vector<double>{75});
+  Run run = load();
+  auto layup = run.editor->getLayupEditor(1u);
+  bool specified = true;
+  EXPECT_FALSE(layup->getParent(specified));
+  EXPECT_TRUE(layup->isTechnologicalLayup());
+  auto taken = run.editor->getPlyEditor({1, 0});
+  EXPECT_FALSE(taken->getSourcePly().first);
+  EXPECT_FALSE(taken->getStartPoint().first);
+  EXPECT_EQ(taken->getDesignation(), run.editor->getSettings().m_PrefixPlyByRef + L"P002");
+  ASSERT_TRUE(taken->getModelObject());
 }
 
 TEST_F(PliesByReferenceProcessTest, TakenPliesFollowTheirChangedSource) {

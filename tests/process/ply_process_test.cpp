@@ -706,3 +706,26 @@ TEST_F(PlyProcessTest, BordersAndSelectedMarkersAreHighlighted) {
   EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
                           [&](const IZenmarAPIObjectPtr& o) { return isSameObject(IModelObjectPtr(o), mark); }));
 }
+
+// The preview follows the roll as closely as the part's tessellation sag
+// asks: a coarser sag, fewer triangles over the same ply.
+TEST_F(PlyProcessTest, ThePreviewFollowsThePartsTessellationSag) {
+  makeLayup(L"Wing", 1);
+  auto* tess = host::tessellationOf(SmartPtr<IAPIObject>(document3D()));
+  ASSERT_TRUE(tess);
+  std::vector<std::size_t> triangles;
+  for (double sag : {0.01, 2.0}) {
+    ASSERT_TRUE(part->SetVisualSag(sag));
+    EXPECT_EQ(ZenmarAppl::getSagFromPart(part), sag);
+    run(3);
+    ASSERT_TRUE(session.pick(L"Start"));
+    std::size_t count = 0;
+    for (const host::TessellationState* shown : tess->objects()) count += shown->triangles.size();
+    triangles.push_back(count);
+    session.escape();
+  }
+  EXPECT_GT(triangles[0], 2 * triangles[1]);
+  EXPECT_FALSE(part->SetVisualSag(0.0)) << "no sag of zero";
+  EXPECT_FALSE(part->SetVisualSag(std::nan("")));
+  EXPECT_EQ(part->GetVisualSag(), 2.0);
+}

@@ -85,6 +85,8 @@ TEST_F(ZoneProcessTest, ANewZoneNeedsACutAndAGroupAndIsWrittenInOneStep) {
   ASSERT_EQ(zones.size(), 1u);
   ASSERT_TRUE(zones[0]);
   EXPECT_EQ(zones[0]->getName(), L"Doubler");
+  EXPECT_EQ(zones[0]->getParam().m_color, 0xFFu) << "a new zone is red";
+  EXPECT_EQ(entity(zones[0]->getModelObject())->GetColor(), 0xFF0000u) << "red in the host's colour";
   EXPECT_EQ(zones[0]->getCountGroups(), 1u);
   std::vector<IZenmarAPIObjectPtr> cuts;
   zones[0]->getCuts(cuts);

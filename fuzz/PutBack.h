@@ -1,0 +1,29 @@
+#pragma once
+// Puts a part a harness run changed back as it was: ends what the run
+// started, closes its windows, undoes every step it left and restores the
+// state kept in memory over whatever it changed outside undo. False when
+// that cannot be done in place (the part is not the one document open any
+// more, or an undo scope is still open): the caller opens it afresh.
+#include "HostSession.h"
+#include "Undo3DHelper.h"
+
+#include <QApplication>
+
+#include <string>
+
+namespace fuzz {
+
+inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const std::string& original) {
+  if (zmapi::host::ProcessHost* processes = session.processes()) processes->endAll();
+  QApplication::closeAllWindows();
+  QApplication::processEvents();
+  const auto& documents = session.app().documents();
+  if (documents.size() != 1 || documents.front().get() != part) return false;
+  const zmapi::IZenmarDocumentPtr handle{zmapi::SmartPtr<zmapi::host::Document>(part)};
+  if (Undo3DHelper::openScopeCount(handle) != 0) return false;
+  while (Undo3DHelper::stepCount(handle) > 0 && Undo3DHelper::undo(handle)) {
+  }
+  return Undo3DHelper::stepCount(handle) == 0 && part->restore(original);
+}
+
+}  // namespace fuzz
