@@ -176,6 +176,15 @@ int BaseCommonProperties::ApplyProperty(zmapi::IPropertyParam* param) {
     int id = param->GetId();
     if (isBaseRow(id) && id != ID_ELEMENT_MASS_PROPERTY) {
       if (!m_workEditor) return 0;
+      // A record that cannot be read is kept as it is stored: nothing is
+      // applied to it.
+      if (m_workEditor->isUnreadable()) {
+        zmapi::IModelObjectPtr object(getPanelObject());
+        ZenmarAppl::showBalloon(editRefusedText(object ? object->GetName() : std::wstring(),
+                                                m_workEditor->getUnreadableReason()),
+                                zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
+        return 0;
+      }
       createTmpObj();
       std::wstring text = ZenmarAppl::GetSafeStringValueFromPropertyValue(param->GetValue());
       // The material was already set by the choice button.
