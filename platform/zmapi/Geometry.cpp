@@ -11,6 +11,8 @@
 #include "MbSphereSurface.h"
 
 #include <pugixml.hpp>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace zmapi::host {
@@ -24,17 +26,17 @@ std::string numbers(const std::vector<double>& values) {
   return out.str();
 }
 
+// Numbers in the file's own notation whatever the process's locale; a value
+// that is not finite (nan, inf, or past the range of a double) is refused.
 bool parseNumbers(const char* text, std::vector<double>& values) {
   std::istringstream in(text);
   std::string token;
   while (in >> token) {
-    try {
-      std::size_t used = 0;
-      values.push_back(std::stod(token, &used));
-      if (used != token.size()) return false;
-    } catch (...) {
-      return false;
-    }
+    double value = 0.0;
+    const char* end = token.data() + token.size();
+    const auto [last, error] = std::from_chars(token.data(), end, value);
+    if (error != std::errc() || last != end || !std::isfinite(value)) return false;
+    values.push_back(value);
   }
   return true;
 }
@@ -139,8 +141,9 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
   if (kind == "plane") {
     surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
   } else if (kind == "cylinder" || kind == "sphere") {
-    double radius = node.attribute("radius").as_double(-1.0);
-    if (radius <= 0.0) return r.fail(L"a curved face has no radius");
+    std::vector<double> radii;
+    const double radius = parseNumbers(node.attribute("radius").as_string(), radii) && radii.size() == 1 ? radii[0] : -1.0;
+    if (!(radius > 0.0)) return r.fail(L"a curved face has no radius");
     if (kind == "cylinder")
       surface = std::make_shared<MbCylinderSurface>(place, radius, box[0], box[1], box[2], box[3]);
     else

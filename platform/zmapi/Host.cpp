@@ -59,14 +59,14 @@ Entity* Entity::owner() const {
 }
 
 std::wstring Entity::GetLibraryPath() const {
-  std::filesystem::path stored(m_libraryPath);
+  std::filesystem::path stored = pathOf(m_libraryPath);
   if (stored.empty() || stored.is_absolute()) return m_libraryPath;
   // A relative path that climbs out of the folder names no library of it.
   std::filesystem::path inside = stored.lexically_normal();
   if (inside.empty() || *inside.begin() == "..") return {};
   Application* app = m_doc ? m_doc->application() : Application::current();
   if (!app || app->applicationsFolder().empty()) return m_libraryPath;
-  return (std::filesystem::path(app->applicationsFolder()) / inside).wstring();
+  return wide(pathOf(app->applicationsFolder()) / inside);
 }
 
 void Entity::SetName(const std::wstring& name) {
