@@ -18,7 +18,7 @@ namespace {
 
 // The catalogue the host ships in its data folder.
 std::filesystem::path cataloguePath() {
-  return std::filesystem::path(ZenmarAppl::GetFullPathFromSystemPath(L"data/Materials.xml", zmapi::zmApplications));
+  return zmapi::pathOf(ZenmarAppl::GetFullPathFromSystemPath(L"data/Materials.xml", zmapi::zmApplications));
 }
 
 // "catalogue NAME": the user's next choice in the catalogue is the material
@@ -34,7 +34,7 @@ bool catalogue(Step& step) {
   pugi::xml_document document;
   const std::filesystem::path path = cataloguePath();
   if (!document.load_file(path.c_str()))
-    return step.fail(L"the material catalogue " + path.wstring() + L" cannot be read");
+    return step.fail(L"the material catalogue " + zmapi::wide(path) + L" cannot be read");
   const std::string wanted = zmapi::utf8(name);
   for (pugi::xml_node material : document.document_element().children("material")) {
     if (wanted != material.attribute("name").value()) continue;

@@ -2,6 +2,7 @@
 // its commands, new objects, and what the active document holds.
 #include "ScriptPlayer.h"
 #include "ScriptVerbs.h"
+#include "Text.h"
 
 #include "Host.h"
 
@@ -57,11 +58,15 @@ bool newDocument(Step& step) {
 bool open(Step& step) {
   if (step.size() == 0) return step.fail(L"open needs a file.");
   std::filesystem::path file = step.input(step.rest());
-  return step.session().openDocument(file) != nullptr || step.fail(L"the document " + file.wstring() + L" was not opened");
+  return step.session().openDocument(file) != nullptr || step.fail(L"the document " + zmapi::wide(file) + L" was not opened");
 }
 
 bool save(Step& step) {
   if (step.size() == 0) return step.fail(L"save needs a file name.");
+  // A document is saved in the work folder, never beside or above it.
+  const std::filesystem::path name = zmapi::pathOf(step.rest()).lexically_normal();
+  if (name.is_absolute() || name.empty() || *name.begin() == ".." || !name.has_filename())
+    return step.fail(L"save takes a file name inside the work folder");
   return step.session().saveDocument(step.output(step.rest())) || step.fail(L"the document was not saved");
 }
 
@@ -73,7 +78,7 @@ bool close(Step& step) {
 
 bool load(Step& step) {
   std::filesystem::path file = step.size() > 0 ? step.input(step.rest()) : Session::defaultModulePath();
-  return step.session().loadModule(file) || step.fail(L"the module " + file.wstring() + L" was not loaded");
+  return step.session().loadModule(file) || step.fail(L"the module " + zmapi::wide(file) + L" was not loaded");
 }
 
 bool unload(Step& step) {

@@ -254,8 +254,8 @@ bool renderDrawing(Step& step) {
   painter.end();
   const std::filesystem::path file = step.output(step.arg(0));
   if (!image.save(QString::fromStdString(file.string()), "PNG"))
-    return step.fail(L"the picture cannot be written to " + file.wstring());
-  step.print(L"picture " + file.filename().wstring());
+    return step.fail(L"the picture cannot be written to " + zmapi::wide(file));
+  step.print(L"picture " + zmapi::wide(file.filename()));
   return true;
 }
 

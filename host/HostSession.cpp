@@ -80,7 +80,7 @@ void LibraryActions::SetGetMenuId(zmapi::MenuIdFunc f) {
 }
 
 Session::Session() : m_app(zmapi::host::Application::create()) {
-  m_app->setApplicationsFolder(programFolder().wstring());
+  m_app->setApplicationsFolder(zmapi::wide(programFolder()));
   markRequests();
 }
 
@@ -111,13 +111,13 @@ bool Session::loadModule(const std::filesystem::path& path) {
   auto unload = reinterpret_cast<UnloadFunc>(dlsym(handle, "UnloadZenmarLibrary"));
   if (!load || !unload || !dlsym(handle, "InitLibrary")) {
     dlclose(handle);
-    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The file is not a library of this host.", path.wstring()});
+    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The file is not a library of this host.", zmapi::wide(path)});
     return false;
   }
   m_handle = handle;
   m_unload = unload;
   markRequests();
-  journal().add({JournalKind::Library, 0, 0, L"loaded", path.wstring()});
+  journal().add({JournalKind::Library, 0, 0, L"loaded", zmapi::wide(path)});
   bool answer = load(m_app.get(), &m_actions);
   journal().add({JournalKind::Library, 0, 0, answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false",
                  L""});
@@ -260,7 +260,7 @@ zmapi::host::Document* Session::newDocument(zmapi::DocumentTypeEnum type, const 
 }
 
 zmapi::host::Document* Session::openDocument(const std::filesystem::path& path) {
-  zmapi::SmartPtr<zmapi::host::Document> doc = m_app->openDocument(path.wstring());
+  zmapi::SmartPtr<zmapi::host::Document> doc = m_app->openDocument(zmapi::wide(path));
   if (!doc) return nullptr;
   zmEvent::host::raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument>(doc));
   return doc.get();
@@ -272,7 +272,7 @@ bool Session::saveDocument(const std::filesystem::path& path) {
     journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"There is no document to save.", L"", true});
     return false;
   }
-  return m_app->saveDocument(*doc, path.wstring());
+  return m_app->saveDocument(*doc, zmapi::wide(path));
 }
 
 void Session::closeDocument() {

@@ -1,5 +1,6 @@
 // Script verbs of the structure navigator, when the module has opened it.
 #include "ScriptVerbs.h"
+#include "Text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -287,7 +288,7 @@ bool tableFile(Step& step, const char* buttonName, bool writes) {
   auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
   if (!button || !button->isEnabled()) return step.fail(L"the navigator's table button is not there");
   const std::filesystem::path file = writes ? step.output(step.arg(0)) : step.input(step.arg(0));
-  step.session().app().queueFileChoice(file.wstring());
+  step.session().app().queueFileChoice(zmapi::wide(file));
   button->click();
   return true;
 }

@@ -204,7 +204,7 @@ bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const V
   }
   painter.end();
   if (!image.save(QString::fromStdString(file.string()), "PNG")) {
-    why = L"the picture cannot be written to " + file.wstring();
+    why = L"the picture cannot be written to " + zmapi::wide(file);
     return false;
   }
   return true;
@@ -228,7 +228,7 @@ bool renderPreview(Step& step) {
   const std::filesystem::path file = step.output(step.arg(0));
   std::wstring why;
   if (!renderPreviewImage(*manager, direction, pixels, file, why)) return step.fail(why);
-  step.print(L"picture " + file.filename().wstring());
+  step.print(L"picture " + zmapi::wide(file.filename()));
   return true;
 }
 

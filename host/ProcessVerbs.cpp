@@ -143,6 +143,10 @@ bool answer(Step& step) {
   }
   zmapi::IModelObjectPtr object;
   if (step.size() >= 3 && step.arg(0) == L"new") {
+    // The object is made inside the running process's undo step; with no
+    // process running it would be made outside any.
+    if (!step.session().processes() || !step.session().processes()->isRunning())
+      return step.fail(L"no process runs to take the new object");
     auto kind = objectKinds().find(step.arg(1));
     if (kind == objectKinds().end()) return step.fail(L"unknown object kind " + step.arg(1));
     object = step.session().makeObject(kind->second, step.rest(2));

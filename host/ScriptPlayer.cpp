@@ -91,7 +91,7 @@ bool saveScreenshot(Step& step, QWidget* window, const std::wstring& name) {
   std::filesystem::path file = step.output(name);
   if (!window->grab().save(QString::fromStdString(file.string()), "PNG"))
     return step.fail(L"the screenshot could not be saved");
-  step.print(L"screenshot " + file.filename().wstring());
+  step.print(L"screenshot " + zmapi::wide(file.filename()));
   return true;
 }
 
@@ -177,7 +177,7 @@ bool Step::numberArg(std::size_t i, double& value) const {
 }
 
 std::filesystem::path Step::input(const std::wstring& name) const {
-  std::filesystem::path p(name);
+  std::filesystem::path p = zmapi::pathOf(name);
   if (p.is_absolute()) return p;
   std::error_code error;
   for (const std::filesystem::path& folder :
@@ -187,7 +187,7 @@ std::filesystem::path Step::input(const std::wstring& name) const {
 }
 
 std::filesystem::path Step::output(const std::wstring& name) const {
-  return m_player.workFolder() / name;
+  return m_player.workFolder() / zmapi::pathOf(name);
 }
 
 void Step::print(const std::wstring& line) const {
@@ -235,9 +235,9 @@ bool ScriptPlayer::fail(int number, const std::wstring& step, const std::wstring
 bool ScriptPlayer::play(const std::filesystem::path& script) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(script, error))
-    return fail(0, script.wstring(), std::filesystem::exists(script, error) ? L"is not a file" : L"does not exist");
+    return fail(0, zmapi::wide(script), std::filesystem::exists(script, error) ? L"is not a file" : L"does not exist");
   std::ifstream in(script);
-  if (!in) return fail(0, script.wstring(), L"cannot be read");
+  if (!in) return fail(0, zmapi::wide(script), L"cannot be read");
   m_scriptFolder = script.parent_path();
   m_steps.clear();
   m_next = 0;
@@ -250,8 +250,8 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
     if (first == std::wstring::npos || line[first] == L'#') continue;
     m_steps.emplace_back(number, line.substr(first));
   }
-  if (in.bad()) return fail(0, script.wstring(), L"cannot be read to its end");
-  if (m_steps.empty()) return fail(0, script.wstring(), L"holds no step");
+  if (in.bad()) return fail(0, zmapi::wide(script), L"cannot be read to its end");
+  if (m_steps.empty()) return fail(0, zmapi::wide(script), L"holds no step");
   while (m_next < m_steps.size() && !m_stopped)
     if (!playNext()) return false;
   return !m_stopped && finish();

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       out = madeFolder = pattern;
     }
     std::filesystem::create_directories(out);
-    std::wcout << L"zenmar: documents are saved in " << out.wstring()
+    std::wcout << L"zenmar: documents are saved in " << zmapi::wide(out)
                << (madeFolder.empty() ? L"" : L" (removed at exit)") << L"\n";
 
     // The host owns the Qt application; without a display it draws offscreen.
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         [](const zmapi::host::JournalEntry& e) { std::wcout << L"  " << zmapi::host::describe(e) << L"\n"; });
     session.newDocument(zmapi::zmDocumentPart, L"Part1");
     if (!session.loadModule(module)) {
-      std::wcout << L"zenmar: the module " << module.wstring() << L" could not be loaded\n";
+      std::wcout << L"zenmar: the module " << zmapi::wide(module) << L" could not be loaded\n";
       std::wcout.flush();
       return 1;
     }

@@ -5,6 +5,7 @@
 #include "CompositeAppMng.h"
 #include "Host.h"
 #include "Objects.h"
+#include "Text.h"
 #include "res/ResourceIds.h"
 
 #include <cwchar>
@@ -72,7 +73,7 @@ void bindToLibrary(const IModelObjectPtr& object, const std::wstring& guid, long
   if (!params) return;
   // The module's own file name: the host finds it in its applications
   // folder, and the document names no folder of this machine.
-  params->SetLibraryPath(std::filesystem::path(getLibraryPath()).filename().wstring());
+  params->SetLibraryPath(zmapi::wide(zmapi::pathOf(getLibraryPath()).filename()));
   params->SetTypeGuid(guid);
   params->SetLibraryName(LibraryName());
   params->SetLibraryObjectId(static_cast<int>(libraryObjectId));

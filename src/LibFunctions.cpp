@@ -5,6 +5,7 @@
 #include "GlobalDefines.h"
 #include "ImpLibProperties.h"
 #include "QT/QtApp.h"
+#include "Text.h"
 #include "ZenmarAppl.h"
 #include "zmEvent.h"
 #include "res/ResourceIds.h"
@@ -57,7 +58,7 @@ std::wstring getLibraryPath() {
 }
 
 std::wstring getLibraryPathFolder() {
-  return (std::filesystem::path(ZenmarAppl::GetSystemPath(zmapi::zmApplications)) / LibraryName()).wstring();
+  return zmapi::wide(zmapi::pathOf(ZenmarAppl::GetSystemPath(zmapi::zmApplications)) / zmapi::pathOf(LibraryName()));
 }
 
 std::wstring GetLibraryIconFont() {

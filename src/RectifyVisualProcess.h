@@ -59,10 +59,11 @@ public:
   void updateCompSelction(const std::function<bool(const ImpVisualPlyEditor&)>& filter);
   // The host's last error: its cancel code makes the result esc.
   void calcProcessResult();
-  // The dialog over the gathered warnings and the plies that could not be
-  // laid flat, with the report file and the folder it offers.
+  // The dialog over the gathered warnings, the plies that could not be laid
+  // flat and those whose file could not be written, with the report file
+  // and the folder it offers.
   void DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
-                       const std::wstring& folder);
+                       const std::wstring& folder, const std::vector<std::wstring>& unwritten = {});
 
   DocType getDocType() const { return m_docType; }
   std::uint8_t getOptions() const { return m_options; }

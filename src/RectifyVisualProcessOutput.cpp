@@ -84,6 +84,8 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
 
   RectifyWarnings warnings;
   std::vector<std::wstring> failed;
+  // The plies whose pattern was made but whose file was not written.
+  std::vector<std::wstring> unwritten;
   OpenDocument open;
 
   // Writes the open document under `stem` in `folder`; the plies drawn into
@@ -99,8 +101,10 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
         ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
                                 false, error.empty() ? path : path + L" (" + error + L")");
     }
-    if (written)
-      for (const auto& ply : open.drawn) ply->setRectifyStatus(true);
+    for (const auto& ply : open.drawn) {
+      if (written) ply->setRectifyStatus(true);
+      else unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
+    }
     ZenmarAppl::CloseDocument(open.document);
     ZenmarAppl::zmRemoveUniqueFile(open.uniqueName);
     open = {};
@@ -112,6 +116,16 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     ZenmarAppl::zmRemoveUniqueFile(open.uniqueName);
     open = {};
   };
+  // However this ends, no document is left open and no temporary file stays.
+  struct DropAtEnd {
+    decltype(dropDocument)& drop;
+    ~DropAtEnd() {
+      try {
+        drop();
+      } catch (...) {
+      }
+    }
+  } dropAtEnd{dropDocument};
 
   for (const std::wstring& layupId : mainEditor->getLayupObjectModelIds()) {
     if (!m_compSelection->anySelected(layupId)) continue;
@@ -126,7 +140,12 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
       fs::create_directories(fs::path(zmapi::utf8(folder)), ec);
       if (ec || !fs::is_directory(fs::path(zmapi::utf8(folder)), ec)) {
         ZenmarAppl::showBalloon(LoadString(IDS_RECTIFY_FOLDER_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, folder);
+                                false, ec ? folder + L" (" + zmapi::wide(ec.message()) + L")" : folder);
+        for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId))
+          if (auto ply = m_compSelection->isElementSelected(layupId, elementId)
+                             ? layup->getElementEditor<ImpVisualPlyEditor>(elementId)
+                             : nullptr)
+            unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
         continue;
       }
     }
@@ -207,12 +226,12 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     }
   }
   dropDocument();
-  DoRectyfyReport(warnings, failed, panelFolder);
+  DoRectyfyReport(warnings, failed, panelFolder, unwritten);
   return vzx22::Ok;
 }
 
 void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
-                                           const std::wstring& folder) {
+                                           const std::wstring& folder, const std::vector<std::wstring>& unwritten) {
   const std::wstring caption = LoadString(IDS_MSG_DLG_CAPTION);
   std::wstring text = LoadString(m_checkConturs ? IDS_MSG_DLG_EXPLANATION_OK : IDS_MSG_DLG_EXPLANATION_NO_CHECK);
   std::wstring first, second, third;
@@ -222,6 +241,12 @@ void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, cons
     text = LoadString(IDS_MSG_DLG_EXPLANATION) + L"\n";
     for (const auto& [key, list] : warnings)
       for (std::size_t k = 0; k < list.size(); ++k) text += L" - " + reportName(key.first, key.second) + L"\n";
+  }
+  // Patterns that are not all written are not told ready.
+  if (!unwritten.empty()) {
+    std::wstring head = LoadString(IDS_RECTIFY_UNWRITTEN_PLIES) + L"\n";
+    for (const std::wstring& name : unwritten) head += L" - " + name + L"\n";
+    text = withWarnings ? head + L"\n" + text : head;
   }
   if (!failed.empty()) {
     text += L"\n" + LoadString(IDS_RECTIFY_FAILED_PLIES) + L"\n";

@@ -2,8 +2,10 @@
 
 #include "MbMath.h"
 #include "ShellQueries.h"
+#include "Text.h"
 
 #include <filesystem>
+#include <set>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -92,7 +94,7 @@ std::wstring getFullPartName(const IPartPtr& part) {
   if (!part) return {};
   const std::wstring file = part->GetFileName();
   if (file.empty()) return part->GetName();
-  return fmt::format(L"{} ({})", part->GetName(), std::filesystem::path(file).filename().wstring());
+  return fmt::format(L"{} ({})", part->GetName(), zmapi::wide(zmapi::pathOf(file).filename()));
 }
 
 std::wstring indexName(const std::wstring& name, int k, bool withSpace) {
@@ -188,11 +190,21 @@ IUserFolderPtr getApplicationFolder(const IPartPtr& part, const std::wstring& gu
   return part ? part->FindUserFolder(guid) : IUserFolderPtr();
 }
 
-bool deleteObjects(const IZenmarDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects, bool) {
+bool deleteObjects(const IZenmarDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects,
+                   bool withChildren) {
   host::Document* doc = host::documentOf(SmartPtr<IZenmarDocument>(document));
   if (!doc) return false;
+  // With its children an object takes the objects it holds (a layup its
+  // plies), and theirs, each once.
+  std::vector<unsigned> ids;
+  std::set<unsigned> seen;
   for (const IModelObjectPtr& o : objects)
-    if (Entity* e = entity(o); e && e->document() == doc) doc->remove(e->id());
+    if (Entity* e = entity(o); e && e->document() == doc && seen.insert(e->id()).second) ids.push_back(e->id());
+  for (std::size_t i = 0; withChildren && i < ids.size(); ++i)
+    if (Entity* e = doc->find(ids[i]))
+      for (unsigned child : e->children())
+        if (doc->find(child) && seen.insert(child).second) ids.push_back(child);
+  for (unsigned id : ids) doc->remove(id);
   return true;
 }
 

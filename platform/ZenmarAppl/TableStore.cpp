@@ -1,10 +1,12 @@
 #include "TableStore.h"
 
+#include "FileAccess.h"
 #include "Journal.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
 
-#include <fstream>
+#include <fmt/xchar.h>
+
 #include <sstream>
 
 namespace ZenmarAppl {
@@ -22,6 +24,15 @@ std::wstring chooseFile(bool open) {
 
 void note(int kind, const std::wstring& text, const std::wstring& path) {
   zmapi::host::journal().add({zmapi::host::JournalKind::Table, kind, 0, text, path});
+}
+
+// A table file that cannot be written or read: journalled, and told to the
+// user with the reason.
+void failure(bool writing, const std::wstring& path, const std::wstring& why) {
+  const wchar_t* what = writing ? L"could not be written" : L"could not be read";
+  note(0, fmt::format(L"the table file {}", what), path);
+  zmapi::host::journal().add({zmapi::host::JournalKind::Message, 0, zmapi::zmMessageError,
+                              fmt::format(L"The table file {} {}: {}.", path, what, why), path});
 }
 
 std::string escaped(const std::wstring& cell) {
@@ -56,12 +67,12 @@ std::vector<std::wstring> cellsOf(const std::string& line) {
   return cells;
 }
 
-void writeLine(std::ofstream& out, const std::vector<std::wstring>& cells, std::size_t from, std::size_t count) {
+void writeLine(std::string& out, const std::vector<std::wstring>& cells, std::size_t from, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (i) out << '\t';
-    out << escaped(from + i < cells.size() ? cells[from + i] : std::wstring());
+    if (i) out += '\t';
+    out += escaped(from + i < cells.size() ? cells[from + i] : std::wstring());
   }
-  out << '\n';
+  out += '\n';
 }
 
 }  // namespace
@@ -72,17 +83,13 @@ bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
     note(0, L"table save cancelled", L"");
     return false;
   }
-  std::ofstream out(zmapi::utf8(path), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    note(0, L"the table file could not be written", path);
-    return false;
-  }
+  std::string out;
   const std::size_t width = titles.empty() ? 1 : titles.size();
   writeLine(out, titles, 0, titles.size());
   for (std::size_t row = 0; row * width < cells.size(); ++row) writeLine(out, cells, row * width, width);
-  out.close();
-  if (!out) {
-    note(0, L"the table file could not be written", path);
+  std::wstring why;
+  if (!zmapi::writeFileReplacing(path, out, why)) {
+    failure(true, path, why);
     return false;
   }
   note(static_cast<int>(cells.size() / width), L"table saved", path);
@@ -95,10 +102,16 @@ bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
     note(0, L"table reading cancelled", L"");
     return false;
   }
-  std::ifstream in(zmapi::utf8(path), std::ios::binary);
+  std::string bytes;
+  std::wstring why;
+  if (!zmapi::readRegularFile(path, bytes, why)) {
+    failure(false, path, why);
+    return false;
+  }
+  std::istringstream in(std::move(bytes));
   std::string line;
-  if (!in || !std::getline(in, line)) {
-    note(0, L"the table file could not be read", path);
+  if (!std::getline(in, line)) {
+    failure(false, path, L"it is empty");
     return false;
   }
   titles = cellsOf(line);

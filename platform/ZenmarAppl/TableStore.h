@@ -6,7 +6,10 @@
 // The file is chosen in the host's file chooser (LibChoiceFile). A table file
 // is UTF-8 text, one row per line, cells separated by tabs, with a tab, a
 // line break and a backslash inside a cell written as \t, \n and \\.
-// Every save and read lands in the journal as "table".
+// Every save and read lands in the journal as "table". A file is written
+// whole beside its target and then put in its place; a file read must be a
+// regular file within the host's bound. A file that cannot be written or
+// read is told to the user with the system's reason.
 #include "Export.h"
 
 #include <string>
@@ -18,7 +21,8 @@ namespace ZenmarAppl {
 // cancelled or the file could not be written (the host says so).
 ZM_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
 // Reads the table of the file the user chooses into the two lists (the
-// titles first, then the cells row after row); false when nothing was read.
+// titles first, then the cells row after row); false when nothing was read
+// (the host says why, unless the user cancelled).
 // A row shorter than the titles is completed with empty cells.
 ZM_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
 

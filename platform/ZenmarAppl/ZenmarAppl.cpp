@@ -1,6 +1,7 @@
 #include "ZenmarAppl.h"
 
 #include "Host.h"
+#include "Text.h"
 
 #include <cmath>
 #include <cwchar>
@@ -77,16 +78,17 @@ bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& f
   std::optional<std::wstring> answer = app ? app->takeFileChoice() : std::nullopt;
   std::wstring chosen = answer.value_or(L"");
   if (!chosen.empty()) {
-    std::filesystem::path path(chosen);
-    if (path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
-    if (mustExist && !std::filesystem::exists(path)) chosen.clear();
-    else chosen = path.wstring();
+    std::filesystem::path path = zmapi::pathOf(chosen);
+    std::error_code ec;
+    if (path.is_relative() && !folder.empty()) path = zmapi::pathOf(folder) / path;
+    if (mustExist && !std::filesystem::exists(path, ec)) chosen.clear();
+    else chosen = zmapi::wide(path);
   }
   journal().add({zmapi::host::JournalKind::File, open ? 1 : 0, 0, chosen.empty() ? L"cancelled" : chosen,
                  filter + L" in " + folder + (fileName.empty() ? L"" : L" on " + fileName)});
   if (chosen.empty()) return false;
   filePath = chosen;
-  fileTitle = std::filesystem::path(chosen).filename().wstring();
+  fileTitle = zmapi::wide(zmapi::pathOf(chosen).filename());
   return true;
 }
 
@@ -111,10 +113,10 @@ std::wstring ZenmarAppl::GetSystemPath(int kind) {
 }
 
 std::wstring ZenmarAppl::GetFullPathFromSystemPath(const std::wstring& relative, int kind) {
-  std::filesystem::path base(GetSystemPath(kind));
+  std::filesystem::path base = zmapi::pathOf(GetSystemPath(kind));
   std::wstring rest = relative;
   while (!rest.empty() && (rest.front() == L'/' || rest.front() == L'\\')) rest.erase(rest.begin());
-  return (base / rest).wstring();
+  return zmapi::wide(base / zmapi::pathOf(rest));
 }
 
 bool ZenmarAppl::ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,

@@ -70,11 +70,11 @@ void transferFields(Settings& s, Io& io) {
   io.text("prefixZone", s.m_PrefixZone);
   io.text("prefixRegion", s.m_PrefixRegion);
   io.text("prefixExclusion", s.m_PrefixExclusion);
-  io.number("layupNumber", s.m_layupNumber);
+  io.number("layupNumber", s.m_layupNumber, 0, CompositeSettings::m_maxNumber);
   io.number("elementCount", s.m_elementCount);
-  io.number("plyNumber", s.m_plyNumber);
-  io.number("coreNumber", s.m_coreNumber);
-  io.number("zoneNumber", s.m_zoneNumber);
+  io.number("plyNumber", s.m_plyNumber, 0, CompositeSettings::m_maxNumber);
+  io.number("coreNumber", s.m_coreNumber, 0, CompositeSettings::m_maxNumber);
+  io.number("zoneNumber", s.m_zoneNumber, 0, CompositeSettings::m_maxNumber);
   io.number("plyStep", s.m_desElemStep, detail::kStepLow, detail::kStepHigh);
   io.number("layupStep", s.m_desLayupStep, detail::kStepLow, detail::kStepHigh);
   io.number("coreStep", s.m_desCoreStep, detail::kStepLow, detail::kStepHigh);

@@ -135,7 +135,7 @@ void ZoneRebuilder::loadRecord(const pugi::xml_node& node) {
       double angle = 0.0, thickness = 0.00025;
       AngleType type = typeAngleZero;
       std::wstring material;
-      gio.number("count", count);
+      gio.number("count", count, 1, ProtoPliesGroup::kMaxPlyCount);
       gio.number("angle", angle);
       gio.kind("angleType", type, typeAngleMinus45, typeUserAngle);
       gio.number("thickness", thickness);

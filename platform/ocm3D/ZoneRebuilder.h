@@ -20,6 +20,10 @@ enum BorderZoneType : int { decreas = 0, increase = 1, symDecreas = 2, symIncrea
 // One group of plies of a zone: how many, their orientation and material.
 class ZM_EXPORT ProtoPliesGroup {
 public:
+  // The most plies one group holds; a stored count beyond it is refused
+  // with a notice when it is read.
+  static constexpr std::uint32_t kMaxPlyCount = 1000;
+
   std::size_t getPlyCount() const { return m_count; }
   void setPlyCount(std::size_t count) { m_count = count; }
   double getAngle() const { return m_angle; }

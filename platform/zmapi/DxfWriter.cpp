@@ -1,5 +1,6 @@
 #include "DxfWriter.h"
 
+#include "FileAccess.h"
 #include "Text.h"
 
 #include <dl_dxf.h>
@@ -105,10 +106,18 @@ void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const
 
 bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error) {
   std::error_code ec;
-  const std::filesystem::path file(path);
-  if (path.empty() || !std::filesystem::is_regular_file(file, ec)) return true;
+  // No file named (the data folder itself when the settings name none).
+  const std::filesystem::file_type type = std::filesystem::status(pathOf(path), ec).type();
+  if (path.empty() || type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::directory)
+    return true;
+  std::string bytes;
+  std::wstring why;
+  if (!readRegularFile(path, bytes, why)) {
+    error = L"The DXF export settings \"" + path + L"\" cannot be read: " + why + L".";
+    return false;
+  }
   pugi::xml_document xml;
-  const pugi::xml_parse_result parsed = xml.load_file(file.c_str());
+  const pugi::xml_parse_result parsed = xml.load_buffer(bytes.data(), bytes.size());
   pugi::xml_node root = xml.child("dxfExport");
   if (!parsed || !root) {
     error = L"The DXF export settings \"" + path + L"\" are not a settings file.";
@@ -121,8 +130,9 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
     return false;
   }
   read.scale = root.attribute("scale").as_double(1.0);
-  if (!(read.scale > 0.0) || !std::isfinite(read.scale)) {
-    error = L"The DXF export settings \"" + path + L"\" give a scale that is not above zero.";
+  // A scale past the bounds would write coordinates that overflow.
+  if (!(read.scale >= kMinDxfScale && read.scale <= kMaxDxfScale)) {
+    error = L"The DXF export settings \"" + path + L"\" give a scale outside 0.000001 to 1000000.";
     return false;
   }
   if (pugi::xml_attribute layer = root.attribute("defaultLayer")) read.defaultLayer = wide(layer.value());
@@ -132,7 +142,7 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
 
 bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
               std::wstring& error) {
-  const std::filesystem::path target(path);
+  const std::filesystem::path target = pathOf(path);
   std::filesystem::path partial = target;
   partial += ".partial";
   std::set<std::string> layers{"0"};
@@ -143,9 +153,10 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
   {
     DL_Dxf dxf;
     const DL_Codes::version version = settings.version == L"R12" ? DL_Codes::AC1009 : DL_Codes::AC1015;
+    errno = 0;
     std::unique_ptr<DL_WriterA> dw(dxf.out(partial.string().c_str(), version));
     if (!dw || dw->openFailed()) {
-      error = L"The DXF file \"" + path + L"\" cannot be written.";
+      error = errno != 0 ? systemReason(errno) : L"the file cannot be made";
       return false;
     }
     writeTables(dxf, *dw, layers);
@@ -155,8 +166,8 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
   std::error_code ec;
   std::filesystem::rename(partial, target, ec);
   if (ec) {
+    error = wide(ec.message());
     std::filesystem::remove(partial, ec);
-    error = L"The DXF file \"" + path + L"\" cannot be written.";
     return false;
   }
   return true;

@@ -36,6 +36,9 @@ struct ZM_EXPORT DxfContent {
 // What the export settings file may set: the DXF version ("R12" or
 // "2000"), a scale applied to every coordinate and text height, and the
 // layer given to content without one.
+inline constexpr double kMinDxfScale = 1e-6;
+inline constexpr double kMaxDxfScale = 1e6;
+
 struct ZM_EXPORT DxfSettings {
   std::wstring version = L"2000";
   double scale = 1.0;
@@ -43,15 +46,18 @@ struct ZM_EXPORT DxfSettings {
 };
 
 // Reads the settings from an XML file `<dxfExport version=".." scale=".."
-// defaultLayer=".."/>`; a path that names no file gives the defaults. False,
-// with `error` filled, for a file that cannot be read as such settings.
+// defaultLayer=".."/>`; a path that names nothing (or a folder) gives the
+// defaults. False, with `error` filled, for a file that cannot be read as
+// such settings (one that is no regular file, or a scale outside
+// kMinDxfScale..kMaxDxfScale).
 ZM_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error);
 
 // Writes `content` to `path`: the layers used (and layer "0"), then every
 // polyline as a POLYLINE with its vertices, every text as a TEXT (characters
 // past ASCII written as \U+XXXX), every point as a POINT. Nothing is left
 // behind on failure: the file is written beside its place and moved there.
-// False, with `error` filled, when the file cannot be written.
+// False, with `error` filled with the reason (not the path), when the file
+// cannot be written.
 ZM_EXPORT bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
                         std::wstring& error);
 

@@ -11,6 +11,8 @@
 #include "MbSphereSurface.h"
 
 #include <pugixml.hpp>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace zmapi::host {
@@ -24,17 +26,17 @@ std::string numbers(const std::vector<double>& values) {
   return out.str();
 }
 
+// Numbers in the file's own notation whatever the process's locale; a value
+// that is not finite (nan, inf, or past the range of a double) is refused.
 bool parseNumbers(const char* text, std::vector<double>& values) {
   std::istringstream in(text);
   std::string token;
   while (in >> token) {
-    try {
-      std::size_t used = 0;
-      values.push_back(std::stod(token, &used));
-      if (used != token.size()) return false;
-    } catch (...) {
-      return false;
-    }
+    double value = 0.0;
+    const char* end = token.data() + token.size();
+    const auto [last, error] = std::from_chars(token.data(), end, value);
+    if (error != std::errc() || last != end || !std::isfinite(value)) return false;
+    values.push_back(value);
   }
   return true;
 }
@@ -139,8 +141,9 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
   if (kind == "plane") {
     surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
   } else if (kind == "cylinder" || kind == "sphere") {
-    double radius = node.attribute("radius").as_double(-1.0);
-    if (radius <= 0.0) return r.fail(L"a curved face has no radius");
+    std::vector<double> radii;
+    const double radius = parseNumbers(node.attribute("radius").as_string(), radii) && radii.size() == 1 ? radii[0] : -1.0;
+    if (!(radius > 0.0)) return r.fail(L"a curved face has no radius");
     if (kind == "cylinder")
       surface = std::make_shared<MbCylinderSurface>(place, radius, box[0], box[1], box[2], box[3]);
     else
@@ -212,6 +215,17 @@ void writeGeometry(pugi::xml_node node, const Geometry& g) {
   }
   if (g.curve) writeCurve(node.append_child("curve"), *g.curve);
   if (g.point) node.append_child("point").append_attribute("at") = point(*g.point).c_str();
+  if (g.definition) {
+    const PointDefinition& d = *g.definition;
+    pugi::xml_node def = node.append_child("definition");
+    def.append_attribute("kind") = d.kind;
+    def.append_attribute("associative") = d.associative;
+    def.append_attribute("carrier") = d.carrier;
+    def.append_attribute("face") = utf8(d.face).c_str();
+    def.append_attribute("param") = d.paramKind;
+    def.append_attribute("uv") = numbers({d.u, d.v}).c_str();
+    def.append_attribute("keepInside") = d.keepInside;
+  }
   if (g.placement) writePlacement(node.append_child("placement"), *g.placement);
 }
 
@@ -232,6 +246,20 @@ bool readGeometry(pugi::xml_node node, Geometry& g, std::wstring& error) {
     MbCartPoint3D at;
     if (!r.pointAt(p, "at", at)) return false;
     g.point = at;
+  }
+  if (pugi::xml_node def = node.child("definition")) {
+    PointDefinition d;
+    std::vector<double> uv;
+    if (!r.values(def, "uv", 2, uv)) return false;
+    d.kind = def.attribute("kind").as_int();
+    d.associative = def.attribute("associative").as_bool();
+    d.carrier = def.attribute("carrier").as_uint();
+    d.face = wide(def.attribute("face").as_string());
+    d.paramKind = def.attribute("param").as_int();
+    d.u = uv[0];
+    d.v = uv[1];
+    d.keepInside = def.attribute("keepInside").as_bool();
+    g.definition = d;
   }
   if (pugi::xml_node p = node.child("placement")) {
     MbPlacement3D place;

@@ -1,6 +1,7 @@
 // Document files: our own XML, one element per object in creation order.
 #include "Geometry.h"
 #include "Host.h"
+#include "FileAccess.h"
 #include "Text.h"
 
 #include <fmt/format.h>
@@ -200,56 +201,24 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
   writeXml(xml);
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-  auto failed = [&](const char* step) {
-    error = fmt::format(L"The document could not be written to {} ({}: {}).", path, wide(step),
-                        wide(std::strerror(errno)));
+  std::wstring why;
+  if (!writeFileReplacing(path, text.str(), why)) {
+    error = fmt::format(L"The document could not be written to {} ({}).", path, why);
     return false;
-  };
-  std::filesystem::path target(utf8(path));
-  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return failed("creating a temporary file");
-  const std::string bytes = text.str();
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int reason = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      errno = reason;
-      return failed("writing");
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) {
-    int reason = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    errno = reason;
-    return failed("writing");
-  }
-  if (::close(fd) != 0) {
-    int reason = errno;
-    ::unlink(temporary.c_str());
-    errno = reason;
-    return failed("writing");
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    int reason = errno;
-    ::unlink(temporary.c_str());
-    errno = reason;
-    return failed("replacing the file");
   }
   m_path = path;
   return true;
 }
 
 SmartPtr<Document> Document::load(Application* app, const std::wstring& path, std::wstring& error) {
+  std::string bytes;
+  std::wstring why;
+  if (!readRegularFile(path, bytes, why)) {
+    error = fmt::format(L"The file {} is not a readable document: {}.", path, why);
+    return {};
+  }
   pugi::xml_document xml;
-  pugi::xml_parse_result parsed = xml.load_file(utf8(path).c_str());
+  pugi::xml_parse_result parsed = xml.load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
     error = fmt::format(L"The file {} is not a readable document: {}.", path, wide(parsed.description()));
     return {};

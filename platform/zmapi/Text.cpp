@@ -25,3 +25,11 @@ std::string zmapi::utf8(const wchar_t* text) {
 std::wstring zmapi::wide(const char* text) {
   return pugi::as_wide(text);
 }
+
+std::filesystem::path zmapi::pathOf(std::wstring_view name) {
+  return std::filesystem::path(utf8(name));
+}
+
+std::wstring zmapi::wide(const std::filesystem::path& path) {
+  return wide(path.native());
+}

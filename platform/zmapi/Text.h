@@ -2,6 +2,7 @@
 // The one place where the host's wide texts meet UTF-8 (files, Qt, logs).
 #include "Export.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,11 @@ ZM_EXPORT std::string utf8(const std::wstring& text);
 ZM_EXPORT std::wstring wide(const std::string& text);
 ZM_EXPORT std::string utf8(const wchar_t* text);
 ZM_EXPORT std::wstring wide(const char* text);
+
+// A file name given as wide text, and back, in UTF-8 whatever the process's
+// locale (the path's own conversion follows the locale, and fails on a
+// letter the locale cannot spell).
+ZM_EXPORT std::filesystem::path pathOf(std::wstring_view name);
+ZM_EXPORT std::wstring wide(const std::filesystem::path& path);
 
 }  // namespace zmapi

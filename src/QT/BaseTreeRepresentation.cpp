@@ -8,7 +8,9 @@
 
 #include "AngleNames.h"
 #include "MaterialCatalog.h"
+#include "DrawingDocuments.h"
 #include "TableStore.h"
+#include "ZenmarAppl.h"
 #include "UnitExchange.h"
 #include "res/ResourceIds.h"
 
@@ -17,7 +19,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -361,14 +365,72 @@ bool BaseTreeRepresentation::exportData(NavigatorPtr navigator) {
   return ZenmarAppl::SaveTable(titles, data);
 }
 
+namespace {
+
+// Whether the table is one of this part's structure: it has the key column,
+// rows, and a row whose key names a layup or an element of the part. When it
+// is not, the user is told why and false is answered.
+bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vector<TableRow>& rows,
+                       const vcm3D::ImpVisualCompositeEditor& editor) {
+  const std::wstring keyTitle = LoadString(IDS_ELEMENT_ID_COLUMN);
+  int refusal = 0;
+  if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end()) refusal = IDS_TABLE_NO_KEY_COLUMN;
+  else if (rows.empty()) refusal = IDS_TABLE_NO_ROWS;
+  if (refusal == 0) {
+    std::set<std::wstring> keys;
+    for (const std::wstring& layup : editor.getLayupObjectModelIds()) {
+      keys.insert(layup);
+      for (const std::wstring& element : editor.getElementObjectModelIds(layup)) keys.insert(element);
+    }
+    const bool matches = std::any_of(rows.begin(), rows.end(), [&](const TableRow& row) {
+      return keys.count(row.getValue(NameColumnTable::structuresID)) != 0;
+    });
+    if (!matches) refusal = IDS_TABLE_NO_MATCHING_ROW;
+  }
+  if (refusal == 0) return true;
+  ZenmarAppl::showBalloon(LoadString(refusal), zmapi::zmMessageError, zmapi::zmButtonSetOk, false, keyTitle);
+  return false;
+}
+
+// The layups of the part that no row of the table names: reading the table
+// removes them. Their names, one a line.
+std::wstring layupsWithoutRow(const std::vector<TableRow>& rows, vcm3D::ImpVisualCompositeEditor& editor) {
+  std::wstring names;
+  for (unsigned i = 0; i < editor.getLayupCount(); ++i) {
+    ImpVisualCompEditorPtr layup = editor.getLayupEditor(i);
+    if (!layup) continue;
+    const std::wstring key = layup->getObjectModelHash();
+    const bool named = std::any_of(rows.begin(), rows.end(), [&](const TableRow& row) {
+      return row.getValue(NameColumnTable::structuresID) == key;
+    });
+    if (!named) names += L"\n - " + editor.getDisplayLayupName(layup);
+  }
+  return names;
+}
+
+}  // namespace
+
 bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   std::vector<std::wstring> titles, data;
   if (!ZenmarAppl::ReadTable(titles, data)) return true;
+  auto editor = appMng ? appMng->getMainEditor() : nullptr;
+  if (!editor) return true;
   std::vector<TableRow> rows = createTable(titles, data);
-  findMaterialXML(rows, appMng);
+  // A file that is no table of this part changes nothing.
+  if (!isTableOfThisPart(titles, rows, *editor)) return true;
   // A table of the plies view has no layup rows: it must not remove layups.
-  if (auto editor = appMng ? appMng->getMainEditor() : nullptr)
-    editor->applyDataFromTable(rows, appMng, m_treeRep != TreeRepState::PlyRep);
+  const bool canDeleteLayups = m_treeRep != TreeRepState::PlyRep;
+  if (canDeleteLayups) {
+    const std::wstring removed = layupsWithoutRow(rows, *editor);
+    if (!removed.empty()) {
+      const zmapi::zmMessageButtonEnum answer = ZenmarAppl::showMessageDialog(
+          LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG), L"", L"", L"", L"",
+          zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
+      if (answer != zmapi::zmButtonYes) return true;
+    }
+  }
+  findMaterialXML(rows, appMng);
+  editor->applyDataFromTable(rows, appMng, canDeleteLayups);
   return true;
 }
 

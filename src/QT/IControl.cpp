@@ -1,5 +1,7 @@
 #include "QT/IControl.h"
 
+#include <limits>
+
 #include "QT/QtStrings.h"
 
 #include <QCheckBox>
@@ -109,7 +111,9 @@ void LineEdit::setHyperLinkNameStyle() {
 SpinBox::SpinBox(const int id, const QVariant& value, QWidget* parent) : IControl(ct_spinBox, id, parent) {
   m_label = makeCaption();
   m_spinBox = std::make_unique<QSpinBox>(this);
-  m_spinBox->setMinimum(0);
+  // The box takes any whole number: the dialog checks the row's own range
+  // and marks a value outside it, rather than the box clamping it unseen.
+  m_spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   if (value.canConvert<int>()) m_spinBox->setValue(value.toInt());
   setStyleSheet(QStringLiteral("QSpinBox{border-radius: 0px}"));
   m_layout = rowLayout(this);

@@ -3,50 +3,29 @@
 #include "QT/QCompositeSettings.h"
 
 #include "QT/QtStrings.h"
+#include "res/ResourceIds.h"
 
+#include "Text.h"
 #include "ZenmarAppl.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 namespace {
-
-enum : int {
-  IDS_RECTIFY_SETTINGS_NAVIGATOR = 10917,
-  IDS_FONT_SETTINGS_NAVIGATOR = 10918,
-  ID_FONT_RECTIFY = 10919,
-  IDS_EXPORT_SETTINGS_DXF = 10920,
-  IDS_RECTIFYLINES_SETTINGS_NAVIGATOR = 10921,
-  ID_LINESTYPE_RECTIFY = 10922,
-  ID_LINESTYPE_SETTINGS_MM = 10923,
-  ID_LINESTYPE_SETTINGS_PERCENT = 10924,
-  IDS_PREFRECTYFYLINE_NAVIGATOR = 10925,
-  IDS_FONT_HEIGHT = 10929,
-  IDS_CONTOUR_LAYER_NAME = 10934,
-  IDS_PLY_DESIGNATION_LAYER_NAME = 10935,
-  IDS_PLY_NAME_LAYER_NAME = 10936,
-  IDS_SCHEME_LAYER_NAME = 10937,
-  IDS_DIR_LAYER_NAME = 10938,
-  IDS_MARKERS_LAYER_NAME = 10939,
-  IDS_PLACEMENT_BY_LAYERS = 10940,
-  IDS_FILE_NAME_EXPORT_SETTINGS = 10944,
-  IDS_ROUND_CORNERS = 10950,
-  IDS_ROUND_CORNERS_ALL = 10951,
-  IDS_ROUND_CORNERS_EXCEPTCUTS = 10952,
-  IDS_ROUND_CORNERS_NONE = 10953,
-  IDS_ROUND_CORNERS_METHOD = 10954,
-  IDS_ROUND_CORNERS_RADIUS = 10955,
-  IDS_ROUND_CORNERS_MIN_ANGLE = 10956,
-  IDS_DXF_COMPOSITE_SETTINGS = 11042,
-  IDS_POINT_LAYER_NAME = 11052,
-};
 
 // The text heights a flat pattern takes, in millimetres.
 constexpr double kMinFontHeight = 0.1;
 constexpr double kMaxFontHeight = 1000.0;
+// The line size, the rounding radius (mm) and the least corner angle rounded
+// (degrees).
+constexpr double kMaxLineSize = 99.0;
+constexpr double kMaxRoundRadius = 99.0;
+constexpr double kMaxMinAngle = 180.0;
 
 std::wstring* layerOf(ocm3D::RectifySettings& r, int id) {
   switch (id) {
@@ -65,7 +44,8 @@ std::wstring* layerOf(ocm3D::RectifySettings& r, int id) {
 std::optional<double> realNumber(const QVariant& value, double low, double high) {
   bool ok = false;
   const double number = value.toString().trimmed().toDouble(&ok);
-  if (!ok || number < low || number > high) return std::nullopt;
+  // Text such as "nan" reads as a number, but no range holds it.
+  if (!ok || !std::isfinite(number) || number < low || number > high) return std::nullopt;
   return number;
 }
 
@@ -100,8 +80,8 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
                   LoadStringQ(IDS_ROUND_CORNERS_NONE)},
       static_cast<uint32_t>(r.m_RectifyRoundType), this);
   const std::filesystem::path settingsFile =
-      std::filesystem::path(getLibraryPathFolder()) / std::filesystem::path(r.m_fileNameExportSettings);
-  auto file = lineEdit(IDS_FILE_NAME_EXPORT_SETTINGS, settingsFile.wstring());
+      zmapi::pathOf(getLibraryPathFolder()) / zmapi::pathOf(r.m_fileNameExportSettings);
+  auto file = lineEdit(IDS_FILE_NAME_EXPORT_SETTINGS, zmapi::wide(settingsFile));
   file->setHyperLinkNameStyle();
 
   data[node] = {createTitle(IDS_RECTIFY_SETTINGS_NAVIGATOR),
@@ -135,25 +115,28 @@ bool QCompositeSettings::writeRectifySetting(int id, const QVariant& value) {
     *layer = toC(value.toString());
     return true;
   }
+  // A number row: the value within [low, high] is taken, any other refused
+  // and its row marked.
+  auto takeNumber = [&](double low, double high, auto& field) {
+    const std::optional<double> number = realNumber(value, low, high);
+    takeValue(id, number.has_value(), rangeText(low, high));
+    if (number) field = static_cast<std::remove_reference_t<decltype(field)>>(*number);
+    return true;
+  };
   switch (id) {
     case ID_FONT_RECTIFY: r.m_RectifyFontText = toC(value.toString()); return true;
-    case IDS_FONT_HEIGHT: {
-      std::optional<double> height = realNumber(value, kMinFontHeight, kMaxFontHeight);
-      takeValue(id, height.has_value(), rangeText(kMinFontHeight, kMaxFontHeight));
-      if (height) r.m_RectifyFontHeight = static_cast<float>(*height);
-      return true;
-    }
+    case IDS_FONT_HEIGHT: return takeNumber(kMinFontHeight, kMaxFontHeight, r.m_RectifyFontHeight);
     case ID_LINESTYPE_RECTIFY:
       if (std::optional<double> kind = realNumber(value, ocm3D::rlMm, ocm3D::rlPercent))
         r.m_RectifyLineType = static_cast<ocm3D::RectifyLineType>(*kind);
       return true;
-    case IDS_PREFRECTYFYLINE_NAVIGATOR: r.m_RectifyLineSize = static_cast<std::uint32_t>(value.toInt()); return true;
+    case IDS_PREFRECTYFYLINE_NAVIGATOR: return takeNumber(0, kMaxLineSize, r.m_RectifyLineSize);
     case IDS_ROUND_CORNERS_METHOD:
       if (std::optional<double> kind = realNumber(value, ocm3D::rtall, ocm3D::rtNone))
         r.m_RectifyRoundType = static_cast<ocm3D::RectifyRoundType>(*kind);
       return true;
-    case IDS_ROUND_CORNERS_RADIUS: r.m_RectifyRoundRadius = value.toString().toFloat(); return true;
-    case IDS_ROUND_CORNERS_MIN_ANGLE: r.m_RectifyMinAngle = value.toString().toFloat(); return true;
+    case IDS_ROUND_CORNERS_RADIUS: return takeNumber(0, kMaxRoundRadius, r.m_RectifyRoundRadius);
+    case IDS_ROUND_CORNERS_MIN_ANGLE: return takeNumber(0, kMaxMinAngle, r.m_RectifyMinAngle);
     case IDS_FILE_NAME_EXPORT_SETTINGS: return true;
     default: return false;
   }

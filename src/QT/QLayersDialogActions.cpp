@@ -13,6 +13,8 @@
 #include "QT/QtStrings.h"
 
 #include "Highlighter.h"
+#include "ZenmarAppl.h"
+#include "res/ResourceIds.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -87,9 +89,16 @@ void QLayersDialog::onEditTree(QTreeWidgetItem* item, int column) {
   if (kind == NameColumnTable::structures || kind == NameColumnTable::icon) leaveWith([this] { onEdit(); });
 }
 
+bool QLayersDialog::isOwnDocumentActive() const {
+  if (!m_doc || zmapi::isSameObject(m_doc, ZenmarAppl::GetActiveZenmarDocument())) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_OTHER_DOCUMENT), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                          m_doc->GetName());
+  return false;
+}
+
 void QLayersDialog::onRectify() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   std::vector<EditObject> selected = m_tree->getSelectedEditObjects();
   if (selected.empty()) return;
   editor->runRectify(selected);

@@ -1110,6 +1110,12 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_TABLE_COMMAND_MISSING", S}, {11482, S}},
     {{L"IDS_REFERENCE_NO_SOURCE_ERROR", S}, {11430, S}},
     {{L"IDS_REFERENCE_NO_DESTINATION_ERROR", S}, {11431, S}},
+    {{L"IDS_TABLE_NO_KEY_COLUMN", S}, {11660, S}},
+    {{L"IDS_TABLE_NO_ROWS", S}, {11661, S}},
+    {{L"IDS_TABLE_NO_MATCHING_ROW", S}, {11662, S}},
+    {{L"IDS_TABLE_REMOVES_LAYUPS", S}, {11663, S}},
+    {{L"IDS_RECTIFY_UNWRITTEN_PLIES", S}, {11664, S}},
+    {{L"IDS_NAVIGATOR_OTHER_DOCUMENT", S}, {11665, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

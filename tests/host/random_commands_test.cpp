@@ -151,9 +151,10 @@ protected:
     return lines;
   }
 
-  // The player's objects: made, or given to the process that asks.
+  // The player's objects: made, or given to the process that asks. A name is
+  // one word: "make KIND NAME X Y Z" reads the name up to the first space.
   std::wstring objectStep() {
-    const std::wstring name = L"Made " + std::to_wstring(++made);
+    const std::wstring name = L"Made-" + std::to_wstring(++made);
     switch (below(4)) {
       case 0: return L"make " + std::wstring(pickOne(kObjectKinds)) + L" " + name;
       case 1: return L"make point " + name + L" " + std::to_wstring(below(200)) + L" " + std::to_wstring(below(100)) + L" 0";

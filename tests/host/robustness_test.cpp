@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +35,6 @@ protected:
   }
   void TearDown() override {
     std::error_code ec;
-    fs::permissions(folder / "out", fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(folder, ec);
   }
 
@@ -82,6 +87,25 @@ TEST_F(RobustnessTest, AnHdf5ExportOnAFullDiskSaysWhyAndLeavesNothing) {
   std::tie(status, output) = play(open("wing-panel.hpx") + kExportH5 + "expect balloon\n");
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(written(), std::vector<std::string>{"Spar cap.h5"});
+}
+
+// Plies named in Cyrillic and with emoji get their flat patterns under
+// those names in UTF-8, though the process's locale is plain C; nothing
+// escapes, and no temporary file stays.
+TEST_F(RobustnessTest, FlatPatternsOfForeignNamesAreWrittenWhateverTheLocale) {
+  fs::create_directories(folder / "tmp");
+  auto [status, output] = play(open("wing-panel.hpx") +
+                                   "property \"P002 Ply 2\" 3011 Обшивка верхняя\n"
+                                   "property \"P003 Ply 3\" 3011 Ply 🙂🚀\n"
+                                   "run 5\nset 10108 Upper skin\ncheck 10114 1\ncheck 10114 2\nchoose .\n"
+                                   "command 11135 11137\nset 10126 DXF file\nenter\nesc\n",
+                               "export LANG=C LC_ALL=C TMPDIR=tmp;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(written(), (std::vector<std::string>{"Upper skin", "Upper skin/P002_Обшивка верхняя.dxf",
+                                                 "Upper skin/P003_Ply 🙂🚀.dxf"}))
+      << output;
+  for (const auto& e : fs::directory_iterator(folder / "tmp"))
+    EXPECT_NE(e.path().filename().string().rfind("zenmar-", 0), 0u) << e.path() << " stayed";
 }
 
 }  // namespace

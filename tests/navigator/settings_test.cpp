@@ -128,9 +128,11 @@ TEST(SettingsRows, ShowTheirValueAndReportChangesAndClicks) {
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0], std::make_pair(int(kPlyNumber), QVariant(QStringLiteral("123"))));
 
+  // The box clamps nothing: the dialog refuses and marks a value out of the
+  // row's range.
   SpinBox high(kPlyStep, 150), low(kPlyStep, -3);
-  EXPECT_EQ(high.getVariant().toInt(), 99);
-  EXPECT_EQ(low.getVariant().toInt(), 0);
+  EXPECT_EQ(high.getVariant().toInt(), 150);
+  EXPECT_EQ(low.getVariant().toInt(), -3);
 
   CheckBox check(kTranslit, false, nullptr);
   watch(check);

@@ -66,7 +66,8 @@ TEST_F(DxfWriter, WritesPolylinesTextsAndPointsOnTheirLayers) {
 TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
   std::wstring error;
   EXPECT_FALSE(writeDxf((folder / "missing" / "x.dxf").wstring(), sample(), {}, error));
-  EXPECT_NE(error.find(L"cannot be written"), std::wstring::npos);
+  // The system's reason, without the path the caller already names.
+  EXPECT_EQ(error, L"No such file or directory");
   EXPECT_TRUE(fs::is_empty(folder));
 }
 

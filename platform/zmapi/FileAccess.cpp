@@ -1,0 +1,111 @@
+#include "FileAccess.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::wstring zmapi::systemReason(int error) {
+  return wide(std::strerror(error));
+}
+
+bool zmapi::readRegularFile(const std::wstring& path, std::string& bytes, std::wstring& why, std::size_t limit) {
+  bytes.clear();
+  // Not blocking: opening a pipe with no writer would wait for one.
+  const int fd = ::open(utf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = systemReason(errno);
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = systemReason(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = L"it is a folder";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = L"it is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    why = L"it is larger than " + std::to_wstring(limit >> 20) + L" MiB";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  // A file that grows while it is read is read to the bound and no further.
+  for (;;) {
+    if (done == bytes.size()) {
+      if (bytes.size() > limit) break;
+      bytes.resize(std::min(limit + 1, bytes.size() + 65536));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = systemReason(errno);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  if (done > limit) {
+    why = L"it is larger than " + std::to_wstring(limit >> 20) + L" MiB";
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why) {
+  auto failed = [&](const wchar_t* step, int error) {
+    why = std::wstring(step) + L": " + systemReason(error);
+    return false;
+  };
+  const std::filesystem::path target = pathOf(path);
+  const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return failed(L"creating a temporary file", errno);
+  // Whatever fails from here removes the temporary file.
+  auto abandon = [&](const wchar_t* step) {
+    const int reason = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return failed(step, reason);
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return abandon(L"writing");
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) return abandon(L"writing");
+  if (::close(fd) != 0) {
+    const int reason = errno;
+    ::unlink(temporary.c_str());
+    return failed(L"writing", reason);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int reason = errno;
+    ::unlink(temporary.c_str());
+    return failed(L"replacing the file", reason);
+  }
+  return true;
+}
