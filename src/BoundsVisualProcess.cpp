@@ -5,22 +5,12 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
+#include "res/ResourceIds.h"
 #include "ZenmarAppl.h"
 
 #include "Highlighter.h"
 
 namespace vcm3D {
-
-namespace {
-
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDS_BORDERS_PROCESS_CAPTION = 10898;
-constexpr int IDS_BOUNDS_READY_HINT = 11072;
-constexpr int IDS_BOUNDS_NOPLY_HINT = 11073;
-constexpr int IDS_BOUNDS_NO_CURVE_ERROR = 11074;
-
-}  // namespace
 
 BoundsVisualProcess::BoundsVisualProcess(CompositeAppMngPtr appMng) : CompositeProcessBase(std::move(appMng)) {
   m_needRebuiltModels = ocm3D::rdtGeometry;

@@ -10,7 +10,6 @@ class ImpVisualPlyEditor;
 
 class BoundsVisualProcess : public CompositeProcessBase {
 public:
-  static constexpr int IDS_DRAPE_PLY_EDIT = 10180;
   static constexpr int kCommand = 22;
 
   explicit BoundsVisualProcess(CompositeAppMngPtr appMng);

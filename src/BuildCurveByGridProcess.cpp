@@ -6,19 +6,13 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "PlyControlsHelper.h"
+#include "res/ControlIds.h"
+#include "res/ResourceIds.h"
 #include "ZenmarAppl.h"
 
 namespace vcm3D {
 
 namespace {
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDT_CURVE_PARAMS = 10906;
-constexpr int IDT_SHOW_PLY_DRAPE_TAB_NAME = 10280;
-constexpr int IDS_BUILD_CURVE_BY_GRID_PROCESS_CAPTION = 10905;
-constexpr int IDS_CHANGE_SHIFT_DIR_TIPS = 10927;
-constexpr int IDS_CURVE_PROCESS_SELECT_PLY_HINT = 11063;
-constexpr int IDS_CURVE_PROCESS_OK_HINT = 11064;
 constexpr int kShiftIconOn = 63266;
 constexpr double kMaxShift = 4294967295.0;
 // What the preview rebuilds: the ply's outline, its net fibres and the placed fibres.

@@ -17,17 +17,6 @@ enum class BuildCurveByGridProcessState : int { byCurve = 0, byEdge = 1 };
 
 class BuildCurveByGridProcess : public CompositeProcessBase, public DrapeNetControls {
 public:
-  static constexpr int IDS_DRAPE_PLY_EDIT = 10180;
-  static constexpr int IDC_CURVE_POSITION = 10907;
-  static constexpr int IDS_SELECT_CURVE = 10908;
-  static constexpr int IDS_FROM_EDGE = 10909;
-  static constexpr int IDC_CURVE_SHIFT_FIRST = 10910;
-  static constexpr int IDB_CHANGE_SHIFT_DIR = 10926;
-  static constexpr int IDC_SYMMETRICAL = 10949;
-  static constexpr int IDS_SECOND_SHIFT_DIRECTION_CHECK = 10931;
-  static constexpr int IDC_CURVE_SHIFT_SECOND = 10932;
-  static constexpr int IDS_SHOW_DRAPE_DART_CHECK = 10277;
-  static constexpr int IDS_DRAW_DRAPE = 10285;
   static constexpr int kCommand = 23;
 
   explicit BuildCurveByGridProcess(CompositeAppMngPtr appMng);

@@ -3,13 +3,13 @@
 #include "GlobalDefines.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
+#include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
 constexpr int kMoveOptions = 3;
 constexpr int kLcsIcon = 0xE5AF;
 constexpr int kCreatePointIcon = 0xE1A0;

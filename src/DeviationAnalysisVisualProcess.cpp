@@ -8,6 +8,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 #include "PhantomController.h"
+#include "res/ResourceIds.h"
 #include "ZenmarAppl.h"
 
 #include "Manipulator3DHelper.h"
@@ -16,13 +17,6 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int IDT_REFOBJS_TAB_NAME = 10016;
-constexpr int IDT_DRAPE_ANALYSE = 10189;
-constexpr int IDT_DEVIATION_ANALYSIS_REPRESENTATION = 10884;
-constexpr int IDC_LAYUP_SOURCE_LIST = 10108;
-constexpr int IDS_DEVIATION_ANALYSIS_PROCESS_CAPTION = 10878;
-constexpr int IDS_DIRECTION_SWITCH_ON = 10887;
-constexpr int IDS_OPTI_SWITCH_ON = 10343;
 constexpr double kRightAngle = 90.0;
 // What the preview rebuilds: the ply's outline and its node directions.
 constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtNodeDirs;

@@ -12,14 +12,6 @@ class ImpVisualPlyEditor;
 
 class DeviationAnalysisVisualProcess : public CompositeProcessBase {
 public:
-  static constexpr int IDS_DEVIATION_ANALYSIS_PLY_EDIT = 10879;
-  static constexpr int IDC_DEVIATION_ANALYSIS_MATERIAL = 10880;
-  static constexpr int IDC_DEVIATION_ANALYSIS_WARNLIMIT_ANGLE = 10881;
-  static constexpr int IDC_DEVIATION_ANALYSIS_LIMIT_ANGLE = 10882;
-  static constexpr int IDC_DEVIATION_ANALYSIS_MAX_ANGLE = 10883;
-  static constexpr int IDS_DEVIATION_ANALYSIS_OPTIPROPS = 10885;
-  static constexpr int IDC_DIRECTION_SWITCH = 10886;
-  static constexpr int IDC_OPTI_SWITCH = 10342;
   static constexpr int kCommand = 21;
   static constexpr double kToDegrees = 57.29577951308232;
   static constexpr double kToRadians = 0.017453292519943295;

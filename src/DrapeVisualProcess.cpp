@@ -18,8 +18,6 @@ namespace vcm3D {
 
 namespace {
 
-// The hint after the drape is set up: this id plus the Enter flag.
-constexpr int IDS_DRAPE_PROCESS_HINT_BASE = 10713;
 constexpr int kDrapeCommand = 6;
 constexpr double kPickTolerance = 0.01;
 // What the preview rebuilds: the ply's outline and its drape.
@@ -93,7 +91,7 @@ std::wstring DrapeVisualProcess::getProcessName() const {
 
 std::wstring DrapeVisualProcess::getHint() const {
   if (m_processState == DrapeProcessState::selCurve) return LoadString(IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT);
-  return LoadString(IDS_DRAPE_PROCESS_HINT_BASE + (getEnterEnable() ? 1 : 0));
+  return LoadString(getEnterEnable() ? IDS_DRAPE_PROCESS_OK_HINT : IDS_DRAPE_PROCESS_SEL_PLY_HINT);
 }
 
 int DrapeVisualProcess::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {

@@ -5,6 +5,7 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "res/ResourceIds.h"
 
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
@@ -24,28 +25,7 @@ constexpr int kPlyObjectId = 999;
 constexpr int kLayupObjectId = 998;
 constexpr int kCoreObjectId = 988;
 
-// Property ids: the resource ids of the rows' captions.
-enum PropertyId : int {
-  IDS_PLY_PROP_GROUP = 3001,
-  IDS_CORE_PROP_GROUP = 3002,
-  IDS_LAYUP_PROP_GROUP = 3003,
-  ID_ELEMENT_DESIGNATION_PROPERTY = 3010,
-  ID_ELEMENT_NAME_PROPERTY = 3011,
-  ID_ELEMENT_PARENT_PROPERTY = 3012,
-  ID_DRAW_PLY_PROPERTY = 3020,
-  ID_DRAW_BORDER_PROPERTY = 3021,
-  ID_DRAW_MARKERS_PROPERTY = 3022,
-  ID_DRAW_CORE_PROPERTY = 3030,
-  ID_CORE_VOLUME_PROPERTY = 3031,
-  ID_CORE_DENSITY_PROPERTY = 3032,
-  ID_ELEMENT_MATERIAL_PROPERTY = 3040,
-  ID_ELEMENT_MASS_PROPERTY = 3041,
-  ID_PLY_THICKNESS_PROPERTY = 3050,
-  ID_PLY_AREA_PROPERTY = 3051,
-  ID_PLY_DENSITY_PROPERTY = 3052,
-  ID_PLY_WARNANGLE_PROPERTY = 3053,
-  ID_PLY_LIMANGLE_PROPERTY = 10979,
-};
+// A row's property id is the resource id of its caption.
 
 constexpr double kMaxValue = 50000000.0;
 constexpr double kDegreesPerRadian = 57.29577951308232;

@@ -14,6 +14,7 @@
 #include "ApplicationOperation.h"
 #include "MaterialCatalog.h"
 #include "UnitExchange.h"
+#include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 
 #include <functional>
@@ -21,9 +22,6 @@
 namespace vcm3D {
 
 namespace {
-
-// Controls of the panel, by resource id.
-constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
 
 // The largest surface extension the field takes (mm).
 constexpr double kMaxExtension = 4294967295.0;

@@ -22,6 +22,7 @@
 #include "HotPoint.h"
 #include "ProcessTool.h"
 #include "ProcessTypes.h"
+#include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 
 #include <functional>
@@ -56,9 +57,6 @@ bool GetCommonVal(const std::vector<std::shared_ptr<E>>& editors, Getter getter,
 
 class PlyControlsHelper {
 public:
-  static constexpr int IDB_ANGLE_TOLERANCE = 11106;
-  static constexpr int IDC_CS_MODE_SWITCH = 10875;
-  static constexpr int IDC_ANGLE_ORIENT_SWITCH = 10071;
   // The grid's rows under its title row.
   static constexpr int kNameRow = 1, kThicknessRow = 2, kMonolayerRow = 3, kAreaRow = 4, kDensityRow = 5,
                        kMassRow = 6;

@@ -5,6 +5,7 @@
 
 #include "ExportToH5Process.h"
 #include "HDF5Export.h"
+#include "res/ResourceIds.h"
 
 #include <cmath>
 #include <limits>
@@ -13,8 +14,6 @@
 using namespace zmapi;
 
 namespace {
-
-constexpr int IDS_EXPORT_WRITE_ERROR = 11131, IDS_EXPORT_WRITTEN = 11133;
 
 // ---------------------------------------------------------------- payload
 

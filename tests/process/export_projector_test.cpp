@@ -6,12 +6,13 @@
 
 #include "ModuleLibrary.h"
 #include "PlyToXmlProcess.h"
+#include "res/ResourceIds.h"
 
 using namespace zmapi;
 
 namespace {
 
-constexpr int IDS_ERR_FILE = 10038, IDS_ADD_POINTS_MSG = 10893, kCalibration = 10889, kSelectFile = 10892;
+constexpr int kCalibration = 10889, kSelectFile = 10892;
 
 class ProjectorTest : public ExportFixture {
 protected:

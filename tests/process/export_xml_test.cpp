@@ -9,6 +9,7 @@
 #include "PlyToXmlProcess.h"
 #include "PointsToXmlProcess.h"
 #include "preview_editor.h"
+#include "res/ResourceIds.h"
 #include "xml_saver.h"
 
 #include <pugixml.hpp>
@@ -18,8 +19,6 @@
 using namespace zmapi;
 
 namespace {
-
-constexpr int IDS_EXPORT_WRITE_ERROR = 11131;
 
 class XmlExportTest : public ExportFixture {
 protected:

@@ -7,6 +7,7 @@
 #include "CompositeTableStyledService.h"
 #include "ImpVisualPointAnalisys.h"
 #include "PlyToTableProcess.h"
+#include "res/ResourceIds.h"
 
 #include "DrawingTable.h"
 #include "Host.h"
@@ -20,7 +21,6 @@ using namespace zmapi;
 namespace {
 
 constexpr int kKinds = 10651, kByLayup = 10654, kBySection = 10655, kByPoints = 10656, kViews = 11039;
-constexpr int IDS_TABLE_COMMAND_MISSING = 11482;
 
 class PlyTableTest : public ExportFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include "RectifyCompositeExecuteCommand.h"
 #include "RectifyVisualProcess.h"
+#include "res/ResourceIds.h"
 
 #include "Drawing.h"
 #include "Host.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kDocType = 10126, kDocFormat = 10129, kSeparately = 10132, kSubFolder = 10414, kOptions = 10226,
               kCheckContours = 10806, kNoActual = 10117, kGrid = 10402, kPrefix = 10407;
-constexpr int IDS_RECTIFY_FOLDER_ERROR = 11480;
 
 class RectifyTest : public ExportFixture {
 protected:

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Fails when a source declares its own copy of a resource id.
+
+Every resource id is a constant of the generated res/ResourceIds.h, made from
+the resource table, or, for the few panel controls the table has no row for,
+of src/res/ControlIds.h. A second declaration of an id beside them can drift
+from the table unnoticed, so none is allowed: neither of a name the two
+headers hold nor of any other name spelled as a resource id (ID…_), which
+belongs in the table. Usage:
+  check-resource-ids.py GENERATED_HEADER CONTROL_IDS STAMP DIRECTORY...
+Writes STAMP when no source under the directories redeclares an id;
+otherwise names each place and exits 1.
+"""
+import os
+import re
+import sys
+
+CONSTANT = re.compile(r"^inline constexpr int (\w+) = (\d+);", re.M)
+# A name given a number: a constant, an enumerator or one declarator of a list.
+ASSIGNED = re.compile(r"\b(\w+)\s*=\s*-?\d")
+DEFINED = re.compile(r"^\s*#\s*define\s+(\w+)\s+-?\d")
+RESOURCE_NAME = re.compile(r"^ID[A-Z]*_\w+$")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def constants(path):
+    with open(path, encoding="utf-8") as f:
+        return {name: int(number) for name, number in CONSTANT.findall(f.read())}
+
+
+def sources(directories):
+    for directory in directories:
+        for root, dirs, files in os.walk(directory):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.join(root, name)
+
+
+def redeclarations(path, ids):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            code = line.split("//", 1)[0]
+            names = ASSIGNED.findall(code) + DEFINED.findall(code)
+            for name in names:
+                if name in ids or RESOURCE_NAME.match(name):
+                    yield number, name
+
+
+def main(argv):
+    if len(argv) < 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    header, control_header, stamp, directories = argv[1], argv[2], argv[3], argv[4:]
+    table = constants(header)
+    controls = constants(control_header)
+    found = []
+    for name, number in controls.items():
+        if name in table:
+            found.append(f"{control_header}: {name} has a row in the resource table; use that one")
+        named = [other for other, value in table.items() if value == number]
+        if named:
+            found.append(f"{control_header}: {name} = {number} is {named[0]} of the resource table")
+    ids = set(table) | set(controls)
+    control_path = os.path.realpath(control_header)
+    for source in sources(directories):
+        if os.path.realpath(source) == control_path:
+            continue
+        for number, name in redeclarations(source, ids):
+            if name in ids:
+                found.append(f"{source}:{number}: {name} is declared again; "
+                             "include res/ResourceIds.h (or res/ControlIds.h) instead")
+            else:
+                found.append(f"{source}:{number}: {name} is named as a resource id the resource table "
+                             "does not hold; give it a row there")
+    if found:
+        print("\n".join(found), file=sys.stderr)
+        return 1
+    with open(stamp, "w", encoding="utf-8") as f:
+        f.write("ok\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
