@@ -5,6 +5,8 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -26,6 +28,10 @@ void vcm3D::forEachPly(std::size_t count, const std::function<void(std::size_t)>
     for (std::size_t k = 0; k < count; ++k) work(k);
     return;
   }
+  // The host may unload this module while the pool's threads live on: the
+  // pool's library is kept loaded for the life of the process.
+  [[maybe_unused]] static const bool pinned =
+      dlopen("libtbb.so.12", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
   tbb::task_arena arena(threads);
   arena.execute([&] {
     // One ply a task: plies differ a lot in size, so the threads share
