@@ -382,7 +382,8 @@ void QLayersDialog::refresh() {
   const TreeWidget::ViewState view = m_tree->viewState();
   inRedrawScope([&] {
     zmapi::IZenmarDocument3DPtr document = m_appMng->getDocument();
-    if (mainEditor->init(m_appMng->getCompositeFolder(), std::nullopt, {}))
+    mainEditor->setFolderMaker(compositeFolderMaker(m_appMng));
+    if (mainEditor->init(m_appMng->findCompositeFolder(), std::nullopt, {}))
       mainEditor->findActiveLayupEditor(document, L"");
     m_editor = m_appMng->getNavigator();
     updateTree();
