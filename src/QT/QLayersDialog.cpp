@@ -449,8 +449,11 @@ QStringList QLayersDialog::searchTree(const QString& text) const {
       // Each hit names its row by the structure, designation, name and parent
       // columns, under their own titles.
       QStringList where;
-      for (int shown : {0, 3, 4, 5})
-        where << m_tree->headerItem()->text(shown) + QStringLiteral(": ") + item->text(shown);
+      for (NameColumnTable kind : {NameColumnTable::structures, NameColumnTable::designation, NameColumnTable::name,
+                                   NameColumnTable::parent}) {
+        const int shown = getColumnPos(kind, m_treeRepState);
+        if (shown >= 0) where << m_tree->headerItem()->text(shown) + QStringLiteral(": ") + item->text(shown);
+      }
       entries << item->text(column) + QStringLiteral(" (") + where.join(QStringLiteral(" / ")) + QStringLiteral(")");
       break;
     }

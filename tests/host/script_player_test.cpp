@@ -246,7 +246,7 @@ TEST_F(ScriptPlayerTest, ZenmarIndentsEveryLineOfATextAndPrintsNoWarningOfItsOwn
   const std::string script = kPart + "make point Roll 150 140 20\nrun 15\npick Roll\ncheck 10208 0\nhover Roll\n";
   auto [status, output] = runZenmar("play " + write("cursor.script", script).string(), "env -u XDG_RUNTIME_DIR ");
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("\n  [cursor] Roll\n    X = 150.000mm\n    Y = 140.000mm\n    Z = 20.000mm\n    Plies: "),
+  EXPECT_NE(output.find("\n  [cursor] Roll\n    X = 150.000000mm\n    Y = 140.000000mm\n    Z = 20.000000mm\n    Plies: "),
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("QStandardPaths"), std::string::npos) << output;
