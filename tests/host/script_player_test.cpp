@@ -181,9 +181,9 @@ TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
 }
 
 // The program: its exit status and the work folder it makes.
-std::pair<int, std::string> runZenmar(const std::string& arguments) {
-  std::string command = (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " + arguments +
-                        " 2>&1";
+std::pair<int, std::string> runZenmar(const std::string& arguments, const std::string& environment = "") {
+  std::string command = environment + (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " +
+                        arguments + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, ""};
@@ -241,6 +241,17 @@ TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {
       << output;
   std::tie(status, output) = runZenmar("play " + folder.string());
   EXPECT_EQ(status, 1) << output;
+}
+
+TEST_F(ScriptPlayerTest, ZenmarIndentsEveryLineOfATextAndPrintsNoWarningOfItsOwn) {
+  // Without a run-time folder in the environment, as on a fresh login.
+  const std::string script = kPart + "make point Roll 150 140 20\nrun 15\npick Roll\ncheck 10208 0\nhover Roll\n";
+  auto [status, output] = runZenmar("play " + write("cursor.script", script).string(), "env -u XDG_RUNTIME_DIR ");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("\n  [cursor] Roll\n    X = 150.000000mm\n    Y = 140.000000mm\n    Z = 20.000000mm\n    Plies: "),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("QStandardPaths"), std::string::npos) << output;
 }
 
 }  // namespace
