@@ -20,7 +20,7 @@ namespace {
 constexpr double kSameAngle = 0.01;
 // Offsets up to this leave a border where the new ply puts it.
 constexpr double kNoOffset = 0.01;
-// The sag of the zones' rebuild.
+// The sag of the zones' and the new plies' rebuild.
 constexpr double kZoneSag = 0.05;
 
 // The fixed order of host objects by identity: their common interface.
@@ -211,12 +211,15 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpPliesByZoneVisualEditor::bui
     ply->setMaterialXML(zone->getMaterialOfGroup(owner.iGroup));
     ply->setBoundaryCuts(where.cuts);
     ply->setAutoOffset(false);
+    // The ply's borders are its boundary cuts first: border i is cut i.
     for (std::size_t i = 0; i < offsets[iply].size(); ++i) {
       const double offset = offsets[iply][i];
       if (std::abs(offset) <= kNoOffset) continue;
       ply->setOffsetDistance(i, std::abs(offset));
       ply->setOffsetDirection(i, offset > 0);
     }
+    // Laid once, so that the ply is stored with its area and mass.
+    ply->updateModel(kZoneSag);
     plies.push_back(ply);
   }
   return plies;

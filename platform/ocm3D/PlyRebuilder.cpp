@@ -352,12 +352,13 @@ TolmeraPropertyStatus PlyRebuilder::getDensity(double& value) const {
 
 std::vector<bool> PlyRebuilder::getMovableBorders() const {
   std::vector<bool> borders;
-  for (std::size_t i = 0; i < m_cuts.size(); ++i) borders.push_back(i >= m_offsets.size() || m_offsets[i].movable);
+  for (std::size_t i = 0; i < m_boundaryCuts.size() + m_cuts.size(); ++i)
+    borders.push_back(i >= m_offsets.size() || m_offsets[i].movable);
   return borders;
 }
 
 std::size_t PlyRebuilder::getCountMovableBorder() const {
-  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  const std::size_t borders = m_boundaryCuts.size() + m_cuts.size() + m_fibersForCut.size();
   std::size_t count = 0;
   for (std::size_t b = 0; b < borders; ++b) count += b >= m_offsets.size() || m_offsets[b].movable ? 1 : 0;
   return count;
@@ -411,11 +412,17 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
-  // One curve per border, null where a cut has none, so that the borders'
-  // moves stay in step with them; then the boundary cuts.
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves() const {
   std::vector<SPtr<MbCurve3D>> curves;
-  for (const WrapSomething& handle : m_cuts) curves.push_back(detail::curveOf(handle));
+  for (const WrapSomethings* handles : {&m_boundaryCuts, &m_cuts})
+    for (const WrapSomething& handle : *handles) curves.push_back(detail::curveOf(handle));
+  return curves;
+}
+
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
+  // One curve per border, null where one has none, so that the borders'
+  // moves stay in step with them.
+  std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
   // A fibre runs between the net's nodes, on chords a hair off a curved
   // surface: it cuts as laid onto the surface.
   for (const NetFiber& fiber : m_fibersForCut) {
@@ -427,8 +434,6 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
     }
     curves.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
   }
-  for (const WrapSomething& handle : m_boundaryCuts)
-    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
   if (SPtr<MbCurve3D> boundary = layupBoundary()) curves.push_back(boundary);
   return curves;
 }
@@ -442,13 +447,13 @@ SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
   return specified ? detail::curveOf(handle) : nullptr;
 }
 
-// Each border (the cuts, then the fibres for cutting) moves by its offset,
-// away from the ply when its direction is set, into it otherwise: in
-// automatic mode every border by border 0's offset, else only the movable
-// ones. The holes are the layup's or the ply's own.
+// Each border (the boundary cuts, the cuts, then the fibres for cutting)
+// moves by its offset, away from the ply when its direction is set, into it
+// otherwise: in automatic mode every border by border 0's offset, else only
+// the movable ones. The holes are the layup's or the ply's own.
 RegionShaping PlyRebuilder::shapingOf() const {
   RegionShaping shaping;
-  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  const std::size_t borders = m_boundaryCuts.size() + m_cuts.size() + m_fibersForCut.size();
   for (std::size_t i = 0; i < borders; ++i) {
     const std::size_t from = m_autoOffset ? 0 : i;
     const bool moves = m_autoOffset || i >= m_offsets.size() || m_offsets[i].movable;
@@ -739,8 +744,9 @@ bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const
 }
 
 void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
-  // The old fibre borders come after the cuts; their offsets go with them.
-  if (m_offsets.size() > m_cuts.size()) m_offsets.resize(m_cuts.size());
+  // The old fibre borders come last; their offsets go with them.
+  const std::size_t kept = m_boundaryCuts.size() + m_cuts.size();
+  if (m_offsets.size() > kept) m_offsets.resize(kept);
   m_fibersForCut = std::move(fibers);
 }
 
@@ -945,11 +951,11 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
 
 void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
-  m_borderCurves.resize(m_cuts.size());
-  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
+  const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
+  m_borderCurves.resize(curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) {
     std::vector<MbCartPoint3D> run;
-    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i]))
-      run = outlineAlong(loops, *cut, i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
+    if (curves[i]) run = outlineAlong(loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
     auto border = std::make_shared<MbFloatPolygon3D>();
     if (run.size() >= 2)
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));

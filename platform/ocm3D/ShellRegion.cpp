@@ -654,11 +654,11 @@ std::vector<Area2D> bandAlong(const MbFace& face, const std::vector<Loop2D>& str
 }
 
 // One piece of a region shaped: each border moved, then the holes on the
-// face taken out. Moving a border inward takes a strip along its cut away;
-// moving it outward adds the part of a strip along it that lies in the
-// piece the face falls into without that cut, so the growth stops at the
-// other cuts; two borders that both grow also fill the corner where their
-// strips meet.
+// face taken out. Moving a border outward adds the part of a strip along it
+// that lies in the piece the face falls into without that cut, so the
+// growth stops at the other cuts; two borders that both grow also fill the
+// corner where their strips meet. Moving a border inward then takes a strip
+// along its cut away, from the grown piece too.
 std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const FaceCuts& cuts,
                                const RegionShaping& shaping) {
   std::vector<Area2D> pieces{piece};
@@ -702,10 +702,6 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
     if (gained.empty()) return std::vector<Area2D>{p};
     return combineAreas({p}, gained, AreaOperation::unite);
   };
-  for (std::size_t i = 0; i < strips.size(); ++i) {
-    if (strips[i].empty() || grows(i)) continue;
-    each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
-  }
   for (std::size_t i = 0; i < strips.size(); ++i)
     if (grows(i)) each([&](const Area2D& p) { return growInto(p, strips[i], {i}); });
   // Where two borders that both grow meet, the corner between their strips.
@@ -715,6 +711,12 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
         const std::vector<Area2D> corner = combineAreas(strips[i], strips[j], AreaOperation::intersect);
         if (!corner.empty()) each([&](const Area2D& p) { return growInto(p, corner, {i, j}); });
       }
+  // The borders that move inward last: a strip grown along another border
+  // ends at their moved lines too, not at their cuts.
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    if (strips[i].empty() || grows(i)) continue;
+    each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
+  }
   for (const SPtr<MbCurve3D>& hole : shaping.holes) {
     if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
     const Area2D cut{detail::parameterOutline(&face, *hole).GetPoints(), {}};

@@ -1810,8 +1810,8 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   EXPECT_NEAR(curves[0]->Length(), 280 + 25 * pi, 0.05);
   std::vector<SPtr<MbFloatPolygon3D>> polys;
   ply->getPolys(polys);
-  ASSERT_EQ(ply->getBorderCurves().size(), 2u);
-  EXPECT_EQ(polys.size(), 1u + 2u) << "the outline, then a line along each cut";
+  ASSERT_EQ(ply->getBorderCurves().size(), 3u);
+  EXPECT_EQ(polys.size(), 1u + 3u) << "the outline, then a line along each border: the boundary cut and the cuts";
   for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
   std::vector<SPtr<MbFloatGrid>> grids;
   ply->getGrids(grids);
@@ -1825,6 +1825,24 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 3, 50))) << "beyond the generator";
   EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 30, 0))) << "below the rib";
   EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 80, 5))) << "off the surface";
+
+  // The boundary cut is border 0: its offset moves it round the cylinder,
+  // and stays its own when the fibres for cutting change and in the record.
+  ply->setAutoOffset(false);
+  ply->setOffsetDistance(0, 10);
+  ply->setOffsetDirection(0, false);
+  ply->setNetFiberForCut({});
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), area - 10 * 100, 1e-6);
+  EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 4 - 5 / kRadius, 50))) << "5 mm below the generator";
+  EXPECT_TRUE(ply->regionHolds(MbCartPoint3D(50, 65, 0))) << "5 mm above the rib";
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child("ply");
+  ply->saveRecord(node);
+  auto reread = std::make_shared<PlyBaseEditor>(*layup);
+  reread->loadRecord(node);
+  ASSERT_TRUE(reread->updateModel(0.05));
+  EXPECT_NEAR(reread->getArea(), area - 10 * 100, 1e-6);
 }
 
 TEST(NetFibers, FibreEditorShowsItsFibresAndAlwaysRebuilds) {
@@ -2138,6 +2156,8 @@ TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
            Row{"the rib 10 out of it", flat, {{10}, {}}, 7000},
            Row{"the section out: the rib still bounds it", flat, {{0, 0, 10}, {}}, 6600},
            Row{"every border in by 5", flat, {{-5, -5, -5}, {}}, 95 * 55},
+           Row{"the rib out by 10, the section in by 5: the grown strip ends at the moved section", flat,
+               {{10, 0, -5}, {}}, 95 * 70},
            Row{"the section past the start", flat, {{0, 0, -60}, {}}, std::nullopt},
            Row{"a hole", flat, {{}, {square}}, 5900},
            Row{"a hole beside the ply", flat, {{}, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
