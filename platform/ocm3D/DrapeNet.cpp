@@ -245,6 +245,13 @@ private:
   void offer(int i, int j);
   void collectCells();
 
+public:
+  // The smallest range holding every placed node; empty (iMin > iMax)
+  // before the first.
+  const DrapeRange& placedBox() const { return m_box; }
+
+private:
+
   const DrapeSurface& m_surface;
   const DrapeInput& m_input;
   DrapeNet& m_net;
@@ -257,10 +264,16 @@ private:
   // the start point (fewer steps along the fibres) first.
   using Entry = std::tuple<int, int, int, int>;  // rank, steps, i, j
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+  DrapeRange m_box{0, -1, 0, -1};
 };
 
 void NetBuilder::place(int i, int j, const DrapePlace& where) {
   DrapeNode& node = m_net.nodes[slot(i, j)];
+  if (m_box.iMin > m_box.iMax) {
+    m_box = {i, i, j, j};
+  } else {
+    m_box = {std::min(m_box.iMin, i), std::max(m_box.iMax, i), std::min(m_box.jMin, j), std::max(m_box.jMax, j)};
+  }
   node.placed = true;
   node.place = where;
   node.inside = !m_input.inside || m_input.inside(where);
@@ -422,8 +435,10 @@ void NetBuilder::offer(int i, int j) {
 }
 
 void NetBuilder::build() {
-  m_tried.assign(m_net.nodes.size(), 0);
-  m_retries.assign(m_net.nodes.size(), 0);
+  const std::size_t nodes = static_cast<std::size_t>(width()) *
+                            static_cast<std::size_t>(m_net.range.jMax - m_net.range.jMin + 1);
+  m_tried.assign(nodes, 0);
+  m_retries.assign(nodes, 0);
   m_cuts = CutSet(m_surface, m_input.cuts, m_d);
   DrapePlace start;
   if (!m_surface.project(m_input.start, start) || start.point.DistanceToPoint(m_input.start) > m_input.startTolerance) {
@@ -473,8 +488,8 @@ void NetBuilder::build() {
   geodesic(0, 1, weft);
   geodesic(0, -1, -weft);
 
-  for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i)
-    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
+  for (int i = m_box.iMin; i <= m_box.iMax; ++i)
+    for (int j = m_box.jMin; j <= m_box.jMax; ++j)
       if (placed(i, j))
         for (int a = -1; a <= 1; ++a)
           for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
@@ -496,17 +511,18 @@ void NetBuilder::build() {
 }
 
 void NetBuilder::collectCells() {
+  // Placed nodes, and so cells, lie within the placed box.
   if (!m_cuts.empty())
-    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
-      for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i) {
+    for (int j = m_box.jMin; j <= m_box.jMax; ++j)
+      for (int i = m_box.iMin; i <= m_box.iMax; ++i) {
         if (!placed(i, j)) continue;
         DrapeNode& node = m_net.nodes[slot(i, j)];
         node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
         node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
       }
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
-  for (int j = m_net.range.jMin; j < m_net.range.jMax; ++j)
-    for (int i = m_net.range.iMin; i < m_net.range.iMax; ++i) {
+  for (int j = m_box.jMin; j < m_box.jMax; ++j)
+    for (int i = m_box.iMin; i < m_box.iMax; ++i) {
       if (!inside(i, j) || !inside(i + 1, j) || !inside(i + 1, j + 1) || !inside(i, j + 1)) continue;
       if (!m_net.joined(i, j, 1, 0) || !m_net.joined(i, j, 0, 1) || !m_net.joined(i + 1, j, 0, 1) ||
           !m_net.joined(i, j + 1, 1, 0))
@@ -625,12 +641,40 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
   net.range.jMin = std::clamp(net.range.jMin, -half, 0);
   net.range.iMax = std::clamp(net.range.iMax, 0, half);
   net.range.jMax = std::clamp(net.range.jMax, 0, half);
-  net.nodes.resize(static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1) *
-                   static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1));
-  NetBuilder(surface, input, net).build();
+  // The net is laid in a grid spanning its whole reach, of which a ply
+  // mostly uses a small part: the grid is kept per thread, cleared where a
+  // net placed nodes, and the net keeps only the range its nodes span.
+  const std::size_t width = static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1);
+  const std::size_t size = width * static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1);
+  constexpr std::size_t kKeptGrid = std::size_t{1} << 18;  // nodes
+  thread_local std::vector<DrapeNode> kept;
+  std::vector<DrapeNode> grid = std::move(kept);
+  kept.clear();
+  if (grid.size() < size) grid.resize(size);
+  net.nodes = std::move(grid);
+  NetBuilder builder(surface, input, net);
+  builder.build();
+  const DrapeRange full = net.range, box = builder.placedBox();
+  grid = std::move(net.nodes);
+  net.nodes.clear();
+  auto slot = [&](int i, int j) {
+    return static_cast<std::size_t>(i - full.iMin) + static_cast<std::size_t>(j - full.jMin) * width;
+  };
+  if (!net.cells.empty()) {
+    net.range = box;
+    net.nodes.reserve(static_cast<std::size_t>(box.iMax - box.iMin + 1) * static_cast<std::size_t>(box.jMax - box.jMin + 1));
+    for (int j = box.jMin; j <= box.jMax; ++j)
+      net.nodes.insert(net.nodes.end(), grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
+                       grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1));
+  }
+  if (grid.size() <= kKeptGrid) {
+    for (int j = box.jMin; j <= box.jMax; ++j)
+      std::fill(grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
+                grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1), DrapeNode());
+    kept = std::move(grid);
+  }
   if (net.cells.empty()) {
     if (net.warnings.empty()) net.warnings.push_back(L"The drape net cannot grow from the start point.");
-    net.nodes.clear();
     net.maxShear = 0.0;
   }
   return net;

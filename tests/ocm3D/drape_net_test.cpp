@@ -78,6 +78,50 @@ TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
   }
 }
 
+// A net keeps the range its nodes span, and laying one net after another
+// (here a wider one between) gives the same nodes as before: nothing of the
+// other net is left in it.
+TEST(DrapeNet, ANetKeepsTheRangeItsNodesSpanAndNothingOfAnother) {
+  DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  auto square = [](double side) {
+    DrapeInput input;
+    input.start = {10, 5, 0};
+    input.cellSize = 4.0;
+    input.warp = atAngle(30.0);
+    input.inside = outlineTest({{10 - side, 5 - side, 0}, {10 + side, 5 - side, 0}, {10 + side, 5 + side, 0},
+                                {10 - side, 5 + side, 0}});
+    input.reach = 300.0;
+    return input;
+  };
+  const DrapeNet small = computeDrapeNet(surface, square(12.0));
+  const DrapeNet wide = computeDrapeNet(surface, square(80.0));
+  const DrapeNet again = computeDrapeNet(surface, square(12.0));
+  ASSERT_FALSE(small.isEmpty());
+  EXPECT_GT(wide.cells.size(), 4 * small.cells.size());
+  for (const DrapeNet* net : {&small, &wide}) {
+    const DrapeRange& r = net->range;
+    EXPECT_EQ(net->nodes.size(), static_cast<std::size_t>((r.iMax - r.iMin + 1) * (r.jMax - r.jMin + 1)));
+    // Every row and column of the range holds a placed node.
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      bool any = false;
+      for (int j = r.jMin; j <= r.jMax; ++j) any = any || net->node(i, j);
+      EXPECT_TRUE(any) << i;
+    }
+    for (int j = r.jMin; j <= r.jMax; ++j) {
+      bool any = false;
+      for (int i = r.iMin; i <= r.iMax; ++i) any = any || net->node(i, j);
+      EXPECT_TRUE(any) << j;
+    }
+  }
+  ASSERT_EQ(again.nodes.size(), small.nodes.size());
+  EXPECT_EQ(again.cells.size(), small.cells.size());
+  for (std::size_t k = 0; k < small.nodes.size(); ++k) {
+    EXPECT_EQ(again.nodes[k].placed, small.nodes[k].placed) << k;
+    EXPECT_EQ(again.nodes[k].inside, small.nodes[k].inside) << k;
+    EXPECT_EQ(again.nodes[k].place.point, small.nodes[k].place.point) << k;
+  }
+}
+
 TEST(DrapeNet, CylinderIsDevelopableForAnyFibreAngle) {
   const double radius = 50.0;
   DrapeSurface surface(
