@@ -552,7 +552,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   return true;
 }
 
-AnalysisLines PlyRebuilder::analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) {
+AnalysisLines PlyRebuilder::analyseModel(double, AnalysisType type, IProgressIndicator* progress) {
   clearDrapeShellResult();
   if (type != atDrape && type != atDeviation) return {};
   if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
