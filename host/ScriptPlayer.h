@@ -37,6 +37,13 @@
 //   part sag MM             the tessellation sag of the active document's work
 //                           part: how closely previews, rebuilds and checks
 //                           follow its curved faces
+//   bind point POINT on OBJECT
+//                           makes the point named POINT a point on the face
+//                           of OBJECT nearest to it, at that face's (u, v):
+//                           it follows the face whenever the face changes
+//   face radius FACE R OBJECT
+//                           gives the cylinder or sphere face named FACE of
+//                           OBJECT the radius R mm; points on it follow
 //   activate NAME           makes another open document (by its name) the
 //                           active one
 //   draw table|line         draws a table or a line into the active drawing

@@ -143,6 +143,27 @@ void ImpDissectionEditor::addRemovePoints(const std::vector<IModelObjectPtr>& ob
   }
 }
 
+namespace {
+
+// Makes a new point one that the host keeps on the face at (u, v), so that
+// the strip it stands for stays on the surface when the surface changes.
+void bindToFace(const IModelObjectPtr& point, const IModelObjectPtr& surface, const MbName& face,
+                const MbCartPoint& uv) {
+  zmapi::SmartPtr<zmapi::IPoint3D> definition(point);
+  zmapi::SmartPtr<zmapi::IPoint3DParamSurface> params(point);
+  if (!definition || !params) return;
+  definition->SetAssociative(true);
+  definition->SetDefinition(zmapi::zmPointOnSurface);
+  params->SetFace(surface, face.GetText());
+  params->SetParamKind(zmapi::zmSurfaceParamOwn);
+  params->SetU(uv.x);
+  params->SetV(uv.y);
+  params->SetKeepInside(true);
+  point->Update();
+}
+
+}  // namespace
+
 void ImpDissectionEditor::createDissectedPlyPoints() {
   zmapi::IPartPtr part = m_appMng ? m_appMng->getPart() : nullptr;
   std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
@@ -154,7 +175,7 @@ void ImpDissectionEditor::createDissectedPlyPoints() {
     // The point on the layup's surface: the same place each time it is asked for.
     MbName face;
     MbCartPoint uv;
-    if (surface) ZenmarAppl::GetPointOnSurface(surface, at, face, uv);
+    const bool onSurface = surface && ZenmarAppl::GetPointOnSurface(surface, at, face, uv);
     IModelObjectPtr point;
     for (const IModelObjectPtr& object : part->GetObjects()) {
       MbCartPoint3D p;
@@ -166,7 +187,10 @@ void ImpDissectionEditor::createDissectedPlyPoints() {
         break;
       }
     }
-    if (!point) point = ZenmarAppl::CreatePoint(part, at);
+    if (!point) {
+      point = ZenmarAppl::CreatePoint(part, at);
+      if (point && onSurface) bindToFace(point, surface, face, uv);
+    }
     if (point) points.push_back(point);
   }
   addRemovePoints(points);

@@ -39,6 +39,20 @@ enum zmObj3dTypeEnum : int {
   o3d_UserDesignationCompObj = 611,
 };
 
+// How a point of the part is made (IPoint3D).
+enum zmPointDefinitionEnum : int {
+  zmPointByCoordinates = 0,
+  zmPointOnSurface = 6,
+};
+
+// What the (u, v) of a point on a face are: fractions of the face's
+// parameter box (0 at its lower bound, 1 at its upper), or the face's own
+// parameters.
+enum zmSurfaceParamKindEnum : int {
+  zmSurfaceParamFraction = 0,
+  zmSurfaceParamOwn = 1,
+};
+
 // API object type of a part.
 constexpr int zmObjectPart7 = 11000;
 

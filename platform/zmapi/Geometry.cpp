@@ -215,6 +215,17 @@ void writeGeometry(pugi::xml_node node, const Geometry& g) {
   }
   if (g.curve) writeCurve(node.append_child("curve"), *g.curve);
   if (g.point) node.append_child("point").append_attribute("at") = point(*g.point).c_str();
+  if (g.definition) {
+    const PointDefinition& d = *g.definition;
+    pugi::xml_node def = node.append_child("definition");
+    def.append_attribute("kind") = d.kind;
+    def.append_attribute("associative") = d.associative;
+    def.append_attribute("carrier") = d.carrier;
+    def.append_attribute("face") = utf8(d.face).c_str();
+    def.append_attribute("param") = d.paramKind;
+    def.append_attribute("uv") = numbers({d.u, d.v}).c_str();
+    def.append_attribute("keepInside") = d.keepInside;
+  }
   if (g.placement) writePlacement(node.append_child("placement"), *g.placement);
 }
 
@@ -235,6 +246,20 @@ bool readGeometry(pugi::xml_node node, Geometry& g, std::wstring& error) {
     MbCartPoint3D at;
     if (!r.pointAt(p, "at", at)) return false;
     g.point = at;
+  }
+  if (pugi::xml_node def = node.child("definition")) {
+    PointDefinition d;
+    std::vector<double> uv;
+    if (!r.values(def, "uv", 2, uv)) return false;
+    d.kind = def.attribute("kind").as_int();
+    d.associative = def.attribute("associative").as_bool();
+    d.carrier = def.attribute("carrier").as_uint();
+    d.face = wide(def.attribute("face").as_string());
+    d.paramKind = def.attribute("param").as_int();
+    d.u = uv[0];
+    d.v = uv[1];
+    d.keepInside = def.attribute("keepInside").as_bool();
+    g.definition = d;
   }
   if (pugi::xml_node p = node.child("placement")) {
     MbPlacement3D place;

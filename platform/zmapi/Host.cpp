@@ -39,6 +39,7 @@ bool Entity::supports(Iid iid) const {
   if (iid == IBody::IID || iid == IMassInertiaParam::IID) return m_type == o3d_body;
   if (iid == ILocalCoordinateSystem::IID) return m_type == o3d_localCS || m_type == o3d_pointCS;
   if (iid == IPlane3D::IID) return m_type == o3d_planeXOY;
+  if (iid == IPoint3D::IID || iid == IPoint3DParamSurface::IID) return m_type == o3d_point3D;
   if (iid == IUserDesignationCompObj::IID)
     return m_kind == EntityKind::UserObject && m_type == o3d_UserDesignationCompObj;
   switch (m_kind) {
@@ -111,7 +112,97 @@ void Entity::SetUserMass(double mass) {
 
 bool Entity::Update() {
   calls().push_back(fmt::format(L"update {}", m_id));
-  return !isDeleted();
+  if (isDeleted()) return false;
+  if (m_geometry.definition) placeOnFace();
+  return true;
+}
+
+// ---------------------------------------------------------------- points on faces
+
+const PointDefinition& Entity::definition() const {
+  static const PointDefinition none;
+  return m_geometry.definition ? *m_geometry.definition : none;
+}
+
+void Entity::editDefinition(const std::function<void(PointDefinition&)>& edit) {
+  touch();
+  if (!m_geometry.definition) m_geometry.definition = PointDefinition();
+  edit(*m_geometry.definition);
+}
+
+void Entity::SetAssociative(bool associative) {
+  editDefinition([&](PointDefinition& d) { d.associative = associative; });
+}
+
+void Entity::SetDefinition(int kind) {
+  editDefinition([&](PointDefinition& d) { d.kind = kind; });
+}
+
+bool Entity::SetFace(const SmartPtr<IModelObject>& carrier, const std::wstring& faceName) {
+  Entity* e = entityOf(SmartPtr<IAPIObject>(carrier));
+  if (!e || e->isDeleted() || e->m_doc != m_doc || !e->m_geometry.shell) return false;
+  if (!faceName.empty() && !e->m_geometry.shell->FindFaceByName(MbName(faceName))) return false;
+  editDefinition([&](PointDefinition& d) {
+    d.carrier = e->m_id;
+    d.face = faceName;
+  });
+  return true;
+}
+
+SmartPtr<IModelObject> Entity::GetFaceCarrier() const {
+  Entity* e = m_doc ? m_doc->find(definition().carrier) : nullptr;
+  return e ? SmartPtr<IModelObject>(e->asModelObject()) : SmartPtr<IModelObject>();
+}
+
+void Entity::SetParamKind(int kind) {
+  editDefinition([&](PointDefinition& d) { d.paramKind = kind; });
+}
+
+void Entity::SetU(double u) {
+  editDefinition([&](PointDefinition& d) { d.u = u; });
+}
+
+void Entity::SetV(double v) {
+  editDefinition([&](PointDefinition& d) { d.v = v; });
+}
+
+void Entity::SetKeepInside(bool keep) {
+  editDefinition([&](PointDefinition& d) { d.keepInside = keep; });
+}
+
+bool Entity::placeOnFace() {
+  const PointDefinition& d = definition();
+  if (d.kind != zmPointOnSurface || !m_doc) return false;
+  Entity* carrier = m_doc->find(d.carrier);
+  const MbFaceShell* shell = carrier ? carrier->m_geometry.shell.get() : nullptr;
+  const MbFace* face = !shell ? nullptr : d.face.empty() ? shell->GetFace(0) : shell->FindFaceByName(MbName(d.face));
+  if (!face || !std::isfinite(d.u) || !std::isfinite(d.v)) return false;
+  double u = d.u, v = d.v;
+  if (d.paramKind == zmSurfaceParamFraction) {
+    u = face->GetUMin() + u * (face->GetUMax() - face->GetUMin());
+    v = face->GetVMin() + v * (face->GetVMax() - face->GetVMin());
+  } else if (d.paramKind != zmSurfaceParamOwn) {
+    return false;
+  }
+  if (d.keepInside) {
+    u = std::clamp(u, face->GetUMin(), face->GetUMax());
+    v = std::clamp(v, face->GetVMin(), face->GetVMax());
+  }
+  MbCartPoint3D at;
+  if (!face->PointOn(u, v, at)) return false;
+  if (m_geometry.point && *m_geometry.point == at) return true;
+  touch();
+  m_geometry.point = at;
+  return true;
+}
+
+void Entity::setGeometry(Geometry geometry) {
+  touch();
+  m_geometry = std::move(geometry);
+  if (!m_doc || !m_geometry.shell) return;
+  for (Entity* e : m_doc->entities())
+    if (e->m_geometry.definition && e->m_geometry.definition->associative && e->m_geometry.definition->carrier == m_id)
+      e->placeOnFace();
 }
 
 void Entity::SetTypeGuid(const std::wstring& guid) {

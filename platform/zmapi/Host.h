@@ -37,6 +37,21 @@ class Application;
 // What kind of host object an entity is; it decides which interfaces it has.
 enum class EntityKind { Part, Folder, UserObject, Object };
 
+// How a point is made (IPoint3D, IPoint3DParamSurface): on a face of the
+// object `carrier` (a face object or a body; 0: none yet), the face named
+// `face` in it (empty: its first), at (u, v) of the kind `paramKind`.
+struct PointDefinition {
+  int kind = zmPointByCoordinates;
+  bool associative = false;
+  unsigned carrier = 0;
+  std::wstring face;
+  int paramKind = zmSurfaceParamFraction;
+  double u = 0.0;
+  double v = 0.0;
+  bool keepInside = false;
+  bool operator==(const PointDefinition&) const = default;
+};
+
 // The shape of a host object: the faces of a body or face, the curve of an
 // edge or curve, the position of a point, the placement of a coordinate
 // system. An object has what its type gives it.
@@ -45,6 +60,8 @@ struct Geometry {
   SPtr<MbCurve3D> curve;
   std::optional<MbCartPoint3D> point;
   std::optional<MbPlacement3D> placement;
+  // How a point is made, when it is made from something (see PointDefinition).
+  std::optional<PointDefinition> definition = std::nullopt;
 };
 
 // The kernel object of a host object: it answers the kernel interfaces of
@@ -69,7 +86,8 @@ using PropertyKey = std::pair<std::uint64_t, std::wstring>;
 
 class ZM_EXPORT Entity final
     : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam, IUserDesignationCompObj,
-                    IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam> {
+                    IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam, IPoint3D,
+                    IPoint3DParamSurface> {
 public:
   Entity(Document* doc, unsigned id, EntityKind kind, int type);
 
@@ -152,6 +170,24 @@ public:
   double GetUserMass() const override { return m_userMass; }
   void SetUserMass(double mass) override;
 
+  // IPoint3D (points only).
+  bool GetAssociative() const override { return definition().associative; }
+  void SetAssociative(bool associative) override;
+  int GetDefinition() const override { return definition().kind; }
+  void SetDefinition(int kind) override;
+  // IPoint3DParamSurface (points only).
+  bool SetFace(const SmartPtr<IModelObject>& carrier, const std::wstring& faceName) override;
+  SmartPtr<IModelObject> GetFaceCarrier() const override;
+  std::wstring GetFaceName() const override { return definition().face; }
+  int GetParamKind() const override { return definition().paramKind; }
+  void SetParamKind(int kind) override;
+  double GetU() const override { return definition().u; }
+  void SetU(double u) override;
+  double GetV() const override { return definition().v; }
+  void SetV(double v) override;
+  bool GetKeepInside() const override { return definition().keepInside; }
+  void SetKeepInside(bool keep) override;
+
   // The host side.
   IModelObject* asModelObject() { return static_cast<IPart*>(this); }
   unsigned id() const { return m_id; }
@@ -164,7 +200,11 @@ public:
   const std::wstring& record() const { return m_record; }
   void setRecord(std::wstring record);
   const Geometry& geometry() const { return m_geometry; }
-  void setGeometry(Geometry geometry) { touch(), m_geometry = std::move(geometry); }
+  // Points defined on a face of this object follow the new faces.
+  void setGeometry(Geometry geometry);
+  // A point defined on a face put where its definition says; false (the
+  // point kept where it is) when it is made from no face or the face is gone.
+  bool placeOnFace();
   // The object's kernel object, made on first request.
   const std::shared_ptr<EntityKernel>& kernel();
   // Whether the host's property panel lets the user edit the object.
@@ -186,6 +226,10 @@ private:
   friend class Document;
   bool supports(Iid iid) const override;
   Entity* owner() const;
+  // The point's definition, or the one a point without it has.
+  const PointDefinition& definition() const;
+  // Changes the point's definition (made when the point has none).
+  void editDefinition(const std::function<void(PointDefinition&)>& edit);
 
   Document* m_doc;  // null once the object is deleted or its document closed
   unsigned m_id;

@@ -294,6 +294,42 @@ struct ZM_EXPORT IMassInertiaParam : IAPIObject {
   virtual void SetUserMass(double mass) = 0;
 };
 
+// A point of the part and how it is made: from its coordinates, or on a
+// face at the face's (u, v) (IPoint3DParamSurface holds them). The host
+// places the point by its definition whenever it updates the point; an
+// associative point is placed again whenever its face changes, one that is
+// not keeps its place until it is updated.
+struct ZM_EXPORT IPoint3D : IAPIObject {
+  ZM_INTERFACE(IPoint3D, 95, IAPIObject)
+  virtual bool GetAssociative() const = 0;
+  virtual void SetAssociative(bool associative) = 0;
+  // zmPointDefinitionEnum.
+  virtual int GetDefinition() const = 0;
+  virtual void SetDefinition(int definition) = 0;
+};
+
+// The face parameters of a point defined on a face.
+struct ZM_EXPORT IPoint3DParamSurface : IAPIObject {
+  ZM_INTERFACE(IPoint3DParamSurface, 96, IAPIObject)
+  // The face: the object that carries it (a face object or a body) and the
+  // face's name in it (empty: its first face). False for an object of
+  // another part or without faces.
+  virtual bool SetFace(const SmartPtr<IModelObject>& carrier, const std::wstring& faceName) = 0;
+  virtual SmartPtr<IModelObject> GetFaceCarrier() const = 0;
+  virtual std::wstring GetFaceName() const = 0;
+  // zmSurfaceParamKindEnum: what u and v are.
+  virtual int GetParamKind() const = 0;
+  virtual void SetParamKind(int kind) = 0;
+  virtual double GetU() const = 0;
+  virtual void SetU(double u) = 0;
+  virtual double GetV() const = 0;
+  virtual void SetV(double v) = 0;
+  // Whether (u, v) are held inside the face's parameter box, so that the
+  // point stays on the face when the face shrinks.
+  virtual bool GetKeepInside() const = 0;
+  virtual void SetKeepInside(bool keep) = 0;
+};
+
 // A value of a host property: a text, a flag, an integer or a number.
 class ZM_EXPORT PropertyValue {
 public:

@@ -366,3 +366,66 @@ TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
   EXPECT_FALSE(doc->restore("not a snapshot"));
 }
+
+TEST_F(HostTest, APointOnAFaceFollowsItWhileAssociativeAndIsKeptWithTheDocument) {
+  // A plane face 100 x 50 at z = 0; a point at the fractions (0.5, 0.5) of
+  // its box, one at its own (90, 40), and one not associative.
+  auto planeAt = [](double z, double size) {
+    return host::Geometry{std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                              std::make_shared<MbPlane>(MbPlacement3D(MbCartPoint3D(0, 0, z), MbVector3D(0, 0, 1),
+                                                                      MbVector3D(1, 0, 0)),
+                                                        0.0, size, 0.0, size / 2),
+                              MbName(L"F"))}),
+                          nullptr, std::nullopt, std::nullopt};
+  };
+  IModelObjectPtr plate = part->NewEntity(o3d_body);
+  host::entityOf(SmartPtr<IAPIObject>(plate))->setGeometry(planeAt(0.0, 100.0));
+  auto pointOn = [&](int kind, double u, double v, bool associative) {
+    IModelObjectPtr point = part->NewEntity(o3d_point3D);
+    SmartPtr<IPoint3D> definition(point);
+    SmartPtr<IPoint3DParamSurface> params(point);
+    EXPECT_TRUE(definition && params);
+    definition->SetAssociative(associative);
+    definition->SetDefinition(zmPointOnSurface);
+    EXPECT_TRUE(params->SetFace(plate, L"F"));
+    params->SetParamKind(kind);
+    params->SetU(u);
+    params->SetV(v);
+    params->SetKeepInside(true);
+    EXPECT_TRUE(point->Update());
+    return point;
+  };
+  auto at = [](const IModelObjectPtr& point) { return *host::entityOf(SmartPtr<IAPIObject>(point))->geometry().point; };
+  const IModelObjectPtr middle = pointOn(zmSurfaceParamFraction, 0.5, 0.5, true);
+  const IModelObjectPtr corner = pointOn(zmSurfaceParamOwn, 90, 40, true);
+  const IModelObjectPtr fixed = pointOn(zmSurfaceParamOwn, 10, 10, false);
+  EXPECT_EQ(at(middle), MbCartPoint3D(50, 25, 0));
+  EXPECT_EQ(at(corner), MbCartPoint3D(90, 40, 0));
+  EXPECT_EQ(at(fixed), MbCartPoint3D(10, 10, 0)) << "made where its definition says when updated";
+
+  // Raised by 5 and shrunk to 60 x 30: the fractions follow the box, the
+  // own parameters are held inside it, the point not associative stays.
+  host::entityOf(SmartPtr<IAPIObject>(plate))->setGeometry(planeAt(5.0, 60.0));
+  EXPECT_EQ(at(middle), MbCartPoint3D(30, 15, 5));
+  EXPECT_EQ(at(corner), MbCartPoint3D(60, 30, 5));
+  EXPECT_EQ(at(fixed), MbCartPoint3D(10, 10, 0));
+
+  // Refused: an object without faces, a face the object has not.
+  SmartPtr<IPoint3DParamSurface> params(middle);
+  EXPECT_FALSE(params->SetFace(part->NewEntity(o3d_polyline), L""));
+  EXPECT_FALSE(params->SetFace(plate, L"G"));
+  EXPECT_EQ(params->GetFaceName(), L"F");
+  EXPECT_FALSE(SmartPtr<IPoint3D>(plate)) << "only points are defined so";
+
+  // Saved and opened again, the definition moves the point with the face.
+  const auto path = tempFile("point-on-face.hpx");
+  ASSERT_TRUE(app->saveDocument(*doc, path.wstring()));
+  SmartPtr<Document> again = app->openDocument(path.wstring());
+  ASSERT_TRUE(again);
+  Entity* plateAgain = again->find(host::entityOf(SmartPtr<IAPIObject>(plate))->id());
+  Entity* cornerAgain = again->find(host::entityOf(SmartPtr<IAPIObject>(corner))->id());
+  ASSERT_TRUE(plateAgain && cornerAgain);
+  EXPECT_EQ(cornerAgain->geometry().definition, host::entityOf(SmartPtr<IAPIObject>(corner))->geometry().definition);
+  plateAgain->setGeometry(planeAt(-2.0, 100.0));
+  EXPECT_EQ(*cornerAgain->geometry().point, MbCartPoint3D(90, 40, -2));
+}

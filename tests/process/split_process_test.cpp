@@ -377,11 +377,7 @@ protected:
   void SetUp() override {
     CompositeFixture::SetUp();
     dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
-    entity(dome)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                                   std::make_shared<MbSphereSurface>(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0,
-                                                                     Math::pi / 2),
-                                   MbName(L"S0"))}),
-                               nullptr, std::nullopt, std::nullopt});
+    setRadius(kRadius);
     pole = addPoint(L"Pole", {0, 0, kRadius});
     modelbuilder::makeLayup(document3D(), dome, pole, L"Dome", 1);
     session.journal().clear();
@@ -403,6 +399,14 @@ protected:
     for (const auto& ply : editor()->getDissectedPlies()) ASSERT_TRUE(ply->updateModel(Math::visualSag));
   }
   static std::shared_ptr<ImpDissectionEditor> editor() { return running()->getDissectionEditor(); }
+  // The dome's face made anew with another radius, as an edit of the part.
+  void setRadius(double radius) {
+    entity(dome)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                                   std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, 0.0, 2 * Math::pi, 0.0,
+                                                                     Math::pi / 2),
+                                   MbName(L"S0"))}),
+                               nullptr, std::nullopt, std::nullopt});
+  }
 
   IModelObjectPtr dome, pole;
 };
@@ -551,4 +555,54 @@ TEST_F(SplitDomeTest, ThePreviewNamesTheStripsAsEnterDoesAndTheSourceLeavesThePa
   ASSERT_TRUE(session.undo());
   EXPECT_EQ(named(), 1);
   EXPECT_EQ(designations(storedElements<vcm3D::ImpVisualPlyEditor>()), std::vector<std::wstring>{base});
+}
+
+TEST_F(SplitDomeTest, TheStripPointsAreBoundToTheDomeAndFollowItWhenItChanges) {
+  // The points the split places in the middle of the strips lie on the
+  // dome's face at its (u, v): a new radius moves each along its own normal
+  // onto the new sphere, where its strip is rebuilt, also after the part is
+  // saved and opened again. The middle strip takes the pole, a plain point
+  // that was already there: it stays where it is.
+  split(0.0);
+  ASSERT_TRUE(session.enter());
+  zmapi::host::processHost()->endAll();
+  struct Strip {
+    std::shared_ptr<vcm3D::ImpVisualPlyEditor> ply;
+    std::wstring point;
+    MbCartPoint3D at;
+  };
+  auto strips = [&] {
+    std::vector<Strip> found;
+    for (const auto& ply : storedElements<vcm3D::ImpVisualPlyEditor>()) {
+      MbCartPoint3D at;
+      IPartPtr owner;
+      const IModelObjectPtr point = ply->getStartPoint().first;
+      EXPECT_TRUE(ZenmarAppl::GetVertexParamByEntity(point, at, owner));
+      found.push_back({ply, point->GetName(), at});
+    }
+    return found;
+  };
+  const std::vector<Strip> before = strips();
+  ASSERT_EQ(before.size(), 8u) << "the source and its seven strips";
+  for (double radius : {120.0, 90.0}) {
+    SCOPED_TRACE(radius);
+    setRadius(radius);
+    const std::vector<Strip> after = strips();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      const MbVector3D was = before[k].at - MbCartPoint3D(), now = after[k].at - MbCartPoint3D();
+      if (after[k].point == L"Pole") {
+        EXPECT_NEAR(now.Length(), kRadius, 1e-9) << "a plain point stays";
+        continue;
+      }
+      EXPECT_NEAR(now.Length(), radius, 1e-9) << "strip " << k;
+      EXPECT_NEAR((now * (1.0 / radius) - was * (1.0 / kRadius)).Length(), 0.0, 1e-9) << "strip " << k;
+      ASSERT_TRUE(after[k].ply->updateModel(Math::visualSag)) << "strip " << k;
+      EXPECT_TRUE(after[k].ply->isPointOnSurface(after[k].at)) << "strip " << k;
+      EXPECT_GT(after[k].ply->getArea(), 0.0) << "strip " << k;
+    }
+    if (radius != 120.0) continue;
+    saveAndReopen("split-bound-points");
+    dome = findObject(L"Dome skin");
+  }
 }
