@@ -20,6 +20,10 @@ std::wstring joinPath(const std::wstring& folder, const std::wstring& fileName) 
   return folder + L"/" + fileName;
 }
 
+std::wstring withReason(const std::wstring& path, const std::wstring& why) {
+  return why.empty() ? path : path + L" (" + why + L")";
+}
+
 std::wstring fileStemOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"/\\");
   std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);

@@ -383,7 +383,7 @@ bool ExportToH5Process::executeExport(const std::wstring& fileName) {
   HDF5Export writer;
   if (!writer.isLoaded()) return false;
   const bool written = writer.createH5File(fileName, std::move(data));
-  const std::wstring shown = written || writer.error().empty() ? fileName : fileName + L" (" + writer.error() + L")";
+  const std::wstring shown = written ? fileName : withReason(fileName, writer.error());
   ZenmarAppl::showBalloon(LoadString(written ? IDS_EXPORT_WRITTEN : IDS_EXPORT_WRITE_ERROR),
                           written ? zmapi::zmMessageInformation : zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
                           shown);

@@ -72,6 +72,10 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
     ++loaded;
     m_editors.push_back({layup, L""});
   }
+  for (const LayupParam& p : m_editors)
+    for (const auto& element : p.m_editor->getElements())
+      if (auto named = element ? element->getEditor<ocm3D::ICommonBaseEditor>() : nullptr)
+        m_model.getSettings().continueNumbering(element->getModelType(), named->getNumber());
   updateLayupUniqueNames();
   reportReadProblems();
   return true;

@@ -96,7 +96,7 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
                     : ZenmarAppl::SaveDocumentAs(open.document, path, error);
       if (!written)
         ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, error.empty() ? path : path + L" (" + error + L")");
+                                false, withReason(path, error));
     }
     for (const auto& ply : open.drawn) {
       if (written) ply->setRectifyStatus(true);

@@ -270,22 +270,31 @@ TEST_F(RectifyTest, FailuresAreToldAndLeaveNoFileAndNoStatus) {
   EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
 }
 
+// An unknown version, or a scale that would write coordinates past any
+// number (1e308 makes them infinite).
 TEST_F(RectifyTest, BrokenDxfSettingsAreToldAndNothingIsWritten) {
-  std::ofstream(out / "settings.xml") << "<dxfExport version=\"2030\"/>";
   {
     Run run = load();
     run.editor->getSettings().getRectifySettings().m_fileNameExportSettings = zmapi::wide((out / "settings.xml").string());
     run.editor->endEdit();
   }
-  startOnWing({0});
-  ASSERT_TRUE(session.setControl(kDocType, LoadString(10698)));
-  ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
-  ASSERT_TRUE(session.enter());
-  EXPECT_EQ(filesIn(out), (std::set<std::string>{"settings.xml"}));
-  const auto told = balloons();
-  ASSERT_FALSE(told.empty());
-  EXPECT_NE(told.back().text.find(L"unknown DXF version"), std::wstring::npos);
-  EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
+  const std::pair<const char*, const wchar_t*> cases[] = {
+      {"<dxfExport version=\"2030\"/>", L"unknown DXF version"},
+      {"<dxfExport scale=\"1e308\"/>", L"give a scale outside 0.000001 to 1000000"},
+  };
+  for (const auto& [settings, told] : cases) {
+    std::ofstream(out / "settings.xml") << settings;
+    startOnWing({0});
+    ASSERT_TRUE(session.setControl(kDocType, LoadString(10698)));
+    ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+    ASSERT_TRUE(session.enter());
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"settings.xml"})) << settings;
+    const auto balloonsTold = balloons();
+    ASSERT_FALSE(balloonsTold.empty());
+    EXPECT_NE(balloonsTold.back().text.find(told), std::wstring::npos) << settings;
+    EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false})) << settings;
+    session.escape();
+  }
 }
 
 // A dome: its ply is laid flat through the drape net, which stretches it;
