@@ -657,6 +657,8 @@ void ImpVisualCompositeEditor::updateModels(bool includeComp, std::shared_ptr<IV
 }
 
 void ImpVisualCompositeEditor::endEdit() {
+  // The writer's undo step is open: the folder made here goes with it.
+  if (!m_folderObj && m_makeFolder) m_folderObj = IModelObjectPtr(m_makeFolder());
   WrapSomething handle;
   if (m_folderObj) ZenmarAppl::GetWrapperFromZmAPI(api(m_folderObj), handle, false);
   ocm3D::writeModel(handle, m_model);

@@ -500,8 +500,9 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  m_area = regionArea(*shell, *region);
-  m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+  // Kept as a designer reads it, without the noise the sum over triangles leaves.
+  m_area = zmapi::readableNumber(regionArea(*shell, *region));
+  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 
   // Without a start point the label goes to the middle of the first piece.
   MbCartPoint3D labelAt = loops.front().points.front();
@@ -1154,7 +1155,7 @@ void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void PlyBaseEditor::updateMass() {
-  m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 }
 
 void PlyBaseEditor::setOffsetDistance(std::size_t border, double distance) {

@@ -160,6 +160,10 @@ std::wstring RebuilderBaseImp::getMaterialName() const {
   return materialNameOf(m_materialXML);
 }
 
+void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
+  m_materialXML = detail::bodyText(xml);
+}
+
 namespace {
 bool parseMaterial(const std::wstring& xml, pugi::xml_document& material);
 }  // namespace

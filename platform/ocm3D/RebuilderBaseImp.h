@@ -97,7 +97,8 @@ public:
   // IMaterialBaseEditor
   std::wstring getMaterialName() const override;
   std::wstring getMaterialXML() const override { return m_materialXML; }
-  void setMaterialXML(const std::wstring& xml) override { m_materialXML = xml; }
+  // The description is kept as its record keeps it (see detail::bodyText).
+  void setMaterialXML(const std::wstring& xml) override;
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
   // The catalogue location of the element's material (the "location"

@@ -2,6 +2,7 @@
 
 #include "HostGeometry.h"
 #include "RecordFields.h"
+#include "Text.h"
 
 #include "MbAttribute.h"
 
@@ -49,7 +50,7 @@ bool ZoneRebuilder::updateModel(double sag) {
     m_errors.push_back(L"The start point of the zone lies outside the area its cuts leave.");
     return false;
   }
-  m_area = regionArea(*shell, *m_region);
+  m_area = zmapi::readableNumber(regionArea(*shell, *m_region));
   for (const OutlineLoop& border : regionOutline(*shell, *m_region, sag)) {
     auto line = std::make_shared<MbFloatPolygon3D>();
     for (const MbCartPoint3D& p : border.points) line->AddPoint(MbFloatPoint3D(p));

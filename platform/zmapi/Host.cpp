@@ -634,6 +634,15 @@ void Document::rollBack(Changes changes) {
   m_storage->setRecords(std::move(changes.storage));
 }
 
+Document::Changes Document::stateOf(const Changes& changes) const {
+  Changes now{{}, m_nextId, m_workPart, m_storage->records()};
+  for (const auto& [id, before] : changes.before) {
+    const Entity* current = find(id);
+    now.before.emplace(id, current ? current->clone() : SmartPtr<Entity>());
+  }
+  return now;
+}
+
 // ---------------------------------------------------------------- Application
 
 Application::Application()

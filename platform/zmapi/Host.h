@@ -369,6 +369,9 @@ public:
   bool differsFrom(const Changes& changes) const;
   // Puts every object and field that `changes` kept back as it was.
   void rollBack(Changes changes);
+  // The objects and fields `changes` kept, as they are now: rolled back
+  // later, it puts them back to this moment (how a step is redone).
+  Changes stateOf(const Changes& changes) const;
 
 private:
   friend class Application;

@@ -132,7 +132,7 @@ void QLayersDialog::init() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("QLayersDialogClass"));
   resize(857, 400);
   setMinimumSize(825, 400);
-  setWindowTitle(QStringLiteral("Навигатор структуры"));
+  setWindowTitle(QStringLiteral("Structure navigator"));
   verticalLayout = new QVBoxLayout(this);
   verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
   verticalLayout->setSpacing(4);
@@ -382,7 +382,8 @@ void QLayersDialog::refresh() {
   const TreeWidget::ViewState view = m_tree->viewState();
   inRedrawScope([&] {
     zmapi::IZenmarDocument3DPtr document = m_appMng->getDocument();
-    if (mainEditor->init(m_appMng->getCompositeFolder(), std::nullopt, {}))
+    mainEditor->setFolderMaker(compositeFolderMaker(m_appMng));
+    if (mainEditor->init(m_appMng->findCompositeFolder(), std::nullopt, {}))
       mainEditor->findActiveLayupEditor(document, L"");
     m_editor = m_appMng->getNavigator();
     updateTree();
@@ -446,10 +447,15 @@ QStringList QLayersDialog::searchTree(const QString& text) const {
     QTreeWidgetItem* item = *it;
     for (int column = 0; column < m_tree->columnCount(); ++column) {
       if (!item->text(column).contains(text, Qt::CaseInsensitive)) continue;
-      entries << item->text(column) + QStringLiteral(" (") + QStringLiteral("стр: ") + item->text(0) +
-                     QStringLiteral(" /") + QStringLiteral("опи: ") + item->text(3) + QStringLiteral(" /") +
-                     QStringLiteral("имя: ") + item->text(4) + QStringLiteral(" /") + QStringLiteral("род: ") +
-                     item->text(5) + QStringLiteral(")");
+      // Each hit names its row by the structure, designation, name and parent
+      // columns, under their own titles.
+      QStringList where;
+      for (NameColumnTable kind : {NameColumnTable::structures, NameColumnTable::designation, NameColumnTable::name,
+                                   NameColumnTable::parent}) {
+        const int shown = getColumnPos(kind, m_treeRepState);
+        if (shown >= 0) where << m_tree->headerItem()->text(shown) + QStringLiteral(": ") + item->text(shown);
+      }
+      entries << item->text(column) + QStringLiteral(" (") + where.join(QStringLiteral(" / ")) + QStringLiteral(")");
       break;
     }
   }

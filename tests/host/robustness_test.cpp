@@ -265,4 +265,85 @@ TEST_F(RobustnessTest, AnExportThatCannotWriteSaysTheSystemsReason) {
   EXPECT_TRUE(written().empty());
 }
 
+// On a part without a composite folder, the navigator, the settings dialog
+// (even left with Cancel) and the navigator's reset make none; the first
+// write makes it inside its undo step, which takes it away again.
+TEST_F(RobustnessTest, DialogsMakeNoFolderUntilTheyWrite) {
+  for (const char* steps : {"run 4\nnavigator esc\n", "run 4\nnavigator button cancel\n", "run 16\nsettings cancel\n",
+                            "run 16\nsettings set 10691 K-\nsettings esc\n", "run 25\n"}) {
+    auto [status, output] = play(open("bracket.hpx") + steps + "expect no undo\nshow tree\n");
+    EXPECT_EQ(status, 0) << steps << output;
+    EXPECT_FALSE(has(output, "Composite structure")) << steps << output;
+  }
+  auto [status, output] = play(open("bracket.hpx") +
+                               "run 16\nsettings set 10691 K-\nsettings ok\nexpect undo\nshow tree\nundo\nshow tree\n");
+  EXPECT_EQ(status, 0) << output;
+  const std::size_t undo = output.find("> undo");
+  ASSERT_NE(undo, std::string::npos) << output;
+  EXPECT_TRUE(has(output.substr(0, undo), "folder \"Composite structure\"")) << output;
+  EXPECT_FALSE(has(output.substr(undo), "folder \"Composite structure\"")) << output;
+}
+
+// A ply whose record cannot be read is not renamed through its property
+// page: the page says why and does not apply the row (the player stops
+// there), and nothing is about to change.
+TEST_F(RobustnessTest, AnUnreadablePlyIsNotRenamedThroughItsPropertyPage) {
+  auto [status, output] = play(open("damaged-panel.hpx") + "property \"P006 Ply 6\" 3011 Renamed\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "\"P006 Ply 6\" cannot be edited: its stored record cannot be read")) << output;
+  EXPECT_TRUE(has(output, "row 3011 not applied")) << output;
+  EXPECT_FALSE(has(output, "row 3011 applied")) << output;
+  EXPECT_FALSE(has(output, "the object is about to change")) << output;
+  EXPECT_FALSE(has(output, "[undo]")) << output;
+}
+
+// A document is saved inside the work folder only.
+TEST_F(RobustnessTest, SaveStaysInsideTheWorkFolder) {
+  for (const char* name : {"../../escaped.hpx", "../escaped.hpx", "/tmp/escaped-robustness.hpx"}) {
+    auto [status, output] = play(open("bracket.hpx") + "save " + name + "\n");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_TRUE(has(output, "save takes a file name inside the work folder")) << output;
+  }
+  EXPECT_FALSE(fs::exists(folder.parent_path() / "escaped.hpx"));
+  EXPECT_FALSE(fs::exists(folder / "escaped.hpx"));
+  EXPECT_FALSE(fs::exists("/tmp/escaped-robustness.hpx"));
+  EXPECT_TRUE(written().empty());
+}
+
+// The flat patterns' folder for a layup cannot be made (a file holds its
+// name): the report names the plies not written and does not call the
+// patterns ready.
+TEST_F(RobustnessTest, FlatPatternsWhoseFolderCannotBeMadeAreNotReportedReady) {
+  std::ofstream(folder / "out" / "Upper skin") << "a file";
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 5\nset 10108 Upper skin\ncheck 10114 1\nchoose .\ncommand 11135 11137\n"
+                               "set 10126 DXF file\nenter\nexpect balloon\nesc\n");
+  EXPECT_TRUE(has(output, "The flat patterns of these plies are not written:")) << output;
+  EXPECT_TRUE(has(output, " - Ply 2_P002")) << output;
+  EXPECT_FALSE(has(output, "are ready")) << output;
+  EXPECT_EQ(written(), std::vector<std::string>{"Upper skin"});
+}
+
+// A table save that fails (no room for a single block) says why and leaves
+// the file it was to replace as it was, with nothing beside it.
+TEST_F(RobustnessTest, AFailedTableSaveSaysWhyAndKeepsTheTarget) {
+  std::ofstream(folder / "out" / "table.txt") << "kept";
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nexpect message\nnavigator esc\n",
+                               "trap '' XFSZ; ulimit -f 0;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "table.txt could not be written: writing: File too large.")) << output;
+  std::ifstream in(folder / "out" / "table.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+  EXPECT_EQ(written(), std::vector<std::string>{"table.txt"});
+}
+
+// A folder opened as a document is told as a folder.
+TEST_F(RobustnessTest, AFolderOpenedAsADocumentIsToldAsOne) {
+  fs::create_directories(folder / "part.hpx");
+  auto [status, output] = play("open part.hpx\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "is not a readable document: it is a folder.")) << output;
+  EXPECT_FALSE(has(output, "allocate")) << output;
+}
+
 }  // namespace

@@ -200,3 +200,48 @@ TEST_F(UndoTest, WritesMadeAndDeletedObjectsInNestedScopesUndoToTheSameSavedByte
   EXPECT_EQ(doc->find(doomedId)->record(), L"<ply format=\"1\"/>");
   EXPECT_EQ(folder->GetObjects().size(), 2u) << "the folder lists its two objects again";
 }
+
+TEST_F(UndoTest, RedoPutsBackExactlyWhatTheUndoTookUntilANewStepForgetsIt) {
+  IZenmarDocumentPtr document(doc);
+  IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{F}", 1, 2, L"Folder");
+  IModelObjectPtr kept = folder->CreateObject(o3d_UserDesignationObject3D);
+  const unsigned doomedId = host::entityOf(SmartPtr<IAPIObject>(folder->CreateObject(o3d_UserDesignationObject3D)))->id();
+  const std::string before = savedBytes(*doc, "before");
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "nothing undone yet";
+  {
+    Undo3DHelper step(document3D(), true);
+    kept->SetName(L"renamed");
+    doc->remove(doomedId);
+    folder->CreateObject(o3d_UserDesignationObject3D)->SetName(L"made");
+    doc->GetUserDataStorage()->Write(L"settings", L"changed");
+  }
+  const std::string first = savedBytes(*doc, "first");
+  {
+    Undo3DHelper step(document3D(), true);
+    kept->SetName(L"second");
+  }
+  const std::string second = savedBytes(*doc, "second");
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(Undo3DHelper::undo(document));
+    ASSERT_TRUE(Undo3DHelper::undo(document));
+    EXPECT_EQ(savedBytes(*doc, "undone"), before);
+    ASSERT_TRUE(Undo3DHelper::redo(document));
+    EXPECT_EQ(savedBytes(*doc, "redone"), first);
+    ASSERT_TRUE(Undo3DHelper::redo(document));
+    EXPECT_EQ(savedBytes(*doc, "redone"), second);
+    EXPECT_EQ(Undo3DHelper::stepCount(document), 2);
+  }
+  EXPECT_EQ(kept->GetName(), L"second") << "an object that was there keeps its identity";
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "nothing left to redo";
+
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  {
+    Undo3DHelper open(document3D(), false);
+    EXPECT_FALSE(Undo3DHelper::redo(document)) << "not while a step is open";
+    kept->SetName(L"another");
+  }
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "a new step forgets the step undone before it";
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "first again"), first);
+}
