@@ -49,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto read = std::make_shared<ocm3D::PlyBaseEditor>(*world.layup);
   if (!read->readModel(world.holder) || read->getMaterialXML() != kept) std::abort();
 
-  // A name the user gives is the name read back; the location stays.
+  // A name the user gives is the name read back; the location of the
+  // description the element keeps stays.
   if (name.find(L'\0') == std::wstring::npos) {
+    const std::wstring keptLocation = ocm3D::materialLocationOf(kept);
     ply->setMaterialName(name);
-    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != location) std::abort();
+    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != keptLocation) std::abort();
   }
   return 0;
 }

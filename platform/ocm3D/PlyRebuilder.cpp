@@ -548,23 +548,45 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   // a hemisphere's quarter circle.
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
   input.reach += input.cellSize;
-  input.inside = [this](const DrapePlace& place) { return regionHolds(place.point, Math::lengthAccuracy); };
+  // The outline test reads the region and the shell only, so that nets may
+  // be computed away from the ply and the host.
+  input.inside = [shell, region = std::make_shared<const ShellRegion>(*m_region)](const DrapePlace& place) {
+    return shell && ocm3D::regionHolds(*shell, *region, place.point, Math::lengthAccuracy);
+  };
   input.cuts = dartCuts(input.cellSize);
   return true;
 }
 
 AnalysisLines PlyRebuilder::analyseModel(double, AnalysisType type, IProgressIndicator* progress) {
+  if (type != atDrape && type != atDeviation) {
+    clearDrapeShellResult();
+    return {};
+  }
+  DrapeJob job = drapeJob();
+  DrapeNet net = job.ready ? computeDrapeNet(*job.surface, job.input) : DrapeNet();
+  return analyseWith(type, job, std::move(net), progress);
+}
+
+PlyRebuilder::DrapeJob PlyRebuilder::drapeJob() const {
+  DrapeJob job;
+  auto surface = std::make_shared<DrapeSurface>(getFaceShellForAnalyse());
+  job.ready = drapeInput(*surface, job.input);
+  job.surface = std::move(surface);
+  return job;
+}
+
+AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet computed,
+                                        IProgressIndicator* progress) {
   clearDrapeShellResult();
   if (type != atDrape && type != atDeviation) return {};
   if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
   m_analysis = type;
-  DrapeSurface surface(getFaceShellForAnalyse());
-  DrapeInput input;
-  auto net = std::make_shared<DrapeNet>();
-  if (!drapeInput(surface, input)) {
+  const DrapeSurface& surface = *job.surface;
+  const DrapeInput& input = job.input;
+  auto net = std::make_shared<DrapeNet>(std::move(computed));
+  if (!job.ready) {
+    *net = DrapeNet();
     net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
-  } else {
-    *net = computeDrapeNet(surface, input);
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
@@ -776,38 +798,56 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
 
 std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundType roundType, double radius,
                                                        double minAngle) {
-  m_flat.reset();
-  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!m_region || !shell) return {};
-  RectifyFrame frame;
-  frame.start = startParam(*shell);
+  return takeFlatPattern(developFlat(rectifyJob(sag, roundType, radius, minAngle)));
+}
+
+PlyRebuilder::RectifyJob PlyRebuilder::rectifyJob(double sag, RectifyRoundType roundType, double radius,
+                                                  double minAngle) const {
+  RectifyJob job;
+  job.shell = getFaceShellForAnalyse();
+  if (!m_region || !job.shell) return job;
+  job.ready = true;
+  job.region = std::make_shared<const ShellRegion>(*m_region);
+  job.frame.start = startParam(*job.shell);
   MbPlacement3D place;
-  if (getPlace(place)) frame.fibre = place.GetAxisX();
+  if (getPlace(place)) job.frame.fibre = place.GetAxisX();
   // A darted ply is laid flat through its darted net.
+  job.exactFirst = m_ignoreDarts || m_darts.empty();
+  job.drape = drapeJob();
+  job.sag = sag;
+  job.warnShear = drapeAngles().first;
+  job.roundType = roundType;
+  job.radius = radius;
+  job.minAngle = minAngle;
+  if (roundType == rtExceptCut)
+    for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
+      for (const WrapSomething& handle : *handles)
+        if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
+          job.cuts.emplace_back();
+          curve->GetVertices(job.cuts.back());
+        }
+  return job;
+}
+
+std::optional<FlatPattern> PlyRebuilder::developFlat(const RectifyJob& job) {
+  if (!job.ready) return std::nullopt;
   std::optional<FlatPattern> flat;
-  if (m_ignoreDarts || m_darts.empty()) flat = developExactly(*shell, *m_region, frame);
+  if (job.exactFirst) flat = developExactly(*job.shell, *job.region, job.frame);
   if (!flat) {
-    DrapeSurface surface(shell);
-    DrapeInput input;
     auto net = std::make_shared<DrapeNet>();
-    if (drapeInput(surface, input)) *net = computeDrapeNet(surface, input);
-    flat = developByNet(*shell, *m_region, net, sag, drapeAngles().first);
+    if (job.drape.ready) *net = computeDrapeNet(*job.drape.surface, job.drape.input);
+    flat = developByNet(*job.shell, *job.region, net, job.sag, job.warnShear);
   }
-  if (roundType != rtNone && radius > 0.0) {
+  if (job.roundType != rtNone && job.radius > 0.0) {
     // A corner on a cut is where the cut meets the border: the cut's points
     // laid flat tell where the cuts run.
     std::vector<std::vector<MbCartPoint>> cutsFlat;
-    if (roundType == rtExceptCut)
-      for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
-        for (const WrapSomething& handle : *handles)
-          if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
-            std::vector<MbCartPoint3D> points;
-            curve->GetVertices(points);
-            std::vector<MbCartPoint> line;
-            for (const MbCartPoint3D& p : points)
-              if (std::optional<MbCartPoint> q = flat->flatten(p)) line.push_back(*q);
-            cutsFlat.push_back(std::move(line));
-          }
+    for (const std::vector<MbCartPoint3D>& points : job.cuts) {
+      std::vector<MbCartPoint> line;
+      for (const MbCartPoint3D& p : points)
+        if (std::optional<MbCartPoint> q = flat->flatten(p)) line.push_back(*q);
+      cutsFlat.push_back(std::move(line));
+    }
     auto onCut = [&cutsFlat](const MbCartPoint& p) {
       for (const std::vector<MbCartPoint>& line : cutsFlat)
         for (std::size_t k = 0; k + 1 < line.size(); ++k) {
@@ -820,11 +860,17 @@ std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundT
         }
       return false;
     };
-    flat->contours = roundCorners(flat->contours, radius, minAngle,
+    const RectifyRoundType roundType = job.roundType;
+    flat->contours = roundCorners(flat->contours, job.radius, job.minAngle,
                                   [&](const MbCartPoint& p) { return roundType == rtall || !onCut(p); });
   }
+  return flat;
+}
+
+std::vector<SPtr<MbContour>> PlyRebuilder::takeFlatPattern(std::optional<FlatPattern> flat) {
   m_flat = std::move(flat);
   std::vector<SPtr<MbContour>> contours;
+  if (!m_flat) return contours;
   for (const MbContour& contour : m_flat->contours) contours.push_back(std::make_shared<MbContour>(contour));
   return contours;
 }

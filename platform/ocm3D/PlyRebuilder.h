@@ -118,6 +118,19 @@ public:
   // ply's direction (the fibre at the start point laid into the tangent
   // plane at each node), against the deviation angles.
   AnalysisLines analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) override;
+  // The drape analysis in two steps, for nets of several plies computed at
+  // once: drapeJob gathers what the net needs from the rebuilt ply (its
+  // surface and input: plain data, nothing that reaches the host), anyone
+  // may compute the net from it (computeDrapeNet(*job.surface, job.input),
+  // on any thread), and analyseWith takes the net as analyseModel would
+  // have laid it. A job that is not `ready` (no outline) takes an empty net.
+  struct DrapeJob {
+    std::shared_ptr<const DrapeSurface> surface;
+    DrapeInput input;
+    bool ready = false;
+  };
+  DrapeJob drapeJob() const;
+  AnalysisLines analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet net, IProgressIndicator* progress);
   void getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   void getMaxPlaces(std::vector<unsigned>& places) const override;
   void clearDrapeShellResult() override;
@@ -242,6 +255,27 @@ public:
   // with its areas and warnings is kept for the checks.
   std::vector<SPtr<MbContour>> calcRectify(double sag, RectifyRoundType roundType, double radius,
                                            double minAngle) override;
+  // The flat pattern in three steps, for several plies laid flat at once:
+  // rectifyJob gathers what the development needs from the rebuilt ply
+  // (plain data, nothing that reaches the host; not `ready` before a
+  // successful rebuild), developFlat computes the pattern from it on any
+  // thread, and takeFlatPattern keeps it as calcRectify would have and
+  // answers its contours.
+  struct RectifyJob {
+    bool ready = false;
+    SPtr<MbFaceShell> shell;
+    std::shared_ptr<const ShellRegion> region;
+    RectifyFrame frame;
+    bool exactFirst = false;  // tried exactly before through the net
+    DrapeJob drape;
+    double sag = 0.0, warnShear = 0.0;
+    RectifyRoundType roundType = rtNone;
+    double radius = 0.0, minAngle = 0.0;
+    std::vector<std::vector<MbCartPoint3D>> cuts;  // the cut curves' points, for rtExceptCut
+  };
+  RectifyJob rectifyJob(double sag, RectifyRoundType roundType, double radius, double minAngle) const;
+  static std::optional<FlatPattern> developFlat(const RectifyJob& job);
+  std::vector<SPtr<MbContour>> takeFlatPattern(std::optional<FlatPattern> flat);
   // The ply's markers laid flat like the last pattern: one contour per
   // marker curve, closed for a closed curve; none before a pattern.
   std::vector<SPtr<MbContour>> getFlatMarkers(double sag) const;

@@ -229,11 +229,8 @@ SmartPtr<IModelObject> Entity::GetModelObject() const {
 }
 
 SmartPtr<IFeature> Entity::GetOwnerFeature() const {
-  if (!m_doc) return {};
-  for (Entity* e : m_doc->entities())
-    if (std::find(e->m_children.begin(), e->m_children.end(), m_id) != e->m_children.end())
-      return SmartPtr<IFeature>(e);
-  return {};
+  Entity* holder = m_doc ? m_doc->holderOf(m_id) : nullptr;
+  return holder ? SmartPtr<IFeature>(holder) : SmartPtr<IFeature>();
 }
 
 void Entity::SetVariable(const FeatureVariable& variable) {
@@ -269,6 +266,7 @@ SmartPtr<IModelObject> Entity::CreateObject(int type) {
   if (!e) return {};
   touch();
   m_children.push_back(e->m_id);
+  m_doc->childrenChanged();
   return SmartPtr<IModelObject>(e->asModelObject());
 }
 
@@ -288,6 +286,7 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
       m_children.push_back(e->m_id);
     calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
   }
+  m_doc->childrenChanged();
   return true;
 }
 
@@ -354,6 +353,7 @@ void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& object
     m_children.push_back(e->m_id);
     ids += fmt::format(L" {}", e->m_id);
   }
+  if (m_doc) m_doc->childrenChanged();
   calls().push_back(fmt::format(L"elements {}:{}", m_id, ids));
 }
 
@@ -525,6 +525,17 @@ Entity* Document::find(unsigned id) const {
   return it == m_entities.end() ? nullptr : it->second.get();
 }
 
+Entity* Document::holderOf(unsigned id) const {
+  if (m_holdersStale) {
+    m_holders.clear();
+    for (const auto& [holder, e] : m_entities)
+      for (unsigned child : e->m_children) m_holders.emplace(child, holder);
+    m_holdersStale = false;
+  }
+  auto it = m_holders.find(id);
+  return it == m_holders.end() ? nullptr : find(it->second);
+}
+
 std::vector<Entity*> Document::entities() const {
   std::vector<Entity*> result;
   result.reserve(m_entities.size());
@@ -558,6 +569,7 @@ void Document::remove(unsigned id) {
   }
   touch(*e);
   m_entities.erase(id);
+  childrenChanged();
   for (auto& [otherId, other] : m_entities) {
     if (std::find(other->m_children.begin(), other->m_children.end(), id) == other->m_children.end()) continue;
     touch(*other);
@@ -632,6 +644,7 @@ void Document::rollBack(Changes changes) {
   m_nextId = changes.nextId;
   m_workPart = changes.workPart;
   m_storage->setRecords(std::move(changes.storage));
+  childrenChanged();
 }
 
 Document::Changes Document::stateOf(const Changes& changes) const {

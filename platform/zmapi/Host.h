@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace pugi {
 class xml_document;
@@ -303,6 +304,12 @@ public:
   Entity* find(unsigned id) const;
   // Every live object in creation order.
   std::vector<Entity*> entities() const;
+  // The first object, in id order, whose sub-features or folder list hold
+  // `id`; null when none does. The answers come from an index made again on
+  // the first question after such a list changed.
+  Entity* holderOf(unsigned id) const;
+  // Sub-feature or folder lists changed (or objects came and went).
+  void childrenChanged() { m_holdersStale = true; }
   // The highest object id a document holds (ids are written with at most
   // nine digits).
   static constexpr unsigned kMaxObjectId = 999999999u;
@@ -400,6 +407,8 @@ private:
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
   std::map<Iid, bool> m_extensionEnabled;
   std::vector<Changes> m_frames;  // the open undo scopes' changes, innermost last
+  mutable std::unordered_map<unsigned, unsigned> m_holders;  // object → first holder
+  mutable bool m_holdersStale = true;
 };
 
 class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {

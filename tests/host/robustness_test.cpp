@@ -132,6 +132,7 @@ TEST_F(RobustnessTest, FlatPatternsOfForeignNamesAreWrittenWhateverTheLocale) {
 // changes nothing and says why; a real table of the part without a layup's
 // rows removes that layup only when the user agrees.
 TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
+  static constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
   const std::string header = "Structure\tElement ID\tStep\tDesignation\tName\tParent\tDirection\tCS\tMaterial\tMaterial ID\n";
   const std::string upperSkin = "Laminate\t1380956032\t\t\tUpper skin\t\t\t\t\t\n"
                                 "Ply\t1665830172\t\tP001\tPly 1\tUpper skin\t0\t\t\t\n";
@@ -140,7 +141,7 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
     std::string table;
     const char* told;
   } cases[] = {
-      {"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "it has no column \"Element ID\""},
+      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "it has no column \"Element ID\""},
       {"header only", header, "The table read has no rows: nothing is changed."},
       {"key renamed", "Structure\tElement\tName\n" + upperSkin, "it has no column \"Element ID\""},
       {"another part's", header + "Laminate\t77\t\t\tOther skin\t\t\t\t\t\nPly\t78\t\tP001\tPly 1\tOther skin\t0\t\t\t\n",

@@ -1,6 +1,7 @@
 // The host interface's contracts: conversion by interface, identity,
 // reference counting, deletion, and documents that save and load unchanged.
 #include "Host.h"
+#include "Selection.h"
 #include "Text.h"
 
 #include "MbCylinderSurface.h"
@@ -365,6 +366,68 @@ TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   EXPECT_TRUE(part->GetUserFolders().empty());
   EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
   EXPECT_FALSE(doc->restore("not a snapshot"));
+}
+
+// The owner of an object is the first object, in id order, whose list holds
+// it; the answer follows every change of the lists: a move between folders,
+// a new element list, a deletion and an undo scope rolled back.
+TEST_F(HostTest, TheOwnerFollowsEveryChangeOfTheLists) {
+  IUserFolderPtr first = part->CreateUserFolder(L"{A}", 1, 2, L"First");
+  IModelObjectPtr layup = first->CreateObject(o3d_UserDesignationCompObj);
+  IUserFolderPtr second = part->CreateUserFolder(L"{B}", 1, 2, L"Second");
+  IModelObjectPtr ply = first->CreateObject(o3d_UserDesignationCompObj);
+  layup->SetName(L"Layup");
+  const auto ownerOf = [](const IModelObjectPtr& object) {
+    IFeaturePtr owner = object->GetFeature()->GetOwnerFeature();
+    return owner ? owner->GetName() : std::wstring(L"(none)");
+  };
+  EXPECT_EQ(ownerOf(ply), L"First");
+  EXPECT_EQ(ownerOf(IModelObjectPtr(first)), L"(none)");
+
+  ASSERT_TRUE(second->AddObjects({ply}));
+  EXPECT_EQ(ownerOf(ply), L"Second");
+  // The layup's element list holds the ply too, and comes first by id.
+  SmartPtr<IUserDesignationCompObj>(layup)->SetElementObjects({ply});
+  EXPECT_EQ(ownerOf(ply), L"Layup");
+
+  const std::size_t depth = doc->openChanges();
+  doc->remove(host::entityOf(SmartPtr<IAPIObject>(layup))->id());
+  EXPECT_EQ(ownerOf(ply), L"Second");
+  doc->rollBack(doc->closeChanges(depth));
+  EXPECT_EQ(ownerOf(ply), L"Layup");
+  // The layup came back as a new object of the same id.
+  ASSERT_EQ(first->GetObjects().size(), 1u);
+  SmartPtr<IUserDesignationCompObj>(first->GetObjects().front())->SetElementObjects({});
+  EXPECT_EQ(ownerOf(ply), L"Second");
+}
+
+// The selection keeps the order of selecting; an object selected again
+// keeps its place, one unselected leaves only its own.
+TEST_F(HostTest, TheSelectionKeepsItsOrderThroughSingleChanges) {
+  std::vector<IModelObjectPtr> objects;
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) {
+    objects.push_back(part->NewEntity(o3d_polyline));
+    objects.back()->SetName(name);
+  }
+  SmartPtr<ISelectionManager> selection(doc);
+  ASSERT_TRUE(selection);
+  const auto selected = [&] {
+    std::wstring names;
+    for (const IZenmarAPIObjectPtr& o : selection->GetSelectedObjects()) names += IModelObjectPtr(o)->GetName();
+    return names;
+  };
+  std::vector<SmartPtr<IAPIObject>> all(objects.begin(), objects.end());
+  EXPECT_TRUE(selection->Select(all));
+  EXPECT_TRUE(selection->Select({SmartPtr<IAPIObject>(objects[1]->GetFeature())}));
+  EXPECT_EQ(selected(), L"abcd");
+  EXPECT_TRUE(selection->Unselect(SmartPtr<IAPIObject>(SmartPtr<IColorParam>(objects[1]))));
+  EXPECT_FALSE(selection->Unselect(SmartPtr<IAPIObject>(objects[1])));
+  EXPECT_EQ(selected(), L"acd");
+  EXPECT_TRUE(selection->Select({SmartPtr<IAPIObject>(objects[1])}));
+  EXPECT_EQ(selected(), L"acdb");
+  selection->UnselectAll();
+  EXPECT_EQ(selected(), L"");
+  EXPECT_FALSE(selection->Unselect(SmartPtr<IAPIObject>()));
 }
 
 TEST_F(HostTest, APointOnAFaceFollowsItWhileAssociativeAndIsKeptWithTheDocument) {
