@@ -5,7 +5,11 @@
 // filling the record stay on one. Wall time, as the work runs on several
 // threads; each against its own one-core run in the same run, the best of
 // three runs each, on a machine others may share. Reported: the threads,
-// the times and the speed-ups (the target: at least 5 on 8 cores).
+// the times and the speed-ups (the target: at least 5 on 8 cores), and the
+// processor time of all the process's threads in those runs: when the
+// work on all cores takes as much processor time as on one, it shares out
+// without waiting on locks or memory, and a speed-up short of the cores is
+// the machine's other load.
 #include "BenchModel.h"
 
 #include "ExportToH5Process.h"
@@ -15,26 +19,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The best wall time (s) of three runs of `work`, with TORVELA_THREADS at
+struct Best {
+  double wall = 1e300;  // s
+  double cpu = 0.0;     // s, of every thread of the process in that run
+};
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The best wall time of three runs of `work`, with TORVELA_THREADS at
 // `threads` (null: unset, every core).
-double bestSeconds(const char* threads, const std::function<void()>& work) {
+Best bestRun(const char* threads, const std::function<void()>& work) {
   if (threads)
     setenv("TORVELA_THREADS", threads, 1);
   else
     unsetenv("TORVELA_THREADS");
-  double best = 1e300;
+  Best best;
   for (int run = 0; run < 3; ++run) {
     const auto begin = std::chrono::steady_clock::now();
+    const double cpu = processSeconds();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (wall < best.wall) best = {wall, processSeconds() - cpu};
   }
   unsetenv("TORVELA_THREADS");
   return best;
@@ -68,22 +88,25 @@ void PlyWorkOnAllCores(benchmark::State& state) {
     cells = 0;
     for (const PlyCAEData& ply : process->buildRecord().plies) cells += ply.polygons.size();
   };
-  double netsOne = 0, netsAll = 0, recordOne = 0, recordAll = 0;
+  Best netsOne, netsAll, recordOne, recordAll;
   for (auto _ : state) {
-    netsOne = bestSeconds("1", layNets);
-    netsAll = bestSeconds(nullptr, layNets);
-    recordOne = bestSeconds("1", fillRecord);
-    recordAll = bestSeconds(nullptr, fillRecord);
+    netsOne = bestRun("1", layNets);
+    netsAll = bestRun(nullptr, layNets);
+    recordOne = bestRun("1", fillRecord);
+    recordAll = bestRun(nullptr, fillRecord);
   }
   state.counters["plies"] = static_cast<double>(jobs.size());
   state.counters["cells"] = static_cast<double>(cells);
   state.counters["threads"] = vcm3D::plyThreads();
-  state.counters["nets_1core_s"] = netsOne;
-  state.counters["nets_all_s"] = netsAll;
-  state.counters["nets_speedup"] = netsAll > 0 ? netsOne / netsAll : 0;
-  state.counters["record_1core_s"] = recordOne;
-  state.counters["record_all_s"] = recordAll;
-  state.counters["record_speedup"] = recordAll > 0 ? recordOne / recordAll : 0;
+  auto report = [&](const std::string& what, const Best& one, const Best& all) {
+    state.counters[what + "_1core_s"] = one.wall;
+    state.counters[what + "_all_s"] = all.wall;
+    state.counters[what + "_speedup"] = all.wall > 0 ? one.wall / all.wall : 0;
+    state.counters[what + "_cpu_1core_s"] = one.cpu;
+    state.counters[what + "_cpu_all_s"] = all.cpu;
+  };
+  report("nets", netsOne, netsAll);
+  report("record", recordOne, recordAll);
   benchmodel::endSession(session);
 }
 

@@ -47,18 +47,6 @@ std::vector<zmapi::IZenmarAPIObjectPtr> symmetricDifference(const std::vector<zm
   return difference;
 }
 
-// The first offset and the step between successive plies of a border profile.
-std::pair<double, double> staggerOf(ocm3D::BorderZoneType type, double step, std::size_t plies) {
-  const double n = static_cast<double>(plies);
-  switch (type) {
-    case ocm3D::decreas: return {0.0, -step};
-    case ocm3D::increase: return {0.0, step};
-    case ocm3D::symDecreas: return {n * step * 0.5, -step};
-    case ocm3D::symIncrease: return {n * step * -0.5, step};
-    default: return {0.0, 0.0};
-  }
-}
-
 }  // namespace
 
 ImpPliesByZoneVisualEditor::ImpPliesByZoneVisualEditor(CompositeAppMngPtr appMng) : m_appMng(std::move(appMng)) {}
@@ -191,9 +179,9 @@ void ImpPliesByZoneVisualEditor::calcPlyOffsets(std::vector<std::vector<double>>
     if (!zone) continue;
     for (std::size_t b = 0; b < borderMap[z].size(); ++b) {
       const auto& edges = borderMap[z][b];
-      auto [start, step] = staggerOf(zone->getShiftTypeBorder(b), zone->getShiftValueBorder(b), edges.size());
-      for (std::size_t k = 0; k < edges.size(); ++k)
-        offsets[first + edges[k].iply][edges[k].iborder] = start + static_cast<double>(k) * step;
+      const std::vector<double> stagger =
+          ocm3D::borderStagger(zone->getShiftTypeBorder(b), zone->getShiftValueBorder(b), edges.size());
+      for (std::size_t k = 0; k < edges.size(); ++k) offsets[first + edges[k].iply][edges[k].iborder] = stagger[k];
     }
   }
 }

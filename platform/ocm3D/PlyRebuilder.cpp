@@ -943,58 +943,13 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
   renew(m_label, std::move(label));
 }
 
-namespace {
-
-double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
-  double nearest = std::numeric_limits<double>::max();
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const MbVector3D ab = line[i + 1] - line[i];
-    const double length2 = ab.Dot(ab);
-    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
-  }
-  return nearest;
-}
-
-// The longest run of consecutive points of the closed loop that `near`
-// takes, in loop order; a run may pass the loop's first point.
-std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
-  const std::size_t n = loop.size();
-  std::vector<MbCartPoint3D> best;
-  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
-    best = loop;
-    best.push_back(loop.front());
-    return best;
-  }
-  for (std::size_t start = 0; start < n; ++start) {
-    if (!near[start] || near[(start + n - 1) % n]) continue;
-    std::vector<MbCartPoint3D> run;
-    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
-    if (run.size() > best.size()) best = std::move(run);
-  }
-  return best;
-}
-
-}  // namespace
-
 void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
   m_borderCurves.resize(m_cuts.size());
   for (std::size_t i = 0; i < m_cuts.size(); ++i) {
-    std::vector<MbCartPoint3D> line, run;
-    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i])) {
-      cut->GetVertices(line);
-      const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
-      const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
-      for (const OutlineLoop& loop : loops) {
-        std::vector<bool> near;
-        for (const MbCartPoint3D& p : loop.points)
-          near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
-        if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size())
-          run = std::move(found);
-      }
-    }
+    std::vector<MbCartPoint3D> run;
+    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i]))
+      run = outlineAlong(loops, *cut, i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
     auto border = std::make_shared<MbFloatPolygon3D>();
     if (run.size() >= 2)
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
@@ -1096,6 +1051,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_autoOffset = other->m_autoOffset;
   m_offsets = other->m_offsets;
   m_fibersForCut = other->m_fibersForCut;
+  m_splitCuts = other->m_splitCuts;
 }
 
 template <class Self, class Io>
@@ -1132,6 +1088,7 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
   io.flag("autoOffset", self.m_autoOffset);
   io.references("holes", self.m_holes);
+  io.references("splitCuts", self.m_splitCuts);
   io.flag("useLayupMarkers", self.m_useLayupMarkers);
   io.flag("useLayupHoles", self.m_useLayupHoles);
 }
@@ -1158,6 +1115,8 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
 void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
+  // A record written before splits kept their borders has none.
+  m_splitCuts.clear();
   transferFields(*this, io);
   loadOffsets(node);
   m_darts.clear();

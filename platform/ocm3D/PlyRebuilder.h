@@ -155,6 +155,11 @@ public:
   // cuts. New fibres drop the offsets the old fibre borders had.
   void setNetFiberForCut(std::vector<NetFiber> fibers);
   const std::vector<NetFiber>& getNetFiberForCut() const { return m_fibersForCut; }
+  // The cuts a split gave the ply as a strip of its source: those of its
+  // cuts the source did not have (the fibres it was cut along, made curves
+  // of the part, or the objects it was split by). A handle that is no
+  // longer among the cuts names no border.
+  const WrapSomethings& getSplitCuts() const { return m_splitCuts; }
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
@@ -344,6 +349,7 @@ protected:
   };
   std::vector<BorderOffset> m_offsets;
   std::vector<NetFiber> m_fibersForCut;
+  WrapSomethings m_splitCuts;
   // The mesh of the drape net, kept with the net it was made of.
   mutable std::shared_ptr<const DrapeNet> m_meshNet;
   mutable SPtr<MbPolymesh> m_mesh;
@@ -421,6 +427,7 @@ public:
 
   void setCuts(const WrapSomethings& handles) { m_cuts = handles; }
   void setBoundaryCuts(const WrapSomethings& handles) { m_boundaryCuts = handles; }
+  void setSplitCuts(const WrapSomethings& handles) { m_splitCuts = handles; }
   void setPriorityObjects(const WrapSomethings& handles) { m_priorityObjects = handles; }
   void setMarkers(const WrapSomethings& handles) { m_markers = handles; }
   void setHoleObjects(const WrapSomethings& handles) { m_holes = handles; }

@@ -846,4 +846,54 @@ bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCa
   return false;
 }
 
+namespace {
+
+double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
+  double nearest = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const MbVector3D ab = line[i + 1] - line[i];
+    const double length2 = ab.Dot(ab);
+    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
+  }
+  return nearest;
+}
+
+// The longest run of consecutive points of the closed loop that `near`
+// takes, in loop order; a run may pass the loop's first point.
+std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
+  const std::size_t n = loop.size();
+  std::vector<MbCartPoint3D> best;
+  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
+    best = loop;
+    best.push_back(loop.front());
+    return best;
+  }
+  for (std::size_t start = 0; start < n; ++start) {
+    if (!near[start] || near[(start + n - 1) % n]) continue;
+    std::vector<MbCartPoint3D> run;
+    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
+    if (run.size() > best.size()) best = std::move(run);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut, double offset,
+                                        double sag) {
+  std::vector<MbCartPoint3D> line, run;
+  cut.GetVertices(line);
+  offset = std::fabs(offset);
+  const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
+  for (const OutlineLoop& loop : loops) {
+    std::vector<bool> near;
+    for (const MbCartPoint3D& p : loop.points) near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
+    if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size()) run = std::move(found);
+  }
+  if (run.size() < 2) run.clear();
+  return run;
+}
+
 }  // namespace ocm3D
