@@ -95,7 +95,7 @@ public:
   bool beginMouseMove(vzx22::ProcPickData& pickData) override;
   bool receiveMouseDrag(vzx22::ProcPickData& pickData) override;
   bool receiveMouseUp(const MbCartPoint3D& pnt, const MbVector3D& vec, double scale, bool endDrag) override;
-  virtual void CalcCursorText(std::wstring& text) const {}
+  virtual void CalcCursorText(std::wstring&) const {}
   void ShowCursorText();
   void initManipulator(bool visibleAxisX, bool visibleAxisY, bool visibleAxisZ, bool visibleConturXY,
                        bool visibleConturXZ, bool visibleConturYZ, bool visibleOrigin, bool editable, bool activate,
@@ -107,7 +107,7 @@ public:
   virtual void createPhantom();
   bool redrawPhantom() override;
   void destroyPhantom() override;
-  virtual void setVisiblePhantom(bool visible) {}
+  virtual void setVisiblePhantom(bool) {}
   void highlightPhantomFace(std::uint32_t index);
   void setAllPhantomColors();
 

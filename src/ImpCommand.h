@@ -15,7 +15,7 @@ public:
 class ResetNavigatorCommand : public ExecuteCommand {
 public:
   CompositeProcessBasePtr getProcess(CompositeAppMngPtr appMng) override;
-  bool checkLayupsElements(CompositeAppMngPtr appMng) override { return true; }
+  bool checkLayupsElements(CompositeAppMngPtr) override { return true; }
 };
 
 // Opens the structure navigator for the manager; it starts no process.

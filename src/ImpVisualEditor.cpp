@@ -3,7 +3,6 @@
 #include "PlyRebuilder.h"
 
 #include "CompositeAppMng.h"
-#include "Host.h"
 #include "Objects.h"
 #include "Text.h"
 #include "res/ResourceIds.h"

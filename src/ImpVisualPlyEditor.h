@@ -78,7 +78,7 @@ public:
   IModelObjectPtr getConstraintCurve(bool& isMissing) const;
   void setConstraintCurve(const IModelObjectPtr obj);
   std::wstring getSourcePlyName() const;
-  bool brushObject(IModelObjectPtr otherObj) { return false; }
+  bool brushObject(IModelObjectPtr) { return false; }
   // Fills this ply from a ply of a layup of another part (technological layups only).
   void assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation);
 

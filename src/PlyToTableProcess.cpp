@@ -303,7 +303,9 @@ vzx22::CommandResult PlyToTableProcess::endExecute() {
 }
 
 bool PlyToTableProcess::AddLibTableStyle() {
-  zmapi::SmartPtr<zmapi::ILibArraySettings> libraries = zmapi::host::tableStyleLibraries();
+  zmapi::SmartPtr<zmapi::IApplication> app = ZenmarAppl::GetZenmar();
+  zmapi::SmartPtr<zmapi::ISystemSettings> settings = app ? app->GetSystemSettings() : nullptr;
+  zmapi::SmartPtr<zmapi::ILibArraySettings> libraries = settings ? settings->GetTableStyleLibraries() : nullptr;
   if (!libraries) return false;
   const std::wstring path = reportStylePath();
   bool answer = true;

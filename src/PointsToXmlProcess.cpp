@@ -28,8 +28,7 @@ zmapi::IModelObjectPtr modelObject(const zmapi::IZenmarAPIObjectPtr& object) {
 }
 
 bool samePoint(const zmapi::IZenmarAPIObjectPtr& a, const zmapi::IZenmarAPIObjectPtr& b) {
-  return zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(a)) ==
-         zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(b));
+  return zmapi::isSameObject(modelObject(a), modelObject(b));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ wchar_t lowerOf(wchar_t c) {
 namespace ZenmarAppl {
 
 zmapi::zmMessageButtonEnum LibMessage(const std::wstring& text, zmapi::zmMessageTypeEnum type,
-                                      zmapi::zmMessageButtonSetEnum buttons, bool modal) {
+                                      zmapi::zmMessageButtonSetEnum buttons, bool) {
   const zmapi::zmMessageButtonEnum answer = zmapi::host::dialogs().takeMessage().value_or(firstButton(buttons));
   journal().add({zmapi::host::JournalKind::Message, 0, type, text, fmt::format(L"answered {}", zmapi::host::messageButtonName(answer))});
   return answer;

@@ -1,5 +1,7 @@
 #include "ObjectNames.h"
 
+#include "Host.h"
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 

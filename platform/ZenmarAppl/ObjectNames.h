@@ -1,6 +1,6 @@
 #pragma once
 // Names and owners of host objects as libraries ask for them.
-#include "Host.h"
+#include "Interfaces.h"
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "Objects.h"
 
+#include "Host.h"
+
 #include "MbMath.h"
 #include "ShellQueries.h"
 #include "Text.h"

@@ -3,7 +3,6 @@
 // The host's helper functions over objects: internal handles, names and
 // ids, folders and features, creation of entities and user objects, shape
 // queries on host objects, properties.
-#include "Host.h"
 #include "Interfaces.h"
 #include "Wrap.h"
 

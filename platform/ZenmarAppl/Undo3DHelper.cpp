@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "zmEvent.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <map>
@@ -210,6 +211,19 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   pushStep(*r, {step.number, std::move(before), std::nullopt});
   journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} redone", step.number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
+  return true;
+}
+
+bool Undo3DHelper::forget(const zmapi::IZenmarDocumentPtr& document) {
+  UndoRecord* r = recordOf(document, false);
+  if (!r) return true;
+  if (!r->open.empty()) return false;
+  if (r->trailing) r->document->closeChanges(0);
+  records().erase(r->document.get());
+  if (std::ranges::all_of(records(), [](const auto& entry) {
+        return entry.second.steps.empty() && entry.second.undone.empty();
+      }))
+    stepNumbers() = 0;
   return true;
 }
 

@@ -62,7 +62,7 @@ void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
 }
 
 void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
-                             zmapi::zmMessageButtonSetEnum buttons, bool modal) {
+                             zmapi::zmMessageButtonSetEnum, bool modal) {
   journal().add({JournalKind::Balloon, 0, type, text, modal ? L"modal" : L""});
 }
 
@@ -119,7 +119,7 @@ std::wstring ZenmarAppl::GetFullPathFromSystemPath(const std::wstring& relative,
   return zmapi::wide(base / zmapi::pathOf(rest));
 }
 
-bool ZenmarAppl::ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
+bool ZenmarAppl::ReadWritePropStorageValue(const std::wstring& /*password*/, const std::wstring& name,
                                            zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
                                            zmapi::StorageValue& value) {
   // The store keeps texts under their names; a password only guards access

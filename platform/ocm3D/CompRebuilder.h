@@ -38,7 +38,7 @@ public:
   ~CompRebuilder() override;
 
   // Loads the layup's elements; the object model's own layup loads none.
-  virtual void init(std::optional<std::vector<int>> filter) {}
+  virtual void init(std::optional<std::vector<int>>) {}
 
   // IRebuilderSource: the base surface's faces.
   SPtr<MbFaceShell> getFaceShell() const override;

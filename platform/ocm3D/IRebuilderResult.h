@@ -117,8 +117,8 @@ public:
   virtual priorityObjectsResult checkPriorityObjects() const { return priorityObjectsOk; }
   virtual void getMaxPlaces(std::vector<unsigned>& places) const = 0;
   virtual void getWarnings(std::vector<WarningDartData>& dartWarnings, WarningData& warning) const = 0;
-  virtual std::vector<SPtr<MbContour>> calcRectify(double sag, RectifyRoundType roundType, double radius,
-                                                   double minAngle) {
+  virtual std::vector<SPtr<MbContour>> calcRectify(double /*sag*/, RectifyRoundType, double /*radius*/,
+                                                   double /*minAngle*/) {
     return {};
   }
   virtual void clearRebuildResult() = 0;

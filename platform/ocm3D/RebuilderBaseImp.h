@@ -73,7 +73,7 @@ public:
   void Assign(const IRebuilderResult& rebuilder) override;
   void initModels() override {}
   void setNeedRebuiltModels(std::uint32_t mask) override { m_needRebuiltModels = mask; }
-  bool updateModel(double sag) override { return startRebuild(); }
+  bool updateModel(double) override { return startRebuild(); }
   void getFaces(std::vector<SPtr<MbFace>>&) const override {}
   void getGrids(std::vector<SPtr<MbFloatGrid>>&) const override {}
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>&) const override {}

@@ -1,4 +1,5 @@
 #include "Host.h"
+#include "TableStyles.h"
 
 #include "Text.h"
 
@@ -737,6 +738,10 @@ Application::Application()
 
 SmartPtr<ISystemSettings> Application::GetSystemSettings() const {
   return m_hasSystemSettings ? SmartPtr<ISystemSettings>(m_settings) : SmartPtr<ISystemSettings>();
+}
+
+SmartPtr<ILibArraySettings> SystemSettings::GetTableStyleLibraries() const {
+  return tableStyleLibraryList();
 }
 
 COLORREF SystemSettings::GetEditColor(zmEditColorTypeEnum kind) const {

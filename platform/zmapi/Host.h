@@ -486,6 +486,7 @@ private:
 class ZM_EXPORT SystemSettings final : public Object<ISystemSettings> {
 public:
   COLORREF GetEditColor(zmEditColorTypeEnum kind) const override;
+  SmartPtr<ILibArraySettings> GetTableStyleLibraries() const override;
   void setEditColor(zmEditColorTypeEnum kind, COLORREF color) { m_colors[kind] = color; }
 
 private:

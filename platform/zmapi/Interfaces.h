@@ -26,6 +26,7 @@ struct IProceduresLibrary;
 struct IZenmarError;
 struct IDocuments;
 struct ILibraryPropertiesObject;
+struct ILibArraySettings;
 
 // A host object of any kind: what picks and lists hand around.
 struct ZM_EXPORT IZenmarAPIObject : IAPIObject {
@@ -71,6 +72,9 @@ struct ZM_EXPORT ISystemSettings : IAPIObject {
   ZM_INTERFACE(ISystemSettings, 16, IAPIObject)
   // The host colour (0x00BBGGRR) of one kind of edit highlighting.
   virtual COLORREF GetEditColor(zmEditColorTypeEnum kind) const = 0;
+  // The files whose table styles the host's report tables may use
+  // (TableStyles.h).
+  virtual SmartPtr<ILibArraySettings> GetTableStyleLibraries() const = 0;
 };
 
 struct ZM_EXPORT IApplication : IAPIObject {

@@ -279,6 +279,7 @@ bool Document::restore(const std::string& state) {
   m_drawing = saved->m_drawing;
   m_nextId = saved->m_nextId;
   m_workPart = saved->m_workPart;
+  m_currentLCS = saved->m_currentLCS;
   childrenChanged();
   return true;
 }

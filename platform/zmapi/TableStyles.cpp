@@ -42,11 +42,15 @@ private:
 
 namespace host {
 
-SmartPtr<ILibArraySettings> tableStyleLibraries() {
+SmartPtr<ILibArraySettings> tableStyleLibraryList() {
   static SmartPtr<ILibArraySettings> libraries(makeObject<LibArray>());
-  Application* app = Application::current();
-  if (!app || !app->GetSystemSettings()) return {};
   return libraries;
+}
+
+SmartPtr<ILibArraySettings> tableStyleLibraries() {
+  Application* app = Application::current();
+  SmartPtr<ISystemSettings> settings = app ? app->GetSystemSettings() : SmartPtr<ISystemSettings>();
+  return settings ? settings->GetTableStyleLibraries() : SmartPtr<ILibArraySettings>();
 }
 
 }  // namespace host

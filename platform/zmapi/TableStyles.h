@@ -31,6 +31,8 @@ namespace host {
 // The table-style libraries of the host's system settings; empty when the
 // host has no system settings.
 ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraries();
+// The one list the system settings hold, whichever application asks.
+ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraryList();
 
 }  // namespace host
 

@@ -286,6 +286,9 @@ void QLayersDialog::initMenu() {
 void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   m_appMng = std::move(appMng);
   m_editor = m_appMng ? m_appMng->getNavigator() : nullptr;
+  // The navigator lives from one opening to the next: it shows, and edits,
+  // the document it is opened on now.
+  m_doc = m_appMng ? m_appMng->getDocument() : nullptr;
   delete m_retiredTree;
   m_retiredTree = m_tree;
   if (m_retiredTree) {
@@ -317,6 +320,9 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   connect(m_tree, &TreeWidget::contextSync, this, &QLayersDialog::onRefreshPlies);
   connect(m_tree, &TreeWidget::contextSeparate, this, &QLayersDialog::onSeparateDart);
   connect(m_tree, &TreeWidget::renamePliesAuto, this, &QLayersDialog::onRenamePliesAuto);
+  // Each opening starts on the tree, so that Enter is OK whatever button
+  // had the focus when the navigator last closed.
+  m_tree->setFocus();
 }
 
 void QLayersDialog::readSettings() {

@@ -251,6 +251,15 @@ TEST_F(RobustnessTest, TheNavigatorEditsOnlyItsOwnDocument) {
   EXPECT_FALSE(has(output, "[process] started")) << output;
 }
 
+// Opened again after its document closed, the navigator edits the document
+// it is opened on now, not the one it showed first.
+TEST_F(RobustnessTest, TheNavigatorOpenedAgainEditsTheDocumentItShowsNow) {
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator esc\nclose\n" + open("wing-zones.hpx") +
+                               "run 4\nnavigator select 1\nnavigator button edit\nexpect process\nesc\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "which is not the active document")) << output;
+}
+
 // An export that cannot write its file says the system's reason, and leaves
 // nothing: a name too long for the file system.
 TEST_F(RobustnessTest, AnExportThatCannotWriteSaysTheSystemsReason) {

@@ -110,7 +110,7 @@ TEST(PlaneSection, NothingWhereThePlaneDoesNotCross) {
 TEST(LayupSection, PliesStackByTheirThicknessInStackingOrder) {
   const int n = 4;
   const double t = 0.25;
-  std::vector<SectionLayer> layers(n, SectionLayer{t, {}});
+  std::vector<SectionLayer> layers(n, SectionLayer{t, {}, {}});
   // Flat: n parallel segments at 0, t, ..., (n - 1) t above the plane.
   const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
   auto flat = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
@@ -143,7 +143,7 @@ TEST(LayupSection, PliesKeepTheirSideWhereFacesOfOppositeSensesMeet) {
       std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
       std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"))});
   const double t = 0.5;
-  auto cut = layupSection(planeSection(skin, {100, 0, 0}, {1, 0, 0}), {{t, {}}, {t, {}}});
+  auto cut = layupSection(planeSection(skin, {100, 0, 0}, {1, 0, 0}), {{t, {}, {}}, {t, {}, {}}});
   ASSERT_EQ(cut[1].curves.size(), 1u);
   for (const MbCartPoint3D& p : cut[1].curves[0]) {
     if (p.y <= 100.0) {
@@ -158,7 +158,7 @@ TEST(LayupSection, PliesKeepTheirSideWhereFacesOfOppositeSensesMeet) {
 TEST(LayupSection, APlyOnlyLiftsThePliesAboveItWhereItLies) {
   const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
   // The first ply covers y > 0 only; the second everywhere.
-  std::vector<SectionLayer> layers{{0.5, [](const MbCartPoint3D& p) { return p.y > 0.0; }}, {0.2, {}}};
+  std::vector<SectionLayer> layers{{0.5, [](const MbCartPoint3D& p) { return p.y > 0.0; }, {}}, {0.2, {}, {}}};
   auto cut = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
   ASSERT_EQ(cut[0].curves.size(), 1u);
   for (const MbCartPoint3D& p : cut[0].curves[0]) {

@@ -195,6 +195,8 @@ TEST(ShellRegion, AStripAcrossTheSeamIsWholeFromAStartOnEitherSideOfIt) {
     // length L (a little more on the outside of its bend), once.
     const double band5 = 5.0 * Math::pi * std::sqrt(100.0 * 100.0 - c.a * c.a);
     EXPECT_GT(areas[1] - areas[0], band5 * 0.99);
-    if (c.points >= 64) EXPECT_NEAR(areas[1] - areas[0], band5, 0.05 * band5);
+    if (c.points >= 64) {
+      EXPECT_NEAR(areas[1] - areas[0], band5, 0.05 * band5);
+    }
   }
 }

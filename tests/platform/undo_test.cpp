@@ -245,3 +245,32 @@ TEST_F(UndoTest, RedoPutsBackExactlyWhatTheUndoTookUntilANewStepForgetsIt) {
   ASSERT_TRUE(Undo3DHelper::undo(document));
   EXPECT_EQ(savedBytes(*doc, "first again"), first);
 }
+
+// A host that puts the document back as it was opened forgets its steps:
+// nothing is left to undo or redo, and the document changes no more.
+TEST_F(UndoTest, ForgettingTheStepsLeavesNothingToUndoOrRedo) {
+  IZenmarDocumentPtr document(doc);
+  IModelObjectPtr face = object(L"face");
+  for (const wchar_t* name : {L"first", L"second"}) {
+    Undo3DHelper step(document3D(), true);
+    face->SetName(name);
+  }
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  {
+    Undo3DHelper open(document3D(), false);
+    EXPECT_FALSE(Undo3DHelper::forget(document)) << "not while a step is open";
+  }
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1) << "an unchanged scope makes no step";
+  const std::string kept = savedBytes(*doc, "kept");
+  ASSERT_TRUE(Undo3DHelper::forget(document));
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  EXPECT_FALSE(Undo3DHelper::undo(document));
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "the step undone before is gone too";
+  EXPECT_EQ(savedBytes(*doc, "forgotten"), kept);
+  {
+    Undo3DHelper step(document3D(), true);
+    face->SetName(L"third");
+  }
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "undone"), kept) << "a new step after forgetting undoes as any other";
+}

@@ -404,9 +404,13 @@ TEST_F(HostTest, ClosingKeepsTheLastOpenDocumentActive) {
 TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   IModelObjectPtr kept = part->NewEntity(o3d_polyline);
   IModelObjectPtr removed = part->NewEntity(o3d_polyline);
+  IModelObjectPtr lcs = part->NewEntity(o3d_localCS);
+  host::entityOf(SmartPtr<IAPIObject>(lcs))->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
   kept->SetName(L"before");
   doc->storage().Write(L"R", L"1");
   std::string state = doc->snapshot();
+  doc->setCurrentLCS(host::entityOf(SmartPtr<IAPIObject>(lcs))->id());
+  ASSERT_TRUE(doc->currentLCS());
 
   kept->SetName(L"after");
   SmartPtr<IColorParam>(kept)->SetColor(0xABCDEF);
@@ -419,10 +423,11 @@ TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   EXPECT_EQ(doc->snapshot(), state);
   EXPECT_EQ(kept->GetName(), L"before") << "the same handle sees the state rolled back";
   EXPECT_FALSE(added->Update()) << "what the step added is gone";
-  ASSERT_EQ(part->GetObjects().size(), 2u);
+  ASSERT_EQ(part->GetObjects().size(), 3u);
   EXPECT_EQ(part->GetObjects()[1]->GetType(), o3d_polyline);
   EXPECT_TRUE(part->GetUserFolders().empty());
   EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
+  EXPECT_FALSE(doc->currentLCS()) << "the user's coordinate system is the part's own again";
   EXPECT_FALSE(doc->restore("not a snapshot"));
 }
 

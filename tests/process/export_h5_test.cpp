@@ -369,7 +369,9 @@ TEST_F(H5ExportProcessTest, TheFileIsTheSameOnOneThreadAndOnSeveral) {
   };
   const auto one = exportOn("1", out / "one.h5");
   EXPECT_NE(one.first.find(L"<PlyCAEData>"), std::wstring::npos);
-  if (!python().empty()) EXPECT_GT(one.second.size(), 1000u);
+  if (!python().empty()) {
+    EXPECT_GT(one.second.size(), 1000u);
+  }
   const auto four = exportOn("4", out / "four.h5");
   EXPECT_TRUE(four.first == one.first);
   EXPECT_TRUE(four.second == one.second);
