@@ -329,11 +329,11 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
                  zmapi::host::Entity*& holder, std::wstring& unreadable) {
   unreadable.clear();
   holder = zmapi::host::resolve(handle);
-  if (!holder || holder->record().empty()) return false;
-  // Parsed from the stored wide text as it is: the parser converts it once.
-  const std::wstring& text = holder->record();
-  if (pugi::xml_parse_result parsed = record.load_buffer(text.data(), text.size() * sizeof(wchar_t),
-                                                          pugi::parse_default, pugi::encoding_wchar);
+  if (!holder || holder->recordText().empty()) return false;
+  // Parsed from the UTF-8 text the host keeps, without a conversion.
+  const std::string_view text = holder->recordText();
+  if (pugi::xml_parse_result parsed =
+          record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
       !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;
@@ -364,7 +364,7 @@ bool storeRecord(const WrapSomething& handle, const char* root, const std::funct
   if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
   std::ostringstream out;
   record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  holder->setRecord(zmapi::wide(out.str()));
+  holder->setRecordText(std::move(out).str());
   return true;
 }
 

@@ -28,6 +28,7 @@ class xml_document;
 class xml_node;
 }
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmapi::host {
@@ -81,6 +82,34 @@ private:
   bool m_proxy;
   int m_modified = 0;
 };
+
+// An object-model record as the host keeps it: UTF-8 text, either its own or
+// a view into the file the document was read from (which it keeps alive), so
+// that opening a document copies and converts no record; wide text is made
+// on request. A wide text that UTF-8 cannot carry exactly (a lone surrogate,
+// a code beyond U+10FFFF) is kept as it was given as well.
+class ZM_EXPORT StoredRecord {
+public:
+  StoredRecord() = default;
+  // A view into `file`, which the record keeps alive.
+  StoredRecord(std::shared_ptr<const std::string> file, std::string_view text)
+      : m_owner(std::move(file)), m_text(text) {}
+  explicit StoredRecord(std::string text);
+  explicit StoredRecord(const std::wstring& text);
+  std::string_view text() const { return m_text; }
+  std::wstring wideText() const;
+  bool empty() const { return m_text.empty(); }
+
+private:
+  std::shared_ptr<const void> m_owner;
+  std::string_view m_text;
+  const std::wstring* m_exact = nullptr;  // the given wide text, when UTF-8 does not carry it
+};
+
+// Whether `text` is UTF-8 that reads to wide text and back to the same
+// bytes: well-formed sequences, none longer than it needs, no surrogate,
+// nothing beyond U+10FFFF.
+ZM_EXPORT bool isPlainUtf8(std::string_view text);
 
 // A host property's key: its id and the property library file that defines it.
 using PropertyKey = std::pair<std::uint64_t, std::wstring>;
@@ -197,9 +226,16 @@ public:
   bool isDeleted() const { return m_doc == nullptr; }
   unsigned ownerId() const { return m_owner; }
   const std::vector<unsigned>& children() const { return m_children; }
-  // The object-model record stored in the object.
-  const std::wstring& record() const { return m_record; }
-  void setRecord(std::wstring record);
+  // The object-model record stored in the object: as wide text, made on
+  // each request, and as the UTF-8 text the host keeps.
+  std::wstring record() const { return m_record.wideText(); }
+  std::string_view recordText() const { return m_record.text(); }
+  void setRecord(const std::wstring& record);
+  void setRecordText(std::string record);
+  // Changes with every change of a stored field of the object (undo and redo
+  // included): two looks at the object with the same stamp see the same
+  // object. A stamp is never given twice, in any document.
+  std::uint64_t changeStamp() const { return m_stamp; }
   const Geometry& geometry() const { return m_geometry; }
   // Points defined on a face of this object follow the new faces.
   void setGeometry(Geometry geometry);
@@ -258,7 +294,8 @@ private:
   std::wstring m_guid;
   int m_commandId = 0;
   int m_icon = 0;
-  std::wstring m_record;
+  StoredRecord m_record;
+  std::uint64_t m_stamp;
   Geometry m_geometry;
   bool m_proxy = false;
   bool m_propertyEditable = false;
@@ -384,8 +421,10 @@ private:
   friend class Application;
   friend class Entity;
   void writeXml(pugi::xml_document& xml) const;
+  // `file`, when given, is the text `xml` was parsed from in place: records
+  // are kept as views into it rather than copied.
   static SmartPtr<Document> readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
-                                    std::wstring& error);
+                                    std::wstring& error, const std::shared_ptr<const std::string>& file = {});
   bool supports(Iid iid) const override;
   void detachAll();
   void touch(Entity& entity);

@@ -203,6 +203,64 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   EXPECT_EQ(objects[1]->GetType(), o3d_polyline);
 }
 
+// Records are kept as the file gives them and saved as they were read; a
+// record that is not plain UTF-8 (an overlong sequence, an encoded surrogate,
+// a stray byte) is kept as the wide text it reads to, as it always was.
+TEST_F(HostTest, RecordsSaveAsTheyWereRead) {
+  struct Row {
+    const char* name;
+    std::string record;
+  };
+  for (const Row& r : {Row{"plain", "<ply name=\"B\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x99\x82\" a=\"&lt;\"/>"},
+                       Row{"overlong", "<ply name=\"\xc0\xaf\"/>"}, Row{"surrogate", "<ply name=\"\xed\xa0\x80\"/>"},
+                       Row{"stray byte", "<ply name=\"\xff x\"/>"}, Row{"cut short", "<ply name=\"\xe4\xb8\"/>"}}) {
+    SCOPED_TRACE(r.name);
+    auto path = tempFile(std::string("records-") + r.name + ".hpx");
+    std::string escaped;
+    for (char c : r.record) escaped += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    std::ofstream(path) << "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"3\">"
+                           "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2\"/>"
+                           "<object id=\"2\" kind=\"user\" type=\"9\" owner=\"1\"><record>"
+                        << escaped << "</record></object></zenmarDocument>";
+    SmartPtr<Document> opened = app->openDocument(path.wstring());
+    ASSERT_TRUE(opened);
+    const Entity* holder = opened->find(2);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->record(), wide(r.record));
+    EXPECT_EQ(holder->recordText(), utf8(wide(r.record)));
+    auto first = tempFile(std::string("records-1-") + r.name + ".hpx");
+    auto second = tempFile(std::string("records-2-") + r.name + ".hpx");
+    ASSERT_TRUE(app->saveDocument(*opened, first.wstring()));
+    SmartPtr<Document> again = app->openDocument(first.wstring());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(app->saveDocument(*again, second.wstring()));
+    EXPECT_EQ(readFile(first), readFile(second));
+    EXPECT_EQ(again->find(2)->record(), holder->record());
+  }
+}
+
+// A wide record that UTF-8 does not carry exactly reads back as it was
+// given; every change of an object gives it a new change stamp.
+TEST_F(HostTest, RecordsKeepTheirTextAndChangesTheirStamp) {
+  SmartPtr<Document> doc = app->newDocument(zmDocumentPart, L"Stamps");
+  Entity* object = doc->create(EntityKind::UserObject, 9, 0);
+  ASSERT_TRUE(object);
+  const std::wstring odd{L'<', L'a', L' ', L'n', L'=', L'"', static_cast<wchar_t>(0xD800), L'"', L'/', L'>'};
+  std::uint64_t stamp = object->changeStamp();
+  object->setRecord(odd);
+  EXPECT_EQ(object->record(), odd);
+  EXPECT_GT(object->changeStamp(), stamp);
+  stamp = object->changeStamp();
+  object->setRecordText("<a n=\"\xc3\xa9\"/>");
+  EXPECT_EQ(object->record(), L"<a n=\"\u00e9\"/>");
+  EXPECT_GT(object->changeStamp(), stamp);
+  stamp = object->changeStamp();
+  object->SetName(L"Renamed");
+  EXPECT_GT(object->changeStamp(), stamp);
+  Entity* other = doc->create(EntityKind::UserObject, 9, 0);
+  EXPECT_NE(other->changeStamp(), object->changeStamp());
+}
+
 TEST_F(HostTest, AStoredLibraryNameIsFoundInTheApplicationsFolder) {
   app->setApplicationsFolder(L"/opt/zenmar/apps");
   IModelObjectPtr layup = part->NewEntity(o3d_UserDesignationCompObj);
