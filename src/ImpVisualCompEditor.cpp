@@ -40,7 +40,7 @@ ocm3D::SingleModelType kindOfGuid(const std::wstring& guid) {
 }  // namespace
 
 ImpVisualCompEditor::ImpVisualCompEditor(const ocm3D::CompositeSettings& compSettings)
-    : BaseVisualCompEditor(*this, compSettings) {}
+    : VisualModelEditor(compSettings) {}
 
 ImpVisualCompEditor::~ImpVisualCompEditor() = default;
 

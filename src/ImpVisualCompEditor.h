@@ -20,28 +20,12 @@ class ImpVisualDartEditor;
 class ImpVisualRegionEditor;
 class ImpVisualZoneEditor;
 
-class ImpVisualCompEditor : public ocm3D::CompBaseEditor, public BaseVisualCompEditor {
+class ImpVisualCompEditor : public VisualModelEditor<ocm3D::CompBaseEditor, BaseVisualCompEditor> {
 public:
   explicit ImpVisualCompEditor(const ocm3D::CompositeSettings& compSettings);
   ~ImpVisualCompEditor() override;
 
-  // Names both bases declare.
-  using BaseVisualEditor::getLCS;
-  using ocm3D::RebuilderBaseImp::getLCS;
-  using BaseVisualEditor::setLCS;
-  using ocm3D::RebuilderBaseImp::setLCS;
-  using BaseVisualEditor::getLCSCenter;
-  using ocm3D::RebuilderBaseImp::getLCSCenter;
-  using BaseVisualEditor::setLCSCenter;
-  using ocm3D::RebuilderBaseImp::setLCSCenter;
-  using BaseVisualEditor::readModel;
-  using ocm3D::RebuilderBaseImp::readModel;
-  using BaseVisualEditor::writeModel;
-  using ocm3D::RebuilderBaseImp::writeModel;
   using ocm3D::CompRebuilder::getElementEditor;
-  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
-  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
-  void setMaterialXML(const std::wstring& xml) override { ocm3D::RebuilderBaseImp::setMaterialXML(xml); }
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;
 
   // Rebuilds the element, dart and region editors from the bound layup

@@ -27,7 +27,7 @@ WrapSomething wrapOf(const IModelObjectPtr& object) {
 }  // namespace
 
 ImpVisualCoreEditor::ImpVisualCoreEditor(ocm3D::IRebuilderSource& source, const ocm3D::CompositeSettings& compSettings)
-    : ocm3D::CoreBaseEditor(source), BaseVisualSingleEditor(*this, compSettings) {}
+    : VisualModelEditor(compSettings, source) {}
 
 void ImpVisualCoreEditor::getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const {
   folderGuid = COMPOSITE_CORE_GUID;

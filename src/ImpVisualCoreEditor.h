@@ -11,7 +11,8 @@ namespace vcm3D {
 class ImpVisualCoreEditor;
 using ImpVisualCoreEditorPtr = std::shared_ptr<ImpVisualCoreEditor>;
 
-class ImpVisualCoreEditor : public ocm3D::CoreBaseEditor, public BaseVisualSingleEditor, public ICoreVisualEditor {
+class ImpVisualCoreEditor : public VisualModelEditor<ocm3D::CoreBaseEditor, BaseVisualSingleEditor>,
+                            public ICoreVisualEditor {
 public:
   // The colour of cores: of a new core's host object and of every rebuilt
   // display item.
@@ -19,22 +20,6 @@ public:
 
   ImpVisualCoreEditor(ocm3D::IRebuilderSource& source, const ocm3D::CompositeSettings& compSettings);
 
-  // Names both bases declare.
-  using BaseVisualEditor::getLCS;
-  using ocm3D::RebuilderBaseImp::getLCS;
-  using BaseVisualEditor::setLCS;
-  using ocm3D::RebuilderBaseImp::setLCS;
-  using BaseVisualEditor::getLCSCenter;
-  using ocm3D::RebuilderBaseImp::getLCSCenter;
-  using BaseVisualEditor::setLCSCenter;
-  using ocm3D::RebuilderBaseImp::setLCSCenter;
-  using BaseVisualEditor::readModel;
-  using ocm3D::RebuilderBaseImp::readModel;
-  using BaseVisualEditor::writeModel;
-  using ocm3D::RebuilderBaseImp::writeModel;
-  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
-  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
-  void setMaterialXML(const std::wstring& xml) override { ocm3D::CoreBaseEditor::setMaterialXML(xml); }
 
   // Object model.
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;

@@ -235,6 +235,33 @@ public:
   IModelObjectPtr createCompTreeObject(const CompositeAppMngPtr appMng);
 };
 
+// An object-model editor and its visual side in one class: `Model` (an
+// ocm3D editor of a ply, core, zone or layup) bound through `Visual`
+// (BaseVisualSingleEditor or BaseVisualCompEditor) to the host object that
+// keeps its record. Both bases declare the coordinate-system, record and
+// material operations: the visual side's take host objects, the model's take
+// handles, and both stay callable; the material is the model's.
+template <class Model, class Visual>
+class VisualModelEditor : public Model, public Visual {
+public:
+  using Visual::getLCS, ocm3D::RebuilderBaseImp::getLCS;
+  using Visual::setLCS, ocm3D::RebuilderBaseImp::setLCS;
+  using Visual::getLCSCenter, ocm3D::RebuilderBaseImp::getLCSCenter;
+  using Visual::setLCSCenter, ocm3D::RebuilderBaseImp::setLCSCenter;
+  using Visual::readModel, ocm3D::RebuilderBaseImp::readModel;
+  using Visual::writeModel, ocm3D::RebuilderBaseImp::writeModel;
+  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
+  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
+  void setMaterialXML(const std::wstring& xml) override { Model::setMaterialXML(xml); }
+
+protected:
+  // The model is made of `modelArgs` (its owner, for an element); the visual
+  // side keeps this editor and the settings.
+  template <class... ModelArgs>
+  explicit VisualModelEditor(const ocm3D::CompositeSettings& compSettings, ModelArgs&... modelArgs)
+      : Model(modelArgs...), Visual(*this, compSettings) {}
+};
+
 // The handle of a host object (an empty object gives an empty handle), and
 // the host object of a handle with its missing flag.
 WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object);

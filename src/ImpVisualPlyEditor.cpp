@@ -41,7 +41,7 @@ bool sameHandles(const WrapSomething& a, const WrapSomething& b) {
 }  // namespace
 
 ImpVisualPlyEditor::ImpVisualPlyEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings)
-    : ocm3D::PlyBaseEditor(owner), BaseVisualSingleEditor(*this, compSettings) {}
+    : VisualModelEditor(compSettings, owner) {}
 
 void ImpVisualPlyEditor::getObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const {
   folderGuid = COMPOSITE_PLY_PLUGIN_GUID;

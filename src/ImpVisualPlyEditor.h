@@ -20,26 +20,11 @@ struct MarkerInfo {
   bool m_isClosed = false;
 };
 
-class ImpVisualPlyEditor : public ocm3D::PlyBaseEditor, public BaseVisualSingleEditor, public IPlyVisualEditor {
+class ImpVisualPlyEditor : public VisualModelEditor<ocm3D::PlyBaseEditor, BaseVisualSingleEditor>,
+                           public IPlyVisualEditor {
 public:
   ImpVisualPlyEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings);
 
-  // Names both bases declare.
-  using BaseVisualEditor::getLCS;
-  using ocm3D::RebuilderBaseImp::getLCS;
-  using BaseVisualEditor::setLCS;
-  using ocm3D::RebuilderBaseImp::setLCS;
-  using BaseVisualEditor::getLCSCenter;
-  using ocm3D::RebuilderBaseImp::getLCSCenter;
-  using BaseVisualEditor::setLCSCenter;
-  using ocm3D::RebuilderBaseImp::setLCSCenter;
-  using BaseVisualEditor::readModel;
-  using ocm3D::RebuilderBaseImp::readModel;
-  using BaseVisualEditor::writeModel;
-  using ocm3D::RebuilderBaseImp::writeModel;
-  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
-  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
-  void setMaterialXML(const std::wstring& xml) override { ocm3D::PlyBaseEditor::setMaterialXML(xml); }
 
   // Object model.
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;

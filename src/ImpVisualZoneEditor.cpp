@@ -16,7 +16,7 @@ constexpr long kZoneIcon = 0xE07E;
 }  // namespace
 
 ImpVisualZoneEditor::ImpVisualZoneEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings)
-    : ocm3D::ZoneBaseEditor(owner), BaseVisualSingleEditor(*this, compSettings) {}
+    : VisualModelEditor(compSettings, owner) {}
 
 void ImpVisualZoneEditor::Assign(const ocm3D::IRebuilderResult& rebuilder) {
   ocm3D::ZoneRebuilder::Assign(rebuilder);

@@ -8,30 +8,15 @@
 
 namespace vcm3D {
 
-class ImpVisualZoneEditor : public ocm3D::ZoneBaseEditor, public BaseVisualSingleEditor, public IZoneVisualEditor {
+class ImpVisualZoneEditor : public VisualModelEditor<ocm3D::ZoneBaseEditor, BaseVisualSingleEditor>,
+                            public IZoneVisualEditor {
 public:
   // No border is active.
   static constexpr unsigned kNoBorder = 0xFFFFFFFFu;
 
   ImpVisualZoneEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings);
 
-  // Names both bases declare.
-  using BaseVisualEditor::getLCS;
-  using ocm3D::RebuilderBaseImp::getLCS;
-  using BaseVisualEditor::setLCS;
-  using ocm3D::RebuilderBaseImp::setLCS;
-  using BaseVisualEditor::getLCSCenter;
-  using ocm3D::RebuilderBaseImp::getLCSCenter;
-  using BaseVisualEditor::setLCSCenter;
-  using ocm3D::RebuilderBaseImp::setLCSCenter;
-  using BaseVisualEditor::readModel;
-  using ocm3D::RebuilderBaseImp::readModel;
-  using BaseVisualEditor::writeModel;
-  using ocm3D::RebuilderBaseImp::writeModel;
   using ocm3D::ZoneBaseEditor::addNewPliesGroup;
-  std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
-  std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
-  void setMaterialXML(const std::wstring& xml) override { ocm3D::RebuilderBaseImp::setMaterialXML(xml); }
 
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;
 
