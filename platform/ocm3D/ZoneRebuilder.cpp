@@ -136,78 +136,101 @@ void ZoneRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_area = other->m_area;
 }
 
+namespace {
+
+// A ply group as its record item keeps it; a new one holds a new group's
+// values, which an item without a field leaves as they are.
+struct GroupFields {
+  std::uint32_t count = 1;
+  double angle = 0.0;
+  AngleType angleType = typeAngleZero;
+  double thickness = 0.00025;
+  std::wstring material;
+
+  static GroupFields of(const ProtoPliesGroup& group) {
+    return {static_cast<std::uint32_t>(group.getPlyCount()), group.getAngle(), group.getAngleType(),
+            group.getMaterialThickness(), group.getMaterial()};
+  }
+  // The group, its thickness the stored one whatever its material says.
+  ProtoPliesGroup group() const {
+    ProtoPliesGroup made;
+    made.setPlyCount(count);
+    made.setAngle(angle, angleType);
+    made.setMaterial(material);
+    made.setMaterialThickness(thickness);
+    return made;
+  }
+};
+
+template <class Fields, class Io>
+void transferGroup(Fields& group, Io& io) {
+  io.number("count", group.count, 1, ProtoPliesGroup::kMaxPlyCount);
+  io.number("angle", group.angle);
+  io.kind("angleType", group.angleType, typeAngleMinus45, typeUserAngle);
+  io.number("thickness", group.thickness);
+  io.body("material", group.material);
+}
+
+template <class Shift, class Io>
+void transferBorder(Shift& shift, Io& io) {
+  io.kind("type", shift.type, decreas, symIncrease);
+  io.number("step", shift.step);
+}
+
+}  // namespace
+
+template <class Self, class Io>
+void ZoneRebuilder::transferFields(Self& self, Io& io) {
+  ImpZoneModel& m = *self.m_model;
+  io.references("cuts", m.m_cuts);
+  io.reference("startPoint", m.m_startPoint);
+  io.number("startU", m.m_startU);
+  io.number("startV", m.m_startV);
+  io.face("startFace", m.m_startFace);
+  io.flag("shiftAllBorders", m.m_shiftAllBorders);
+  io.flag("createObj2D", m.m_createObj2D);
+  io.number("area", self.m_area);
+}
+
+// The groups and borders follow the fields, one list item each.
 void ZoneRebuilder::saveRecord(pugi::xml_node& node) const {
   RebuilderBaseImp::saveRecord(node);
   detail::RecordWriter io(node);
-  const ImpZoneModel& m = *m_model;
-  io.references("cuts", m.m_cuts);
-  io.reference("startPoint", m.m_startPoint);
-  io.number("startU", m.m_startU);
-  io.number("startV", m.m_startV);
-  io.face("startFace", m.m_startFace);
-  io.flag("shiftAllBorders", m.m_shiftAllBorders);
-  io.flag("createObj2D", m.m_createObj2D);
-  io.number("area", m_area);
+  transferFields(*this, io);
   pugi::xml_node groups = node.append_child("groups");
-  for (const ProtoPliesGroup& group : m.m_groups) {
-    pugi::xml_node g = groups.append_child("group");
-    detail::RecordWriter gio(g);
-    gio.number("count", static_cast<std::uint32_t>(group.getPlyCount()));
-    gio.number("angle", group.getAngle());
-    gio.kind("angleType", group.getAngleType(), typeAngleMinus45, typeUserAngle);
-    gio.number("thickness", group.getMaterialThickness());
-    gio.body("material", group.getMaterial());
+  for (const ProtoPliesGroup& group : m_model->m_groups) {
+    detail::RecordWriter item(groups.append_child("group"));
+    const GroupFields fields = GroupFields::of(group);
+    transferGroup(fields, item);
   }
   pugi::xml_node borders = node.append_child("borders");
-  for (const BorderShift& shift : m.m_borders) {
-    pugi::xml_node b = borders.append_child("border");
-    detail::RecordWriter bio(b);
-    bio.kind("type", shift.type, decreas, symIncrease);
-    bio.number("step", shift.step);
+  for (const BorderShift& shift : m_model->m_borders) {
+    detail::RecordWriter item(borders.append_child("border"));
+    transferBorder(shift, item);
   }
 }
 
+// A list the record holds replaces the zone's; a record without it keeps it.
 void ZoneRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
-  ImpZoneModel& m = *m_model;
-  io.references("cuts", m.m_cuts);
-  io.reference("startPoint", m.m_startPoint);
-  io.number("startU", m.m_startU);
-  io.number("startV", m.m_startV);
-  io.face("startFace", m.m_startFace);
-  io.flag("shiftAllBorders", m.m_shiftAllBorders);
-  io.flag("createObj2D", m.m_createObj2D);
-  io.number("area", m_area);
+  transferFields(*this, io);
   if (pugi::xml_node groups = node.child("groups")) {
-    m.m_groups.clear();
+    m_model->m_groups.clear();
     for (pugi::xml_node g : groups.children("group")) {
-      detail::RecordReader gio(g);
-      std::uint32_t count = 1;
-      double angle = 0.0, thickness = 0.00025;
-      AngleType type = typeAngleZero;
-      std::wstring material;
-      gio.number("count", count, 1, ProtoPliesGroup::kMaxPlyCount);
-      gio.number("angle", angle);
-      gio.kind("angleType", type, typeAngleMinus45, typeUserAngle);
-      gio.number("thickness", thickness);
-      gio.body("material", material);
-      ProtoPliesGroup group;
-      group.setPlyCount(count);
-      group.setAngle(angle, type);
-      group.setMaterial(material);
-      group.setMaterialThickness(thickness);
-      m.m_groups.push_back(std::move(group));
+      detail::RecordReader item(g);
+      GroupFields fields;
+      transferGroup(fields, item);
+      m_model->m_groups.push_back(fields.group());
     }
   }
   if (pugi::xml_node borders = node.child("borders")) {
-    m.m_borders.clear();
+    m_model->m_borders.clear();
     for (pugi::xml_node b : borders.children("border")) {
-      detail::RecordReader bio(b);
+      detail::RecordReader item(b);
       BorderShift shift;
-      bio.kind("type", shift.type, decreas, symIncrease);
-      bio.number("step", shift.step);
-      m.m_borders.push_back(shift);
+      transferBorder(shift, item);
+      m_model->m_borders.push_back(shift);
     }
   }
 }

@@ -125,6 +125,9 @@ protected:
   std::optional<ShellParam> startOn(const MbFaceShell& shell) const;
   // The curves of the zone's cuts, in their order (null where one has none).
   std::vector<SPtr<MbCurve3D>> cutCurves() const;
+  // The record's own fields, listed once for writing and for reading.
+  template <class Self, class Io>
+  static void transferFields(Self& self, Io& io);
 
   IRebuilderSource* m_owner;
   std::shared_ptr<ImpZoneModel> m_model;
