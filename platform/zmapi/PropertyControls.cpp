@@ -94,6 +94,22 @@ auto findById(Items& items, int id) -> decltype(&items.front()) {
   return nullptr;
 }
 
+// Sets one field of the item with that id; false, with nothing set, when no
+// item has the id.
+template <auto Field, class Items, class Value>
+bool setField(Items& items, int id, const Value& value) {
+  auto* item = findById(items, id);
+  if (item) item->*Field = value;
+  return item != nullptr;
+}
+
+// One field of the item with that id; `none` when no item has the id.
+template <auto Field, class Items, class Value>
+Value fieldOf(const Items& items, int id, Value none) {
+  const auto* item = findById(items, id);
+  return item ? item->*Field : none;
+}
+
 template <class Items>
 std::vector<int> idsOf(const Items& items) {
   std::vector<int> ids;
@@ -168,25 +184,22 @@ public:
   }
   std::vector<int> GetAdditionalButtonIds() const override { return idsOf(m_buttons); }
   void SetAdditionalButtonPressed(int id, bool pressed) override {
-    if (AdditionalButton* b = additionalButton(id)) b->pressed = pressed;
+    setField<&AdditionalButton::pressed>(m_buttons, id, pressed);
   }
   bool GetAdditionalButtonPressed(int id) const override {
-    const AdditionalButton* b = additionalButton(id);
-    return b && b->pressed;
+    return fieldOf<&AdditionalButton::pressed>(m_buttons, id, false);
   }
   void SetAdditionalButtonEnable(int id, bool enable) override {
-    if (AdditionalButton* b = additionalButton(id)) b->enabled = enable;
+    setField<&AdditionalButton::enabled>(m_buttons, id, enable);
   }
   bool GetAdditionalButtonEnable(int id) const override {
-    const AdditionalButton* b = additionalButton(id);
-    return b && b->enabled;
+    return fieldOf<&AdditionalButton::enabled>(m_buttons, id, false);
   }
   void SetAdditionalButtonVisible(int id, bool visible) override {
-    if (AdditionalButton* b = additionalButton(id)) b->visible = visible;
+    setField<&AdditionalButton::visible>(m_buttons, id, visible);
   }
   bool GetAdditionalButtonVisible(int id) const override {
-    const AdditionalButton* b = additionalButton(id);
-    return b && b->visible;
+    return fieldOf<&AdditionalButton::visible>(m_buttons, id, false);
   }
 
 protected:
@@ -260,33 +273,17 @@ public:
     m_tools.push_back({id, icon, position, L"", true});
     return true;
   }
-  bool SetButtonTip(int id, const std::wstring& tip) override {
-    Tool* t = findById(m_tools, id);
-    if (t) t->tip = tip;
-    return t != nullptr;
-  }
-  std::wstring GetButtonTip(int id) const override {
-    const Tool* t = findById(m_tools, id);
-    return t ? t->tip : L"";
-  }
-  int GetButtonIcon(int id) const override {
-    const Tool* t = findById(m_tools, id);
-    return t ? t->icon : 0;
-  }
+  bool SetButtonTip(int id, const std::wstring& tip) override { return setField<&Tool::tip>(m_tools, id, tip); }
+  std::wstring GetButtonTip(int id) const override { return fieldOf<&Tool::tip>(m_tools, id, std::wstring()); }
+  int GetButtonIcon(int id) const override { return fieldOf<&Tool::icon>(m_tools, id, 0); }
   std::vector<int> GetButtonIds() const override {
     std::vector<int> ids = idsOf(m_tools);
     if (m_delete) ids.push_back(zmListItemDelete);
     return ids;
   }
-  bool SetButtonEnable(int id, bool enable) override {
-    Tool* t = findById(m_tools, id);
-    if (t) t->enabled = enable;
-    return t != nullptr;
-  }
+  bool SetButtonEnable(int id, bool enable) override { return setField<&Tool::enabled>(m_tools, id, enable); }
   bool GetButtonEnable(int id) const override {
-    if (id == zmListItemDelete && m_delete) return true;
-    const Tool* t = findById(m_tools, id);
-    return t && t->enabled;
+    return (id == zmListItemDelete && m_delete) || fieldOf<&Tool::enabled>(m_tools, id, false);
   }
   void SetStyle(int style, const std::wstring& text) override {
     m_style = style;
@@ -295,25 +292,12 @@ public:
   int GetStyle() const override { return m_style; }
   void AddDeleteCommand() override { m_delete = true; }
   bool HasDeleteCommand() const override { return m_delete; }
-  bool SetButtonVisible(int id, bool visible) override {
-    Tool* t = findById(m_tools, id);
-    if (t) t->visible = visible;
-    return t != nullptr;
-  }
+  bool SetButtonVisible(int id, bool visible) override { return setField<&Tool::visible>(m_tools, id, visible); }
   bool GetButtonVisible(int id) const override {
-    if (id == zmListItemDelete && m_delete) return true;
-    const Tool* t = findById(m_tools, id);
-    return t && t->visible;
+    return (id == zmListItemDelete && m_delete) || fieldOf<&Tool::visible>(m_tools, id, false);
   }
-  bool SetButtonPressed(int id, bool pressed) override {
-    Tool* t = findById(m_tools, id);
-    if (t) t->pressed = pressed;
-    return t != nullptr;
-  }
-  bool GetButtonPressed(int id) const override {
-    const Tool* t = findById(m_tools, id);
-    return t && t->pressed;
-  }
+  bool SetButtonPressed(int id, bool pressed) override { return setField<&Tool::pressed>(m_tools, id, pressed); }
+  bool GetButtonPressed(int id) const override { return fieldOf<&Tool::pressed>(m_tools, id, false); }
 
   std::wstring describeValue() const override {
     std::wstring line;
@@ -818,28 +802,11 @@ public:
     item->checked = check;
     return true;
   }
-  bool GetButtonCheck(int id) const override {
-    const Item* i = findById(m_items, id);
-    return i && i->checked;
-  }
-  bool SetButtonEnable(int id, bool enable) override {
-    Item* i = findById(m_items, id);
-    if (i) i->enabled = enable;
-    return i != nullptr;
-  }
-  bool GetButtonEnable(int id) const override {
-    const Item* i = findById(m_items, id);
-    return i && i->enabled;
-  }
-  bool SetButtonVisible(int id, bool visible) override {
-    Item* i = findById(m_items, id);
-    if (i) i->visible = visible;
-    return i != nullptr;
-  }
-  bool GetButtonVisible(int id) const override {
-    const Item* i = findById(m_items, id);
-    return i && i->visible;
-  }
+  bool GetButtonCheck(int id) const override { return fieldOf<&Item::checked>(m_items, id, false); }
+  bool SetButtonEnable(int id, bool enable) override { return setField<&Item::enabled>(m_items, id, enable); }
+  bool GetButtonEnable(int id) const override { return fieldOf<&Item::enabled>(m_items, id, false); }
+  bool SetButtonVisible(int id, bool visible) override { return setField<&Item::visible>(m_items, id, visible); }
+  bool GetButtonVisible(int id) const override { return fieldOf<&Item::visible>(m_items, id, false); }
   std::wstring describeValue() const override {
     std::wstring line = m_type == zmRadioButton ? L"radio" : L"push";
     for (const Item& i : m_items)
