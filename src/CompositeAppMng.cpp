@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 #include "ImpCompositeEditor.h"
+#include "Objects.h"
 #include "res/ResourceIds.h"
 
 namespace vcm3D {
@@ -108,6 +109,17 @@ std::function<zmapi::IUserFolderPtr()> compositeFolderMaker(const CompositeAppMn
     CompositeAppMngPtr alive = manager.lock();
     return alive ? alive->getCompositeFolder() : zmapi::IUserFolderPtr();
   };
+}
+
+zmapi::IUserFolderPtr compositeFolderOf(const zmapi::IPartPtr& part) {
+  return ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID);
+}
+
+zmapi::IPartPtr compositePartOf(const zmapi::IZenmarAPIObjectPtr& object) {
+  zmapi::IModelObjectPtr model(object);
+  if (!model) return {};
+  zmapi::IPartPtr part = model->GetType() == zmapi::zmObjectPart7 ? zmapi::IPartPtr(model) : model->GetPart();
+  return compositeFolderOf(part) ? part : zmapi::IPartPtr();
 }
 
 }  // namespace vcm3D

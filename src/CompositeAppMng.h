@@ -55,4 +55,11 @@ private:
 // manager lives: given to a model read without a folder.
 std::function<zmapi::IUserFolderPtr()> compositeFolderMaker(const CompositeAppMngPtr& appMng);
 
+// The module's composite folder of a part; empty when it has none.
+zmapi::IUserFolderPtr compositeFolderOf(const zmapi::IPartPtr& part);
+// The part a picked object belongs to (a part is its own), when that part
+// holds the module's composite folder; else empty. Parts are taken this way
+// as sources of plies.
+zmapi::IPartPtr compositePartOf(const zmapi::IZenmarAPIObjectPtr& object);
+
 }  // namespace vcm3D

@@ -298,6 +298,25 @@ void CompositeProcessBase::initManipulator(bool visibleAxisX, bool visibleAxisY,
   manipulator->setVisibleManipulator(visible);
 }
 
+void CompositeProcessBase::beginFeatureEdit(const zmapi::IFeaturePtr& feature) {
+  m_featureEdit.reset();
+  m_featureEdit = std::make_unique<EditFeatureHelper>(getDocument(), feature);
+}
+
+void CompositeProcessBase::createEditingPanel() {
+  if (getNestedProcess()) {
+    getNestedProcess()->createControls();
+    return;
+  }
+  createTabs();
+  initManipulator(true, false, true, false, false, false, false, false, false, false);
+  setEditingProcessOption();
+  redrawPhantom();
+  updateHighlighting();
+  updateManipulator();
+  updateHotPoints();
+}
+
 void CompositeProcessBase::setEditingProcessOption() {
   // The option the host's editing processes run with.
   constexpr int kEditingOption = 2;
@@ -370,6 +389,20 @@ void CompositeProcessBase::createSourceControls(int plySourceGroupID, bool mutiS
   setSourceListSettings(plies);
   tool.initPropertyControl(zmapi::IPropertyControlPtr(plies), IDC_PLY_SOURCE_LIST, true);
   tool.endPropertyGroup();
+}
+
+bool CompositeProcessBase::takeSourcePart(const zmapi::IZenmarAPIObjectPtr& object, const LayupFilterType& filter,
+                                          zmapi::IPartPtr& part,
+                                          std::shared_ptr<vcm3D::ImpVisualCompositeEditor>& structure) {
+  zmapi::IPartPtr picked = vcm3D::compositePartOf(object);
+  if (!picked) return false;
+  if (!zmapi::isSameObject(picked, part)) part = picked;
+  auto source = std::make_shared<vcm3D::ImpVisualCompositeEditor>();
+  source->init(vcm3D::compositeFolderOf(picked), std::nullopt, filter);
+  structure = source;
+  m_compSelection =
+      vcm3D::createCompositeSelection(std::static_pointer_cast<vcm3D::ICompositeObjectModelIdAccess>(source));
+  return true;
 }
 
 std::vector<std::wstring> CompositeProcessBase::visibleSelectedElementIds() const {

@@ -3,10 +3,12 @@
 // undo step, its buttons, picking and the redraws after a pick, the source
 // lists of layups and plies, the balloons of rebuild errors and warnings,
 // and the hooks to the preview.
+#include "Commands.h"
 #include "CompositeSelected.h"
 #include "GlobalDefines.h"
 #include "Render.h"
 
+#include "EditHelpers.h"
 #include "EditorKeeper.h"
 #include "HotPointProcess.h"
 #include "ProcessBase.h"
@@ -102,6 +104,14 @@ public:
                        bool visible);
   // Sets the host process option the module's editing processes run with.
   void setEditingProcessOption();
+  // The panel of a process that edits elements in place: the nested
+  // process's panel while one runs; else the process's tabs, then what
+  // needs the host process, which exists once the panel is built: the
+  // manipulator (axes X and Z, inactive), the editing option, the first
+  // preview, the highlighting, the manipulator's and hot points' places.
+  void createEditingPanel();
+  // The tabs createEditingPanel builds.
+  virtual void createTabs() {}
 
   // The preview.
   virtual void createPhantom();
@@ -115,6 +125,12 @@ public:
   virtual std::shared_ptr<vcm3D::ImpVisualCompositeEditor> getPliesSource() const;
   ImpVisualCompEditorPtr getActiveLayupEditor() const;
   void createSourceControls(int plySourceGroupID, bool mutiSelectLayup);
+  // Takes the part of a picked object, when it holds composite layups, as
+  // the source of plies: `part` becomes it, `structure` its layups that pass
+  // `filter`, and the selection lists theirs. False, nothing changed, for an
+  // object of no such part.
+  bool takeSourcePart(const zmapi::IZenmarAPIObjectPtr& object, const LayupFilterType& filter, zmapi::IPartPtr& part,
+                      std::shared_ptr<vcm3D::ImpVisualCompositeEditor>& structure);
   void updateSourceControls();
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
   bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
@@ -159,6 +175,11 @@ protected:
   bool takePreSelection();
   // The visible elements of the selected layups, as the ply list shows them.
   std::vector<std::wstring> visibleSelectedElementIds() const;
+  // The feature is open for editing in the host from now until
+  // endFeatureEdit or the end of the process; an edit the process still has
+  // open ends first.
+  void beginFeatureEdit(const zmapi::IFeaturePtr& feature);
+  void endFeatureEdit() { m_featureEdit.reset(); }
 
   std::wstring m_xmlContext;
   ocm3D::EditorKeeperPtr m_editor;
@@ -171,4 +192,7 @@ protected:
   // The undo scope the command opened before it read the model (see
   // adoptUndoScope); init takes it as the run's scope.
   Undo3DHelperPtr m_adoptedUndo;
+
+private:
+  EditFeatureHelperPtr m_featureEdit;
 };

@@ -51,7 +51,7 @@ DartVisualProcess::DartVisualProcess(CompositeAppMngPtr appMng)
 }
 
 DartVisualProcess::~DartVisualProcess() {
-  m_editHelper.reset();
+  endFeatureEdit();
 }
 
 std::shared_ptr<ImpVisualDartEditor> DartVisualProcess::dartEditor() const {
@@ -162,7 +162,7 @@ vzx22::CommandResult DartVisualProcess::endExecute() {
     result = vzx22::Ok;
   }
   destroyPhantom();
-  m_editHelper.reset();
+  endFeatureEdit();
   return result;
 }
 
@@ -351,7 +351,7 @@ bool DartVisualProcess::moveDartToActiveLayup(const ImpVisualCompEditorPtr& befo
   }
   if (IModelObjectPtr object = after->getModelObject())
     if (zmapi::IFeaturePtr feature = object->GetFeature())
-      m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), feature);
+      beginFeatureEdit(feature);
   destroyPhantom();
   return true;
 }

@@ -12,7 +12,6 @@
 #include "CompositeProcessBase.h"
 #include "DrapeNetControls.h"
 
-#include "EditHelpers.h"
 #include "Enums.h"
 
 #include <memory>
@@ -122,7 +121,6 @@ private:
   // The element editors of a layup, in order, as the main editor writes them.
   static std::vector<std::shared_ptr<IVisualEditor>> elementsOf(const ImpVisualCompEditor& layup);
 
-  std::unique_ptr<EditFeatureHelper> m_editHelper;
   // The layup the dart left, whose plies Enter writes without it.
   ImpVisualCompEditorPtr m_leftLayup;
   DartProcessState m_processState = DartProcessState::unknown;

@@ -23,7 +23,6 @@ namespace vcm3D {
 namespace {
 
 const wchar_t* const COMPOSITE_COMP_PLUGIN_GUID = L"{841EA66E-4A5C-4497-8AB4-0F4130C6D1E9}";
-const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 
 bool isLayupObject(const IModelObjectPtr& object) {
   zmapi::SmartPtr<zmapi::IUserParameters> params(object);
@@ -564,7 +563,7 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
     bool specified = false;
     IModelObjectPtr parent = layup->getParent(specified);
     zmapi::IPartPtr part = parent ? parent->GetPart() : zmapi::IPartPtr();
-    zmapi::IUserFolderPtr folder = ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID);
+    zmapi::IUserFolderPtr folder = compositeFolderOf(part);
     if (!folder) continue;
     auto other = std::make_shared<ImpVisualCompositeEditor>();
     other->init(folder, std::nullopt, filterGetWithPlyLayups);

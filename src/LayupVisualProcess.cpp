@@ -80,10 +80,7 @@ bool LayupVisualProcess::initObj() {
 bool LayupVisualProcess::runProcess() {
   auto layup = layupEditor();
   zmapi::IModelObjectPtr object = layup ? layup->getModelObject() : nullptr;
-  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) {
-    m_editHelper.reset();
-    m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), part->GetFeature());
-  }
+  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) beginFeatureEdit(part->GetFeature());
   return vzx22::ProcessBase::runProcess();
 }
 
@@ -154,7 +151,7 @@ vzx22::CommandResult LayupVisualProcess::endExecute() {
     // whatever the run made go with its undo step.
     result = cancelRun(layup.get());
   }
-  m_editHelper.reset();
+  endFeatureEdit();
   return result;
 }
 

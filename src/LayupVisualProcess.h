@@ -10,7 +10,6 @@
 // create command again; Esc leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-#include "EditHelpers.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,7 +111,6 @@ private:
   void fillCoordinateSystems(ImpVisualCompEditor& layup);
 
   LayupProcessState m_processState = LayupProcessState::unknown;
-  EditFeatureHelperPtr m_editHelper;
 };
 
 }  // namespace vcm3D

@@ -140,13 +140,7 @@ bool PliesByReferenceVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr 
     return false;
   }
   if (m_processState != PliesByReferenceProcessState::compositePart) return false;
-  zmapi::IPartPtr part = compositePartOf(object);
-  if (!part) return false;
-  if (!zmapi::isSameObject(part, m_source)) m_source = part;
-  auto source = std::make_shared<ImpVisualCompositeEditor>();
-  source->init(compositeFolderOf(part), std::nullopt, filterGetWithPlyLayups);
-  m_compositeEditorSource = source;
-  m_compSelection = createCompositeSelection(std::static_pointer_cast<ICompositeObjectModelIdAccess>(source));
+  if (!takeSourcePart(object, filterGetWithPlyLayups, m_source, m_compositeEditorSource)) return false;
   m_processState = PliesByReferenceProcessState::unknown;
   return true;
 }

@@ -19,24 +19,12 @@ namespace {
 constexpr int kPliesByZoneCommand = 27;
 // The preview's rebuild of the source zones.
 constexpr std::uint32_t kPreviewModels = 0x401;
-const wchar_t* const COMPOSITE_FOLDER_PLUGIN_GUID = L"{0AD21414-BAB3-4DC5-A9E6-CD034565B0A6}";
 constexpr int kColumns = 4;
 constexpr int kColumnWidths[kColumns] = {50, 100, 75, 100};
 constexpr int kColumnTitles[kColumns] = {IDS_PLY_GROUP_GRID_DESIGNATION, IDS_ZONE_COLUMN_NAME, IDS_PLY_GROUP_GRID_ANGLE,
                                          IDS_PLY_GROUP_GRID_MATERIAL};
 
 }  // namespace
-
-zmapi::IUserFolderPtr compositeFolderOf(const zmapi::IPartPtr& part) {
-  return part ? ZenmarAppl::getApplicationFolder(part, COMPOSITE_FOLDER_PLUGIN_GUID) : zmapi::IUserFolderPtr();
-}
-
-zmapi::IPartPtr compositePartOf(const zmapi::IZenmarAPIObjectPtr& object) {
-  zmapi::IModelObjectPtr model(object);
-  if (!model) return {};
-  zmapi::IPartPtr part = model->GetType() == zmapi::zmObjectPart7 ? zmapi::IPartPtr(model) : model->GetPart();
-  return compositeFolderOf(part) ? part : zmapi::IPartPtr();
-}
 
 PliesByZoneVisualProcess::PliesByZoneVisualProcess(CompositeAppMngPtr appMng)
     : CompositeProcessBase(std::move(appMng)) {}
@@ -146,13 +134,7 @@ bool PliesByZoneVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) c
 
 bool PliesByZoneVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
   if (m_processState != PliesByZoneProcessState::compositePart || !plyByZoneEditor() || !object) return false;
-  zmapi::IPartPtr part = compositePartOf(object);
-  if (!part) return false;
-  if (!zmapi::isSameObject(part, m_source)) m_source = part;
-  auto source = std::make_shared<ImpVisualCompositeEditor>();
-  source->init(compositeFolderOf(part), std::nullopt, filterGetWithZoneLayups);
-  m_compositeEditorSource = source;
-  m_compSelection = createCompositeSelection(std::static_pointer_cast<ICompositeObjectModelIdAccess>(source));
+  if (!takeSourcePart(object, filterGetWithZoneLayups, m_source, m_compositeEditorSource)) return false;
   m_processState = PliesByZoneProcessState::unknown;
   return true;
 }

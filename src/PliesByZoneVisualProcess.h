@@ -12,13 +12,6 @@ namespace vcm3D {
 
 class ImpPliesByZoneVisualEditor;
 
-// The part a picked object belongs to (a part is its own), when that part
-// holds the module's composite folder; else empty. Parts are taken this way
-// as sources of plies.
-zmapi::IPartPtr compositePartOf(const zmapi::IZenmarAPIObjectPtr& object);
-// The module's composite folder of a part; empty when it has none.
-zmapi::IUserFolderPtr compositeFolderOf(const zmapi::IPartPtr& part);
-
 enum class PliesByZoneProcessState : int { unknown = 0, compositePart = 1 };
 
 class PliesByZoneVisualProcess : public CompositeProcessBase {

@@ -115,10 +115,7 @@ void PlyGroupVisualProcess::takeContextPlies(ImpVisualCompEditor& layup) {
 bool PlyGroupVisualProcess::runProcess() {
   ImpVisualCompEditorPtr layup = workLayup();
   zmapi::IModelObjectPtr object = layup ? layup->getModelObject() : nullptr;
-  if (zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr) {
-    m_editHelper.reset();
-    m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), feature);
-  }
+  if (zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr) beginFeatureEdit(feature);
   vzx22::ProcessBase::runProcess();
   return false;
 }
@@ -179,7 +176,7 @@ vzx22::CommandResult PlyGroupVisualProcess::endExecute() {
     // run's undo step.
     result = cancelRun(layup.get());
   }
-  m_editHelper.reset();
+  endFeatureEdit();
   return result;
 }
 

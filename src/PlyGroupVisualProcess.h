@@ -9,7 +9,6 @@
 // again. Esc leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-#include "EditHelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -66,8 +65,8 @@ public:
   void updateManipulator() override;
 
   // The panel (PlyGroupVisualProcessPanel.cpp).
-  void createControls() override;
-  void createTabs();
+  void createControls() override { createEditingPanel(); }
+  void createTabs() override;
   void createGridTab();
   bool updateControls() override;
   void updateGridControl();
@@ -119,7 +118,6 @@ private:
   void dropHostObjects(const ImpVisualCompEditorPtr& layup, const std::vector<std::uint32_t>& indexes);
 
   CompositeProcessState m_processState = CompositeProcessState::unknown;
-  EditFeatureHelperPtr m_editHelper;
   int m_plySetCount = 1;
 };
 

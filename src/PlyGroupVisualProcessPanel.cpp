@@ -56,21 +56,6 @@ std::vector<PlyRowFieldes> gridRows(const zmapi::IPropertyGrid& grid) {
 
 // ---------------------------------------------------------------- building
 
-// The host process exists once the framework builds the panel, so the
-// manipulator and the process option are set up here.
-void PlyGroupVisualProcess::createControls() {
-  if (getNestedProcess()) {
-    getNestedProcess()->createControls();
-    return;
-  }
-  createTabs();
-  initManipulator(true, false, true, false, false, false, false, false, false, false);
-  setEditingProcessOption();
-  redrawPhantom();
-  updateHighlighting();
-  updateManipulator();
-}
-
 void PlyGroupVisualProcess::createTabs() {
   ProcessTool& tool = getProcessTool();
   tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);

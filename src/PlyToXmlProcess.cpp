@@ -408,7 +408,6 @@ vzx22::CommandResult PlyToXmlProcess::endExecute() {
       ZenmarAppl::zmRemoveUniqueFile(temporary);
     }
   }
-  m_editHelper.reset();
   return vzx22::Ok;
 }
 

@@ -8,7 +8,6 @@
 #include "preview_editor.h"
 #include "xml_saver.h"
 
-#include "EditHelpers.h"
 
 namespace vcm3D {
 
@@ -61,7 +60,6 @@ private:
   void calibrationStep(const std::wstring& output);
   void fillContentsList();
 
-  std::unique_ptr<EditFeatureHelper> m_editHelper;
   PlyToXmlOptions m_options;
   SaveableControlsPack m_saveableControls;
   std::wstring m_calibrationFile;

@@ -73,10 +73,7 @@ bool PlyVisualProcess::initObj() {
 bool PlyVisualProcess::runProcess() {
   auto ply = plyEditor();
   zmapi::IModelObjectPtr object = ply ? ply->getModelObject() : nullptr;
-  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) {
-    m_editHelper.reset();
-    m_editHelper = std::make_unique<EditFeatureHelper>(getDocument(), part->GetFeature());
-  }
+  if (zmapi::IPartPtr part = object ? object->GetPart() : nullptr) beginFeatureEdit(part->GetFeature());
   vzx22::ProcessBase::runProcess();
   return false;
 }
@@ -143,7 +140,7 @@ vzx22::CommandResult PlyVisualProcess::endExecute() {
     // run's undo step.
     result = cancelRun(ply.get());
   }
-  m_editHelper.reset();
+  endFeatureEdit();
   return result;
 }
 

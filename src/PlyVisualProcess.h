@@ -9,7 +9,6 @@
 // leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-#include "EditHelpers.h"
 
 namespace vcm3D {
 
@@ -67,8 +66,8 @@ public:
   void CalcCursorText(std::wstring& text) const override;
 
   // The panel (PlyVisualProcessPanel.cpp).
-  void createControls() override;
-  void createTabs();
+  void createControls() override { createEditingPanel(); }
+  void createTabs() override;
   bool updateControls() override;
   void setVisibleControls(bool visible) override;
   bool OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) override;
@@ -99,7 +98,6 @@ private:
   bool isState(CompositeProcessState state) const { return m_processState == state; }
 
   CompositeProcessState m_processState = CompositeProcessState::unknown;
-  EditFeatureHelperPtr m_editHelper;
 };
 
 }  // namespace vcm3D

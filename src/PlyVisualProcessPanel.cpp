@@ -28,22 +28,6 @@ constexpr unsigned kCursorPrecision = 3;
 
 // ---------------------------------------------------------------- building
 
-// The host process exists once the framework builds the panel, so the
-// manipulator, the process option and the first preview are set up here.
-void PlyVisualProcess::createControls() {
-  if (getNestedProcess()) {
-    getNestedProcess()->createControls();
-    return;
-  }
-  createTabs();
-  initManipulator(true, false, true, false, false, false, false, false, false, false);
-  setEditingProcessOption();
-  redrawPhantom();
-  updateHighlighting();
-  updateManipulator();
-  updateHotPoints();
-}
-
 void PlyVisualProcess::createTabs() {
   ProcessTool& tool = getProcessTool();
   tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);

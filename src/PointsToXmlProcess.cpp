@@ -237,7 +237,6 @@ vzx22::CommandResult PointsToXmlProcess::endExecute() {
     if (!temporary.empty() && writePoints(temporary, matrix)) calibrationOutput(temporary, basePath);
     ZenmarAppl::zmRemoveUniqueFile(temporary);
   }
-  m_editHelper.reset();
   return vzx22::Ok;
 }
 

@@ -6,7 +6,6 @@
 #include "SaveableControlsPack.h"
 #include "xml_saver.h"
 
-#include "EditHelpers.h"
 
 namespace vcm3D {
 
@@ -52,7 +51,6 @@ private:
   bool writePoints(const std::wstring& path, const MbMatrix3D& matrix);
   void calibrationOutput(const std::wstring& xmlFile, const std::wstring& basePath);
 
-  std::unique_ptr<EditFeatureHelper> m_editHelper;
   FileFormats m_FileFormat = format_LPT;
   std::vector<zmapi::IZenmarAPIObjectPtr> m_pointRefs;
   SaveableControlsPack m_saveableControls;
