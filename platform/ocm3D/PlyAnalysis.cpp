@@ -1,5 +1,6 @@
 #include "PlyRebuilder.h"
 
+#include "NetFiberBaseEditor.h"
 #include "PlyParts.h"
 
 #include <algorithm>
