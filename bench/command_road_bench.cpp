@@ -105,7 +105,7 @@ void DocumentOpenVsPugixml(benchmark::State& state) {
 std::vector<std::string> storedRecords(const zmapi::IZenmarDocument3DPtr& document) {
   std::vector<std::string> records;
   for (zmapi::host::Entity* e : zmapi::host::documentOf(zmapi::IZenmarDocumentPtr(document))->entities())
-    if (!e->record().empty()) records.push_back(zmapi::utf8(e->record()));
+    if (!e->recordText().empty()) records.emplace_back(e->recordText());
   return records;
 }
 

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ double seconds(Clock::time_point begin) {
 }
 
 void ExportH5AgainstLibhdf5(benchmark::State& state) {
+  // The processor time of this thread is what is compared: the plies' nets
+  // are laid on this thread alone, as the baseline writes on one.
+  setenv("TORVELA_THREADS", "1", 1);
   const int layups = static_cast<int>(state.range(0));
   const int pliesPerLayup = static_cast<int>(state.range(1));
   zenmar::Session session;
@@ -137,6 +141,7 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   state.counters["memory_ratio"] = payloadKb > 0 ? peakKb / payloadKb : 0;
   benchmodel::endSession(session);
   fs::remove_all(folder);
+  unsetenv("TORVELA_THREADS");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // harness source only: it defines libFuzzer's set-up and the replay's
 // tear-down.
 #include "HostSession.h"
+#include "Outcome.h"
 #include "PutBack.h"
 #include "ScriptPlayer.h"
 #include "WorkFolder.h"
@@ -31,6 +32,10 @@ struct World {
   explicit World(const std::string& name) : work(fuzz::workFolder(name)) {
     if (!session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
     open();
+    // The module keeps its navigator from its first opening on: every run
+    // finds it made, the first as well.
+    session.runCommand(4);
+    if (!fuzz::putBack(session, document, original)) std::abort();
   }
   void open() {
     document = session.openDocument(part);
@@ -54,7 +59,12 @@ World& startRun(const std::string& name) {
 
 // Puts the part back as it was opened, or opens it afresh.
 void endRun() {
+  fuzz::noteOutcome(world->session, world->document);
   if (world->session.moduleLoaded() && fuzz::putBack(world->session, world->document, world->original)) return;
+  // The steps of what closes are forgotten, so that steps are numbered from
+  // 1 again in the next run.
+  for (const auto& document : world->session.app().documents())
+    Undo3DHelper::forget(zmapi::IZenmarDocumentPtr{zmapi::SmartPtr<zmapi::host::Document>(document.get())});
   while (world->session.activeDocument()) world->session.closeDocument();
   if (!world->session.moduleLoaded() && !world->session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
   world->open();

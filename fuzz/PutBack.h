@@ -1,10 +1,12 @@
 #pragma once
 // Puts a part a harness run changed back as it was: ends what the run
 // started, closes its windows, undoes every step it left and restores the
-// state kept in memory over whatever it changed outside undo. False when
-// that cannot be done in place (the part is not the one document open any
-// more, or an undo scope is still open): the caller opens it afresh.
+// state kept in memory over whatever it changed outside undo; what is
+// selected or chosen is let go. False when that cannot be done in place
+// (the part is not the one document open any more, or an undo scope is still
+// open): the caller opens it afresh.
 #include "HostSession.h"
+#include "Selection.h"
 #include "Undo3DHelper.h"
 
 #include <QApplication>
@@ -23,7 +25,19 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const
   if (Undo3DHelper::openScopeCount(handle) != 0) return false;
   while (Undo3DHelper::stepCount(handle) > 0 && Undo3DHelper::undo(handle)) {
   }
-  return Undo3DHelper::stepCount(handle) == 0 && part->restore(original);
+  // No step of this run is there to be redone by the next, nor counts in
+  // its numbers.
+  if (Undo3DHelper::stepCount(handle) != 0 || !Undo3DHelper::forget(handle)) return false;
+  // What the run selected or chose would be the next run's pre-selection.
+  const zmapi::IZenmarDocument3DPtr part3D{zmapi::SmartPtr<zmapi::host::Document>(part)};
+  if (zmapi::SmartPtr<zmapi::ISelectionManager> selection{part3D}) selection->UnselectAll();
+  if (zmapi::SmartPtr<zmapi::IChooseManager> chooser{part3D}) {
+    chooser->UnchooseAll();
+    chooser->SetChooserType(zmapi::zmChMLevel1ColorBase);
+  }
+  // Most runs leave the part as it was once undone: its text then shows it,
+  // at a fraction of what reading it back costs.
+  return part->snapshot() == original || part->restore(original);
 }
 
 }  // namespace fuzz

@@ -24,10 +24,12 @@ std::string canonical(const pugi::xml_node& node) {
   return out.str();
 }
 
-std::size_t temporaryFiles() {
+// The writer's temporary files, in the harness's own temporary folder: other
+// programs on the machine make theirs in the system's.
+std::size_t temporaryFiles(const std::filesystem::path& folder) {
   std::size_t count = 0;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     count += entry.path().filename().string().rfind("zenmar-", 0) == 0;
   return count;
 }
@@ -46,7 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path calibration = folder / "projector.cal", output = folder / "plies.out";
   fuzz::writeBytes(calibration, head);
   fuzz::writeBytes(output, body);
-  static const std::size_t temporaries = temporaryFiles();
+  static const std::filesystem::path temporary = [&] {
+    const std::filesystem::path made = folder / "tmp";
+    std::filesystem::create_directories(made);
+    setenv("TMPDIR", made.c_str(), 1);
+    return made;
+  }();
+  static const std::size_t temporaries = temporaryFiles(temporary);
 
   const bool taken = vcm3D::PlyToXmlProcess::is_calibration_file(calibration.wstring(), format);
   const bool merged = vcm3D::PlyToXmlProcess::addCalibrationFile(calibration.wstring(), output.wstring(), format);
@@ -69,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (written != std::string(head) + std::string(body)) {
     std::abort();
   }
-  if (temporaryFiles() > temporaries) std::abort();
+  if (temporaryFiles(temporary) > temporaries) std::abort();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "HostSession.h"
 #include "LibFunctions.h"
+#include "Outcome.h"
 #include "PutBack.h"
 #include "Text.h"
 
@@ -26,6 +27,10 @@ struct World {
     document = session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx");
     if (!document) std::abort();
     original = document->snapshot();
+    // The module keeps its navigator from its first opening on: every run
+    // finds it made, the first as well.
+    Command::runCommand(4, L"");
+    if (!fuzz::putBack(session, document, original)) std::abort();
   }
   ~World() { UnloadZenmarLibrary(); }
 };
@@ -57,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world->session.journal().clear();
   unsigned id = kCommands[data[0] % std::size(kCommands)];
   Command::runCommand(id, zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
+  fuzz::noteOutcome(world->session, world->document);
   if (!fuzz::putBack(world->session, world->document, world->original)) std::abort();
   return 0;
 }

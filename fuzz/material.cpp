@@ -3,8 +3,9 @@
 // the material. What the module reads from a description is consistent:
 // property values are finite numbers or none; the catalogue finds a
 // description at its own location; a name given reads back as given,
-// keeping the description's location; and a description kept in an
-// element's record reads back unchanged.
+// keeping the description's location; and the description an element
+// keeps (without what no XML text holds) reads back from its record
+// unchanged.
 #include "Journal.h"
 #include "MaterialCatalog.h"
 #include "PlyRebuilder.h"
@@ -37,17 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ocm3D::materialLocationOf(found) != location) std::abort();
   }
 
-  // The record keeps the description as it is.
+  // The record keeps the description as the element took it; taking it
+  // again changes nothing.
   auto ply = std::make_shared<ocm3D::PlyBaseEditor>(*world.layup);
   ply->setMaterialXML(xml);
+  const std::wstring kept = ply->getMaterialXML();
+  ply->setMaterialXML(kept);
+  if (ply->getMaterialXML() != kept) std::abort();
   if (!ply->writeModel(world.holder)) std::abort();
   auto read = std::make_shared<ocm3D::PlyBaseEditor>(*world.layup);
-  if (!read->readModel(world.holder) || read->getMaterialXML() != xml) std::abort();
+  if (!read->readModel(world.holder) || read->getMaterialXML() != kept) std::abort();
 
-  // A name the user gives is the name read back; the location stays.
+  // A name the user gives is the name read back; the location of the
+  // description the element keeps stays.
   if (name.find(L'\0') == std::wstring::npos) {
+    const std::wstring keptLocation = ocm3D::materialLocationOf(kept);
     ply->setMaterialName(name);
-    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != location) std::abort();
+    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != keptLocation) std::abort();
   }
   return 0;
 }

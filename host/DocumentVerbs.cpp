@@ -107,7 +107,7 @@ bool showsEffect(const zmapi::host::JournalEntry& e) {
 }
 
 // The text of the last message or balloon since entry `from`, or empty.
-std::wstring lastWord(const std::vector<zmapi::host::JournalEntry>& entries, std::size_t from) {
+std::wstring lastWord(const std::deque<zmapi::host::JournalEntry>& entries, std::size_t from) {
   using zmapi::host::JournalKind;
   for (std::size_t i = entries.size(); i > from; --i)
     if (entries[i - 1].kind == JournalKind::Message || entries[i - 1].kind == JournalKind::Balloon)

@@ -203,8 +203,8 @@ std::wstring shownValue(const zmapi::PropertyParam& param) {
     case zmapi::PropertyValue::Kind::Text: return L"\"" + v.GetString() + L"\"";
     case zmapi::PropertyValue::Kind::Bool: return v.GetBool() ? L"on" : L"off";
     case zmapi::PropertyValue::Kind::Int: return std::to_wstring(v.GetInt());
-    case zmapi::PropertyValue::Kind::Double: return fmt::format(L"{:.6g}", v.GetDouble());
-    default: return L"(none)";
+    case zmapi::PropertyValue::Kind::Double: return zmapi::numberText(v.GetDouble());
+    default: return L"(empty)";
   }
 }
 
@@ -445,14 +445,25 @@ void Session::answerSubProcess(const zmapi::IModelObjectPtr& object) {
 }
 
 bool Session::undo() {
+  return undoOrRedo(false);
+}
+
+bool Session::redo() {
+  return undoOrRedo(true);
+}
+
+// Both run the events the change posts (the navigator's refresh among them)
+// before the next step.
+bool Session::undoOrRedo(bool redo) {
   zmapi::host::Document* doc = activeDocument();
   if (!doc) {
-    journal().add({JournalKind::Undo, 0, 0, L"no document to undo in", L"", true});
+    journal().add({JournalKind::Undo, 0, 0, redo ? L"no document to redo in" : L"no document to undo in", L"", true});
     return false;
   }
-  const bool undone = Undo3DHelper::undo(zmapi::IZenmarDocumentPtr(zmapi::SmartPtr<zmapi::host::Document>(doc)));
+  const zmapi::IZenmarDocumentPtr document{zmapi::SmartPtr<zmapi::host::Document>(doc)};
+  const bool done = redo ? Undo3DHelper::redo(document) : Undo3DHelper::undo(document);
   runPostedEvents();
-  return undone;
+  return done;
 }
 
 void Session::runPostedEvents() {

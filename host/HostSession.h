@@ -125,8 +125,10 @@ public:
   bool click(const MbCartPoint3D& point);
   // Answers the next sub-process with an object (empty: cancelled).
   void answerSubProcess(const zmapi::IModelObjectPtr& object);
-  // Undoes the active document's last undo step.
+  // Undoes the active document's last undo step, or redoes the last step
+  // undone.
   bool undo();
+  bool redo();
   // What the host's event loop does between two user actions: delivers what
   // windows and libraries posted for later (a dialog's refill after a
   // change). Every user action here ends with it.
@@ -140,6 +142,7 @@ public:
   std::vector<std::wstring> previewLines() const;
 
 private:
+  bool undoOrRedo(bool redo);
   // Runs the commands the library asked for once no process runs.
   void runRequestedCommands();
   // Starts the scan for requests after what the journal holds now.

@@ -217,8 +217,11 @@ bool editCell(Step& step) {
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     const int index = combo->findText(value);
     if (index < 0 && !combo->isEditable()) return step.fail(L"the list of the cell has no " + value.toStdWString());
-    if (index >= 0) combo->setCurrentIndex(index);
-    else combo->setEditText(value);
+    if (index >= 0) {
+      combo->setCurrentIndex(index);
+    } else {
+      combo->setEditText(value);
+    }
     emit combo->activated(combo->currentIndex());
     return true;
   }

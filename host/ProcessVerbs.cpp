@@ -166,6 +166,12 @@ bool undo(Step& step) {
   return true;
 }
 
+bool redo(Step& step) {
+  if (step.size() != 0) return step.fail(L"redo takes nothing more.");
+  step.session().redo();
+  return true;
+}
+
 bool copyprops(Step& step) {
   if (step.size() != 1 || (step.arg(0) != L"pick" && step.arg(0) != L"end"))
     return step.fail(L"copyprops takes pick or end.");
@@ -210,6 +216,7 @@ const bool added = addVerbs({
     {L"click", L"click X Y Z", click},
     {L"answer", L"answer NAME | answer new KIND NAME | answer none", answer},
     {L"undo", L"undo", undo},
+    {L"redo", L"redo", redo},
     {L"copyprops", L"copyprops pick|end", copyprops},
     {L"requested", L"requested on|off", requested},
     {L"show panel", L"show panel", showPanel},

@@ -61,6 +61,16 @@ void setRuntimeFolder() {
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
+// One journal entry, indented under the step that made it; a text of several
+// lines (the cursor text, an information window) keeps each of its lines
+// indented under the entry's first.
+void printEntry(const zmapi::host::JournalEntry& entry) {
+  std::wstring text = zmapi::host::describe(entry);
+  for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1))
+    text.insert(at + 1, L"    ");
+  std::wcout << L"  " << text << L"\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,8 +136,7 @@ int main(int argc, char** argv) {
     zenmar::registerHostIconFonts();
 
     zenmar::Session session;
-    session.journal().setListener(
-        [](const zmapi::host::JournalEntry& e) { std::wcout << L"  " << zmapi::host::describe(e) << L"\n"; });
+    session.journal().setListener([](const zmapi::host::JournalEntry& e) { printEntry(e); });
     session.newDocument(zmapi::zmDocumentPart, L"Part1");
     if (!session.loadModule(module)) {
       std::wcout << L"zenmar: the module " << zmapi::wide(module) << L" could not be loaded\n";

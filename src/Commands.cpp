@@ -99,7 +99,10 @@ vzx22::CommandResult BaseCommand::run(const std::wstring& xmlContext) {
 bool BaseCommand::init(CompositeAppMngPtr appMng, ImpVisualCompositeEditorPtr mainEditor,
                        const std::wstring& xmlContext) {
   if (!appMng || !mainEditor) return false;
-  zmapi::IUserFolderPtr folder = appMng->getCompositeFolder();
+  // A command that starts no process (a dialog) makes no folder by reading:
+  // the model makes it when something is first written, in that undo step.
+  zmapi::IUserFolderPtr folder = startsProcess() ? appMng->getCompositeFolder() : appMng->findCompositeFolder();
+  mainEditor->setFolderMaker(compositeFolderMaker(appMng));
   ElementFilter elementFilter = getElementFilter(xmlContext);
   LayupFilterType layupFilter = getLayupFilter();
   if (mainEditor->init(folder, elementFilter, layupFilter)) {

@@ -56,17 +56,22 @@ int CompositeAppMng::getCurrentVersion() const {
   return kConfigurationVersion;
 }
 
-zmapi::IUserFolderPtr CompositeAppMng::findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids) {
-  if (member) return member;
+// The folder is looked up again each time: an undo may have taken away the
+// folder an earlier step made.
+zmapi::IUserFolderPtr CompositeAppMng::findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids, bool create) {
   std::wstring guid, name;
   long commandId = 0, icon = 0;
   (this->*ids)(guid, commandId, icon, name);
-  member = zmapi::IUserFolderPtr(getOrCreateFolder(getPart(), guid, commandId, icon, name, true));
+  member = zmapi::IUserFolderPtr(getOrCreateFolder(getPart(), guid, commandId, icon, name, create));
   return member;
 }
 
 zmapi::IUserFolderPtr CompositeAppMng::getCompositeFolder() {
   return findOrCreateFolder(m_compositeFolder, &CompositeAppMng::getCompositeFolderIds);
+}
+
+zmapi::IUserFolderPtr CompositeAppMng::findCompositeFolder() {
+  return findOrCreateFolder(m_compositeFolder, &CompositeAppMng::getCompositeFolderIds, false);
 }
 
 zmapi::IUserFolderPtr CompositeAppMng::getViewsFolder() {
@@ -95,6 +100,14 @@ std::shared_ptr<INavigator> CompositeAppMng::getNavigator() {
 
 ImpVisualCompositeEditorPtr CompositeAppMng::getMainEditor() {
   return m_mainEditor ? m_mainEditor->getEditor<ImpVisualCompositeEditor>() : nullptr;
+}
+
+std::function<zmapi::IUserFolderPtr()> compositeFolderMaker(const CompositeAppMngPtr& appMng) {
+  std::weak_ptr<CompositeAppMng> manager = appMng;
+  return [manager] {
+    CompositeAppMngPtr alive = manager.lock();
+    return alive ? alive->getCompositeFolder() : zmapi::IUserFolderPtr();
+  };
 }
 
 }  // namespace vcm3D

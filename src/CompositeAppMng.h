@@ -6,6 +6,8 @@
 #include "EditorKeeper.h"
 #include "GlobalDefines.h"
 
+#include <functional>
+
 namespace vcm3D {
 
 class INavigator;
@@ -27,6 +29,10 @@ public:
   virtual std::shared_ptr<INavigator> getNavigator();
   // The folder of the composite structure, created in the part when missing.
   virtual zmapi::IUserFolderPtr getCompositeFolder();
+  // The folder of the composite structure when the part has one: a command
+  // that only looks, or opens a dialog, makes none (the first write makes
+  // it, inside the undo step that writes).
+  zmapi::IUserFolderPtr findCompositeFolder();
   // The folder of section views and point analyses, created when missing.
   virtual zmapi::IUserFolderPtr getViewsFolder();
   virtual void getCompositeFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
@@ -38,11 +44,15 @@ public:
 
 private:
   using FolderIds = void (CompositeAppMng::*)(std::wstring&, long&, long&, std::wstring&) const;
-  zmapi::IUserFolderPtr findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids);
+  zmapi::IUserFolderPtr findOrCreateFolder(zmapi::IUserFolderPtr& member, FolderIds ids, bool create = true);
 
   ocm3D::EditorKeeperPtr m_mainEditor;
   zmapi::IUserFolderPtr m_compositeFolder;
   zmapi::IUserFolderPtr m_viewsFolder;
 };
+
+// Makes the composite folder of the manager's part when called, while the
+// manager lives: given to a model read without a folder.
+std::function<zmapi::IUserFolderPtr()> compositeFolderMaker(const CompositeAppMngPtr& appMng);
 
 }  // namespace vcm3D

@@ -93,8 +93,6 @@ bool DartVisualProcess::initObj() {
   std::shared_ptr<ImpVisualDartEditor> dart = layup->getActiveDart<ImpVisualDartEditor>();
   if (!dart) {
     dart = layup->createVisualDartEditor(manager, ocm3D::dm_twoPoint);
-    // A new dart opens alike on both sides until told otherwise.
-    if (dart) dart->setSymmetrical(true);
     m_editor = dart;
     return static_cast<bool>(dart);
   }

@@ -8,6 +8,9 @@ namespace vcm3D {
 
 std::wstring exportFileStem(const std::wstring& name, bool translit, const std::wstring& fallback) {
   std::wstring stem = ZenmarAppl::ClearForbidden(translit ? ZenmarAppl::transliterate(name) : name, L"_");
+  // A NUL would end the path the system is given, so the file would land
+  // under another name.
+  std::replace(stem.begin(), stem.end(), L'\0', L'_');
   const wchar_t* blanks = L" \t\n\v\f\r";
   const std::size_t first = stem.find_first_not_of(blanks);
   stem = first == std::wstring::npos ? std::wstring() : stem.substr(first, stem.find_last_not_of(blanks) - first + 1);
@@ -18,6 +21,10 @@ std::wstring exportFileStem(const std::wstring& name, bool translit, const std::
 std::wstring joinPath(const std::wstring& folder, const std::wstring& fileName) {
   if (folder.empty() || folder.back() == L'/') return folder + fileName;
   return folder + L"/" + fileName;
+}
+
+std::wstring withReason(const std::wstring& path, const std::wstring& why) {
+  return why.empty() ? path : path + L" (" + why + L")";
 }
 
 std::wstring fileStemOf(const std::wstring& path) {

@@ -13,6 +13,10 @@ std::wstring exportFileStem(const std::wstring& name, bool translit, const std::
 
 // `folder` joined with `fileName`.
 std::wstring joinPath(const std::wstring& folder, const std::wstring& fileName);
+// The path of a file that could not be written with the reason after it in
+// brackets, as the write failure names it ("F (writing: No space left on
+// device)"); the path alone when there is no reason.
+std::wstring withReason(const std::wstring& path, const std::wstring& why);
 // The file name of a path without its extension, and the extension with its
 // dot (empty when there is none). A leading dot starts no extension.
 std::wstring fileStemOf(const std::wstring& path);

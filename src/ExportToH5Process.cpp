@@ -5,6 +5,7 @@
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "PlyParallel.h"
 
 #include "FileServices.h"
 #include "MbFloatGrid.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include <fmt/xchar.h>
 
@@ -89,22 +91,29 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   return cells;
 }
 
-// The ply's drape net as its drape analysis lays it (at `commonSize` when
-// one is given, for this export only: the ply keeps its own cell), each cell
-// split into two triangles along its diagonal: their corners, the cell's
-// shear as their angle, the warp fibre of the cell as their reference
-// direction and the mean surface normal at their corners. Empty when no net
-// can be laid.
-std::vector<ExportCell> drapeCells(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize, double sag) {
+// Runs `step` on the ply with its analysis cell at `commonSize` when one is
+// given, for this export only: the ply keeps its own cell.
+template <class Step>
+void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize, Step step) {
   double ownSize = 0.0;
   const bool automatic = ply.getAnalyseCellSize(ownSize);
   if (commonSize) ply.setAnalyseCellSize(*commonSize / ply.getScaleCellSize());
-  ply.analyseModel(sag, ocm3D::atDrape, nullptr);
-  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  step();
   if (commonSize) {
     ply.setAnalyseCellSize(ownSize);
     ply.setAutoCellSize(automatic);
   }
+}
+
+// The ply's drape net as its drape analysis lays it (from `job`, whose net
+// was computed apart), each cell split into two triangles along its
+// diagonal: their corners, the cell's shear as their angle, the warp fibre
+// of the cell as their reference direction and the mean surface normal at
+// their corners. Empty when no net can be laid.
+std::vector<ExportCell> drapeCells(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize,
+                                   const ocm3D::PlyRebuilder::DrapeJob& job, ocm3D::DrapeNet computed) {
+  withCellSize(ply, commonSize, [&] { ply.analyseWith(ocm3D::atDrape, job, std::move(computed), nullptr); });
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
   std::vector<ExportCell> cells;
   if (!net) return cells;
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
@@ -311,11 +320,18 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedP
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
   auto layup = getEditor<ImpVisualCompEditor>();
   if (!layup || !getDocument() || !m_compSelection) return plies;
-  const std::wstring layupKey = layup->getObjectModelHash();
+  const LayupSelectionPtr record = m_compSelection->getLayup(layup->getObjectModelHash());
+  if (!record) return plies;
+  // Each key's first record decides, as the selection's own lookup finds it.
+  std::unordered_map<std::wstring, bool> selected;
+  for (const ElementSelectionPtr& element : record->getSelection())
+    selected.emplace(element->getId(), element->isSelected());
   // By position: two plies may share a name.
   for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i) {
     auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(i);
-    if (ply && m_compSelection->isElementSelected(layupKey, ply->getObjectModelHash())) plies.push_back(ply);
+    if (!ply) continue;
+    auto found = selected.find(ply->getObjectModelHash());
+    if (found != selected.end() && found->second) plies.push_back(ply);
   }
   return plies;
 }
@@ -333,8 +349,33 @@ CompCAEData ExportToH5Process::buildRecord() const {
   const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
   std::map<std::wstring, int> names;
   int layer = 0;
-  for (const auto& ply : getSelectedPlyEditors()) {
-    if (!ply->updateModel(sag)) continue;
+  // Plies go in batches: each ply of a batch is rebuilt and its drape
+  // gathered in turn, the batch's nets are computed on all cores at once,
+  // and the records are filled in the plies' order. A batch bounds the
+  // drape surfaces held at once.
+  const std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies = getSelectedPlyEditors();
+  const std::size_t batch = 8 * static_cast<std::size_t>(plyThreads());
+  std::vector<char> rebuilt;
+  std::vector<ocm3D::PlyRebuilder::DrapeJob> jobs;
+  std::vector<ocm3D::DrapeNet> nets;
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    const std::size_t slot = k % batch;
+    if (slot == 0) {
+      const std::size_t size = std::min(batch, plies.size() - k);
+      rebuilt.assign(size, 0);
+      jobs.assign(size, {});
+      nets.assign(size, {});
+      for (std::size_t b = 0; b < size; ++b) {
+        ImpVisualPlyEditor& ply = *plies[k + b];
+        rebuilt[b] = ply.updateModel(sag);
+        if (rebuilt[b]) withCellSize(ply, m_commonCellSize, [&] { jobs[b] = ply.drapeJob(); });
+      }
+      forEachPly(size, [&](std::size_t b) {
+        if (jobs[b].ready) nets[b] = ocm3D::computeDrapeNet(*jobs[b].surface, jobs[b].input);
+      });
+    }
+    if (!rebuilt[slot]) continue;
+    const auto& ply = plies[k];
     PlyCAEData record;
     std::wstring name = ply->getObjectName();
     if (translit) name = ZenmarAppl::transliterate(name);
@@ -347,7 +388,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
     record.layerId = layer;
 
     std::map<MbCartPoint3D, std::uint32_t> vertices;
-    std::vector<ExportCell> cells = drapeCells(*ply, m_commonCellSize, sag);
+    std::vector<ExportCell> cells = drapeCells(*ply, m_commonCellSize, jobs[slot], std::move(nets[slot]));
     if (cells.empty()) cells = meshCells(*ply);
     for (const ExportCell& cell : cells) {
       if (cell.points.size() != 3) continue;
@@ -383,7 +424,7 @@ bool ExportToH5Process::executeExport(const std::wstring& fileName) {
   HDF5Export writer;
   if (!writer.isLoaded()) return false;
   const bool written = writer.createH5File(fileName, std::move(data));
-  const std::wstring shown = written || writer.error().empty() ? fileName : fileName + L" (" + writer.error() + L")";
+  const std::wstring shown = written ? fileName : withReason(fileName, writer.error());
   ZenmarAppl::showBalloon(LoadString(written ? IDS_EXPORT_WRITTEN : IDS_EXPORT_WRITE_ERROR),
                           written ? zmapi::zmMessageInformation : zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
                           shown);

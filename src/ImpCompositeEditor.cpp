@@ -72,6 +72,10 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
     ++loaded;
     m_editors.push_back({layup, L""});
   }
+  for (const LayupParam& p : m_editors)
+    for (const auto& element : p.m_editor->getElements())
+      if (auto named = element ? element->getEditor<ocm3D::ICommonBaseEditor>() : nullptr)
+        m_model.getSettings().continueNumbering(element->getModelType(), named->getNumber());
   updateLayupUniqueNames();
   reportReadProblems();
   return true;
@@ -653,6 +657,8 @@ void ImpVisualCompositeEditor::updateModels(bool includeComp, std::shared_ptr<IV
 }
 
 void ImpVisualCompositeEditor::endEdit() {
+  // The writer's undo step is open: the folder made here goes with it.
+  if (!m_folderObj && m_makeFolder) m_folderObj = IModelObjectPtr(m_makeFolder());
   WrapSomething handle;
   if (m_folderObj) ZenmarAppl::GetWrapperFromZmAPI(api(m_folderObj), handle, false);
   ocm3D::writeModel(handle, m_model);

@@ -220,6 +220,9 @@ public:
 
   const ocm3D::CompositeModel& getModel() const { return m_model; }
   const IModelObjectPtr& getFolderObject() const { return m_folderObj; }
+  // Read without a folder (the part has none yet), the model makes its
+  // folder with `make` when it is first written.
+  void setFolderMaker(std::function<zmapi::IUserFolderPtr()> make) { m_makeFolder = std::move(make); }
 
 private:
   bool passes(const ImpVisualCompEditorPtr& editor) const { return !m_layupFilter || m_layupFilter(editor); }
@@ -231,6 +234,7 @@ private:
                                  const std::function<void(const std::wstring&)>& warn);
 
   IModelObjectPtr m_folderObj;
+  std::function<zmapi::IUserFolderPtr()> m_makeFolder;
   ocm3D::CompositeModel m_model;
   std::vector<LayupParam> m_editors;
   unsigned m_activeLayup = kNone;

@@ -7,6 +7,7 @@
 
 #include "MbMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vcm3D {
@@ -245,11 +246,12 @@ std::vector<std::pair<int, bool>> ImpDissectionEditor::getDissectedPliesTessSele
 
 std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDissectedPlies(
     const zmapi::IPartPtr& part) {
-  if (m_splitMethod == sm_objects) return m_dissectedPlies;
-  if (!m_layupEditor || !getPlyEditor()) return m_dissectedPlies;
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!m_layupEditor || !source) return m_dissectedPlies;
   // One curve per fibre, however many plies it bounds.
   std::vector<std::pair<ocm3D::NetFiber, IModelObjectPtr>> made;
   for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    if (m_splitMethod == sm_objects) break;
     for (const ocm3D::NetFiber& fiber : ply->getNetFiberForCut()) {
       auto same = std::find_if(made.begin(), made.end(), [&](const auto& entry) {
         return entry.first.offset == fiber.offset && entry.first.isWarp == fiber.isWarp &&
@@ -266,6 +268,18 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
       ply->addRemoveCutObj(IZenmarAPIObjectPtr(curve));
     }
     ply->setNetFiberForCut({});
+  }
+  // The borders the split gave each strip stay known as the split's.
+  WrapSomethings sourceCuts;
+  source->ocm3D::PlyRebuilder::getCuts(sourceCuts);
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    WrapSomethings cuts, given;
+    ply->ocm3D::PlyRebuilder::getCuts(cuts);
+    for (const WrapSomething& cut : cuts)
+      if (std::none_of(sourceCuts.begin(), sourceCuts.end(),
+                       [&](const WrapSomething& own) { return ocm3D::isSameHandle(own, cut); }))
+        given.push_back(cut);
+    ply->setSplitCuts(given);
   }
   return m_dissectedPlies;
 }

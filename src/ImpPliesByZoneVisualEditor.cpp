@@ -20,7 +20,7 @@ namespace {
 constexpr double kSameAngle = 0.01;
 // Offsets up to this leave a border where the new ply puts it.
 constexpr double kNoOffset = 0.01;
-// The sag of the zones' rebuild.
+// The sag of the zones' and the new plies' rebuild.
 constexpr double kZoneSag = 0.05;
 
 // The fixed order of host objects by identity: their common interface.
@@ -45,18 +45,6 @@ std::vector<zmapi::IZenmarAPIObjectPtr> symmetricDifference(const std::vector<zm
   std::vector<zmapi::IZenmarAPIObjectPtr> difference;
   std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(difference), byIdentity);
   return difference;
-}
-
-// The first offset and the step between successive plies of a border profile.
-std::pair<double, double> staggerOf(ocm3D::BorderZoneType type, double step, std::size_t plies) {
-  const double n = static_cast<double>(plies);
-  switch (type) {
-    case ocm3D::decreas: return {0.0, -step};
-    case ocm3D::increase: return {0.0, step};
-    case ocm3D::symDecreas: return {n * step * 0.5, -step};
-    case ocm3D::symIncrease: return {n * step * -0.5, step};
-    default: return {0.0, 0.0};
-  }
 }
 
 }  // namespace
@@ -191,9 +179,9 @@ void ImpPliesByZoneVisualEditor::calcPlyOffsets(std::vector<std::vector<double>>
     if (!zone) continue;
     for (std::size_t b = 0; b < borderMap[z].size(); ++b) {
       const auto& edges = borderMap[z][b];
-      auto [start, step] = staggerOf(zone->getShiftTypeBorder(b), zone->getShiftValueBorder(b), edges.size());
-      for (std::size_t k = 0; k < edges.size(); ++k)
-        offsets[first + edges[k].iply][edges[k].iborder] = start + static_cast<double>(k) * step;
+      const std::vector<double> stagger =
+          ocm3D::borderStagger(zone->getShiftTypeBorder(b), zone->getShiftValueBorder(b), edges.size());
+      for (std::size_t k = 0; k < edges.size(); ++k) offsets[first + edges[k].iply][edges[k].iborder] = stagger[k];
     }
   }
 }
@@ -223,12 +211,15 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpPliesByZoneVisualEditor::bui
     ply->setMaterialXML(zone->getMaterialOfGroup(owner.iGroup));
     ply->setBoundaryCuts(where.cuts);
     ply->setAutoOffset(false);
+    // The ply's borders are its boundary cuts first: border i is cut i.
     for (std::size_t i = 0; i < offsets[iply].size(); ++i) {
       const double offset = offsets[iply][i];
       if (std::abs(offset) <= kNoOffset) continue;
       ply->setOffsetDistance(i, std::abs(offset));
       ply->setOffsetDirection(i, offset > 0);
     }
+    // Laid once, so that the ply is stored with its area and mass.
+    ply->updateModel(kZoneSag);
     plies.push_back(ply);
   }
   return plies;

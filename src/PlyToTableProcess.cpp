@@ -11,6 +11,8 @@
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
+#include <unordered_map>
+
 namespace vcm3D {
 
 namespace {
@@ -88,10 +90,17 @@ void PlyToTableProcess::getActiveSelectionEx(ActiveSelection& list) const {
   if (!mainEditor || !m_compSelection) return;
   for (const LayupSelectionPtr& layupSelection : m_compSelection->getLayups()) {
     ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupSelection->getId());
+    // The layup's element editors by key, each key made once.
+    std::unordered_map<std::wstring, std::shared_ptr<BaseVisualEditor>> byKey;
+    for (std::size_t i = 0; layup && i < layup->getRebuilderCount(); ++i)
+      if (auto element = layup->ocm3D::CompRebuilder::getElementEditor<BaseVisualEditor>(i))
+        byKey.emplace(element->getObjectModelHash(), element);
     std::vector<std::pair<bool, std::shared_ptr<BaseVisualEditor>>> elements;
-    for (const ElementSelectionPtr& element : layupSelection->getSelection())
-      elements.emplace_back(element->isSelected(),
-                            layup ? layup->getElementEditor<BaseVisualEditor>(element->getId()) : nullptr);
+    elements.reserve(layupSelection->getSelection().size());
+    for (const ElementSelectionPtr& element : layupSelection->getSelection()) {
+      auto found = byKey.find(element->getId());
+      elements.emplace_back(element->isSelected(), found == byKey.end() ? nullptr : found->second);
+    }
     list.emplace_back(std::pair{layupSelection->isSelected(), std::static_pointer_cast<BaseVisualEditor>(layup)},
                       std::move(elements));
   }
@@ -143,6 +152,9 @@ bool PlyToTableProcess::updateControls() {
 }
 
 void PlyToTableProcess::updateSourceControlsEx() {
+  m_plyRows.clear();
+  m_tickedRows = 0;
+  m_plyRowsShown = false;
   ProcessTool& tool = getProcessTool();
   auto views = tool.getControl<zmapi::IPropertyList>(IDC_LAYUP_SOURCE_LIST_SINGLE_SELECT);
   auto layups = tool.getControl<zmapi::IPropertyEditList>(IDC_LAYUP_SOURCE_LIST);
@@ -165,12 +177,14 @@ void PlyToTableProcess::updateSourceControlsEx() {
 
   ActiveSelection selection;
   getActiveSelectionEx(selection);
-  int layupRow = 0;
-  for (const auto& [layup, elements] : selection) {
-    if (m_reportBy == ReportBy::byLayup) layups->SetRowCheck(layupRow, layup.first);
-    ++layupRow;
+  const LayupSelections records = m_compSelection ? m_compSelection->getLayups() : LayupSelections();
+  for (std::size_t layupRow = 0; layupRow < selection.size() && layupRow < records.size(); ++layupRow) {
+    const auto& [layup, elements] = selection[layupRow];
+    if (m_reportBy == ReportBy::byLayup) layups->SetRowCheck(static_cast<int>(layupRow), layup.first);
     if (!layup.first) continue;
-    for (const auto& [selected, element] : elements) {
+    const ElementSelections& elementRecords = records[layupRow]->getSelection();
+    for (std::size_t k = 0; k < elements.size() && k < elementRecords.size(); ++k) {
+      const auto& [selected, element] = elements[k];
       std::wstring text;
       if (zmapi::IModelObjectPtr object = element ? element->getModelObject() : nullptr) {
         zmapi::IFeaturePtr feature = object->GetFeature();
@@ -178,8 +192,29 @@ void PlyToTableProcess::updateSourceControlsEx() {
         text = (feature ? feature->GetName() : object->GetName()) + L" (" + (owner ? owner->GetName() : L"") + L")";
       }
       plies->SetRowCheck(plies->AddRow(text), selected);
+      m_plyRows.push_back({elementRecords[k], element});
+      m_tickedRows += selected ? 1 : 0;
     }
   }
+  m_plyRowsShown = true;
+}
+
+bool PlyToTableProcess::anySelected() const {
+  return m_plyRowsShown ? m_tickedRows > 0 : CompositeProcessBase::anySelected();
+}
+
+void PlyToTableProcess::tickPlyRow(int row, bool checked) {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_plyRows.size()) return;
+  const PlyRow& ply = m_plyRows[static_cast<std::size_t>(row)];
+  if (ply.selection->isSelected() == checked) return;
+  ply.selection->setSelected(checked);
+  m_tickedRows = checked ? m_tickedRows + 1 : m_tickedRows - 1;
+  zmapi::IModelObjectPtr object = ply.editor ? ply.editor->getModelObject() : nullptr;
+  if (!object || !m_editor || !getDocument()) return;
+  if (checked)
+    getHighlighter().SelectObject(object);
+  else
+    getHighlighter().UnSelectObject(object);
 }
 
 bool PlyToTableProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
@@ -212,19 +247,15 @@ bool PlyToTableProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
 bool PlyToTableProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int row, bool checked) {
   const int id = control ? control->GetId() : 0;
   if (id != IDC_LAYUP_SOURCE_LIST && id != IDC_PLY_SOURCE_LIST) return false;
-  if (m_compSelection) {
+  if (m_compSelection && id == IDC_LAYUP_SOURCE_LIST) {
     const LayupSelections layups = m_compSelection->getLayups();
-    if (id == IDC_LAYUP_SOURCE_LIST && row >= 0 && row < static_cast<int>(layups.size())) {
+    if (row >= 0 && row < static_cast<int>(layups.size()))
       m_compSelection->selectLayup(layups[static_cast<std::size_t>(row)]->getId(), checked,
                                    m_reportBy == ReportBy::byLayup);
-    } else if (id == IDC_PLY_SOURCE_LIST) {
-      std::vector<std::wstring> elements;
-      for (const LayupSelectionPtr& layup : layups)
-        if (layup->isSelected())
-          for (const ElementSelectionPtr& element : layup->getSelection()) elements.push_back(element->getId());
-      if (row >= 0 && row < static_cast<int>(elements.size()))
-        m_compSelection->selectElement(elements[static_cast<std::size_t>(row)], checked);
-    }
+  }
+  if (id == IDC_PLY_SOURCE_LIST && m_plyRowsShown) {
+    tickPlyRow(row, checked);
+    return true;
   }
   updateControls();
   updateHighlighting();
@@ -258,6 +289,9 @@ vzx22::CommandResult PlyToTableProcess::endExecute() {
   calcProcessResult();
   if (m_processResult == CompositeProcessResult::esc) return vzx22::Cancel;
   if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
+  // Ticks add and take single plies; the report lists the selection in
+  // its order, so it is made again in the structure's order first.
+  updateHighlighting();
   AddLibTableStyle();
   if (!ZenmarAppl::IsHostCommandAvailable(kReportTableCommand)) {
     ZenmarAppl::showBalloon(LoadString(IDS_TABLE_COMMAND_MISSING), zmapi::zmMessageWarning, zmapi::zmButtonSetOk,

@@ -33,6 +33,8 @@ public:
   int getHelpID() const override { return 17; }
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   bool getEnterEnable() const override { return anySelected(); }
+  // While the ply list is shown, from its ticks.
+  bool anySelected() const override;
 
   void createControls() override;
   bool updateControls() override;
@@ -58,7 +60,17 @@ public:
   void getActiveSelectionEx(ActiveSelection& list) const;
 
 private:
+  // One row of the ply list: the element's record in the selection and its
+  // editor.
+  struct PlyRow {
+    ElementSelectionPtr selection;
+    std::shared_ptr<BaseVisualEditor> editor;
+  };
+
   void updateSourceControlsEx();
+  // One ply ticked or unticked: its record, the count of ticked rows and the
+  // host's selection follow; nothing else is redrawn.
+  void tickPlyRow(int row, bool checked);
   void updateSelectionByActiveView(ReportBy kind);
   void calcProcessResult();
   // The views list of a way of choosing by views.
@@ -70,6 +82,9 @@ private:
   std::shared_ptr<ImpViewsEditor> m_sectionEditor;
   std::shared_ptr<ImpViewsEditor> m_pointEditor;
   std::vector<CompositeSelectionPtr> m_compSelectionByReport;
+  std::vector<PlyRow> m_plyRows;  // the ply list's rows, as last filled
+  std::size_t m_tickedRows = 0;
+  bool m_plyRowsShown = false;
 };
 
 }  // namespace vcm3D

@@ -366,7 +366,7 @@ bool PlyToXmlProcess::writeContours(const std::wstring& documentPath, const std:
   }
   if (!saved)
     ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
-                            path);
+                            withReason(path, saver.error()));
   return saved;
 }
 

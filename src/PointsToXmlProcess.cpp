@@ -198,7 +198,7 @@ bool PointsToXmlProcess::writePoints(const std::wstring& path, const MbMatrix3D&
   edge_saver::ImpSavePointsXml saver(manager->getDocument()->GetPathName(), points, matrix);
   if (saver.Save(path)) return true;
   ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
-                          path);
+                          withReason(path, saver.error()));
   return false;
 }
 

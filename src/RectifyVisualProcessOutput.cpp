@@ -8,6 +8,7 @@
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "PlyParallel.h"
 #include "QT/QtStrings.h"
 
 #include "CompositeSettings.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -96,7 +99,7 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
                     : ZenmarAppl::SaveDocumentAs(open.document, path, error);
       if (!written)
         ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, error.empty() ? path : path + L" (" + error + L")");
+                                false, withReason(path, error));
     }
     for (const auto& ply : open.drawn) {
       if (written) ply->setRectifyStatus(true);
@@ -151,10 +154,25 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     if (m_prefix == 2) prefix = layup->getName();
     if (m_prefix == 3) prefix = layupName;
 
-    for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId)) {
-      if (!m_compSelection->isElementSelected(layupId, elementId)) continue;
-      auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elementId);
-      if (!ply) continue;
+    // The layup's chosen plies are rebuilt and their developments gathered
+    // in turn, laid flat on all cores at once, and written in their order.
+    std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
+    for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId))
+      if (m_compSelection->isElementSelected(layupId, elementId))
+        if (auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elementId)) plies.push_back(ply);
+    std::vector<char> rebuilt(plies.size(), 0);
+    std::vector<ocm3D::PlyRebuilder::RectifyJob> jobs(plies.size());
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      rebuilt[k] = plies[k]->updateModel(sag);
+      if (rebuilt[k])
+        jobs[k] = plies[k]->rectifyJob(sag, rectify.m_RectifyRoundType, static_cast<double>(rectify.m_RectifyRoundRadius),
+                                       static_cast<double>(rectify.m_RectifyMinAngle));
+    }
+    std::vector<std::optional<ocm3D::FlatPattern>> flats(plies.size());
+    forEachPly(plies.size(), [&](std::size_t k) { flats[k] = ocm3D::PlyRebuilder::developFlat(jobs[k]); });
+
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      const std::shared_ptr<ImpVisualPlyEditor>& ply = plies[k];
       std::wstring name = ply->getName(), designation = ply->getDesignation();
       if (translit) {
         name = ZenmarAppl::transliterate(name);
@@ -172,9 +190,7 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
         open.offset = ZenmarAppl::firstPatternOffset(open.document);
       }
       std::vector<SPtr<MbContour>> contours;
-      if (ply->updateModel(sag))
-        contours = ply->calcRectify(sag, rectify.m_RectifyRoundType, static_cast<double>(rectify.m_RectifyRoundRadius),
-                                    static_cast<double>(rectify.m_RectifyMinAngle));
+      if (rebuilt[k]) contours = ply->takeFlatPattern(std::move(flats[k]));
       if (contours.empty()) {
         // A ply that cannot be laid flat is told; no document is written in
         // its name.

@@ -62,7 +62,7 @@ void SplitVisualProcess::createControls() {
       position->AddItem(LoadString(text));
     registered(tool, position, IDS_TYPE_SPLIT_POSITION);
   }
-  if (auto offset = registered(tool, tool.createEditReal(1.0, kMaxValue), IDS_SPLIT_OFFSET))
+  if (auto offset = registered(tool, tool.createEditReal(0.0, kMaxValue), IDS_SPLIT_OFFSET))
     tool.addAdditionCheckButton(zmapi::IPropertyControlPtr(offset), IDB_CHANGE_LAY_DIR, kSignOnGlyph, kSignOffGlyph, 0,
                                 IDS_CHANGE_LAY_DIR_TIPS);
   registered(tool, tool.createCheckBox(false, true), IDS_USE_OVERLAP_CHECK);

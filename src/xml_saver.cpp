@@ -6,11 +6,13 @@
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 
+#include "FileAccess.h"
 #include "FileServices.h"
 #include "Text.h"
 #include "UnitExchange.h"
 
 #include <cmath>
+#include <sstream>
 #include <fmt/format.h>
 
 namespace vcm3D {
@@ -129,8 +131,11 @@ void XmlHeaderSaver::AddPoints(pugi::xml_node& parent, const std::vector<MbCartP
 }
 
 bool XmlHeaderSaver::saveDocument(const pugi::xml_document& doc, const std::wstring& fileName) {
+  m_error.clear();
   if (fileName.empty()) return false;
-  return doc.save_file(u8(fileName).c_str(), "\t", pugi::format_indent, pugi::encoding_auto);
+  std::ostringstream text;
+  doc.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+  return zmapi::writeFileReplacing(fileName, text.str(), m_error);
 }
 
 // ---------------------------------------------------------------- contours

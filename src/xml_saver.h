@@ -87,14 +87,19 @@ public:
   void AddPoints(pugi::xml_node& parent, const std::vector<MbCartPoint3D>& points,
                  const std::vector<MbVector3D>& normals);
   static void setCoordinate(pugi::xml_node&& node, double value);
-  // Saves indented with tabs, UTF-8; false when the file cannot be written.
-  static bool saveDocument(const pugi::xml_document& doc, const std::wstring& fileName);
+  // Saves indented with tabs, UTF-8, written whole beside the file and then
+  // put in its place; false, with the reason in error(), when the file
+  // cannot be written.
+  bool saveDocument(const pugi::xml_document& doc, const std::wstring& fileName);
+  // Why the last save failed (the step and the system's reason).
+  const std::wstring& error() const { return m_error; }
 
   XMLHeader hp;
 
 protected:
   void AddPoint(pugi::xml_node& parent, const MbCartPoint3D& point);
   const MbMatrix3D m_transform;
+  std::wstring m_error;
 };
 
 // The contour file of the chosen plies and cores.

@@ -59,6 +59,13 @@ public:
     return answer;
   }
 
+  // Takes one object out of the selection; false when it was not in it.
+  template <class T>
+  bool UnSelectObject(const zmapi::SmartPtr<T>& object) {
+    if (!m_select) InitSelectMng();
+    return m_select && object && m_select->Unselect(zmapi::SmartPtr<zmapi::IAPIObject>(object));
+  }
+
   void UnSelectAll();
   void UnHighlightAll();
 

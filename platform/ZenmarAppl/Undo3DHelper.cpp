@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "zmEvent.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <map>
@@ -46,6 +47,7 @@ struct UndoRecord {
   zmapi::SmartPtr<Document> document;
   std::vector<Scope> open;
   std::vector<Step> steps;
+  std::vector<Step> undone;  // the steps undone, last undone last; `before` holds them as they were done
   bool trailing = false;  // the document's first change frame follows the last step
 };
 
@@ -68,6 +70,29 @@ UndoRecord* recordOf(const zmapi::IZenmarDocumentPtr& document, bool make) {
   UndoRecord& r = records()[doc];
   r.document = zmapi::SmartPtr<Document>(doc);
   return &r;
+}
+
+// Makes `step` the last step; what changed outside any scope since the step
+// before it goes with that one.
+void pushStep(UndoRecord& r, Step step) {
+  if (r.trailing) r.steps.back().after = r.document->closeChanges(0);
+  r.steps.push_back(std::move(step));
+  r.document->openChanges();
+  r.trailing = true;
+}
+
+// Whether an undo or a redo (`what`) is refused, and why: with nothing to
+// take, or while a step is still open.
+bool refused(const UndoRecord* r, bool nothing, const wchar_t* what) {
+  if (!r || nothing) {
+    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"nothing to {}", what), L"", true});
+    return true;
+  }
+  if (!r->open.empty()) {
+    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} refused: a step is still open", what), r->document->GetName(), true});
+    return true;
+  }
+  return false;
 }
 
 // Opens a scope and answers its id, or 0.
@@ -122,10 +147,8 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
     return;
   }
   int number = ++stepNumbers();
-  if (r->trailing) r->steps.back().after = r->document->closeChanges(0);
-  r->steps.push_back({number, std::move(changes), std::nullopt});
-  r->document->openChanges();
-  r->trailing = true;
+  pushStep(*r, {number, std::move(changes), std::nullopt});
+  r->undone.clear();
   journal().add({JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
 }
@@ -156,19 +179,14 @@ int Undo3DHelper::openScopeCount(const zmapi::IZenmarDocumentPtr& document) {
 
 bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   UndoRecord* r = recordOf(document, false);
-  if (!r || r->steps.empty()) {
-    journal().add({JournalKind::Undo, 0, 0, L"nothing to undo", L"", true});
-    return false;
-  }
-  if (!r->open.empty()) {
-    journal().add({JournalKind::Undo, 0, 0, L"undo refused: a step is still open", r->document->GetName(), true});
-    return false;
-  }
+  if (refused(r, !r || r->steps.empty(), L"undo")) return false;
   Step step = std::move(r->steps.back());
   r->steps.pop_back();
   if (r->trailing) r->document->rollBack(r->document->closeChanges(0));
   r->trailing = false;
+  Document::Changes done = r->document->stateOf(step.before);
   r->document->rollBack(std::move(step.before));
+  r->undone.push_back({step.number, std::move(done), std::nullopt});
   if (!r->steps.empty()) {
     Step& previous = r->steps.back();
     if (previous.after)
@@ -180,6 +198,32 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   }
   journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
+  return true;
+}
+
+bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
+  UndoRecord* r = recordOf(document, false);
+  if (refused(r, !r || r->undone.empty(), L"redo")) return false;
+  Step step = std::move(r->undone.back());
+  r->undone.pop_back();
+  Document::Changes before = r->document->stateOf(step.before);
+  r->document->rollBack(std::move(step.before));
+  pushStep(*r, {step.number, std::move(before), std::nullopt});
+  journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} redone", step.number), r->document->GetName()});
+  zmEvent::host::raiseDocumentChanged(document);
+  return true;
+}
+
+bool Undo3DHelper::forget(const zmapi::IZenmarDocumentPtr& document) {
+  UndoRecord* r = recordOf(document, false);
+  if (!r) return true;
+  if (!r->open.empty()) return false;
+  if (r->trailing) r->document->closeChanges(0);
+  records().erase(r->document.get());
+  if (std::ranges::all_of(records(), [](const auto& entry) {
+        return entry.second.steps.empty() && entry.second.undone.empty();
+      }))
+    stepNumbers() = 0;
   return true;
 }
 

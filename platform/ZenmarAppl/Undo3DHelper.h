@@ -29,6 +29,15 @@ public:
   // Rolls the last step back; false (and nothing changes) with no step or
   // while a scope is open.
   static bool undo(const zmapi::IZenmarDocumentPtr& document);
+  // Makes the last step undone a step again, as it was before its undo; a
+  // new step forgets the steps undone before it. False (and nothing changes)
+  // with nothing undone or while a scope is open.
+  static bool redo(const zmapi::IZenmarDocumentPtr& document);
+  // Forgets the document's steps, done and undone (false, and nothing
+  // changes, while a scope is open); once no document keeps a step, steps
+  // are numbered from 1 again. For a host that puts a document back as it
+  // was opened and plays on it as if afresh.
+  static bool forget(const zmapi::IZenmarDocumentPtr& document);
 
 private:
   zmapi::IZenmarDocumentPtr m_document;

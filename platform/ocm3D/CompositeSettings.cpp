@@ -2,6 +2,8 @@
 
 #include "RecordFields.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -116,6 +118,12 @@ std::uint32_t CompositeSettings::incrementLayupNumber() {
   return m_layupNumber;
 }
 
+void CompositeSettings::continueNumbering(SingleModelType type, std::uint32_t inUse) {
+  std::optional<KindNaming> naming = namingOf(*this, type);
+  if (!naming || std::find(m_refusedCounters.begin(), m_refusedCounters.end(), type) == m_refusedCounters.end()) return;
+  *naming->counter = std::max(*naming->counter, std::min(inUse, m_maxNumber));
+}
+
 void RectifySettings::save(pugi::xml_node& node) const {
   detail::RecordWriter io(node);
   transferRectifyFields(*this, io);
@@ -137,6 +145,14 @@ void CompositeSettings::save(pugi::xml_node& node) const {
 void CompositeSettings::load(const pugi::xml_node& node) {
   detail::RecordReader io(node);
   transferFields(*this, io);
+  // A counter stored out of its range keeps the value it had (the reader
+  // gives a notice): numbering from there would repeat designations in use.
+  m_refusedCounters.clear();
+  for (auto [name, type] : {std::pair{"plyNumber", SingleModelType::Ply}, std::pair{"coreNumber", SingleModelType::Core},
+                            std::pair{"zoneNumber", SingleModelType::Zone}})
+    if (pugi::xml_attribute stored = node.attribute(name);
+        stored && stored.as_ullong() != *namingOf(*this, type)->counter)
+      m_refusedCounters.push_back(type);
   if (pugi::xml_node rectify = node.child(kRectifyNode)) m_rectify.load(rectify);
 }
 

@@ -62,6 +62,10 @@ public:
   // `count` names of the kind in order.
   std::vector<FullNameElementParam> getNameElementParams(SingleModelType type, std::size_t count, bool keepCounter);
   std::uint32_t incrementLayupNumber();
+  // A counter the record held out of its range was refused when read: the
+  // numbering of its kind then continues past `inUse`, the number of an
+  // element the part holds, so that no designation is given twice.
+  void continueNumbering(SingleModelType type, std::uint32_t inUse);
   RectifySettings& getRectifySettings() { return m_rectify; }
   const RectifySettings& getRectifySettings() const { return m_rectify; }
 
@@ -78,6 +82,9 @@ public:
   std::wstring m_PrefixRegion = L"G";
   std::wstring m_PrefixExclusion = L"E";
   std::uint32_t m_layupNumber = 0;
+  // The kinds whose stored counter was refused when the record was read
+  // (not stored).
+  std::vector<SingleModelType> m_refusedCounters;
   std::uint32_t m_elementCount = 0;
   std::uint32_t m_plyNumber = 0;
   std::uint32_t m_coreNumber = 0;

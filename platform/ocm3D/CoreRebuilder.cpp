@@ -2,6 +2,7 @@
 
 #include "HostGeometry.h"
 #include "RecordFields.h"
+#include "Text.h"
 
 #include "MbFloatGrid.h"
 #include "MbFloatPolygon3D.h"
@@ -331,7 +332,7 @@ void CoreBaseEditor::setAngleHatch(double degrees) {
 }
 
 void CoreBaseEditor::updateMass() {
-  m_mass = m_densityType == DensityType::dtVolume ? m_volume * kMm3ToM3 * m_density : 0.0;
+  m_mass = m_densityType == DensityType::dtVolume ? zmapi::readableNumber(m_volume * kMm3ToM3 * m_density) : 0.0;
 }
 
 }  // namespace ocm3D

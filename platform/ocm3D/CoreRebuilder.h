@@ -96,6 +96,9 @@ public:
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
   void loadRecord(const pugi::xml_node& node) override;
+  // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
+  std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
+  void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
 
 protected:
   const char* recordName() const override { return "core"; }

@@ -295,19 +295,35 @@ void RegionEditor::setExcluded(int kind, bool excluded) {
   m_model->m_excludedKinds = excluded ? (m_model->m_excludedKinds | bit) : (m_model->m_excludedKinds & ~bit);
 }
 
-std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves() const {
+std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
   std::vector<SPtr<MbCurve3D>> curves;
   auto add = [&curves](const WrapSomething& handle) {
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
   };
   for (const auto& element : m_layup.getElements()) {
-    if (const auto* zone = dynamic_cast<const ZoneRebuilder*>(element.get()); zone && !isExcludedObject(zoneBorder))
-      for (const WrapSomething& handle : zone->getModel()->m_cuts) add(handle);
-    if (const auto* ply = dynamic_cast<const PlyRebuilder*>(element.get()); ply && !isExcludedObject(plyBorder)) {
-      WrapSomethings cuts;
-      ply->getCuts(cuts);
-      for (const WrapSomething& handle : cuts) add(handle);
+    if (const auto* zone = dynamic_cast<const ZoneRebuilder*>(element.get())) {
+      if (!isExcludedObject(zoneBorder))
+        for (const WrapSomething& handle : zone->getModel()->m_cuts) add(handle);
+      if (!isExcludedObject(profile))
+        for (SPtr<MbCurve3D>& line : zone->profileLines(sag)) curves.push_back(std::move(line));
     }
+    const auto* ply = dynamic_cast<const PlyRebuilder*>(element.get());
+    if (!ply) continue;
+    // A strip's borders from its split are the split's, not plain ply borders.
+    WrapSomethings cuts, boundaryCuts;
+    ply->getCuts(cuts);
+    ply->getBoundaryCuts(boundaryCuts);
+    const WrapSomethings& split = ply->getSplitCuts();
+    for (const WrapSomething& handle : cuts) {
+      const bool fromSplit = std::any_of(split.begin(), split.end(),
+                                         [&](const WrapSomething& given) { return isSameHandle(given, handle); });
+      if (!isExcludedObject(fromSplit ? splitPly : plyBorder)) add(handle);
+    }
+    if (!isExcludedObject(plyBorder))
+      for (const WrapSomething& handle : boundaryCuts) add(handle);
+    if (!isExcludedObject(splitPly))
+      for (const NetFiber& fiber : ply->getNetFiberForCut())
+        if (fiber.curve) curves.push_back(fiber.curve);
   }
   if (!isExcludedObject(dart))
     for (const auto& [id, editor] : m_layup.getDartEditors()) {
@@ -331,7 +347,7 @@ bool RegionEditor::updateModel(double sag) {
     m_errors.push_back(L"The region's layup has no base surface.");
     return false;
   }
-  std::vector<SPtr<MbCurve3D>> cuts = boundaryCurves();
+  std::vector<SPtr<MbCurve3D>> cuts = boundaryCurves(sag);
   for (const WrapSomething& handle : m_model->m_cuts)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
   const std::uint32_t rgb = m_model->m_color;

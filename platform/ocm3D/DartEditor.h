@@ -143,13 +143,18 @@ public:
   void setColor(std::uint32_t color) { m_model->m_color = color; }
 
   // The partition of the layup's area: the pieces that the region's cuts,
-  // and the layup's boundaries of every kind the region does not exclude
-  // (the cuts of its zones, of its plies, its darts' lines), leave around
-  // each of its pointer points, each piece shown as a mesh in the region's
-  // colour. False, with an error, without a surface or a point on it.
+  // and the layup's boundaries of every kind the region does not exclude,
+  // leave around each of its pointer points, each piece shown as a mesh in
+  // the region's colour. False, with an error, without a surface or a point
+  // on it.
   bool updateModel(double sag) override;
-  // The boundaries of the kinds the region does not exclude.
-  std::vector<SPtr<MbCurve3D>> boundaryCurves() const;
+  // The boundaries of the kinds the region does not exclude: its zones'
+  // cuts (zoneBorder); the lines of its zones' border offset profiles
+  // (profile, see ZoneRebuilder::profileLines, `sag` their chords); its
+  // plies' cuts and boundary cuts (plyBorder), except the cuts a split gave
+  // a strip and the net fibres cutting a ply (splitPly); its darts' lines
+  // (dart).
+  std::vector<SPtr<MbCurve3D>> boundaryCurves(double sag) const;
   // The meshes of the last rebuild: one per area, and for each pointer
   // point the position of its area among them (-1: the point marks none).
   struct RegionData {

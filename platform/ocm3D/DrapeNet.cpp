@@ -1,5 +1,6 @@
 #include "DrapeNet.h"
 
+#include "DrapeClosedForm.h"
 #include "Polygons2D.h"
 
 #include "MbCartPoint.h"
@@ -24,25 +25,63 @@ constexpr int kMaxNewtonSteps = 40;
 constexpr double kConverged = 1e-13;
 constexpr double kGoodEnough = 1e-9;
 
-using Residual = std::function<Eigen::Vector2d(const DrapePlace&)>;
-
 // A unit vector perpendicular to the unit `normal`.
 MbVector3D perpendicular(const MbVector3D& normal) {
   const MbVector3D axis = std::fabs(normal.x) < 0.6 ? MbVector3D(1.0, 0.0, 0.0) : MbVector3D(0.0, 1.0, 0.0);
-  return normal.Cross(axis).Unit();
+  return drape::unit(normal.Cross(axis));
 }
+
+// The two conditions a node meets, as residuals relative to the cell size
+// `d` (lengths, as the surface's span measures them) or plain (cosines),
+// and on a closed-form surface their derivatives as the place moves on it
+// (a row each).
+//
+// At `d` on the surface from both `a` and `b`.
+template <class Surface>
+struct AtTwoLengths {
+  AtTwoLengths(const Surface& surface, const DrapePlace& a, const DrapePlace& b, double d)
+      : surface(surface), a(a), b(b), d(d), span(surface.spanOf(d)) {}
+  Eigen::Vector2d operator()(const DrapePlace& p) const {
+    return Eigen::Vector2d((surface.span(a, p) - span) / d, (surface.span(b, p) - span) / d);
+  }
+  std::array<MbVector3D, 2> gradient(const DrapePlace& p) const {
+    return {surface.spanGradient(a, p) * (1.0 / d), surface.spanGradient(b, p) * (1.0 / d)};
+  }
+  const Surface& surface;
+  const DrapePlace &a, &b;
+  double d, span;
+};
+
+// At `d` from `from`, leaving it square to `side`.
+template <class Surface>
+struct StraightOn {
+  StraightOn(const Surface& surface, const DrapePlace& from, const MbVector3D& side, double d)
+      : surface(surface), from(from), side(side), d(d), span(surface.spanOf(d)) {}
+  Eigen::Vector2d operator()(const DrapePlace& p) const {
+    return Eigen::Vector2d((surface.span(from, p) - span) / d, surface.direction(from, p).Dot(side));
+  }
+  std::array<MbVector3D, 2> gradient(const DrapePlace& p) const {
+    return {surface.spanGradient(from, p) * (1.0 / d), surface.directionGradient(from, p, side)};
+  }
+  const Surface& surface;
+  const DrapePlace& from;
+  const MbVector3D& side;
+  double d, span;
+};
 
 // Finds the place where `residual` vanishes, moving from `guess` in the
 // tangent plane there and projecting back onto the surface. Newton's method
-// with a Jacobian by central differences, renewed when a step gains less
-// than half; steps are held to `scale` (mm).
-bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double scale, const Residual& residual,
+// with a Jacobian renewed when a step gains less than half: in closed form
+// where the surface gives its derivatives, else by central differences;
+// steps are held to `scale` (mm).
+template <class Surface, class Residual>
+bool solveOnSurface(const Surface& surface, const DrapePlace& guess, double scale, const Residual& residual,
                     DrapePlace& found) {
-  const MbVector3D t1 = perpendicular(guess.normal.Unit());
-  const MbVector3D t2 = guess.normal.Unit().Cross(t1);
-  auto at = [&](const Eigen::Vector2d& x, DrapePlace& place) {
-    return surface.project(guess.point + t1 * x[0] + t2 * x[1], place);
-  };
+  const MbVector3D normal = drape::unit(guess.normal);
+  const MbVector3D t1 = perpendicular(normal);
+  const MbVector3D t2 = normal.Cross(t1);
+  auto pointAt = [&](const Eigen::Vector2d& x) { return guess.point + t1 * x[0] + t2 * x[1]; };
+  auto at = [&](const Eigen::Vector2d& x, DrapePlace& place) { return surface.project(pointAt(x), place); };
   Eigen::Vector2d x(0.0, 0.0);
   DrapePlace place;
   if (!at(x, place)) return false;
@@ -54,7 +93,16 @@ bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double
     if (!f.allFinite()) return false;
     if (f.lpNorm<Eigen::Infinity>() < kConverged) break;
     if (!fresh) {
-      for (int c = 0; c < 2; ++c) {
+      bool closed = false;
+      if constexpr (Surface::kClosedForm) {
+        MbVector3D d1, d2;
+        if (surface.tangentMap(pointAt(x), place, t1, t2, d1, d2)) {
+          const std::array<MbVector3D, 2> g = residual.gradient(place);
+          jacobian << g[0].Dot(d1), g[0].Dot(d2), g[1].Dot(d1), g[1].Dot(d2);
+          closed = true;
+        }
+      }
+      for (int c = 0; c < 2 && !closed; ++c) {
         Eigen::Vector2d ahead = x, behind = x;
         ahead[c] += h;
         behind[c] -= h;
@@ -70,7 +118,8 @@ bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double
     DrapePlace next;
     if (!at(x + move, next)) return false;
     const Eigen::Vector2d g = residual(next);
-    if (!(g.norm() < 0.5 * f.norm())) fresh = false;
+    // A Jacobian in closed form costs no projections: renewed every step.
+    if (Surface::kClosedForm || !(g.norm() < 0.5 * f.norm())) fresh = false;
     x += move;
     place = next;
     f = g;
@@ -78,6 +127,19 @@ bool solveOnSurface(const DrapeSurface& surface, const DrapePlace& guess, double
   if (!f.allFinite() || f.lpNorm<Eigen::Infinity>() > kGoodEnough) return false;
   found = place;
   return true;
+}
+
+constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+// cornerAngle with the directions measured on `surface`.
+template <class Surface>
+double cornerAngleOn(const Surface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
+  auto corner3 = [&](int k) { return net.node(cell.i + kCorners[k & 3].first, cell.j + kCorners[k & 3].second); };
+  const DrapeNode* at = corner3(corner);
+  const DrapeNode* next = corner3(corner + 1);
+  const DrapeNode* previous = corner3(corner + 3);
+  if (!at || !next || !previous) return kHalfPi;
+  return drape::angle(surface.direction(at->place, next->place), surface.direction(at->place, previous->place));
 }
 
 
@@ -201,10 +263,12 @@ bool CutSet::inOpening(const MbCartPoint3D& p) const {
   return false;
 }
 
+// Lays a net on `Surface`, one of the surfaces of DrapeClosedForm.h.
+template <class Surface>
 class NetBuilder {
 public:
-  NetBuilder(const DrapeSurface& surface, const DrapeInput& input, DrapeNet& net)
-      : m_surface(surface), m_input(input), m_net(net), m_d(input.cellSize) {}
+  NetBuilder(const DrapeSurface& shell, const DrapeInput& input, DrapeNet& net)
+      : m_shell(shell), m_surface(shell), m_input(input), m_net(net), m_d(input.cellSize) {}
 
   void build();
 
@@ -216,7 +280,7 @@ private:
   std::size_t slot(int i, int j) const {
     return static_cast<std::size_t>((i - m_net.range.iMin) + (j - m_net.range.jMin) * width());
   }
-  bool placed(int i, int j) const { return inRange(i, j) && m_net.nodes[slot(i, j)].placed; }
+  bool placed(int i, int j) const { return inRange(i, j) && m_placed[slot(i, j)]; }
   // Whether the net may join two places: no cut runs between them. A
   // refusal is noted, so that the node may be laid along one fibre instead.
   bool joinable(const DrapePlace& a, const DrapePlace& b) {
@@ -245,10 +309,19 @@ private:
   void offer(int i, int j);
   void collectCells();
 
-  const DrapeSurface& m_surface;
+public:
+  // The smallest range holding every placed node; empty (iMin > iMax)
+  // before the first.
+  const DrapeRange& placedBox() const { return m_box; }
+
+private:
+
+  const DrapeSurface& m_shell;
+  const Surface m_surface;
   const DrapeInput& m_input;
   DrapeNet& m_net;
   double m_d;
+  std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<char> m_tried;
   CutSet m_cuts;
   bool m_blocked = false;
@@ -257,27 +330,36 @@ private:
   // the start point (fewer steps along the fibres) first.
   using Entry = std::tuple<int, int, int, int>;  // rank, steps, i, j
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+  DrapeRange m_box{0, -1, 0, -1};
 };
 
-void NetBuilder::place(int i, int j, const DrapePlace& where) {
+template <class Surface>
+void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where) {
   DrapeNode& node = m_net.nodes[slot(i, j)];
+  if (m_box.iMin > m_box.iMax) {
+    m_box = {i, i, j, j};
+  } else {
+    m_box = {std::min(m_box.iMin, i), std::max(m_box.iMax, i), std::min(m_box.jMin, j), std::max(m_box.jMax, j)};
+  }
   node.placed = true;
+  m_placed[slot(i, j)] = 1;
   node.place = where;
-  node.inside = !m_input.inside || m_input.inside(where);
+  m_surface.finish(node.place);
+  node.inside = !m_input.inside || m_input.inside(node.place);
 }
 
-bool NetBuilder::straightOn(const DrapePlace& from, const MbVector3D& direction, DrapePlace& next) const {
+template <class Surface>
+bool NetBuilder<Surface>::straightOn(const DrapePlace& from, const MbVector3D& direction, DrapePlace& next) const {
   const MbVector3D side = from.normal.Cross(direction).Unit();
   DrapePlace guess;
   if (!m_surface.project(from.point + direction * m_d, guess)) return false;
   // At the cell size from the last node, leaving it straight on.
-  Residual straight = [&](const DrapePlace& p) {
-    return Eigen::Vector2d((m_surface.distance(from, p) - m_d) / m_d, m_surface.direction(from, p).Dot(side));
-  };
+  const StraightOn<Surface> straight(m_surface, from, side, m_d);
   return solveOnSurface(m_surface, guess, m_d, straight, next) && m_surface.direction(from, next).Dot(direction) > 0.0;
 }
 
-void NetBuilder::geodesic(int di, int dj, MbVector3D direction) {
+template <class Surface>
+void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
   int i = 0, j = 0;
   while (inRange(i + di, j + dj)) {
     const DrapePlace from = at(i, j);
@@ -321,7 +403,8 @@ bool alongPolyline(const std::vector<MbCartPoint3D>& points, const MbCartPoint3D
   return false;
 }
 
-void NetBuilder::curve(int di, const std::vector<MbCartPoint3D>& points, double from) {
+template <class Surface>
+void NetBuilder<Surface>::curve(int di, const std::vector<MbCartPoint3D>& points, double from) {
   double s = from;
   for (int i = di; inRange(i, 0); i += di) {
     MbCartPoint3D onCurve;
@@ -333,20 +416,21 @@ void NetBuilder::curve(int di, const std::vector<MbCartPoint3D>& points, double 
   }
 }
 
-bool NetBuilder::fillFrom(int i, int j, int a, int b) {
+template <class Surface>
+bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
   const DrapePlace& A = at(i + a, j);
   const DrapePlace& B = at(i, j + b);
   const DrapePlace& C = at(i + a, j + b);
   if (!joinable(A, C) || !joinable(B, C)) return false;
   DrapePlace guess;
   if (!m_surface.project(A.point + (B.point - C.point), guess)) return false;
-  Residual sides = [&](const DrapePlace& p) {
-    return Eigen::Vector2d((m_surface.distance(A, p) - m_d) / m_d, (m_surface.distance(B, p) - m_d) / m_d);
-  };
+  const AtTwoLengths<Surface> sides(m_surface, A, B, m_d);
   DrapePlace found;
   // The other crossing of the two circles is the corner itself, or near it
   // when the net folds: such a node is no node of the net.
-  if (!solveOnSurface(m_surface, guess, m_d, sides, found) || m_surface.distance(C, found) < 0.2 * m_d) return false;
+  if (!solveOnSurface(m_surface, guess, m_d, sides, found) ||
+      m_surface.span(C, found) < m_surface.spanOf(0.2 * m_d))
+    return false;
   if (!joinable(A, found) || !joinable(B, found)) return false;
   if (m_cuts.inOpening(found.point)) {
     m_blocked = true;
@@ -356,14 +440,16 @@ bool NetBuilder::fillFrom(int i, int j, int a, int b) {
   return true;
 }
 
-bool NetBuilder::canExtend(int i, int j) const {
+template <class Surface>
+bool NetBuilder<Surface>::canExtend(int i, int j) const {
   for (auto [a, b] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
     if (placed(i + a, j + b) && placed(i + 2 * a, j + 2 * b) && m_cuts.near(at(i + a, j + b).point, 2.0 * m_d))
       return true;
   return false;
 }
 
-bool NetBuilder::extend(int i, int j) {
+template <class Surface>
+bool NetBuilder<Surface>::extend(int i, int j) {
   const int si = i > 0 ? -1 : 1, sj = j > 0 ? -1 : 1;
   // Toward the start point first.
   for (auto [a, b] : {std::pair{si, 0}, std::pair{0, sj}, std::pair{-si, 0}, std::pair{0, -sj}}) {
@@ -384,7 +470,8 @@ bool NetBuilder::extend(int i, int j) {
 
 // From the neighbours toward the start point when they are there, else from
 // any placed pair.
-bool NetBuilder::fill(int i, int j) {
+template <class Surface>
+bool NetBuilder<Surface>::fill(int i, int j) {
   const int si = i > 0 ? -1 : 1, sj = j > 0 ? -1 : 1;
   m_blocked = false;
   bool anyPair = false;
@@ -401,7 +488,8 @@ bool NetBuilder::fill(int i, int j) {
   return false;
 }
 
-void NetBuilder::offer(int i, int j) {
+template <class Surface>
+void NetBuilder<Surface>::offer(int i, int j) {
   if (!inRange(i, j) || placed(i, j) || m_tried[slot(i, j)]) return;
   std::optional<std::pair<int, int>> pair;
   for (int a : {-1, 1})
@@ -421,10 +509,14 @@ void NetBuilder::offer(int i, int j) {
   m_queue.emplace(rank, std::abs(i) + std::abs(j), i, j);
 }
 
-void NetBuilder::build() {
-  m_tried.assign(m_net.nodes.size(), 0);
-  m_retries.assign(m_net.nodes.size(), 0);
-  m_cuts = CutSet(m_surface, m_input.cuts, m_d);
+template <class Surface>
+void NetBuilder<Surface>::build() {
+  const std::size_t nodes = static_cast<std::size_t>(width()) *
+                            static_cast<std::size_t>(m_net.range.jMax - m_net.range.jMin + 1);
+  m_placed.assign(nodes, 0);
+  m_tried.assign(nodes, 0);
+  m_retries.assign(nodes, 0);
+  m_cuts = CutSet(m_shell, m_input.cuts, m_d);
   DrapePlace start;
   if (!m_surface.project(m_input.start, start) || start.point.DistanceToPoint(m_input.start) > m_input.startTolerance) {
     m_net.warnings.push_back(L"The start point of the drape does not lie on the ply's surface.");
@@ -473,8 +565,8 @@ void NetBuilder::build() {
   geodesic(0, 1, weft);
   geodesic(0, -1, -weft);
 
-  for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i)
-    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
+  for (int i = m_box.iMin; i <= m_box.iMax; ++i)
+    for (int j = m_box.jMin; j <= m_box.jMax; ++j)
       if (placed(i, j))
         for (int a = -1; a <= 1; ++a)
           for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
@@ -495,32 +587,32 @@ void NetBuilder::build() {
   collectCells();
 }
 
-void NetBuilder::collectCells() {
+template <class Surface>
+void NetBuilder<Surface>::collectCells() {
+  // Placed nodes, and so cells, lie within the placed box.
   if (!m_cuts.empty())
-    for (int j = m_net.range.jMin; j <= m_net.range.jMax; ++j)
-      for (int i = m_net.range.iMin; i <= m_net.range.iMax; ++i) {
+    for (int j = m_box.jMin; j <= m_box.jMax; ++j)
+      for (int i = m_box.iMin; i <= m_box.iMax; ++i) {
         if (!placed(i, j)) continue;
         DrapeNode& node = m_net.nodes[slot(i, j)];
         node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
         node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
       }
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
-  for (int j = m_net.range.jMin; j < m_net.range.jMax; ++j)
-    for (int i = m_net.range.iMin; i < m_net.range.iMax; ++i) {
+  for (int j = m_box.jMin; j < m_box.jMax; ++j)
+    for (int i = m_box.iMin; i < m_box.iMax; ++i) {
       if (!inside(i, j) || !inside(i + 1, j) || !inside(i + 1, j + 1) || !inside(i, j + 1)) continue;
       if (!m_net.joined(i, j, 1, 0) || !m_net.joined(i, j, 0, 1) || !m_net.joined(i + 1, j, 0, 1) ||
           !m_net.joined(i, j + 1, 1, 0))
         continue;
       DrapeCell cell{i, j, 0.0};
       for (int corner = 0; corner < 4; ++corner)
-        cell.shear += std::fabs(kHalfPi - cornerAngle(m_surface, m_net, cell, corner));
+        cell.shear += std::fabs(kHalfPi - cornerAngleOn(m_surface, m_net, cell, corner));
       cell.shear /= 4.0;
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
       m_net.cells.push_back(cell);
     }
 }
-
-constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 
 }  // namespace
 
@@ -539,12 +631,7 @@ bool DrapeNet::joined(int i, int j, int di, int dj) const {
 }
 
 double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
-  auto corner3 = [&](int k) { return net.node(cell.i + kCorners[k & 3].first, cell.j + kCorners[k & 3].second); };
-  const DrapeNode* at = corner3(corner);
-  const DrapeNode* next = corner3(corner + 1);
-  const DrapeNode* previous = corner3(corner + 3);
-  if (!at || !next || !previous) return kHalfPi;
-  return surface.direction(at->place, next->place).Angle(surface.direction(at->place, previous->place));
+  return cornerAngleOn(drape::AnyFaces(surface), net, cell, corner);
 }
 
 ShearLevel shearLevel(double shear, double warnAngle, double limitAngle) {
@@ -600,7 +687,32 @@ std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, 
   return runs;
 }
 
-DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
+namespace {
+
+// Lays the net in `net` (its nodes sized to its range) on the surface as
+// `how` asks; answers the range its placed nodes span.
+DrapeRange layNet(const DrapeSurface& surface, const DrapeInput& input, DrapeNet& net, DrapeEvaluation how) {
+  auto lay = [&](auto builder) {
+    builder.build();
+    return builder.placedBox();
+  };
+  const DrapeSurface::Kind kind = how == DrapeEvaluation::ClosedForm ? surface.kind() : DrapeSurface::Kind::Faces;
+  switch (kind) {
+    case DrapeSurface::Kind::Plane:
+      return lay(NetBuilder<drape::PlaneFace>(surface, input, net));
+    case DrapeSurface::Kind::Cylinder:
+      return lay(NetBuilder<drape::CylinderFace>(surface, input, net));
+    case DrapeSurface::Kind::Sphere:
+      return lay(NetBuilder<drape::SphereFace>(surface, input, net));
+    case DrapeSurface::Kind::Faces:
+      break;
+  }
+  return lay(NetBuilder<drape::AnyFaces>(surface, input, net));
+}
+
+}  // namespace
+
+DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, DrapeEvaluation how) {
   DrapeNet net;
   net.cellSize = input.cellSize;
   net.cuts = input.cuts;
@@ -625,12 +737,38 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input) {
   net.range.jMin = std::clamp(net.range.jMin, -half, 0);
   net.range.iMax = std::clamp(net.range.iMax, 0, half);
   net.range.jMax = std::clamp(net.range.jMax, 0, half);
-  net.nodes.resize(static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1) *
-                   static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1));
-  NetBuilder(surface, input, net).build();
+  // The net is laid in a grid spanning its whole reach, of which a ply
+  // mostly uses a small part: the grid is kept per thread, cleared where a
+  // net placed nodes, and the net keeps only the range its nodes span.
+  const std::size_t width = static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1);
+  const std::size_t size = width * static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1);
+  constexpr std::size_t kKeptGrid = std::size_t{1} << 18;  // nodes
+  thread_local std::vector<DrapeNode> kept;
+  std::vector<DrapeNode> grid = std::move(kept);
+  kept.clear();
+  if (grid.size() < size) grid.resize(size);
+  net.nodes = std::move(grid);
+  const DrapeRange full = net.range, box = layNet(surface, input, net, how);
+  grid = std::move(net.nodes);
+  net.nodes.clear();
+  auto slot = [&](int i, int j) {
+    return static_cast<std::size_t>(i - full.iMin) + static_cast<std::size_t>(j - full.jMin) * width;
+  };
+  if (!net.cells.empty()) {
+    net.range = box;
+    net.nodes.reserve(static_cast<std::size_t>(box.iMax - box.iMin + 1) * static_cast<std::size_t>(box.jMax - box.jMin + 1));
+    for (int j = box.jMin; j <= box.jMax; ++j)
+      net.nodes.insert(net.nodes.end(), grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
+                       grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1));
+  }
+  if (grid.size() <= kKeptGrid) {
+    for (int j = box.jMin; j <= box.jMax; ++j)
+      std::fill(grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
+                grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1), DrapeNode());
+    kept = std::move(grid);
+  }
   if (net.cells.empty()) {
     if (net.warnings.empty()) net.warnings.push_back(L"The drape net cannot grow from the start point.");
-    net.nodes.clear();
     net.maxShear = 0.0;
   }
   return net;

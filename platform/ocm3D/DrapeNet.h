@@ -112,10 +112,17 @@ struct DrapeNet {
 ZM_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
                                                              double spacing, double least, int onward);
 
+// How computeDrapeNet evaluates the surface: a shell of one plane, cylinder
+// or sphere in closed form (any other shell as General does), or every
+// shell through DrapeSurface's general projection, which lays the same net
+// (to 1e-9 mm) more slowly.
+enum class DrapeEvaluation { ClosedForm, General };
+
 // The drape net of the input on `surface`. Every loop is bounded: a node
 // that cannot be placed (off the surface, a fold, no convergence) is left
 // out with the nodes that depend on it.
-ZM_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input);
+ZM_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
+                                   DrapeEvaluation how = DrapeEvaluation::ClosedForm);
 
 // The corner angle at (i, j) of the cell `cell`, radians; corner 0 to 3 as
 // the cell's corners are listed.

@@ -88,9 +88,18 @@ MbVector3D inTangentPlane(const MbVector3D& vector, const MbVector3D& normal) {
 DrapeSurface::DrapeSurface(SPtr<MbFaceShell> shell) : m_shell(std::move(shell)) {
   if (!m_shell) return;
   for (const SPtr<MbFace>& face : m_shell->GetFaces()) {
-    const auto* mesh = dynamic_cast<const MbMeshSurface*>(face->GetSurface().get());
+    const MbSurface* surface = face->GetSurface().get();
+    const auto* mesh = dynamic_cast<const MbMeshSurface*>(surface);
     m_meshes.push_back(mesh ? std::make_unique<MeshIndex>(*mesh) : nullptr);
+    Kind kind = Kind::Faces;
+    if (dynamic_cast<const MbPlane*>(surface)) kind = Kind::Plane;
+    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface))
+      kind = cylinder->GetRadius() > 0.0 ? Kind::Cylinder : Kind::Faces;
+    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface))
+      kind = sphere->GetRadius() > 0.0 ? Kind::Sphere : Kind::Faces;
+    m_faceKinds.push_back(kind);
   }
+  if (m_faceKinds.size() == 1) m_kind = m_faceKinds.front();
 }
 
 DrapeSurface::~DrapeSurface() = default;
@@ -125,11 +134,15 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
 }
 
 double DrapeSurface::distance(const DrapePlace& a, const DrapePlace& b) const {
-  if (a.faceIndex == b.faceIndex && !isEmpty() && a.faceIndex < m_shell->GetFacesCount()) {
-    const MbSurface* surface = m_shell->GetFace(a.faceIndex)->GetSurface().get();
-    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface))
+  if (a.faceIndex == b.faceIndex) {
+    const Kind kind = faceKind(a.faceIndex);
+    const MbSurface* surface = kind == Kind::Faces ? nullptr : m_shell->GetFace(a.faceIndex)->GetSurface().get();
+    if (kind == Kind::Cylinder) {
+      const auto* cylinder = static_cast<const MbCylinderSurface*>(surface);
       return std::hypot(cylinder->GetRadius() * turn(a.u, b.u), b.v - a.v);
-    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+    }
+    if (kind == Kind::Sphere) {
+      const auto* sphere = static_cast<const MbSphereSurface*>(surface);
       const MbCartPoint3D& centre = sphere->GetPlacement().GetOrigin();
       const MbVector3D na = (a.point - centre).Unit(), nb = (b.point - centre).Unit();
       return sphere->GetRadius() * std::atan2(na.Cross(nb).Length(), na.Dot(nb));
@@ -139,15 +152,18 @@ double DrapeSurface::distance(const DrapePlace& a, const DrapePlace& b) const {
 }
 
 MbVector3D DrapeSurface::direction(const DrapePlace& a, const DrapePlace& b) const {
-  if (a.faceIndex == b.faceIndex && !isEmpty() && a.faceIndex < m_shell->GetFacesCount()) {
-    const MbSurface* surface = m_shell->GetFace(a.faceIndex)->GetSurface().get();
-    if (dynamic_cast<const MbPlane*>(surface)) return (b.point - a.point).Unit();
-    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
+  if (a.faceIndex == b.faceIndex) {
+    const Kind kind = faceKind(a.faceIndex);
+    const MbSurface* surface = kind == Kind::Faces ? nullptr : m_shell->GetFace(a.faceIndex)->GetSurface().get();
+    if (kind == Kind::Plane) return (b.point - a.point).Unit();
+    if (kind == Kind::Cylinder) {
+      const auto* cylinder = static_cast<const MbCylinderSurface*>(surface);
       const MbPlacement3D& place = cylinder->GetPlacement();
       const MbVector3D around = place.ToGlobal(MbVector3D(-std::sin(a.u), std::cos(a.u), 0.0));
       return (around * (cylinder->GetRadius() * turn(a.u, b.u)) + place.GetAxisZ() * (b.v - a.v)).Unit();
     }
-    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+    if (kind == Kind::Sphere) {
+      const auto* sphere = static_cast<const MbSphereSurface*>(surface);
       const MbCartPoint3D& centre = sphere->GetPlacement().GetOrigin();
       const MbVector3D na = (a.point - centre).Unit(), nb = (b.point - centre).Unit();
       return inTangentPlane(nb, na);

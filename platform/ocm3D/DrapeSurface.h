@@ -45,6 +45,11 @@ public:
   const SPtr<MbFaceShell>& shell() const { return m_shell; }
   bool isEmpty() const { return !m_shell || m_shell->IsEmpty(); }
 
+  // What the shell is for evaluating it in closed form: one plane, one
+  // cylinder or one sphere (of a positive radius); Faces for any other.
+  enum class Kind { Faces, Plane, Cylinder, Sphere };
+  Kind kind() const { return m_kind; }
+
   // The place of the shell nearest to `point` (each face's nearest point
   // inside its parameter box, the nearest face winning); false for an empty
   // shell or a face that cannot answer.
@@ -65,8 +70,13 @@ public:
 private:
   struct MeshIndex;
 
+  // The kind of face `index` as distance() and direction() measure on it.
+  Kind faceKind(std::size_t index) const { return index < m_faceKinds.size() ? m_faceKinds[index] : Kind::Faces; }
+
   SPtr<MbFaceShell> m_shell;
   std::vector<std::unique_ptr<MeshIndex>> m_meshes;  // one per face; null for analytic faces
+  std::vector<Kind> m_faceKinds;                     // one per face; Faces for meshes
+  Kind m_kind = Kind::Faces;
 };
 
 }  // namespace ocm3D

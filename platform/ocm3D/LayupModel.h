@@ -46,7 +46,7 @@ public:
   double m_width2 = 0.0;
   double m_shift = 0.0;           // where a section dart's cut ends along its curve
   double m_angle = 0.0;
-  bool m_symmetry = false;
+  bool m_symmetry = true;         // a new dart opens alike on both sides
   bool m_direction = false;       // the shift's direction
 
   void save(pugi::xml_node& node) const;

@@ -352,12 +352,13 @@ TolmeraPropertyStatus PlyRebuilder::getDensity(double& value) const {
 
 std::vector<bool> PlyRebuilder::getMovableBorders() const {
   std::vector<bool> borders;
-  for (std::size_t i = 0; i < m_cuts.size(); ++i) borders.push_back(i >= m_offsets.size() || m_offsets[i].movable);
+  for (std::size_t i = 0; i < m_boundaryCuts.size() + m_cuts.size(); ++i)
+    borders.push_back(i >= m_offsets.size() || m_offsets[i].movable);
   return borders;
 }
 
 std::size_t PlyRebuilder::getCountMovableBorder() const {
-  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  const std::size_t borders = m_boundaryCuts.size() + m_cuts.size() + m_fibersForCut.size();
   std::size_t count = 0;
   for (std::size_t b = 0; b < borders; ++b) count += b >= m_offsets.size() || m_offsets[b].movable ? 1 : 0;
   return count;
@@ -411,11 +412,17 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
-  // One curve per border, null where a cut has none, so that the borders'
-  // moves stay in step with them; then the boundary cuts.
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves() const {
   std::vector<SPtr<MbCurve3D>> curves;
-  for (const WrapSomething& handle : m_cuts) curves.push_back(detail::curveOf(handle));
+  for (const WrapSomethings* handles : {&m_boundaryCuts, &m_cuts})
+    for (const WrapSomething& handle : *handles) curves.push_back(detail::curveOf(handle));
+  return curves;
+}
+
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
+  // One curve per border, null where one has none, so that the borders'
+  // moves stay in step with them.
+  std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
   // A fibre runs between the net's nodes, on chords a hair off a curved
   // surface: it cuts as laid onto the surface.
   for (const NetFiber& fiber : m_fibersForCut) {
@@ -427,8 +434,6 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
     }
     curves.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
   }
-  for (const WrapSomething& handle : m_boundaryCuts)
-    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
   if (SPtr<MbCurve3D> boundary = layupBoundary()) curves.push_back(boundary);
   return curves;
 }
@@ -442,13 +447,13 @@ SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
   return specified ? detail::curveOf(handle) : nullptr;
 }
 
-// Each border (the cuts, then the fibres for cutting) moves by its offset,
-// away from the ply when its direction is set, into it otherwise: in
-// automatic mode every border by border 0's offset, else only the movable
-// ones. The holes are the layup's or the ply's own.
+// Each border (the boundary cuts, the cuts, then the fibres for cutting)
+// moves by its offset, away from the ply when its direction is set, into it
+// otherwise: in automatic mode every border by border 0's offset, else only
+// the movable ones. The holes are the layup's or the ply's own.
 RegionShaping PlyRebuilder::shapingOf() const {
   RegionShaping shaping;
-  const std::size_t borders = m_cuts.size() + m_fibersForCut.size();
+  const std::size_t borders = m_boundaryCuts.size() + m_cuts.size() + m_fibersForCut.size();
   for (std::size_t i = 0; i < borders; ++i) {
     const std::size_t from = m_autoOffset ? 0 : i;
     const bool moves = m_autoOffset || i >= m_offsets.size() || m_offsets[i].movable;
@@ -500,8 +505,9 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  m_area = regionArea(*shell, *region);
-  m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+  // Kept as a designer reads it, without the noise the sum over triangles leaves.
+  m_area = zmapi::readableNumber(regionArea(*shell, *region));
+  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 
   // Without a start point the label goes to the middle of the first piece.
   MbCartPoint3D labelAt = loops.front().points.front();
@@ -547,23 +553,45 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   // a hemisphere's quarter circle.
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
   input.reach += input.cellSize;
-  input.inside = [this](const DrapePlace& place) { return regionHolds(place.point, Math::lengthAccuracy); };
+  // The outline test reads the region and the shell only, so that nets may
+  // be computed away from the ply and the host.
+  input.inside = [shell, region = std::make_shared<const ShellRegion>(*m_region)](const DrapePlace& place) {
+    return shell && ocm3D::regionHolds(*shell, *region, place.point, Math::lengthAccuracy);
+  };
   input.cuts = dartCuts(input.cellSize);
   return true;
 }
 
 AnalysisLines PlyRebuilder::analyseModel(double, AnalysisType type, IProgressIndicator* progress) {
+  if (type != atDrape && type != atDeviation) {
+    clearDrapeShellResult();
+    return {};
+  }
+  DrapeJob job = drapeJob();
+  DrapeNet net = job.ready ? computeDrapeNet(*job.surface, job.input) : DrapeNet();
+  return analyseWith(type, job, std::move(net), progress);
+}
+
+PlyRebuilder::DrapeJob PlyRebuilder::drapeJob() const {
+  DrapeJob job;
+  auto surface = std::make_shared<DrapeSurface>(getFaceShellForAnalyse());
+  job.ready = drapeInput(*surface, job.input);
+  job.surface = std::move(surface);
+  return job;
+}
+
+AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet computed,
+                                        IProgressIndicator* progress) {
   clearDrapeShellResult();
   if (type != atDrape && type != atDeviation) return {};
   if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
   m_analysis = type;
-  DrapeSurface surface(getFaceShellForAnalyse());
-  DrapeInput input;
-  auto net = std::make_shared<DrapeNet>();
-  if (!drapeInput(surface, input)) {
+  const DrapeSurface& surface = *job.surface;
+  const DrapeInput& input = job.input;
+  auto net = std::make_shared<DrapeNet>(std::move(computed));
+  if (!job.ready) {
+    *net = DrapeNet();
     net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
-  } else {
-    *net = computeDrapeNet(surface, input);
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
@@ -716,8 +744,9 @@ bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const
 }
 
 void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
-  // The old fibre borders come after the cuts; their offsets go with them.
-  if (m_offsets.size() > m_cuts.size()) m_offsets.resize(m_cuts.size());
+  // The old fibre borders come last; their offsets go with them.
+  const std::size_t kept = m_boundaryCuts.size() + m_cuts.size();
+  if (m_offsets.size() > kept) m_offsets.resize(kept);
   m_fibersForCut = std::move(fibers);
 }
 
@@ -775,38 +804,56 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
 
 std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundType roundType, double radius,
                                                        double minAngle) {
-  m_flat.reset();
-  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!m_region || !shell) return {};
-  RectifyFrame frame;
-  frame.start = startParam(*shell);
+  return takeFlatPattern(developFlat(rectifyJob(sag, roundType, radius, minAngle)));
+}
+
+PlyRebuilder::RectifyJob PlyRebuilder::rectifyJob(double sag, RectifyRoundType roundType, double radius,
+                                                  double minAngle) const {
+  RectifyJob job;
+  job.shell = getFaceShellForAnalyse();
+  if (!m_region || !job.shell) return job;
+  job.ready = true;
+  job.region = std::make_shared<const ShellRegion>(*m_region);
+  job.frame.start = startParam(*job.shell);
   MbPlacement3D place;
-  if (getPlace(place)) frame.fibre = place.GetAxisX();
+  if (getPlace(place)) job.frame.fibre = place.GetAxisX();
   // A darted ply is laid flat through its darted net.
+  job.exactFirst = m_ignoreDarts || m_darts.empty();
+  job.drape = drapeJob();
+  job.sag = sag;
+  job.warnShear = drapeAngles().first;
+  job.roundType = roundType;
+  job.radius = radius;
+  job.minAngle = minAngle;
+  if (roundType == rtExceptCut)
+    for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
+      for (const WrapSomething& handle : *handles)
+        if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
+          job.cuts.emplace_back();
+          curve->GetVertices(job.cuts.back());
+        }
+  return job;
+}
+
+std::optional<FlatPattern> PlyRebuilder::developFlat(const RectifyJob& job) {
+  if (!job.ready) return std::nullopt;
   std::optional<FlatPattern> flat;
-  if (m_ignoreDarts || m_darts.empty()) flat = developExactly(*shell, *m_region, frame);
+  if (job.exactFirst) flat = developExactly(*job.shell, *job.region, job.frame);
   if (!flat) {
-    DrapeSurface surface(shell);
-    DrapeInput input;
     auto net = std::make_shared<DrapeNet>();
-    if (drapeInput(surface, input)) *net = computeDrapeNet(surface, input);
-    flat = developByNet(*shell, *m_region, net, sag, drapeAngles().first);
+    if (job.drape.ready) *net = computeDrapeNet(*job.drape.surface, job.drape.input);
+    flat = developByNet(*job.shell, *job.region, net, job.sag, job.warnShear);
   }
-  if (roundType != rtNone && radius > 0.0) {
+  if (job.roundType != rtNone && job.radius > 0.0) {
     // A corner on a cut is where the cut meets the border: the cut's points
     // laid flat tell where the cuts run.
     std::vector<std::vector<MbCartPoint>> cutsFlat;
-    if (roundType == rtExceptCut)
-      for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts})
-        for (const WrapSomething& handle : *handles)
-          if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
-            std::vector<MbCartPoint3D> points;
-            curve->GetVertices(points);
-            std::vector<MbCartPoint> line;
-            for (const MbCartPoint3D& p : points)
-              if (std::optional<MbCartPoint> q = flat->flatten(p)) line.push_back(*q);
-            cutsFlat.push_back(std::move(line));
-          }
+    for (const std::vector<MbCartPoint3D>& points : job.cuts) {
+      std::vector<MbCartPoint> line;
+      for (const MbCartPoint3D& p : points)
+        if (std::optional<MbCartPoint> q = flat->flatten(p)) line.push_back(*q);
+      cutsFlat.push_back(std::move(line));
+    }
     auto onCut = [&cutsFlat](const MbCartPoint& p) {
       for (const std::vector<MbCartPoint>& line : cutsFlat)
         for (std::size_t k = 0; k + 1 < line.size(); ++k) {
@@ -819,11 +866,17 @@ std::vector<SPtr<MbContour>> PlyRebuilder::calcRectify(double sag, RectifyRoundT
         }
       return false;
     };
-    flat->contours = roundCorners(flat->contours, radius, minAngle,
+    const RectifyRoundType roundType = job.roundType;
+    flat->contours = roundCorners(flat->contours, job.radius, job.minAngle,
                                   [&](const MbCartPoint& p) { return roundType == rtall || !onCut(p); });
   }
+  return flat;
+}
+
+std::vector<SPtr<MbContour>> PlyRebuilder::takeFlatPattern(std::optional<FlatPattern> flat) {
   m_flat = std::move(flat);
   std::vector<SPtr<MbContour>> contours;
+  if (!m_flat) return contours;
   for (const MbContour& contour : m_flat->contours) contours.push_back(std::make_shared<MbContour>(contour));
   return contours;
 }
@@ -896,58 +949,13 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
   renew(m_label, std::move(label));
 }
 
-namespace {
-
-double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
-  double nearest = std::numeric_limits<double>::max();
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const MbVector3D ab = line[i + 1] - line[i];
-    const double length2 = ab.Dot(ab);
-    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
-  }
-  return nearest;
-}
-
-// The longest run of consecutive points of the closed loop that `near`
-// takes, in loop order; a run may pass the loop's first point.
-std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
-  const std::size_t n = loop.size();
-  std::vector<MbCartPoint3D> best;
-  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
-    best = loop;
-    best.push_back(loop.front());
-    return best;
-  }
-  for (std::size_t start = 0; start < n; ++start) {
-    if (!near[start] || near[(start + n - 1) % n]) continue;
-    std::vector<MbCartPoint3D> run;
-    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
-    if (run.size() > best.size()) best = std::move(run);
-  }
-  return best;
-}
-
-}  // namespace
-
 void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
-  m_borderCurves.resize(m_cuts.size());
-  for (std::size_t i = 0; i < m_cuts.size(); ++i) {
-    std::vector<MbCartPoint3D> line, run;
-    if (SPtr<MbCurve3D> cut = detail::curveOf(m_cuts[i])) {
-      cut->GetVertices(line);
-      const double offset = std::fabs(i < shaping.moves.size() ? shaping.moves[i] : 0.0);
-      const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
-      for (const OutlineLoop& loop : loops) {
-        std::vector<bool> near;
-        for (const MbCartPoint3D& p : loop.points)
-          near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
-        if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size())
-          run = std::move(found);
-      }
-    }
+  const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
+  m_borderCurves.resize(curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    std::vector<MbCartPoint3D> run;
+    if (curves[i]) run = outlineAlong(loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
     auto border = std::make_shared<MbFloatPolygon3D>();
     if (run.size() >= 2)
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
@@ -1049,6 +1057,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_autoOffset = other->m_autoOffset;
   m_offsets = other->m_offsets;
   m_fibersForCut = other->m_fibersForCut;
+  m_splitCuts = other->m_splitCuts;
 }
 
 template <class Self, class Io>
@@ -1085,6 +1094,7 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
   io.flag("autoOffset", self.m_autoOffset);
   io.references("holes", self.m_holes);
+  io.references("splitCuts", self.m_splitCuts);
   io.flag("useLayupMarkers", self.m_useLayupMarkers);
   io.flag("useLayupHoles", self.m_useLayupHoles);
 }
@@ -1111,6 +1121,8 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
 void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
+  // A record written before splits kept their borders has none.
+  m_splitCuts.clear();
   transferFields(*this, io);
   loadOffsets(node);
   m_darts.clear();
@@ -1154,7 +1166,7 @@ void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void PlyBaseEditor::updateMass() {
-  m_mass = m_area * m_arealDensity * 1e-9;  // mm2 and g/m2 to kg
+  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 }
 
 void PlyBaseEditor::setOffsetDistance(std::size_t border, double distance) {

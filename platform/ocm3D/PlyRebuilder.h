@@ -118,6 +118,19 @@ public:
   // ply's direction (the fibre at the start point laid into the tangent
   // plane at each node), against the deviation angles.
   AnalysisLines analyseModel(double sag, AnalysisType type, IProgressIndicator* progress) override;
+  // The drape analysis in two steps, for nets of several plies computed at
+  // once: drapeJob gathers what the net needs from the rebuilt ply (its
+  // surface and input: plain data, nothing that reaches the host), anyone
+  // may compute the net from it (computeDrapeNet(*job.surface, job.input),
+  // on any thread), and analyseWith takes the net as analyseModel would
+  // have laid it. A job that is not `ready` (no outline) takes an empty net.
+  struct DrapeJob {
+    std::shared_ptr<const DrapeSurface> surface;
+    DrapeInput input;
+    bool ready = false;
+  };
+  DrapeJob drapeJob() const;
+  AnalysisLines analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet net, IProgressIndicator* progress);
   void getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const override;
   void getMaxPlaces(std::vector<unsigned>& places) const override;
   void clearDrapeShellResult() override;
@@ -138,10 +151,15 @@ public:
   std::vector<SPtr<MbPolymesh>> getPolymesh() const override;
 
   // Net fibres (of another ply's net, say the source of a split) that cut
-  // this ply as well as its cut objects; they are its borders after the
-  // cuts. New fibres drop the offsets the old fibre borders had.
+  // this ply as well as its cut objects; they are its last borders. New
+  // fibres drop the offsets the old fibre borders had.
   void setNetFiberForCut(std::vector<NetFiber> fibers);
   const std::vector<NetFiber>& getNetFiberForCut() const { return m_fibersForCut; }
+  // The cuts a split gave the ply as a strip of its source: those of its
+  // cuts the source did not have (the fibres it was cut along, made curves
+  // of the part, or the objects it was split by). A handle that is no
+  // longer among the cuts names no border.
+  const WrapSomethings& getSplitCuts() const { return m_splitCuts; }
 
   // Physical values: thickness (m), areal density (g/m2), area (mm2) and mass (kg).
   double getThickness(ThickenssType type) const;
@@ -161,13 +179,17 @@ public:
   double getAngleHighTolerance() const { return m_angleHighTolerance; }
   double getAngleLowTolerance() const { return m_angleLowTolerance; }
 
-  // The borders of the ply are its cut objects; each may be moved off its
-  // object by a distance (mm) to one side (direction). In automatic mode
-  // every border takes border 0's offset, else only the movable ones (one
-  // flag per border, true until set otherwise).
+  // The borders of the ply are its boundary cuts, then its cut objects,
+  // then its net fibres for cutting; each may be moved off its curve by a
+  // distance (mm) to one side (direction). In automatic mode every border
+  // takes border 0's offset, else only the movable ones (one flag per
+  // border, true until set otherwise). The boundary cuts come first: a ply
+  // made from a zone keeps the stagger on its zone's borders when cuts are
+  // added to it, and the fibres of a split stay last, where its overlap
+  // goes and where the curves made of them join the cuts.
+  // One flag per boundary cut and cut object (the fibres are the split's).
   std::vector<bool> getMovableBorders() const;
-  // The borders the offsets count: the cut objects, then the net fibres
-  // for cutting; how many of them may be moved.
+  // How many of all the borders may be moved.
   std::size_t getCountMovableBorder() const;
   bool isAutoOffset() const { return m_autoOffset; }
   double getOffsetDistance(std::size_t border) const;
@@ -225,12 +247,13 @@ public:
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
   // The preview's identifiers of a kind of rebuilt item: for the border
-  // curves (rdtBorderCurves) one per border, in the order of the cuts, 0
-  // for one not drawn yet; for the node directions (rdtNodeDirs) the one
+  // curves (rdtBorderCurves) one per border of getMovableBorders, in its
+  // order, 0 for one not drawn yet; for the node directions (rdtNodeDirs) the one
   // mesh of the marks once drawn; none for other kinds.
   std::vector<int> getRebuiltModelTessIds(RebuiltDataType type) const;
-  // The stretch of the outline along each border (one line per cut, empty
-  // where the cut does not bound the ply), as the preview draws it.
+  // The stretch of the outline along each border of getMovableBorders (one
+  // line each, empty where it does not bound the ply), as the preview draws
+  // it.
   const std::vector<SPtr<MbFloatPolygon3D>>& getBorderCurves() const { return m_borderCurves; }
 
   // The flat pattern of the rebuilt region in the ply's frame (start point
@@ -242,6 +265,27 @@ public:
   // with its areas and warnings is kept for the checks.
   std::vector<SPtr<MbContour>> calcRectify(double sag, RectifyRoundType roundType, double radius,
                                            double minAngle) override;
+  // The flat pattern in three steps, for several plies laid flat at once:
+  // rectifyJob gathers what the development needs from the rebuilt ply
+  // (plain data, nothing that reaches the host; not `ready` before a
+  // successful rebuild), developFlat computes the pattern from it on any
+  // thread, and takeFlatPattern keeps it as calcRectify would have and
+  // answers its contours.
+  struct RectifyJob {
+    bool ready = false;
+    SPtr<MbFaceShell> shell;
+    std::shared_ptr<const ShellRegion> region;
+    RectifyFrame frame;
+    bool exactFirst = false;  // tried exactly before through the net
+    DrapeJob drape;
+    double sag = 0.0, warnShear = 0.0;
+    RectifyRoundType roundType = rtNone;
+    double radius = 0.0, minAngle = 0.0;
+    std::vector<std::vector<MbCartPoint3D>> cuts;  // the cut curves' points, for rtExceptCut
+  };
+  RectifyJob rectifyJob(double sag, RectifyRoundType roundType, double radius, double minAngle) const;
+  static std::optional<FlatPattern> developFlat(const RectifyJob& job);
+  std::vector<SPtr<MbContour>> takeFlatPattern(std::optional<FlatPattern> flat);
   // The ply's markers laid flat like the last pattern: one contour per
   // marker curve, closed for a closed curve; none before a pattern.
   std::vector<SPtr<MbContour>> getFlatMarkers(double sag) const;
@@ -251,6 +295,9 @@ public:
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
   void loadRecord(const pugi::xml_node& node) override;
+  // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
+  std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
+  void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
 
 protected:
   const char* recordName() const override { return "ply"; }
@@ -302,7 +349,8 @@ protected:
   double m_angleHighTolerance = 0.0;
   double m_angleLowTolerance = 0.0;
   bool m_autoOffset = true;
-  // One offset per border, grown with the cuts; a distance below 0 never.
+  // One offset per border, in border order, grown as borders are set; a
+  // distance below 0 never.
   struct BorderOffset {
     double distance = 0.0;
     bool direction = true;
@@ -310,6 +358,7 @@ protected:
   };
   std::vector<BorderOffset> m_offsets;
   std::vector<NetFiber> m_fibersForCut;
+  WrapSomethings m_splitCuts;
   // The mesh of the drape net, kept with the net it was made of.
   mutable std::shared_ptr<const DrapeNet> m_meshNet;
   mutable SPtr<MbPolymesh> m_mesh;
@@ -333,18 +382,21 @@ private:
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
-  // The border curves of the loops: for each cut, the longest run of
-  // outline points lying at its offset from the cut.
+  // The border curves of the loops: for each border of getMovableBorders,
+  // the longest run of outline points lying at its offset from its curve.
   void updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color);
+  // The curves of the boundary cuts and the cut objects, in border order
+  // (null where one has none).
+  std::vector<SPtr<MbCurve3D>> objectBorderCurves() const;
   void loadOffsets(const pugi::xml_node& node);
   // The drape input of the ply on `surface`, its darts' cuts with it: every
   // net of the ply (its drape and deviation analyses, its fibres, the flat
   // pattern laid through a net) is laid from it. False when it has no
   // outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
-  // The curves that bound the ply: the cut objects and the fibres for
-  // cutting, each border moved by its offset, the boundary cuts and the
-  // layup's boundary curve.
+  // The curves that bound the ply: its borders in their order (null where
+  // one has no curve), each moved by its offset, then the layup's boundary
+  // curve.
   std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
   // The boundary curve of the ply's layup; null when it has none.
   SPtr<MbCurve3D> layupBoundary() const;
@@ -387,6 +439,7 @@ public:
 
   void setCuts(const WrapSomethings& handles) { m_cuts = handles; }
   void setBoundaryCuts(const WrapSomethings& handles) { m_boundaryCuts = handles; }
+  void setSplitCuts(const WrapSomethings& handles) { m_splitCuts = handles; }
   void setPriorityObjects(const WrapSomethings& handles) { m_priorityObjects = handles; }
   void setMarkers(const WrapSomethings& handles) { m_markers = handles; }
   void setHoleObjects(const WrapSomethings& handles) { m_holes = handles; }

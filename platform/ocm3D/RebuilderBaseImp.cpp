@@ -54,8 +54,9 @@ std::wstring RebuilderBaseImp::getObjectName() const {
   return entity ? entity->GetName() : std::wstring();
 }
 
-// A record is taken whole or not at all: the editor's state is kept aside
-// first and put back when a field of the record turns out damaged.
+// A record is taken whole or not at all: it is read into a copy of the
+// editor, which the editor takes only when no field of the record turned out
+// damaged.
 bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
   m_unreadable.clear();
   m_readNotices.clear();
@@ -63,21 +64,27 @@ bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
   zmapi::host::Entity* holder = nullptr;
   if (!detail::parseRecord(handle, recordName(), record, holder, m_unreadable)) return false;
 
+  std::unique_ptr<RebuilderBaseImp> fresh = copyForRead();
   pugi::xml_document kept;
-  pugi::xml_node keptNode = kept.append_child(recordName());
-  saveRecord(keptNode);
-
+  pugi::xml_node keptNode;
+  if (!fresh) {
+    keptNode = kept.append_child(recordName());
+    saveRecord(keptNode);
+  }
+  RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
     detail::ReadScope scope(holder);
-    loadRecord(record.document_element());
-    notices = scope.notices();
+    target.loadRecord(record.document_element());
     if (!scope.damaged()) {
+      notices = scope.notices();
+      if (fresh) takeRead(std::move(*fresh));
       m_readNotices = std::move(notices);
       return true;
     }
     m_unreadable = scope.damage();
   }
+  if (fresh) return false;
   detail::ReadScope quiet(holder);
   loadRecord(keptNode);
   return false;
@@ -159,6 +166,10 @@ void RebuilderBaseImp::setLCSCenter(const WrapSomething& handle) {
 
 std::wstring RebuilderBaseImp::getMaterialName() const {
   return materialNameOf(m_materialXML);
+}
+
+void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
+  m_materialXML = detail::bodyText(xml);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "MbPolymesh.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -97,7 +98,8 @@ public:
   // IMaterialBaseEditor
   std::wstring getMaterialName() const override;
   std::wstring getMaterialXML() const override { return m_materialXML; }
-  void setMaterialXML(const std::wstring& xml) override { m_materialXML = xml; }
+  // The description is kept as its record keeps it (see detail::bodyText).
+  void setMaterialXML(const std::wstring& xml) override;
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
   // The catalogue location of the element's material (the "location"
@@ -133,6 +135,21 @@ public:
   std::shared_ptr<PlyChecker> getPlyChecker();
 
 protected:
+  // A copy of this editor as its own kind, for a read to fill, and the
+  // taking of such a copy once its read is sound: a kind that has both is
+  // read without being touched until then. A kind without them is read in
+  // place, its state kept aside and put back when the read finds damage.
+  virtual std::unique_ptr<RebuilderBaseImp> copyForRead() const { return nullptr; }
+  virtual void takeRead(RebuilderBaseImp&&) {}
+  // Both for the kind `Kind` of `self`.
+  template <class Kind>
+  static std::unique_ptr<RebuilderBaseImp> copyAs(const Kind& self) {
+    return std::make_unique<Kind>(self);
+  }
+  template <class Kind>
+  static void takeAs(Kind& self, RebuilderBaseImp&& read) {
+    self.Kind::operator=(std::move(static_cast<Kind&>(read)));
+  }
   // The record's element name, by which a stored text is recognised.
   virtual const char* recordName() const { return "element"; }
   // The attributes saveRecord leaves out when they are empty (see

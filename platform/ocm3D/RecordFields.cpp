@@ -212,7 +212,8 @@ void RecordWriter::number(const char* name, int value) {
 
 void RecordWriter::body(const char* name, const std::wstring& value) {
   pugi::xml_node child = m_node.append_child(name);
-  if (!value.empty()) child.append_child(pugi::node_pcdata).set_value(zmapi::utf8(value).c_str());
+  const std::wstring kept = bodyText(value);
+  if (!kept.empty()) child.append_child(pugi::node_pcdata).set_value(zmapi::utf8(kept).c_str());
 }
 
 void RecordWriter::reference(const char* name, const WrapSomething& handle, const bool* specified) {
@@ -329,11 +330,11 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
                  zmapi::host::Entity*& holder, std::wstring& unreadable) {
   unreadable.clear();
   holder = zmapi::host::resolve(handle);
-  if (!holder || holder->record().empty()) return false;
-  // Parsed from the stored wide text as it is: the parser converts it once.
-  const std::wstring& text = holder->record();
-  if (pugi::xml_parse_result parsed = record.load_buffer(text.data(), text.size() * sizeof(wchar_t),
-                                                          pugi::parse_default, pugi::encoding_wchar);
+  if (!holder || holder->recordText().empty()) return false;
+  // Parsed from the UTF-8 text the host keeps, without a conversion.
+  const std::string_view text = holder->recordText();
+  if (pugi::xml_parse_result parsed =
+          record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
       !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;
@@ -364,8 +365,26 @@ bool storeRecord(const WrapSomething& handle, const char* root, const std::funct
   if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
   std::ostringstream out;
   record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  holder->setRecord(zmapi::wide(out.str()));
+  holder->setRecordText(std::move(out).str());
   return true;
+}
+
+std::wstring bodyText(const std::wstring& text) {
+  std::wstring kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) continue;
+    if (c == L'\r') {
+      // The reader takes "\r\n" and a lone "\r" as one "\n".
+      if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+      kept += L'\n';
+      continue;
+    }
+    kept += text[i];
+  }
+  if (kept.find_first_not_of(L" \t\n") == std::wstring::npos) kept.clear();
+  return kept;
 }
 
 }  // namespace ocm3D::detail

@@ -177,4 +177,10 @@ using RecordLayout = ContentLayout;
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
                  const RecordLayout& layout = {});
 
+// `text` as a record's body keeps it, so that what is written reads back the
+// same: the characters no XML text holds (NUL, a lone surrogate, anything
+// past U+10FFFF) dropped, every line end as "\n", and white space alone as
+// no text.
+std::wstring bodyText(const std::wstring& text);
+
 }  // namespace ocm3D::detail

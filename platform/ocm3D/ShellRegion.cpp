@@ -654,11 +654,11 @@ std::vector<Area2D> bandAlong(const MbFace& face, const std::vector<Loop2D>& str
 }
 
 // One piece of a region shaped: each border moved, then the holes on the
-// face taken out. Moving a border inward takes a strip along its cut away;
-// moving it outward adds the part of a strip along it that lies in the
-// piece the face falls into without that cut, so the growth stops at the
-// other cuts; two borders that both grow also fill the corner where their
-// strips meet.
+// face taken out. Moving a border outward adds the part of a strip along it
+// that lies in the piece the face falls into without that cut, so the
+// growth stops at the other cuts; two borders that both grow also fill the
+// corner where their strips meet. Moving a border inward then takes a strip
+// along its cut away, from the grown piece too.
 std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const FaceCuts& cuts,
                                const RegionShaping& shaping) {
   std::vector<Area2D> pieces{piece};
@@ -702,10 +702,6 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
     if (gained.empty()) return std::vector<Area2D>{p};
     return combineAreas({p}, gained, AreaOperation::unite);
   };
-  for (std::size_t i = 0; i < strips.size(); ++i) {
-    if (strips[i].empty() || grows(i)) continue;
-    each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
-  }
   for (std::size_t i = 0; i < strips.size(); ++i)
     if (grows(i)) each([&](const Area2D& p) { return growInto(p, strips[i], {i}); });
   // Where two borders that both grow meet, the corner between their strips.
@@ -715,6 +711,12 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
         const std::vector<Area2D> corner = combineAreas(strips[i], strips[j], AreaOperation::intersect);
         if (!corner.empty()) each([&](const Area2D& p) { return growInto(p, corner, {i, j}); });
       }
+  // The borders that move inward last: a strip grown along another border
+  // ends at their moved lines too, not at their cuts.
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    if (strips[i].empty() || grows(i)) continue;
+    each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
+  }
   for (const SPtr<MbCurve3D>& hole : shaping.holes) {
     if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
     const Area2D cut{detail::parameterOutline(&face, *hole).GetPoints(), {}};
@@ -844,6 +846,56 @@ bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCa
     if (uv && holdsPoint(piece.area, *uv, 10.0 * paramTolerance(*face))) return true;
   }
   return false;
+}
+
+namespace {
+
+double distanceToPolyline(const MbCartPoint3D& point, const std::vector<MbCartPoint3D>& line) {
+  double nearest = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const MbVector3D ab = line[i + 1] - line[i];
+    const double length2 = ab.Dot(ab);
+    double t = length2 > 0.0 ? (point - line[i]).Dot(ab) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    nearest = std::min(nearest, point.DistanceToPoint(line[i] + ab * t));
+  }
+  return nearest;
+}
+
+// The longest run of consecutive points of the closed loop that `near`
+// takes, in loop order; a run may pass the loop's first point.
+std::vector<MbCartPoint3D> longestRun(const std::vector<MbCartPoint3D>& loop, const std::vector<bool>& near) {
+  const std::size_t n = loop.size();
+  std::vector<MbCartPoint3D> best;
+  if (std::all_of(near.begin(), near.end(), [](bool b) { return b; })) {
+    best = loop;
+    best.push_back(loop.front());
+    return best;
+  }
+  for (std::size_t start = 0; start < n; ++start) {
+    if (!near[start] || near[(start + n - 1) % n]) continue;
+    std::vector<MbCartPoint3D> run;
+    for (std::size_t k = start; near[k % n] && run.size() < n; ++k) run.push_back(loop[k % n]);
+    if (run.size() > best.size()) best = std::move(run);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut, double offset,
+                                        double sag) {
+  std::vector<MbCartPoint3D> line, run;
+  cut.GetVertices(line);
+  offset = std::fabs(offset);
+  const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
+  for (const OutlineLoop& loop : loops) {
+    std::vector<bool> near;
+    for (const MbCartPoint3D& p : loop.points) near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
+    if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size()) run = std::move(found);
+  }
+  if (run.size() < 2) run.clear();
+  return run;
 }
 
 }  // namespace ocm3D

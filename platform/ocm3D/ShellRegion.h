@@ -121,6 +121,18 @@ struct ZM_EXPORT OutlineLoop {
 //          25 pi) mm, not running along y = 100.
 ZM_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
+// The stretch of a region's outline along a border: the longest run of
+// consecutive points of one loop lying `offset` (mm, either sign) from the
+// cut's polyline, within the sag (at least 1e-3 mm) and 2 % of the offset.
+// Inputs:  `loops` as regionOutline gives them; `cut`, the border's curve;
+//          `offset`, how far the border was moved off it; `sag` (mm).
+// Output:  the run in loop order (the whole loop closed when every point
+//          lies there); empty when no two points do.
+// Example: the square [0, 100] x [0, 60] on a plane, a cut along x = 110
+//          and offset 10 give the side from (100, 0) to (100, 60).
+ZM_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut,
+                                                  double offset, double sag);
+
 // The region as one mesh: each piece (split where it has holes, so that
 // they stay open) by its outer loop, dense to `sag`, triangulated in its
 // face's parameters and carried onto the face, with the face's normals; the

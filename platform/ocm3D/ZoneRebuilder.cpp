@@ -2,8 +2,10 @@
 
 #include "HostGeometry.h"
 #include "RecordFields.h"
+#include "Text.h"
 
 #include "MbAttribute.h"
+#include "MbPolyline3D.h"
 
 #include <algorithm>
 
@@ -14,6 +16,21 @@ void ProtoPliesGroup::setMaterial(const std::wstring& material) {
   m_material = material;
   if (std::optional<double> thickness = materialValueOf(material, "CuredThickness"); thickness && *thickness > 0.0)
     m_thickness = *thickness;
+}
+
+std::vector<double> borderStagger(BorderZoneType type, double step, std::size_t plies) {
+  const double n = static_cast<double>(plies);
+  double first = 0.0;
+  switch (type) {
+    case decreas: step = -step; break;
+    case increase: break;
+    case symDecreas: first = n * step * 0.5, step = -step; break;
+    case symIncrease: first = n * step * -0.5; break;
+    default: step = 0.0;
+  }
+  std::vector<double> offsets;
+  for (std::size_t k = 0; k < plies; ++k) offsets.push_back(first + static_cast<double>(k) * step);
+  return offsets;
 }
 
 // ---------------------------------------------------------------- ZoneRebuilder
@@ -32,24 +49,13 @@ bool ZoneRebuilder::updateModel(double sag) {
     m_errors.push_back(L"The zone has no base surface to lie on.");
     return false;
   }
-  std::optional<ShellParam> start;
-  if (const MbFace* face = shell->FindFaceByName(m_model->m_startFace)) {
-    for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
-      if (shell->GetFace(i) == face) start = ShellParam{i, MbCartPoint(m_model->m_startU, m_model->m_startV)};
-  } else if (std::optional<MbCartPoint3D> position = detail::positionOf(m_model->m_startPoint)) {
-    MbShellPoint at;
-    if (shell->NearPointProjection(*position, at)) start = ShellParam{at.faceIndex, MbCartPoint(at.u, at.v)};
-  }
-  std::vector<SPtr<MbCurve3D>> cuts;
-  for (const WrapSomething& handle : m_model->m_cuts)
-    if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) cuts.push_back(curve);
-  m_region = regionOnShell(*shell, cuts, start);
+  m_region = regionOnShell(*shell, cutCurves(), startOn(*shell));
   if (!m_region || m_region->pieces.empty()) {
     m_region.reset();
     m_errors.push_back(L"The start point of the zone lies outside the area its cuts leave.");
     return false;
   }
-  m_area = regionArea(*shell, *m_region);
+  m_area = zmapi::readableNumber(regionArea(*shell, *m_region));
   for (const OutlineLoop& border : regionOutline(*shell, *m_region, sag)) {
     auto line = std::make_shared<MbFloatPolygon3D>();
     for (const MbCartPoint3D& p : border.points) line->AddPoint(MbFloatPoint3D(p));
@@ -60,6 +66,52 @@ bool ZoneRebuilder::updateModel(double sag) {
     m_borders.push_back(std::move(line));
   }
   return true;
+}
+
+std::optional<ShellParam> ZoneRebuilder::startOn(const MbFaceShell& shell) const {
+  if (const MbFace* face = shell.FindFaceByName(m_model->m_startFace)) {
+    for (std::size_t i = 0; i < shell.GetFacesCount(); ++i)
+      if (shell.GetFace(i) == face) return ShellParam{i, MbCartPoint(m_model->m_startU, m_model->m_startV)};
+  } else if (std::optional<MbCartPoint3D> position = detail::positionOf(m_model->m_startPoint)) {
+    MbShellPoint at;
+    if (shell.NearPointProjection(*position, at)) return ShellParam{at.faceIndex, MbCartPoint(at.u, at.v)};
+  }
+  return std::nullopt;
+}
+
+std::vector<SPtr<MbCurve3D>> ZoneRebuilder::cutCurves() const {
+  std::vector<SPtr<MbCurve3D>> cuts;
+  for (const WrapSomething& handle : m_model->m_cuts) cuts.push_back(detail::curveOf(handle));
+  return cuts;
+}
+
+std::vector<SPtr<MbCurve3D>> ZoneRebuilder::profileLines(double sag) const {
+  std::vector<SPtr<MbCurve3D>> lines;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!shell || shell->IsEmpty()) return lines;
+  const std::optional<ShellParam> start = startOn(*shell);
+  const std::vector<SPtr<MbCurve3D>> cuts = cutCurves();
+  std::size_t plies = 0;
+  for (const ProtoPliesGroup& group : m_model->m_groups) plies += group.getPlyCount();
+  for (std::size_t b = 0; b < cuts.size() && b < m_model->m_borders.size(); ++b) {
+    if (!cuts[b]) continue;
+    const BorderShift& shift = m_model->m_borders[b];
+    std::vector<double> offsets = borderStagger(shift.type, shift.step, plies);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    for (double offset : offsets) {
+      // An edge closer to the border than this lies on it.
+      if (std::fabs(offset) <= 0.01) continue;
+      RegionShaping shaping;
+      shaping.moves.assign(cuts.size(), 0.0);
+      shaping.moves[b] = offset;
+      std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start, shaping);
+      if (!region || region->pieces.empty()) continue;
+      std::vector<MbCartPoint3D> line = outlineAlong(regionOutline(*shell, *region, sag), *cuts[b], offset, sag);
+      if (!line.empty()) lines.push_back(std::make_shared<MbPolyline3D>(line));
+    }
+  }
+  return lines;
 }
 
 void ZoneRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {

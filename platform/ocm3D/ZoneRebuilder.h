@@ -53,6 +53,15 @@ struct ZM_EXPORT BorderShift {
   double step = 0.0;
 };
 
+// Where the edges of `plies` plies ending at one border lie by the border's
+// profile, in ply order: each ply one step further than the one before,
+// from the border itself (decreas inward, increase outward) or from half of
+// all the steps on the other side (symDecreas, symIncrease). Offsets are mm
+// off the border's cut, outward above 0 and inward below.
+// Example: three plies, step 0.5: decreas 0, -0.5, -1; symIncrease -0.75,
+//          -0.25, 0.25. A type out of range keeps every ply at 0.
+ZM_EXPORT std::vector<double> borderStagger(BorderZoneType type, double step, std::size_t plies);
+
 // What a zone keeps: cuts, start point, ply groups and border offsets (one
 // per cut, in the cut list's order).
 class ZM_EXPORT ImpZoneModel {
@@ -90,6 +99,13 @@ public:
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
   void clearRebuildResult() override;
   const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  // The offset profile of the zone's borders as lines on the layup's
+  // surface: where the zone's plies (as many as its groups hold) end when
+  // they are staggered back from or beyond each border by its profile and
+  // step, each line the stretch of the zone's outline along its border with
+  // that border moved by the ply's offset. A ply ending at the border itself
+  // adds no line. None without a surface or an area (see updateModel).
+  std::vector<SPtr<MbCurve3D>> profileLines(double sag) const;
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
   double getArea() const { return m_area; }
   double getMass() const { return 0.0; }
@@ -98,9 +114,17 @@ public:
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
   void loadRecord(const pugi::xml_node& node) override;
+  // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
+  std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
+  void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
 
 protected:
   const char* recordName() const override { return "zone"; }
+  // The start point as a place on `shell`: its stored parameters, else its
+  // object's position.
+  std::optional<ShellParam> startOn(const MbFaceShell& shell) const;
+  // The curves of the zone's cuts, in their order (null where one has none).
+  std::vector<SPtr<MbCurve3D>> cutCurves() const;
 
   IRebuilderSource* m_owner;
   std::shared_ptr<ImpZoneModel> m_model;

@@ -44,7 +44,9 @@ bool zmapi::readRegularFile(const std::wstring& path, std::string& bytes, std::w
     why = L"it is larger than " + std::to_wstring(limit >> 20) + L" MiB";
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the file holds: the read that finds the end lands
+  // there, so a file that does not grow is read without moving the text.
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t done = 0;
   // A file that grows while it is read is read to the bound and no further.
   for (;;) {

@@ -6,6 +6,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <cwctype>
@@ -28,12 +29,74 @@ bool sameGuid(const std::wstring& a, const std::wstring& b) {
 
 Application* g_current = nullptr;
 
+// The next change stamp; stamps are shared by all documents and never given twice.
+std::uint64_t nextStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- StoredRecord
+
+StoredRecord::StoredRecord(std::string text) {
+  auto own = std::make_shared<const std::string>(std::move(text));
+  m_text = *own;
+  m_owner = std::move(own);
+}
+
+StoredRecord::StoredRecord(const std::wstring& text) {
+  struct Own {
+    std::string text;
+    std::optional<std::wstring> exact;
+  };
+  auto own = std::make_shared<Own>();
+  own->text = utf8(text);
+  if (wide(own->text) != text) own->exact = text;
+  m_text = own->text;
+  m_exact = own->exact ? &*own->exact : nullptr;
+  m_owner = std::move(own);
+}
+
+std::wstring StoredRecord::wideText() const {
+  return m_exact ? *m_exact : wide(m_text);
+}
+
+bool isPlainUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    int more = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      more = 1, code = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      more = 2, code = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      more = 3, code = lead & 0x07u;
+    else
+      return false;
+    if (end - p <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    const std::uint32_t least = more == 1 ? 0x80u : more == 2 ? 0x800u : 0x10000u;
+    if (code < least || code > 0x10FFFFu || (code >= 0xD800u && code <= 0xDFFFu)) return false;
+    p += more + 1;
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------- Entity
 
 Entity::Entity(Document* doc, unsigned id, EntityKind kind, int type)
-    : m_doc(doc), m_id(id), m_kind(kind), m_type(type) {}
+    : m_doc(doc), m_id(id), m_kind(kind), m_type(type), m_stamp(nextStamp()) {}
 
 bool Entity::supports(Iid iid) const {
   if (isModelObjectView(iid) || iid == IFeature::IID) return true;
@@ -231,11 +294,8 @@ SmartPtr<IModelObject> Entity::GetModelObject() const {
 }
 
 SmartPtr<IFeature> Entity::GetOwnerFeature() const {
-  if (!m_doc) return {};
-  for (Entity* e : m_doc->entities())
-    if (std::find(e->m_children.begin(), e->m_children.end(), m_id) != e->m_children.end())
-      return SmartPtr<IFeature>(e);
-  return {};
+  Entity* holder = m_doc ? m_doc->holderOf(m_id) : nullptr;
+  return holder ? SmartPtr<IFeature>(holder) : SmartPtr<IFeature>();
 }
 
 void Entity::SetVariable(const FeatureVariable& variable) {
@@ -271,6 +331,7 @@ SmartPtr<IModelObject> Entity::CreateObject(int type) {
   if (!e) return {};
   touch();
   m_children.push_back(e->m_id);
+  m_doc->childrenChanged();
   return SmartPtr<IModelObject>(e->asModelObject());
 }
 
@@ -290,6 +351,7 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
       m_children.push_back(e->m_id);
     calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
   }
+  m_doc->childrenChanged();
   return true;
 }
 
@@ -356,6 +418,7 @@ void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& object
     m_children.push_back(e->m_id);
     ids += fmt::format(L" {}", e->m_id);
   }
+  if (m_doc) m_doc->childrenChanged();
   calls().push_back(fmt::format(L"elements {}:{}", m_id, ids));
 }
 
@@ -397,6 +460,7 @@ void Entity::copyStateFrom(const Entity& other) {
   m_doc = doc;
   m_id = id;
   m_kernel = kernel;
+  m_stamp = nextStamp();
 }
 
 SmartPtr<Entity> Entity::clone() const {
@@ -407,11 +471,20 @@ SmartPtr<Entity> Entity::clone() const {
 
 void Entity::touch() {
   if (m_doc) m_doc->touch(*this);
+  m_stamp = nextStamp();
 }
 
-void Entity::setRecord(std::wstring record) {
+void Entity::setRecord(const std::wstring& record) {
   touch();
-  m_record = std::move(record);
+  m_record = StoredRecord(record);
+  calls().push_back(fmt::format(L"record {}", m_id));
+}
+
+void Entity::setRecordText(std::string record) {
+  touch();
+  // Text that is not plain UTF-8 is kept as the wide text it reads to, as
+  // setRecord would keep that.
+  m_record = isPlainUtf8(record) ? StoredRecord(std::move(record)) : StoredRecord(wide(record));
   calls().push_back(fmt::format(L"record {}", m_id));
 }
 
@@ -527,6 +600,17 @@ Entity* Document::find(unsigned id) const {
   return it == m_entities.end() ? nullptr : it->second.get();
 }
 
+Entity* Document::holderOf(unsigned id) const {
+  if (m_holdersStale) {
+    m_holders.clear();
+    for (const auto& [holder, e] : m_entities)
+      for (unsigned child : e->m_children) m_holders.emplace(child, holder);
+    m_holdersStale = false;
+  }
+  auto it = m_holders.find(id);
+  return it == m_holders.end() ? nullptr : find(it->second);
+}
+
 std::vector<Entity*> Document::entities() const {
   std::vector<Entity*> result;
   result.reserve(m_entities.size());
@@ -560,6 +644,7 @@ void Document::remove(unsigned id) {
   }
   touch(*e);
   m_entities.erase(id);
+  childrenChanged();
   for (auto& [otherId, other] : m_entities) {
     if (std::find(other->m_children.begin(), other->m_children.end(), id) == other->m_children.end()) continue;
     touch(*other);
@@ -634,6 +719,16 @@ void Document::rollBack(Changes changes) {
   m_nextId = changes.nextId;
   m_workPart = changes.workPart;
   m_storage->setRecords(std::move(changes.storage));
+  childrenChanged();
+}
+
+Document::Changes Document::stateOf(const Changes& changes) const {
+  Changes now{{}, m_nextId, m_workPart, m_storage->records()};
+  for (const auto& [id, before] : changes.before) {
+    const Entity* current = find(id);
+    now.before.emplace(id, current ? current->clone() : SmartPtr<Entity>());
+  }
+  return now;
 }
 
 // ---------------------------------------------------------------- Application

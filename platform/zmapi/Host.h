@@ -28,12 +28,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace pugi {
 class xml_document;
 class xml_node;
 }
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmapi::host {
@@ -87,6 +89,34 @@ private:
   bool m_proxy;
   int m_modified = 0;
 };
+
+// An object-model record as the host keeps it: UTF-8 text, either its own or
+// a view into the file the document was read from (which it keeps alive), so
+// that opening a document copies and converts no record; wide text is made
+// on request. A wide text that UTF-8 cannot carry exactly (a lone surrogate,
+// a code beyond U+10FFFF) is kept as it was given as well.
+class ZM_EXPORT StoredRecord {
+public:
+  StoredRecord() = default;
+  // A view into `file`, which the record keeps alive.
+  StoredRecord(std::shared_ptr<const std::string> file, std::string_view text)
+      : m_owner(std::move(file)), m_text(text) {}
+  explicit StoredRecord(std::string text);
+  explicit StoredRecord(const std::wstring& text);
+  std::string_view text() const { return m_text; }
+  std::wstring wideText() const;
+  bool empty() const { return m_text.empty(); }
+
+private:
+  std::shared_ptr<const void> m_owner;
+  std::string_view m_text;
+  const std::wstring* m_exact = nullptr;  // the given wide text, when UTF-8 does not carry it
+};
+
+// Whether `text` is UTF-8 that reads to wide text and back to the same
+// bytes: well-formed sequences, none longer than it needs, no surrogate,
+// nothing beyond U+10FFFF.
+ZM_EXPORT bool isPlainUtf8(std::string_view text);
 
 // A host property's key: its id and the property library file that defines it.
 using PropertyKey = std::pair<std::uint64_t, std::wstring>;
@@ -203,9 +233,16 @@ public:
   bool isDeleted() const { return m_doc == nullptr; }
   unsigned ownerId() const { return m_owner; }
   const std::vector<unsigned>& children() const { return m_children; }
-  // The object-model record stored in the object.
-  const std::wstring& record() const { return m_record; }
-  void setRecord(std::wstring record);
+  // The object-model record stored in the object: as wide text, made on
+  // each request, and as the UTF-8 text the host keeps.
+  std::wstring record() const { return m_record.wideText(); }
+  std::string_view recordText() const { return m_record.text(); }
+  void setRecord(const std::wstring& record);
+  void setRecordText(std::string record);
+  // Changes with every change of a stored field of the object (undo and redo
+  // included): two looks at the object with the same stamp see the same
+  // object. A stamp is never given twice, in any document.
+  std::uint64_t changeStamp() const { return m_stamp; }
   const Geometry& geometry() const { return m_geometry; }
   // Points defined on a face of this object follow the new faces.
   void setGeometry(Geometry geometry);
@@ -264,7 +301,8 @@ private:
   std::wstring m_guid;
   int m_commandId = 0;
   int m_icon = 0;
-  std::wstring m_record;
+  StoredRecord m_record;
+  std::uint64_t m_stamp;
   Geometry m_geometry;
   bool m_proxy = false;
   bool m_propertyEditable = false;
@@ -310,6 +348,12 @@ public:
   Entity* find(unsigned id) const;
   // Every live object in creation order.
   std::vector<Entity*> entities() const;
+  // The first object, in id order, whose sub-features or folder list hold
+  // `id`; null when none does. The answers come from an index made again on
+  // the first question after such a list changed.
+  Entity* holderOf(unsigned id) const;
+  // Sub-feature or folder lists changed (or objects came and went).
+  void childrenChanged() { m_holdersStale = true; }
   // The highest object id a document holds (ids are written with at most
   // nine digits).
   static constexpr unsigned kMaxObjectId = 999999999u;
@@ -376,13 +420,18 @@ public:
   bool differsFrom(const Changes& changes) const;
   // Puts every object and field that `changes` kept back as it was.
   void rollBack(Changes changes);
+  // The objects and fields `changes` kept, as they are now: rolled back
+  // later, it puts them back to this moment (how a step is redone).
+  Changes stateOf(const Changes& changes) const;
 
 private:
   friend class Application;
   friend class Entity;
   void writeXml(pugi::xml_document& xml) const;
+  // `file`, when given, is the text `xml` was parsed from in place: records
+  // are kept as views into it rather than copied.
   static SmartPtr<Document> readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
-                                    std::wstring& error);
+                                    std::wstring& error, const std::shared_ptr<const std::string>& file = {});
   bool supports(Iid iid) const override;
   void detachAll();
   void touch(Entity& entity);
@@ -404,6 +453,8 @@ private:
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
   std::map<Iid, bool> m_extensionEnabled;
   std::vector<Changes> m_frames;  // the open undo scopes' changes, innermost last
+  mutable std::unordered_map<unsigned, unsigned> m_holders;  // object → first holder
+  mutable bool m_holdersStale = true;
 };
 
 class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {

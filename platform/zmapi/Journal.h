@@ -5,6 +5,7 @@
 #include "Export.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,7 +68,7 @@ struct JournalEntry {
 class ZM_EXPORT Journal {
 public:
   void add(JournalEntry entry);
-  const std::vector<JournalEntry>& entries() const { return m_entries; }
+  const std::deque<JournalEntry>& entries() const { return m_entries; }
   std::vector<JournalEntry> ofKind(JournalKind kind) const;
   std::size_t size() const { return m_entries.size(); }
   void clear() { m_entries.clear(); }
@@ -75,7 +76,8 @@ public:
   void setListener(std::function<void(const JournalEntry&)> listener) { m_listener = std::move(listener); }
 
 private:
-  std::vector<JournalEntry> m_entries;
+  // A deque: a long session's journal grows without moving what it holds.
+  std::deque<JournalEntry> m_entries;
   std::function<void(const JournalEntry&)> m_listener;
 };
 

@@ -66,6 +66,18 @@ std::wstring getText(pugi::xml_node node, const char* name) {
   return wide(node.attribute(name).as_string());
 }
 
+// A record as read from a document: a view into the file's text when it lies
+// there and is plain UTF-8; otherwise its own text, as the wide text it reads
+// to gives it, so that the record saves as before.
+StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::string>& file) {
+  const std::string_view record(text);
+  if (record.empty()) return {};
+  const bool inFile = file && record.data() >= file->data() && record.data() + record.size() <= file->data() + file->size();
+  if (!isPlainUtf8(record)) return StoredRecord(wide(record));
+  if (inFile) return StoredRecord(file, record);
+  return StoredRecord(std::string(record));
+}
+
 bool validDocumentType(int type) {
   return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
 }
@@ -169,7 +181,7 @@ void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
     var.append_attribute("value") = v.value;
   }
   if (!e->m_record.empty())
-    o.append_child("record").append_child(pugi::node_pcdata).set_value(utf8(e->m_record).c_str());
+    o.append_child("record").append_child(pugi::node_pcdata).set_value(std::string(e->m_record.text()).c_str());
   if (e->m_proxy) o.append_attribute("proxy") = true;
   if (e->m_propertyEditable) o.append_attribute("propertyEditable") = true;
   writeGeometry(o, e->m_geometry);
@@ -211,19 +223,20 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
 }
 
 SmartPtr<Document> Document::load(Application* app, const std::wstring& path, std::wstring& error) {
-  std::string bytes;
+  auto bytes = std::make_shared<std::string>();
   std::wstring why;
-  if (!readRegularFile(path, bytes, why)) {
+  if (!readRegularFile(path, *bytes, why)) {
     error = fmt::format(L"The file {} is not a readable document: {}.", path, why);
     return {};
   }
+  // Parsed where it lies, so that the objects' records can stay in the text.
   pugi::xml_document xml;
-  pugi::xml_parse_result parsed = xml.load_buffer(bytes.data(), bytes.size());
+  pugi::xml_parse_result parsed = xml.load_buffer_inplace(bytes->data(), bytes->size());
   if (!parsed) {
     error = fmt::format(L"The file {} is not a readable document: {}.", path, wide(parsed.description()));
     return {};
   }
-  SmartPtr<Document> doc = readXml(app, xml, path, error);
+  SmartPtr<Document> doc = readXml(app, xml, path, error, bytes);
   if (doc) doc->m_path = path;
   return doc;
 }
@@ -266,11 +279,13 @@ bool Document::restore(const std::string& state) {
   m_drawing = saved->m_drawing;
   m_nextId = saved->m_nextId;
   m_workPart = saved->m_workPart;
+  m_currentLCS = saved->m_currentLCS;
+  childrenChanged();
   return true;
 }
 
 SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
-                                     std::wstring& error) {
+                                     std::wstring& error, const std::shared_ptr<const std::string>& file) {
   pugi::xml_node root = xml.child(kRoot);
   if (!root) {
     error = fmt::format(L"The file {} is not a document of this host.", path);
@@ -332,7 +347,7 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
     e->m_parametersEditable = o.attribute("editable").as_bool();
     for (pugi::xml_node var : o.children("variable"))
       e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
-    e->m_record = wide(o.child("record").text().get());
+    e->m_record = storedRecord(o.child("record").text().get(), file);
     e->m_proxy = o.attribute("proxy").as_bool();
     e->m_propertyEditable = o.attribute("propertyEditable").as_bool();
     std::wstring shapeError;

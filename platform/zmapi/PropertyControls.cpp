@@ -1,6 +1,8 @@
 #include "PanelControls.h"
 #include "PropertyControls.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -15,7 +17,18 @@ namespace zmapi::host {
 namespace {
 
 std::wstring number(double value) {
-  return fmt::format(L"{}", value);
+  return numberText(value);
+}
+
+// A field's limits as the designer reads them: the largest value a field
+// holds (or more) is no limit at all.
+std::wstring rangeText(double low, double high) {
+  constexpr double kNoLimit = 4294967295.0;
+  const bool noLow = low <= -kNoLimit, noHigh = high >= kNoLimit;
+  if (noLow && noHigh) return L"any number";
+  if (noHigh) return number(low) + L" or more";
+  if (noLow) return number(high) + L" or less";
+  return number(low) + L" to " + number(high);
 }
 
 std::wstring quoted(const std::wstring& text) {
@@ -580,7 +593,7 @@ public:
   std::wstring describeValue() const override {
     std::wstring line = m_text.empty() && !m_placeholder.empty() ? L"(" + m_placeholder + L")" : quoted(m_text);
     if (m_kind == zmControlEditCheckBox) line = (m_check ? L"[x] " : L"[ ] ") + line;
-    if (m_hasRange) line += L" [" + number(m_min) + L".." + number(m_max) + L"]";
+    if (m_hasRange) line += L" [" + rangeText(m_min, m_max) + L"]";
     if (!m_predefined.empty()) line += L" predefined " + joined(m_predefined, &doubleItem);
     return line;
   }
@@ -600,7 +613,7 @@ protected:
       return false;
     }
     if (m_hasRange && (v < m_min || v > m_max)) {
-      error = fmt::format(L"{} lies outside [{}, {}]", number(v), number(m_min), number(m_max));
+      error = number(v) + (v < m_min ? L" is less than " + number(m_min) : L" is more than " + number(m_max));
       return false;
     }
     SetValue(v);

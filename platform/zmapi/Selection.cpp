@@ -3,6 +3,9 @@
 #include "Host.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -22,10 +25,9 @@ std::wstring names(const std::vector<SmartPtr<IAPIObject>>& objects) {
   return text;
 }
 
-bool contains(const std::vector<SmartPtr<IZenmarAPIObject>>& list, const SmartPtr<IAPIObject>& object) {
-  return std::any_of(list.begin(), list.end(), [&](const auto& o) { return isSameObject(o, object); });
-}
-
+// The selection keeps its objects in the order they were selected, with an
+// index by identity, so selecting or unselecting one object costs the same
+// however many are selected.
 class SelectionManager final : public Object<ISelectionManager> {
 public:
   bool Select(const std::vector<SmartPtr<IAPIObject>>& objects) override {
@@ -35,25 +37,39 @@ public:
       SmartPtr<IZenmarAPIObject> object(o);
       if (!object) continue;
       any = true;
-      if (!contains(m_selected, o)) m_selected.push_back(object);
+      if (m_order.emplace(identity(object), m_next).second) m_selected.emplace(m_next++, object);
     }
     return any;
   }
   bool Unselect(const SmartPtr<IAPIObject>& object) override {
-    auto it = std::find_if(m_selected.begin(), m_selected.end(), [&](const auto& o) { return isSameObject(o, object); });
-    if (it == m_selected.end()) return false;
-    m_selected.erase(it);
+    auto it = m_order.find(identity(SmartPtr<IZenmarAPIObject>(object)));
+    if (it == m_order.end()) return false;
+    m_selected.erase(it->second);
+    m_order.erase(it);
     journal().add({JournalKind::Highlight, 0, 0, L"unselect " + nameOf(object), L""});
     return true;
   }
   void UnselectAll() override {
     m_selected.clear();
+    m_order.clear();
     journal().add({JournalKind::Highlight, 0, 0, L"unselect all", L""});
   }
-  std::vector<SmartPtr<IZenmarAPIObject>> GetSelectedObjects() const override { return m_selected; }
+  std::vector<SmartPtr<IZenmarAPIObject>> GetSelectedObjects() const override {
+    std::vector<SmartPtr<IZenmarAPIObject>> result;
+    result.reserve(m_selected.size());
+    for (const auto& [order, object] : m_selected) result.push_back(object);
+    return result;
+  }
 
 private:
-  std::vector<SmartPtr<IZenmarAPIObject>> m_selected;
+  // Every handle of one object answers the same IAPIObject.
+  static const void* identity(const SmartPtr<IZenmarAPIObject>& object) {
+    return SmartPtr<IAPIObject>(object).get();
+  }
+
+  std::map<std::uint64_t, SmartPtr<IZenmarAPIObject>> m_selected;  // by the order of selecting
+  std::unordered_map<const void*, std::uint64_t> m_order;
+  std::uint64_t m_next = 0;
 };
 
 class ChooseManager final : public Object<IChooseManager> {

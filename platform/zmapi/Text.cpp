@@ -1,6 +1,12 @@
 #include "Text.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 std::string zmapi::utf8(std::wstring_view text) {
   return pugi::as_utf8(std::wstring(text));
@@ -32,4 +38,16 @@ std::filesystem::path zmapi::pathOf(std::wstring_view name) {
 
 std::wstring zmapi::wide(const std::filesystem::path& path) {
   return wide(path.native());
+}
+
+double zmapi::readableNumber(double value) {
+  if (!std::isfinite(value)) return value;
+  if (std::fabs(value) < 1e-9) return 0.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9e", value);
+  return std::strtod(text, nullptr);
+}
+
+std::wstring zmapi::numberText(double value) {
+  return fmt::format(L"{}", readableNumber(value));
 }

@@ -22,4 +22,12 @@ ZM_EXPORT std::wstring wide(const char* text);
 ZM_EXPORT std::filesystem::path pathOf(std::wstring_view name);
 ZM_EXPORT std::wstring wide(const std::filesystem::path& path);
 
+// A number as a designer reads it in a message, a panel or a page: rounded to
+// ten significant digits, which drops the noise sums and unit conversions
+// leave in the last bits (5.000000000000001 is 5, 5999.999999999418 is 6000),
+// and to zero below a billionth. The rounded value, and the shortest text that
+// reads back to it.
+ZM_EXPORT double readableNumber(double value);
+ZM_EXPORT std::wstring numberText(double value);
+
 }  // namespace zmapi

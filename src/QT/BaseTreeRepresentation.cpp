@@ -10,8 +10,9 @@
 #include "MaterialCatalog.h"
 #include "DrawingDocuments.h"
 #include "TableStore.h"
-#include "ZenmarAppl.h"
+#include "Text.h"
 #include "UnitExchange.h"
+#include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
 #include <QHeaderView>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -50,9 +50,7 @@ const N kShownFromRow[] = {N::structures,       N::designation,     N::name,    
 }  // namespace
 
 std::wstring formatNumber(double value) {
-  std::wostringstream out;
-  out << value;
-  return out.str();
+  return zmapi::numberText(value);
 }
 
 std::wstring colourText(std::uint32_t rgb) {

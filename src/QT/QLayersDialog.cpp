@@ -132,7 +132,7 @@ void QLayersDialog::init() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("QLayersDialogClass"));
   resize(857, 400);
   setMinimumSize(825, 400);
-  setWindowTitle(QStringLiteral("Навигатор структуры"));
+  setWindowTitle(QStringLiteral("Structure navigator"));
   verticalLayout = new QVBoxLayout(this);
   verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
   verticalLayout->setSpacing(4);
@@ -286,6 +286,9 @@ void QLayersDialog::initMenu() {
 void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   m_appMng = std::move(appMng);
   m_editor = m_appMng ? m_appMng->getNavigator() : nullptr;
+  // The navigator lives from one opening to the next: it shows, and edits,
+  // the document it is opened on now.
+  m_doc = m_appMng ? m_appMng->getDocument() : nullptr;
   delete m_retiredTree;
   m_retiredTree = m_tree;
   if (m_retiredTree) {
@@ -317,6 +320,9 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   connect(m_tree, &TreeWidget::contextSync, this, &QLayersDialog::onRefreshPlies);
   connect(m_tree, &TreeWidget::contextSeparate, this, &QLayersDialog::onSeparateDart);
   connect(m_tree, &TreeWidget::renamePliesAuto, this, &QLayersDialog::onRenamePliesAuto);
+  // Each opening starts on the tree, so that Enter is OK whatever button
+  // had the focus when the navigator last closed.
+  m_tree->setFocus();
 }
 
 void QLayersDialog::readSettings() {
@@ -382,7 +388,8 @@ void QLayersDialog::refresh() {
   const TreeWidget::ViewState view = m_tree->viewState();
   inRedrawScope([&] {
     zmapi::IZenmarDocument3DPtr document = m_appMng->getDocument();
-    if (mainEditor->init(m_appMng->getCompositeFolder(), std::nullopt, {}))
+    mainEditor->setFolderMaker(compositeFolderMaker(m_appMng));
+    if (mainEditor->init(m_appMng->findCompositeFolder(), std::nullopt, {}))
       mainEditor->findActiveLayupEditor(document, L"");
     m_editor = m_appMng->getNavigator();
     updateTree();
@@ -446,10 +453,15 @@ QStringList QLayersDialog::searchTree(const QString& text) const {
     QTreeWidgetItem* item = *it;
     for (int column = 0; column < m_tree->columnCount(); ++column) {
       if (!item->text(column).contains(text, Qt::CaseInsensitive)) continue;
-      entries << item->text(column) + QStringLiteral(" (") + QStringLiteral("стр: ") + item->text(0) +
-                     QStringLiteral(" /") + QStringLiteral("опи: ") + item->text(3) + QStringLiteral(" /") +
-                     QStringLiteral("имя: ") + item->text(4) + QStringLiteral(" /") + QStringLiteral("род: ") +
-                     item->text(5) + QStringLiteral(")");
+      // Each hit names its row by the structure, designation, name and parent
+      // columns, under their own titles.
+      QStringList where;
+      for (NameColumnTable kind : {NameColumnTable::structures, NameColumnTable::designation, NameColumnTable::name,
+                                   NameColumnTable::parent}) {
+        const int shown = getColumnPos(kind, m_treeRepState);
+        if (shown >= 0) where << m_tree->headerItem()->text(shown) + QStringLiteral(": ") + item->text(shown);
+      }
+      entries << item->text(column) + QStringLiteral(" (") + where.join(QStringLiteral(" / ")) + QStringLiteral(")");
       break;
     }
   }

@@ -47,7 +47,7 @@ TEST_F(CommandsTest, ResetNavigatorStoresTheRecordWithTheDefaultPlace) {
   Configuration written;
   written.loadXML(*stored);
   EXPECT_EQ(written.m_rect, Rect(100, 100, 300, 600));
-  EXPECT_EQ(document->GetWorkPart()->GetUserFolders().size(), 1u) << "the composite folder is made on the way";
+  EXPECT_TRUE(document->GetWorkPart()->GetUserFolders().empty()) << "the reset writes no composite folder";
 }
 
 TEST_F(CommandsTest, ResetNavigatorKeepsTheUsersOtherSettings) {

@@ -132,7 +132,6 @@ protected:
   // A command that opens a modal dialog, with the steps played inside it.
   std::vector<std::wstring> modalSteps() {
     std::vector<std::wstring> lines;
-    if (!hasFolder) return {L"run 24"};
     if (below(2)) {
       lines.push_back(L"run 4");
       for (int k = below(5); k > 0; --k) {
@@ -165,11 +164,6 @@ protected:
 
   zenmar::Session session;
   fs::path work;
-  // The navigator (4), the settings (16) and the navigator's reset (25) still
-  // make the composite folder of a part that has none outside undo, the
-  // moment they open: on such a part they are left out until they make it
-  // inside the step that first writes to it.
-  bool hasFolder = true;
   std::mt19937 random{20261213u};
   int made = 0;
 };
@@ -178,7 +172,6 @@ TEST_P(RandomCommandsTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
   ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
   ASSERT_TRUE(session.openDocument(work / GetParam()));
   const std::string original = saved("original.hpx");
-  hasFolder = original.find("name=\"Composite structure\"") != std::string::npos;
   const int stepsAtStart = steps();
   random.seed(static_cast<unsigned>(std::hash<std::string>()(GetParam())) ^ 20261213u);
 
@@ -197,7 +190,7 @@ TEST_P(RandomCommandsTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
         case 0:
         case 1: {
           const unsigned id = pickOne(kCommands);
-          play(L"run " + std::to_wstring(hasFolder || id != 25 ? id : 24u));
+          play(L"run " + std::to_wstring(id));
           break;
         }
         case 2: {

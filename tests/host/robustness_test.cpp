@@ -39,12 +39,14 @@ protected:
   }
 
   // Plays `script` with zenmar in a shell that first runs `prefix` (limits,
-  // environment); its exit status (-1 for a signal) and what it printed.
+  // environment); its exit status (-1 for a signal, 124 when it had to be
+  // stopped after two minutes: a step that waits for ever) and what it
+  // printed.
   std::pair<int, std::string> play(const std::string& script, const std::string& prefix = "") {
     std::ofstream(folder / "test.script") << script;
     const fs::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
-    const std::string command = "cd '" + folder.string() + "' && " + prefix + " exec '" + zenmar.string() +
-                                "' play test.script --out out 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && " + prefix + " exec timeout -k 5 120 '" +
+                                zenmar.string() + "' play test.script --out out 2>&1";
     std::string output;
     FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
     if (!pipe) return {-2, ""};
@@ -63,8 +65,25 @@ protected:
     return names;
   }
 
+  // A copy of the example in the test's folder with the first `from`
+  // replaced by `to`.
+  std::string edited(const char* example, const std::string& from, const std::string& to) {
+    std::ifstream in(kExamples / example, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    const fs::path copy = folder / (std::string("edited-") + example);
+    std::ofstream(copy, std::ios::binary) << text;
+    return copy.string();
+  }
+
   fs::path folder;
 };
+
+bool has(const std::string& output, const std::string& text) {
+  return output.find(text) != std::string::npos;
+}
 
 std::string open(const char* example) { return "open " + (kExamples / example).string() + "\n"; }
 
@@ -106,6 +125,235 @@ TEST_F(RobustnessTest, FlatPatternsOfForeignNamesAreWrittenWhateverTheLocale) {
       << output;
   for (const auto& e : fs::directory_iterator(folder / "tmp"))
     EXPECT_NE(e.path().filename().string().rfind("zenmar-", 0), 0u) << e.path() << " stayed";
+}
+
+// A file read as the navigator's table that is no table of the part (bytes
+// of a picture, a header alone, a key column renamed, another part's rows)
+// changes nothing and says why; a real table of the part without a layup's
+// rows removes that layup only when the user agrees.
+TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
+  static constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+  const std::string header = "Structure\tElement ID\tStep\tDesignation\tName\tParent\tDirection\tCS\tMaterial\tMaterial ID\n";
+  const std::string upperSkin = "Laminate\t1380956032\t\t\tUpper skin\t\t\t\t\t\n"
+                                "Ply\t1665830172\t\tP001\tPly 1\tUpper skin\t0\t\t\t\n";
+  struct Case {
+    const char* name;
+    std::string table;
+    const char* told;
+  } cases[] = {
+      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "it has no column \"Element ID\""},
+      {"header only", header, "The table read has no rows: nothing is changed."},
+      {"key renamed", "Structure\tElement\tName\n" + upperSkin, "it has no column \"Element ID\""},
+      {"another part's", header + "Laminate\t77\t\t\tOther skin\t\t\t\t\t\nPly\t78\t\tP001\tPly 1\tOther skin\t0\t\t\t\n",
+       "No row of the table read names a layup or an element of this part"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / "table.txt", std::ios::binary) << c.table;
+    auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect balloon\nnavigator esc\nshow tree\n");
+    EXPECT_EQ(status, 0) << c.name << "\n" << output;
+    EXPECT_TRUE(has(output, c.told)) << c.name << "\n" << output;
+    EXPECT_TRUE(has(output, "object \"Upper skin\"") && has(output, "object \"Spar cap\"") &&
+                has(output, "element \"P006 Ply 6\""))
+        << c.name << "\n" << output;
+  }
+
+  // The spar cap has no row: the user is asked; no keeps it, yes removes it.
+  std::ofstream(folder / "table.txt", std::ios::binary) << header << upperSkin;
+  for (const char* reply : {"no", "yes"}) {
+    auto [status, output] = play(open("wing-panel.hpx") + "run 4\nreply " + reply +
+                                 "\nnavigator load table.txt\nexpect message\nnavigator esc\nshow tree\n");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "removes the layups that have no row in it")) << output;
+    EXPECT_EQ(has(output, "object \"Spar cap\""), std::string(reply) == "no") << reply << "\n" << output;
+  }
+}
+
+// A layup removed from the navigator takes its plies with it; undo brings
+// them back.
+TEST_F(RobustnessTest, ALayupRemovedTakesItsPlies) {
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 4\nnavigator select 5\nnavigator button remove\nnavigator button ok\n"
+                               "show tree\nundo\nshow tree\n");
+  EXPECT_EQ(status, 0) << output;
+  const std::size_t undo = output.find("> undo");
+  ASSERT_NE(undo, std::string::npos) << output;
+  const std::string removed = output.substr(0, undo), back = output.substr(undo);
+  EXPECT_FALSE(has(removed.substr(removed.find("> show tree")), "Ply 5")) << removed;
+  EXPECT_FALSE(has(removed.substr(removed.find("> show tree")), "Ply 6")) << removed;
+  EXPECT_TRUE(has(back, "object \"P005 Ply 5\" type 607") && has(back, "object \"P006 Ply 6\" type 607")) << back;
+}
+
+// A device or a pipe named as a table or a document is refused at once with
+// the reason, instead of read without end or waited on.
+TEST_F(RobustnessTest, ADeviceOrAPipeIsNoTableAndNoDocument) {
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  for (const char* file : {"/dev/zero", "pipe"}) {
+    auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator load " + file +
+                                 "\nexpect message\nnavigator esc\nopen " + file + "\n");
+    EXPECT_EQ(status, 1) << file << "\n" << output;
+    EXPECT_TRUE(has(output, "could not be read: it is not a regular file.")) << file << "\n" << output;
+    EXPECT_TRUE(has(output, "is not a readable document: it is not a regular file.")) << file << "\n" << output;
+  }
+}
+
+// Values stored past their range or not finite are refused where they are
+// read, with a notice: a ply counter at the top of its type does not wrap to
+// give a second P001, a zone's group of a million plies is told, a face of
+// no finite radius or a point at infinity makes the document damaged.
+TEST_F(RobustnessTest, StoredValuesPastTheirRangeAreRefusedWithANotice) {
+  const std::string counter = edited("wing-panel.hpx", "plyNumber=\"6\"", "plyNumber=\"4294967295\"");
+  auto [status, output] = play("open " + counter + "\nrun 3\npick Ply start\ncommand 10041\npick Spar line\nenter\nesc\nshow tree\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "the field \"settings/plyNumber\" holds 4294967295, out of its range")) << output;
+  EXPECT_TRUE(has(output, "element \"P007 Ply 7\"")) << output;
+  EXPECT_EQ(output.find("object \"P001 Ply 1\""), output.rfind("object \"P001 Ply 1\"")) << output;
+
+  const std::string zones = edited("wing-zones.hpx", "group count=\"3\"", "group count=\"1000000\"");
+  std::tie(status, output) = play("open " + zones + "\nrun 4\nnavigator esc\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "the field \"groups/group/count\" holds 1000000, out of its range")) << output;
+
+  struct Damaged {
+    const char* from;
+    const char* to;
+    const char* told;
+  } damaged[] = {{"radius=\"50\"", "radius=\"nan\"", "a curved face has no radius"},
+                 {"origin=\"0 100 50\"", "origin=\"0 inf 50\"", "the attribute origin of a shape is malformed"}};
+  for (const Damaged& d : damaged) {
+    std::tie(status, output) = play("open " + edited("wing-panel.hpx", d.from, d.to) + "\n");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_TRUE(has(output, "is damaged: object 2: " + std::string(d.told))) << output;
+  }
+}
+
+// The settings dialog refuses what lies outside a row's range (a text
+// height of nan, a ply step of 100, a negative rounding radius) and marks
+// the row; apply stays disabled and nothing is written.
+TEST_F(RobustnessTest, TheSettingsDialogRefusesValuesOutOfRange) {
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 16\nsettings set 10929 nan\nsettings set 10690 100\nsettings set 10955 -1\n"
+                               "show settings\nsettings cancel\nexpect no undo\n");
+  EXPECT_EQ(status, 0) << output;
+  for (const char* row : {"10929  Text height: nan  (refused: Enter a number from 0.1 to 1000)",
+                          "10690  Ply numbering step: 100  (refused: Enter a number from 1 to 99)",
+                          "10955  Rounding radius: -1  (refused: Enter a number from 0 to 99)", "apply disabled"})
+    EXPECT_TRUE(has(output.substr(output.find("> show settings")), row)) << row << "\n" << output;
+}
+
+// The navigator opened on one document edits nothing of another opened
+// while it shows: it says which document it shows instead.
+TEST_F(RobustnessTest, TheNavigatorEditsOnlyItsOwnDocument) {
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\n" + open("wing-zones.hpx") +
+                               "navigator select 1\nnavigator button edit\nexpect balloon\nnavigator esc\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "The navigator shows the structure of \"Wing panel\", which is not the active document"))
+      << output;
+  EXPECT_FALSE(has(output, "[process] started")) << output;
+}
+
+// Opened again after its document closed, the navigator edits the document
+// it is opened on now, not the one it showed first.
+TEST_F(RobustnessTest, TheNavigatorOpenedAgainEditsTheDocumentItShowsNow) {
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator esc\nclose\n" + open("wing-zones.hpx") +
+                               "run 4\nnavigator select 1\nnavigator button edit\nexpect process\nesc\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "which is not the active document")) << output;
+}
+
+// An export that cannot write its file says the system's reason, and leaves
+// nothing: a name too long for the file system.
+TEST_F(RobustnessTest, AnExportThatCannotWriteSaysTheSystemsReason) {
+  const std::string name(300, 'N');
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 13\npick Ply start\nchoose .\ncommand 11135 11137\nset 10509 XML file (*.xml)\n"
+                               "set 11136 " + name + "\nenter\nexpect balloon\n"
+                               "run 8\nchoose .\ncommand 11135 11137\ncheck 10114 0\nset 10509 XML file (*.xml)\n"
+                               "set 11136 " + name + "\nenter\nexpect balloon\n");
+  EXPECT_EQ(status, 0) << output;
+  const std::string told = "The file out/" + name + ".xml (creating a temporary file: File name too long) could not be written.";
+  EXPECT_NE(output.find(told), output.rfind(told)) << output;
+  EXPECT_TRUE(written().empty());
+}
+
+// On a part without a composite folder, the navigator, the settings dialog
+// (even left with Cancel) and the navigator's reset make none; the first
+// write makes it inside its undo step, which takes it away again.
+TEST_F(RobustnessTest, DialogsMakeNoFolderUntilTheyWrite) {
+  for (const char* steps : {"run 4\nnavigator esc\n", "run 4\nnavigator button cancel\n", "run 16\nsettings cancel\n",
+                            "run 16\nsettings set 10691 K-\nsettings esc\n", "run 25\n"}) {
+    auto [status, output] = play(open("bracket.hpx") + steps + "expect no undo\nshow tree\n");
+    EXPECT_EQ(status, 0) << steps << output;
+    EXPECT_FALSE(has(output, "Composite structure")) << steps << output;
+  }
+  auto [status, output] = play(open("bracket.hpx") +
+                               "run 16\nsettings set 10691 K-\nsettings ok\nexpect undo\nshow tree\nundo\nshow tree\n");
+  EXPECT_EQ(status, 0) << output;
+  const std::size_t undo = output.find("> undo");
+  ASSERT_NE(undo, std::string::npos) << output;
+  EXPECT_TRUE(has(output.substr(0, undo), "folder \"Composite structure\"")) << output;
+  EXPECT_FALSE(has(output.substr(undo), "folder \"Composite structure\"")) << output;
+}
+
+// A ply whose record cannot be read is not renamed through its property
+// page: the page says why and does not apply the row (the player stops
+// there), and nothing is about to change.
+TEST_F(RobustnessTest, AnUnreadablePlyIsNotRenamedThroughItsPropertyPage) {
+  auto [status, output] = play(open("damaged-panel.hpx") + "property \"P006 Ply 6\" 3011 Renamed\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "\"P006 Ply 6\" cannot be edited: its stored record cannot be read")) << output;
+  EXPECT_TRUE(has(output, "row 3011 not applied")) << output;
+  EXPECT_FALSE(has(output, "row 3011 applied")) << output;
+  EXPECT_FALSE(has(output, "the object is about to change")) << output;
+  EXPECT_FALSE(has(output, "[undo]")) << output;
+}
+
+// A document is saved inside the work folder only.
+TEST_F(RobustnessTest, SaveStaysInsideTheWorkFolder) {
+  for (const char* name : {"../../escaped.hpx", "../escaped.hpx", "/tmp/escaped-robustness.hpx"}) {
+    auto [status, output] = play(open("bracket.hpx") + "save " + name + "\n");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_TRUE(has(output, "save takes a file name inside the work folder")) << output;
+  }
+  EXPECT_FALSE(fs::exists(folder.parent_path() / "escaped.hpx"));
+  EXPECT_FALSE(fs::exists(folder / "escaped.hpx"));
+  EXPECT_FALSE(fs::exists("/tmp/escaped-robustness.hpx"));
+  EXPECT_TRUE(written().empty());
+}
+
+// The flat patterns' folder for a layup cannot be made (a file holds its
+// name): the report names the plies not written and does not call the
+// patterns ready.
+TEST_F(RobustnessTest, FlatPatternsWhoseFolderCannotBeMadeAreNotReportedReady) {
+  std::ofstream(folder / "out" / "Upper skin") << "a file";
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 5\nset 10108 Upper skin\ncheck 10114 1\nchoose .\ncommand 11135 11137\n"
+                               "set 10126 DXF file\nenter\nexpect balloon\nesc\n");
+  EXPECT_TRUE(has(output, "The flat patterns of these plies are not written:")) << output;
+  EXPECT_TRUE(has(output, " - Ply 2_P002")) << output;
+  EXPECT_FALSE(has(output, "are ready")) << output;
+  EXPECT_EQ(written(), std::vector<std::string>{"Upper skin"});
+}
+
+// A table save that fails (no room for a single block) says why and leaves
+// the file it was to replace as it was, with nothing beside it.
+TEST_F(RobustnessTest, AFailedTableSaveSaysWhyAndKeepsTheTarget) {
+  std::ofstream(folder / "out" / "table.txt") << "kept";
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nexpect message\nnavigator esc\n",
+                               "trap '' XFSZ; ulimit -f 0;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "table.txt could not be written: writing: File too large.")) << output;
+  std::ifstream in(folder / "out" / "table.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+  EXPECT_EQ(written(), std::vector<std::string>{"table.txt"});
+}
+
+// A folder opened as a document is told as a folder.
+TEST_F(RobustnessTest, AFolderOpenedAsADocumentIsToldAsOne) {
+  fs::create_directories(folder / "part.hpx");
+  auto [status, output] = play("open part.hpx\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "is not a readable document: it is a folder.")) << output;
+  EXPECT_FALSE(has(output, "allocate")) << output;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cmath>
 #include <cstdio>
+#include <regex>
 #include <fstream>
 #include <sstream>
 
@@ -179,9 +181,9 @@ TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
 }
 
 // The program: its exit status and the work folder it makes.
-std::pair<int, std::string> runZenmar(const std::string& arguments) {
-  std::string command = (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " + arguments +
-                        " 2>&1";
+std::pair<int, std::string> runZenmar(const std::string& arguments, const std::string& environment = "") {
+  std::string command = environment + (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " +
+                        arguments + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, ""};
@@ -241,4 +243,153 @@ TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {
   EXPECT_EQ(status, 1) << output;
 }
 
+TEST_F(ScriptPlayerTest, ZenmarIndentsEveryLineOfATextAndPrintsNoWarningOfItsOwn) {
+  // Without a run-time folder in the environment, as on a fresh login.
+  const std::string script = kPart + "make point Roll 150 140 20\nrun 15\npick Roll\ncheck 10208 0\nhover Roll\n";
+  auto [status, output] = runZenmar("play " + write("cursor.script", script).string(), "env -u XDG_RUNTIME_DIR ");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("\n  [cursor] Roll\n    X = 150.000000mm\n    Y = 140.000000mm\n    Z = 20.000000mm\n    Plies: "),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("QStandardPaths"), std::string::npos) << output;
+}
+
 }  // namespace
+
+namespace {
+
+// The points of the first contour of a projector file, from the line that
+// holds `start` to the one that holds `end` (or the first line that is no
+// point, when `end` is empty): points as x/y/z attributes, as X/Y/Z
+// elements, or as lines of three numbers apart by blanks or commas.
+std::vector<std::array<double, 3>> contourPoints(const std::string& text, const std::string& start,
+                                                 const std::string& end) {
+  std::vector<std::array<double, 3>> points;
+  const std::size_t from = text.find(start);
+  if (from == std::string::npos) return points;
+  const std::size_t body = text.find('\n', from);
+  if (body == std::string::npos) return points;
+  const std::string section = text.substr(body, end.empty() ? std::string::npos : text.find(end, body) - body);
+  static const std::regex attributes(R"re(x="([-\d.]+)" y="([-\d.]+)" z="([-\d.]+)")re");
+  static const std::regex elements(R"re(<X>([-\d.]+)</X>\s*<Y>([-\d.]+)</Y>\s*<Z>([-\d.]+)</Z>)re");
+  static const std::regex line(R"re(^\s*(?:<Pt>)?([-\d.]+)[ ,]([-\d.]+)[ ,]([-\d.]+)(?:</Pt>)?\s*$)re");
+  auto add = [&](const std::smatch& m) { points.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3])}); };
+  for (const std::regex* kind : {&attributes, &elements}) {
+    for (std::sregex_iterator it(section.begin(), section.end(), *kind), stop; it != stop; ++it) add(*it);
+    if (!points.empty()) return points;
+  }
+  std::istringstream lines(section);
+  std::smatch m;
+  for (std::string text; std::getline(lines, text);) {
+    if (std::regex_match(text, m, line)) add(m);
+    else if (!points.empty()) break;
+  }
+  return points;
+}
+
+double closedLength(const std::vector<std::array<double, 3>>& points) {
+  double length = 0.0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto& a = points[i];
+    const auto& b = points[(i + 1) % points.size()];
+    length += std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+  }
+  return length;
+}
+
+}  // namespace
+
+TEST_F(ScriptPlayerTest, EveryProjectorFormatOfTheWingPanelsFirstPlyIsItsOneLoopOutline) {
+  // P001 of the wing panel covers the flat face and the roll: its outline is
+  // one loop of 2 (200 + 100 + 25 pi) = 757.08 mm, along the flat face and up
+  // the roll, never along the fold. The contour file and every projector
+  // format made from it through the style sheets hold that loop as the
+  // ply's boundary.
+  struct Format {
+    const char* text;   // the row of the format list
+    const char* file;   // the file it writes for the name "P001"
+    const char* start;  // the line that opens the boundary
+    const char* end;    // the text that closes it (empty: the first line that is no point)
+  };
+  const Format formats[] = {
+      {"XML file (*.xml)", "P001.xml", "<Boundary", "</Boundary>"},
+      {"LAP projector file", "P001.lpd", "CONTOUR BOUNDARY", "CONTOUR DIRECTION"},
+      {"LPT projector file", "P001.xml", "kind=\"boundary\"", "</Contour>"},
+      {"SL laser file", "P001.sl", "PL ", ""},
+      {"Laser guide file (*.dat)", "P001.dat", "type=\"Boundary\"", "</Polyline>"},
+      {"Virtek projector file (*.dat)", "P001.dat", "#POLY", ""},
+      {"Virtek projector file (*.ply)", "P001.ply", "POLYLINE", ""},
+  };
+  const double expected = 2 * (200 + 100 + 25 * M_PI);
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.text);
+    std::filesystem::remove_all(folder / "work");
+    std::filesystem::create_directories(folder / "work");
+    EXPECT_EQ(play("open " + (kExamples / "wing-panel.hpx").string() +
+                   "\nrun 8\nchoose .\ncommand 11135 11137\ncheck 10114 0\nset 10509 " + f.text +
+                   "\nset 11136 P001\nenter\n"),
+              L"");
+    std::ifstream in(folder / "work" / f.file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto points = contourPoints(text, f.start, f.end);
+    ASSERT_GT(points.size(), 8u);
+    EXPECT_NEAR(closedLength(points), expected, 0.1);
+    double top = 0.0;
+    for (const auto& p : points) top = std::max(top, p[2]);
+    EXPECT_NEAR(top, 50.0, 0.01) << "up the roll to its top";
+  }
+}
+
+TEST_F(ScriptPlayerTest, TheHdf5CellsOfADartedPlyComeFromItsDartedNet) {
+  // The dome's ply with a V dart from the rim at 45 degrees up the meridian
+  // to its tip, 24 mm open at the rim: the HDF5 export's triangles, read
+  // back with h5py, leave the dart's opening bare and lie on both sides of
+  // it. Without the dart the same export covers the opening.
+  std::string python;
+  for (std::string candidate : {"python3", "/usr/bin/python3"})
+    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) {
+      python = candidate;
+      break;
+    }
+  if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
+  const std::filesystem::path reader = write("cells.py", R"(
+import sys, math, h5py, numpy
+f = h5py.File(sys.argv[1], 'r')
+c = math.sqrt(2) / 2
+rim, tip = numpy.array([100 * c, 100 * c, 0]), numpy.array([50, 50, 100 * c])
+length = numpy.linalg.norm(rim - tip)
+along, across = (rim - tip) / length, numpy.array([-c, c, 0])
+opening = left = right = 0
+for name in f:
+    points, cells = f[name]['points'][()], f[name]['polygons'][()]
+    for cell in cells:
+        centre = points[cell].mean(axis=0)
+        a, l = (centre - tip) @ along, (centre - tip) @ across
+        if 0 < a < length and abs(l) < 12 * a / length - 1.5: opening += 1
+        if 0 < a < length and abs(l) < 25:
+            if l > 0: left += 1
+            else: right += 1
+print(opening, left, right)
+)");
+  auto cells = [&](const std::string& dart) {
+    std::filesystem::remove_all(folder / "work");
+    std::filesystem::create_directories(folder / "work");
+    EXPECT_EQ(play("open " + (kExamples / "dart-dome.hpx").string() + "\n" + dart +
+                   "run 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\nenter\n"),
+              L"");
+    const std::string command = python + " '" + reader.string() + "' '" + (folder / "work" / "L001_Dome layup.h5").string() + "'";
+    std::array<int, 3> counts{-1, -1, -1};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      if (std::fscanf(pipe, "%d %d %d", &counts[0], &counts[1], &counts[2]) != 3) counts = {-1, -1, -1};
+      pclose(pipe);
+    }
+    return counts;
+  };
+  const auto darted = cells("run 9\ncommand 10254 0\npick Rim\npick Rim point\npick Dart tip\nset 10274 24\n"
+                            "check 10114 0\nenter\nesc\n");
+  EXPECT_EQ(darted[0], 0) << "no cell in the opening";
+  EXPECT_GT(darted[1], 50);
+  EXPECT_GT(darted[2], 50);
+  const auto whole = cells("");
+  EXPECT_GT(whole[0], 20) << "without the dart the cloth covers the opening";
+}

@@ -492,6 +492,10 @@ TEST_F(NavigatorInStepTest, ChangesMadeElsewhereAndTheirUndoAreShownKeepingSelec
   ASSERT_TRUE(session.undo());
   EXPECT_EQ(cell(rows()[4], N::direction), "0");
   EXPECT_EQ(tree()->selectedItems().front(), rows()[4]);
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(cell(rows()[4], N::direction), "30");
+  EXPECT_EQ(tree()->selectedItems().front(), rows()[4]);
+  EXPECT_FALSE(rows()[0]->isExpanded());
 
   // A ply removed elsewhere leaves; the selected row stays selected.
   {
@@ -516,6 +520,10 @@ TEST_F(NavigatorInStepTest, ACellEditIsOneUndoStepAndItsUndoIsShown) {
   EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({0, 0})->getAngle(), 0.0);
   EXPECT_EQ(cell(rows()[1], N::direction), "0");
   EXPECT_EQ(steps(), before);
+  ASSERT_TRUE(session.redo());
+  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({0, 0})->getAngle(), 60.0);
+  EXPECT_EQ(cell(rows()[1], N::direction), "60");
+  EXPECT_EQ(steps(), before + 1);
 }
 
 TEST_F(NavigatorInStepTest, RunAgainWhileOpenItsNewTreeIsShownAtOnce) {

@@ -167,6 +167,17 @@ TEST_F(IconsTest, TreeCellsGetTheirBackgroundAndAGridOutline) {
   EXPECT_TRUE(colours(tree.viewport()->grab(tree.visualRect(tree.indexFromItem(item, 1))).toImage()).count(0x333333))
       << "the icon is drawn on the cell";
   EXPECT_EQ(at(2, 0), QColor(Qt::gray).rgb() & 0xFFFFFFu) << "the cell's outline";
+
+  // A region or dart row keeps its id in the icon column's edit role: the
+  // column shows icons only, so the id paints nothing there.
+  auto* bare = new QTreeWidgetItem(&tree, {QStringLiteral("Region"), QString(), QStringLiteral("x")});
+  auto* keyed = new QTreeWidgetItem(&tree, {QStringLiteral("Region"), QString(), QStringLiteral("x")});
+  keyed->setData(1, Qt::EditRole, QVariant::fromValue(88u));
+  auto cell = [&](QTreeWidgetItem* row) {
+    return tree.viewport()->grab(tree.visualRect(tree.indexFromItem(row, 1))).toImage();
+  };
+  EXPECT_EQ(cell(keyed), cell(bare));
+  EXPECT_EQ(keyed->data(1, Qt::EditRole).toUInt(), 88u);
 }
 
 }  // namespace

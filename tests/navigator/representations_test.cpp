@@ -221,7 +221,10 @@ TEST_F(NavigatorTest, SearchMakesTheFirstMatchCurrent) {
       EXPECT_EQ(enabledButtons(), "edit copy remove rectify") << "the buttons follow the selection";
     }
   }
-  EXPECT_EQ(dialog()->searchTree(QStringLiteral("P00")).size(), 5);
+  const QStringList hits = dialog()->searchTree(QStringLiteral("P00"));
+  ASSERT_EQ(hits.size(), 5);
+  EXPECT_EQ(hits.front().toStdString(), "P001 (Structure: Ply / Designation: P001 / Name: Ply 1 / Parent: Skin)")
+      << "each hit names its row under the columns' own titles";
 }
 
 }  // namespace

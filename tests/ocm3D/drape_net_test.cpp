@@ -78,6 +78,50 @@ TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
   }
 }
 
+// A net keeps the range its nodes span, and laying one net after another
+// (here a wider one between) gives the same nodes as before: nothing of the
+// other net is left in it.
+TEST(DrapeNet, ANetKeepsTheRangeItsNodesSpanAndNothingOfAnother) {
+  DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  auto square = [](double side) {
+    DrapeInput input;
+    input.start = {10, 5, 0};
+    input.cellSize = 4.0;
+    input.warp = atAngle(30.0);
+    input.inside = outlineTest({{10 - side, 5 - side, 0}, {10 + side, 5 - side, 0}, {10 + side, 5 + side, 0},
+                                {10 - side, 5 + side, 0}});
+    input.reach = 300.0;
+    return input;
+  };
+  const DrapeNet small = computeDrapeNet(surface, square(12.0));
+  const DrapeNet wide = computeDrapeNet(surface, square(80.0));
+  const DrapeNet again = computeDrapeNet(surface, square(12.0));
+  ASSERT_FALSE(small.isEmpty());
+  EXPECT_GT(wide.cells.size(), 4 * small.cells.size());
+  for (const DrapeNet* net : {&small, &wide}) {
+    const DrapeRange& r = net->range;
+    EXPECT_EQ(net->nodes.size(), static_cast<std::size_t>((r.iMax - r.iMin + 1) * (r.jMax - r.jMin + 1)));
+    // Every row and column of the range holds a placed node.
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      bool any = false;
+      for (int j = r.jMin; j <= r.jMax; ++j) any = any || net->node(i, j);
+      EXPECT_TRUE(any) << i;
+    }
+    for (int j = r.jMin; j <= r.jMax; ++j) {
+      bool any = false;
+      for (int i = r.iMin; i <= r.iMax; ++i) any = any || net->node(i, j);
+      EXPECT_TRUE(any) << j;
+    }
+  }
+  ASSERT_EQ(again.nodes.size(), small.nodes.size());
+  EXPECT_EQ(again.cells.size(), small.cells.size());
+  for (std::size_t k = 0; k < small.nodes.size(); ++k) {
+    EXPECT_EQ(again.nodes[k].placed, small.nodes[k].placed) << k;
+    EXPECT_EQ(again.nodes[k].inside, small.nodes[k].inside) << k;
+    EXPECT_EQ(again.nodes[k].place.point, small.nodes[k].place.point) << k;
+  }
+}
+
 TEST(DrapeNet, CylinderIsDevelopableForAnyFibreAngle) {
   const double radius = 50.0;
   DrapeSurface surface(
@@ -295,4 +339,94 @@ TEST(DrapeNet, FibresAtPositionsFollowTheNetAndBreakAtANotch) {
   ASSERT_EQ(two.size(), 3u);
   EXPECT_DOUBLE_EQ(two[2].offset, 1.0);
   EXPECT_TRUE(createFibersInPositions(DrapeNet{}, {0.0}, true).empty());
+}
+
+// A shell of one plane, cylinder or sphere is draped in closed form; the
+// general evaluation through the shell's projection lays the same net. The
+// cases run into the face's edges (where the projection is clamped), across
+// the seam of a closed cylinder and of a whole sphere, on a face of reversed
+// sense and with a dart cut.
+TEST(DrapeNet, ClosedFormLaysTheSameNetAsTheGeneralEvaluation) {
+  const double turn = 2 * Math::pi;
+  auto face = [](SPtr<MbSurface> surface, bool sameSense = true) {
+    return std::make_shared<MbFaceShell>(
+        std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(std::move(surface), MbName(L"F0"), sameSense)});
+  };
+  const MbPlacement3D tilted(MbCartPoint3D(5, -3, 2), MbVector3D(0.2, -0.3, 1).Unit(), MbVector3D(1, 0.1, 0.1).Unit());
+  DrapeCut dart;
+  dart.line = {{15, 12, std::sqrt(100.0 * 100.0 - 15 * 15 - 12 * 12)}, {60, 50, std::sqrt(100.0 * 100.0 - 60 * 60 - 50 * 50)}};
+  dart.opening[0] = dart.opening[1] = 4;
+  struct Case {
+    const char* what;
+    SPtr<MbFaceShell> shell;
+    DrapeInput input;
+    DrapeSurface::Kind kind;
+  };
+  auto withCut = [&](DrapeInput input) {
+    input.cuts = {dart};
+    return input;
+  };
+  auto withOutline = [](DrapeInput input, std::vector<MbCartPoint3D> outline) {
+    input.inside = outlineTest(std::move(outline));
+    return input;
+  };
+  const std::vector<Case> cases{
+      {"a tilted plane", face(std::make_shared<MbPlane>(tilted, -100, 100, -100, 100)),
+       withOutline(inputAt(tilted.ToGlobal(MbCartPoint3D(3, 4, 0)), 4.0, 30.0, {-10, 10, -10, 10}),
+                   {tilted.ToGlobal(MbCartPoint3D(-30, -20, 0)), tilted.ToGlobal(MbCartPoint3D(35, -25, 0)),
+                    tilted.ToGlobal(MbCartPoint3D(20, 30, 0))}),
+       DrapeSurface::Kind::Plane},
+      {"a plane patch the net runs off", face(std::make_shared<MbPlane>(MbPlacement3D(), 0, 31, 0, 21), false),
+       inputAt({10, 10, 0}, 4.0, 20.0, {-10, 10, -10, 10}), DrapeSurface::Kind::Plane},
+      {"a cylinder patch the net runs off", face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, -1.5, 1.5, -40, 40)),
+       inputAt({50, 0, 3}, 5.0, 45.0, {-20, 20, -20, 20}), DrapeSurface::Kind::Cylinder},
+      {"across a closed cylinder's seam",
+       face(std::make_shared<MbCylinderSurface>(MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false), 30, 0,
+                                                turn, -100, 100)),
+       inputAt(MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false).ToGlobal(MbCartPoint3D(30, 0, 3)), 4.0,
+               60.0, {-12, 12, -12, 12}),
+       DrapeSurface::Kind::Cylinder},
+      {"a cylinder of reversed sense", face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, 0, turn, -100, 100), false),
+       inputAt({0, -50, 0}, 5.0, 30.0, {-8, 8, -8, 8}), DrapeSurface::Kind::Cylinder},
+      {"a hemisphere to its rim", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
+       inputAt({3, -2, std::sqrt(100.0 * 100.0 - 13)}, 10.0, 10.0, {-16, 16, -16, 16}), DrapeSurface::Kind::Sphere},
+      {"across a whole sphere's seam",
+       face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 80, 0, turn, -Math::pi / 2, Math::pi / 2), false),
+       inputAt({80, 0, 0}, 6.0, 45.0, {-12, 12, -12, 12}), DrapeSurface::Kind::Sphere},
+      {"a sphere patch the net runs off", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, -0.5, 0.7, -0.4, 0.6)),
+       inputAt({100, 0, 0}, 5.0, 90.0, {-20, 20, -20, 20}), DrapeSurface::Kind::Sphere},
+      {"a dart in a hemisphere", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
+       withCut(inputAt({0, 0, 100}, 5.0, 0.0, {-14, 14, -14, 14})), DrapeSurface::Kind::Sphere},
+  };
+  for (const Case& c : cases) {
+    DrapeSurface surface(c.shell);
+    ASSERT_EQ(surface.kind(), c.kind) << c.what;
+    const DrapeNet closed = computeDrapeNet(surface, c.input, DrapeEvaluation::ClosedForm);
+    const DrapeNet general = computeDrapeNet(surface, c.input, DrapeEvaluation::General);
+    ASSERT_FALSE(general.isEmpty()) << c.what;
+    EXPECT_EQ(closed.warnings, general.warnings) << c.what;
+    ASSERT_EQ(closed.nodes.size(), general.nodes.size()) << c.what;
+    EXPECT_EQ(closed.range.iMin, general.range.iMin) << c.what;
+    EXPECT_EQ(closed.range.jMax, general.range.jMax) << c.what;
+    double worst = 0.0;
+    for (std::size_t k = 0; k < general.nodes.size(); ++k) {
+      const DrapeNode &a = closed.nodes[k], &b = general.nodes[k];
+      ASSERT_EQ(a.placed, b.placed) << c.what << " node " << k;
+      EXPECT_EQ(a.inside, b.inside) << c.what << " node " << k;
+      EXPECT_EQ(a.cutI, b.cutI) << c.what << " node " << k;
+      EXPECT_EQ(a.cutJ, b.cutJ) << c.what << " node " << k;
+      if (!b.placed) continue;
+      EXPECT_EQ(a.place.faceIndex, b.place.faceIndex) << c.what;
+      worst = std::max({worst, a.place.point.DistanceToPoint(b.place.point), (a.place.normal - b.place.normal).Length(),
+                        std::fabs(std::remainder(a.place.u - b.place.u, turn)), std::fabs(a.place.v - b.place.v)});
+    }
+    EXPECT_LT(worst, 1e-9) << c.what;
+    ASSERT_EQ(closed.cells.size(), general.cells.size()) << c.what;
+    for (std::size_t k = 0; k < general.cells.size(); ++k) {
+      EXPECT_EQ(closed.cells[k].i, general.cells[k].i) << c.what;
+      EXPECT_EQ(closed.cells[k].j, general.cells[k].j) << c.what;
+      EXPECT_NEAR(closed.cells[k].shear, general.cells[k].shear, 1e-9) << c.what;
+    }
+    EXPECT_NEAR(closed.maxShear, general.maxShear, 1e-9) << c.what;
+  }
 }

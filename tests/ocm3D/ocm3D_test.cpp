@@ -1811,8 +1811,8 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   EXPECT_NEAR(curves[0]->Length(), 280 + 25 * pi, 0.05);
   std::vector<SPtr<MbFloatPolygon3D>> polys;
   ply->getPolys(polys);
-  ASSERT_EQ(ply->getBorderCurves().size(), 2u);
-  EXPECT_EQ(polys.size(), 1u + 2u) << "the outline, then a line along each cut";
+  ASSERT_EQ(ply->getBorderCurves().size(), 3u);
+  EXPECT_EQ(polys.size(), 1u + 3u) << "the outline, then a line along each border: the boundary cut and the cuts";
   for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
   std::vector<SPtr<MbFloatGrid>> grids;
   ply->getGrids(grids);
@@ -1826,6 +1826,24 @@ TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 3, 50))) << "beyond the generator";
   EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 30, 0))) << "below the rib";
   EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 80, 5))) << "off the surface";
+
+  // The boundary cut is border 0: its offset moves it round the cylinder,
+  // and stays its own when the fibres for cutting change and in the record.
+  ply->setAutoOffset(false);
+  ply->setOffsetDistance(0, 10);
+  ply->setOffsetDirection(0, false);
+  ply->setNetFiberForCut({});
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), area - 10 * 100, 1e-6);
+  EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 4 - 5 / kRadius, 50))) << "5 mm below the generator";
+  EXPECT_TRUE(ply->regionHolds(MbCartPoint3D(50, 65, 0))) << "5 mm above the rib";
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child("ply");
+  ply->saveRecord(node);
+  auto reread = std::make_shared<PlyBaseEditor>(*layup);
+  reread->loadRecord(node);
+  ASSERT_TRUE(reread->updateModel(0.05));
+  EXPECT_NEAR(reread->getArea(), area - 10 * 100, 1e-6);
 }
 
 TEST(NetFibers, FibreEditorShowsItsFibresAndAlwaysRebuilds) {
@@ -2139,6 +2157,8 @@ TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
            Row{"the rib 10 out of it", flat, {{10}, {}}, 7000},
            Row{"the section out: the rib still bounds it", flat, {{0, 0, 10}, {}}, 6600},
            Row{"every border in by 5", flat, {{-5, -5, -5}, {}}, 95 * 55},
+           Row{"the rib out by 10, the section in by 5: the grown strip ends at the moved section", flat,
+               {{10, 0, -5}, {}}, 95 * 70},
            Row{"the section past the start", flat, {{0, 0, -60}, {}}, std::nullopt},
            Row{"a hole", flat, {{}, {square}}, 5900},
            Row{"a hole beside the ply", flat, {{}, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
@@ -2279,5 +2299,90 @@ TEST(CompRebuilderTest, TheActiveElementNumberIsMinusOneUnlessAnElementIsActive)
   for (const auto& [index, number] : cases) {
     layup.setActiveElement(index);
     EXPECT_EQ(layup.getActiveElementNumber(), number) << index;
+  }
+}
+
+// A zone's border offset profile: its plies end one step further back from
+// the section at each ply, and the lines where they end run on with the
+// section over both faces.
+TEST_F(WingPanelTest, ZoneProfileLinesAreWhereItsStaggeredPliesEnd) {
+  using std::numbers::pi;
+  EXPECT_EQ(borderStagger(decreas, 0.5, 3), (std::vector<double>{0, -0.5, -1}));
+  EXPECT_EQ(borderStagger(symIncrease, 0.5, 3), (std::vector<double>{-0.75, -0.25, 0.25}));
+  EXPECT_EQ(borderStagger(static_cast<BorderZoneType>(7), 0.5, 2), (std::vector<double>{0, 0}));
+
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto zone = std::make_shared<ZoneBaseEditor>(*layup);
+  layup->elements() = {zone};
+  zone->setCuts({curveHandle(rib), curveHandle(generator), curveHandle(section)});
+  zone->setStartPoint(point(50, 80));
+  zone->addNewPliesGroup(0, typeAngleZero, L"<material name=\"Glass\"/>");
+  zone->setCountPliesGroup(0, 3);
+  for (int b = 0; b < 3; ++b) zone->addBorderShift();
+  EXPECT_TRUE(zone->profileLines(0.05).empty()) << "no steps: every ply ends at the border";
+  zone->setShiftValueBorder(2, 10);
+
+  // Three plies: one at the section, then x = 90 and x = 80, each from the
+  // rib over the flat face and round the cylinder to the generator.
+  const std::vector<SPtr<MbCurve3D>> lines = zone->profileLines(0.05);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double x = k == 0 ? 80 : 90;
+    std::vector<MbCartPoint3D> points;
+    lines[k]->GetVertices(points);
+    double lowest = 1e9, highest = -1e9;
+    for (const MbCartPoint3D& p : points) {
+      EXPECT_NEAR(p.x, x, 1e-6);
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.z);
+    }
+    EXPECT_NEAR(lowest, 60, 1e-6);
+    EXPECT_NEAR(highest, onCylinder(pi / 4, x).z, 1e-6);
+  }
+
+  // A region round (50, 80) on the flat face: bounded by every kind of
+  // boundary it does not exclude. The ply is a strip of a split: its cut
+  // x = 40 came from the split, a net fibre x = 170 cuts it (both over the
+  // two faces), its boundary cut y = 30 is a plain ply border.
+  auto across = [](double x) {
+    std::vector<MbCartPoint3D> points{{x, -10, 0}};
+    for (int k = 0; k <= 16; ++k) points.push_back(onCylinder(pi / 2 * k / 16, x));
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  const WrapSomething splitCut = curveHandle(across(40));
+  ply->setCuts({splitCut});
+  ply->setSplitCuts({splitCut});
+  ply->setBoundaryCuts({curve({{-10, 30, 0}, {210, 30, 0}})});
+  NetFiber fibre;
+  fibre.curve = std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{across(170)});
+  ply->setNetFiberForCut({fibre});
+  auto region = layup->createRegionEditor<RegionEditor>();
+  region->setPointsRefs({point(50, 80)});
+  struct Row {
+    const char* what;
+    std::vector<ExcludedObjectType> excluded;
+    bool withPly;
+    double area;
+  };
+  for (const Row& r : {
+           Row{"the zone: within its border and the last ply's line", {}, false, 3200 + 1000 * pi},
+           Row{"the zone's border alone", {profile}, false, 4000 + 1250 * pi},
+           Row{"the profile's lines alone: x < 80 over both faces", {zoneBorder}, false, 8000 + 2000 * pi},
+           Row{"nothing of the zone", {zoneBorder, profile}, false, 20000 + 5000 * pi},
+           Row{"the strip's split and ply borders", {zoneBorder, profile}, true, 9100 + 3250 * pi},
+           Row{"its ply border alone", {zoneBorder, profile, splitPly}, true, 14000 + 5000 * pi},
+           Row{"its split's borders alone", {zoneBorder, profile, plyBorder}, true, 13000 + 3250 * pi},
+           Row{"nothing at all", {zoneBorder, profile, plyBorder, splitPly, dart}, true, 20000 + 5000 * pi},
+       }) {
+    SCOPED_TRACE(r.what);
+    layup->elements() = {zone};
+    if (r.withPly) layup->elements().push_back(ply);
+    for (int kind = 0; kind < kExcludedObjectTypes; ++kind) region->setExcluded(kind, false);
+    for (ExcludedObjectType kind : r.excluded) region->setExcluded(kind, true);
+    ASSERT_TRUE(region->updateModel(0.05));
+    EXPECT_NEAR(region->getArea(), r.area, 1e-3);
   }
 }

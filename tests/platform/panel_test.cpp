@@ -171,6 +171,35 @@ TEST(PropertyControls, TheUsersTextFitsTheControlOrIsRefused) {
   EXPECT_EQ(error, L"the control is read-only");
 }
 
+TEST(PropertyControls, NumbersAndRangesReadAsTheDesignerMeansThem) {
+  struct Case {
+    double value, low, high;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {5.000000000000001, 0.1, 4294967295.0, L"\"5\" [0.1 or more]"},
+      {5999.999999999418, 0.0, 1.7976931348623157e308, L"\"6000\" [0 or more]"},
+      {0.8149040912153528, 0.0, 90.0, L"\"0.8149040912\" [0 to 90]"},
+      {-3.0000000000000004e-15, -4294967295.0, 4294967295.0, L"\"0\" [any number]"},
+      {0.00025, -1.7976931348623157e308, 1.0, L"\"0.00025\" [1 or less]"},
+  };
+  for (const Case& c : cases) {
+    IPropertyControlPtr edit = host::makeControl(zmControlEditReal);
+    SmartPtr<IPropertyEdit>(edit)->SetRange(c.low, c.high);
+    SmartPtr<IPropertyEdit>(edit)->SetValue(c.value);
+    EXPECT_EQ(host::panelControlOf(edit)->describeValue(), c.shown);
+    EXPECT_EQ(SmartPtr<IPropertyEdit>(edit)->GetValue(), c.value) << "the value itself keeps every bit";
+  }
+
+  IPropertyControlPtr edit = host::makeControl(zmControlEditReal);
+  SmartPtr<IPropertyEdit>(edit)->SetRange(1.0, 90.0);
+  std::wstring error;
+  EXPECT_FALSE(host::panelControlOf(edit)->enterText(L"0.5", error));
+  EXPECT_EQ(error, L"0.5 is less than 1");
+  EXPECT_FALSE(host::panelControlOf(edit)->enterText(L"90.25", error));
+  EXPECT_EQ(error, L"90.25 is more than 90");
+}
+
 TEST(ProcessTool, AManipulatorIsMadeOnTheRunningHostProcess) {
   ProcessTool tool;
   std::shared_ptr<Manipulator3DHelper> early = tool.CreateManipulator(10030);

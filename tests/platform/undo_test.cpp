@@ -200,3 +200,77 @@ TEST_F(UndoTest, WritesMadeAndDeletedObjectsInNestedScopesUndoToTheSameSavedByte
   EXPECT_EQ(doc->find(doomedId)->record(), L"<ply format=\"1\"/>");
   EXPECT_EQ(folder->GetObjects().size(), 2u) << "the folder lists its two objects again";
 }
+
+TEST_F(UndoTest, RedoPutsBackExactlyWhatTheUndoTookUntilANewStepForgetsIt) {
+  IZenmarDocumentPtr document(doc);
+  IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{F}", 1, 2, L"Folder");
+  IModelObjectPtr kept = folder->CreateObject(o3d_UserDesignationObject3D);
+  const unsigned doomedId = host::entityOf(SmartPtr<IAPIObject>(folder->CreateObject(o3d_UserDesignationObject3D)))->id();
+  const std::string before = savedBytes(*doc, "before");
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "nothing undone yet";
+  {
+    Undo3DHelper step(document3D(), true);
+    kept->SetName(L"renamed");
+    doc->remove(doomedId);
+    folder->CreateObject(o3d_UserDesignationObject3D)->SetName(L"made");
+    doc->GetUserDataStorage()->Write(L"settings", L"changed");
+  }
+  const std::string first = savedBytes(*doc, "first");
+  {
+    Undo3DHelper step(document3D(), true);
+    kept->SetName(L"second");
+  }
+  const std::string second = savedBytes(*doc, "second");
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(Undo3DHelper::undo(document));
+    ASSERT_TRUE(Undo3DHelper::undo(document));
+    EXPECT_EQ(savedBytes(*doc, "undone"), before);
+    ASSERT_TRUE(Undo3DHelper::redo(document));
+    EXPECT_EQ(savedBytes(*doc, "redone"), first);
+    ASSERT_TRUE(Undo3DHelper::redo(document));
+    EXPECT_EQ(savedBytes(*doc, "redone"), second);
+    EXPECT_EQ(Undo3DHelper::stepCount(document), 2);
+  }
+  EXPECT_EQ(kept->GetName(), L"second") << "an object that was there keeps its identity";
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "nothing left to redo";
+
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  {
+    Undo3DHelper open(document3D(), false);
+    EXPECT_FALSE(Undo3DHelper::redo(document)) << "not while a step is open";
+    kept->SetName(L"another");
+  }
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "a new step forgets the step undone before it";
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "first again"), first);
+}
+
+// A host that puts the document back as it was opened forgets its steps:
+// nothing is left to undo or redo, and the document changes no more.
+TEST_F(UndoTest, ForgettingTheStepsLeavesNothingToUndoOrRedo) {
+  IZenmarDocumentPtr document(doc);
+  IModelObjectPtr face = object(L"face");
+  for (const wchar_t* name : {L"first", L"second"}) {
+    Undo3DHelper step(document3D(), true);
+    face->SetName(name);
+  }
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  {
+    Undo3DHelper open(document3D(), false);
+    EXPECT_FALSE(Undo3DHelper::forget(document)) << "not while a step is open";
+  }
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1) << "an unchanged scope makes no step";
+  const std::string kept = savedBytes(*doc, "kept");
+  ASSERT_TRUE(Undo3DHelper::forget(document));
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 0);
+  EXPECT_FALSE(Undo3DHelper::undo(document));
+  EXPECT_FALSE(Undo3DHelper::redo(document)) << "the step undone before is gone too";
+  EXPECT_EQ(savedBytes(*doc, "forgotten"), kept);
+  {
+    Undo3DHelper step(document3D(), true);
+    face->SetName(L"third");
+  }
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "undone"), kept) << "a new step after forgetting undoes as any other";
+}

@@ -1,6 +1,7 @@
 // The host interface's contracts: conversion by interface, identity,
 // reference counting, deletion, and documents that save and load unchanged.
 #include "Host.h"
+#include "Selection.h"
 #include "Text.h"
 
 #include "MbCylinderSurface.h"
@@ -202,6 +203,64 @@ TEST_F(HostTest, DocumentSavesAndLoadsUnchanged) {
   EXPECT_EQ(objects[1]->GetType(), o3d_polyline);
 }
 
+// Records are kept as the file gives them and saved as they were read; a
+// record that is not plain UTF-8 (an overlong sequence, an encoded surrogate,
+// a stray byte) is kept as the wide text it reads to, as it always was.
+TEST_F(HostTest, RecordsSaveAsTheyWereRead) {
+  struct Row {
+    const char* name;
+    std::string record;
+  };
+  for (const Row& r : {Row{"plain", "<ply name=\"B\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x99\x82\" a=\"&lt;\"/>"},
+                       Row{"overlong", "<ply name=\"\xc0\xaf\"/>"}, Row{"surrogate", "<ply name=\"\xed\xa0\x80\"/>"},
+                       Row{"stray byte", "<ply name=\"\xff x\"/>"}, Row{"cut short", "<ply name=\"\xe4\xb8\"/>"}}) {
+    SCOPED_TRACE(r.name);
+    auto path = tempFile(std::string("records-") + r.name + ".hpx");
+    std::string escaped;
+    for (char c : r.record) escaped += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    std::ofstream(path) << "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"3\">"
+                           "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2\"/>"
+                           "<object id=\"2\" kind=\"user\" type=\"9\" owner=\"1\"><record>"
+                        << escaped << "</record></object></zenmarDocument>";
+    SmartPtr<Document> opened = app->openDocument(path.wstring());
+    ASSERT_TRUE(opened);
+    const Entity* holder = opened->find(2);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->record(), wide(r.record));
+    EXPECT_EQ(holder->recordText(), utf8(wide(r.record)));
+    auto first = tempFile(std::string("records-1-") + r.name + ".hpx");
+    auto second = tempFile(std::string("records-2-") + r.name + ".hpx");
+    ASSERT_TRUE(app->saveDocument(*opened, first.wstring()));
+    SmartPtr<Document> again = app->openDocument(first.wstring());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(app->saveDocument(*again, second.wstring()));
+    EXPECT_EQ(readFile(first), readFile(second));
+    EXPECT_EQ(again->find(2)->record(), holder->record());
+  }
+}
+
+// A wide record that UTF-8 does not carry exactly reads back as it was
+// given; every change of an object gives it a new change stamp.
+TEST_F(HostTest, RecordsKeepTheirTextAndChangesTheirStamp) {
+  SmartPtr<Document> doc = app->newDocument(zmDocumentPart, L"Stamps");
+  Entity* object = doc->create(EntityKind::UserObject, 9, 0);
+  ASSERT_TRUE(object);
+  const std::wstring odd{L'<', L'a', L' ', L'n', L'=', L'"', static_cast<wchar_t>(0xD800), L'"', L'/', L'>'};
+  std::uint64_t stamp = object->changeStamp();
+  object->setRecord(odd);
+  EXPECT_EQ(object->record(), odd);
+  EXPECT_GT(object->changeStamp(), stamp);
+  stamp = object->changeStamp();
+  object->setRecordText("<a n=\"\xc3\xa9\"/>");
+  EXPECT_EQ(object->record(), L"<a n=\"\u00e9\"/>");
+  EXPECT_GT(object->changeStamp(), stamp);
+  stamp = object->changeStamp();
+  object->SetName(L"Renamed");
+  EXPECT_GT(object->changeStamp(), stamp);
+  Entity* other = doc->create(EntityKind::UserObject, 9, 0);
+  EXPECT_NE(other->changeStamp(), object->changeStamp());
+}
+
 TEST_F(HostTest, AStoredLibraryNameIsFoundInTheApplicationsFolder) {
   app->setApplicationsFolder(L"/opt/zenmar/apps");
   IModelObjectPtr layup = part->NewEntity(o3d_UserDesignationCompObj);
@@ -345,9 +404,13 @@ TEST_F(HostTest, ClosingKeepsTheLastOpenDocumentActive) {
 TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   IModelObjectPtr kept = part->NewEntity(o3d_polyline);
   IModelObjectPtr removed = part->NewEntity(o3d_polyline);
+  IModelObjectPtr lcs = part->NewEntity(o3d_localCS);
+  host::entityOf(SmartPtr<IAPIObject>(lcs))->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
   kept->SetName(L"before");
   doc->storage().Write(L"R", L"1");
   std::string state = doc->snapshot();
+  doc->setCurrentLCS(host::entityOf(SmartPtr<IAPIObject>(lcs))->id());
+  ASSERT_TRUE(doc->currentLCS());
 
   kept->SetName(L"after");
   SmartPtr<IColorParam>(kept)->SetColor(0xABCDEF);
@@ -360,11 +423,74 @@ TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   EXPECT_EQ(doc->snapshot(), state);
   EXPECT_EQ(kept->GetName(), L"before") << "the same handle sees the state rolled back";
   EXPECT_FALSE(added->Update()) << "what the step added is gone";
-  ASSERT_EQ(part->GetObjects().size(), 2u);
+  ASSERT_EQ(part->GetObjects().size(), 3u);
   EXPECT_EQ(part->GetObjects()[1]->GetType(), o3d_polyline);
   EXPECT_TRUE(part->GetUserFolders().empty());
   EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
+  EXPECT_FALSE(doc->currentLCS()) << "the user's coordinate system is the part's own again";
   EXPECT_FALSE(doc->restore("not a snapshot"));
+}
+
+// The owner of an object is the first object, in id order, whose list holds
+// it; the answer follows every change of the lists: a move between folders,
+// a new element list, a deletion and an undo scope rolled back.
+TEST_F(HostTest, TheOwnerFollowsEveryChangeOfTheLists) {
+  IUserFolderPtr first = part->CreateUserFolder(L"{A}", 1, 2, L"First");
+  IModelObjectPtr layup = first->CreateObject(o3d_UserDesignationCompObj);
+  IUserFolderPtr second = part->CreateUserFolder(L"{B}", 1, 2, L"Second");
+  IModelObjectPtr ply = first->CreateObject(o3d_UserDesignationCompObj);
+  layup->SetName(L"Layup");
+  const auto ownerOf = [](const IModelObjectPtr& object) {
+    IFeaturePtr owner = object->GetFeature()->GetOwnerFeature();
+    return owner ? owner->GetName() : std::wstring(L"(none)");
+  };
+  EXPECT_EQ(ownerOf(ply), L"First");
+  EXPECT_EQ(ownerOf(IModelObjectPtr(first)), L"(none)");
+
+  ASSERT_TRUE(second->AddObjects({ply}));
+  EXPECT_EQ(ownerOf(ply), L"Second");
+  // The layup's element list holds the ply too, and comes first by id.
+  SmartPtr<IUserDesignationCompObj>(layup)->SetElementObjects({ply});
+  EXPECT_EQ(ownerOf(ply), L"Layup");
+
+  const std::size_t depth = doc->openChanges();
+  doc->remove(host::entityOf(SmartPtr<IAPIObject>(layup))->id());
+  EXPECT_EQ(ownerOf(ply), L"Second");
+  doc->rollBack(doc->closeChanges(depth));
+  EXPECT_EQ(ownerOf(ply), L"Layup");
+  // The layup came back as a new object of the same id.
+  ASSERT_EQ(first->GetObjects().size(), 1u);
+  SmartPtr<IUserDesignationCompObj>(first->GetObjects().front())->SetElementObjects({});
+  EXPECT_EQ(ownerOf(ply), L"Second");
+}
+
+// The selection keeps the order of selecting; an object selected again
+// keeps its place, one unselected leaves only its own.
+TEST_F(HostTest, TheSelectionKeepsItsOrderThroughSingleChanges) {
+  std::vector<IModelObjectPtr> objects;
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) {
+    objects.push_back(part->NewEntity(o3d_polyline));
+    objects.back()->SetName(name);
+  }
+  SmartPtr<ISelectionManager> selection(doc);
+  ASSERT_TRUE(selection);
+  const auto selected = [&] {
+    std::wstring names;
+    for (const IZenmarAPIObjectPtr& o : selection->GetSelectedObjects()) names += IModelObjectPtr(o)->GetName();
+    return names;
+  };
+  std::vector<SmartPtr<IAPIObject>> all(objects.begin(), objects.end());
+  EXPECT_TRUE(selection->Select(all));
+  EXPECT_TRUE(selection->Select({SmartPtr<IAPIObject>(objects[1]->GetFeature())}));
+  EXPECT_EQ(selected(), L"abcd");
+  EXPECT_TRUE(selection->Unselect(SmartPtr<IAPIObject>(SmartPtr<IColorParam>(objects[1]))));
+  EXPECT_FALSE(selection->Unselect(SmartPtr<IAPIObject>(objects[1])));
+  EXPECT_EQ(selected(), L"acd");
+  EXPECT_TRUE(selection->Select({SmartPtr<IAPIObject>(objects[1])}));
+  EXPECT_EQ(selected(), L"acdb");
+  selection->UnselectAll();
+  EXPECT_EQ(selected(), L"");
+  EXPECT_FALSE(selection->Unselect(SmartPtr<IAPIObject>()));
 }
 
 TEST_F(HostTest, APointOnAFaceFollowsItWhileAssociativeAndIsKeptWithTheDocument) {

@@ -5,6 +5,7 @@
 
 #include "ExportToH5Process.h"
 #include "HDF5Export.h"
+#include "PlyParallel.h"
 #include "res/ResourceIds.h"
 
 #include <cmath>
@@ -351,6 +352,56 @@ TEST_F(H5ExportProcessTest, EachExportLoadsAndUnloadsTheWriterOnce) {
   for (const host::JournalEntry& e : entries(Kind::Library))
     if (e.detail.ends_with(L"/libHDF5Export.so")) library.push_back(e.text);
   EXPECT_EQ(library, (std::vector<std::wstring>{L"loaded", L"unloaded", L"loaded", L"unloaded"}));
+}
+
+// The plies' nets are laid on several threads at once: the record is the
+// same byte for byte on one thread and on four, and so are the file's arrays.
+TEST_F(H5ExportProcessTest, TheFileIsTheSameOnOneThreadAndOnSeveral) {
+  start(14, {0, 1, 2});
+  const auto exportOn = [&](const char* threads, const fs::path& file) {
+    setenv("TORVELA_THREADS", threads, 1);
+    const std::wstring payload = h5Export()->buildRecord().serializeCompDataToXML();
+    EXPECT_TRUE(h5Export()->executeExport(file.wstring()));
+    unsetenv("TORVELA_THREADS");
+    // The file's arrays as h5py reads them: HDF5 stamps its objects with
+    // the time they were written.
+    return std::pair{payload, python().empty() ? std::string() : readBack(file)};
+  };
+  const auto one = exportOn("1", out / "one.h5");
+  EXPECT_NE(one.first.find(L"<PlyCAEData>"), std::wstring::npos);
+  if (!python().empty()) {
+    EXPECT_GT(one.second.size(), 1000u);
+  }
+  const auto four = exportOn("4", out / "four.h5");
+  EXPECT_TRUE(four.first == one.first);
+  EXPECT_TRUE(four.second == one.second);
+}
+
+TEST(PlyThreadsTest, TheSettingIsAWholeNumberFromOneElseEveryCore) {
+  const int everyCore = [] {
+    unsetenv("TORVELA_THREADS");
+    return vcm3D::plyThreads();
+  }();
+  EXPECT_GE(everyCore, 1);
+  const struct {
+    const char* text;
+    int threads;
+  } cases[] = {{"1", 1}, {"3", 3}, {"100000", 256}, {"0", everyCore}, {"-2", everyCore},
+               {"2x", everyCore}, {"", everyCore}, {"many", everyCore}};
+  for (const auto& c : cases) {
+    setenv("TORVELA_THREADS", c.text, 1);
+    EXPECT_EQ(vcm3D::plyThreads(), c.threads) << c.text;
+  }
+  unsetenv("TORVELA_THREADS");
+
+  // Each ply's slot is written once, whatever the threads.
+  for (const char* threads : {"1", "4"}) {
+    setenv("TORVELA_THREADS", threads, 1);
+    std::vector<int> slots(1000, 0);
+    vcm3D::forEachPly(slots.size(), [&](std::size_t k) { slots[k] += static_cast<int>(k); });
+    for (std::size_t k = 0; k < slots.size(); ++k) ASSERT_EQ(slots[k], static_cast<int>(k)) << threads;
+  }
+  unsetenv("TORVELA_THREADS");
 }
 
 TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize) {

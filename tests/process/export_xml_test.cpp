@@ -275,15 +275,18 @@ TEST_F(XmlExportTest, DeclinedOverwriteAndUnwritableTargetsLeaveFilesAsTheyWere)
   EXPECT_EQ(entries(Kind::Message)[0].detail, L"answered No");
   EXPECT_TRUE(balloons().empty());
 
-  // A folder in the place of the file: it cannot be written, and says so.
+  // A folder in the place of the file: it cannot be written, and says why;
+  // no temporary file stays beside it.
   fs::remove(file);
   fs::create_directory(file);
   start(8, {0});
   ASSERT_TRUE(session.setControl(kFormat, LoadString(10512)));
   ASSERT_TRUE(session.enter());
   ASSERT_EQ(balloons().size(), 1u);
-  EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)), file.wstring()));
+  EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
+                                            file.wstring() + L" (replacing the file: Is a directory)"));
   EXPECT_TRUE(fs::is_empty(file));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
 // ---------------------------------------------------------------- preview

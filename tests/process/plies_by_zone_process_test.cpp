@@ -15,6 +15,9 @@
 
 #include <fmt/xchar.h>
 
+#include <cmath>
+#include <numbers>
+
 using namespace zmapi;
 
 namespace {
@@ -152,6 +155,53 @@ TEST_F(PliesByZoneProcessTest, EachStaggerProfileSetsTheOffsetsOfThePliesEndingA
 
     ASSERT_TRUE(session.undo());
     EXPECT_EQ(document->snapshot(), before);
+  }
+}
+
+// Each ply ends where its stagger puts it: the area it is stored with and
+// the one it is laid again with are those of its own staggered lines. Three
+// plies of one zone; at one border 10 mm steps centred on it (-15, -5, 5),
+// at the other 10 mm steps outward (0, 10, 20).
+TEST_F(PliesByZoneProcessTest, PliesEndAtTheirStaggeredLinesOnTheFlatFaceAndRoundTheRoll) {
+  using std::numbers::pi;
+  // A line x = 100 over the flat face and on round the roll.
+  std::vector<MbCartPoint3D> across{{100, -10, 0}, {100, 100, 0}};
+  for (int k = 1; k <= 16; ++k)
+    across.push_back({100, 100 + 50 * std::sin(pi / 32 * k), 50 - 50 * std::cos(pi / 32 * k)});
+  const IModelObjectPtr roundTheRoll = addCurve(L"Across", across);
+  // A generator of the roll an eighth of a turn up it.
+  const double up = 50 * std::sin(pi / 4), in = 50 - 50 * std::cos(pi / 4);
+  const IModelObjectPtr generator = addCurve(L"Generator", {{0, 100 + up, in}, {200, 100 + up, in}});
+  struct Case {
+    const char* where;
+    std::vector<IModelObjectPtr> cuts;
+    double depth;  // of the zone beyond the x = 100 border: 60 on the flat face, the flat face and 1/8 of the roll
+  };
+  const Case cases[] = {
+      {"a strip of the flat face", {cutA, cutB}, 60},
+      {"the flat face and the roll", {roundTheRoll, generator}, 100 + 12.5 * pi},
+  };
+  std::vector<ZoneSetup> zones;
+  for (const Case& c : cases)
+    zones.push_back({c.cuts, startPoint, {{0.0, 3}}, {{ocm3D::symIncrease, 10}, {ocm3D::increase, 10}}});
+  makeZoneLayup(zones);
+  for (std::size_t z = 0; z < std::size(cases); ++z) {
+    const Case& c = cases[z];
+    SCOPED_TRACE(c.where);
+    start();
+    ASSERT_TRUE(session.checkRow(kZones, static_cast<int>(1 - z), false));
+    ASSERT_TRUE(session.controlCommand(kRecount, 0));
+    ASSERT_TRUE(session.enter());
+
+    auto plies = newPlies();
+    ASSERT_EQ(plies.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double area = (85 + 10.0 * k) * (c.depth + 10.0 * k);
+      EXPECT_NEAR(plies[k]->getArea(), area, 1e-3 * area) << "stored, ply " << k;
+      ASSERT_TRUE(plies[k]->updateModel(0.05));
+      EXPECT_NEAR(plies[k]->getArea(), area, 1e-3 * area) << "laid again, ply " << k;
+      EXPECT_EQ(plies[k]->getMovableBorders(), (std::vector<bool>{true, true})) << "its borders are the zone's";
+    }
   }
 }
 

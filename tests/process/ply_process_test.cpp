@@ -447,7 +447,8 @@ TEST_F(PlyProcessTest, ThePropertiesGridShowsAndTakesThicknessAndDensityWithTheM
   ASSERT_TRUE(session.setControl(kGrid, L"5 1 300"));
   EXPECT_EQ(workPly()->getArealDensity(), 300.0);
   EXPECT_EQ(grid->GetCellText(5, 1), L"300") << "g/m2 as the row says";
-  EXPECT_NEAR(workPly()->getMass(), area * 300.0 * 1e-9, 1e-12);
+  // Kept to ten significant digits, as the designer reads it.
+  EXPECT_NEAR(workPly()->getMass(), area * 300.0 * 1e-9, 1e-9 * area * 300.0 * 1e-9);
   EXPECT_EQ(grid->GetCellText(6, 1), ZenmarAppl::doubleToString(area * 300.0 * 1e-6, 6)) << "grams";
   // Retyping the shown value changes nothing; zero and below are refused.
   ASSERT_TRUE(session.setControl(kGrid, L"5 1 " + grid->GetCellText(5, 1)));

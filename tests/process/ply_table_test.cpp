@@ -14,6 +14,7 @@
 #include "DrawingTable.h"
 #include "Host.h"
 #include "HostCommands.h"
+#include "Selection.h"
 #include "TableStyles.h"
 
 #include <set>
@@ -75,7 +76,17 @@ TEST_F(PlyTableTest, TheTableRowsAreThePliesChosenWithTheirSamplesDrawn) {
   ASSERT_TRUE(session.checkRow(kLayups, 1, true));
   EXPECT_EQ(rows(kPlies).size(), 5u);
   for (int row = 0; row < 5; ++row) ASSERT_TRUE(session.checkRow(kPlies, row, row != 1));
+  // Unticked and ticked again, the first ply keeps its place in the table.
+  ASSERT_TRUE(session.checkRow(kPlies, 0, false));
+  ASSERT_TRUE(session.checkRow(kPlies, 0, true));
   const std::vector<std::wstring> plyRows = rows(kPlies);
+  // The host's selection holds the ticked plies and only them.
+  std::multiset<std::wstring> selected, ticked;
+  for (const IZenmarAPIObjectPtr& o : SmartPtr<ISelectionManager>(document3D())->GetSelectedObjects())
+    selected.insert(IModelObjectPtr(o)->GetName());
+  for (std::size_t k = 0; k < plyRows.size(); ++k)
+    if (k != 1) ticked.insert(plyRows[k].substr(0, plyRows[k].find(L" (")));
+  EXPECT_EQ(selected, ticked);
   ASSERT_TRUE(session.enter());
 
   const std::vector<ITablePtr> made = tables();

@@ -12,6 +12,7 @@
 #include "MbSphereSurface.h"
 #include "support/DxfReadBack.h"
 
+#include <map>
 #include <set>
 
 using namespace zmapi;
@@ -270,22 +271,31 @@ TEST_F(RectifyTest, FailuresAreToldAndLeaveNoFileAndNoStatus) {
   EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
 }
 
+// An unknown version, or a scale that would write coordinates past any
+// number (1e308 makes them infinite).
 TEST_F(RectifyTest, BrokenDxfSettingsAreToldAndNothingIsWritten) {
-  std::ofstream(out / "settings.xml") << "<dxfExport version=\"2030\"/>";
   {
     Run run = load();
     run.editor->getSettings().getRectifySettings().m_fileNameExportSettings = zmapi::wide((out / "settings.xml").string());
     run.editor->endEdit();
   }
-  startOnWing({0});
-  ASSERT_TRUE(session.setControl(kDocType, LoadString(10698)));
-  ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
-  ASSERT_TRUE(session.enter());
-  EXPECT_EQ(filesIn(out), (std::set<std::string>{"settings.xml"}));
-  const auto told = balloons();
-  ASSERT_FALSE(told.empty());
-  EXPECT_NE(told.back().text.find(L"unknown DXF version"), std::wstring::npos);
-  EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false}));
+  const std::pair<const char*, const wchar_t*> cases[] = {
+      {"<dxfExport version=\"2030\"/>", L"unknown DXF version"},
+      {"<dxfExport scale=\"1e308\"/>", L"give a scale outside 0.000001 to 1000000"},
+  };
+  for (const auto& [settings, told] : cases) {
+    std::ofstream(out / "settings.xml") << settings;
+    startOnWing({0});
+    ASSERT_TRUE(session.setControl(kDocType, LoadString(10698)));
+    ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+    ASSERT_TRUE(session.enter());
+    EXPECT_EQ(filesIn(out), (std::set<std::string>{"settings.xml"})) << settings;
+    const auto balloonsTold = balloons();
+    ASSERT_FALSE(balloonsTold.empty());
+    EXPECT_NE(balloonsTold.back().text.find(told), std::wstring::npos) << settings;
+    EXPECT_EQ(statuses(), (std::vector<bool>{false, false, false})) << settings;
+    session.escape();
+  }
 }
 
 // A dome: its ply is laid flat through the drape net, which stretches it;
@@ -372,6 +382,43 @@ TEST_F(RectifyDomeTest, DistortionIsReportedOnceAndAFailedPlyIsListedWithoutAFil
   EXPECT_EQ(distortion.rfind("\tThe flat pattern is distorted.", 0), 0u) << distortion;
   EXPECT_TRUE(plies[0]->getRectifyStatus());
   EXPECT_FALSE(plies[1]->getRectifyStatus());
+}
+
+// The plies are laid flat on several threads at once: the files are the
+// same byte for byte on one thread and on four, the dome's pattern laid
+// through its net with them.
+TEST_F(RectifyDomeTest, TheFilesAreTheSameOnOneThreadAndOnSeveral) {
+  const char* threads[] = {"1", "4"};
+  std::map<std::string, std::string> written[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    const fs::path into = out / threads[pass];
+    fs::create_directories(into);
+    setenv("TORVELA_THREADS", threads[pass], 1);
+    run(5);
+    ASSERT_TRUE(rectify());
+    ASSERT_TRUE(session.setControl(kFolder, zmapi::wide(into.string())));
+    ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+    for (const wchar_t* layup : {L"Wing", L"Dome"}) {
+      ASSERT_TRUE(session.setControl(kLayups, layup));
+      for (int row = 0; row < static_cast<int>(rows(kPlies).size()); ++row)
+        ASSERT_TRUE(session.checkRow(kPlies, row, true));
+    }
+    host::dialogs().queueMessage(zmButtonYes);
+    ASSERT_TRUE(session.enter());
+    unsetenv("TORVELA_THREADS");
+    for (const std::string& file : filesIn(into)) written[pass][file] = readFile(into / file);
+  }
+  std::size_t patterns = 0;
+  for (const auto& [file, bytes] : written[0]) patterns += fs::path(file).extension() == ".hdx";
+  EXPECT_GE(patterns, 1u);
+  ASSERT_EQ(written[0].size(), written[1].size());
+  // The host numbers the documents it makes: the second run's have other names.
+  const auto unnamed = [](std::string text) {
+    const std::size_t at = text.find(" name=\"Document");
+    if (at != std::string::npos) text.erase(at, text.find('"', at + 7) + 1 - at);
+    return text;
+  };
+  for (const auto& [file, bytes] : written[0]) EXPECT_TRUE(unnamed(written[1][file]) == unnamed(bytes)) << file;
 }
 
 TEST(RectifyCommandTest, TheContextNamesThePliesToLoad) {

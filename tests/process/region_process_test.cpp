@@ -9,6 +9,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "RegionVisualProcess.h"
+#include "ZoneVisualProcess.h"
 
 using namespace zmapi;
 using vcm3D::RegionProcessState;
@@ -102,6 +103,81 @@ TEST_F(RegionProcessTest, ExcludedBoundariesNoLongerCutTheRegion) {
   EXPECT_NEAR(region()->getArea(), 35707.96, 1.0);
   session.setControl(kColor, L"0x0000FF");
   EXPECT_EQ(region()->getColor(), 0x0000FFu);
+}
+
+// The strips of a split keep the borders the split gave them: a split's
+// border, not a plain ply border, bounds the region until it is excluded,
+// also when the strips are read back from the part.
+TEST_F(RegionProcessTest, AStripsBordersFromItsSplitBoundTheRegionUntilSplitsAreExcluded) {
+  run(18);
+  ASSERT_TRUE(session.setControl(10180, L"Ply 1"));
+  session.controlCommand(10775, 0);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  session.controlCommand(10753, 0);
+  ASSERT_TRUE(session.pick(L"Start"));
+  ASSERT_TRUE(session.pick(L"Right"));
+  ASSERT_TRUE(session.enter());
+  host::processHost()->endAll();
+
+  run(28);
+  ASSERT_TRUE(running());
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  session.controlCommand(kPoints, 0);
+  ASSERT_TRUE(session.pick(L"Start"));
+  struct Row {
+    const char* what;
+    std::vector<int> excluded;
+    double area;
+  };
+  for (const Row& r : {
+           Row{"left of the split's Cut A, below Cut B", {}, 6000},
+           Row{"plain ply borders excluded: the split's stays", {ocm3D::plyBorder}, 6000},
+           Row{"the split's excluded: the whole flat face below Cut B", {ocm3D::splitPly}, 12000},
+       }) {
+    SCOPED_TRACE(r.what);
+    for (int kind = 0; kind < ocm3D::kExcludedObjectTypes; ++kind) session.checkRow(kExclusions, kind, false);
+    for (int kind : r.excluded) session.checkRow(kExclusions, kind, true);
+    running()->redrawPhantom();
+    EXPECT_NEAR(region()->getArea(), r.area, 1.0);
+  }
+}
+
+// A zone's plies staggered by the profile of its border at Cut A (3 plies,
+// 10 mm steps centred on the border) end at x = 85, 95 and 105: lines that
+// bound the region until profiles are excluded.
+TEST_F(RegionProcessTest, AZonesProfileBoundsTheRegionUntilProfilesAreExcluded) {
+  constexpr int kZoneGrid = 11001, kBorders = 10993, kProfile = 10994, kStep = 10995;
+  makeLayup(L"Zones", 0);
+  run(26);
+  ASSERT_TRUE(session.setControl(kLayups, L"Zones"));
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  session.controlCommand(kZoneGrid, vcm3D::ZoneVisualProcess::addGroup);
+  session.setControl(kZoneGrid, L"1 0 3");
+  ASSERT_TRUE(session.selectRow(kBorders, 0, true));
+  session.setControl(kStep, L"10");
+  session.setControl(kProfile, L"3");
+  session.controlCommand(10045, 0);
+  ASSERT_TRUE(session.pick(L"Start"));
+  ASSERT_TRUE(session.enter());
+  host::processHost()->endAll();
+
+  run(28);
+  ASSERT_TRUE(running());
+  ASSERT_TRUE(session.setControl(kLayups, L"Zones"));
+  ASSERT_TRUE(session.pick(L"Cut B"));
+  session.controlCommand(kPoints, 0);
+  ASSERT_TRUE(session.pick(L"Start"));
+  ASSERT_TRUE(session.pick(L"Right"));
+  // Below Cut B: left of x = 85 and right of x = 105.
+  EXPECT_NEAR(region()->getArea(), 85 * 60 + 95 * 60, 1.0);
+  session.checkRow(kExclusions, ocm3D::profile, true);
+  running()->redrawPhantom();
+  EXPECT_NEAR(region()->getArea(), 2 * 100 * 60, 1.0) << "the zone's border at Cut A alone";
+  session.checkRow(kExclusions, ocm3D::zoneBorder, true);
+  running()->redrawPhantom();
+  EXPECT_EQ(region()->getRegionData().areaOfPoint, (std::vector<int>{0, 0})) << "one area below Cut B";
+  EXPECT_NEAR(region()->getArea(), 200 * 60, 1.0);
 }
 
 TEST_F(RegionProcessTest, AnEditedRegionMovesToTheChosenLayupAndSelectedItemsAreDeleted) {

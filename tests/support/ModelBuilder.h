@@ -8,6 +8,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "Objects.h"
 
+#include "Host.h"
 #include "MbCylinderSurface.h"
 #include "MbPlane.h"
 #include "MbPolyline3D.h"

@@ -1,0 +1,21 @@
+#pragma once
+// Work done ply by ply on the machine's cores. Only plain computation runs
+// this way: the host and its objects are used from one thread at a time,
+// so a caller gathers each ply's inputs first, lets the work compute from
+// them, and writes the results back itself, in the plies' order.
+#include <cstddef>
+#include <functional>
+
+namespace vcm3D {
+
+// The number of threads forEachPly runs on: TORVELA_THREADS when it holds
+// a whole number from 1 up (1: one thread, the caller's), else every core.
+int plyThreads();
+
+// Calls work(k) for every k in [0, count), on plyThreads() threads, in no
+// particular order and several at once; work(k) may touch only what belongs
+// to ply k. Returns when every call has returned; on one thread the calls
+// run in order on the caller's thread.
+void forEachPly(std::size_t count, const std::function<void(std::size_t)>& work);
+
+}  // namespace vcm3D
