@@ -1,8 +1,9 @@
 #include "PointAnalysis.h"
 
 #include "CoreRebuilder.h"
-#include "HostGeometry.h"
+#include "Handles.h"
 #include "Host.h"
+#include "HostGeometry.h"
 #include "LaminateAtPoint.h"
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
