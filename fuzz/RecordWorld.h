@@ -2,6 +2,7 @@
 // A part with one planar face as the skin and a composite folder holding one
 // object whose record the harness sets: where records are read and written.
 #include "CompRebuilder.h"
+#include "Handles.h"
 #include "Host.h"
 
 #include "MbPlane.h"

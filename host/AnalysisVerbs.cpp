@@ -1,5 +1,6 @@
 // Script verbs of the object model's answers about the active part: the
 // laminate of every layup at a point.
+#include "Handles.h"
 #include "ScriptVerbs.h"
 
 #include "Objects.h"

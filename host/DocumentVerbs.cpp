@@ -1,5 +1,6 @@
 // Script verbs of the host's frame: the version, documents, the module,
 // its commands, new objects, and what the active document holds.
+#include "Handles.h"
 #include "ScriptPlayer.h"
 #include "ScriptVerbs.h"
 #include "Text.h"

@@ -1,6 +1,8 @@
 #include "HostSession.h"
 
+#include "DrawingContent.h"
 #include "ProcessHost.h"
+#include "TessellationManager.h"
 
 #include "PropertyParam.h"
 #include "ResourceLoader.h"

@@ -10,6 +10,7 @@
 // squarely they face the viewer, and polylines in their colours and widths,
 // nearer pieces over farther ones; then the texts.
 #include "ScriptVerbs.h"
+#include "TessellationManager.h"
 
 #include "Tessellation.h"
 #include "Text.h"

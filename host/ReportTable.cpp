@@ -6,6 +6,8 @@
 #include "HostCommands.h"
 #include "Journal.h"
 #include "Selection.h"
+#include "TableCells.h"
+#include "TableStyleLibraries.h"
 #include "TableStyles.h"
 #include "Text.h"
 #include "zmEvent.h"

@@ -1,5 +1,6 @@
 #include "Objects.h"
 
+#include "Handles.h"
 #include "Host.h"
 
 #include "MbMath.h"

@@ -1,6 +1,7 @@
 #include "ProcessTool.h"
 
 #include "Journal.h"
+#include "PanelControls.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>

@@ -8,11 +8,12 @@
 #include "DrapeSurface.h"
 #include "Enums.h"
 #include "Export.h"
-#include "NetFiberBaseEditor.h"
 
 #include "MbCartPoint3D.h"
+#include "MbContour3D.h"
 #include "MbRect.h"
 #include "MbVector3D.h"
+#include "SPtr.h"
 
 #include <array>
 #include <cstddef>
@@ -145,6 +146,16 @@ struct DrapeFibre {
 };
 ZM_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
                                             const std::function<int(const DrapeCell&)>& cellKey = {});
+
+// One fibre of a drape net: its offset from the net's start along the other
+// direction, whether it runs along the warp, its index among the fibres of
+// its direction, and its line on the surface.
+struct ZM_EXPORT NetFiber {
+  double offset = 0.0;
+  bool isWarp = true;
+  unsigned int index = 0;
+  SPtr<MbContour3D> curve;
+};
 
 // The fibres as the fibre editors keep them: a warp line at the offset j d
 // of its row, a weft line at the offset i d of its column, each numbered in

@@ -1,5 +1,6 @@
 #include "HostGeometry.h"
 
+#include "Handles.h"
 #include "Host.h"
 
 #include "MbPlane.h"

@@ -1,7 +1,5 @@
 #include "LayupModel.h"
 
-#include "DartEditor.h"
-
 #include "RecordFields.h"
 
 #include <algorithm>
@@ -182,32 +180,6 @@ void LayupParam::load(const pugi::xml_node& node) {
   m_nextRegionId = nextFreeId(nextRegion, regions);
   m_darts = std::move(darts);
   m_regions = std::move(regions);
-}
-
-}  // namespace ocm3D
-
-namespace ocm3D {
-
-void DartEditor::Assign(const IRebuilderResult& rebuilder) {
-  RebuilderBaseImp::Assign(rebuilder);
-  const auto* other = dynamic_cast<const DartEditor*>(&rebuilder);
-  if (!other || other == this || !other->m_model || !m_model) return;
-  const IDartModel& from = *other->m_model;
-  IDartModel& to = *m_model;
-  to.m_name = from.m_name;
-  to.m_designation = from.m_designation;
-  to.m_number = from.m_number;
-  to.m_shapeType = from.m_shapeType;
-  to.m_boundPoint = from.m_boundPoint;
-  to.m_shellPoint = from.m_shellPoint;
-  to.m_trajectory = from.m_trajectory;
-  to.m_border = from.m_border;
-  to.m_width1 = from.m_width1;
-  to.m_width2 = from.m_width2;
-  to.m_shift = from.m_shift;
-  to.m_angle = from.m_angle;
-  to.m_symmetry = from.m_symmetry;
-  to.m_direction = from.m_direction;
 }
 
 }  // namespace ocm3D

@@ -1,8 +1,9 @@
 #pragma once
-// The fibres of a drape net and the base of the editors that show them (the
+// The base of the editors that show the fibres of a drape net (the
 // split's net and the curve-by-grid net): what a drape computation fills in
 // is kept by kind of rebuilt data and shown as the fibres' lines and the
 // grids that came with them.
+#include "DrapeNet.h"
 #include "EditorKeeper.h"
 #include "Enums.h"
 #include "Export.h"
@@ -22,16 +23,6 @@ namespace ocm3D {
 
 // The name of the plain curves made along fibres.
 inline constexpr wchar_t FiberLineAttrName[] = L"FiberLine";
-
-// One fibre of a drape net: its offset from the net's start along the other
-// direction, whether it runs along the warp, its index among the fibres of
-// its direction, and its line on the surface.
-struct ZM_EXPORT NetFiber {
-  double offset = 0.0;
-  bool isWarp = true;
-  unsigned int index = 0;
-  SPtr<MbContour3D> curve;
-};
 
 // What one rebuild of one kind produced: fibres, and grids (the net's
 // cells, say) to show with them, in one host colour.

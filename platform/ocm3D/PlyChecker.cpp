@@ -1,6 +1,7 @@
 #include "PlyChecker.h"
 
 #include "CompRebuilder.h"
+#include "Handles.h"
 #include "HostGeometry.h"
 #include "PlyRebuilder.h"
 #include "ZoneRebuilder.h"

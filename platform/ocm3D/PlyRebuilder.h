@@ -19,6 +19,7 @@
 namespace ocm3D {
 
 struct DartData;
+struct RebuiltFiberModel;
 
 class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
 public:

@@ -1,5 +1,6 @@
 #include "RebuilderBaseImp.h"
 
+#include "Handles.h"
 #include "RecordFields.h"
 
 #include "MbAttribute.h"

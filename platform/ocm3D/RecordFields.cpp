@@ -1,5 +1,6 @@
 #include "RecordFields.h"
 
+#include "Handles.h"
 #include "Host.h"
 #include "Text.h"
 

@@ -1,5 +1,8 @@
 #include "ProcessDriver.h"
 
+#include "Handles.h"
+#include "PanelControls.h"
+#include "ProcessObjects.h"
 #include "Text.h"
 #include "zmEvent.h"
 

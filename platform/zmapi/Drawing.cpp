@@ -1,7 +1,9 @@
 #include "Drawing.h"
 
+#include "DrawingContent.h"
 #include "DrawingTable.h"
 #include "Host.h"
+#include "TableCells.h"
 #include "Text.h"
 
 #include <fmt/format.h>

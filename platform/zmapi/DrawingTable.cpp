@@ -1,6 +1,8 @@
 #include "DrawingTable.h"
 
+#include "DrawingContent.h"
 #include "Host.h"
+#include "TableCells.h"
 #include "Text.h"
 
 #include <fmt/xchar.h>

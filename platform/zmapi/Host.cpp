@@ -1,4 +1,6 @@
+#include "DrawingContent.h"
 #include "Host.h"
+#include "TableStyleLibraries.h"
 #include "TableStyles.h"
 
 #include "Text.h"

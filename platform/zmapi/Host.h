@@ -5,8 +5,15 @@
 // applications folder, main window, test mode). Documents save to and load
 // from files of our own XML format.
 #include "Drawing.h"
+#include "DrawingContent.h"
+#include "Handles.h"
 #include "Interfaces.h"
 #include "Journal.h"
+#include "PanelControls.h"
+#include "ProcessObjects.h"
+#include "TableCells.h"
+#include "TableStyleLibraries.h"
+#include "TessellationManager.h"
 #include "Wrap.h"
 
 #include "MbCartPoint3D.h"

@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include "Journal.h"
+#include "ProcessObjects.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+#include "PanelControls.h"
 #include "PropertyControls.h"
 
 #include "Text.h"

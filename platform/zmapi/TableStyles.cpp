@@ -1,6 +1,7 @@
 #include "TableStyles.h"
 
 #include "Host.h"
+#include "TableStyleLibraries.h"
 
 namespace zmapi {
 

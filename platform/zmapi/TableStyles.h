@@ -26,14 +26,4 @@ struct ZM_EXPORT ILibArraySettings : IAPIObject {
   virtual void Clear() = 0;
 };
 
-namespace host {
-
-// The table-style libraries of the host's system settings; empty when the
-// host has no system settings.
-ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraries();
-// The one list the system settings hold, whichever application asks.
-ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraryList();
-
-}  // namespace host
-
 }  // namespace zmapi

@@ -1,6 +1,7 @@
 #include "Tessellation.h"
 
 #include "Host.h"
+#include "TessellationManager.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,5 +1,6 @@
 #include "Wrap.h"
 
+#include "Handles.h"
 #include "Host.h"
 
 namespace zmapi::host {

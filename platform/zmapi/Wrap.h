@@ -60,10 +60,3 @@ struct CompTrObject {
 using WrapSomething = CompTrObject<IfSomething>;
 using WrapSomethings = std::vector<WrapSomething>;
 
-namespace zmapi::host {
-class Entity;
-// The live host object a handle names, or null (never defined, or deleted).
-ZM_EXPORT Entity* resolve(const WrapSomething& handle);
-// The handle of a host object; an empty handle for an empty object.
-ZM_EXPORT WrapSomething handleOf(const SmartPtr<IAPIObject>& object);
-}  // namespace zmapi::host

@@ -1,5 +1,6 @@
 // The ply editor: references as host objects with missing flags, prefix,
 // display, rectified status and the queries on the layup's surface.
+#include "Handles.h"
 #include "support/CompositeFixture.h"
 
 using namespace zmapi;

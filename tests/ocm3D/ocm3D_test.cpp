@@ -2,17 +2,18 @@
 // document, refusal of damaged records, the ply contour on its layup's
 // surface and its preview, failures and warnings on demand, the layup's kind
 // predicates, naming counters and unit tables.
-#include "CompRebuilder.h"
 #include "CompositeModel.h"
+#include "CompRebuilder.h"
 #include "CoreRebuilder.h"
+#include "Handles.h"
+#include "NetFiberBaseEditor.h"
+#include "PlyChecker.h"
 #include "PlyRebuilder.h"
 #include "PointAnalysis.h"
 #include "Polygons2D.h"
 #include "ShellRegion.h"
-#include "NetFiberBaseEditor.h"
-#include "PlyChecker.h"
-#include "ZoneRebuilder.h"
 #include "UnitExchange.h"
+#include "ZoneRebuilder.h"
 
 #include "Host.h"
 #include "Text.h"

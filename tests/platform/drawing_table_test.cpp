@@ -2,6 +2,7 @@
 // the fragment's drawing, saved with the document and read back; damaged
 // tables refused.
 #include "DrawingTable.h"
+#include "TableCells.h"
 
 #include "Host.h"
 #include "Text.h"

@@ -1,5 +1,6 @@
 // 2D documents: sheets, the objects a drawing or fragment holds, groups,
 // and a document that saves and opens again with the same content.
+#include "DrawingContent.h"
 #include "Host.h"
 #include "Text.h"
 

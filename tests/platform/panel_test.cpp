@@ -2,7 +2,9 @@
 // and the helpers a process uses beside its panel.
 #include "EditHelpers.h"
 #include "Highlighter.h"
+#include "PanelControls.h"
 #include "ProcessFixture.h"
+#include "ProcessObjects.h"
 #include "RefreshWindowUtil.h"
 #include "VG4ProgressBarHelper.h"
 

@@ -2,6 +2,7 @@
 #include "Host.h"
 #include "Tessellation.h"
 #include "TessellationLists.h"
+#include "TessellationManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // from the menu or the navigator, the ply list, the angle edits and the
 // display switch; a viewer that writes nothing.
 #include "support/ProcessFixture.h"
+#include "TessellationManager.h"
 
 #include "Commands.h"
 #include "DeviationAnalysisVisualProcess.h"

@@ -1,6 +1,8 @@
 // The layup process driven as the host drives it: the layup commands run by
 // id, picks, panel commands and values, Enter and Esc through the host's
 // process machinery, then the document and the journal read back.
+#include "Handles.h"
+#include "PanelControls.h"
 #include "support/ProcessFixture.h"
 
 #include "LayupVisualProcess.h"

@@ -2,6 +2,7 @@
 // picked through one of its objects, a layup of zones chosen, the recount,
 // the merge and backwards options, Enter and Esc; then the new layup's
 // plies read back with their border offsets.
+#include "Handles.h"
 #include "support/ProcessFixture.h"
 
 #include "ImpPliesByZoneVisualEditor.h"

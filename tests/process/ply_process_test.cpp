@@ -3,6 +3,7 @@
 // through the host's process machinery, then the document and the journal
 // read back.
 #include "support/ProcessFixture.h"
+#include "TessellationManager.h"
 
 #include "Commands.h"
 #include "ImpVisualPlyEditor.h"

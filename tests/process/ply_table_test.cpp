@@ -3,6 +3,8 @@
 // among the host's libraries, and the style samples the module draws into
 // the table's cells.
 #include "ExportFixture.h"
+#include "TableCells.h"
+#include "TableStyleLibraries.h"
 
 #include "CompositeTableStyledService.h"
 #include "ImpVisualPointAnalisys.h"

@@ -2,6 +2,7 @@
 // by item identity, its analysis mesh coloured line by line, cleared,
 // recoloured and highlighted.
 #include "support/CompositeFixture.h"
+#include "TessellationManager.h"
 
 #include "CompositeProcessBase.h"
 #include "PhantomController.h"

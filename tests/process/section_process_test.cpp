@@ -2,6 +2,7 @@
 // the layups and their sides, Enter into the views folder, edit by 995; the
 // section's geometry on the skin; the views list; and command 19 putting a
 // view on a drawing that opens again with the same curves.
+#include "DrawingContent.h"
 #include "support/ProcessFixture.h"
 
 #include "Commands.h"

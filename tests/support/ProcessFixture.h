@@ -3,6 +3,7 @@
 // process: it runs a command as the menu does, reads the running process and
 // its panel, reads what the module asked of the host, and ends whatever is
 // still running when the test is over.
+#include "ProcessObjects.h"
 #include "support/CompositeFixture.h"
 
 #include "ProcessDriver.h"

@@ -1,0 +1,279 @@
+#include "PlyRebuilder.h"
+
+#include "NetFiberBaseEditor.h"
+#include "PlyParts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ocm3D {
+
+namespace {
+
+std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
+  std::optional<std::string> text = detail::materialValue(xml, name);
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const double degrees = std::strtod(text->c_str(), &end);
+  if (end == text->c_str() || !std::isfinite(degrees) || degrees < 0.0 || degrees > 90.0) return std::nullopt;
+  return degrees * detail::kDegree;
+}
+
+// The colours (0xRRGGBB) of the shear map: below the warning angle a ramp
+// from green to yellow-green in four steps, then amber past the warning
+// and red past the limit.
+constexpr std::array<std::uint32_t, 6> kShearColors{0x1E9E3C, 0x5DB946, 0x9CCF3F, 0xCFE04A, 0xFFB000, 0xE01E1E};
+constexpr std::uint32_t kDirectionMarkColor = 0x202020;
+
+// The direction marks of a net as one mesh, in the colour of the net's
+// lines; the marks are a little over half a cell long.
+SPtr<MbFloatGrid> directionMarksGrid(const DrapeSurface& surface, const DrapeNet& net) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (const DirectionMark& mark : nodeDirectionMarks(surface, net, 0.6 * net.cellSize)) {
+    const auto first = static_cast<std::uint32_t>(grid->GetPointsCount());
+    for (const MbCartPoint3D& corner : {mark.tip, mark.left, mark.right})
+      grid->AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(mark.normal));
+    grid->AddTriangle(first, first + 1, first + 2);
+  }
+  grid->SetColor(detail::hostColor(kDirectionMarkColor));
+  return grid;
+}
+
+}  // namespace
+
+double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
+  return analysisAngles(type).first;
+}
+
+double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
+  return analysisAngles(type).second;
+}
+
+std::pair<double, double> PlyRebuilder::drapeAngles() const {
+  std::optional<double> warn = materialAngle(m_materialXML, "drapeWarnAngle");
+  std::optional<double> limit = materialAngle(m_materialXML, "drapeLimitAngle");
+  if (warn && limit) return {*warn, *limit};
+  return {m_drapeWarnAngle, m_drapeLimitAngle};
+}
+
+std::pair<double, double> PlyRebuilder::analysisAngles(AnalysisType type) const {
+  if (type == atDrape) return drapeAngles();
+  if (type == atDeviation) return {m_deviationWarnAngle, m_deviationLimitAngle};
+  return {0.0, 0.0};
+}
+
+bool PlyRebuilder::getAnalyseWarnValue(AnalysisType type, double& value) const {
+  value = analysisAngles(type).first;
+  return type == atDrape && materialAngle(m_materialXML, "drapeWarnAngle") &&
+         materialAngle(m_materialXML, "drapeLimitAngle");
+}
+
+void PlyRebuilder::setAnalyseWarnValue(AnalysisType type, double value) {
+  if (!std::isfinite(value)) return;
+  if (type == atDrape) m_drapeWarnAngle = value;
+  if (type == atDeviation) m_deviationWarnAngle = value;
+}
+
+void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
+  if (!std::isfinite(value)) return;
+  if (type == atDrape) m_drapeLimitAngle = value;
+  if (type == atDeviation) m_deviationLimitAngle = value;
+}
+
+double PlyRebuilder::getAnalyseMaxValue() const {
+  if (!m_drapeNet) return 0.0;
+  if (m_analysis == atDeviation) return m_maxDeviation;
+  return m_drapeNet->maxShear;
+}
+
+AnalysisLines PlyRebuilder::analyseModel(double, AnalysisType type, IProgressIndicator* progress) {
+  if (type != atDrape && type != atDeviation) {
+    clearDrapeShellResult();
+    return {};
+  }
+  DrapeJob job = drapeJob();
+  DrapeNet net = job.ready ? computeDrapeNet(*job.surface, job.input) : DrapeNet();
+  return analyseWith(type, job, std::move(net), progress);
+}
+
+AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet computed,
+                                        IProgressIndicator* progress) {
+  clearDrapeShellResult();
+  if (type != atDrape && type != atDeviation) return {};
+  if (m_warning.type == wt_drapeShear || m_warning.type == wt_errorDrape) m_warning = {};
+  m_analysis = type;
+  const DrapeSurface& surface = *job.surface;
+  const DrapeInput& input = job.input;
+  auto net = std::make_shared<DrapeNet>(std::move(computed));
+  if (!job.ready) {
+    *net = DrapeNet();
+    net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
+  }
+  if (progress) progress->setProgress(1.0);
+  m_drapeNet = net;
+  if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) m_nodeDirs = directionMarksGrid(surface, *net);
+  if (net->isEmpty()) {
+    m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
+    return {};
+  }
+  if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
+
+  // The designed fibre: the ply's direction at the start laid into the
+  // tangent plane of each node.
+  const MbVector3D designed = input.warp;
+  const std::vector<double> deviation =
+      fibreDeviation(surface, *net, [&designed](const DrapePlace&) { return designed; });
+  const DrapeRange& r = net->range;
+  auto cellDeviation = [&](const DrapeCell& cell) {
+    double worst = 0.0;
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
+      worst = std::max(worst, deviation[static_cast<std::size_t>((cell.i + a - r.iMin) +
+                                                                 (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
+    return worst;
+  };
+  for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
+  return analysisMap(*net, cellDeviation);
+}
+
+AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value) {
+  const auto [warn, limit] = analysisAngles(m_analysis);
+  auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
+    return static_cast<int>(shearLevel(value(cell), warn, limit));
+  };
+  AnalysisLines lines;
+  for (DrapeFibre& fibre : netFibres(net, level)) {
+    if (fibre.key == static_cast<int>(ShearLevel::Limit)) m_limitLines.push_back(static_cast<unsigned>(lines.size()));
+    lines.emplace_back(fibre.key, std::move(fibre.points));
+  }
+
+  // The colour map: one mesh per colour, two triangles per cell.
+  std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
+  std::size_t warned = 0, limited = 0;
+  for (const DrapeCell& cell : net.cells) {
+    const double cellValue = value(cell);
+    const ShearLevel cellLevel = shearLevel(cellValue, warn, limit);
+    std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
+    if (cellLevel == ShearLevel::Ok)
+      bin = warn > 0.0 ? std::min<std::size_t>(3, static_cast<std::size_t>(4.0 * cellValue / warn)) : 0;
+    warned += cellLevel == ShearLevel::Warning;
+    limited += cellLevel == ShearLevel::Limit;
+    SPtr<MbFloatGrid>& grid = grids[bin];
+    if (!grid) {
+      grid = std::make_shared<MbFloatGrid>();
+      grid->SetColor(detail::hostColor(kShearColors[bin]));
+    }
+    const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
+    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+      const DrapePlace& corner = net.node(cell.i + a, cell.j + b)->place;
+      grid->AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
+    }
+    // Wound about the surface's normal, so that the cells face as it does.
+    const DrapePlace& origin = net.node(cell.i, cell.j)->place;
+    const MbVector3D side = (net.node(cell.i + 1, cell.j)->place.point - origin.point)
+                                .Cross(net.node(cell.i, cell.j + 1)->place.point - origin.point);
+    if (side.Dot(origin.normal) >= 0.0) {
+      grid->AddTriangle(first, first + 1, first + 2);
+      grid->AddTriangle(first, first + 2, first + 3);
+    } else {
+      grid->AddTriangle(first, first + 2, first + 1);
+      grid->AddTriangle(first, first + 3, first + 2);
+    }
+  }
+  for (SPtr<MbFloatGrid>& grid : grids)
+    if (grid) m_shearMap.push_back(std::move(grid));
+
+  std::wstring text;
+  const wchar_t* what = m_analysis == atDeviation ? L" cells of the drape deviate from the ply's direction past the "
+                                                   : L" cells of the drape shear past the ";
+  if (limited)
+    text = std::to_wstring(limited) + what + L"limit angle.";
+  else if (warned)
+    text = std::to_wstring(warned) + what + L"warning angle.";
+  for (const std::wstring& warning : net.warnings) text += (text.empty() ? L"" : L" ") + warning;
+  if (!text.empty()) m_warning = {wt_drapeShear, text};
+  return lines;
+}
+
+std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return nullptr;
+  auto model = std::make_shared<RebuiltFiberModel>();
+  model->fibers = makeNetFibers(*m_drapeNet);
+  model->grids = m_shearMap;
+  model->color = detail::hostColor(getAngleColor());
+  return model;
+}
+
+bool PlyRebuilder::getGabaritRectifiedPly(double, MbRect& rect) const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return false;
+  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet);
+  return !rect.IsEmpty();
+}
+
+std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
+  if (!m_drapeNet || m_drapeNet->isEmpty()) return {};
+  if (m_meshNet != m_drapeNet || !m_mesh) {
+    // One point per node of the net (row by row, as the net keeps them),
+    // two triangles per cell, facing as the cell runs (warp, then weft).
+    const DrapeNet& net = *m_drapeNet;
+    const int width = net.range.iMax - net.range.iMin + 1;
+    std::vector<MbCartPoint3D> points;
+    for (const DrapeNode& node : net.nodes) points.push_back(node.place.point);
+    std::vector<MbPolymesh::Triangle> triangles;
+    auto at = [&](int i, int j) {
+      return static_cast<std::size_t>((i - net.range.iMin) + (j - net.range.jMin) * width);
+    };
+    for (const DrapeCell& cell : net.cells) {
+      const std::size_t c00 = at(cell.i, cell.j), c10 = at(cell.i + 1, cell.j), c11 = at(cell.i + 1, cell.j + 1),
+                        c01 = at(cell.i, cell.j + 1);
+      triangles.push_back({c00, c10, c11});
+      triangles.push_back({c00, c11, c01});
+    }
+    m_mesh = std::make_shared<MbPolymesh>(std::move(points), std::move(triangles));
+    m_meshNet = m_drapeNet;
+  }
+  return {m_mesh};
+}
+
+bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const {
+  const std::vector<SPtr<MbPolymesh>> meshes = getPolymesh();
+  MbCartPoint3D nearest;
+  std::size_t triangle = 0;
+  if (meshes.empty() || !meshes.front()->NearestPoint(point, nearest, triangle)) return false;
+  // The nearest point's barycentric weights carry the corners' (i, j) over.
+  const DrapeNet& net = *m_meshNet;
+  const int width = net.range.iMax - net.range.iMin + 1;
+  const MbPolymesh& mesh = *meshes.front();
+  const MbPolymesh::Triangle& t = mesh.GetTriangles()[triangle];
+  const MbCartPoint3D& a = mesh.GetPoints()[t[0]];
+  const MbVector3D e1 = mesh.GetPoints()[t[1]] - a, e2 = mesh.GetPoints()[t[2]] - a, r = nearest - a;
+  const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2), r1 = r.Dot(e1), r2 = r.Dot(e2);
+  const double det = d11 * d22 - d12 * d12;
+  if (det <= 0.0) return false;
+  const double w1 = (d22 * r1 - d12 * r2) / det, w2 = (d11 * r2 - d12 * r1) / det, w0 = 1.0 - w1 - w2;
+  double i = 0.0, j = 0.0;
+  for (auto [corner, weight] : {std::pair{t[0], w0}, std::pair{t[1], w1}, std::pair{t[2], w2}}) {
+    i += weight * (net.range.iMin + static_cast<int>(corner) % width);
+    j += weight * (net.range.jMin + static_cast<int>(corner) / width);
+  }
+  uv = MbCartPoint(i * net.cellSize, j * net.cellSize);
+  return true;
+}
+
+void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
+  grids.insert(grids.end(), m_shearMap.begin(), m_shearMap.end());
+}
+
+void PlyRebuilder::getMaxPlaces(std::vector<unsigned>& places) const {
+  places.insert(places.end(), m_limitLines.begin(), m_limitLines.end());
+}
+
+void PlyRebuilder::clearDrapeShellResult() {
+  m_drapeNet.reset();
+  m_shearMap.clear();
+  m_nodeDirs.reset();
+  m_limitLines.clear();
+  m_maxDeviation = 0.0;
+}
+
+}  // namespace ocm3D

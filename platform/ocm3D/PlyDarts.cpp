@@ -1,0 +1,108 @@
+#include "PlyRebuilder.h"
+
+#include "CompRebuilder.h"
+#include "DartEditor.h"
+#include "HostGeometry.h"
+#include "PlyChecker.h"
+
+#include "MbPolyline3D.h"
+#include "MbRect.h"
+
+#include <algorithm>
+
+namespace ocm3D {
+
+bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  if (!layup) return false;
+  auto found = layup->getDartEditors().find(dartId);
+  if (found == layup->getDartEditors().end()) return false;
+  const DartEditor& dart = *found->second;
+  MbCartPoint3D start, end;
+  switch (dart.getMethod()) {
+    case dm_trajectory:
+      data.curve = detail::curveOf(dart.getModel()->getTrajectory());
+      return data.curve != nullptr;
+    case dm_twoPoint:
+      if (!dart.getPoint(dpt_onBound, start) || !dart.getPoint(dpt_onShell, end)) return false;
+      data.curve = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{start, end});
+      return true;
+    case dm_section: break;
+  }
+  // A section runs from the border point along the dart's X axis, on the
+  // surface, while the ply holds it.
+  MbPlacement3D place;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!dart.getPlace(place) || !shell || !m_region) return false;
+  MbRect box;
+  for (const FacePiece& piece : m_region->pieces)
+    for (const MbCartPoint& p : piece.area.outer) box.Include(p);
+  const double step = std::max(1e-3 * (box.GetWidth() + box.GetHeight()), 0.05);
+  std::vector<MbCartPoint3D> points{place.GetOrigin()};
+  MbCartPoint3D at = place.GetOrigin();
+  for (int i = 0; i < 4000; ++i) {
+    MbShellPoint next;
+    if (!shell->NearPointProjection(at + place.GetAxisX() * step, next) || !regionHolds(next.point)) break;
+    at = next.point;
+    points.push_back(at);
+  }
+  if (points.size() < 2) return false;
+  data.curve = std::make_shared<MbPolyline3D>(points);
+  return true;
+}
+
+bool PlyRebuilder::initOneDartModel(std::uint32_t dartId) {
+  m_dartModels.erase(dartId);
+  DartData data;
+  if (!m_darts.contains(dartId) || !getDartData(dartId, data) || !data.curve) return false;
+  m_dartModels[dartId] = data.curve;
+  return true;
+}
+
+void PlyRebuilder::updateDartWarnings() {
+  getPlyChecker()->checkPlyGeometryProblem();
+}
+
+std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
+  std::vector<DrapeCut> cuts;
+  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!layup || !shell || m_ignoreDarts) return cuts;
+  for (std::uint32_t id : m_darts) {
+    auto found = layup->getDartEditors().find(id);
+    DartData data;
+    if (found == layup->getDartEditors().end() || !getDartData(id, data) || !data.curve) continue;
+    const DartEditor& dart = *found->second;
+    // The curve runs from the border into the ply; a section dart's cut ends
+    // at its shift along it.
+    std::vector<MbCartPoint3D> points;
+    data.curve->GetVertices(points);
+    if (points.size() < 2) continue;
+    double t = 0.0;
+    MbVector3D direction;
+    if (dart.getMethod() == dm_section && dart.getShift() > 0.0 &&
+        dart.getDistancePoint(*data.curve, points.front(), dart.getShift(), t, direction)) {
+      const MbCartPoint3D tip = data.curve->PointOn(t);
+      std::vector<MbCartPoint3D> kept{points.front()};
+      const double length = points.front().DistanceToPoint(tip);
+      for (std::size_t k = 1; k < points.size() && points[k].DistanceToPoint(points.front()) < length; ++k)
+        kept.push_back(points[k]);
+      kept.push_back(tip);
+      points = std::move(kept);
+    }
+    DrapeCut cut;
+    cut.line.assign(points.rbegin(), points.rend());
+    MbShellPoint at;
+    if (shell->NearPointProjection(cut.line.front(), at)) cut.line.front() = at.point;
+    // A dart shorter than a cell leaves the net as it is.
+    if (cut.line.front().DistanceToPoint(cut.line.back()) <= cellSize) continue;
+    if (dart.getShapeType() == dt_vShape) {
+      cut.opening[0] = std::max(dart.getFirstShiftWidth(), 0.0);
+      cut.opening[1] = std::max(dart.getSecondShiftWidth(), 0.0);
+    }
+    cuts.push_back(std::move(cut));
+  }
+  return cuts;
+}
+
+}  // namespace ocm3D

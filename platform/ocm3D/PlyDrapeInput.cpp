@@ -1,0 +1,105 @@
+#include "PlyRebuilder.h"
+
+#include "HostGeometry.h"
+#include "PlyParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace ocm3D {
+
+void PlyRebuilder::setScaleCellSize(double scale) {
+  if (std::isfinite(scale)) m_cellScale = std::clamp(scale, MIN_CELL_SCALE, MAX_CELL_SCALE);
+}
+
+bool PlyRebuilder::getAnalyseCellSize(double& size) const {
+  size = m_autoCellSize ? automaticCellSize() : m_cellSize;
+  return m_autoCellSize;
+}
+
+void PlyRebuilder::setAnalyseCellSize(double size) {
+  if (!std::isfinite(size)) return;
+  m_cellSize = std::max(size, MIN_CELL_SIZE);
+  m_autoCellSize = false;
+}
+
+std::vector<MbCartPoint3D> PlyRebuilder::contourPoints() const {
+  std::vector<MbCartPoint3D> points, vertices;
+  for (const SPtr<MbCurve3D>& contour : m_contours) {
+    if (!contour) continue;
+    contour->GetVertices(vertices);
+    points.insert(points.end(), vertices.begin(), vertices.end());
+  }
+  return points;
+}
+
+double PlyRebuilder::automaticCellSize() const {
+  const std::vector<MbCartPoint3D> points = contourPoints();
+  if (points.empty()) return m_cellSize;
+  double extent = 0.0;
+  for (const MbCartPoint3D& p : points)
+    for (const MbCartPoint3D& q : points) extent = std::max(extent, p.DistanceToPoint(q));
+  return std::max(MIN_CELL_SIZE, extent / 40.0);
+}
+
+double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {
+  double size = 0.0;
+  getAnalyseCellSize(size);
+  size *= m_cellScale;
+  result = cellSizeOk;
+  const double extent = automaticCellSize() * 40.0;
+  if (m_contours.empty()) return size;
+  if (size > 0.5 * extent) result = cellSizeTooLarge;
+  if (extent / size > 1000.0) result = cellSizeTooSmall;
+  return size;
+}
+
+std::wstring cellSizeWarning(cellSizeResult result, double size) {
+  std::wostringstream text;
+  text << size;
+  if (result == cellSizeTooSmall)
+    return L"The cell size " + text.str() + L" mm is too small for the ply: the drape net would be cut.";
+  if (result == cellSizeTooLarge)
+    return L"The cell size " + text.str() + L" mm is larger than half the ply: the drape net has few cells.";
+  return {};
+}
+
+bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) const {
+  const std::vector<MbCartPoint3D> outline = contourPoints();
+  if (outline.size() < 3 || !m_region) return false;
+  cellSizeResult fit = cellSizeOk;
+  input.cellSize = getRealCellSize(fit);
+  input.start = getStartPointCoord();
+  MbPlacement3D place;
+  if (getPlace(place)) input.warp = place.GetAxisX();
+  input.method = m_drapeMethod;
+  if (m_drapeMethod == dm_curve)
+    if (SPtr<MbCurve3D> curve = detail::curveOf(m_constraintCurve)) curve->GetVertices(input.constraintCurve);
+  const SPtr<MbFaceShell>& shell = surface.shell();
+  for (const WrapSomething& handle : m_priorityObjects)
+    if (SPtr<MbFaceShell> faces = detail::shellOf(handle))
+      for (const SPtr<MbFace>& face : faces->GetFaces())
+        if (const MbFace* found = shell->FindFaceByName(face->GetName())) input.priorityFaces.push_back(detail::indexOf(*shell, found));
+  // Paths on the surface run longer than chords: half as long again covers
+  // a hemisphere's quarter circle.
+  for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
+  input.reach += input.cellSize;
+  // The outline test reads the region and the shell only, so that nets may
+  // be computed away from the ply and the host.
+  input.inside = [shell, region = std::make_shared<const ShellRegion>(*m_region)](const DrapePlace& place) {
+    return shell && ocm3D::regionHolds(*shell, *region, place.point, Math::lengthAccuracy);
+  };
+  input.cuts = dartCuts(input.cellSize);
+  return true;
+}
+
+PlyRebuilder::DrapeJob PlyRebuilder::drapeJob() const {
+  DrapeJob job;
+  auto surface = std::make_shared<DrapeSurface>(getFaceShellForAnalyse());
+  job.ready = drapeInput(*surface, job.input);
+  job.surface = std::move(surface);
+  return job;
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,26 @@
+#pragma once
+// Private to the ply's files: what its rebuild, preview, drape input and
+// analyses share.
+#include "MbFaceShell.h"
+#include "MbMath.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ocm3D::detail {
+
+inline constexpr double kDegree = Math::pi / 180.0;
+
+// The position of `face` among the faces of `shell`; 0 when it is not one
+// of them.
+std::size_t indexOf(const MbFaceShell& shell, const MbFace* face);
+
+// The text of a child element of the material description; empty when the
+// description or the element is missing.
+std::optional<std::string> materialValue(const std::wstring& xml, const char* name);
+
+// A colour 0xRRGGBB as the host's display items take it (0x00BBGGRR).
+std::uint32_t hostColor(std::uint32_t rgb);
+
+}  // namespace ocm3D::detail

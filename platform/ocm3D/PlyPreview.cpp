@@ -1,0 +1,148 @@
+#include "PlyRebuilder.h"
+
+#include "PlyParts.h"
+
+#include "MbAttribute.h"
+
+#include <algorithm>
+
+namespace ocm3D {
+
+namespace {
+
+bool samePoint(const MbFloatPoint3D& a, const MbFloatPoint3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool sameVector(const MbFloatVector3D& a, const MbFloatVector3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool samePoint(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+template <class T, class Same>
+bool sameLists(const std::vector<T>& a, const std::vector<T>& b, Same same) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// Two items show the same: what a preview draws of them is equal. What a
+// preview wrote into an item (its identifier, the text's id) is no part of it.
+bool sameShown(const MbFloatGrid& a, const MbFloatGrid& b) {
+  return a.GetColor() == b.GetColor() && a.GetTriangles() == b.GetTriangles() &&
+         sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); }) &&
+         sameLists(a.GetNormals(), b.GetNormals(), sameVector);
+}
+
+bool sameShown(const MbFloatPolygon3D& a, const MbFloatPolygon3D& b) {
+  return a.GetColor() == b.GetColor() && a.GetWidth() == b.GetWidth() && a.GetStyle() == b.GetStyle() &&
+         sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); });
+}
+
+bool sameShown(const TextData3D& a, const TextData3D& b) {
+  return a.text == b.text && a.color == b.color && samePoint(a.location, b.location) &&
+         a.location2D.x == b.location2D.x && a.location2D.y == b.location2D.y &&
+         a.nonscalableOrigin.has_value() == b.nonscalableOrigin.has_value() &&
+         (!a.nonscalableOrigin || samePoint(*a.nonscalableOrigin, *b.nonscalableOrigin));
+}
+
+// Takes `made` in place of `kept` unless both show the same.
+template <class Item>
+void renew(SPtr<Item>& kept, SPtr<Item> made) {
+  if (!kept || !made || !sameShown(*kept, *made)) kept = std::move(made);
+}
+
+}  // namespace
+
+// The mesh is the region's (see regionMesh); every loop is drawn as a
+// closed line.
+void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                                 const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt) {
+  const std::uint32_t color = detail::hostColor(getAngleColor());
+
+  SPtr<MbFloatGrid> grid = regionMesh(shell, region, sag);
+  grid->SetColor(color);
+  renew(m_grid, std::move(grid));
+
+  m_borders.resize(loops.size());
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    auto border = std::make_shared<MbFloatPolygon3D>();
+    for (const MbCartPoint3D& p : loops[i].points) border->AddPoint(MbFloatPoint3D(p));
+    border->AddPoint(MbFloatPoint3D(loops[i].points.front()));
+    border->SetColor(color);
+    border->SetWidth(1);
+    border->SetStyle(m_curveStyle);
+    border->AddAttribute(std::make_shared<MbVisual>());
+    renew(m_borders[i], std::move(border));
+  }
+
+  updateBorderCurves(loops, sag, color);
+
+  if (m_designation.empty()) {
+    m_label.reset();
+    return;
+  }
+  auto label = std::make_shared<TextData3D>();
+  label->text = m_designation;
+  label->location = labelAt;
+  label->color = color;
+  renew(m_label, std::move(label));
+}
+
+void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
+  const RegionShaping shaping = shapingOf();
+  const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
+  m_borderCurves.resize(curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    std::vector<MbCartPoint3D> run;
+    if (curves[i]) run = outlineAlong(loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
+    auto border = std::make_shared<MbFloatPolygon3D>();
+    if (run.size() >= 2)
+      for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
+    border->SetColor(color);
+    border->SetWidth(1);
+    border->SetStyle(m_curveStyle);
+    border->AddAttribute(std::make_shared<MbVisual>());
+    renew(m_borderCurves[i], std::move(border));
+  }
+}
+
+std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
+  std::vector<int> ids;
+  if (type == rdtNodeDirs) {
+    auto* id = m_nodeDirs ? static_cast<MbIdentifier*>(m_nodeDirs->GetSimpleAttribute(at_Identifier)) : nullptr;
+    if (id) ids.push_back(id->GetId());
+    return ids;
+  }
+  if (type != rdtBorderCurves) return ids;
+  for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
+    auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
+    ids.push_back(id ? id->GetId() : 0);
+  }
+  return ids;
+}
+
+void PlyRebuilder::clearPreview() {
+  m_grid.reset();
+  m_borders.clear();
+  m_borderCurves.clear();
+  m_label.reset();
+}
+
+// While a shear map is shown the ply's area is left out: the map covers it.
+void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
+  if (m_grid && m_shearMap.empty()) grids.push_back(m_grid);
+  if (m_nodeDirs) grids.push_back(m_nodeDirs);
+}
+
+void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
+  polys.insert(polys.end(), m_borders.begin(), m_borders.end());
+  polys.insert(polys.end(), m_borderCurves.begin(), m_borderCurves.end());
+}
+
+void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
+  if (m_label) texts.push_back(m_label);
+}
+
+}  // namespace ocm3D

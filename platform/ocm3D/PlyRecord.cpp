@@ -1,0 +1,158 @@
+#include "PlyRebuilder.h"
+
+#include "RecordFields.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace ocm3D {
+
+void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
+  RebuilderBaseImp::Assign(rebuilder);
+  const auto* other = dynamic_cast<const PlyRebuilder*>(&rebuilder);
+  if (!other || other == this) return;
+  m_cuts = other->m_cuts;
+  m_boundaryCuts = other->m_boundaryCuts;
+  m_priorityObjects = other->m_priorityObjects;
+  m_markers = other->m_markers;
+  m_holes = other->m_holes;
+  m_useLayupMarkers = other->m_useLayupMarkers;
+  m_useLayupHoles = other->m_useLayupHoles;
+  m_startPoint = other->m_startPoint;
+  m_sourcePly = other->m_sourcePly;
+  m_constraintCurve = other->m_constraintCurve;
+  m_sourcePlySpecified = other->m_sourcePlySpecified;
+  m_related = other->m_related;
+  // Dart ids name darts of the ply's own layup: a copy into another layup
+  // carries none.
+  if (other->m_owner == m_owner) m_darts = other->m_darts;
+  m_drapeMethod = other->m_drapeMethod;
+  m_startU = other->m_startU;
+  m_startV = other->m_startV;
+  m_startFace = other->m_startFace;
+  m_angle = other->m_angle;
+  m_angleType = other->m_angleType;
+  m_defaultDisplayProp = other->m_defaultDisplayProp;
+  m_drawMarkersFlag = other->m_drawMarkersFlag;
+  m_curveStyle = other->m_curveStyle;
+  m_thickness = other->m_thickness;
+  m_thicknessMonolayer = other->m_thicknessMonolayer;
+  m_arealDensity = other->m_arealDensity;
+  m_area = other->m_area;
+  m_mass = other->m_mass;
+  m_drapeWarnAngle = other->m_drapeWarnAngle;
+  m_drapeLimitAngle = other->m_drapeLimitAngle;
+  m_deviationWarnAngle = other->m_deviationWarnAngle;
+  m_deviationLimitAngle = other->m_deviationLimitAngle;
+  m_cellScale = other->m_cellScale;
+  m_cellSize = other->m_cellSize;
+  m_autoCellSize = other->m_autoCellSize;
+  assignCs(*other);
+  m_angleHighTolerance = other->m_angleHighTolerance;
+  m_angleLowTolerance = other->m_angleLowTolerance;
+  m_autoOffset = other->m_autoOffset;
+  m_offsets = other->m_offsets;
+  m_fibersForCut = other->m_fibersForCut;
+  m_splitCuts = other->m_splitCuts;
+}
+
+template <class Self, class Io>
+void PlyRebuilder::transferFields(Self& self, Io& io) {
+  io.flag("related", self.m_related);
+  io.kind("drapeMethod", self.m_drapeMethod, dm_geodesic, dm_curve);
+  io.number("startU", self.m_startU);
+  io.number("startV", self.m_startV);
+  io.face("startFace", self.m_startFace);
+  io.number("angle", self.m_angle, detail::kAngleLow, detail::kAngleHigh);
+  io.kind("angleType", self.m_angleType, typeAngleMinus45, typeUserAngle);
+  io.flag("defaultDisplay", self.m_defaultDisplayProp);
+  io.flag("drawMarkers", self.m_drawMarkersFlag);
+  io.number("curveStyle", self.m_curveStyle);
+  io.number("thickness", self.m_thickness, detail::kAmountLow, detail::kAmountHigh);
+  io.number("thicknessMonolayer", self.m_thicknessMonolayer, detail::kAmountLow, detail::kAmountHigh);
+  io.number("arealDensity", self.m_arealDensity, detail::kAmountLow, detail::kAmountHigh);
+  io.number("area", self.m_area, detail::kAmountLow, detail::kAmountHigh);
+  io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
+  io.number("drapeWarnAngle", self.m_drapeWarnAngle, 0.0, 0.5 * Math::pi);
+  io.number("drapeLimitAngle", self.m_drapeLimitAngle, 0.0, 0.5 * Math::pi);
+  io.number("cellScale", self.m_cellScale, MIN_CELL_SCALE, MAX_CELL_SCALE);
+  io.number("cellSize", self.m_cellSize, MIN_CELL_SIZE, 4294967295.0);
+  io.flag("autoCellSize", self.m_autoCellSize);
+  io.references("cuts", self.m_cuts);
+  io.references("boundaryCuts", self.m_boundaryCuts);
+  io.references("priorityObjects", self.m_priorityObjects);
+  io.references("markers", self.m_markers);
+  io.reference("startPoint", self.m_startPoint);
+  io.reference("sourcePly", self.m_sourcePly, &self.m_sourcePlySpecified);
+  io.reference("constraintCurve", self.m_constraintCurve);
+  transferCs(self, io);
+  io.number("angleHighTolerance", self.m_angleHighTolerance, 0.0, 180.0);
+  io.number("angleLowTolerance", self.m_angleLowTolerance, 0.0, 180.0);
+  io.flag("autoOffset", self.m_autoOffset);
+  io.references("holes", self.m_holes);
+  io.references("splitCuts", self.m_splitCuts);
+  io.flag("useLayupMarkers", self.m_useLayupMarkers);
+  io.flag("useLayupHoles", self.m_useLayupHoles);
+}
+
+void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
+  RebuilderBaseImp::saveRecord(node);
+  detail::RecordWriter io(node);
+  transferFields(*this, io);
+  // The border offsets as "distance direction" pairs; none without offsets.
+  std::wostringstream offsets;
+  offsets.imbue(std::locale::classic());
+  offsets.precision(17);
+  for (const BorderOffset& offset : m_offsets)
+    offsets << (offsets.tellp() > 0 ? L" " : L"") << offset.distance << L' ' << (offset.direction ? 1 : 0) << L' '
+            << (offset.movable ? 1 : 0);
+  if (!m_offsets.empty()) io.text("offsets", offsets.str());
+  // The dart ids as one list of numbers; a ply without darts writes none.
+  if (m_darts.empty()) return;
+  std::wstring ids;
+  for (std::uint32_t id : m_darts) ids += (ids.empty() ? L"" : L" ") + std::to_wstring(id);
+  io.text("darts", ids);
+}
+
+void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
+  RebuilderBaseImp::loadRecord(node);
+  detail::RecordReader io(node);
+  // A record written before splits kept their borders has none.
+  m_splitCuts.clear();
+  transferFields(*this, io);
+  loadOffsets(node);
+  m_darts.clear();
+  std::istringstream in(node.attribute("darts").value());
+  std::string word;
+  while (in >> word) {
+    std::uint32_t id = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (error != std::errc() || end != word.data() + word.size()) {
+      detail::ReadScope::noteDamage(node, "darts");
+      continue;
+    }
+    m_darts.insert(id);
+  }
+}
+
+// A damaged list keeps the offsets read before the damage.
+void PlyRebuilder::loadOffsets(const pugi::xml_node& node) {
+  m_offsets.clear();
+  std::istringstream in(node.attribute("offsets").value());
+  in.imbue(std::locale::classic());
+  double distance = 0.0;
+  int direction = 0, movable = 0;
+  while (in >> distance >> direction >> movable) {
+    if (!std::isfinite(distance) || distance < 0.0 || (direction != 0 && direction != 1) ||
+        (movable != 0 && movable != 1))
+      break;
+    m_offsets.push_back({distance, direction == 1, movable == 1});
+  }
+  if (!in.eof()) detail::ReadScope::noteDamage(node, "offsets");
+}
+
+}  // namespace ocm3D

@@ -1,0 +1,12 @@
+#pragma once
+// The host's side of internal handles: the object a handle names, and the
+// handle of an object.
+#include "Wrap.h"
+
+namespace zmapi::host {
+class Entity;
+// The live host object a handle names, or null (never defined, or deleted).
+ZM_EXPORT Entity* resolve(const WrapSomething& handle);
+// The handle of a host object; an empty handle for an empty object.
+ZM_EXPORT WrapSomething handleOf(const SmartPtr<IAPIObject>& object);
+}  // namespace zmapi::host
