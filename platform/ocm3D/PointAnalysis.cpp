@@ -4,6 +4,7 @@
 #include "Handles.h"
 #include "Host.h"
 #include "HostGeometry.h"
+#include "LaminateAtPoint.h"
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
 #include "ZoneRebuilder.h"
@@ -16,14 +17,6 @@
 namespace ocm3D {
 
 namespace {
-
-// The element's area holds the point; one without an area yet is rebuilt
-// first.
-template <class Element>
-bool holdsRebuilt(Element& element, const MbCartPoint3D& point, double sag) {
-  if (!element.getRegion()) element.updateModel(sag);
-  return element.regionHolds(point);
-}
 
 std::wstring materialOf(const RebuilderBaseImp& element, const CompRebuilder& layup) {
   if (element.getUseLayupMaterial() && !layup.getMaterialName().empty()) return layup.getMaterialName();
@@ -53,31 +46,56 @@ double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag
   return core.getThicknessAt(point) * 1e-3;
 }
 
+// The plies, zones and cores of a layup as the layers of its laminate, and
+// the element of each layer. An element without an area or a body yet is
+// rebuilt first, in the layup's order. A ply adds its thickness, area and
+// mass, a zone its ply groups' thickness and its area, a core its thickness
+// along the surface's normal and its mass.
+struct LayupLayers {
+  std::vector<LaminateLayer> layers;
+  std::vector<std::shared_ptr<RebuilderBaseImp>> elements;
+};
+
+LayupLayers layersOf(const CompRebuilder& layup, double sag) {
+  LayupLayers stack;
+  for (const auto& element : layup.getElements()) {
+    if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element)) {
+      if (!ply->getRegion()) ply->updateModel(sag);
+      stack.layers.push_back({ply->getThickness(layup.getThicknessType()),
+                              [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                              {},
+                              ply->getArea(),
+                              ply->getMass()});
+    } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(element)) {
+      if (!zone->getRegion()) zone->updateModel(sag);
+      stack.layers.push_back({zoneThickness(*zone),
+                              [zone](const MbCartPoint3D& p) { return zone->regionHolds(p); },
+                              {},
+                              zone->getArea(),
+                              0.0});
+    } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(element)) {
+      if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
+      stack.layers.push_back(
+          {0.0, {}, [core](const MbCartPoint3D& p) { return core->getThicknessAt(p) * 1e-3; }, 0.0, core->getMass()});
+    } else {
+      continue;
+    }
+    stack.elements.push_back(element);
+  }
+  return stack;
+}
+
 }  // namespace
 
 LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag) {
+  const LayupLayers stack = layersOf(layup, sag);
+  const LaminateAtPoint at = laminateAt(stack.layers, point);
   LayupDataAtPoint data;
   data.m_name = layup.getName();
-  for (const auto& element : layup.getElements()) {
-    if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element)) {
-      if (!holdsRebuilt(*ply, point, sag)) continue;
-      data.m_thicknessInPoint += ply->getThickness(layup.getThicknessType());
-      data.m_sumAreaInPoint += ply->getArea();
-      data.m_sumMassInPoint += ply->getMass();
-      data.m_editorsAtPoint.push_back(ply);
-    } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(element)) {
-      if (!holdsRebuilt(*zone, point, sag)) continue;
-      data.m_thicknessInPoint += zoneThickness(*zone);
-      data.m_sumAreaInPoint += zone->getArea();
-      data.m_editorsAtPoint.push_back(zone);
-    } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(element)) {
-      const double thickness = coreThickness(*core, point, sag);
-      if (thickness <= 0.0) continue;
-      data.m_thicknessInPoint += thickness;
-      data.m_sumMassInPoint += core->getMass();
-      data.m_editorsAtPoint.push_back(core);
-    }
-  }
+  data.m_thicknessInPoint = at.thickness;
+  data.m_sumAreaInPoint = at.area;
+  data.m_sumMassInPoint = at.mass;
+  for (std::size_t k : at.layers) data.m_editorsAtPoint.push_back(stack.elements[k]);
   return data;
 }
 

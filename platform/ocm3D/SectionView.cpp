@@ -31,12 +31,6 @@ constexpr double kMetresToMm = 1000.0;
 constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
-// The 2D point of `p` in the plane's coordinates.
-MbCartPoint planar(const MbPlacement3D& plane, const MbCartPoint3D& p) {
-  const MbVector3D d = p - plane.GetOrigin();
-  return MbCartPoint(d.Dot(plane.GetAxisX()), d.Dot(plane.GetAxisY()));
-}
-
 // The warp direction of the drape net at the node nearest `p`; empty
 // without a net with two neighbouring nodes there.
 std::optional<MbVector3D> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
@@ -82,6 +76,36 @@ std::wstring labelOf(const RebuilderBaseImp& element, std::uint8_t options) {
   return text;
 }
 
+// The plies and cores of a layup in stacking order, as the section stacks
+// them, and the position of each among the layup's elements. Every one
+// lifts the ones above it, shown or not. A core lifts them by its body's
+// true thickness, so that the plies laid over it go round it.
+struct SectionStack {
+  std::vector<SectionLayer> layers;
+  std::vector<std::size_t> elementOf;
+};
+
+SectionStack stackOf(const CompRebuilder& layup, double sag, double scale) {
+  SectionStack stack;
+  const auto& elements = layup.getElements();
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k])) {
+      if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
+      stack.layers.push_back({0.0, {}, [core](const MbCartPoint3D& p) { return core->getThicknessAt(p); }});
+      stack.elementOf.push_back(k);
+      continue;
+    }
+    auto ply = std::dynamic_pointer_cast<PlyRebuilder>(elements[k]);
+    if (!ply) continue;
+    if (!ply->getRegion()) ply->updateModel(sag);
+    stack.layers.push_back({ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale,
+                            [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                            {}});
+    stack.elementOf.push_back(k);
+  }
+  return stack;
+}
+
 }  // namespace
 
 bool BaseSectionEditor::updateModel(double sag) {
@@ -95,130 +119,99 @@ bool BaseSectionEditor::updateModel(double sag) {
     m_errors.push_back(L"The section has no cutting plane.");
     return false;
   }
-  const WrapSomethings& parts = m_model->getPartsRefs();
-  const std::vector<bool>& inversions = m_model->getPartsInv();
-  const double scale = m_model->getScale();
   // The labels are set beside the section once its extent is known: the
   // first run (its lower and upper side) of each labelled ply.
-  std::vector<std::pair<std::vector<MbCartPoint3D>, std::vector<MbCartPoint3D>>> labelRuns;
-  double extentLeft = std::numeric_limits<double>::max(), extentTop = -std::numeric_limits<double>::max();
-  for (std::size_t part = 0; part < parts.size(); ++part) {
-    std::shared_ptr<CompRebuilder> layup = m_finder ? m_finder(parts[part]) : nullptr;
-    if (!layup) continue;
-    const bool inverted = (part < inversions.size() && inversions[part]) != layup->isInvertLayupNormal();
-    const std::vector<std::size_t>* shown = nullptr;
-    if (m_filter) {
-      auto it = m_filter->find(part);
-      if (it == m_filter->end()) continue;
-      shown = &it->second;
-    }
-    auto isShown = [shown](std::size_t k) { return !shown || std::find(shown->begin(), shown->end(), k) != shown->end(); };
-
-    // The plies and cores in stacking order; every one lifts the ones above
-    // it, shown or not. A core lifts them by its body's true thickness, so
-    // that the plies laid over it go round it.
-    std::vector<SectionLayer> layers;
-    std::vector<std::size_t> layerElement;
-    const auto& elements = layup->getElements();
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-      if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k])) {
-        if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
-        layers.push_back({0.0, {}, [core](const MbCartPoint3D& p) { return core->getThicknessAt(p); }});
-        layerElement.push_back(k);
-        continue;
-      }
-      auto ply = std::dynamic_pointer_cast<PlyRebuilder>(elements[k]);
-      if (!ply) continue;
-      if (!ply->getRegion()) ply->updateModel(sag);
-      layers.push_back({ply->getThickness(layup->getThicknessType()) * kMetresToMm * scale,
-                        [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
-                        {}});
-      layerElement.push_back(k);
-    }
-    std::vector<SectionLayerCurves> cut;
-    if (SPtr<MbFaceShell> shell = layup->getFaceShell(); shell && !layers.empty())
-      cut = layupSection(planeSection(*shell, plane->GetOrigin(), plane->GetAxisZ()), layers, inverted);
-
-    for (std::size_t layer = 0; layer < cut.size(); ++layer) {
-      const std::size_t k = layerElement[layer];
-      if (!isShown(k)) continue;
-      auto ply = std::dynamic_pointer_cast<PlyRebuilder>(elements[k]);
-      auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k]);
-      const RebuilderBaseImp& element = ply ? static_cast<const RebuilderBaseImp&>(*ply) : *core;
-      // A core is drawn grey and hatched at its own angle.
-      const std::uint32_t color = ply ? ply->getAngleColor() : 0x808080;
-      const SectionLayerCurves& curves = cut[layer];
-      for (std::size_t run = 0; run < curves.curves.size(); ++run) {
-        const std::vector<MbCartPoint3D>& bottom = curves.curves[run];
-        const std::vector<MbCartPoint3D>& top = curves.tops[run];
-        for (const std::vector<MbCartPoint3D>* side : {&bottom, &top}) {
-          auto line = std::make_shared<MbFloatPolygon3D>();
-          for (const MbCartPoint3D& p : *side) line->AddPoint(MbFloatPoint3D(p));
-          line->SetColor(color);
-          line->SetWidth(2);
-          line->AddAttribute(std::make_shared<MbVisual>());
-          m_polys.push_back(std::move(line));
-        }
-        auto contour = std::make_shared<MbContour>();
-        if (m_model->getFillingMode()) {
-          for (const MbCartPoint3D& p : bottom) contour->AddPoint(planar(*plane, p));
-          for (auto p = top.rbegin(); p != top.rend(); ++p) contour->AddPoint(planar(*plane, *p));
-          contour->SetClosed(true);
-          if (ply)
-            m_hatches.push_back(HatchData{1, hatchAngleOf(*ply, *plane, bottom.front(), m_model->getDrapeMode(), sag),
-                                          std::max(0.5, 0.25 * ply->getThickness(layup->getThicknessType()) *
-                                                            kMetresToMm * scale),
-                                          ply->getAngleColor()});
-          else
-            m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});
-        } else {
-          for (std::size_t i = 0; i < bottom.size(); ++i) {
-            const MbCartPoint3D middle = bottom[i] + (top[i] - bottom[i]) * 0.5;
-            contour->AddPoint(planar(*plane, middle));
-          }
-          contour->SetClosed(false);
-          m_hatches.push_back(std::nullopt);
-        }
-        for (const MbCartPoint& p : contour->GetPoints()) {
-          extentLeft = std::min(extentLeft, p.x);
-          extentTop = std::max(extentTop, p.y);
-        }
-        m_contours.push_back(contour);
-        m_styles.push_back(ws_Solid);
-        m_contourParts.push_back(part);
-        if (run != 0) continue;
-        // One label per ply, joined to its first run (placed below).
-        auto text = std::make_shared<TextData3D>();
-        text->text = labelOf(element, m_textOptions);
-        text->color = color;
-        m_texts.push_back(std::move(text));
-        labelRuns.emplace_back(bottom, top);
-        m_textParts.push_back(part);
-      }
-    }
-  }
-  // Each label's leader meets its ply at its own place along the ply, the
-  // labels in turn farther along; the labels stand in a column above the
-  // section, a leader meeting its ply farther along going to a higher label,
-  // so that the leaders fan out without crossing.
-  const std::size_t labels = m_texts.size();
-  std::vector<std::size_t> order(labels);
-  for (std::size_t k = 0; k < labels; ++k) {
-    const std::vector<MbCartPoint3D>& bottom = labelRuns[k].first;
-    const std::vector<MbCartPoint3D>& top = labelRuns[k].second;
-    const std::size_t at = std::min(bottom.size() - 1, bottom.size() * (k + 1) / (labels + 1));
-    const MbCartPoint3D middle = bottom[at] + (top[at] - bottom[at]) * 0.5;
-    m_texts[k]->location = middle;
-    m_texts[k]->nonscalableOrigin = middle;
-    m_texts[k]->anchor2D = planar(*plane, middle);
-    order[k] = k;
-  }
-  std::sort(order.begin(), order.end(),
-            [this](std::size_t a, std::size_t b) { return m_texts[a]->anchor2D->x < m_texts[b]->anchor2D->x; });
-  for (std::size_t row = 0; row < labels; ++row)
-    m_texts[order[row]]->location2D =
-        MbCartPoint(extentLeft, extentTop + kLabelGap + static_cast<double>(row) * kLabelStep);
+  std::vector<SectionRunSides> labelRuns;
+  for (std::size_t part = 0; part < m_model->getPartsRefs().size(); ++part) drawPart(part, *plane, sag, labelRuns);
+  placeLabels(*plane, labelRuns);
   return true;
+}
+
+void BaseSectionEditor::drawPart(std::size_t part, const MbPlacement3D& plane, double sag,
+                                 std::vector<SectionRunSides>& labelRuns) {
+  std::shared_ptr<CompRebuilder> layup = m_finder ? m_finder(m_model->getPartsRefs()[part]) : nullptr;
+  if (!layup) return;
+  const std::vector<bool>& inversions = m_model->getPartsInv();
+  const bool inverted = (part < inversions.size() && inversions[part]) != layup->isInvertLayupNormal();
+  const std::vector<std::size_t>* shown = nullptr;
+  if (m_filter) {
+    auto it = m_filter->find(part);
+    if (it == m_filter->end()) return;
+    shown = &it->second;
+  }
+  auto isShown = [shown](std::size_t k) {
+    return !shown || std::find(shown->begin(), shown->end(), k) != shown->end();
+  };
+
+  const SectionStack stack = stackOf(*layup, sag, m_model->getScale());
+  std::vector<SectionLayerCurves> cut;
+  if (SPtr<MbFaceShell> shell = layup->getFaceShell(); shell && !stack.layers.empty())
+    cut = layupSection(planeSection(*shell, plane.GetOrigin(), plane.GetAxisZ()), stack.layers, inverted);
+  for (std::size_t layer = 0; layer < cut.size(); ++layer) {
+    const std::size_t k = stack.elementOf[layer];
+    if (isShown(k)) drawElement(part, *layup, layup->getElements()[k], cut[layer], plane, sag, labelRuns);
+  }
+}
+
+void BaseSectionEditor::drawElement(std::size_t part, const CompRebuilder& layup,
+                                    const std::shared_ptr<RebuilderBaseImp>& element, const SectionLayerCurves& curves,
+                                    const MbPlacement3D& plane, double sag, std::vector<SectionRunSides>& labelRuns) {
+  auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element);
+  auto core = std::dynamic_pointer_cast<CoreRebuilder>(element);
+  const RebuilderBaseImp& shownElement = ply ? static_cast<const RebuilderBaseImp&>(*ply) : *core;
+  const double scale = m_model->getScale();
+  const bool filling = m_model->getFillingMode();
+  // A core is drawn grey and hatched at its own angle.
+  const std::uint32_t color = ply ? ply->getAngleColor() : 0x808080;
+  for (std::size_t run = 0; run < curves.curves.size(); ++run) {
+    const std::vector<MbCartPoint3D>& bottom = curves.curves[run];
+    const std::vector<MbCartPoint3D>& top = curves.tops[run];
+    for (const std::vector<MbCartPoint3D>* side : {&bottom, &top}) {
+      auto line = std::make_shared<MbFloatPolygon3D>();
+      for (const MbCartPoint3D& p : *side) line->AddPoint(MbFloatPoint3D(p));
+      line->SetColor(color);
+      line->SetWidth(2);
+      line->AddAttribute(std::make_shared<MbVisual>());
+      m_polys.push_back(std::move(line));
+    }
+    if (!filling)
+      m_hatches.push_back(std::nullopt);
+    else if (ply)
+      m_hatches.push_back(
+          HatchData{1, hatchAngleOf(*ply, plane, bottom.front(), m_model->getDrapeMode(), sag),
+                    std::max(0.5, 0.25 * ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale), color});
+    else
+      m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});
+    m_contours.push_back(std::make_shared<MbContour>(sectionOutline(plane, bottom, top, filling)));
+    m_styles.push_back(ws_Solid);
+    m_contourParts.push_back(part);
+    if (run != 0) continue;
+    // One label per ply, joined to its first run (placed below).
+    auto text = std::make_shared<TextData3D>();
+    text->text = labelOf(shownElement, m_textOptions);
+    text->color = color;
+    m_texts.push_back(std::move(text));
+    labelRuns.emplace_back(bottom, top);
+    m_textParts.push_back(part);
+  }
+}
+
+// The labels stand in a column above the section's upper left corner.
+void BaseSectionEditor::placeLabels(const MbPlacement3D& plane, const std::vector<SectionRunSides>& labelRuns) {
+  double left = std::numeric_limits<double>::max(), top = -std::numeric_limits<double>::max();
+  for (const SPtr<MbContour>& contour : m_contours)
+    for (const MbCartPoint& p : contour->GetPoints()) {
+      left = std::min(left, p.x);
+      top = std::max(top, p.y);
+    }
+  const std::vector<SectionLabelPlace> places =
+      sectionLabelPlaces(plane, labelRuns, MbCartPoint(left, top + kLabelGap), kLabelStep);
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    m_texts[k]->location = places[k].anchor;
+    m_texts[k]->nonscalableOrigin = places[k].anchor;
+    m_texts[k]->anchor2D = places[k].anchor2D;
+    m_texts[k]->location2D = places[k].location2D;
+  }
 }
 
 void BaseSectionEditor::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {

@@ -8,6 +8,7 @@
 // contours in the plane's coordinates (mm) with a hatch, a line style and a
 // label per ply, for a drawing.
 #include "CompRebuilder.h"
+#include "LayupSection.h"
 #include "RebuilderBaseImp.h"
 
 #include <functional>
@@ -100,6 +101,14 @@ public:
 
 protected:
   const char* recordName() const override { return "section"; }
+  // The cut of one of the view's layups (by its position), each shown
+  // element drawn; the first run of each goes to `labelRuns`.
+  void drawPart(std::size_t part, const MbPlacement3D& plane, double sag, std::vector<SectionRunSides>& labelRuns);
+  void drawElement(std::size_t part, const CompRebuilder& layup, const std::shared_ptr<RebuilderBaseImp>& element,
+                   const SectionLayerCurves& curves, const MbPlacement3D& plane, double sag,
+                   std::vector<SectionRunSides>& labelRuns);
+  // The labels' places, once every contour is drawn.
+  void placeLabels(const MbPlacement3D& plane, const std::vector<SectionRunSides>& labelRuns);
 
   std::shared_ptr<SectionModel> m_model;
   LayupFinder m_finder;

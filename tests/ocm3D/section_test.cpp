@@ -187,6 +187,96 @@ TEST(LayupSection, PliesOverACoreGoRoundIt) {
   for (const MbCartPoint3D& p : cut[2].curves[0]) EXPECT_NEAR(p.z, std::fabs(p.y) < 20.0 ? 10.5 : 0.5, 1e-12);
 }
 
+// Two plies on a roll of radius 20 about z, drawn in the coordinates of a
+// plane across the roll (x, y as in space) and of one along it through its
+// axis (x along the axis, y across it): a band between the ply's two radii,
+// or the line halfway between them.
+TEST(SectionOutline, BandsAndMiddleLinesInThePlanesCoordinates) {
+  const double radius = 20.0, t = 0.25;
+  const MbFaceShell roll = shellOf({cylinder(radius)});
+  const std::vector<SectionLayer> layers(2, SectionLayer{t, {}, {}});
+  struct Case {
+    const char* name;
+    MbPlacement3D plane;
+    // The distance from the axis of a point of the drawing, and where the
+    // point may lie along the roll.
+    double (*across)(const MbCartPoint&);
+    double (*along)(const MbCartPoint&);
+  };
+  const std::vector<Case> cases{
+      {"across the roll", MbPlacement3D({0, 0, 40}, {0, 0, 1}, {1, 0, 0}),
+       [](const MbCartPoint& p) { return std::hypot(p.x, p.y); }, [](const MbCartPoint&) { return 40.0; }},
+      {"along the roll", MbPlacement3D({0, 0, 0}, {0, 1, 0}, {0, 0, 1}),
+       [](const MbCartPoint& p) { return std::fabs(p.y); }, [](const MbCartPoint& p) { return p.x; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cut = layupSection(planeSection(roll, c.plane.GetOrigin(), c.plane.GetAxisZ()), layers);
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+      ASSERT_FALSE(cut[k].curves.empty());
+      const std::vector<MbCartPoint3D>& bottom = cut[k].curves[0];
+      const std::vector<MbCartPoint3D>& top = cut[k].tops[0];
+      const double lower = radius + static_cast<double>(k) * t;
+
+      const MbContour band = sectionOutline(c.plane, bottom, top, true);
+      EXPECT_TRUE(band.IsClosed());
+      ASSERT_EQ(band.GetPoints().size(), bottom.size() + top.size());
+      for (std::size_t i = 0; i < band.GetPoints().size(); ++i) {
+        const MbCartPoint& p = band.GetPoints()[i];
+        EXPECT_NEAR(c.across(p), i < bottom.size() ? lower : lower + t, 1e-9) << i;
+        EXPECT_GE(c.along(p), -1e-9);
+        EXPECT_LE(c.along(p), 100.0 + 1e-9);
+      }
+      // Out along the lower side, back along the upper one.
+      EXPECT_NEAR(band.GetPoints().back().DistanceToPoint(band.GetPoints().front()), t, 1e-9);
+
+      const MbContour middle = sectionOutline(c.plane, bottom, top, false);
+      EXPECT_FALSE(middle.IsClosed());
+      ASSERT_EQ(middle.GetPoints().size(), bottom.size());
+      for (const MbCartPoint& p : middle.GetPoints()) EXPECT_NEAR(c.across(p), lower + 0.5 * t, 1e-9);
+    }
+  }
+  EXPECT_TRUE(sectionOutline(cases[0].plane, {}, {}, true).GetPoints().empty());
+  EXPECT_TRUE(sectionOutline(cases[0].plane, {}, {}, false).GetPoints().empty());
+}
+
+// Runs of 11 points along x from 0 to 10 (two of them drawn the other way),
+// ply k between y = k and y = k + 1, in the plane z = 0: the leaders meet
+// the runs at points 2, 5 and 8 of them, and the label whose leader meets
+// its ply farthest along x stands highest.
+TEST(SectionLabelPlaces, LeadersMeetThePliesApartAndFanOutUpTheColumn) {
+  const MbPlacement3D plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+  auto run = [](double k, bool reversed) {
+    SectionRunSides sides;
+    for (int i = 0; i <= 10; ++i) {
+      const double x = reversed ? 10 - i : i;
+      sides.first.push_back({x, k, 0});
+      sides.second.push_back({x, k + 1, 0});
+    }
+    return sides;
+  };
+  const std::vector<SectionRunSides> runs{run(0, true), run(1, false), run(2, true)};
+  const auto places = sectionLabelPlaces(plane, runs, MbCartPoint(-3, 14), 6.0);
+  ASSERT_EQ(places.size(), 3u);
+  struct Expected {
+    double anchorX, anchorY, row;
+  };
+  const Expected expected[]{{8, 0.5, 2}, {5, 1.5, 1}, {2, 2.5, 0}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(places[k].anchor.DistanceToPoint({expected[k].anchorX, expected[k].anchorY, 0}), 0.0, 1e-12);
+    EXPECT_NEAR(places[k].anchor2D.x, expected[k].anchorX, 1e-12);
+    EXPECT_NEAR(places[k].anchor2D.y, expected[k].anchorY, 1e-12);
+    EXPECT_EQ(places[k].location2D.x, -3.0);
+    EXPECT_NEAR(places[k].location2D.y, 14.0 + 6.0 * expected[k].row, 1e-12);
+  }
+  // A run of one point is met at it; no runs, no labels.
+  const auto single = sectionLabelPlaces(plane, {SectionRunSides{{{4, 0, 0}}, {{4, 2, 0}}}}, MbCartPoint(0, 0), 6.0);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_NEAR(single[0].anchor.DistanceToPoint({4, 1, 0}), 0.0, 1e-12);
+  EXPECT_TRUE(sectionLabelPlaces(plane, {}, MbCartPoint(0, 0), 6.0).empty());
+}
+
 TEST(FibreDeviation, ZeroOnDevelopableSurfacesAndTheTurnOfTheDesign) {
   auto netOn = [](const DrapeSurface& surface, MbCartPoint3D start, MbVector3D warp) {
     DrapeInput input;
