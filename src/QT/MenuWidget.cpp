@@ -40,6 +40,9 @@ void MenuWidget::fillMenuContainer() {
 }
 
 void MenuWidget::setRepresentation(TreeRepState repState) {
+  // The boxes of the same columns are kept: each opening of the navigator
+  // sets them all from the configuration.
+  if (repState == m_repState && !m_menuContainer.empty()) return;
   m_repState = repState;
   switch (repState) {
     case TreeRepState::CompleteRep: m_filterHeader = filterHeaderForCompleteTree; break;

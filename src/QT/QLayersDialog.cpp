@@ -289,21 +289,33 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   // The navigator lives from one opening to the next: it shows, and edits,
   // the document it is opened on now.
   m_doc = m_appMng ? m_appMng->getDocument() : nullptr;
-  delete m_retiredTree;
-  m_retiredTree = m_tree;
-  if (m_retiredTree) {
-    verticalLayout->removeWidget(m_retiredTree);
-    m_retiredTree->disconnect(this);
-    m_retiredTree->hide();
-  }
-  m_tree = new TreeWidget(this, m_appMng);
   m_highlighter = std::make_unique<Highlighter>(m_appMng ? m_appMng->getDocument() : nullptr);
   selectedInfo->clear();
+  // The tree is made once: a new one for each opening cost most of the
+  // opening (its style, header and layout), and it is made as new instead.
+  // What the filling does to the tree reaches the dialog as a user's doing
+  // would not: the dialog listens only once it is filled.
+  const bool made = !m_tree;
+  if (made) {
+    m_tree = new TreeWidget(this, m_appMng);
+  } else {
+    m_tree->disconnect(this);
+    m_tree->header()->disconnect(this);
+    m_tree->reopen(m_appMng);
+  }
   readSettings();
-  verticalLayout->insertWidget(1, m_tree);
+  if (made) verticalLayout->insertWidget(1, m_tree);
   // A layout shows a widget added to a shown dialog only once the event loop
-  // runs; the new tree is shown at once.
+  // runs; the tree is shown at once.
   m_tree->show();
+  connectTree();
+  // Each opening starts on the tree, so that Enter is OK whatever button
+  // had the focus when the navigator last closed.
+  m_tree->setFocus();
+}
+
+// The dialog's answers to what the user does in the tree.
+void QLayersDialog::connectTree() {
   connect(m_tree, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int column) { inRedrawScope([=, this] { onSelected(item, column); }); });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &QLayersDialog::onEditTree);
@@ -320,9 +332,6 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   connect(m_tree, &TreeWidget::contextSync, this, &QLayersDialog::onRefreshPlies);
   connect(m_tree, &TreeWidget::contextSeparate, this, &QLayersDialog::onSeparateDart);
   connect(m_tree, &TreeWidget::renamePliesAuto, this, &QLayersDialog::onRenamePliesAuto);
-  // Each opening starts on the tree, so that Enter is OK whatever button
-  // had the focus when the navigator last closed.
-  m_tree->setFocus();
 }
 
 void QLayersDialog::readSettings() {

@@ -109,6 +109,7 @@ private:
   void initSearcher();
   void initMenu();
   void readSettings();
+  void connectTree();
   void saveSettings();
   void updateTree();
   void clearPhantoms();
@@ -150,10 +151,8 @@ private:
   NavigatorPtr m_editor;
   std::unique_ptr<Highlighter> m_highlighter;
   std::unique_ptr<SearchWidget> m_searchWidget;
-  // The tree of the last filling, and the one it replaced: a tree is deleted
-  // only at the filling after next, when none of its signals can be running.
+  // The tree, made at the first filling and made as new at each one after.
   TreeWidget* m_tree = nullptr;
-  TreeWidget* m_retiredTree = nullptr;
   MenuWidget* m_menu = nullptr;
   bool m_refreshPending = false;
   Qt::SortOrder prev_order = Qt::AscendingOrder;

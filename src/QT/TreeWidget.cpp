@@ -54,6 +54,21 @@ TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
   connect(header(), &QHeaderView::sectionMoved, this, &TreeWidget::onSectionMoved);
 }
 
+void TreeWidget::reopen(CompositeAppMngPtr appMng) {
+  endEdit();
+  // The representation of the last opening goes first: the new one is set
+  // by the filling that follows.
+  m_treeBuilder.reset();
+  m_appMng = std::move(appMng);
+  m_copyMode = false;
+  m_editObject = EditObject{};
+  setSortingEnabled(false);
+  clear();
+  setColumnCount(1);
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+}
+
 TreeWidget::~TreeWidget() {
   m_widgetHelper.reset();
 }

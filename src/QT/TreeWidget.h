@@ -28,6 +28,10 @@ class TreeWidget : public QTreeWidget {
 public:
   TreeWidget(QWidget* parent, CompositeAppMngPtr appMng);
   ~TreeWidget() override;
+  // Makes the tree as it was made, for the navigator opened again on
+  // `appMng`: no rows, no open edit, no sort order, and its columns as a new
+  // tree has them (count, order, widths, nothing hidden).
+  void reopen(CompositeAppMngPtr appMng);
 
   // Fills the rows again from the navigator interface; an open in-place
   // edit ends first.

@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -141,6 +142,84 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   press("pb_cancel");
   EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
+}
+
+// What the user sees of the navigator: the picture of the dialog, and of the
+// tree its header (columns, order, widths, sort order), rows, folding,
+// selection and scroll.
+struct NavigatorLook {
+  QImage picture;
+  QByteArray header;
+  std::string columns;
+  bool sorting = false;
+  std::vector<std::pair<QString, bool>> rows;
+  std::vector<QString> selected;
+  int scroll = 0;
+};
+
+NavigatorLook lookOf(QLayersDialog* dialog) {
+  // As the user sees it once the event loop has laid it out, at one size
+  // (the dialog keeps the size of its last opening, which is not the tree's).
+  dialog->resize(900, 400);
+  QApplication::processEvents();
+  NavigatorLook look;
+  TreeWidget* tree = dialog->tree();
+  look.picture = dialog->grab().toImage();
+  QHeaderView* header = tree->header();
+  look.header = header->saveState();
+  for (int c = 0; c < header->count(); ++c)
+    look.columns += tree->headerItem()->text(c).toStdString() + " at " + std::to_string(header->visualIndex(c)) + " " +
+                    (header->isSectionHidden(c) ? "hidden" : std::to_string(header->sectionSize(c))) + "; ";
+  look.columns += "sorted by " + std::to_string(header->sortIndicatorSection()) + " " +
+                  (header->sortIndicatorOrder() == Qt::AscendingOrder ? "up" : "down");
+  look.sorting = tree->isSortingEnabled();
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    QStringList cells;
+    for (int c = 0; c < tree->columnCount(); ++c) cells << (*it)->text(c);
+    look.rows.emplace_back(cells.join(QLatin1Char('|')), (*it)->isExpanded());
+  }
+  for (QTreeWidgetItem* item : tree->selectedItems()) look.selected.push_back(item->text(2));
+  look.scroll = tree->verticalScrollBar()->value();
+  return look;
+}
+
+// The navigator is made once and filled again at each opening: whatever the
+// user did to its view, it opens as a new one would, in every representation,
+// after Cancel and after OK (which keeps the columns and representation).
+TEST_F(NavigatorTest, OpenedAgainItLooksAsANewOneWhateverTheUserDidToIt) {
+  addEveryKind();
+  for (int representation = 0; representation < 4; ++representation)
+    for (const char* closing : {"pb_cancel", "pb_ok"}) {
+      SCOPED_TRACE(std::to_string(representation) + " " + closing);
+      open(static_cast<TreeRepState>(representation));
+      TreeWidget* view = tree();
+      QHeaderView* header = view->header();
+      view->expandAll();
+      header->setSortIndicator(3, Qt::DescendingOrder);
+      header->moveSection(header->visualIndex(3), header->count() - 1);
+      header->resizeSection(4, 133);
+      view->setSectionHidden(5, true);
+      select({1, 2});
+      view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+      if (QTreeWidgetItem* first = view->topLevelItem(0)) first->setExpanded(false);
+      press(closing);
+      ASSERT_FALSE(QtApp::isRunNavigator());
+
+      Command::runCommand(4, L"");
+      const NavigatorLook again = lookOf(dialog());
+      press("pb_cancel");
+      QtApp::releaseNavigator();
+      Command::runCommand(4, L"");
+      const NavigatorLook fresh = lookOf(dialog());
+      press("pb_cancel");
+      EXPECT_EQ(again.columns, fresh.columns);
+      EXPECT_EQ(again.header, fresh.header);
+      EXPECT_EQ(again.sorting, fresh.sorting);
+      EXPECT_EQ(again.rows, fresh.rows);
+      EXPECT_EQ(again.selected, fresh.selected);
+      EXPECT_EQ(again.scroll, fresh.scroll);
+      EXPECT_TRUE(again.picture == fresh.picture) << "the dialogs differ in their pictures";
+    }
 }
 
 TEST_F(NavigatorTest, StoredGeometryAndValuesOutOfRangeAreTakenWithinTheScreenAndTheirRanges) {
