@@ -1,8 +1,9 @@
 // Work done ply by ply on all the machine's cores against the same work on
 // one core: the drape nets of one layup's plies (their inputs gathered
-// first, as the exports gather them), and the HDF5 export's record of that
-// layup, whose nets are laid on all cores while rebuilding the plies and
-// filling the record stay on one. Wall time, as the work runs on several
+// first, as the exports gather them), their flat patterns' developments
+// (gathered the same way, as the flat-pattern command does), and the HDF5
+// export's record of that layup, whose nets and meshes are made on all
+// cores while rebuilding the plies and naming their records stay on one. Wall time, as the work runs on several
 // threads; each against its own one-core run in the same run, the best of
 // three runs each, on a machine others may share. Reported: the threads,
 // the times and the speed-ups (the target: at least 5 on 8 cores), and the
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,12 @@ void PlyWorkOnAllCores(benchmark::State& state) {
   process->getCompositeSelection()->selectAll();
   const double sag = ZenmarAppl::getSagFromPart(run.manager->getPart());
   std::vector<ocm3D::PlyRebuilder::DrapeJob> jobs;
+  std::vector<ocm3D::PlyRebuilder::RectifyJob> developments;
   for (const auto& ply : process->getSelectedPlyEditors())
-    if (ply->updateModel(sag)) jobs.push_back(ply->drapeJob());
+    if (ply->updateModel(sag)) {
+      jobs.push_back(ply->drapeJob());
+      developments.push_back(ply->rectifyJob(sag, ocm3D::rtNone, 0.0, 0.0));
+    }
 
   std::vector<ocm3D::DrapeNet> nets(jobs.size());
   const auto layNets = [&] {
@@ -83,15 +89,22 @@ void PlyWorkOnAllCores(benchmark::State& state) {
       if (jobs[k].ready) nets[k] = ocm3D::computeDrapeNet(*jobs[k].surface, jobs[k].input);
     });
   };
+  std::vector<std::optional<ocm3D::FlatPattern>> flats(developments.size());
+  const auto develop = [&] {
+    vcm3D::forEachPly(developments.size(),
+                      [&](std::size_t k) { flats[k] = ocm3D::PlyRebuilder::developFlat(developments[k]); });
+  };
   std::size_t cells = 0;
   const auto fillRecord = [&] {
     cells = 0;
     for (const PlyCAEData& ply : process->buildRecord().plies) cells += ply.polygons.size();
   };
-  Best netsOne, netsAll, recordOne, recordAll;
+  Best netsOne, netsAll, flatsOne, flatsAll, recordOne, recordAll;
   for (auto _ : state) {
     netsOne = bestRun("1", layNets);
     netsAll = bestRun(nullptr, layNets);
+    flatsOne = bestRun("1", develop);
+    flatsAll = bestRun(nullptr, develop);
     recordOne = bestRun("1", fillRecord);
     recordAll = bestRun(nullptr, fillRecord);
   }
@@ -106,6 +119,9 @@ void PlyWorkOnAllCores(benchmark::State& state) {
     state.counters[what + "_cpu_all_s"] = all.cpu;
   };
   report("nets", netsOne, netsAll);
+  report("flats", flatsOne, flatsAll);
+  state.counters["flats_laid"] =
+      static_cast<double>(std::count_if(flats.begin(), flats.end(), [](const auto& f) { return f.has_value(); }));
   report("record", recordOne, recordAll);
   benchmodel::endSession(session);
 }

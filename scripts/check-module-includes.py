@@ -5,8 +5,11 @@ The module sees the host only through what the host publishes. This follows
 every quoted #include of the module's sources, through the module's own
 headers and the platform's, as the compiler would find them on the module's
 include path, and names each chain that ends in one of the implementation's
-headers. Usage:
-  check-module-includes.py STAMP --include DIR... --forbid HEADER... --sources DIR...
+headers: a forbidden header, or any header in a forbidden folder. A name the
+include path does not find is looked for in the forbidden folders too, so a
+file that names the implementation is caught even though the compiler would
+not find it. Usage:
+  check-module-includes.py STAMP --include DIR... --forbid HEADER-OR-DIR... --sources DIR...
 Writes STAMP when no chain is found; otherwise prints the chains and exits 1.
 """
 import os
@@ -24,7 +27,12 @@ def parse(argv):
             key = arg
         elif key:
             groups[key].append(arg)
-    return stamp, groups["--include"], {os.path.realpath(f) for f in groups["--forbid"]}, groups["--sources"]
+    forbid = [os.path.realpath(f) for f in groups["--forbid"]]
+    return stamp, [d for d in groups["--include"] if d], forbid, groups["--sources"]
+
+
+def is_forbidden(path, forbid):
+    return any(path == f or path.startswith(f + os.sep) for f in forbid)
 
 
 def resolve(name, including, include_dirs):
@@ -40,13 +48,14 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     stamp, include_dirs, forbidden, source_dirs = parse(argv)
+    search = include_dirs + [f for f in forbidden if os.path.isdir(f)]
     includes = {}
 
     def included(path):
         if path not in includes:
             with open(path, encoding="utf-8", errors="replace") as f:
                 names = INCLUDE.findall(f.read())
-            includes[path] = [p for p in (resolve(n, path, include_dirs) for n in names) if p]
+            includes[path] = [p for p in (resolve(n, path, search) for n in names) if p]
         return includes[path]
 
     found = []
@@ -65,7 +74,7 @@ def main(argv):
                         if header in seen:
                             continue
                         seen[header] = path
-                        if header in forbidden:
+                        if is_forbidden(header, forbidden):
                             chain, step = [header], path
                             while step:
                                 chain.append(step)

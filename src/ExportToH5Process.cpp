@@ -18,9 +18,12 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory_resource>
+#include <optional>
 #include <unordered_map>
 
 #include <fmt/xchar.h>
@@ -38,6 +41,7 @@ double round6(double value) {
 
 std::vector<double> rounded(std::initializer_list<double> values) {
   std::vector<double> out;
+  out.reserve(values.size());
   for (double v : values) out.push_back(round6(v));
   return out;
 }
@@ -49,11 +53,12 @@ std::vector<double> placementValues(const MbPlacement3D& p) {
   return rounded({o.x, o.y, o.z, x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z});
 }
 
-// One triangle of a ply's mesh: its corners, its angles to the surface, its
-// fibre reference direction and its normal.
+// One triangle of a ply's mesh: its corners, its angle to the surface (none
+// for a triangle of the rebuild's mesh), its fibre reference direction and
+// its normal.
 struct ExportCell {
-  std::vector<MbCartPoint3D> points;
-  std::vector<double> anglesToSurf;
+  std::array<MbCartPoint3D, 3> points;
+  std::optional<double> angleToSurf;
   MbVector3D referenceDir;
   MbVector3D normal;
 };
@@ -81,7 +86,7 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
     const auto& points = grid->GetPoints();
     for (const auto& t : grid->GetTriangles()) {
       ExportCell cell;
-      for (std::uint32_t i : t) cell.points.emplace_back(points[i].x, points[i].y, points[i].z);
+      for (std::size_t k = 0; k < 3; ++k) cell.points[k] = MbCartPoint3D(points[t[k]].x, points[t[k]].y, points[t[k]].z);
       const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
       cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
       cell.referenceDir = place.GetAxisX();
@@ -105,37 +110,61 @@ void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSi
   }
 }
 
-// The ply's drape net as its drape analysis lays it (from `job`, whose net
-// was computed apart), each cell split into two triangles along its
+// The cells of a ply's drape net, each split into two triangles along its
 // diagonal: their corners, the cell's shear as their angle, the warp fibre
 // of the cell as their reference direction and the mean surface normal at
-// their corners. Empty when no net can be laid.
-std::vector<ExportCell> drapeCells(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize,
-                                   const ocm3D::PlyRebuilder::DrapeJob& job, ocm3D::DrapeNet computed) {
-  withCellSize(ply, commonSize, [&] { ply.analyseWith(ocm3D::atDrape, job, std::move(computed), nullptr); });
-  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+// their corners. Plain data in and out, so that any thread may run it.
+std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
-  if (!net) return cells;
+  cells.reserve(2 * net.cells.size());
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const ocm3D::DrapeCell& cell : net->cells) {
-    const ocm3D::DrapeNode* corners[4] = {net->node(cell.i, cell.j), net->node(cell.i + 1, cell.j),
-                                          net->node(cell.i + 1, cell.j + 1), net->node(cell.i, cell.j + 1)};
+  for (const ocm3D::DrapeCell& cell : net.cells) {
+    const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
+                                          net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
     if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
     const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
     for (const auto& triangle : kTriangles) {
       ExportCell out;
       MbVector3D normal(0, 0, 0);
-      for (int k : triangle) {
-        out.points.push_back(corners[k]->place.point);
-        normal = normal + corners[k]->place.normal;
+      for (std::size_t k = 0; k < 3; ++k) {
+        out.points[k] = corners[triangle[k]]->place.point;
+        normal = normal + corners[triangle[k]]->place.normal;
       }
-      out.anglesToSurf = {cell.shear};
+      out.angleToSurf = cell.shear;
       out.referenceDir = warp;
       out.normal = unit(normal);
       cells.push_back(std::move(out));
     }
   }
   return cells;
+}
+
+// Fills the record's mesh from the ply's triangles: each corner point once,
+// numbered as first met, and per triangle its corners' numbers, angles,
+// reference direction and normal, rounded as the record keeps them.
+void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
+  // The map's nodes come from one buffer, given back whole at the end: plies
+  // are meshed on several threads at once, and many small allocations would
+  // have them wait on each other for the process's memory.
+  std::pmr::monotonic_buffer_resource buffer(cells.size() * 3 * 64);
+  std::pmr::map<MbCartPoint3D, std::uint32_t> vertices(&buffer);
+  record.polygons.reserve(cells.size());
+  record.angles.reserve(cells.size());
+  record.refdirs.reserve(cells.size());
+  record.normals.reserve(cells.size());
+  for (const ExportCell& cell : cells) {
+    std::vector<std::uint32_t> polygon;
+    polygon.reserve(3);
+    for (const MbCartPoint3D& p : cell.points) {
+      auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
+      if (inserted) record.points.push_back(rounded({p.x, p.y, p.z}));
+      polygon.push_back(it->second);
+    }
+    record.polygons.push_back(std::move(polygon));
+    record.angles.push_back(cell.angleToSurf ? std::vector<double>{round6(*cell.angleToSurf)} : std::vector<double>());
+    record.refdirs.push_back(rounded({cell.referenceDir.x, cell.referenceDir.y, cell.referenceDir.z}));
+    record.normals.push_back(rounded({cell.normal.x, cell.normal.y, cell.normal.z}));
+  }
 }
 
 }  // namespace
@@ -349,34 +378,34 @@ CompCAEData ExportToH5Process::buildRecord() const {
   const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
   std::map<std::wstring, int> names;
   int layer = 0;
-  // Plies go in batches: each ply of a batch is rebuilt and its drape
-  // gathered in turn, the batch's nets are computed on all cores at once,
-  // and the records are filled in the plies' order. A batch bounds the
-  // drape surfaces held at once.
+  // Each ply is rebuilt and its drape gathered in turn on this thread; as
+  // soon as it is gathered its net is laid and turned into its record's
+  // mesh on another core, while this thread goes on to the next ply. The
+  // records are then completed and kept in the plies' order.
   const std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies = getSelectedPlyEditors();
-  const std::size_t batch = 8 * static_cast<std::size_t>(plyThreads());
-  std::vector<char> rebuilt;
-  std::vector<ocm3D::PlyRebuilder::DrapeJob> jobs;
-  std::vector<ocm3D::DrapeNet> nets;
-  for (std::size_t k = 0; k < plies.size(); ++k) {
-    const std::size_t slot = k % batch;
-    if (slot == 0) {
-      const std::size_t size = std::min(batch, plies.size() - k);
-      rebuilt.assign(size, 0);
-      jobs.assign(size, {});
-      nets.assign(size, {});
-      for (std::size_t b = 0; b < size; ++b) {
-        ImpVisualPlyEditor& ply = *plies[k + b];
-        rebuilt[b] = ply.updateModel(sag);
-        if (rebuilt[b]) withCellSize(ply, m_commonCellSize, [&] { jobs[b] = ply.drapeJob(); });
-      }
-      forEachPly(size, [&](std::size_t b) {
-        if (jobs[b].ready) nets[b] = ocm3D::computeDrapeNet(*jobs[b].surface, jobs[b].input);
+  std::vector<char> rebuilt(plies.size(), 0);
+  std::vector<PlyCAEData> records(plies.size());
+  {
+    PlyPipeline pipeline;
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      ImpVisualPlyEditor& ply = *plies[k];
+      rebuilt[k] = ply.updateModel(sag);
+      if (!rebuilt[k]) continue;
+      ocm3D::PlyRebuilder::DrapeJob job;
+      withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
+      if (!job.ready) continue;
+      pipeline.add([job = std::move(job), &record = records[k]] {
+        fillMesh(record, netCells(ocm3D::computeDrapeNet(*job.surface, job.input)));
       });
     }
-    if (!rebuilt[slot]) continue;
+    pipeline.wait();
+  }
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    if (!rebuilt[k]) continue;
     const auto& ply = plies[k];
-    PlyCAEData record;
+    PlyCAEData& record = records[k];
+    // A ply whose net cannot be laid gives the triangles its rebuild meshed.
+    if (record.polygons.empty()) fillMesh(record, meshCells(*ply));
     std::wstring name = ply->getObjectName();
     if (translit) name = ZenmarAppl::transliterate(name);
     // A ply without a name is known by its designation.
@@ -386,25 +415,6 @@ CompCAEData ExportToH5Process::buildRecord() const {
     record.componentName = name;
     layer += 10;
     record.layerId = layer;
-
-    std::map<MbCartPoint3D, std::uint32_t> vertices;
-    std::vector<ExportCell> cells = drapeCells(*ply, m_commonCellSize, jobs[slot], std::move(nets[slot]));
-    if (cells.empty()) cells = meshCells(*ply);
-    for (const ExportCell& cell : cells) {
-      if (cell.points.size() != 3) continue;
-      std::vector<std::uint32_t> polygon;
-      for (const MbCartPoint3D& p : cell.points) {
-        auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
-        if (inserted) record.points.push_back(rounded({p.x, p.y, p.z}));
-        polygon.push_back(it->second);
-      }
-      record.polygons.push_back(std::move(polygon));
-      std::vector<double> angles;
-      for (double a : cell.anglesToSurf) angles.push_back(round6(a));
-      record.angles.push_back(std::move(angles));
-      record.refdirs.push_back(rounded({cell.referenceDir.x, cell.referenceDir.y, cell.referenceDir.z}));
-      record.normals.push_back(rounded({cell.normal.x, cell.normal.y, cell.normal.z}));
-    }
     record.thickness = round6(ply->getThickness(layup->getThicknessType()) * mm);
     record.thicknesses.assign(record.polygons.size(), record.thickness);
     record.materialName = ZenmarAppl::ClearForbidden(ply->getMaterialName(), L".");

@@ -4,12 +4,31 @@
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+
+namespace {
+
+// The arena of `threads` threads, made on first use and kept: making one
+// per call costs each call its threads' start. The host calls the module
+// from one thread, so the arenas are made and used from that one.
+tbb::task_arena& arenaOf(int threads) {
+  // The host may unload this module while the pool's threads live on: the
+  // pool's library is kept loaded for the life of the process.
+  [[maybe_unused]] static const bool pinned =
+      dlopen("libtbb.so.12", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+  static std::map<int, tbb::task_arena> arenas;
+  auto [it, made] = arenas.try_emplace(threads, threads);
+  return it->second;
+}
+
+}  // namespace
 
 int vcm3D::plyThreads() {
   constexpr long kMostThreads = 256;
@@ -28,16 +47,40 @@ void vcm3D::forEachPly(std::size_t count, const std::function<void(std::size_t)>
     for (std::size_t k = 0; k < count; ++k) work(k);
     return;
   }
-  // The host may unload this module while the pool's threads live on: the
-  // pool's library is kept loaded for the life of the process.
-  [[maybe_unused]] static const bool pinned =
-      dlopen("libtbb.so.12", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-  tbb::task_arena arena(threads);
-  arena.execute([&] {
+  arenaOf(threads).execute([&] {
     // One ply a task: plies differ a lot in size, so the threads share
     // them out as they go.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t k = range.begin(); k != range.end(); ++k) work(k);
     });
   });
+}
+
+struct vcm3D::PlyPipeline::Pool {
+  explicit Pool(int threads) : arena(arenaOf(threads)) {}
+  tbb::task_arena& arena;
+  tbb::task_group group;
+};
+
+vcm3D::PlyPipeline::PlyPipeline() {
+  if (const int threads = plyThreads(); threads > 1) m_pool = std::make_unique<Pool>(threads);
+}
+
+vcm3D::PlyPipeline::~PlyPipeline() {
+  try {
+    wait();
+  } catch (...) {
+  }
+}
+
+void vcm3D::PlyPipeline::add(std::function<void()> work) {
+  if (!m_pool) {
+    work();
+    return;
+  }
+  m_pool->arena.execute([&] { m_pool->group.run(std::move(work)); });
+}
+
+void vcm3D::PlyPipeline::wait() {
+  if (m_pool) m_pool->arena.execute([&] { m_pool->group.wait(); });
 }

@@ -5,6 +5,7 @@
 // them, and writes the results back itself, in the plies' order.
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace vcm3D {
 
@@ -17,5 +18,25 @@ int plyThreads();
 // to ply k. Returns when every call has returned; on one thread the calls
 // run in order on the caller's thread.
 void forEachPly(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// Work handed to the other cores ply by ply while the caller goes on
+// gathering the next plies' inputs: each added piece may start at once, on
+// any of plyThreads() threads, and may touch only what belongs to its ply.
+// wait() (and the destructor) returns when every piece has run, the caller
+// taking its share meanwhile. On one thread a piece runs in add, on the
+// caller's thread.
+class PlyPipeline {
+public:
+  PlyPipeline();
+  ~PlyPipeline();
+  PlyPipeline(const PlyPipeline&) = delete;
+  PlyPipeline& operator=(const PlyPipeline&) = delete;
+  void add(std::function<void()> work);
+  void wait();
+
+private:
+  struct Pool;
+  std::unique_ptr<Pool> m_pool;  // null on one thread
+};
 
 }  // namespace vcm3D

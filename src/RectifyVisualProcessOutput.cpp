@@ -155,21 +155,26 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     if (m_prefix == 3) prefix = layupName;
 
     // The layup's chosen plies are rebuilt and their developments gathered
-    // in turn, laid flat on all cores at once, and written in their order.
+    // in turn on this thread, each laid flat on another core as soon as it
+    // is gathered, and written in their order.
     std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
     for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId))
       if (m_compSelection->isElementSelected(layupId, elementId))
         if (auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elementId)) plies.push_back(ply);
     std::vector<char> rebuilt(plies.size(), 0);
-    std::vector<ocm3D::PlyRebuilder::RectifyJob> jobs(plies.size());
-    for (std::size_t k = 0; k < plies.size(); ++k) {
-      rebuilt[k] = plies[k]->updateModel(sag);
-      if (rebuilt[k])
-        jobs[k] = plies[k]->rectifyJob(sag, rectify.m_RectifyRoundType, static_cast<double>(rectify.m_RectifyRoundRadius),
-                                       static_cast<double>(rectify.m_RectifyMinAngle));
-    }
     std::vector<std::optional<ocm3D::FlatPattern>> flats(plies.size());
-    forEachPly(plies.size(), [&](std::size_t k) { flats[k] = ocm3D::PlyRebuilder::developFlat(jobs[k]); });
+    {
+      PlyPipeline pipeline;
+      for (std::size_t k = 0; k < plies.size(); ++k) {
+        rebuilt[k] = plies[k]->updateModel(sag);
+        if (!rebuilt[k]) continue;
+        pipeline.add([job = plies[k]->rectifyJob(sag, rectify.m_RectifyRoundType,
+                                                 static_cast<double>(rectify.m_RectifyRoundRadius),
+                                                 static_cast<double>(rectify.m_RectifyMinAngle)),
+                      &flat = flats[k]] { flat = ocm3D::PlyRebuilder::developFlat(job); });
+      }
+      pipeline.wait();
+    }
 
     for (std::size_t k = 0; k < plies.size(); ++k) {
       const std::shared_ptr<ImpVisualPlyEditor>& ply = plies[k];
