@@ -6,7 +6,9 @@
 // (the part is not the one document open any more, or an undo scope is still
 // open): the caller opens it afresh.
 #include "HostSession.h"
+#include "RefreshWindowUtil.h"
 #include "Selection.h"
+#include "TessellationManager.h"
 #include "Undo3DHelper.h"
 
 #include <QApplication>
@@ -37,7 +39,15 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const
   }
   // Most runs leave the part as it was once undone: its text then shows it,
   // at a fraction of what reading it back costs.
-  return part->snapshot() == original || part->restore(original);
+  if (part->snapshot() != original && !part->restore(original)) return false;
+  // Preview objects and refreshes are numbered from 1 again, as in a part
+  // just opened, so that the next run's numbers do not tell of this one.
+  // (While the module keeps a preview object, its numbers go on.)
+  if (!RefreshWindowUtil::forget(handle)) return false;
+  if (zmapi::host::TessellationManager* preview = zmapi::host::tessellationOf(
+          zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(part))))
+    preview->restart();
+  return true;
 }
 
 }  // namespace fuzz

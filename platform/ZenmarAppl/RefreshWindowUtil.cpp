@@ -70,3 +70,10 @@ int RefreshWindowUtil::refreshCount(const zmapi::IZenmarDocumentPtr& document) {
   WindowState* w = windowOf(document);
   return w ? w->refreshes : 0;
 }
+
+bool RefreshWindowUtil::forget(const zmapi::IZenmarDocumentPtr& document) {
+  WindowState* w = windowOf(document);
+  if (!w || w->nesting != 0) return false;
+  w->refreshes = 0;
+  return true;
+}

@@ -20,6 +20,9 @@ public:
   // The host side: scopes open on a document and refreshes it had.
   static int nestingCount(const zmapi::IZenmarDocumentPtr& document);
   static int refreshCount(const zmapi::IZenmarDocumentPtr& document);
+  // Counts the document's refreshes from 0 again, as for a document just
+  // opened; false (and nothing changes) while a scope is open on it.
+  static bool forget(const zmapi::IZenmarDocumentPtr& document);
 
 private:
   explicit RefreshWindowUtil(zmapi::IZenmarDocumentPtr document);

@@ -35,12 +35,17 @@ std::vector<MbCartPoint3D> PlyRebuilder::contourPoints() const {
 }
 
 double PlyRebuilder::automaticCellSize() const {
+  if (!m_outlineExtent) return m_cellSize;
+  return std::max(MIN_CELL_SIZE, *m_outlineExtent / 40.0);
+}
+
+std::optional<double> PlyRebuilder::outlineExtent() const {
   const std::vector<MbCartPoint3D> points = contourPoints();
-  if (points.empty()) return m_cellSize;
+  if (points.empty()) return std::nullopt;
   double extent = 0.0;
-  for (const MbCartPoint3D& p : points)
-    for (const MbCartPoint3D& q : points) extent = std::max(extent, p.DistanceToPoint(q));
-  return std::max(MIN_CELL_SIZE, extent / 40.0);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t j = i + 1; j < points.size(); ++j) extent = std::max(extent, points[i].DistanceToPoint(points[j]));
+  return extent;
 }
 
 double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {

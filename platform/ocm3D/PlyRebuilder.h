@@ -364,6 +364,8 @@ protected:
   mutable std::shared_ptr<const DrapeNet> m_meshNet;
   mutable SPtr<MbPolymesh> m_mesh;
   std::vector<SPtr<MbCurve3D>> m_contours;
+  // The contours' extent (see outlineExtent), kept with them.
+  std::optional<double> m_outlineExtent;
   std::optional<ShellRegion> m_region;
   SPtr<MbFloatGrid> m_grid;
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
@@ -405,6 +407,10 @@ private:
   std::vector<MbCartPoint3D> contourPoints() const;
   // The automatic cell size: a fortieth of the outline's extent.
   double automaticCellSize() const;
+  // The largest distance between two vertices of the contours; none without
+  // a vertex. Quadratic in the vertices, so worked out once per rebuilt
+  // outline (m_outlineExtent).
+  std::optional<double> outlineExtent() const;
   // The warp and weft in runs of one shear level, and the shear map.
   // The warning and limit angles of an analysis (radians).
   std::pair<double, double> analysisAngles(AnalysisType type) const;

@@ -31,6 +31,7 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 // start point kept together with the pieces it meets across shared edges.
 bool PlyRebuilder::updateModel(double sag) {
   m_contours.clear();
+  m_outlineExtent.reset();
   m_flat.reset();
   m_region.reset();
   clearDrapeShellResult();
@@ -165,6 +166,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     m_contours.push_back(
         std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
   }
+  m_outlineExtent = outlineExtent();
   m_region = std::move(region);
   return true;
 }
@@ -180,6 +182,7 @@ void PlyRebuilder::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
 
 void PlyRebuilder::clearRebuildResult() {
   m_contours.clear();
+  m_outlineExtent.reset();
   m_region.reset();
   clearPreview();
   clearDrapeShellResult();

@@ -189,24 +189,11 @@ std::optional<MbCartPoint> developableParams(const MbFace& face, double u, doubl
   return std::nullopt;
 }
 
-std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
-                                          const RectifyFrame& frame) {
-  if (region.pieces.empty()) return std::nullopt;
-  std::vector<Laid> laid;
-  for (const FacePiece& piece : region.pieces) {
-    const MbFace* face = shell.GetFace(piece.faceIndex);
-    if (!face || !developableParams(*face, 0.0, 0.0)) return std::nullopt;
-    laid.push_back({&piece, face, std::nullopt});
-  }
-  // The start's piece is laid first, where it is.
-  std::size_t first = 0;
-  for (std::size_t k = 0; frame.start && k < laid.size(); ++k)
-    if (laid[k].piece->faceIndex == frame.start->faceIndex &&
-        holdsPoint(laid[k].piece->area, frame.start->uv, Math::region)) {
-      first = k;
-      break;
-    }
-  laid[first].motion = Motion{};
+namespace {
+
+// Lays the pieces not laid yet, one at a time, each by its meetings with a
+// piece already laid; false when some piece meets none of them.
+bool layAll(std::vector<Laid>& laid) {
   for (std::size_t placed = 1; placed < laid.size(); ++placed) {
     bool progressed = false;
     for (Laid& b : laid) {
@@ -224,25 +211,17 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
       }
       if (progressed) break;
     }
-    if (!progressed) return std::nullopt;
+    if (!progressed) return false;
   }
+  return true;
+}
 
-  // The ply's frame: at the start along the fibre, else at the first point.
-  const Laid& origin = laid[first];
-  const MbCartPoint startUv = frame.start && frame.start->faceIndex == origin.piece->faceIndex
-                                  ? frame.start->uv
-                                  : origin.piece->area.outer.front();
-  MbVector direction = flatDirection(*origin.face, startUv, frame.fibre);
-  const Motion toFrame = frameMotion(origin.flat(startUv), MbVector(origin.motion->c * direction.x -
-                                                                        origin.motion->s * direction.y,
-                                                                    origin.motion->s * direction.x +
-                                                                        origin.motion->c * direction.y));
-  std::vector<Area2D> pieces;
-  for (const Laid& piece : laid)
-    pieces.push_back(moved(piece.piece->area, [&](const MbCartPoint& uv) { return toFrame.apply(piece.flat(uv)); }));
-
-  FlatPattern pattern;
-  // The pieces kept with their faces, so that points can be laid later.
+// How a point of the surface is laid flat with the laid pieces: the piece
+// that holds the point, else the nearest face within reach; the pieces are
+// kept with their faces, so that points can be laid later.
+std::function<std::optional<MbCartPoint>(const MbCartPoint3D&)> flattenThrough(const MbFaceShell& shell,
+                                                                               const std::vector<Laid>& laid,
+                                                                               const Motion& toFrame) {
   struct Kept {
     SPtr<MbFace> face;
     Area2D area;
@@ -252,8 +231,7 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
   std::vector<Kept> kept;
   for (const Laid& piece : laid)
     kept.push_back({shell.GetFaces()[piece.piece->faceIndex], piece.piece->area, *piece.motion, piece.mirrored});
-  pattern.flatten = [kept, toFrame](const MbCartPoint3D& point) -> std::optional<MbCartPoint> {
-    // The piece that holds the point, else the nearest face within reach.
+  return [kept, toFrame](const MbCartPoint3D& point) -> std::optional<MbCartPoint> {
     std::optional<MbCartPoint> nearest;
     double best = Math::lengthAccuracy;
     for (const Kept& k : kept) {
@@ -272,6 +250,46 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
     }
     return nearest;
   };
+}
+
+}  // namespace
+
+std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
+                                          const RectifyFrame& frame) {
+  if (region.pieces.empty()) return std::nullopt;
+  std::vector<Laid> laid;
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face || !developableParams(*face, 0.0, 0.0)) return std::nullopt;
+    laid.push_back({&piece, face, std::nullopt});
+  }
+  // The start's piece is laid first, where it is.
+  std::size_t first = 0;
+  for (std::size_t k = 0; frame.start && k < laid.size(); ++k)
+    if (laid[k].piece->faceIndex == frame.start->faceIndex &&
+        holdsPoint(laid[k].piece->area, frame.start->uv, Math::region)) {
+      first = k;
+      break;
+    }
+  laid[first].motion = Motion{};
+  if (!layAll(laid)) return std::nullopt;
+
+  // The ply's frame: at the start along the fibre, else at the first point.
+  const Laid& origin = laid[first];
+  const MbCartPoint startUv = frame.start && frame.start->faceIndex == origin.piece->faceIndex
+                                  ? frame.start->uv
+                                  : origin.piece->area.outer.front();
+  MbVector direction = flatDirection(*origin.face, startUv, frame.fibre);
+  const Motion toFrame = frameMotion(origin.flat(startUv), MbVector(origin.motion->c * direction.x -
+                                                                        origin.motion->s * direction.y,
+                                                                    origin.motion->s * direction.x +
+                                                                        origin.motion->c * direction.y));
+  std::vector<Area2D> pieces;
+  for (const Laid& piece : laid)
+    pieces.push_back(moved(piece.piece->area, [&](const MbCartPoint& uv) { return toFrame.apply(piece.flat(uv)); }));
+
+  FlatPattern pattern;
+  pattern.flatten = flattenThrough(shell, laid, toFrame);
   pattern.exact = true;
   pattern.surfaceArea = regionArea(shell, region);
   fillContours(pattern, std::move(pieces), kMeetTolerance);

@@ -281,6 +281,13 @@ std::vector<std::wstring> TessellationManager::describe() const {
   return lines;
 }
 
+bool TessellationManager::restart() {
+  if (!m_live.empty()) return false;
+  m_nextId = 1;
+  m_requests.clear();
+  return true;
+}
+
 TessellationManager* tessellationOf(const SmartPtr<IAPIObject>& document) {
   SmartPtr<IExternalTessellationManager> manager(document);
   return dynamic_cast<TessellationManager*>(manager.get());

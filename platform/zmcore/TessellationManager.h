@@ -67,6 +67,9 @@ public:
   std::vector<std::wstring> describe() const;
   // Removes an object (its own removal).
   void removeObject(int id);
+  // Numbers the next object 1 again and forgets the requests, as for a
+  // document just opened; false (and nothing changes) while an object lives.
+  bool restart();
 
 private:
   struct Entry {

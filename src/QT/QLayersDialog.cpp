@@ -530,6 +530,9 @@ void QLayersDialog::release() {
   m_editor = nullptr;
   m_appMng = nullptr;
   if (m_tree) {
+    // The closed navigator lets its rows go without a word to the document:
+    // a selection that goes with them is no user's choice.
+    const QSignalBlocker quiet(m_tree);
     m_tree->clear();
     setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
   }

@@ -222,6 +222,20 @@ TEST_F(NavigatorTest, OpenedAgainItLooksAsANewOneWhateverTheUserDidToIt) {
     }
 }
 
+// The navigator closed with rows selected lets them go when its document
+// closes, and tells the closing document nothing: no highlighting undone,
+// no window refreshed.
+TEST_F(NavigatorTest, ClosedItLetsItsRowsGoWithoutActingOnTheDocumentThatCloses) {
+  Command::runCommand(4, L"");
+  select({1, 2});
+  press("pb_cancel");
+  session.journal().clear();
+  saveAndReopen("navigator-rows");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_TRUE(entries(Kind::Highlight).empty());
+  EXPECT_TRUE(entries(Kind::Refresh).empty());
+}
+
 TEST_F(NavigatorTest, StoredGeometryAndValuesOutOfRangeAreTakenWithinTheScreenAndTheirRanges) {
   document->storage().Write(
       L"TorvelaConfiguration",

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 using namespace zmapi;
 using namespace testing_process;
 
@@ -146,7 +148,9 @@ TEST_F(UndoTest, AnOverlappingScopesDiscardNeverTakesTheLaterScopesWork) {
 namespace {
 // The document as a saved file holds it.
 std::string savedBytes(host::Document& doc, const std::string& name) {
-  auto path = std::filesystem::temp_directory_path() / ("torvela-undo-" + name + ".hpx");
+  // The process's id in the name: ctest runs the tests of this file side by side.
+  auto path = std::filesystem::temp_directory_path() /
+              ("torvela-undo-" + std::to_string(::getpid()) + "-" + name + ".hpx");
   std::wstring error;
   EXPECT_TRUE(doc.save(path.wstring(), error)) << error;
   std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,568 @@
+// The ply's region and outline on its layup's surface: the face piece holding
+// its start point, its place, cuts and holes, borders moved by their offsets,
+// across the wing panel's flat face and roll and along a closed face's seam,
+// and the lines where a zone's staggered plies end.
+#include "ObjectModelFixture.h"
+
+namespace {
+
+// Whether a loop has an edge with both ends on the flat face's side
+// y = 100 strictly between its corners: the fold the faces share.
+bool runsAlongTheFold(const OutlineLoop& loop) {
+  auto onFold = [](const MbCartPoint3D& p) {
+    return std::fabs(p.y - 100) < 1e-6 && std::fabs(p.z) < 1e-6 && p.x > 1e-6 && p.x < 200 - 1e-6;
+  };
+  for (std::size_t i = 0; i < loop.points.size(); ++i)
+    if (onFold(loop.points[i]) && onFold(loop.points[(i + 1) % loop.points.size()])) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(ObjectModelTest, PlyContourIsTheFacePieceHoldingTheStartPoint) {
+  struct Row {
+    const char* what;
+    std::vector<WrapSomething> cuts;
+    std::optional<std::pair<double, double>> start;
+    double area;
+    double minX, maxX, minY, maxY;
+  };
+  WrapSomething across = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething along = curve({{-10, 50, 0}, {210, 50, 0}});
+  WrapSomething shortDiagonal = curve({{90, 40, 0}, {110, 60, 0}});
+  WrapSomething ring = square(20, 60);
+  for (const Row& r : {
+           Row{"no cut", {}, std::nullopt, 20000, 0, 200, 0, 100},
+           Row{"no cut, a start point", {}, {{150, 20}}, 20000, 0, 200, 0, 100},
+           Row{"one cut, start on the left", {across}, {{50, 50}}, 10000, 0, 100, 0, 100},
+           Row{"one cut, start on the right", {across}, {{150, 50}}, 10000, 100, 200, 0, 100},
+           Row{"a short cut reaches the edges", {shortDiagonal}, {{150, 20}}, 10000, 50, 200, 0, 100},
+           Row{"two cuts", {across, along}, {{150, 25}}, 5000, 100, 200, 0, 50},
+           Row{"a closed cut", {ring}, {{30, 30}}, 1600, 20, 60, 20, 60},
+           Row{"a closed and an open cut", {ring, along}, {{30, 30}}, 1200, 20, 60, 20, 50},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto layup = layupOnSkin();
+    auto ply = std::make_shared<PlyBaseEditor>(*layup);
+    layup->elements().push_back(ply);
+    ply->setCuts(r.cuts);
+    ply->setArealDensity(200);
+    if (r.start) ply->setStartPoint(point(r.start->first, r.start->second));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    EXPECT_TRUE(ply->getErrors().empty());
+    EXPECT_NEAR(ply->getArea(), r.area, 1e-6);
+    EXPECT_NEAR(ply->getMass(), r.area * 200 * 1e-9, 1e-15) << "mm2 at g/m2 gives kg";
+    EXPECT_NEAR(layup->getMass(), ply->getMass(), 1e-15);
+
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply->getCurves(curves);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->IsA(), st_Contour3D);
+    EXPECT_TRUE(curves[0]->IsClosed());
+    std::vector<MbCartPoint3D> vertices;
+    curves[0]->GetVertices(vertices);
+    MbRect box;
+    for (const MbCartPoint3D& p : vertices) {
+      box.Include(MbCartPoint(p.x, p.y));
+      EXPECT_NEAR(p.z, 0, 1e-12);
+    }
+    EXPECT_NEAR(box.left, r.minX, 1e-9);
+    EXPECT_NEAR(box.right, r.maxX, 1e-9);
+    EXPECT_NEAR(box.bottom, r.minY, 1e-9);
+    EXPECT_NEAR(box.top, r.maxY, 1e-9);
+  }
+}
+
+TEST_F(ObjectModelTest, PlyRebuildFailsWithoutSurfaceOrWithTheStartPointCutAway) {
+  auto bare = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor floating(*bare);
+  EXPECT_FALSE(floating.updateModel(0.05));
+  EXPECT_EQ(floating.getErrors().size(), 1u);
+
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setCuts({square(20, 60)});
+  ply.setStartPoint(point(100, 80));
+  EXPECT_FALSE(ply.updateModel(0.05));
+  EXPECT_EQ(ply.getErrors().size(), 1u);
+  std::vector<SPtr<MbCurve3D>> curves;
+  ply.getCurves(curves);
+  EXPECT_TRUE(curves.empty());
+
+  ply.setStartPointParam(30, 30, MbName(L"F0"));
+  EXPECT_TRUE(ply.updateModel(0.05));
+  EXPECT_TRUE(ply.getErrors().empty()) << "a successful rebuild forgets the last failure";
+}
+
+TEST_F(ObjectModelTest, PlyPlaceStartsAtTheStartPointWithTheFibreAlongTheAngle) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setStartPoint(point(40, 30));
+  EXPECT_TRUE(ply.getStartPointCoord().IsSame(MbCartPoint3D(40, 30, 0)));
+  const double half = std::sqrt(0.5);
+  for (auto [angle, x, y] : {std::tuple{0.0, 1.0, 0.0}, std::tuple{90.0, 0.0, 1.0}, std::tuple{45.0, half, half},
+                             std::tuple{-45.0, half, -half}}) {
+    SCOPED_TRACE(angle);
+    ply.setAngle(angle, typeUserAngle);
+    MbPlacement3D place;
+    ASSERT_TRUE(ply.getPlace(place));
+    EXPECT_TRUE(place.GetOrigin().IsSame(MbCartPoint3D(40, 30, 0)));
+    EXPECT_TRUE(place.GetAxisX().IsSame(MbVector3D(x, y, 0), 1e-9));
+    EXPECT_TRUE(place.GetAxisZ().IsSame(MbVector3D(0, 0, 1), 1e-9));
+  }
+
+  auto bare = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor floating(*bare);
+  MbPlacement3D untouched(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 0), false);
+  EXPECT_FALSE(floating.getPlace(untouched));
+  EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
+}
+
+TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
+  auto layup = layupOnSkin();
+  WrapSomething open = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething ring = square(20, 60);
+  WrapSomething lonePoint = point(5, 5);
+  WrapSomething gone = curve({{0, 0, 0}, {1, 1, 0}});
+  doc->remove(gone.m_id);
+  const MbCartPoint3D inside(30, 30, 0), outside(150, 30, 0);
+  struct Row {
+    const char* what;
+    WrapSomething handle;
+    bool cut, cutSeenInside, cutSeenOutside, hole;
+  };
+  for (const Row& r : {Row{"open curve", open, true, true, true, false},
+                       Row{"closed curve", ring, true, false, true, true},
+                       Row{"point", lonePoint, false, false, false, false},
+                       Row{"deleted curve", gone, false, false, false, false},
+                       Row{"nothing", WrapSomething(), false, false, false, false}}) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(layup->isSuitableCut(r.handle), r.cut);
+    EXPECT_EQ(layup->isSuitableCut(r.handle, inside), r.cutSeenInside);
+    EXPECT_EQ(layup->isSuitableCut(r.handle, outside), r.cutSeenOutside);
+    EXPECT_EQ(layup->isSuitableHole(r.handle), r.hole);
+  }
+}
+
+TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
+  using std::numbers::pi;
+  struct Row {
+    const char* what;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    std::optional<ShellParam> start;
+    std::vector<std::size_t> faces;  // the faces of the pieces, the start's first
+    double area;
+  };
+  for (const Row& r : {
+           Row{"no cut: both faces whole", {}, ShellParam{0, {20, 30}}, {0, 1}, 20000 + 5000 * pi},
+           Row{"no start: from the first face", {}, std::nullopt, {0, 1}, 20000 + 5000 * pi},
+           Row{"cut on both faces, start on the flat", {rib, generator, section}, ShellParam{0, {50, 80}}, {0, 1},
+               4000 + 1250 * pi},
+           Row{"the same, start on the cylinder", {rib, generator, section}, ShellParam{1, {pi / 8, 50}}, {1, 0},
+               4000 + 1250 * pi},
+           Row{"beyond the section", {rib, generator, section}, ShellParam{0, {150, 80}}, {0, 1}, 4000 + 1250 * pi},
+           Row{"below the rib: the flat face only", {rib, generator, section}, ShellParam{0, {50, 30}}, {0}, 6000},
+           Row{"beyond the generator: the cylinder only", {rib, generator, section}, ShellParam{1, {1.2, 50}}, {1},
+               kRadius * (pi / 4) * 100},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    ASSERT_EQ(region->pieces.size(), r.faces.size());
+    for (std::size_t i = 0; i < r.faces.size(); ++i) EXPECT_EQ(region->pieces[i].faceIndex, r.faces[i]);
+    EXPECT_NEAR(regionArea(shell, *region), r.area, 1e-6);
+  }
+  EXPECT_FALSE(regionOnShell(shell, {}, ShellParam{5, {0, 0}})) << "no such face";
+  EXPECT_FALSE(regionOnShell(MbFaceShell(), {}, std::nullopt)) << "no faces";
+}
+
+TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
+  using std::numbers::pi;
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  const SPtr<MbCurve3D> againstTheFold = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{150, 80, 0}, {170, 80, 0}, {170, 100, 0}, {150, 100, 0}, {150, 80, 0}});
+  struct Row {
+    const char* what;
+    MbFaceShell shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    RegionShaping shaping;
+    std::vector<double> loops;  // the lengths, the outer loop first
+  };
+  const MbFaceShell flat({shell.GetFaces()[0]}), roll({shell.GetFaces()[1]});
+  for (const Row& r : {
+           Row{"a plane strip", flat, {rib}, {0, {50, 30}}, {}, {2 * (200 + 60)}},
+           Row{"the cylinder's roll alone", roll, {}, {0, {0.3, 50}}, {}, {2 * (200 + 25 * pi)}},
+           Row{"the flat and the roll: one loop, not along the fold", shell, {}, {0, {20, 30}}, {},
+               {2 * (200 + 100 + 25 * pi)}},
+           Row{"cut on both faces: one loop up the roll and back", shell, {rib, generator, section}, {0, {50, 80}}, {},
+               {280 + 25 * pi}},
+           Row{"a holed ply: the outer loop and the hole's", flat, {}, {0, {50, 50}}, {{}, {square}}, {600, 40}},
+           Row{"a hole against the fold: its loop closes along the roll's edge", shell, {}, {0, {50, 50}},
+               {{}, {againstTheFold}}, {2 * (200 + 100 + 25 * pi), 80}},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start, r.shaping);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      // A curved edge is laid in at most 64 chords: on the roll 4e-3 short.
+      EXPECT_NEAR(loops[k].length(), r.loops[k], 0.01);
+      EXPECT_EQ(loops[k].hole, k > 0);
+    }
+    EXPECT_FALSE(runsAlongTheFold(loops.front()));
+  }
+  EXPECT_TRUE(regionOutline(shell, ShellRegion{}, 0.05).empty());
+}
+
+// The layup's boundary bounds its plies; without one a ply takes the whole
+// base surface.
+TEST_F(WingPanelTest, LayupBoundaryBoundsItsPlies) {
+  using std::numbers::pi;
+  auto closed = [&](std::vector<MbCartPoint3D> points) {
+    points.push_back(points.front());
+    return curveHandle(std::make_shared<MbPolyline3D>(std::move(points)));
+  };
+  // The panel outline on the flat face, and one that runs up the roll to a
+  // quarter of its turn and back.
+  const WrapSomething outline = closed({{10, 10, 0}, {190, 10, 0}, {190, 90, 0}, {10, 90, 0}});
+  std::vector<MbCartPoint3D> overTheFold{{10, 10, 0}, {190, 10, 0}};
+  for (int k = 0; k <= 16; ++k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 190));
+  for (int k = 16; k >= 0; --k) overTheFold.push_back(onCylinder(pi / 4 * k / 16, 10));
+  const WrapSomething overTheRoll = closed(overTheFold);
+  struct Row {
+    const char* what;
+    std::optional<WrapSomething> boundary;
+    MbCartPoint3D start;
+    std::optional<double> area;  // none: the ply does not rebuild
+    std::size_t loops;
+  };
+  for (const Row& r : {
+           Row{"no boundary: the whole skin", std::nullopt, {50, 50, 0}, 20000 + 5000 * pi, 1},
+           Row{"inside the panel outline", outline, {50, 50, 0}, 180 * 80, 1},
+           Row{"outside it", outline, {50, 95, 0}, std::nullopt, 0},
+           Row{"a boundary up the roll", overTheRoll, {50, 50, 0}, 180 * 90 + 180 * kRadius * pi / 4, 1},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto [layup, ply] = plyOnThePanel();
+    if (r.boundary) layup->setCut(*r.boundary);
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
+    ASSERT_EQ(ply->updateModel(0.05), r.area.has_value());
+    if (!r.area) {
+      EXPECT_FALSE(ply->getErrors().empty());
+      continue;
+    }
+    EXPECT_NEAR(ply->getArea(), *r.area, 0.01);
+    std::vector<SPtr<MbCurve3D>> curves;
+    ply->getCurves(curves);
+    EXPECT_EQ(curves.size(), r.loops);
+  }
+}
+
+// A face that closes on itself: the seam lies inside the region and no loop
+// runs along it.
+TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
+  using std::numbers::pi;
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  // A cut across the dome's seam (u = 0 along +x): the cap x > 50.
+  std::vector<MbCartPoint3D> cap;
+  for (int k = 0; k <= 256; ++k) {
+    const double y = -87.0 + 174.0 * k / 256.0, z2 = 100.0 * 100.0 - 50.0 * 50.0 - y * y;
+    cap.emplace_back(50.0, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  const double rise = std::sqrt(100.0 * 100.0 - 50.0 * 50.0);
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    std::vector<double> loops;
+    double tolerance;  // a full circle is laid in 64 chords: 4e-4 of it short
+  };
+  for (const Row& r : {
+           Row{"a whole tube: its two rims", tube, {}, {0, {1, 50}}, {100 * pi, 100 * pi}, 0.13},
+           Row{"a whole dome: its rim", dome, {}, {0, {1, 0.5}}, {200 * pi}, 0.26},
+           // Its rim on the dome's base and the half circle of the cut over it.
+           Row{"a cap over the dome's seam", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {0.2, 0.3}},
+               {100 * (2 * pi / 3) + pi * rise}, 1.0},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    const std::vector<OutlineLoop> loops = regionOutline(r.shell, *region, 1e-4);
+    ASSERT_EQ(loops.size(), r.loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k) EXPECT_NEAR(loops[k].length(), r.loops[k], r.tolerance);
+    // The seam is the half plane y = 0, x > 0: no edge of a loop runs along
+    // it (where the cut meets it from either side its two ends lie a
+    // hundredth or so apart).
+    for (const OutlineLoop& loop : loops)
+      for (std::size_t i = 0; i < loop.points.size(); ++i) {
+        const MbCartPoint3D& a = loop.points[i];
+        const MbCartPoint3D& b = loop.points[(i + 1) % loop.points.size()];
+        EXPECT_FALSE(std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6 && a.x > 1e-6 && b.x > 1e-6 &&
+                     a.DistanceToPoint(b) > 0.1)
+            << "an edge along the seam at " << a.x << ", " << a.z;
+      }
+  }
+}
+
+TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
+  using std::numbers::pi;
+  auto [layup, ply] = plyOnThePanel();
+  auto handleOf = [&](const SPtr<MbCurve3D>& c) { return curveHandle(c); };
+  ply->setCuts({handleOf(rib), handleOf(section)});
+  ply->setBoundaryCuts({handleOf(generator)});
+  ply->setStartPoint(point(50, 80));
+  ply->setArealDensity(200);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  const double area = 4000 + 1250 * pi;
+  EXPECT_NEAR(ply->getArea(), area, 1e-6);
+  EXPECT_NEAR(ply->getMass(), area * 200 * 1e-9, 1e-12);
+
+  std::vector<SPtr<MbCurve3D>> curves;
+  ply->getCurves(curves);
+  ASSERT_EQ(curves.size(), 1u) << "one closed contour across both faces";
+  EXPECT_TRUE(curves[0]->IsClosed());
+  EXPECT_NEAR(curves[0]->Length(), 280 + 25 * pi, 0.05);
+  std::vector<SPtr<MbFloatPolygon3D>> polys;
+  ply->getPolys(polys);
+  ASSERT_EQ(ply->getBorderCurves().size(), 3u);
+  EXPECT_EQ(polys.size(), 1u + 3u) << "the outline, then a line along each border: the boundary cut and the cuts";
+  for (const SPtr<MbFloatPolygon3D>& border : ply->getBorderCurves()) EXPECT_GE(border->GetPointsCount(), 2u);
+  std::vector<SPtr<MbFloatGrid>> grids;
+  ply->getGrids(grids);
+  ASSERT_EQ(grids.size(), 1u);
+  double meshed = 0;
+  for (const MbFloatGrid::Triangle& t : grids[0]->GetTriangles()) meshed += 0.5 * crossOf(*grids[0], t).Length();
+  EXPECT_NEAR(meshed, area, 0.01 * area) << "the mesh covers both faces (by chords on the cylinder)";
+
+  EXPECT_TRUE(ply->regionHolds(MbCartPoint3D(50, 80, 0)));
+  EXPECT_TRUE(ply->regionHolds(onCylinder(pi / 8, 50)));
+  EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 3, 50))) << "beyond the generator";
+  EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 30, 0))) << "below the rib";
+  EXPECT_FALSE(ply->regionHolds(MbCartPoint3D(50, 80, 5))) << "off the surface";
+
+  // The boundary cut is border 0: its offset moves it round the cylinder,
+  // and stays its own when the fibres for cutting change and in the record.
+  ply->setAutoOffset(false);
+  ply->setOffsetDistance(0, 10);
+  ply->setOffsetDirection(0, false);
+  ply->setNetFiberForCut({});
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), area - 10 * 100, 1e-6);
+  EXPECT_FALSE(ply->regionHolds(onCylinder(pi / 4 - 5 / kRadius, 50))) << "5 mm below the generator";
+  EXPECT_TRUE(ply->regionHolds(MbCartPoint3D(50, 65, 0))) << "5 mm above the rib";
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child("ply");
+  ply->saveRecord(node);
+  auto reread = std::make_shared<PlyBaseEditor>(*layup);
+  reread->loadRecord(node);
+  ASSERT_TRUE(reread->updateModel(0.05));
+  EXPECT_NEAR(reread->getArea(), area - 10 * 100, 1e-6);
+}
+
+// Borders moved off their cuts and holes cut out, on the flat face (exact)
+// and across the cylinder (exact too: the move is measured around it).
+TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
+  using std::numbers::pi;
+  const std::vector<SPtr<MbCurve3D>> cuts{rib, generator, section};
+  const ShellParam flat{0, {50, 30}};
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  struct Row {
+    const char* what;
+    ShellParam start;
+    RegionShaping shaping;
+    std::optional<double> area;  // none: the start is taken away
+  };
+  for (const Row& r : {
+           Row{"no shaping", flat, {}, 6000},
+           Row{"the rib 10 into the ply", flat, {{-10}, {}}, 5000},
+           Row{"the rib 10 out of it", flat, {{10}, {}}, 7000},
+           Row{"the section out: the rib still bounds it", flat, {{0, 0, 10}, {}}, 6600},
+           Row{"every border in by 5", flat, {{-5, -5, -5}, {}}, 95 * 55},
+           Row{"the rib out by 10, the section in by 5: the grown strip ends at the moved section", flat,
+               {{10, 0, -5}, {}}, 95 * 70},
+           Row{"the section past the start", flat, {{0, 0, -60}, {}}, std::nullopt},
+           Row{"a hole", flat, {{}, {square}}, 5900},
+           Row{"a hole beside the ply", flat, {{}, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
+                                                        {120, 20, 0}, {130, 20, 0}, {130, 30, 0}, {120, 20, 0}})}},
+               6000},
+           Row{"the generator 10 mm into the cylinder's piece", ShellParam{1, {1.2, 50}}, {{0, -10}, {}},
+               kRadius * (pi / 4 - 10 / kRadius) * 100},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, cuts, r.start, r.shaping);
+    ASSERT_EQ(region.has_value(), r.area.has_value());
+    if (!region) continue;
+    EXPECT_EQ(region->pieces.front().faceIndex, r.start.faceIndex) << "the start's piece first";
+    EXPECT_NEAR(regionArea(shell, *region), *r.area, 1e-6);
+    if (r.start.faceIndex != 0) continue;
+    // On the plane the mesh covers the area exactly, the holes left open.
+    SPtr<MbFloatGrid> mesh = regionMesh(shell, *region, 0.05);
+    double meshed = 0;
+    for (const MbFloatGrid::Triangle& t : mesh->GetTriangles()) meshed += 0.5 * crossOf(*mesh, t).Length();
+    EXPECT_NEAR(meshed, *r.area, 1e-3);
+  }
+}
+
+// A ply's offsets move its outline: in automatic mode every border by
+// border 0's offset, else only the movable ones; its own holes or its
+// layup's cut it; an offset past the start point is an offset error.
+TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
+  auto [layup, ply] = plyOnThePanel();
+  auto handleOf = [&](const SPtr<MbCurve3D>& c) { return curveHandle(c); };
+  // Below the rib and left of the section: [0, 100] x [0, 60] on the flat face.
+  ply->setCuts({handleOf(rib), handleOf(section)});
+  ply->setStartPoint(point(50, 30));
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 6000, 1e-6);
+
+  ply->setOffsetDistance(0, 10);  // border 0 outward, so every border in automatic mode
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 110 * 70, 1e-6);
+  ply->setOffsetDirection(0, false);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 90 * 50, 1e-6);
+  // Each border its own: the rib 10 inward, the section fixed.
+  ply->setAutoOffset(false);
+  ply->setMovableBorder(1, false);
+  ply->setOffsetDistance(1, 30);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 100 * 50, 1e-6);
+  // The border lines follow the moved outline: the rib's runs along y = 50.
+  ASSERT_EQ(ply->getBorderCurves().size(), 2u);
+  for (const MbFloatPoint3D& p : ply->getBorderCurves()[0]->GetPoints()) EXPECT_NEAR(p.y, 50, 1e-4);
+  EXPECT_GE(ply->getBorderCurves()[1]->GetPointsCount(), 2u);
+
+  const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
+  const SPtr<MbCurve3D> triangle = std::make_shared<MbPolyline3D>(
+      std::vector<MbCartPoint3D>{{60, 10, 0}, {80, 10, 0}, {60, 30, 0}, {60, 10, 0}});
+  ply->setHoleObjects({handleOf(square)});
+  layup->setHoleObjects({handleOf(triangle)});
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 5000 - 100, 1e-6) << "its own hole";
+  ply->setUseLayupHoles(true);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 5000 - 200, 1e-6) << "the layup's hole instead";
+
+  ply->setOffsetDistance(0, 40);  // the rib down to y = 20, past the start at y = 30
+  EXPECT_FALSE(ply->updateModel(0.05));
+  std::vector<WarningDartData> darts;
+  WarningData warning;
+  ply->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_errorOffset);
+  ply->setOffsetDistance(0, 5);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  ply->getWarnings(darts, warning);
+  EXPECT_EQ(warning.type, wt_none) << "the offset error goes with the offset";
+
+  layup->setMarkers({handleOf(rib)});
+  EXPECT_TRUE(ply->getMathMarkers().empty()) << "its own: none";
+  ply->setUseLayupMarkers(true);
+  EXPECT_EQ(ply->getMathMarkers().size(), 1u) << "the layup's markers";
+  ply->setUseLayupMarkers(false);
+
+  // The ply's own lists and flags survive its record.
+  pugi::xml_document record;
+  pugi::xml_node node = record.append_child("ply");
+  ply->saveRecord(node);
+  PlyBaseEditor reread(*layup);
+  reread.loadRecord(node);
+  WrapSomethings holes;
+  reread.getHoleObjects(holes);
+  EXPECT_EQ(holes.size(), 1u);
+  EXPECT_TRUE(reread.isUseLayupHoles());
+  EXPECT_FALSE(reread.isUseLayupMarkers());
+}
+
+// A zone's border offset profile: its plies end one step further back from
+// the section at each ply, and the lines where they end run on with the
+// section over both faces.
+TEST_F(WingPanelTest, ZoneProfileLinesAreWhereItsStaggeredPliesEnd) {
+  using std::numbers::pi;
+  EXPECT_EQ(borderStagger(decreas, 0.5, 3), (std::vector<double>{0, -0.5, -1}));
+  EXPECT_EQ(borderStagger(symIncrease, 0.5, 3), (std::vector<double>{-0.75, -0.25, 0.25}));
+  EXPECT_EQ(borderStagger(static_cast<BorderZoneType>(7), 0.5, 2), (std::vector<double>{0, 0}));
+
+  auto layup = std::make_shared<CompBaseEditor>();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  layup->setObj(add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(shell), nullptr, std::nullopt, std::nullopt}));
+  auto zone = std::make_shared<ZoneBaseEditor>(*layup);
+  layup->elements() = {zone};
+  zone->setCuts({curveHandle(rib), curveHandle(generator), curveHandle(section)});
+  zone->setStartPoint(point(50, 80));
+  zone->addNewPliesGroup(0, typeAngleZero, L"<material name=\"Glass\"/>");
+  zone->setCountPliesGroup(0, 3);
+  for (int b = 0; b < 3; ++b) zone->addBorderShift();
+  EXPECT_TRUE(zone->profileLines(0.05).empty()) << "no steps: every ply ends at the border";
+  zone->setShiftValueBorder(2, 10);
+
+  // Three plies: one at the section, then x = 90 and x = 80, each from the
+  // rib over the flat face and round the cylinder to the generator.
+  const std::vector<SPtr<MbCurve3D>> lines = zone->profileLines(0.05);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double x = k == 0 ? 80 : 90;
+    std::vector<MbCartPoint3D> points;
+    lines[k]->GetVertices(points);
+    double lowest = 1e9, highest = -1e9;
+    for (const MbCartPoint3D& p : points) {
+      EXPECT_NEAR(p.x, x, 1e-6);
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.z);
+    }
+    EXPECT_NEAR(lowest, 60, 1e-6);
+    EXPECT_NEAR(highest, onCylinder(pi / 4, x).z, 1e-6);
+  }
+
+  // A region round (50, 80) on the flat face: bounded by every kind of
+  // boundary it does not exclude. The ply is a strip of a split: its cut
+  // x = 40 came from the split, a net fibre x = 170 cuts it (both over the
+  // two faces), its boundary cut y = 30 is a plain ply border.
+  auto across = [](double x) {
+    std::vector<MbCartPoint3D> points{{x, -10, 0}};
+    for (int k = 0; k <= 16; ++k) points.push_back(onCylinder(pi / 2 * k / 16, x));
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  const WrapSomething splitCut = curveHandle(across(40));
+  ply->setCuts({splitCut});
+  ply->setSplitCuts({splitCut});
+  ply->setBoundaryCuts({curve({{-10, 30, 0}, {210, 30, 0}})});
+  NetFiber fibre;
+  fibre.curve = std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{across(170)});
+  ply->setNetFiberForCut({fibre});
+  auto region = layup->createRegionEditor<RegionEditor>();
+  region->setPointsRefs({point(50, 80)});
+  struct Row {
+    const char* what;
+    std::vector<ExcludedObjectType> excluded;
+    bool withPly;
+    double area;
+  };
+  for (const Row& r : {
+           Row{"the zone: within its border and the last ply's line", {}, false, 3200 + 1000 * pi},
+           Row{"the zone's border alone", {profile}, false, 4000 + 1250 * pi},
+           Row{"the profile's lines alone: x < 80 over both faces", {zoneBorder}, false, 8000 + 2000 * pi},
+           Row{"nothing of the zone", {zoneBorder, profile}, false, 20000 + 5000 * pi},
+           Row{"the strip's split and ply borders", {zoneBorder, profile}, true, 9100 + 3250 * pi},
+           Row{"its ply border alone", {zoneBorder, profile, splitPly}, true, 14000 + 5000 * pi},
+           Row{"its split's borders alone", {zoneBorder, profile, plyBorder}, true, 13000 + 3250 * pi},
+           Row{"nothing at all", {zoneBorder, profile, plyBorder, splitPly, dart}, true, 20000 + 5000 * pi},
+       }) {
+    SCOPED_TRACE(r.what);
+    layup->elements() = {zone};
+    if (r.withPly) layup->elements().push_back(ply);
+    for (int kind = 0; kind < kExcludedObjectTypes; ++kind) region->setExcluded(kind, false);
+    for (ExcludedObjectType kind : r.excluded) region->setExcluded(kind, true);
+    ASSERT_TRUE(region->updateModel(0.05));
+    EXPECT_NEAR(region->getArea(), r.area, 1e-3);
+  }
+}

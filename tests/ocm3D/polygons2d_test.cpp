@@ -1,0 +1,77 @@
+// Outlines in the plane: cuts, offsets, point tests, strips and combined areas.
+#include "ObjectModelFixture.h"
+
+TEST(Polygons2D, CutsOffsetsAndPointTests) {
+  using P = MbCartPoint;
+  const Loop2D box{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+  struct Row {
+    const char* what;
+    std::vector<Loop2D> cuts;
+    std::vector<double> areas;  // largest first
+  };
+  for (const Row& r : {
+           Row{"no cut", {}, {20000}},
+           Row{"a cut across", {{{100, -10}, {100, 110}}}, {10000, 10000}},
+           Row{"a short cut reaches the edges", {{{90, 40}, {110, 60}}}, {10000, 10000}},
+           Row{"a bent cut", {{{-10, 50}, {100, 50}, {100, 110}}}, {15000, 5000}},
+           Row{"a cut beside the outline", {{{300, -10}, {300, 110}}}, {20000}},
+           Row{"two crossing cuts", {{{100, -10}, {100, 110}}, {{-10, 25}, {210, 25}}}, {7500, 7500, 2500, 2500}},
+       }) {
+    SCOPED_TRACE(r.what);
+    const std::vector<Area2D> pieces = cutByCurves(box, r.cuts);
+    ASSERT_EQ(pieces.size(), r.areas.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_NEAR(pieces[i].area(), r.areas[i], 1e-6) << i;
+  }
+
+  const Area2D square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}};
+  std::vector<Area2D> grown = offsetArea(square, 1);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_NEAR(grown[0].area(), 144, 1e-6) << "corners stay sharp";
+  EXPECT_TRUE(offsetArea(square, -5).empty()) << "shrunk away";
+  EXPECT_NEAR(offsetArea(square, -2)[0].area(), 36, 1e-6);
+
+  const Area2D frame{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}}};
+  EXPECT_NEAR(frame.area(), 84, 1e-12);
+  EXPECT_TRUE(holdsPoint(frame, P(1, 1)));
+  EXPECT_TRUE(holdsPoint(frame, P(10, 5))) << "on the border";
+  EXPECT_TRUE(holdsPoint(frame, P(3, 5))) << "on the hole's border";
+  EXPECT_FALSE(holdsPoint(frame, P(5, 5))) << "in the hole";
+  EXPECT_FALSE(holdsPoint(frame, P(11, 5)));
+  EXPECT_NEAR(offsetArea(frame, 1)[0].area(), 144 - 4, 1e-6) << "the hole shrinks as the outline grows";
+}
+
+TEST(Polygons2D, StripsAndCombinedAreas) {
+  const std::vector<Area2D> strip = stripAlong({{{0, 0}, {10, 0}}}, 1, 0);
+  ASSERT_EQ(strip.size(), 1u);
+  EXPECT_NEAR(strip[0].area(), 20, 1e-6) << "ends cut square";
+  EXPECT_NEAR(stripAlong({{{0, 0}, {10, 0}}}, 1, 5)[0].area(), 40, 1e-6) << "extended by 5 at each end";
+  EXPECT_TRUE(stripAlong({{{0, 0}, {10, 0}}}, 0, 0).empty());
+  const Area2D a{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}};
+  const Area2D b{{{5, 5}, {15, 5}, {15, 15}, {5, 15}}, {}};
+  struct Row {
+    AreaOperation operation;
+    double area;
+  };
+  for (const Row& r : {Row{AreaOperation::unite, 175}, Row{AreaOperation::intersect, 25},
+                       Row{AreaOperation::subtract, 75}}) {
+    const std::vector<Area2D> pieces = combineAreas({a}, {b}, r.operation);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0].area(), r.area, 1e-6) << static_cast<int>(r.operation);
+  }
+  const Area2D inner{{{3, 3}, {7, 3}, {7, 7}, {3, 7}}, {}};
+  const std::vector<Area2D> framed = combineAreas({a}, {inner}, AreaOperation::subtract);
+  ASSERT_EQ(framed.size(), 1u);
+  EXPECT_EQ(framed[0].holes.size(), 1u) << "a hole inside stays a hole";
+  EXPECT_NEAR(framed[0].area(), 84, 1e-6);
+
+  Area2D twoHoles = framed[0];
+  twoHoles.holes.push_back({{8, 1}, {8, 2}, {9, 2}, {9, 1}});
+  const std::vector<Area2D> split = withoutHoles(twoHoles);
+  double total = 0;
+  for (const Area2D& piece : split) {
+    EXPECT_TRUE(piece.holes.empty());
+    total += piece.area();
+  }
+  EXPECT_NEAR(total, 83, 1e-6);
+  EXPECT_EQ(withoutHoles(a).size(), 1u);
+}

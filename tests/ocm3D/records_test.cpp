@@ -1,0 +1,523 @@
+// The object model's records in host objects: damaged, foreign and out-of-range
+// records refused or read with a notice, fields they do not know kept, and the
+// records of layups and cores read back.
+#include "ObjectModelFixture.h"
+
+namespace {
+
+// A layup, a ply, the settings and a layup's darts and region written to
+// their host objects with every field set, the document saved and opened
+// again; the tests read the records back from the reopened document.
+class ReopenedRecordsTest : public ObjectModelTest {
+protected:
+  void SetUp() override {
+    layup->setName(L"Skin \u00e9 <1>");
+    layup->setDesignation(L"L001");
+    layup->setNumber(1);
+    layup->setLCS(lcs);
+    layup->setLCSCenter(corner);
+    layup->setMaterialXML(L"<material name=\"T300\" form=\"fabric\"/>");
+    layup->setUseLayupMaterial(false);
+    layup->setCut(cut);
+    layup->setParent(parentObject);
+    layup->setLCSBasePoint(corner);
+    layup->setBorderType(true);
+    layup->setTechnological(false);
+    layup->setElementKind(SingleModelType::Ply);
+
+    ply.setName(L"Ply 3");
+    ply.setDesignation(L"P003");
+    ply.setNumber(3);
+    ply.setCuts({cut, hole});
+    ply.setBoundaryCuts({hole});
+    ply.setPriorityObjects({skin});
+    ply.setMarkers({marker, hole});
+    ply.setStartPoint(start);
+    ply.setSourcePly(sourceObject);
+    ply.setConstraintCurve(marker);
+    ply.setRelation(true);
+    ply.setDrapeMethod(dm_curve);
+    ply.setAngle(-45, typeAngleMinus45);
+    ply.setDefaultDisplayProp(false);
+    ply.setCurveStyle(3);
+    ply.setThickness(0.3, ThickenssType::common);
+    ply.setThickness(0.1, ThickenssType::monolayer);
+    ply.setArealDensity(310.5);
+    ASSERT_TRUE(ply.updateModel(0.05));
+
+    CompositeSettings& settings = model.getSettings();
+    settings.m_PrefixLayUp = L"LL";
+    settings.m_PrefixPlyByRef = L"REF";
+    settings.m_plyNumber = 7;
+    settings.m_zoneNumber = 2;
+    settings.m_elementCount = 11;
+    settings.m_desElemStep = 3;
+    settings.m_desCoreStep = 4;
+    settings.m_typeThickness = ThickenssType::monolayer;
+    settings.m_translitCAE = true;
+    settings.m_translitRectify = true;
+    RectifySettings& rectify = settings.getRectifySettings();
+    rectify.m_RectifyFontText = L"Sans \u00e9";
+    rectify.m_RectifyLineType = rlPercent;
+    rectify.m_RectifyFontHeight = 1.8f;
+    rectify.m_RectifyRoundType = rtExceptCut;
+    rectify.m_RectifyRoundRadius = 2.5f;
+    rectify.m_fileNameExportSettings = L"dxf/settings.xml";
+    rectify.m_markersLayerName = L"M";
+    std::shared_ptr<ImpCompModel> darts = model.layupModel(layupObject.m_id);
+    darts->createDartModel(dm_twoPoint);
+    std::shared_ptr<IDartModel> dart = darts->createDartModel(dm_section);
+    darts->deleteDartModel(1);
+    dart->m_name = L"Dart";
+    dart->setPoint(dpt_onBound, start);
+    dart->setPoint(dpt_onShell, corner);
+    dart->m_trajectory = marker;
+    dart->m_border = cut;
+    dart->m_shapeType = dt_slit;
+    dart->m_direction = true;
+    dart->m_width1 = 1.5;
+    dart->m_width2 = 2.25;
+    dart->m_shift = 0.1;
+    dart->m_angle = 30;
+    dart->m_symmetry = false;
+    std::shared_ptr<RegionModel> region = darts->createRegionModel();
+    region->m_cuts = {cut};
+    region->m_pointerPoints = {start};
+    region->m_excludedKinds = 5;
+    region->m_color = 0x123456;
+
+    ASSERT_TRUE(ply.writeModel(plyObject));
+    ASSERT_TRUE(layup->writeModel(layupObject));
+    ASSERT_TRUE(writeModel(folder, model));
+    // One file per test: the tests may run side by side.
+    auto file = tempFile(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".hpx");
+    ASSERT_TRUE(app->saveDocument(*doc, file.wstring()));
+    reopened = app->openDocument(file.wstring());
+    ASSERT_TRUE(reopened);
+    app->setActiveDocument(doc.get());  // references resolve where the record is, not in the active document
+  }
+
+  WrapSomething objectThere(const WrapSomething& h) const { return handleIn(*reopened, h.m_id); }
+
+  WrapSomething lcs = add(zmapi::o3d_localCS, {nullptr, nullptr, MbCartPoint3D(5, 6, 0), MbPlacement3D()});
+  WrapSomething cut = curve({{100, -10, 0}, {100, 110, 0}});
+  WrapSomething hole = square(20, 60), marker = curve({{10, 10, 0}, {30, 10, 0}});
+  WrapSomething start = point(50, 50), corner = point(0, 0);
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething sourceObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething parentObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething folder =
+      zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart()->FindUserFolder(L"{G}")));
+  std::shared_ptr<CompBaseEditor> layup = layupOnSkin();
+  PlyBaseEditor ply{*layup};
+  CompositeModel model;
+  SmartPtr<Document> reopened;
+};
+
+}  // namespace
+
+TEST_F(ReopenedRecordsTest, ARecordIsTextAPersonCanRead) {
+  EXPECT_NE(entityOf(plyObject)->record().find(L"<ply format=\"1\""), std::wstring::npos)
+      << "a record is text a person can read";
+}
+
+TEST_F(ReopenedRecordsTest, TheLayupComesBackWithItsValuesAndReferences) {
+  auto readLayup = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(readLayup->readModel(objectThere(layupObject)));
+  EXPECT_EQ(readLayup->getName(), L"Skin \u00e9 <1>");
+  EXPECT_EQ(readLayup->getFullName(L" ", true, true), L"L001 Skin \u00e9 <1>");
+  EXPECT_EQ(readLayup->getNumber(), 1u);
+  EXPECT_EQ(readLayup->getMaterialXML(), L"<material name=\"T300\" form=\"fabric\"/>");
+  EXPECT_EQ(readLayup->getMaterialName(), L"T300");
+  EXPECT_FALSE(readLayup->getUseLayupMaterial());
+  EXPECT_TRUE(readLayup->getBorderType());
+  EXPECT_EQ(readLayup->isTechnological(), std::optional<bool>(false));
+  EXPECT_EQ(readLayup->getElementKind(), SingleModelType::Ply);
+  struct Reference {
+    void (CompRebuilder::*get)(WrapSomething&, bool&) const;
+    WrapSomething written;
+  };
+  for (const Reference& r : {Reference{&CompRebuilder::getObj, skin}, Reference{&CompRebuilder::getCut, cut},
+                             Reference{&CompRebuilder::getParent, parentObject},
+                             Reference{&CompRebuilder::getLCSBasePoint, corner},
+                             Reference{&RebuilderBaseImp::getLCS, lcs}}) {
+    WrapSomething handle;
+    bool specified = false;
+    ((*readLayup).*r.get)(handle, specified);
+    EXPECT_TRUE(specified);
+    expectNames(handle, r.written, *reopened);
+  }
+  WrapSomething handle;
+  bool specified = false;
+  readLayup->getLCSCenter(handle, specified);
+  expectNames(handle, corner, *reopened);
+  ASSERT_TRUE(readLayup->getFaceShell()) << "the base surface is found in the reopened document";
+}
+
+TEST_F(ReopenedRecordsTest, ThePlyComesBackWithItsValuesAndReferences) {
+  auto readLayup = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(readLayup->readModel(objectThere(layupObject)));
+  PlyBaseEditor readPly(*readLayup);
+  ASSERT_TRUE(readPly.readModel(objectThere(plyObject)));
+  EXPECT_EQ(readPly.getFullName(L"_", true, true), L"P003_Ply 3");
+  EXPECT_EQ(readPly.getNumber(), 3u);
+  EXPECT_TRUE(readPly.isRelated());
+  EXPECT_EQ(readPly.getDrapeMethod(), dm_curve);
+  EXPECT_EQ(readPly.getAngle(), -45);
+  EXPECT_EQ(readPly.getAngleType(), typeAngleMinus45);
+  EXPECT_FALSE(readPly.hasDefaultDisplayProp());
+  EXPECT_EQ(readPly.getCurveStyle(), 3);
+  EXPECT_EQ(readPly.getThickness(ThickenssType::common), 0.3);
+  EXPECT_EQ(readPly.getThickness(ThickenssType::monolayer), 0.1);
+  EXPECT_EQ(readPly.getArealDensity(), 310.5);
+  EXPECT_EQ(readPly.getArea(), ply.getArea());
+  EXPECT_EQ(readPly.getMass(), ply.getMass());
+  double u = 0, v = 0;
+  MbName face;
+  readPly.getStartPointParam(u, v, face);
+  EXPECT_EQ(u, 50);
+  EXPECT_EQ(v, 50);
+  EXPECT_EQ(face, MbName(L"F0"));
+  WrapSomethings list;
+  readPly.getCuts(list);
+  ASSERT_EQ(list.size(), 2u);
+  expectNames(list[0], cut, *reopened);
+  expectNames(list[1], hole, *reopened);
+  readPly.getBoundaryCuts(list);
+  ASSERT_EQ(list.size(), 1u);
+  expectNames(list[0], hole, *reopened);
+  readPly.getPriorityObjects(list);
+  ASSERT_EQ(list.size(), 1u);
+  expectNames(list[0], skin, *reopened);
+  readPly.getMarkers(list);
+  ASSERT_EQ(list.size(), 2u);
+  expectNames(list[1], hole, *reopened);
+  EXPECT_EQ(readPly.getMathMarkers().size(), 2u);
+  WrapSomething handle;
+  bool specified = false;
+  readPly.getStartPoint(handle);
+  expectNames(handle, start, *reopened);
+  readPly.getSourcePly(handle, specified = false);
+  EXPECT_TRUE(specified);
+  expectNames(handle, sourceObject, *reopened);
+  readPly.getConstraintCurve(handle);
+  expectNames(handle, marker, *reopened);
+}
+
+TEST_F(ReopenedRecordsTest, TheSettingsDartsAndRegionsComeBack) {
+  CompositeModel readBack;
+  ASSERT_TRUE(readModel(objectThere(folder), readBack));
+  EXPECT_EQ(readBack.getSettings(), model.getSettings());
+  ASSERT_EQ(readBack.layupModels().size(), 1u);
+  std::shared_ptr<ImpCompModel> readDarts = readBack.layupModel(layupObject.m_id);
+  ASSERT_EQ(readDarts->getDartModelCount(), 1u);
+  std::shared_ptr<IDartModel> readDart = readDarts->getDartModel(0);
+  EXPECT_EQ(readDart->getId(), 2u);
+  EXPECT_EQ(readDart->getMethod(), dm_section);
+  EXPECT_EQ(readDart->m_name, L"Dart");
+  expectNames(readDart->getPoint(dpt_onBound), start, *reopened);
+  expectNames(readDart->getPoint(dpt_onShell), corner, *reopened);
+  expectNames(readDart->m_trajectory, marker, *reopened);
+  expectNames(readDart->m_border, cut, *reopened);
+  EXPECT_EQ(readDart->m_shapeType, dt_slit);
+  EXPECT_EQ(readDart->m_width1, 1.5);
+  EXPECT_EQ(readDart->m_width2, 2.25);
+  EXPECT_EQ(readDart->m_shift, 0.1);
+  EXPECT_EQ(readDart->m_angle, 30);
+  EXPECT_FALSE(readDart->m_symmetry);
+  EXPECT_TRUE(readDart->m_direction);
+  EXPECT_EQ(readDarts->createDartModel(dm_twoPoint)->getId(), 3u) << "dart ids are not given twice";
+  ASSERT_EQ(readDarts->getRegionModelCount(), 1u);
+  std::shared_ptr<RegionModel> readRegion = readDarts->getRegionModel(0);
+  EXPECT_EQ(readRegion->getId(), 1u);
+  EXPECT_EQ(readRegion->m_color, 0x123456u);
+  EXPECT_EQ(readRegion->m_excludedKinds, 5u);
+  expectNames(readRegion->m_pointerPoints.at(0), start, *reopened);
+}
+
+TEST_F(ReopenedRecordsTest, ADeletedReferenceKeepsItsIdAndIsMissing) {
+  auto readLayup = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(readLayup->readModel(objectThere(layupObject)));
+  reopened->remove(cut.m_id);
+  PlyBaseEditor afterDelete(*readLayup);
+  ASSERT_TRUE(afterDelete.readModel(objectThere(plyObject)));
+  WrapSomethings list;
+  afterDelete.getCuts(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].m_id, cut.m_id) << "a deleted reference keeps its id";
+  EXPECT_TRUE(list[0].isDefined());
+  EXPECT_FALSE(list[0].obj);
+  EXPECT_EQ(entityOf(list[0]), nullptr) << "and is missing";
+  expectNames(list[1], hole, *reopened);
+}
+
+TEST_F(ObjectModelTest, EmptyReferencesStayEmpty) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = std::make_shared<CompBaseEditor>();
+  PlyBaseEditor ply(*layup);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  PlyBaseEditor read(*layup);
+  read.setSourcePly(plyObject);
+  ASSERT_TRUE(read.readModel(plyObject));
+  WrapSomething handle;
+  bool specified = true;
+  read.getSourcePly(handle, specified);
+  EXPECT_FALSE(handle.isDefined());
+  EXPECT_FALSE(specified);
+  read.getLCS(handle, specified = true);
+  EXPECT_FALSE(handle.isDefined());
+  EXPECT_FALSE(specified);
+}
+
+TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  auto layup = layupOnSkin();
+  ASSERT_TRUE(layup->writeModel(layupObject));
+  PlyBaseEditor ply(*layup);
+  ply.setName(L"Kept");
+  ply.setCuts({square(10, 20)});
+  ply.setAngle(45, typeAngle45);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  const std::wstring valid = entityOf(plyObject)->record();
+  const std::string before = stateOf(ply);
+
+  // Each refused record says why, naming the field, and is kept as stored:
+  // the editor refuses to write over it until a record is read again.
+  struct Row {
+    const char* what;
+    std::wstring record;
+    std::wstring why;
+  };
+  for (const Row& r : {Row{"no record", L"", L""}, Row{"not XML", L"this is no record", L"no XML"},
+                       Row{"cut short", valid.substr(0, valid.size() / 2), L"no XML"},
+                       Row{"a layup's record", entityOf(layupObject)->record(), L"record of layup, not of ply"},
+                       Row{"newer format", L"<ply format=\"2\" name=\"Other\"/>", L"format 2"},
+                       Row{"no format", L"<ply name=\"Other\"/>", L"\"format\""},
+                       Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
+                       Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
+                       Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>",
+                           L"\"useLayupMaterial\""},
+                       Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
+                           L"\"cuts/object/ref\""}}) {
+    SCOPED_TRACE(r.what);
+    entityOf(plyObject)->setRecord(r.record);
+    EXPECT_FALSE(ply.readModel(plyObject));
+    EXPECT_EQ(stateOf(ply), before);
+    EXPECT_EQ(ply.isUnreadable(), !r.why.empty());
+    EXPECT_NE(ply.getUnreadableReason().find(r.why), std::wstring::npos) << zmapi::utf8(ply.getUnreadableReason());
+    if (r.why.empty()) continue;
+    EXPECT_FALSE(ply.writeModel(plyObject));
+    EXPECT_EQ(entityOf(plyObject)->record(), r.record);
+  }
+
+  WrapSomething gone = add(zmapi::o3d_UserDesignationObject3D);
+  doc->remove(gone.m_id);
+  EXPECT_FALSE(ply.readModel(gone));
+  EXPECT_FALSE(ply.writeModel(gone));
+  EXPECT_FALSE(ply.writeModel(WrapSomething()));
+  EXPECT_FALSE(ply.readModel(WrapSomething()));
+  EXPECT_EQ(stateOf(ply), before);
+
+  CompositeModel model;
+  model.getSettings().m_PrefixPly = L"Q";
+  model.layupModel(7)->createDartModel(dm_twoPoint);
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  for (const wchar_t* record : {L"<compositeModel format=\"1\"><settings prefixPly=\"X\" plyNumber=\"-3\"/></compositeModel>",
+                                L"<compositeModel format=\"1\"><settings plyStep=\"-1\"/></compositeModel>",
+                                L"<compositeModel format=\"1\"><layup key=\"1\"><dart method=\"0\"/></layup></compositeModel>",
+                                L"<model format=\"1\"/>"}) {
+    SCOPED_TRACE(zmapi::utf8(record));
+    entityOf(folderObject)->setRecord(record);
+    EXPECT_FALSE(readModel(folderObject, model));
+    EXPECT_TRUE(model.isUnreadable());
+    EXPECT_EQ(model.getSettings().m_PrefixPly, L"Q");
+    ASSERT_EQ(model.layupModels().size(), 1u);
+    EXPECT_EQ(model.layupModels().begin()->first, 7u);
+    EXPECT_FALSE(writeModel(folderObject, model));
+    EXPECT_EQ(entityOf(folderObject)->record(), record);
+  }
+  EXPECT_NE(model.getUnreadableReason().find(L"compositeModel"), std::wstring::npos);
+  EXPECT_FALSE(writeModel(gone, model));
+}
+
+// A record written by a later version keeps what this one does not know,
+// in the settings and in their flat-pattern options, through a read and a
+// write; what it knows is read as usual.
+TEST_F(ObjectModelTest, SettingsKeepFieldsTheyDoNotKnow) {
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)
+      ->setRecord(L"<compositeModel format=\"1\"><settings prefixPly=\"Q\" translit=\"true\" future=\"7\">"
+                  L"<rectify fontHeight=\"5\" later=\"x\"><curve kind=\"2\"/></rectify>"
+                  L"<palette><entry rgb=\"255\"/></palette></settings></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  const CompositeSettings& settings = model.getSettings();
+  EXPECT_EQ(settings.m_PrefixPly, L"Q");
+  EXPECT_TRUE(settings.m_translit);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyFontHeight, 5.0f);
+  EXPECT_EQ(settings.getRectifySettings().m_RectifyRoundType, rtNone) << "absent fields keep their defaults";
+
+  ASSERT_TRUE(writeModel(folderObject, model));
+  const std::wstring stored = entityOf(folderObject)->record();
+  for (const wchar_t* kept : {L"future=\"7\"", L"later=\"x\"", L"<curve kind=\"2\"", L"<entry rgb=\"255\""})
+    EXPECT_NE(stored.find(kept), std::wstring::npos) << zmapi::utf8(kept);
+  CompositeModel again;
+  ASSERT_TRUE(readModel(folderObject, again));
+  EXPECT_EQ(again.getSettings(), settings);
+}
+
+TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  struct Row {
+    const char* what;
+    std::wstring field;
+    double angle, thickness;
+  };
+  for (const Row& r : {Row{"angle nan", L"angle=\"nan\"", 0, 0.00025}, Row{"angle 1e308", L"angle=\"1e308\"", 0, 0.00025},
+                       Row{"angle -inf", L"angle=\"-inf\"", 0, 0.00025},
+                       Row{"negative thickness", L"thickness=\"-2\"", 0, 0.00025},
+                       Row{"in range", L"angle=\"-45\" thickness=\"0.5\"", -45, 0.5}}) {
+    SCOPED_TRACE(r.what);
+    entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Kept\" " + r.field + L"/>");
+    PlyBaseEditor ply(*layup);
+    ASSERT_TRUE(ply.readModel(plyObject));
+    EXPECT_EQ(ply.getName(), L"Kept");
+    EXPECT_EQ(ply.getAngle(), r.angle);
+    EXPECT_EQ(ply.getThickness(ThickenssType::common), r.thickness);
+    EXPECT_EQ(ply.getReadNotices().size(), r.angle == -45 ? 0u : 1u);
+  }
+
+  // An angle given past a whole turn is stored as the same direction, so the
+  // record it writes reads back without a notice.
+  for (auto [given, stored] : {std::pair{405.0, 45.0}, std::pair{-720.5, -0.5}, std::pair{360.0, 0.0}}) {
+    SCOPED_TRACE(given);
+    PlyBaseEditor written(*layup);
+    written.setAngle(given, typeUserAngle);
+    ASSERT_TRUE(written.writeModel(plyObject));
+    PlyBaseEditor read(*layup);
+    ASSERT_TRUE(read.readModel(plyObject));
+    EXPECT_DOUBLE_EQ(read.getAngle(), stored);
+    EXPECT_TRUE(read.getReadNotices().empty());
+  }
+
+  // Counts of the folder's settings: a step of 0 would number every ply alike.
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  EXPECT_EQ(model.getSettings().m_desElemStep, CompositeSettings().m_desElemStep);
+  EXPECT_EQ(model.getSettings().m_desCoreStep, 5u);
+  ASSERT_EQ(model.getReadNotices().size(), 1u);
+  EXPECT_NE(model.getReadNotices()[0].find(L"\"settings/plyStep\""), std::wstring::npos);
+}
+
+TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  entityOf(plyObject)->setRecord(
+      L"<ply format=\"1\" name=\"Old\" futureFlag=\"on\" darts=\"4\"><future a=\"1\"><deep/></future>"
+      L"<lcs ref=\"99\" part=\"1\" specified=\"true\"/></ply>");
+  PlyBaseEditor ply(*layup);
+  ASSERT_TRUE(ply.readModel(plyObject));
+  ply.setName(L"New");
+  ply.setLCS(WrapSomething());
+  ply.deleteDart(4);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_string(zmapi::utf8(entityOf(plyObject)->record()).c_str()));
+  pugi::xml_node root = written.child("ply");
+  EXPECT_STREQ(root.attribute("name").value(), "New");
+  EXPECT_STREQ(root.attribute("futureFlag").value(), "on");
+  EXPECT_TRUE(root.child("future").child("deep"));
+  EXPECT_FALSE(root.child("lcs").attribute("ref")) << "a cleared reference stays cleared";
+  EXPECT_FALSE(root.attribute("darts")) << "and so does an emptied list";
+
+  // In the folder's record: unknown settings and unknown content of a kept
+  // layup and dart survive; a removed dart stays removed.
+  WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  entityOf(folderObject)->setRecord(
+      L"<compositeModel format=\"1\" extra=\"x\"><settings prefixPly=\"P\" prefixFuture=\"F\"/>"
+      L"<layup key=\"5\" tint=\"red\"><dart id=\"1\" method=\"0\" pin=\"2\"/><dart id=\"2\" method=\"0\"/>"
+      L"<zone id=\"1\"/></layup><notes>kept</notes></compositeModel>");
+  CompositeModel model;
+  ASSERT_TRUE(readModel(folderObject, model));
+  ASSERT_TRUE(model.layupModel(5)->deleteDartModel(2));
+  ASSERT_TRUE(writeModel(folderObject, model));
+  ASSERT_TRUE(written.load_string(zmapi::utf8(entityOf(folderObject)->record()).c_str()));
+  root = written.child("compositeModel");
+  EXPECT_STREQ(root.attribute("extra").value(), "x");
+  EXPECT_STREQ(root.child("settings").attribute("prefixFuture").value(), "F");
+  EXPECT_STREQ(root.child("notes").text().get(), "kept");
+  pugi::xml_node kept = root.find_child_by_attribute("layup", "key", "5");
+  EXPECT_STREQ(kept.attribute("tint").value(), "red");
+  EXPECT_STREQ(kept.find_child_by_attribute("dart", "id", "1").attribute("pin").value(), "2");
+  EXPECT_FALSE(kept.find_child_by_attribute("dart", "id", "2"));
+  EXPECT_TRUE(kept.child("zone")) << "items of an unknown list are unknown content";
+}
+
+TEST_F(ObjectModelTest, LayupSettingsMarkersAndHolesComeBackFromItsRecord) {
+  WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
+  WrapSomething marker = curve({{20, 50, 0}, {180, 50, 0}}), ring = square(20, 60);
+  auto written = layupOnSkin();
+  written->setLCSOption(LcsMoveOption::Central);
+  written->setMirroredAngle(true);
+  written->setInvertLayupNormal(true);
+  written->setExtension(12.5);
+  written->setThicknessType(ThickenssType::monolayer);
+  written->setMarkers({marker, ring});
+  written->setHoleObjects({ring});
+  ASSERT_TRUE(written->writeModel(layupObject));
+
+  auto read = std::make_shared<CompBaseEditor>();
+  ASSERT_TRUE(read->readModel(layupObject));
+  EXPECT_EQ(stateOf(*read), stateOf(*written));
+  EXPECT_EQ(read->getLCSOption(), LcsMoveOption::Central);
+  WrapSomethings markers, holes;
+  read->getMarkers(markers);
+  read->getHoleObjects(holes);
+  ASSERT_EQ(markers.size(), 2u);
+  expectNames(markers[1], ring, *doc);
+  ASSERT_EQ(holes.size(), 1u);
+
+  auto copy = std::make_shared<CompBaseEditor>();
+  copy->Assign(*read);
+  EXPECT_EQ(stateOf(*copy), stateOf(*read)) << "a copied layup takes them too";
+}
+
+TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
+  auto layup = layupOnSkin();
+  CoreBaseEditor core(*layup);
+  WrapSomething body = add(zmapi::o3d_body, {boxShell(0, 10, 0, 10, 0, 10), nullptr, std::nullopt, std::nullopt});
+  WrapSomething a = square(10, 20), b = square(30, 40);
+  core.setSourceCore(body);
+  core.setBorderObjs({b, a});
+  core.setDensity(75.5, DensityType::dtAreal);
+  core.setDefaultDisplayProp(false);
+  core.setCurveStyle(3);
+  core.setName(L"Foam");
+  ASSERT_TRUE(core.updateModel(0.05));
+  core.updateMass();
+  const std::string written = stateOf(core);
+  WrapSomething coreObject = add(zmapi::o3d_UserDesignationObject3D);
+  ASSERT_TRUE(core.writeModel(coreObject));
+
+  CoreBaseEditor read(*layup);
+  ASSERT_TRUE(read.readModel(coreObject));
+  WrapSomething source;
+  read.getSourceCore(source);
+  expectNames(source, body, *doc);
+  WrapSomethings borders = read.getBorderObjs();
+  ASSERT_EQ(borders.size(), 2u);
+  expectNames(borders[0], b, *doc);
+  expectNames(borders[1], a, *doc);
+  DensityType type = DensityType::dtVolume;
+  EXPECT_EQ(read.getDensity(type), 75.5);
+  EXPECT_EQ(type, DensityType::dtAreal);
+  EXPECT_FALSE(read.hasDefaultDisplayProp());
+  EXPECT_EQ(read.getCurveStyle(), 3);
+  EXPECT_EQ(read.getVolume(), 1000.0);
+  EXPECT_EQ(stateOf(read), written);
+}
