@@ -678,6 +678,11 @@ bool ProcessDriver::changeManipulatorValue(int manipulatorId, int primitive, dou
                  [&](ProcessBase& p) { return p.ChangeManipulatorValue(manipulatorId, primitive, value); });
 }
 
+zmapi::IPropertyControlPtr ProcessDriver::panelControl(int controlId, Document* document) const {
+  RunPtr run = runOf(document);
+  return run ? run->process->getProcessTool().getPropertyControl(controlId) : nullptr;
+}
+
 std::vector<std::wstring> ProcessDriver::describePanel(Document* document) const {
   RunPtr run = runOf(document);
   if (!run) return {L"(no process runs)"};

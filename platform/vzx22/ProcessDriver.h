@@ -82,6 +82,7 @@ public:
   void setApplicationOperationEffect(zmapi::host::ApplicationOperationEffect effect) override { m_effect = effect; }
   zmapi::SmartPtr<zmapi::IAPIObject> applicationOperation(int operation) override;
   std::vector<std::wstring> describePanel(zmapi::host::Document* document = nullptr) const override;
+  zmapi::IPropertyControlPtr panelControl(int controlId, zmapi::host::Document* document = nullptr) const override;
   void endAll() override;
 
 private:

@@ -74,6 +74,7 @@ public:
   void clear() { m_entries.clear(); }
   // Called for every entry as it is added (the command-line host prints).
   void setListener(std::function<void(const JournalEntry&)> listener) { m_listener = std::move(listener); }
+  const std::function<void(const JournalEntry&)>& listener() const { return m_listener; }
 
 private:
   // A deque: a long session's journal grows without moving what it holds.

@@ -11,6 +11,7 @@
 // when no process runs there; the journal then says so).
 #include "Host.h"
 #include "Process.h"
+#include "PropertyControls.h"
 
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ public:
 
   // The panel and manipulators of the running process, one line each.
   virtual std::vector<std::wstring> describePanel(Document* document = nullptr) const = 0;
+  // The control of that id on the running process's panel, as the user
+  // reads it (its rows, its items); empty when no process runs or its panel
+  // has no such control. Nothing is journalled.
+  virtual SmartPtr<IPropertyControl> panelControl(int controlId, Document* document = nullptr) const = 0;
   // Ends every running process as Esc would (before a library unloads).
   virtual void endAll() = 0;
 

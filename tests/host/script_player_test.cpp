@@ -4,6 +4,7 @@
 #include "HostSession.h"
 #include "ScriptPlayer.h"
 #include "ScriptVerbs.h"
+#include "Text.h"
 
 #include <QApplication>
 
@@ -115,6 +116,29 @@ TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
   EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
   // The message is an error; a balloon is no refusal of the pick.
   EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
+}
+
+// The laminate at a point is the module's answer, read from its analysis as
+// a user reads it: each layup with its elements there, the plies by material
+// and angle, the sum; the analysis is left with Esc and echoes nothing.
+TEST_F(ScriptPlayerTest, AnalysePointPrintsTheLaminateTheModuleShows) {
+  const std::string part = "open " + (kExamples / "wing-elements.hpx").string() + "\n";
+  EXPECT_EQ(play(part + "analyse point Inboard\nexpect no message\nanalyse point On the nose\n"), L"");
+  const std::wstring printed = out.str();
+  for (const wchar_t* block : {L"> analyse point Inboard\n"
+                               L"  point \"Inboard\" at (50, 40, 0)\n"
+                               L"    layup \"Upper skin\": 0.500 mm, 2 element(s): P001 Ply 1, P002 Ply 2\n"
+                               L"    layup \"Spar cap\": 0.850 mm, 2 element(s): P003 Ply 3, Z001 Zone 1\n"
+                               L"    material \"(none)\": 0.500 mm, angles 0 x1 45 x1\n"
+                               L"    material \"Carbon UD\": 0.250 mm, angles 90 x1\n"
+                               L"    material \"Glass\": 0.600 mm, angles 0 x3\n"
+                               L"    laminate 1.350 mm\n",
+                               L"    layup \"Spar cap\": 0.250 mm, 1 element(s): P003 Ply 3\n"
+                               L"    material \"(none)\": 0.500 mm, angles 0 x1 45 x1\n"
+                               L"    material \"Carbon UD\": 0.250 mm, angles 90 x1\n"
+                               L"    laminate 0.750 mm\n"})
+    EXPECT_NE(printed.find(block), std::wstring::npos) << zmapi::utf8(printed);
+  EXPECT_EQ(play(part + "analyse point Nowhere\n"), L"line 2: analyse point Nowhere: there is no point named \"Nowhere\"");
 }
 
 TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
