@@ -42,21 +42,21 @@ public:
     append(name).text().set(value);
   }
   void text(std::wstring_view name, const std::wstring& value) { append(name).text().set(pugi::as_utf8(value).c_str()); }
-  template <class T>
-  void values(std::wstring_view name, const std::vector<T>& list) {
+  template <class List>
+  void values(std::wstring_view name, const List& list) {
     PayloadTree(append(name)).valuesHere(list);
   }
   template <class T>
-  void innerVectors(std::wstring_view name, const std::vector<std::vector<T>>& lists) {
+  void innerVectors(std::wstring_view name, const Rows<T>& lists) {
     PayloadTree node(append(name));
-    for (const std::vector<T>& inner : lists) node.values(L"innerVector", inner);
+    for (std::span<const T> inner : lists) node.values(L"innerVector", inner);
   }
 
 private:
   pugi::xml_node append(std::wstring_view name) { return m_parent.append_child(std::string(name.begin(), name.end()).c_str()); }
-  template <class T>
-  void valuesHere(const std::vector<T>& list) {
-    for (T v : list) number(L"value", v);
+  template <class List>
+  void valuesHere(const List& list) {
+    for (auto v : list) number(L"value", v);
   }
   pugi::xml_node m_parent;
 };
@@ -85,19 +85,19 @@ public:
   void close(std::wstring_view name) { tag(--m_depth, L"</", name, L">\n"); }
   void empty(std::wstring_view name) { tag(m_depth, L"<", name, L" />\n"); }
 
-  template <class T>
-  void values(std::wstring_view name, const std::vector<T>& list) {
+  template <class List>
+  void values(std::wstring_view name, const List& list) {
     if (list.empty()) return empty(name);
     open(name);
-    for (T v : list) number(L"value", v);
+    for (auto v : list) number(L"value", v);
     close(name);
   }
 
   template <class T>
-  void innerVectors(std::wstring_view name, const std::vector<std::vector<T>>& lists) {
+  void innerVectors(std::wstring_view name, const Rows<T>& lists) {
     if (lists.empty()) return empty(name);
     open(name);
-    for (const std::vector<T>& inner : lists) values(L"innerVector", inner);
+    for (std::span<const T> inner : lists) values(L"innerVector", inner);
     close(name);
   }
 
@@ -162,10 +162,8 @@ private:
 };
 
 template <class T>
-std::size_t valueCount(const std::vector<std::vector<T>>& lists) {
-  std::size_t count = 0;
-  for (const std::vector<T>& inner : lists) count += inner.size();
-  return count;
+std::size_t valueCount(const Rows<T>& lists) {
+  return lists.values().size();
 }
 
 // The most characters the ply's text can take at `depth`, so that the
