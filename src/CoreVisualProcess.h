@@ -79,6 +79,10 @@ private:
   bool gridTyped(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
   void chooseMaterial(ImpVisualCoreEditor& core);
   void deleteSelectedBorders();
+  // The core's own display: whether it has one, its colour and curve style
+  // (redrawn), its hatch (drawn in sections only). False when the control
+  // cannot be read.
+  bool changeDisplay(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
 
   CoreProcessState m_processState = CoreProcessState::unknown;
   std::shared_ptr<Manipulator3DHelper> m_ManipulatorHlp2;

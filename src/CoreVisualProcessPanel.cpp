@@ -61,21 +61,55 @@ double shownDensity(const ImpVisualCoreEditor& core) {
   return density * densityCoeff(type);
 }
 
-}  // namespace
+// Refills the border list: one row per border object, marked when missing.
+// A refill of the same objects keeps the rows the user selected.
+void fillBorderList(zmapi::IPropertyEditList& list, const ImpVisualCoreEditor& core) {
+  std::vector<bool> selected;
+  for (int row = 0; row < list.GetRowCount(); ++row) selected.push_back(list.GetRowSelected(row));
+  list.ClearList();
+  std::vector<IModelObjectPtr> borders;
+  std::vector<bool> missing = core.getBorders(borders);
+  const bool sameRows = selected.size() == borders.size();
+  for (std::size_t i = 0; i < borders.size(); ++i) {
+    int row = list.AddRow(ZenmarAppl::GetObjectName(api(borders[i]), true));
+    if (missing[i]) list.SetRowMark(row, zmapi::zmRowMarkMissing);
+    if (sameRows && selected[i]) list.SetRowSelected(row, true);
+  }
+}
 
-// ---------------------------------------------------------------- building
+// Refills the material choice, the material field and the properties grid.
+void fillMaterialControls(ProcessTool& tool, const ImpVisualCoreEditor& core) {
+  const bool own = !core.getUseLayupMaterial();
+  const std::wstring materialName = core.getMaterialName();
+  const bool located = !core.getMaterialLocation().empty();
+  if (auto choice = tool.getControl<zmapi::IPropertyBmpList>(IDC_CORE_MATERIAL_CHECK))
+    choice->SetCurrentIndex(own ? kOwnMaterial : 0);
+  if (auto material = tool.getControl<zmapi::IPropertyEdit>(IDC_CORE_MATERIAL_EDIT)) {
+    material->SetText(materialName);
+    material->SetReadOnly(!own);
+    material->SetAdditionalButtonEnable(IDB_MATERIAL_BTN, own);
+  }
+  auto grid = tool.getControl<zmapi::IPropertyGrid>(IDC_PROPERTIES_GRID);
+  if (!grid) return;
+  ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
+  core.getDensity(type);
+  setGridRow(*grid, kNameRow, IDC_NAME_PROP_GRID, materialName);
+  grid->SetCellEditable(kNameRow, 1, own && !located);
+  setGridRow(*grid, kVolumeRow, IDC_VOLUME_CORE_PROP_GRID, number(core.getVolume()));
+  setGridRow(*grid, kDensityRow, IDC_DENSITY_PROP_GRID, number(shownDensity(core)));
+  // A density the catalogue fixed stays; an areal one may always be typed.
+  grid->SetCellEditable(kDensityRow, 1, own && (type == ocm3D::DensityType::dtAreal || !located));
+  // The mass is kept in kg and shown in g, as the row's name says.
+  setGridRow(*grid, kMassRow, IDC_MASS_PROP_GRID,
+             number(core.getMass() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g)));
+  grid->SetRowCount(kGridRows);
+  grid->Refresh();
+}
 
-// The host process exists once the framework builds the panel, so the
-// manipulators and the first preview are set up here too.
-void CoreVisualProcess::createControls() {
-  ProcessTool& tool = getProcessTool();
-  tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);
-  controlsUtils::createTextEdit(tool, IDC_CORE_DESIGNATION_EDIT);
-  controlsUtils::createTextEdit(tool, IDC_CORE_NAME_EDIT);
-  createSourceControls(0, false);
-  if (zmapi::IPropertyControlPtr layups = tool.getPropertyControl(IDC_LAYUP_SOURCE_LIST))
-    layups->SetCaption(LoadString(IDS_COMPOSITE_PARENT_EDIT));
-
+// The tabs of the panel after the naming and the layup: the source body
+// and the border objects; the material and the physical values; the
+// core's own display.
+void createParametersTab(ProcessTool& tool) {
   tool.createTab(IDT_COMPOSITE_PARAMETERS_TAB, true, true);
   tool.beginPropertyGroup(IDS_CORE_OBJECT_GROUP, false);
   if (zmapi::IPropertyControlPtr source = tool.createEdit(zmapi::zmControlEditCheckBox, true, 0))
@@ -92,9 +126,9 @@ void CoreVisualProcess::createControls() {
     tool.addButtonToolBar(toolBar, IDB_CREATE_CONTOUR, -1, kCreateContourIcon, IDS_CREATE_CONTOUR_TIPS);
   }
   tool.endPropertyGroup();
+}
 
-  PlyControlsHelper(tool).createCSTab(true);
-
+void createPropertiesTab(ProcessTool& tool) {
   tool.createTab(IDT_COMPOSITE_PROPERTIES_TAB, true, false);
   tool.beginPropertyGroup(IDS_CORE_MATERIAL_TEXT, true);
   zmapi::SmartPtr<zmapi::IPropertyBmpList> choice(tool.createControl(zmapi::zmControlBmpList));
@@ -121,7 +155,9 @@ void CoreVisualProcess::createControls() {
     grid->SetCellText(0, 1, LoadString(IDS_PROPERTIES_COLUMN2_NAME));
   }
   tool.endPropertyGroup();
+}
 
+void createDisplayTab(ProcessTool& tool) {
   tool.createTab(IDT_CORE_DISPLAY_PROP_TAB, true, false);
   if (auto own = tool.createCheckBox(false, true)) tool.initPropertyControl(own, IDC_SHOW_DISPLAY_PROP_CHECK, true);
   if (auto color = tool.createPropertyColor()) tool.initPropertyControl(color, IDC_CORE_COLOR_PROP, true);
@@ -134,6 +170,27 @@ void CoreVisualProcess::createControls() {
   if (auto angle = tool.createControl(zmapi::zmControlListAngle))
     tool.initPropertyControl(angle, IDC_CORE_ANGLE_HATCH, true);
   tool.endPropertyGroup();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+// The host process exists once the framework builds the panel, so the
+// manipulators and the first preview are set up here too.
+void CoreVisualProcess::createControls() {
+  ProcessTool& tool = getProcessTool();
+  tool.createTab(IDT_REFOBJS_TAB_NAME, true, false);
+  controlsUtils::createTextEdit(tool, IDC_CORE_DESIGNATION_EDIT);
+  controlsUtils::createTextEdit(tool, IDC_CORE_NAME_EDIT);
+  createSourceControls(0, false);
+  if (zmapi::IPropertyControlPtr layups = tool.getPropertyControl(IDC_LAYUP_SOURCE_LIST))
+    layups->SetCaption(LoadString(IDS_COMPOSITE_PARENT_EDIT));
+
+  createParametersTab(tool);
+  PlyControlsHelper(tool).createCSTab(true);
+  createPropertiesTab(tool);
+  createDisplayTab(tool);
 
   initManipulator(true, false, false, false, false, false, false, false, false, false);
   if (std::shared_ptr<Manipulator3DHelper> first = getManipulator())
@@ -172,46 +229,11 @@ bool CoreVisualProcess::updateControls() {
   }
 
   if (auto list = tool.getControl<zmapi::IPropertyEditList>(IDC_BORDER_CORE_OBJ)) {
-    // A refill of the same objects keeps the rows the user selected.
-    std::vector<bool> selected;
-    for (int row = 0; row < list->GetRowCount(); ++row) selected.push_back(list->GetRowSelected(row));
-    list->ClearList();
     list->SetActive(m_processState == CoreProcessState::selBorderObj);
-    std::vector<IModelObjectPtr> borders;
-    std::vector<bool> missing = core->getBorders(borders);
-    const bool sameRows = selected.size() == borders.size();
-    for (std::size_t i = 0; i < borders.size(); ++i) {
-      int row = list->AddRow(ZenmarAppl::GetObjectName(api(borders[i]), true));
-      if (missing[i]) list->SetRowMark(row, zmapi::zmRowMarkMissing);
-      if (sameRows && selected[i]) list->SetRowSelected(row, true);
-    }
+    fillBorderList(*list, *core);
   }
 
-  const bool own = !core->getUseLayupMaterial();
-  const std::wstring materialName = core->getMaterialName();
-  const bool located = !core->getMaterialLocation().empty();
-  if (auto choice = tool.getControl<zmapi::IPropertyBmpList>(IDC_CORE_MATERIAL_CHECK))
-    choice->SetCurrentIndex(own ? kOwnMaterial : 0);
-  if (auto material = tool.getControl<zmapi::IPropertyEdit>(IDC_CORE_MATERIAL_EDIT)) {
-    material->SetText(materialName);
-    material->SetReadOnly(!own);
-    material->SetAdditionalButtonEnable(IDB_MATERIAL_BTN, own);
-  }
-  if (auto grid = tool.getControl<zmapi::IPropertyGrid>(IDC_PROPERTIES_GRID)) {
-    ocm3D::DensityType type = ocm3D::DensityType::dtVolume;
-    core->getDensity(type);
-    setGridRow(*grid, kNameRow, IDC_NAME_PROP_GRID, materialName);
-    grid->SetCellEditable(kNameRow, 1, own && !located);
-    setGridRow(*grid, kVolumeRow, IDC_VOLUME_CORE_PROP_GRID, number(core->getVolume()));
-    setGridRow(*grid, kDensityRow, IDC_DENSITY_PROP_GRID, number(shownDensity(*core)));
-    // A density the catalogue fixed stays; an areal one may always be typed.
-    grid->SetCellEditable(kDensityRow, 1, own && (type == ocm3D::DensityType::dtAreal || !located));
-    // The mass is kept in kg and shown in g, as the row's name says.
-    setGridRow(*grid, kMassRow, IDC_MASS_PROP_GRID,
-               number(core->getMass() * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::g)));
-    grid->SetRowCount(kGridRows);
-    grid->Refresh();
-  }
+  fillMaterialControls(tool, *core);
   const bool ownDisplay = !core->hasDefaultDisplayProp();
   if (auto check = tool.getControl<zmapi::IPropertyCheckBox>(IDC_SHOW_DISPLAY_PROP_CHECK)) check->SetCheck(ownDisplay);
   if (ownDisplay) {
@@ -370,43 +392,12 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
       updateControls();
       return true;
     }
-    case IDC_SHOW_DISPLAY_PROP_CHECK: {
-      zmapi::SmartPtr<zmapi::IPropertyCheckBox> own(control);
-      if (!own) return false;
-      core->setDefaultDisplayProp(!own->GetCheck());
-      fullRefresh();
-      return true;
-    }
-    case IDC_CORE_COLOR_PROP: {
-      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
-      if (!color) return false;
-      core->setColor(swapRedBlue(color->GetColor()));
-      fullRefresh();
-      return true;
-    }
-    case IDC_CORE_CURVE_STYLE_LIST: {
-      zmapi::SmartPtr<zmapi::IPropertyStyleList> style(control);
-      if (!style) return false;
-      core->setCurveStyle(style->GetStyle());
-      fullRefresh();
-      return true;
-    }
-    // The hatch is drawn in sections only: nothing to redraw here.
-    case IDC_CORE_HATCH_STYLE_LIST: {
-      zmapi::SmartPtr<zmapi::IPropertyHatchList> hatch(control);
-      if (hatch) core->setHatchStyle(hatch->GetHatchStyle());
-      return static_cast<bool>(hatch);
-    }
-    case IDC_CORE_COLOR_HATCH: {
-      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
-      if (color) core->setColorHatch(color->GetColor());
-      return static_cast<bool>(color);
-    }
-    case IDC_CORE_ANGLE_HATCH: {
-      zmapi::SmartPtr<zmapi::IPropertyAngleList> angle(control);
-      if (angle) core->setAngleHatch(angle->GetValue());
-      return static_cast<bool>(angle);
-    }
+    case IDC_SHOW_DISPLAY_PROP_CHECK:
+    case IDC_CORE_COLOR_PROP:
+    case IDC_CORE_CURVE_STYLE_LIST:
+    case IDC_CORE_HATCH_STYLE_LIST:
+    case IDC_CORE_COLOR_HATCH:
+    case IDC_CORE_ANGLE_HATCH: return changeDisplay(*core, control);
     case IDC_PROPERTIES_GRID:
       if (gridTyped(*core, control)) return true;
       break;
@@ -418,6 +409,49 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
   applyCSRequests(helper);
   if (control->GetId() == IDC_PROPERTIES_GRID) updateControls();
   return taken;
+}
+
+bool CoreVisualProcess::changeDisplay(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control) {
+  switch (control->GetId()) {
+    case IDC_SHOW_DISPLAY_PROP_CHECK: {
+      zmapi::SmartPtr<zmapi::IPropertyCheckBox> own(control);
+      if (!own) return false;
+      core.setDefaultDisplayProp(!own->GetCheck());
+      fullRefresh();
+      return true;
+    }
+    case IDC_CORE_COLOR_PROP: {
+      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
+      if (!color) return false;
+      core.setColor(swapRedBlue(color->GetColor()));
+      fullRefresh();
+      return true;
+    }
+    case IDC_CORE_CURVE_STYLE_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyStyleList> style(control);
+      if (!style) return false;
+      core.setCurveStyle(style->GetStyle());
+      fullRefresh();
+      return true;
+    }
+    // The hatch is drawn in sections only: nothing to redraw here.
+    case IDC_CORE_HATCH_STYLE_LIST: {
+      zmapi::SmartPtr<zmapi::IPropertyHatchList> hatch(control);
+      if (hatch) core.setHatchStyle(hatch->GetHatchStyle());
+      return static_cast<bool>(hatch);
+    }
+    case IDC_CORE_COLOR_HATCH: {
+      zmapi::SmartPtr<zmapi::IPropertyColor> color(control);
+      if (color) core.setColorHatch(color->GetColor());
+      return static_cast<bool>(color);
+    }
+    case IDC_CORE_ANGLE_HATCH: {
+      zmapi::SmartPtr<zmapi::IPropertyAngleList> angle(control);
+      if (angle) core.setAngleHatch(angle->GetValue());
+      return static_cast<bool>(angle);
+    }
+    default: return false;
+  }
 }
 
 bool CoreVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {

@@ -113,6 +113,15 @@ private:
   // Reads a value edit; false for a control that is no edit or a value
   // that is not a number.
   static bool editValue(const zmapi::IPropertyControlPtr& control, double& value);
+  // What a panel command asks to be drawn again, and the commands of the
+  // method buttons, the border curve field, a point field (picked in
+  // `state` as a point of `type`) and the trajectory field.
+  enum class PanelRefresh { none, view, panel, drape, drawn };
+  PanelRefresh methodCommand(int buttonID);
+  PanelRefresh borderCommand(ImpVisualDartEditor* dart, int buttonID);
+  PanelRefresh pointCommand(ImpVisualDartEditor* dart, DartProcessState state, ocm3D::DartPointType type,
+                            int buttonID);
+  PanelRefresh trajectoryCommand(ImpVisualDartEditor* dart, int buttonID);
   // The refreshes the panel's handlers ask for.
   void refreshView();
   void refreshPanel();

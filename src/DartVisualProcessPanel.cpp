@@ -319,84 +319,23 @@ bool DartVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int
   double size = 0.0;
   auto ply = getPlyEditor();
   bool drape = handled && ply && (ply->getAnalyseCellSize(size), size > 0.0);
-  enum class Refresh { none, view, panel, drape, drawn } refresh = Refresh::none;
+  PanelRefresh refresh = PanelRefresh::none;
   auto dart = dartEditor();
-  auto resetFlag = [this] { m_resetDrapeShellResult = true; };
-  // The picking state a field's commands set first, and its point kind.
-  auto pointField = [&](DartProcessState state, ocm3D::DartPointType type) {
-    m_processState = state;
-    if (buttonID == 0) {
-      refresh = Refresh::panel;
-      return;
-    }
-    if (!dart) return;
-    if (buttonID == CompositeProcessBase::delButton) {
-      dart->setPoint(nullptr, type);
-      resetFlag();
-      refresh = Refresh::view;
-    } else if (buttonID == IDB_EDIT_POINT) {
-      if (IModelObjectPtr point = dart->getPoint(type).first) runTakeObjectProcess(vzx22::prPoint3D, point);
-      resetFlag();
-    } else if (buttonID == IDB_CREATE_POINT) {
-      runTakeObjectProcess(vzx22::prPoint3D, nullptr);
-      resetFlag();
-    }
-  };
   switch (control->GetId()) {
-    case IDS_DART_METHOD_BTNS: {
-      if (!getActiveLayupEditor()) break;
-      const ocm3D::DartMethod methods[] = {ocm3D::dm_twoPoint, ocm3D::dm_section, ocm3D::dm_trajectory};
-      const int ids[] = {IDS_DART_METHOD_1_BTN, IDS_DART_METHOD_2_BTN, IDS_DART_METHOD_3_BTN};
-      for (int i = 0; i < 3; ++i)
-        if (buttonID == ids[i]) {
-          changeMethod(methods[i]);
-          refresh = Refresh::view;
-        }
+    case IDS_DART_METHOD_BTNS: refresh = methodCommand(buttonID); break;
+    case IDS_CURVE_BORDER: refresh = borderCommand(dart.get(), buttonID); break;
+    case IDC_SELECTION_PNT_ON_CRV_EDIT:
+      refresh = pointCommand(dart.get(), DartProcessState::pointOnCurve, ocm3D::dpt_onBound, buttonID);
       break;
-    }
-    case IDS_CURVE_BORDER:
-      m_processState = DartProcessState::selectCurve;
-      if (buttonID == 0) {
-        refresh = Refresh::panel;
-      } else if (dart && buttonID == CompositeProcessBase::delButton) {
-        dart->setDartBorder(nullptr);
-        resetFlag();
-        refresh = Refresh::view;
-      } else if (dart && buttonID == IDS_CHANGE_DIRECTION) {
-        dart->setShiftDir(!dart->getShiftDir());
-        refresh = Refresh::view;
-      }
+    case IDC_SELECTION_PNT_ON_SRFC_EDIT:
+      refresh = pointCommand(dart.get(), DartProcessState::pointOnSurface, ocm3D::dpt_onShell, buttonID);
       break;
-    case IDC_SELECTION_PNT_ON_CRV_EDIT: pointField(DartProcessState::pointOnCurve, ocm3D::dpt_onBound); break;
-    case IDC_SELECTION_PNT_ON_SRFC_EDIT: pointField(DartProcessState::pointOnSurface, ocm3D::dpt_onShell); break;
-    case IDS_DART_TRAJECTORY:
-      m_processState = DartProcessState::trajectoryOnSurface;
-      if (buttonID == 0) {
-        refresh = Refresh::panel;
-        break;
-      }
-      if (!dart) break;
-      if (buttonID == CompositeProcessBase::delButton) {
-        dart->setDartTrajectory(nullptr);
-        refresh = Refresh::view;
-      } else if (buttonID == IDB_CREATE_SPLINE) {
-        runTakeObjectProcess(vzx22::prSpline3D, nullptr);
-      } else if (buttonID == IDB_CREATE_POLYLINE) {
-        runTakeObjectProcess(vzx22::prPolyline3D, nullptr);
-      } else if (buttonID == IDB_EDIT_TRAJECTORY) {
-        // Only a spline or a polyline is edited by the host's own process.
-        IModelObjectPtr trajectory = dart->getDartTrajectory().first;
-        const int type = trajectory ? trajectory->GetType() : 0;
-        if (type == zmapi::o3d_spline) runTakeObjectProcess(vzx22::prSpline3D, trajectory);
-        if (type == zmapi::o3d_polyline) runTakeObjectProcess(vzx22::prPolyline3D, trajectory);
-      }
-      resetFlag();
-      break;
+    case IDS_DART_TRAJECTORY: refresh = trajectoryCommand(dart.get(), buttonID); break;
     case IDS_DART_TYPE_BTNS:
       if (dart && (buttonID == IDS_DART_TYPE_1_BTN || buttonID == IDS_DART_TYPE_2_BTN)) {
         dart->setShapeType(buttonID == IDS_DART_TYPE_1_BTN ? ocm3D::dt_vShape : ocm3D::dt_slit);
-        resetFlag();
-        refresh = Refresh::view;
+        m_resetDrapeShellResult = true;
+        refresh = PanelRefresh::view;
       }
       break;
     case IDB_SWITCH_SHIFT_WIDTH:
@@ -404,24 +343,94 @@ bool DartVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int
         const double first = dart->getFirstShiftWidth(), second = dart->getSecondShiftWidth();
         dart->setFirstShiftWidth(second);
         dart->setSecondShiftWidth(first);
-        resetFlag();
+        m_resetDrapeShellResult = true;
         drape = true;
       }
       break;
-    case IDS_DRAW_DRAPE: refresh = Refresh::drawn; break;
+    case IDS_DRAW_DRAPE: refresh = PanelRefresh::drawn; break;
     default: break;
   }
-  if (drape && refresh != Refresh::drawn) refresh = Refresh::drape;
+  if (drape && refresh != PanelRefresh::drawn) refresh = PanelRefresh::drape;
   switch (refresh) {
-    case Refresh::view: refreshView(); break;
-    case Refresh::panel: refreshPanel(); break;
-    case Refresh::drape: refreshDrape(false); break;
-    case Refresh::drawn: refreshDrape(true); break;
-    case Refresh::none:
+    case PanelRefresh::view: refreshView(); break;
+    case PanelRefresh::panel: refreshPanel(); break;
+    case PanelRefresh::drape: refreshDrape(false); break;
+    case PanelRefresh::drawn: refreshDrape(true); break;
+    case PanelRefresh::none:
       if (handled) refreshPanel();
       break;
   }
   return false;
+}
+
+DartVisualProcess::PanelRefresh DartVisualProcess::methodCommand(int buttonID) {
+  if (!getActiveLayupEditor()) return PanelRefresh::none;
+  const ocm3D::DartMethod methods[] = {ocm3D::dm_twoPoint, ocm3D::dm_section, ocm3D::dm_trajectory};
+  const int ids[] = {IDS_DART_METHOD_1_BTN, IDS_DART_METHOD_2_BTN, IDS_DART_METHOD_3_BTN};
+  for (int i = 0; i < 3; ++i)
+    if (buttonID == ids[i]) {
+      changeMethod(methods[i]);
+      return PanelRefresh::view;
+    }
+  return PanelRefresh::none;
+}
+
+DartVisualProcess::PanelRefresh DartVisualProcess::borderCommand(ImpVisualDartEditor* dart, int buttonID) {
+  m_processState = DartProcessState::selectCurve;
+  if (buttonID == 0) return PanelRefresh::panel;
+  if (dart && buttonID == CompositeProcessBase::delButton) {
+    dart->setDartBorder(nullptr);
+    m_resetDrapeShellResult = true;
+    return PanelRefresh::view;
+  }
+  if (dart && buttonID == IDS_CHANGE_DIRECTION) {
+    dart->setShiftDir(!dart->getShiftDir());
+    return PanelRefresh::view;
+  }
+  return PanelRefresh::none;
+}
+
+DartVisualProcess::PanelRefresh DartVisualProcess::pointCommand(ImpVisualDartEditor* dart, DartProcessState state,
+                                                                ocm3D::DartPointType type, int buttonID) {
+  m_processState = state;
+  if (buttonID == 0) return PanelRefresh::panel;
+  if (!dart) return PanelRefresh::none;
+  if (buttonID == CompositeProcessBase::delButton) {
+    dart->setPoint(nullptr, type);
+    m_resetDrapeShellResult = true;
+    return PanelRefresh::view;
+  }
+  if (buttonID == IDB_EDIT_POINT) {
+    if (IModelObjectPtr point = dart->getPoint(type).first) runTakeObjectProcess(vzx22::prPoint3D, point);
+    m_resetDrapeShellResult = true;
+  } else if (buttonID == IDB_CREATE_POINT) {
+    runTakeObjectProcess(vzx22::prPoint3D, nullptr);
+    m_resetDrapeShellResult = true;
+  }
+  return PanelRefresh::none;
+}
+
+DartVisualProcess::PanelRefresh DartVisualProcess::trajectoryCommand(ImpVisualDartEditor* dart, int buttonID) {
+  m_processState = DartProcessState::trajectoryOnSurface;
+  if (buttonID == 0) return PanelRefresh::panel;
+  if (!dart) return PanelRefresh::none;
+  PanelRefresh refresh = PanelRefresh::none;
+  if (buttonID == CompositeProcessBase::delButton) {
+    dart->setDartTrajectory(nullptr);
+    refresh = PanelRefresh::view;
+  } else if (buttonID == IDB_CREATE_SPLINE) {
+    runTakeObjectProcess(vzx22::prSpline3D, nullptr);
+  } else if (buttonID == IDB_CREATE_POLYLINE) {
+    runTakeObjectProcess(vzx22::prPolyline3D, nullptr);
+  } else if (buttonID == IDB_EDIT_TRAJECTORY) {
+    // Only a spline or a polyline is edited by the host's own process.
+    IModelObjectPtr trajectory = dart->getDartTrajectory().first;
+    const int type = trajectory ? trajectory->GetType() : 0;
+    if (type == zmapi::o3d_spline) runTakeObjectProcess(vzx22::prSpline3D, trajectory);
+    if (type == zmapi::o3d_polyline) runTakeObjectProcess(vzx22::prPolyline3D, trajectory);
+  }
+  m_resetDrapeShellResult = true;
+  return refresh;
 }
 
 // ---------------------------------------------------------------- values

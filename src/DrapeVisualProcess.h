@@ -84,6 +84,10 @@ public:
 private:
   // The refresh steps after a panel event, in their order.
   void refresh(bool redraw, bool changed, bool hotPoints = false, bool warnings = false);
+  // A value that changes how the drape is shown: the angle limits of its
+  // analysis, its colour or the net's display; false when the control is
+  // not one of these or cannot be read.
+  bool changeShownValue(const zmapi::IPropertyControlPtr& control, ImpVisualPlyEditor* ply);
 
   DrapeProcessState m_processState = DrapeProcessState::unknown;
   bool m_updateDrape = false;

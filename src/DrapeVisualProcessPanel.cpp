@@ -232,6 +232,37 @@ bool DrapeVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, in
   }
 }
 
+bool DrapeVisualProcess::changeShownValue(const zmapi::IPropertyControlPtr& control, ImpVisualPlyEditor* ply) {
+  switch (control->GetId()) {
+    case IDC_DRAPE_WARNLIMIT_EDIT:
+    case IDC_DRAPE_LIMIT_EDIT: {
+      zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
+      if (!ply || !edit) return false;
+      const double radians = edit->GetValue() * kToRadians;
+      if (control->GetId() == IDC_DRAPE_WARNLIMIT_EDIT)
+        ply->setAnalyseWarnValue(ocm3D::atDrape, radians);
+      else
+        ply->setAnalyseLimitValue(ocm3D::atDrape, radians);
+      return true;
+    }
+    case IDS_DRAPE_OPTIPROPS: {
+      zmapi::SmartPtr<zmapi::IPropertyOpticalProps> optics(control);
+      if (!optics) return false;
+      const zmapi::OpticalProperties p = optics->GetProperties();
+      UpdateAdvancedColor({p.color, p.ambient, p.diffuse, p.specularity, p.shininess, p.transparency, p.emission});
+      return true;
+    }
+    case IDC_OPTI_SWITCH: {
+      std::shared_ptr<Configuration> configuration = configurationOf(getCompositeAppMng());
+      zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> display(control);
+      if (!configuration || !display) return false;
+      configuration->m_SimpleGrid = display->GetState() == zmapi::zmTwinSwitcherPos1;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 bool DrapeVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
   if (!getCompositeAppMng() || !control) return false;
   const bool baseAnswer = CompositeProcessBase::OnChangeControlValue(control);
@@ -281,36 +312,13 @@ bool DrapeVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       return true;
     }
     case IDC_DRAPE_WARNLIMIT_EDIT:
-    case IDC_DRAPE_LIMIT_EDIT: {
-      zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
-      if (!ply || !edit) break;
-      const double radians = edit->GetValue() * kToRadians;
-      if (control->GetId() == IDC_DRAPE_WARNLIMIT_EDIT)
-        ply->setAnalyseWarnValue(ocm3D::atDrape, radians);
-      else
-        ply->setAnalyseLimitValue(ocm3D::atDrape, radians);
+    case IDC_DRAPE_LIMIT_EDIT:
+    case IDS_DRAPE_OPTIPROPS:
+    case IDC_OPTI_SWITCH:
+      if (!changeShownValue(control, ply.get())) break;
       m_updateDrape = changed;
       refresh(true, changed);
       return true;
-    }
-    case IDS_DRAPE_OPTIPROPS: {
-      zmapi::SmartPtr<zmapi::IPropertyOpticalProps> optics(control);
-      if (!optics) break;
-      const zmapi::OpticalProperties p = optics->GetProperties();
-      UpdateAdvancedColor({p.color, p.ambient, p.diffuse, p.specularity, p.shininess, p.transparency, p.emission});
-      m_updateDrape = changed;
-      refresh(true, changed);
-      return true;
-    }
-    case IDC_OPTI_SWITCH: {
-      std::shared_ptr<Configuration> configuration = configurationOf(getCompositeAppMng());
-      zmapi::SmartPtr<zmapi::IPropertyTwinSwitcher> display(control);
-      if (!configuration || !display) break;
-      configuration->m_SimpleGrid = display->GetState() == zmapi::zmTwinSwitcherPos1;
-      m_updateDrape = changed;
-      refresh(true, changed);
-      return true;
-    }
     case IDS_UV_PARAM:
       m_updateDrape = changed;
       if (changed) {

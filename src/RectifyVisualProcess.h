@@ -70,6 +70,9 @@ public:
   int getPrefix() const { return m_prefix; }
 
 private:
+  // What one Enter writes and tells, in the file that writes it.
+  class PatternRun;
+
   // The grid of the handed-over plies: one row per element of every layup,
   // counted from 1 after the title row.
   void fillSelectedGrid();

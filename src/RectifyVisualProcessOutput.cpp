@@ -61,6 +61,224 @@ std::wstring reportName(const std::wstring& name, const std::wstring& designatio
 
 }  // namespace
 
+// One Enter's output: the document being filled (one per ply or one per
+// layup) and what the report tells. However the run ends, no document is
+// left open and no temporary file stays.
+class RectifyVisualProcess::PatternRun {
+public:
+  PatternRun(const RectifyVisualProcess& process, CompositeAppMng& manager, ImpVisualCompositeEditor& mainEditor)
+      : m_process(process),
+        m_main(mainEditor),
+        m_rectify(mainEditor.getSettings().getRectifySettings()),
+        m_translit(mainEditor.getSettings().m_translitRectify),
+        m_sag(ZenmarAppl::getSagFromPart(manager.getPart())),
+        m_panelFolder(process.m_saveableControls.getFolder()),
+        // The settings file joined to the data folder as paths join: an
+        // absolute name stands for itself.
+        m_dxfSettings(zmapi::wide(
+            (fs::path(zmapi::utf8(getLibraryPathFolder())) / zmapi::utf8(m_rectify.m_fileNameExportSettings))
+                .string())) {}
+  ~PatternRun() {
+    try {
+      dropDocument();
+    } catch (...) {
+    }
+  }
+  PatternRun(const PatternRun&) = delete;
+  PatternRun& operator=(const PatternRun&) = delete;
+
+  // Writes the patterns of the layup's chosen plies into its folder.
+  void writeLayup(const std::wstring& layupId, const ImpVisualCompEditorPtr& layup);
+  // Drops the open document without writing it.
+  void dropDocument();
+
+  const std::wstring& panelFolder() const { return m_panelFolder; }
+
+  RectifyWarnings warnings;
+  std::vector<std::wstring> failed;
+  // The plies whose pattern was made but whose file was not written.
+  std::vector<std::wstring> unwritten;
+
+private:
+  using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
+
+  std::vector<PlyPtr> chosenPlies(const std::wstring& layupId, const ImpVisualCompEditor& layup) const;
+  // The layup's folder: its own sub-folder when asked for. One that cannot
+  // be made is told, its plies count as unwritten and nothing is returned.
+  std::optional<std::wstring> layupFolder(const std::wstring& layupName, const std::vector<PlyPtr>& plies);
+  // A chosen ply's development: whether the ply was rebuilt, and the
+  // pattern laid flat from it, handed to the ply when it is drawn.
+  struct Development {
+    bool rebuilt = false;
+    std::optional<ocm3D::FlatPattern> flat;
+  };
+  // The chosen plies rebuilt and their developments gathered in turn on
+  // this thread, each laid flat on another core as soon as it is gathered.
+  std::vector<Development> developPlies(const std::vector<PlyPtr>& plies) const;
+  // Draws the ply's pattern into the open document, made first if need be;
+  // false when there is no pattern or no document to draw it into.
+  bool drawPly(const PlyPtr& ply, Development development, const std::wstring& name,
+               const std::wstring& designation);
+  // Keeps the material-width and contour warnings of the ply.
+  void checkPly(const PlyPtr& ply, const std::wstring& name, const std::wstring& designation);
+  // Writes the open document under `stem` in `folder`; the plies drawn into
+  // it are up to date only once their file is written.
+  void saveDocument(const std::wstring& folder, const std::wstring& stem);
+
+  const RectifyVisualProcess& m_process;
+  ImpVisualCompositeEditor& m_main;
+  const ocm3D::RectifySettings& m_rectify;
+  const bool m_translit;
+  const double m_sag;
+  const std::wstring m_panelFolder;
+  const std::wstring m_dxfSettings;
+  OpenDocument m_open;
+};
+
+void RectifyVisualProcess::PatternRun::dropDocument() {
+  if (!m_open.document) return;
+  ZenmarAppl::CloseDocument(m_open.document);
+  ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
+  m_open = {};
+}
+
+void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, const std::wstring& stem) {
+  const bool dxf = m_process.m_docType == DocType::dxf;
+  const std::wstring path =
+      joinPath(folder, exportFileStem(stem, m_translit, L"pattern") + extensionOf(m_process.m_docType));
+  bool written = false;
+  if (ZenmarAppl::needWriteFile(path)) {
+    std::wstring error;
+    written = dxf ? ZenmarAppl::SaveAsDXF(m_open.document, path, m_dxfSettings, error)
+                  : ZenmarAppl::SaveDocumentAs(m_open.document, path, error);
+    if (!written)
+      ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                              withReason(path, error));
+  }
+  for (const auto& ply : m_open.drawn) {
+    if (written) ply->setRectifyStatus(true);
+    else unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
+  }
+  ZenmarAppl::CloseDocument(m_open.document);
+  ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
+  m_open = {};
+}
+
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> RectifyVisualProcess::PatternRun::chosenPlies(
+    const std::wstring& layupId, const ImpVisualCompEditor& layup) const {
+  std::vector<PlyPtr> plies;
+  for (const std::wstring& elementId : m_main.getElementObjectModelIds(layupId))
+    if (m_process.m_compSelection->isElementSelected(layupId, elementId))
+      if (auto ply = layup.getElementEditor<ImpVisualPlyEditor>(elementId)) plies.push_back(ply);
+  return plies;
+}
+
+std::optional<std::wstring> RectifyVisualProcess::PatternRun::layupFolder(const std::wstring& layupName,
+                                                                          const std::vector<PlyPtr>& plies) {
+  if (!m_process.m_createSubFolder) return m_panelFolder;
+  const std::wstring folder = joinPath(m_panelFolder, exportFileStem(layupName, m_translit, L"layup"));
+  std::error_code ec;
+  fs::create_directories(fs::path(zmapi::utf8(folder)), ec);
+  if (!ec && fs::is_directory(fs::path(zmapi::utf8(folder)), ec)) return folder;
+  ZenmarAppl::showBalloon(LoadString(IDS_RECTIFY_FOLDER_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                          ec ? folder + L" (" + zmapi::wide(ec.message()) + L")" : folder);
+  for (const PlyPtr& ply : plies) unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
+  return std::nullopt;
+}
+
+std::vector<RectifyVisualProcess::PatternRun::Development> RectifyVisualProcess::PatternRun::developPlies(
+    const std::vector<PlyPtr>& plies) const {
+  std::vector<Development> developments(plies.size());
+  PlyPipeline pipeline;
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    developments[k].rebuilt = plies[k]->updateModel(m_sag);
+    if (!developments[k].rebuilt) continue;
+    pipeline.add([job = plies[k]->rectifyJob(m_sag, m_rectify.m_RectifyRoundType,
+                                             static_cast<double>(m_rectify.m_RectifyRoundRadius),
+                                             static_cast<double>(m_rectify.m_RectifyMinAngle)),
+                  &flat = developments[k].flat] { flat = ocm3D::PlyRebuilder::developFlat(job); });
+  }
+  pipeline.wait();
+  return developments;
+}
+
+bool RectifyVisualProcess::PatternRun::drawPly(const PlyPtr& ply, Development development, const std::wstring& name,
+                                               const std::wstring& designation) {
+  if (!m_open.document) {
+    const zmapi::DocumentTypeEnum kind =
+        m_process.m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
+    m_open.uniqueName = ZenmarAppl::zmUniqueFileName();
+    m_open.document = ZenmarAppl::CreateZenmarDocumentEx(m_open.uniqueName, kind, m_process.m_docFormat, false);
+    if (!m_open.document) {
+      ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
+      m_open = {};
+      return false;
+    }
+    m_open.offset = ZenmarAppl::firstPatternOffset(m_open.document);
+  }
+  std::vector<SPtr<MbContour>> contours;
+  if (development.rebuilt) contours = ply->takeFlatPattern(std::move(development.flat));
+  if (contours.empty()) {
+    // No document is written in the name of a ply that cannot be laid flat.
+    if (m_process.m_eachSeparate) dropDocument();
+    return false;
+  }
+  if (m_process.m_eachSeparate) m_open.offset = ZenmarAppl::firstPatternOffset(m_open.document);
+  const ocm3D::RectifyDoc writer(m_process.m_options, m_rectify);
+  writer.SaveCurves(m_open.document, contours, {}, m_open.offset, ply->getAngle(), name, designation, {},
+                    ply->getFlatMarkers(m_sag));
+  m_open.drawn.push_back(ply);
+  return true;
+}
+
+void RectifyVisualProcess::PatternRun::checkPly(const PlyPtr& ply, const std::wstring& name,
+                                                const std::wstring& designation) {
+  PlyChecker checker(ply);
+  std::vector<ocm3D::WarningData> kept;
+  std::vector<ocm3D::WarningDartData> dartWarnings;
+  ocm3D::WarningData warning;
+  checker.checkPlyMaterialProblem(m_sag);
+  checker.getWarnings(dartWarnings, warning);
+  if (warning.type == ocm3D::wt_errorWidthMaterial) kept.push_back(warning);
+  checker.checkPlyContourProblem(m_sag);
+  checker.getWarnings(dartWarnings, warning);
+  if (warning.type == ocm3D::wt_errorRectify) kept.push_back(warning);
+  if (!kept.empty()) warnings[{name, designation}] = kept;
+}
+
+void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, const ImpVisualCompEditorPtr& layup) {
+  const std::wstring layupName = layup->getFullName(L"_", true, true);
+  const std::vector<PlyPtr> plies = chosenPlies(layupId, *layup);
+  const std::optional<std::wstring> folder = layupFolder(layupName, plies);
+  if (!folder) return;
+  std::wstring prefix;
+  if (m_process.m_prefix == 1) prefix = layup->getDesignation();
+  if (m_process.m_prefix == 2) prefix = layup->getName();
+  if (m_process.m_prefix == 3) prefix = layupName;
+
+  // The patterns are written in the plies' order.
+  std::vector<Development> developments = developPlies(plies);
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    const PlyPtr& ply = plies[k];
+    std::wstring name = ply->getName(), designation = ply->getDesignation();
+    if (m_translit) {
+      name = ZenmarAppl::transliterate(name);
+      designation = ZenmarAppl::transliterate(designation);
+    }
+    if (!drawPly(ply, std::move(developments[k]), name, designation)) {
+      failed.push_back(reportName(name, designation));
+      continue;
+    }
+    checkPly(ply, name, designation);
+    if (m_process.m_eachSeparate) saveDocument(*folder, prefix + ply->getFullName(L"_", true, true));
+  }
+  if (!m_open.document || m_process.m_eachSeparate) return;
+  if (m_open.drawn.empty())
+    dropDocument();
+  else
+    saveDocument(*folder, layupName);
+}
+
 vzx22::CommandResult RectifyVisualProcess::endExecute() {
   SetActiveDocumentHelper restoreActive;
   auto manager = getCompositeAppMng();
@@ -70,168 +288,13 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
   if (m_processResult != CompositeProcessResult::enter || !manager || !mainEditor || !m_compSelection)
     return vzx22::UnknownError;
 
-  const ocm3D::CompositeSettings& settings = mainEditor->getSettings();
-  const bool translit = settings.m_translitRectify;
-  const ocm3D::RectifySettings& rectify = settings.getRectifySettings();
-  const double sag = ZenmarAppl::getSagFromPart(manager->getPart());
-  const std::wstring panelFolder = m_saveableControls.getFolder();
-  const bool dxf = m_docType == DocType::dxf;
-  const zmapi::DocumentTypeEnum kind = m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
-  // The settings file joined to the data folder as paths join: an absolute
-  // name stands for itself.
-  const std::wstring dxfSettings = zmapi::wide(
-      (fs::path(zmapi::utf8(getLibraryPathFolder())) / zmapi::utf8(rectify.m_fileNameExportSettings)).string());
-
-  RectifyWarnings warnings;
-  std::vector<std::wstring> failed;
-  // The plies whose pattern was made but whose file was not written.
-  std::vector<std::wstring> unwritten;
-  OpenDocument open;
-
-  // Writes the open document under `stem` in `folder`; the plies drawn into
-  // it are up to date only once their file is written.
-  auto saveDocument = [&](const std::wstring& folder, const std::wstring& stem) {
-    const std::wstring path = joinPath(folder, exportFileStem(stem, translit, L"pattern") + extensionOf(m_docType));
-    bool written = false;
-    if (ZenmarAppl::needWriteFile(path)) {
-      std::wstring error;
-      written = dxf ? ZenmarAppl::SaveAsDXF(open.document, path, dxfSettings, error)
-                    : ZenmarAppl::SaveDocumentAs(open.document, path, error);
-      if (!written)
-        ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, withReason(path, error));
-    }
-    for (const auto& ply : open.drawn) {
-      if (written) ply->setRectifyStatus(true);
-      else unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
-    }
-    ZenmarAppl::CloseDocument(open.document);
-    ZenmarAppl::zmRemoveUniqueFile(open.uniqueName);
-    open = {};
-  };
-  // Drops the open document without writing it.
-  auto dropDocument = [&] {
-    if (!open.document) return;
-    ZenmarAppl::CloseDocument(open.document);
-    ZenmarAppl::zmRemoveUniqueFile(open.uniqueName);
-    open = {};
-  };
-  // However this ends, no document is left open and no temporary file stays.
-  struct DropAtEnd {
-    decltype(dropDocument)& drop;
-    ~DropAtEnd() {
-      try {
-        drop();
-      } catch (...) {
-      }
-    }
-  } dropAtEnd{dropDocument};
-
+  PatternRun run(*this, *manager, *mainEditor);
   for (const std::wstring& layupId : mainEditor->getLayupObjectModelIds()) {
     if (!m_compSelection->anySelected(layupId)) continue;
-    ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupId);
-    if (!layup) continue;
-    const std::wstring layupName = layup->getFullName(L"_", true, true);
-    std::wstring folder = panelFolder;
-    if (m_createSubFolder) {
-      // A sub-folder that cannot be made is told and its layup is skipped.
-      folder = joinPath(panelFolder, exportFileStem(layupName, translit, L"layup"));
-      std::error_code ec;
-      fs::create_directories(fs::path(zmapi::utf8(folder)), ec);
-      if (ec || !fs::is_directory(fs::path(zmapi::utf8(folder)), ec)) {
-        ZenmarAppl::showBalloon(LoadString(IDS_RECTIFY_FOLDER_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk,
-                                false, ec ? folder + L" (" + zmapi::wide(ec.message()) + L")" : folder);
-        for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId))
-          if (auto ply = m_compSelection->isElementSelected(layupId, elementId)
-                             ? layup->getElementEditor<ImpVisualPlyEditor>(elementId)
-                             : nullptr)
-            unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
-        continue;
-      }
-    }
-    std::wstring prefix;
-    if (m_prefix == 1) prefix = layup->getDesignation();
-    if (m_prefix == 2) prefix = layup->getName();
-    if (m_prefix == 3) prefix = layupName;
-
-    // The layup's chosen plies are rebuilt and their developments gathered
-    // in turn on this thread, each laid flat on another core as soon as it
-    // is gathered, and written in their order.
-    std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
-    for (const std::wstring& elementId : mainEditor->getElementObjectModelIds(layupId))
-      if (m_compSelection->isElementSelected(layupId, elementId))
-        if (auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elementId)) plies.push_back(ply);
-    std::vector<char> rebuilt(plies.size(), 0);
-    std::vector<std::optional<ocm3D::FlatPattern>> flats(plies.size());
-    {
-      PlyPipeline pipeline;
-      for (std::size_t k = 0; k < plies.size(); ++k) {
-        rebuilt[k] = plies[k]->updateModel(sag);
-        if (!rebuilt[k]) continue;
-        pipeline.add([job = plies[k]->rectifyJob(sag, rectify.m_RectifyRoundType,
-                                                 static_cast<double>(rectify.m_RectifyRoundRadius),
-                                                 static_cast<double>(rectify.m_RectifyMinAngle)),
-                      &flat = flats[k]] { flat = ocm3D::PlyRebuilder::developFlat(job); });
-      }
-      pipeline.wait();
-    }
-
-    for (std::size_t k = 0; k < plies.size(); ++k) {
-      const std::shared_ptr<ImpVisualPlyEditor>& ply = plies[k];
-      std::wstring name = ply->getName(), designation = ply->getDesignation();
-      if (translit) {
-        name = ZenmarAppl::transliterate(name);
-        designation = ZenmarAppl::transliterate(designation);
-      }
-      if (!open.document) {
-        open.uniqueName = ZenmarAppl::zmUniqueFileName();
-        open.document = ZenmarAppl::CreateZenmarDocumentEx(open.uniqueName, kind, m_docFormat, false);
-        if (!open.document) {
-          ZenmarAppl::zmRemoveUniqueFile(open.uniqueName);
-          open = {};
-          failed.push_back(reportName(name, designation));
-          continue;
-        }
-        open.offset = ZenmarAppl::firstPatternOffset(open.document);
-      }
-      std::vector<SPtr<MbContour>> contours;
-      if (rebuilt[k]) contours = ply->takeFlatPattern(std::move(flats[k]));
-      if (contours.empty()) {
-        // A ply that cannot be laid flat is told; no document is written in
-        // its name.
-        failed.push_back(reportName(name, designation));
-        if (m_eachSeparate) dropDocument();
-        continue;
-      }
-      if (m_eachSeparate) open.offset = ZenmarAppl::firstPatternOffset(open.document);
-      const ocm3D::RectifyDoc writer(m_options, rectify);
-      writer.SaveCurves(open.document, contours, {}, open.offset, ply->getAngle(), name, designation, {},
-                        ply->getFlatMarkers(sag));
-      open.drawn.push_back(ply);
-
-      PlyChecker checker(ply);
-      std::vector<ocm3D::WarningData> kept;
-      std::vector<ocm3D::WarningDartData> dartWarnings;
-      ocm3D::WarningData warning;
-      checker.checkPlyMaterialProblem(sag);
-      checker.getWarnings(dartWarnings, warning);
-      if (warning.type == ocm3D::wt_errorWidthMaterial) kept.push_back(warning);
-      checker.checkPlyContourProblem(sag);
-      checker.getWarnings(dartWarnings, warning);
-      if (warning.type == ocm3D::wt_errorRectify) kept.push_back(warning);
-      if (!kept.empty()) warnings[{name, designation}] = kept;
-
-      if (m_eachSeparate) saveDocument(folder, prefix + ply->getFullName(L"_", true, true));
-    }
-    if (open.document && !m_eachSeparate) {
-      if (open.drawn.empty())
-        dropDocument();
-      else
-        saveDocument(folder, layupName);
-    }
+    if (ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupId)) run.writeLayup(layupId, layup);
   }
-  dropDocument();
-  DoRectyfyReport(warnings, failed, panelFolder, unwritten);
+  run.dropDocument();
+  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten);
   return vzx22::Ok;
 }
 

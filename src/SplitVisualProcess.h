@@ -84,6 +84,15 @@ private:
   std::vector<int> pickedIds(const vzx22::ProcPickData& pickData) const;
   void remakePhantom();
   bool showDrapeChecked() const;
+  // The panel's commands by control: the method's buttons, and the cuts'
+  // and the points' lists (false for a button the list does not have).
+  void changeMethod(ImpDissectionEditor& editor, int buttonID);
+  bool cutsCommand(ImpDissectionEditor& editor, int buttonID);
+  bool pointsCommand(ImpDissectionEditor& editor, int buttonID);
+  // The split's source changed on the panel: another layup (no ply chosen
+  // in it yet), or the ply of that name.
+  void changeLayup(ImpDissectionEditor& editor);
+  void changePly(ImpDissectionEditor& editor, const std::wstring& name);
 
   SplitProcessState m_processState = SplitProcessState::unknown;
   bool m_drawDrapeMode = false;

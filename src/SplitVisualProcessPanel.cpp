@@ -201,20 +201,23 @@ void SplitVisualProcess::refresh() {
   updateControls();
 }
 
+namespace {
+// The selected rows of a list, from the last to the first.
+std::vector<int> selectedRows(ProcessTool& tool, int id) {
+  std::vector<int> rows;
+  auto list = tool.getControl<zmapi::IPropertyEditList>(id);
+  for (int row = list ? list->GetRowCount() - 1 : -1; row >= 0; --row)
+    if (list->GetRowSelected(row)) rows.push_back(row);
+  return rows;
+}
+}  // namespace
+
 bool SplitVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, int buttonID) {
   if (!control) return false;
   const bool drapeNet = DrapeNetControls::OnControlCommand(control, buttonID);
   std::shared_ptr<ImpDissectionEditor> editor = getDissectionEditor();
   if (!editor) return false;
   ImpNetDissectionEditor& fibres = *editor->getNetFiberEditor();
-  // The selected rows of a list, from the last to the first.
-  auto selectedRows = [&](int id) {
-    std::vector<int> rows;
-    auto list = getProcessTool().getControl<zmapi::IPropertyEditList>(id);
-    for (int row = list ? list->GetRowCount() - 1 : -1; row >= 0; --row)
-      if (list->GetRowSelected(row)) rows.push_back(row);
-    return rows;
-  };
   switch (control->GetId()) {
     case IDS_SPLIT_OFFSET:
       if (buttonID != IDB_CHANGE_LAY_DIR) break;
@@ -231,90 +234,103 @@ bool SplitVisualProcess::OnControlCommand(zmapi::IPropertyControlPtr control, in
       refresh();
       return false;
     }
-    case IDS_SPLIT_METHOD_BTNS: {
-      const std::vector<zmapi::IModelObjectPtr> cuts = editor->getCuts();
-      if (!cuts.empty()) editor->addRemoveCuts(cuts);
-      fibres.setSelectedNetFiberIds({});
-      fibres.resetRebuiltModel(ocm3D::rdtActionFiber);
-      remakePhantom();
-      if (buttonID == IDS_SPLIT_METHOD_NET_BTN) {
-        editor->setSplitMethod(sm_net);
-        fibres.setSplitPositionType(ocm3D::byDrapeNet);
-      } else if (buttonID == IDS_SPLIT_METHOD_WIDTH_BTN) {
-        editor->setSplitMethod(sm_width);
-        fibres.setSplitPositionType(ocm3D::symmetrical);
-      } else {
-        editor->setSplitMethod(sm_objects);
-        fibres.setSplitPositionType(ocm3D::byDrapeNet);
-      }
-      editor->updateDissectedPlies();
-      m_processState = SplitProcessState::selCutObj;
-      refresh();
-      return false;
-    }
+    case IDS_SPLIT_METHOD_BTNS: changeMethod(*editor, buttonID); return false;
     case IDC_SPLIT_CUTOBJS_LIST:
-      if (buttonID == clickInControl) {
-        m_processState = SplitProcessState::selCutObj;
-        updateControls();
-        return false;
-      }
-      if (buttonID == delButton) {
-        const std::vector<int> rows = selectedRows(IDC_SPLIT_CUTOBJS_LIST);
-        for (int row : rows) {
-          if (editor->getSplitMethod() == sm_objects) {
-            const std::vector<zmapi::IModelObjectPtr> cuts = editor->getCuts();
-            if (static_cast<std::size_t>(row) < cuts.size()) editor->addRemoveCuts({cuts[row]});
-          } else if (editor->getSplitMethod() == sm_net && m_visualData) {
-            const std::vector<int> ids = fibres.getSelectedNetFiberIds();
-            if (static_cast<std::size_t>(row) < ids.size()) editor->addRemoveCutFibers({ids[row]});
-          }
-        }
-        if (!rows.empty()) refresh();
-        return false;
-      }
-      if (buttonID == IDB_CREATE_CONTOUR) {
-        m_processState = SplitProcessState::selCutObj;
-        runTakeObjectProcess(vzx22::prContour3D);
-        return false;
-      }
-      if (buttonID == IDB_NET_CONTOUR) {
-        if (!m_visualData) return false;
-        m_selectFibersMode = !m_selectFibersMode;
-        refresh();
-        return false;
-      }
+      if (cutsCommand(*editor, buttonID)) return false;
       break;
     case IDC_SPLIT_POINTS_LIST:
-      if (buttonID == clickInControl) {
-        m_processState = SplitProcessState::selPoint;
-        refresh();
-        return false;
-      }
-      if (buttonID == delButton) {
-        const std::vector<zmapi::IModelObjectPtr> points = editor->getPoints();
-        for (int row : selectedRows(IDC_SPLIT_POINTS_LIST)) {
-          if (static_cast<std::size_t>(row) < points.size()) editor->addRemovePoints({points[row]});
-          editor->selectPly(ImpDissectionEditor::kNoPly);
-        }
-        refresh();
-        return false;
-      }
-      if (buttonID == IDB_CREATE_POINT) {
-        m_processState = SplitProcessState::selPoint;
-        runTakeObjectProcess(vzx22::prPoint3D);
-        refresh();
-        return false;
-      }
-      if (buttonID == IDB_CREATE_POINTS_IN_CENTER_PLIES) {
-        m_processState = SplitProcessState::selPoint;
-        editor->createDissectedPlyPoints();
-        refresh();
-        return false;
-      }
+      if (pointsCommand(*editor, buttonID)) return false;
       break;
     default: break;
   }
   if (drapeNet) updateControls();
+  return false;
+}
+
+void SplitVisualProcess::changeMethod(ImpDissectionEditor& editor, int buttonID) {
+  ImpNetDissectionEditor& fibres = *editor.getNetFiberEditor();
+  const std::vector<zmapi::IModelObjectPtr> cuts = editor.getCuts();
+  if (!cuts.empty()) editor.addRemoveCuts(cuts);
+  fibres.setSelectedNetFiberIds({});
+  fibres.resetRebuiltModel(ocm3D::rdtActionFiber);
+  remakePhantom();
+  if (buttonID == IDS_SPLIT_METHOD_NET_BTN) {
+    editor.setSplitMethod(sm_net);
+    fibres.setSplitPositionType(ocm3D::byDrapeNet);
+  } else if (buttonID == IDS_SPLIT_METHOD_WIDTH_BTN) {
+    editor.setSplitMethod(sm_width);
+    fibres.setSplitPositionType(ocm3D::symmetrical);
+  } else {
+    editor.setSplitMethod(sm_objects);
+    fibres.setSplitPositionType(ocm3D::byDrapeNet);
+  }
+  editor.updateDissectedPlies();
+  m_processState = SplitProcessState::selCutObj;
+  refresh();
+}
+
+bool SplitVisualProcess::cutsCommand(ImpDissectionEditor& editor, int buttonID) {
+  if (buttonID == clickInControl) {
+    m_processState = SplitProcessState::selCutObj;
+    updateControls();
+    return true;
+  }
+  if (buttonID == delButton) {
+    ImpNetDissectionEditor& fibres = *editor.getNetFiberEditor();
+    const std::vector<int> rows = selectedRows(getProcessTool(), IDC_SPLIT_CUTOBJS_LIST);
+    for (int row : rows) {
+      if (editor.getSplitMethod() == sm_objects) {
+        const std::vector<zmapi::IModelObjectPtr> cuts = editor.getCuts();
+        if (static_cast<std::size_t>(row) < cuts.size()) editor.addRemoveCuts({cuts[row]});
+      } else if (editor.getSplitMethod() == sm_net && m_visualData) {
+        const std::vector<int> ids = fibres.getSelectedNetFiberIds();
+        if (static_cast<std::size_t>(row) < ids.size()) editor.addRemoveCutFibers({ids[row]});
+      }
+    }
+    if (!rows.empty()) refresh();
+    return true;
+  }
+  if (buttonID == IDB_CREATE_CONTOUR) {
+    m_processState = SplitProcessState::selCutObj;
+    runTakeObjectProcess(vzx22::prContour3D);
+    return true;
+  }
+  if (buttonID == IDB_NET_CONTOUR) {
+    if (!m_visualData) return true;
+    m_selectFibersMode = !m_selectFibersMode;
+    refresh();
+    return true;
+  }
+  return false;
+}
+
+bool SplitVisualProcess::pointsCommand(ImpDissectionEditor& editor, int buttonID) {
+  if (buttonID == clickInControl) {
+    m_processState = SplitProcessState::selPoint;
+    refresh();
+    return true;
+  }
+  if (buttonID == delButton) {
+    const std::vector<zmapi::IModelObjectPtr> points = editor.getPoints();
+    for (int row : selectedRows(getProcessTool(), IDC_SPLIT_POINTS_LIST)) {
+      if (static_cast<std::size_t>(row) < points.size()) editor.addRemovePoints({points[row]});
+      editor.selectPly(ImpDissectionEditor::kNoPly);
+    }
+    refresh();
+    return true;
+  }
+  if (buttonID == IDB_CREATE_POINT) {
+    m_processState = SplitProcessState::selPoint;
+    runTakeObjectProcess(vzx22::prPoint3D);
+    refresh();
+    return true;
+  }
+  if (buttonID == IDB_CREATE_POINTS_IN_CENTER_PLIES) {
+    m_processState = SplitProcessState::selPoint;
+    editor.createDissectedPlyPoints();
+    refresh();
+    return true;
+  }
   return false;
 }
 
@@ -377,11 +393,7 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       break;
     case IDC_LAYUP_SOURCE_LIST:
       if (!baseAnswer) break;
-      setVisiblePhantom(false);
-      destroyPhantom();
-      editor->setLayupEditor(getActiveLayupEditor());
-      if (std::shared_ptr<ImpVisualCompEditor> layup = editor->getLayupEditor())
-        layup->setActiveElement(ocm3D::kNoIndex);
+      changeLayup(*editor);
       full = true;
       break;
     case IDS_SHOW_DRAPE_DART_CHECK:
@@ -391,12 +403,7 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
     case IDS_DRAPE_PLY_EDIT: {
       const std::wstring text = list ? list->GetValue() : std::wstring();
       if (text.empty()) break;
-      fibres.setSelectedNetFiberIds({});
-      editor->setPlyByName(text);
-      if (std::shared_ptr<ImpVisualPlyEditor> source = editor->getPlyEditor())
-        editor->setUseWidthFromSource(!source->getMaterialXML().empty());
-      m_processState = SplitProcessState::selCutObj;
-      remakePhantom();
+      changePly(*editor, text);
       full = true;
       break;
     }
@@ -404,6 +411,22 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
   }
   if (full) refresh();
   return answer || full;
+}
+
+void SplitVisualProcess::changeLayup(ImpDissectionEditor& editor) {
+  setVisiblePhantom(false);
+  destroyPhantom();
+  editor.setLayupEditor(getActiveLayupEditor());
+  if (std::shared_ptr<ImpVisualCompEditor> layup = editor.getLayupEditor()) layup->setActiveElement(ocm3D::kNoIndex);
+}
+
+void SplitVisualProcess::changePly(ImpDissectionEditor& editor, const std::wstring& name) {
+  editor.getNetFiberEditor()->setSelectedNetFiberIds({});
+  editor.setPlyByName(name);
+  if (std::shared_ptr<ImpVisualPlyEditor> source = editor.getPlyEditor())
+    editor.setUseWidthFromSource(!source->getMaterialXML().empty());
+  m_processState = SplitProcessState::selCutObj;
+  remakePhantom();
 }
 
 bool SplitVisualProcess::OnSelectItem(zmapi::IPropertyControlPtr control, int index, bool select) {
