@@ -354,7 +354,7 @@ public:
   Entity* holderOf(unsigned id) const;
   // Sub-feature or folder lists changed (or objects came and went).
   void childrenChanged();
-  // Changes whenever an object comes or goes (see IModelObject::GetChangeStamps).
+  // Changes whenever an object comes or goes (see zmapi::GetChangeStamps).
   std::uint64_t objectsStamp() const { return m_objectsStamp; }
   // The highest object id a document holds (ids are written with at most
   // nine digits).
