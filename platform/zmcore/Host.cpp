@@ -371,8 +371,8 @@ std::wstring Entity::GetFileName() const {
 std::vector<SmartPtr<IUserFolder>> Entity::GetUserFolders() const {
   std::vector<SmartPtr<IUserFolder>> result;
   if (!m_doc || m_kind != EntityKind::Part) return result;
-  for (Entity* e : m_doc->entities())
-    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e);
+  for (const auto& [id, e] : m_doc->m_entities)
+    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e.get());
   return result;
 }
 
@@ -607,8 +607,7 @@ void Document::childrenChanged() {
 }
 
 Entity* Document::find(unsigned id) const {
-  auto it = m_entities.find(id);
-  return it == m_entities.end() ? nullptr : it->second.get();
+  return m_entities.get(id);
 }
 
 Entity* Document::holderOf(unsigned id) const {

@@ -324,6 +324,48 @@ private:
   std::map<std::wstring, std::wstring> m_records;
 };
 
+// A document's objects: gone through in id order, as a file holds them,
+// and found by id without a walk down the ordered tree.
+class EntityTable {
+public:
+  using Ordered = std::map<unsigned, SmartPtr<Entity>>;
+  using iterator = Ordered::iterator;
+  using const_iterator = Ordered::const_iterator;
+
+  iterator begin() { return m_ordered.begin(); }
+  iterator end() { return m_ordered.end(); }
+  const_iterator begin() const { return m_ordered.begin(); }
+  const_iterator end() const { return m_ordered.end(); }
+  std::size_t size() const { return m_ordered.size(); }
+  std::size_t count(unsigned id) const { return m_byId.count(id); }
+  // The object of that id, or null.
+  Entity* get(unsigned id) const {
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+  }
+  const SmartPtr<Entity>& at(unsigned id) const { return m_ordered.at(id); }
+  iterator find(unsigned id) { return m_ordered.find(id); }
+  void emplace(unsigned id, const SmartPtr<Entity>& entity) {
+    if (m_ordered.emplace(id, entity).second) m_byId.emplace(id, entity.get());
+  }
+  iterator erase(iterator it) {
+    m_byId.erase(it->first);
+    return m_ordered.erase(it);
+  }
+  void erase(unsigned id) {
+    m_byId.erase(id);
+    m_ordered.erase(id);
+  }
+  void clear() {
+    m_byId.clear();
+    m_ordered.clear();
+  }
+
+private:
+  Ordered m_ordered;
+  std::unordered_map<unsigned, Entity*> m_byId;
+};
+
 class ZM_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {
 public:
   Document(Application* app, DocumentTypeEnum type, std::wstring name);
@@ -457,7 +499,7 @@ private:
   unsigned m_workPart = 0;
   unsigned m_editMacroObject = 0;
   unsigned m_currentLCS = 0;
-  std::map<unsigned, SmartPtr<Entity>> m_entities;
+  EntityTable m_entities;
   SmartPtr<UserDataStorage> m_storage;
   SmartPtr<DrawingContent> m_drawing;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
