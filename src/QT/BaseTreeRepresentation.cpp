@@ -61,7 +61,7 @@ QIntPair pairOf(QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out) {
-  out = new QTreeWidgetItem(parent, 0);
+  out = new NavigatorItem(parent, 0);
   out->setData(0, kPositionRole, QVariant::fromValue(pair));
   return out;
 }
@@ -91,11 +91,12 @@ bool BaseTreeRepresentation::isColumnVisible(NameColumnTable type) const {
 }
 
 void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, TableRow& row) const {
+  RowTextScope texts(*this);
   initRow(row);
   row.setValue(N::structures, toC(ItemKind::layup));
   if (!layup) return;
   bool specified = false;
-  row.setValue(N::structuresID, layup->getObjectModelHash());
+  if (texts->elementKeys()) row.setValue(N::structuresID, layup->getObjectModelHash());
   row.setValue(N::designation, layup->ocm3D::CommonBaseEditor::getDesignation());
   row.setValue(N::name, layup->ocm3D::CommonBaseEditor::getName());
   row.setValue(N::parent, hostName(layup->getParent(specified)));
@@ -104,30 +105,55 @@ void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, T
   row.setValue(N::materialID, layup->getMaterialLocation());
 }
 
-void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
-                                            TableRow& row) const {
-  RowTextScope texts(*this);
-  initRow(row);
+namespace {
+
+// The element's editor as a `T`: the editor itself where its type is one,
+// looked up otherwise.
+template <class T, class Keeper>
+std::shared_ptr<T> editorAs(const std::shared_ptr<Keeper>& keeper) {
+  if constexpr (std::is_convertible_v<Keeper*, T*>)
+    return keeper;
+  else
+    return keeper->template getEditor<T>();
+}
+
+template <class Keeper>
+void describeElement(const BaseTreeRepresentation& view, const std::wstring& layupName,
+                     const std::shared_ptr<Keeper>& keeper, TableRow& row) {
+  RowTextScope texts(view);
+  view.initRow(row);
   if (!keeper) return;
-  if (auto rebuilder = keeper->getEditor<ocm3D::RebuilderBaseImp>()) {
+  if (auto rebuilder = editorAs<ocm3D::RebuilderBaseImp>(keeper)) {
     row.setValue(N::structures, rebuilder->getModelType() == ocm3D::SingleModelType::Core ? StructuresType::core
                                                                                           : StructuresType::ply);
     row.setValue(N::materialID, texts->material(rebuilder->getMaterialXML()).location);
   }
-  if (auto naming = keeper->getEditor<ocm3D::ICommonBaseEditor>()) {
+  if (auto naming = editorAs<ocm3D::ICommonBaseEditor>(keeper)) {
     row.setValue(N::designation, naming->getDesignation());
     row.setValue(N::name, naming->getName());
   }
   row.setValue(N::parent, layupName);
-  if (auto single = keeper->getEditor<vcm3D::BaseVisualSingleEditor>()) {
+  if (auto single = editorAs<vcm3D::BaseVisualSingleEditor>(keeper)) {
     bool specified = false;
     row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
     row.setValue(N::color, texts->colour(single->getParam().m_color));
   }
-  if (auto visual = keeper->getEditor<vcm3D::IVisualEditor>()) {
-    row.setValue(N::structuresID, visual->getObjectModelHash());
+  if (auto visual = editorAs<vcm3D::IVisualEditor>(keeper)) {
+    if (texts->elementKeys()) row.setValue(N::structuresID, visual->getObjectModelHash());
     row.setValue(N::material, texts->material(visual->getMaterialXML()).name);
   }
+}
+
+}  // namespace
+
+void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
+                                            TableRow& row) const {
+  describeElement(*this, layupName, keeper, row);
+}
+
+void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                            TableRow& row) const {
+  describeElement(*this, layupName, ply, row);
 }
 
 void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
@@ -195,16 +221,9 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
 
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
   RowTextScope texts(*this);
-  const bool none = colour == QColor(Qt::transparent);
-  const QBrush& brush = texts->brush(qRgb(colour.red(), colour.green(), colour.blue()));
-  for (int p : texts->paintedColumns()) {
-    if (p == 0)
-      item->setBackground(0, texts->columnZeroBrush());
-    else if (none)
-      item->setData(p, Qt::BackgroundRole, QVariant());
-    else
-      item->setBackground(p, brush);
-  }
+  if (auto* row = dynamic_cast<NavigatorItem*>(item))
+    row->setShade(texts->shadedColumns(), colour != QColor(Qt::transparent),
+                  qRgb(colour.red(), colour.green(), colour.blue()));
 }
 
 QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
@@ -241,7 +260,7 @@ QIcon BaseTreeRepresentation::getCustomIcon(ocm3D::WarningType type) {
 // ---------------------------------------------------------------- fill
 
 void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
-  RowTextScope texts(*this);
+  RowTextScope texts(*this, false);
   m_tree->clear();
   m_hasTechnological = false;
   if (!navigator) return;
@@ -250,7 +269,7 @@ void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
   int step = 1;
   for (unsigned i = 0; i < names.size(); ++i) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
-    auto* item = new QTreeWidgetItem(0);
+    auto* item = new NavigatorItem(0);
     item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
     if (layup && layup->isTechnologicalLayup()) m_hasTechnological = true;
     fillCommonColumnLayupItem(layup, item);
