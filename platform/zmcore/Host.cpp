@@ -346,6 +346,8 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
     // An object lives in one folder: it leaves the folder that held it.
     Entity* previous = e->owner();
     if (previous && previous != this && previous->m_kind == EntityKind::Folder) {
+      previous->touch();
+      e->touch();
       std::erase(previous->m_children, e->m_id);
       e->m_owner = m_id;
     }
@@ -658,7 +660,7 @@ void Document::remove(unsigned id) {
   childrenChanged();
   for (auto& [otherId, other] : m_entities) {
     if (std::find(other->m_children.begin(), other->m_children.end(), id) == other->m_children.end()) continue;
-    touch(*other);
+    other->touch();
     std::erase(other->m_children, id);
   }
   e->m_doc = nullptr;

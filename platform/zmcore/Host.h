@@ -438,6 +438,29 @@ public:
   std::string snapshot() const;
   bool restore(const std::string& state);
 
+  // The content as it stands, kept to be compared with and put back later
+  // at a cost that follows what changed since, not the size of the
+  // document: an object whose change stamp is the one kept is not looked at.
+  struct Kept {
+    struct Object {
+      std::uint64_t stamp = 0;  // the object's stamp when it was last seen as kept
+      SmartPtr<Entity> copy;    // detached
+      std::string text;         // the copy's stored fields as text
+    };
+    std::map<unsigned, Object> objects;
+    unsigned nextId = 0, workPart = 0, currentLCS = 0;
+    std::map<std::wstring, std::wstring> storage;
+    std::string drawing;  // the drawing's content as text, for a 2D document
+  };
+  Kept keep() const;
+  // Whether anything kept differs now (an object's fields, objects made or
+  // deleted, the document's own fields, its stored records or drawing).
+  bool differsFrom(const Kept& kept) const;
+  // Puts back what differs from `kept`, outside undo; objects that exist in
+  // both keep their identity. The stamps of the objects put back are noted
+  // in `kept`, so that the next look passes over them.
+  void putBack(Kept& kept);
+
   // What changed while an undo scope was open: each object written, made or
   // deleted as it was before its first change in the scope (null: it did not
   // exist yet), and the document's own fields then. Rolling it back puts the
@@ -482,6 +505,7 @@ private:
   // One object's stored fields as a document file holds them, and as text.
   static void writeObject(pugi::xml_node& root, const Entity& entity);
   static std::string objectText(const Entity& entity);
+  std::string drawingText() const;
   // One object read from its node of a document file into this document's
   // keeping (not yet among its objects): empty, with what is wrong in
   // `what`, when the node is damaged or repeats an id.
