@@ -5,7 +5,9 @@
 // with libhdf5 (the baseline), timed in the same run, layup by layup, in the
 // thread's processor time. Reported: the whole export (export_s, its ratio)
 // and the part after the record is filled (write_s: payload and writer
-// library, its ratio write_ratio), and the peak memory of the export above
+// library, its ratio write_ratio), the payload's text made alone (text_s,
+// text_ratio: what the text's form costs before it is read) with its bytes
+// per ply, and the peak memory of the export above
 // the open document against the payload's size (memory_ratio: peak over
 // payload, the target being at most 2).
 #include "BenchModel.h"
@@ -42,13 +44,6 @@ void dataset(hid_t group, const char* name, hid_t fileType, hid_t memoryType, co
   H5Sclose(space);
 }
 
-template <class T>
-std::vector<T> flat(const std::vector<std::vector<T>>& rows) {
-  std::vector<T> out;
-  for (const auto& row : rows) out.insert(out.end(), row.begin(), row.end());
-  return out;
-}
-
 // The baseline: the record's arrays written with libhdf5 alone, a group per
 // ply with its points, polygons, reference directions, normals and
 // thicknesses.
@@ -57,8 +52,8 @@ void writeDirect(const fs::path& file, const CompCAEData& data) {
   int n = 0;
   for (const PlyCAEData& ply : data.plies) {
     hid_t g = H5Gcreate2(f, ("ply" + std::to_string(n++)).c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    const auto points = flat(ply.points), refdirs = flat(ply.refdirs), normals = flat(ply.normals);
-    const auto polygons = flat(ply.polygons);
+    const auto &points = ply.points.values(), &refdirs = ply.refdirs.values(), &normals = ply.normals.values();
+    const auto& polygons = ply.polygons.values();
     dataset(g, "points", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, points.data(), ply.points.size(), 3);
     dataset(g, "polygons", H5T_STD_U32LE, H5T_NATIVE_UINT32, polygons.data(), ply.polygons.size(), 3);
     dataset(g, "refdirs", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, refdirs.data(), ply.refdirs.size(), 3);
@@ -84,11 +79,11 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   const fs::path folder = fs::temp_directory_path() / ("torvela-h5-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
 
-  double exportSeconds = 0, writeSeconds = 0, directSeconds = 0;
+  double exportSeconds = 0, writeSeconds = 0, directSeconds = 0, textSeconds = 0, payloadBytes = 0;
   double peakKb = 0, payloadKb = 0;
   std::size_t plies = 0, cells = 0;
   for (auto _ : state) {
-    exportSeconds = writeSeconds = directSeconds = 0;
+    exportSeconds = writeSeconds = directSeconds = textSeconds = payloadBytes = 0;
     plies = cells = 0;
     modelbuilder::Run run = modelbuilder::load(doc3d);
     for (unsigned i = 0; i < static_cast<unsigned>(layups); ++i) {
@@ -117,8 +112,13 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
       writeDirect(folder / ("direct" + std::to_string(i) + ".h5"), record);
       directSeconds += seconds(begin);
 
-      const double layupPayloadKb =
-          static_cast<double>(record.serializeCompDataToXML().size() * sizeof(wchar_t)) / 1024.0;
+      // The payload's text alone, made again: what its form costs before
+      // the writer library reads a character of it.
+      begin = Clock::now();
+      const std::size_t payloadChars = record.serializeCompDataToXML().size();
+      textSeconds += seconds(begin);
+      const double layupPayloadKb = static_cast<double>(payloadChars * sizeof(wchar_t)) / 1024.0;
+      payloadBytes += static_cast<double>(payloadChars * sizeof(wchar_t));
       if (layupPeakKb > peakKb) {
         peakKb = layupPeakKb;
         payloadKb = layupPayloadKb;
@@ -136,6 +136,9 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   state.counters["libhdf5_s"] = directSeconds;
   state.counters["ratio"] = directSeconds > 0 ? exportSeconds / directSeconds : 0;
   state.counters["write_ratio"] = directSeconds > 0 ? writeSeconds / directSeconds : 0;
+  state.counters["text_s"] = textSeconds;
+  state.counters["text_ratio"] = directSeconds > 0 ? textSeconds / directSeconds : 0;
+  state.counters["payload_B_per_ply"] = plies > 0 ? payloadBytes / static_cast<double>(plies) : 0;
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["payload_MB"] = payloadKb / 1024.0;
   state.counters["memory_ratio"] = payloadKb > 0 ? peakKb / payloadKb : 0;

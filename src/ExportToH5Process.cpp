@@ -148,22 +148,26 @@ void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
   // have them wait on each other for the process's memory.
   std::pmr::monotonic_buffer_resource buffer(cells.size() * 3 * 64);
   std::pmr::map<MbCartPoint3D, std::uint32_t> vertices(&buffer);
-  record.polygons.reserve(cells.size());
-  record.angles.reserve(cells.size());
-  record.refdirs.reserve(cells.size());
-  record.normals.reserve(cells.size());
+  record.points.reserve(cells.size(), 3 * cells.size());
+  record.polygons.reserve(cells.size(), 3 * cells.size());
+  record.angles.reserve(cells.size(), cells.size());
+  record.refdirs.reserve(cells.size(), 3 * cells.size());
+  record.normals.reserve(cells.size(), 3 * cells.size());
   for (const ExportCell& cell : cells) {
-    std::vector<std::uint32_t> polygon;
-    polygon.reserve(3);
-    for (const MbCartPoint3D& p : cell.points) {
+    std::array<std::uint32_t, 3> polygon{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const MbCartPoint3D& p = cell.points[k];
       auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
-      if (inserted) record.points.push_back(rounded({p.x, p.y, p.z}));
-      polygon.push_back(it->second);
+      if (inserted) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
+      polygon[k] = it->second;
     }
-    record.polygons.push_back(std::move(polygon));
-    record.angles.push_back(cell.angleToSurf ? std::vector<double>{round6(*cell.angleToSurf)} : std::vector<double>());
-    record.refdirs.push_back(rounded({cell.referenceDir.x, cell.referenceDir.y, cell.referenceDir.z}));
-    record.normals.push_back(rounded({cell.normal.x, cell.normal.y, cell.normal.z}));
+    record.polygons.push_back(polygon);
+    if (cell.angleToSurf)
+      record.angles.push_back({round6(*cell.angleToSurf)});
+    else
+      record.angles.push_back({});
+    record.refdirs.push_back({round6(cell.referenceDir.x), round6(cell.referenceDir.y), round6(cell.referenceDir.z)});
+    record.normals.push_back({round6(cell.normal.x), round6(cell.normal.y), round6(cell.normal.z)});
   }
 }
 

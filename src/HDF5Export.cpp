@@ -4,7 +4,10 @@
 
 #include "Text.h"
 
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
 #include <type_traits>
 #include <string_view>
 
@@ -42,24 +45,34 @@ public:
     append(name).text().set(value);
   }
   void text(std::wstring_view name, const std::wstring& value) { append(name).text().set(pugi::as_utf8(value).c_str()); }
-  template <class T>
-  void values(std::wstring_view name, const std::vector<T>& list) {
+  template <class List>
+  void values(std::wstring_view name, const List& list) {
     PayloadTree(append(name)).valuesHere(list);
   }
   template <class T>
-  void innerVectors(std::wstring_view name, const std::vector<std::vector<T>>& lists) {
+  void innerVectors(std::wstring_view name, const Rows<T>& lists) {
     PayloadTree node(append(name));
-    for (const std::vector<T>& inner : lists) node.values(L"innerVector", inner);
+    for (std::span<const T> inner : lists) node.values(L"innerVector", inner);
   }
 
 private:
   pugi::xml_node append(std::wstring_view name) { return m_parent.append_child(std::string(name.begin(), name.end()).c_str()); }
-  template <class T>
-  void valuesHere(const std::vector<T>& list) {
-    for (T v : list) number(L"value", v);
+  template <class List>
+  void valuesHere(const List& list) {
+    for (auto v : list) number(L"value", v);
   }
   pugi::xml_node m_parent;
 };
+
+// The text runs to megabytes a ply, written once from start to end: its
+// storage is asked to be given in the system's large pages where the system
+// allows them, so that filling it does not stop at every small page.
+void preferLargePages(void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto first = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (first + kLarge - 1) & ~(kLarge - 1), end = (first + bytes) & ~(kLarge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // The payload's text written straight into storage reserved once: the same
 // characters pugixml's saver gives for the tree serializePlyDataToXML builds
@@ -70,6 +83,7 @@ class PayloadText {
 public:
   explicit PayloadText(std::size_t reserve) {
     m_text.reserve(reserve);
+    preferLargePages(m_text.data(), reserve * sizeof(wchar_t));
     m_text += L"<?xml version=\"1.0\"?>\n";
   }
 
@@ -85,19 +99,19 @@ public:
   void close(std::wstring_view name) { tag(--m_depth, L"</", name, L">\n"); }
   void empty(std::wstring_view name) { tag(m_depth, L"<", name, L" />\n"); }
 
-  template <class T>
-  void values(std::wstring_view name, const std::vector<T>& list) {
+  template <class List>
+  void values(std::wstring_view name, const List& list) {
     if (list.empty()) return empty(name);
     open(name);
-    for (T v : list) number(L"value", v);
+    for (auto v : list) number(L"value", v);
     close(name);
   }
 
   template <class T>
-  void innerVectors(std::wstring_view name, const std::vector<std::vector<T>>& lists) {
+  void innerVectors(std::wstring_view name, const Rows<T>& lists) {
     if (lists.empty()) return empty(name);
     open(name);
-    for (const std::vector<T>& inner : lists) values(L"innerVector", inner);
+    for (std::span<const T> inner : lists) values(L"innerVector", inner);
     close(name);
   }
 
@@ -162,10 +176,8 @@ private:
 };
 
 template <class T>
-std::size_t valueCount(const std::vector<std::vector<T>>& lists) {
-  std::size_t count = 0;
-  for (const std::vector<T>& inner : lists) count += inner.size();
-  return count;
+std::size_t valueCount(const Rows<T>& lists) {
+  return lists.values().size();
 }
 
 // The most characters the ply's text can take at `depth`, so that the

@@ -6,9 +6,66 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+// A sequence of sequences kept flat: the values of every row one after the
+// other and where each row ends, so that a mesh of many small rows (three
+// coordinates a point, three corners a cell) is two arrays rather than an
+// array per row. It reads as a list of rows.
+template <class T>
+class Rows {
+public:
+  Rows() = default;
+  Rows(std::initializer_list<std::initializer_list<T>> rows) {
+    for (std::initializer_list<T> row : rows) push_back(row);
+  }
+
+  void push_back(std::initializer_list<T> row) { push_back(std::span<const T>(row.begin(), row.size())); }
+  void push_back(std::span<const T> row) {
+    m_values.insert(m_values.end(), row.begin(), row.end());
+    m_ends.push_back(m_values.size());
+  }
+  void reserve(std::size_t rows, std::size_t values) {
+    m_ends.reserve(rows);
+    m_values.reserve(values);
+  }
+
+  std::size_t size() const { return m_ends.size(); }
+  bool empty() const { return m_ends.empty(); }
+  // All values of all rows.
+  const std::vector<T>& values() const { return m_values; }
+  std::span<const T> operator[](std::size_t row) const {
+    const std::size_t begin = row == 0 ? 0 : m_ends[row - 1];
+    return std::span<const T>(m_values).subspan(begin, m_ends[row] - begin);
+  }
+
+  class const_iterator {
+  public:
+    const_iterator(const Rows& rows, std::size_t row) : m_rows(&rows), m_row(row) {}
+    std::span<const T> operator*() const { return (*m_rows)[m_row]; }
+    const_iterator& operator++() {
+      ++m_row;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return m_row == other.m_row; }
+
+  private:
+    const Rows* m_rows;
+    std::size_t m_row;
+  };
+  const_iterator begin() const { return const_iterator(*this, 0); }
+  const_iterator end() const { return const_iterator(*this, size()); }
+
+  bool operator==(const Rows&) const = default;
+
+private:
+  std::vector<T> m_values;
+  std::vector<std::size_t> m_ends;
+};
 
 struct PlyCAEData {
   std::wstring componentName;
@@ -16,11 +73,11 @@ struct PlyCAEData {
   double orientation = 0.0;
   std::vector<double> pcs;
   std::vector<double> rcs;
-  std::vector<std::vector<double>> points;
-  std::vector<std::vector<std::uint32_t>> polygons;
-  std::vector<std::vector<double>> angles;
-  std::vector<std::vector<double>> refdirs;
-  std::vector<std::vector<double>> normals;
+  Rows<double> points;
+  Rows<std::uint32_t> polygons;
+  Rows<double> angles;
+  Rows<double> refdirs;
+  Rows<double> normals;
   std::vector<double> thicknesses;
   std::wstring materialName;
   double thickness = 0.0;

@@ -215,13 +215,13 @@ TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
     EXPECT_EQ(line, fmt::format("{} {} 0.25 ({}, 3) ({}, 3) ({}, 3) ({},)", zmapi::utf8(ply.componentName),
                                 ply.layerId, ply.points.size(), ply.polygons.size(), ply.polygons.size(),
                                 ply.polygons.size()));
-    for (const std::vector<double>& p : ply.points) {
+    for (std::span<const double> p : ply.points) {
       std::getline(lines, line);
       EXPECT_EQ(line, fmt::format("p {:.6f} {:.6f} {:.6f}", p[0], p[1], p[2]));
       const double radial = std::hypot(p[1] - 100.0, p[2] - 50.0);
       EXPECT_TRUE(std::fabs(p[2]) < 1e-6 || std::fabs(radial - 50.0) < 1e-3) << line;
     }
-    for (const std::vector<std::uint32_t>& c : ply.polygons) {
+    for (std::span<const std::uint32_t> c : ply.polygons) {
       std::getline(lines, line);
       EXPECT_EQ(line, fmt::format("c {} {} {}", c[0], c[1], c[2]));
     }

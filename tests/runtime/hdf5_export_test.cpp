@@ -210,6 +210,12 @@ TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
       // Only the first plies element's PlyCAEData children are plies.
       {L"<plies>", L"<other><PlyCAEData><componentName>Unread</componentName></PlyCAEData></other><plies>"},
       {L"</plies>", L"</plies><plies><PlyCAEData><componentName>Unread</componentName></PlyCAEData></plies>"},
+      // Character references read where the text lies, and a text that
+      // turns out after a ply is written to need the tree's reader.
+      {L"Glas &amp; Harz \u00e4", L"Glas &#38; Harz &#228;"},
+      {L"<layerId>20<", L"<layerId>2&#48;<"},
+      {L"<orientation>-45</orientation>", L"<orientation>-45</orientation >"},
+      {L"</CompCAEData>\n", L"</CompCAEData>\n<!-- the end -->\n"},
   };
   for (const auto& [from, to] : variants) {
     std::wstring xml = kTwoPlies;
