@@ -9,25 +9,16 @@
 #include "PlyRebuilder.h"
 #include "RecordWorld.h"
 #include "Text.h"
+#include "support/RecordText.h"
 
 #include <pugixml.hpp>
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 
 using namespace ocm3D;
 
 namespace {
-
-std::string stateOf(const RebuilderBaseImp& editor) {
-  pugi::xml_document record;
-  pugi::xml_node node = record.append_child("state");
-  editor.saveRecord(node);
-  std::ostringstream out;
-  record.save(out);
-  return out.str();
-}
 
 // Reads the record into `fresh()`; when taken, writes it back and reads it
 // into another: the same state. When refused, the stored text stays.

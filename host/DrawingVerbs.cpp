@@ -9,6 +9,7 @@
 // (main lines thicker than thin ones), hatches filled or hatched, texts at
 // their height.
 #include "ScriptVerbs.h"
+#include "Picture.h"
 
 #include "Drawing.h"
 #include "Text.h"
@@ -114,11 +115,6 @@ bool showDrawing(Step& step) {
 
 // ---------------------------------------------------------------- picture
 
-// Host colours are 0x00BBGGRR.
-QColor colorOf(zmapi::COLORREF c) {
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 QPolygonF polygonOf(const std::vector<zmapi::DrawingPoint>& points) {
   QPolygonF polygon;
   for (const zmapi::DrawingPoint& p : points) polygon << QPointF(p.x, p.y);
@@ -139,21 +135,9 @@ QPolygonF arcPoints(const zmapi::IArcPtr& arc) {
   return polygon;
 }
 
-bool renderDrawing(Step& step) {
-  int pixels = 1000;
-  if (step.size() < 1 || step.size() > 2 || (step.size() == 2 && (!step.intArg(1, pixels) || pixels < 16 || pixels > 4096)))
-    return step.fail(L"render drawing needs a file, and may take a size in pixels from 16 to 4096.");
-  zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc = activeDrawing(step);
-  if (!doc) return step.fail(L"the active document is no drawing or fragment");
-  const auto objects = doc->GetDrawingContainer()->GetObjects();
-  zmapi::ILayoutSheetsPtr sheets = doc->GetLayoutSheets();
-
-  QRectF bounds;
-  auto include = [&bounds](const QRectF& r) { bounds = bounds.isNull() ? r : bounds.united(r); };
-  for (int i = 0; i < sheets->GetCount(); ++i) {
-    zmapi::ISheetFormatPtr format = sheets->GetItem(i)->GetSheetFormat();
-    include(QRectF(0, 0, format->GetWidth(), format->GetHeight()));
-  }
+// The outline of each object in the document's plane, empty for one that is
+// not drawn (a group, a table); a text's is the corners of its box.
+std::vector<QPolygonF> shapesOf(const std::vector<zmapi::IDrawingObjectPtr>& objects) {
   std::vector<QPolygonF> shapes(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const zmapi::IDrawingObjectPtr& object = objects[i];
@@ -166,91 +150,123 @@ bool renderDrawing(Step& step) {
       const double h = label->GetHeight();
       shapes[i] << QPointF(p.x, p.y) << QPointF(p.x + 0.6 * h * label->GetText().size(), p.y + h);
     }
-    if (!shapes[i].isEmpty()) include(shapes[i].boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6));
   }
+  return shapes;
+}
+
+QRectF sheetRect(const zmapi::ILayoutSheetsPtr& sheets, int i) {
+  zmapi::ISheetFormatPtr format = sheets->GetItem(i)->GetSheetFormat();
+  return QRectF(0, 0, format->GetWidth(), format->GetHeight());
+}
+
+// The extent of the sheets and the shapes; a null rectangle when there is
+// nothing to draw.
+QRectF drawingBounds(const zmapi::ILayoutSheetsPtr& sheets, const std::vector<QPolygonF>& shapes) {
+  QRectF bounds;
+  auto include = [&bounds](const QRectF& r) { bounds = bounds.isNull() ? r : bounds.united(r); };
+  for (int i = 0; i < sheets->GetCount(); ++i) include(sheetRect(sheets, i));
+  for (const QPolygonF& shape : shapes)
+    if (!shape.isEmpty()) include(shape.boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6));
+  return bounds;
+}
+
+// A hatch's area filled, or lined at its step and angle (crossed for a
+// cross hatch) within its boundary `shape`.
+void paintHatch(QPainter& painter, const QTransform& toImage, const zmapi::IHatchPtr& hatch, const QPolygonF& shape) {
+  const QColor color = colorOf(hatch->GetColor());
+  QPainterPath area;
+  area.addPolygon(toImage.map(shape));
+  area.closeSubpath();
+  if (hatch->GetHatchStyle() == zmapi::zmHatchSolid) {
+    painter.fillPath(area, color);
+    return;
+  }
+  painter.save();
+  painter.setClipPath(area);
+  painter.setPen(QPen(color, 1.0));
+  const QRectF box = shape.boundingRect();
+  const double reach = std::hypot(box.width(), box.height());
+  const double step = hatch->GetHatchStep();
+  std::vector<double> angles{hatch->GetHatchAngle()};
+  if (hatch->GetHatchStyle() == zmapi::zmHatchCross) angles.push_back(hatch->GetHatchAngle() + std::numbers::pi / 2);
+  for (double a : angles) {
+    const QPointF along(std::cos(a), std::sin(a)), across(-std::sin(a), std::cos(a));
+    for (double d = -reach; d <= reach; d += step) {
+      const QPointF base = box.center() + across * d;
+      painter.drawLine(toImage.map(base - along * reach), toImage.map(base + along * reach));
+    }
+  }
+  painter.restore();
+}
+
+// A curve in its colour and line style, main lines thicker than thin ones.
+void paintCurve(QPainter& painter, const QTransform& toImage, const zmapi::IDrawingObjectPtr& object,
+                const QPolygonF& shape) {
+  const bool thin = object->GetStyle() != zmapi::zmLineMain;
+  Qt::PenStyle style = object->GetStyle() == zmapi::zmLineDashed ? Qt::DashLine
+                       : object->GetStyle() == zmapi::zmLineAxis ? Qt::DashDotLine
+                                                                 : Qt::SolidLine;
+  painter.setPen(QPen(colorOf(object->GetColor()), thin ? 1.0 : 2.0, style, Qt::RoundCap, Qt::RoundJoin));
+  const QPolygonF mapped = toImage.map(shape);
+  zmapi::IPolyline2DPtr polyline{object};
+  if (polyline && polyline->IsClosed())
+    painter.drawPolygon(mapped);
+  else
+    painter.drawPolyline(mapped);
+}
+
+// A text at its height and angle, line under line. Texts need the
+// application's fonts; without one the picture goes without them.
+void paintText(QPainter& painter, const QTransform& toImage, double scale, const zmapi::IDrawingTextPtr& label) {
+  if (!QGuiApplication::instance()) return;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(6, static_cast<int>(std::lround(label->GetHeight() * scale))));
+  painter.setFont(font);
+  painter.setPen(colorOf(label->GetColor()));
+  painter.save();
+  const zmapi::DrawingPoint p = label->GetPosition();
+  painter.translate(toImage.map(QPointF(p.x, p.y)));
+  painter.rotate(-label->GetAngle() * kDegree);
+  const QStringList lines = QString::fromStdString(zmapi::utf8(label->GetText())).split(QLatin1Char('\n'));
+  for (int line = 0; line < lines.size(); ++line)
+    painter.drawText(QPointF(0, line * font.pixelSize() * 1.2), lines[line]);
+  painter.restore();
+}
+
+bool renderDrawing(Step& step) {
+  int pixels = 1000;
+  if (step.size() < 1 || step.size() > 2 || (step.size() == 2 && (!step.intArg(1, pixels) || pixels < 16 || pixels > 4096)))
+    return step.fail(L"render drawing needs a file, and may take a size in pixels from 16 to 4096.");
+  zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc = activeDrawing(step);
+  if (!doc) return step.fail(L"the active document is no drawing or fragment");
+  const auto objects = doc->GetDrawingContainer()->GetObjects();
+  zmapi::ILayoutSheetsPtr sheets = doc->GetLayoutSheets();
+  const std::vector<QPolygonF> shapes = shapesOf(objects);
+  const QRectF bounds = drawingBounds(sheets, shapes);
   if (bounds.isNull()) return step.fail(L"the drawing is empty");
 
-  const double span = std::max({bounds.width(), bounds.height(), 1e-9});
-  const double scale = 0.92 * pixels / span;
-  const int width = std::max(16, static_cast<int>(std::ceil(bounds.width() * scale + 0.08 * pixels)));
-  const int height = std::max(16, static_cast<int>(std::ceil(bounds.height() * scale + 0.08 * pixels)));
-  QImage image(width, height, QImage::Format_ARGB32);
+  const PictureFit fit = fitPicture(bounds, pixels, 0.92, 0.08);
+  QImage image(fit.width, fit.height, QImage::Format_ARGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   // Millimetres in the document, y up, to pixels.
   QTransform toImage;
-  toImage.translate(0.5 * width, 0.5 * height);
-  toImage.scale(scale, -scale);
+  toImage.translate(0.5 * fit.width, 0.5 * fit.height);
+  toImage.scale(fit.scale, -fit.scale);
   toImage.translate(-bounds.center().x(), -bounds.center().y());
 
   painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.0));
   painter.setBrush(Qt::NoBrush);
-  for (int i = 0; i < sheets->GetCount(); ++i) {
-    zmapi::ISheetFormatPtr format = sheets->GetItem(i)->GetSheetFormat();
-    painter.drawPolygon(toImage.map(QPolygonF(QRectF(0, 0, format->GetWidth(), format->GetHeight()))));
-  }
+  for (int i = 0; i < sheets->GetCount(); ++i) painter.drawPolygon(toImage.map(QPolygonF(sheetRect(sheets, i))));
   // Hatches under the curves, texts over them.
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    zmapi::IHatchPtr hatch{objects[i]};
-    if (!hatch) continue;
-    const QColor color = colorOf(hatch->GetColor());
-    QPainterPath area;
-    area.addPolygon(toImage.map(shapes[i]));
-    area.closeSubpath();
-    if (hatch->GetHatchStyle() == zmapi::zmHatchSolid) {
-      painter.fillPath(area, color);
-      continue;
-    }
-    painter.save();
-    painter.setClipPath(area);
-    painter.setPen(QPen(color, 1.0));
-    const QRectF box = shapes[i].boundingRect();
-    const double reach = std::hypot(box.width(), box.height());
-    const double step = hatch->GetHatchStep();
-    std::vector<double> angles{hatch->GetHatchAngle()};
-    if (hatch->GetHatchStyle() == zmapi::zmHatchCross) angles.push_back(hatch->GetHatchAngle() + std::numbers::pi / 2);
-    for (double a : angles) {
-      const QPointF along(std::cos(a), std::sin(a)), across(-std::sin(a), std::cos(a));
-      for (double d = -reach; d <= reach; d += step) {
-        const QPointF base = box.center() + across * d;
-        painter.drawLine(toImage.map(base - along * reach), toImage.map(base + along * reach));
-      }
-    }
-    painter.restore();
-  }
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const zmapi::IDrawingObjectPtr& object = objects[i];
-    if (shapes[i].isEmpty() || zmapi::IDrawingTextPtr(object) || zmapi::IHatchPtr(object)) continue;
-    const bool thin = object->GetStyle() != zmapi::zmLineMain;
-    Qt::PenStyle style = object->GetStyle() == zmapi::zmLineDashed ? Qt::DashLine
-                         : object->GetStyle() == zmapi::zmLineAxis ? Qt::DashDotLine
-                                                                   : Qt::SolidLine;
-    painter.setPen(QPen(colorOf(object->GetColor()), thin ? 1.0 : 2.0, style, Qt::RoundCap, Qt::RoundJoin));
-    const QPolygonF mapped = toImage.map(shapes[i]);
-    zmapi::IPolyline2DPtr polyline{object};
-    if (polyline && polyline->IsClosed())
-      painter.drawPolygon(mapped);
-    else
-      painter.drawPolyline(mapped);
-  }
-  // Texts need the application's fonts; without one the picture goes without them.
-  for (const zmapi::IDrawingObjectPtr& object : objects) {
-    zmapi::IDrawingTextPtr label{object};
-    if (!label || !QGuiApplication::instance()) continue;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(6, static_cast<int>(std::lround(label->GetHeight() * scale))));
-    painter.setFont(font);
-    painter.setPen(colorOf(label->GetColor()));
-    painter.save();
-    const zmapi::DrawingPoint p = label->GetPosition();
-    painter.translate(toImage.map(QPointF(p.x, p.y)));
-    painter.rotate(-label->GetAngle() * kDegree);
-    const QStringList lines = QString::fromStdString(zmapi::utf8(label->GetText())).split(QLatin1Char('\n'));
-    for (int line = 0; line < lines.size(); ++line)
-      painter.drawText(QPointF(0, line * font.pixelSize() * 1.2), lines[line]);
-    painter.restore();
-  }
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (zmapi::IHatchPtr hatch{objects[i]}) paintHatch(painter, toImage, hatch, shapes[i]);
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (!shapes[i].isEmpty() && !zmapi::IDrawingTextPtr(objects[i]) && !zmapi::IHatchPtr(objects[i]))
+      paintCurve(painter, toImage, objects[i], shapes[i]);
+  for (const zmapi::IDrawingObjectPtr& object : objects)
+    if (zmapi::IDrawingTextPtr label{object}) paintText(painter, toImage, fit.scale, label);
   painter.end();
   const std::filesystem::path file = step.output(step.arg(0));
   if (!image.save(QString::fromStdString(file.string()), "PNG"))

@@ -9,6 +9,7 @@
 // PIXELS (800) across: meshes filled in their colours and shaded by how
 // squarely they face the viewer, and polylines in their colours and widths,
 // nearer pieces over farther ones; then the texts.
+#include "Picture.h"
 #include "ScriptVerbs.h"
 #include "TessellationManager.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace zenmar {
@@ -41,9 +43,6 @@ struct Vec {
     return l > 0 ? Vec{x / l, y / l, z / l} : *this;
   }
 };
-
-// Host colours are 0x00BBGGRR.
-QColor colorOf(zmapi::COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 Vec pointAt(const std::vector<float>& points, int index) {
   const std::size_t k = static_cast<std::size_t>(index) * 3;
@@ -86,89 +85,85 @@ struct Label {
   QColor color;
 };
 
-bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const Vec& direction, int pixels,
-                        const std::filesystem::path& file, std::wstring& why) {
-  const View view(direction);
-  std::vector<Triangle> triangles;
-  std::vector<Segment> segments;
-  std::vector<Label> labels;
-  // The extent of what is drawn (a rectangle of no size is left out by
-  // Qt's union, so the corners are kept apart).
-  double left = 0, right = 0, top = 0, bottom = 0;
-  bool any = false;
-  auto include = [&](const QPointF& p) {
+// What the preview objects give to draw, in the view's plane, and its
+// extent (a rectangle of no size is left out by Qt's union, so the corners
+// are kept apart).
+struct Scene {
+  explicit Scene(const Vec& direction) : view(direction) {}
+
+  // The texts, the shaded triangles and the polylines of one object.
+  void addTexts(const zmapi::host::TessellationState& s, const QColor& base);
+  void addTriangles(const zmapi::host::TessellationState& s, const QColor& base);
+  void addPolylines(const zmapi::host::TessellationState& s, const QColor& base);
+  void include(const QPointF& p) {
     left = any ? std::min(left, p.x()) : p.x();
     right = any ? std::max(right, p.x()) : p.x();
     top = any ? std::min(top, p.y()) : p.y();
     bottom = any ? std::max(bottom, p.y()) : p.y();
     any = true;
-  };
-  for (const zmapi::host::TessellationState* s : manager.objects()) {
-    if (!s->visible) continue;
-    const QColor base = s->hasColor ? colorOf(s->color) : QColor(0x90, 0x90, 0x90);
-    if (s->text) {
-      for (std::size_t i = 0; i < s->texts.size() && i * 3 + 2 < s->positions.size(); ++i) {
-        const QPointF at = view.plan({s->positions[i * 3], s->positions[i * 3 + 1], s->positions[i * 3 + 2]});
-        include(at);
-        labels.push_back({at, QString::fromStdString(zmapi::utf8(s->texts[i])),
-                          i < s->colors.size() ? colorOf(s->colors[i]) : base});
-      }
-      continue;
-    }
-    for (std::size_t t = 0; t + 2 < s->triangles.size(); t += 3) {
-      const int a = s->triangles[t], b = s->triangles[t + 1], c = s->triangles[t + 2];
-      if (!validIndex(s->points, a) || !validIndex(s->points, b) || !validIndex(s->points, c)) continue;
-      const Vec pa = pointAt(s->points, a), pb = pointAt(s->points, b), pc = pointAt(s->points, c);
-      const Vec normal = (pb - pa).cross(pc - pa).unit();
-      const double light = 0.45 + 0.55 * std::fabs(normal.dot(view.along));
-      const QColor shaded = QColor::fromRgbF(static_cast<float>(base.redF() * light),
-                                             static_cast<float>(base.greenF() * light),
-                                             static_cast<float>(base.blueF() * light));
-      Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
-                   (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0, shaded};
-      for (const QPointF& p : tri.corners) include(p);
-      triangles.push_back(tri);
-    }
-    // Polylines: a count, then that many point indices, loop after loop.
-    std::size_t loop = 0;
-    for (std::size_t k = 0; k < s->polygons.size(); ++loop) {
-      const std::size_t count = static_cast<std::size_t>(std::max(0, s->polygons[k]));
-      const QColor color = loop < s->colors.size() ? colorOf(s->colors[loop]) : base;
-      const double width = loop < s->widths.size() ? s->widths[loop] : (s->widths.empty() ? 1.0 : s->widths.front());
-      std::optional<Vec> last;
-      for (std::size_t i = 0; i < count && k + 1 + i < s->polygons.size(); ++i) {
-        const int index = s->polygons[k + 1 + i];
-        if (!validIndex(s->points, index)) continue;
-        const Vec p = pointAt(s->points, index);
-        include(view.plan(p));
-        if (last)
-          segments.push_back({view.plan(*last), view.plan(p), 0.5 * (view.depth(*last) + view.depth(p)), color, width});
-        last = p;
-      }
-      k += count + 1;
-    }
   }
-  if (!any) {
-    why = L"the document shows no preview objects";
-    return false;
+  QRectF bounds() const { return QRectF(QPointF(left, top), QPointF(right, bottom)); }
+  // Triangles and segments, farther pieces first (a larger depth lies
+  // farther along the view); a line is drawn a little nearer than the faces
+  // it runs on, so that it shows over them.
+  void paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage) const;
+
+  const View view;
+  std::vector<Triangle> triangles;
+  std::vector<Segment> segments;
+  std::vector<Label> labels;
+  double left = 0, right = 0, top = 0, bottom = 0;
+  bool any = false;
+};
+
+void Scene::addTexts(const zmapi::host::TessellationState& s, const QColor& base) {
+  for (std::size_t i = 0; i < s.texts.size() && i * 3 + 2 < s.positions.size(); ++i) {
+    const QPointF at = view.plan({s.positions[i * 3], s.positions[i * 3 + 1], s.positions[i * 3 + 2]});
+    include(at);
+    labels.push_back(
+        {at, QString::fromStdString(zmapi::utf8(s.texts[i])), i < s.colors.size() ? colorOf(s.colors[i]) : base});
   }
+}
 
-  const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
-  // The longer side of the picture gets `pixels`, the preview 90 % of it.
-  const double span = std::max({bounds.width(), bounds.height(), 1e-9});
-  const double scale = 0.9 * pixels / span;
-  const int width = std::max(16, static_cast<int>(std::ceil(bounds.width() * scale + 0.1 * pixels)));
-  const int height = std::max(16, static_cast<int>(std::ceil(bounds.height() * scale + 0.1 * pixels)));
-  const QPointF offset(0.5 * width - scale * bounds.center().x(), 0.5 * height - scale * bounds.center().y());
-  auto toImage = [&](const QPointF& p) { return QPointF(p.x() * scale, p.y() * scale) + offset; };
+void Scene::addTriangles(const zmapi::host::TessellationState& s, const QColor& base) {
+  for (std::size_t t = 0; t + 2 < s.triangles.size(); t += 3) {
+    const int a = s.triangles[t], b = s.triangles[t + 1], c = s.triangles[t + 2];
+    if (!validIndex(s.points, a) || !validIndex(s.points, b) || !validIndex(s.points, c)) continue;
+    const Vec pa = pointAt(s.points, a), pb = pointAt(s.points, b), pc = pointAt(s.points, c);
+    const Vec normal = (pb - pa).cross(pc - pa).unit();
+    const double light = 0.45 + 0.55 * std::fabs(normal.dot(view.along));
+    const QColor shaded = QColor::fromRgbF(static_cast<float>(base.redF() * light),
+                                           static_cast<float>(base.greenF() * light),
+                                           static_cast<float>(base.blueF() * light));
+    Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
+                 (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0, shaded};
+    for (const QPointF& p : tri.corners) include(p);
+    triangles.push_back(tri);
+  }
+}
 
-  QImage image(width, height, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  // Farther pieces first (a larger depth lies farther along the view); a
-  // line is drawn a little nearer than the faces it runs on, so that it
-  // shows over them.
+// Polylines: a count, then that many point indices, loop after loop.
+void Scene::addPolylines(const zmapi::host::TessellationState& s, const QColor& base) {
+  std::size_t loop = 0;
+  for (std::size_t k = 0; k < s.polygons.size(); ++loop) {
+    const std::size_t count = static_cast<std::size_t>(std::max(0, s.polygons[k]));
+    const QColor color = loop < s.colors.size() ? colorOf(s.colors[loop]) : base;
+    const double width = loop < s.widths.size() ? s.widths[loop] : (s.widths.empty() ? 1.0 : s.widths.front());
+    std::optional<Vec> last;
+    for (std::size_t i = 0; i < count && k + 1 + i < s.polygons.size(); ++i) {
+      const int index = s.polygons[k + 1 + i];
+      if (!validIndex(s.points, index)) continue;
+      const Vec p = pointAt(s.points, index);
+      include(view.plan(p));
+      if (last)
+        segments.push_back({view.plan(*last), view.plan(p), 0.5 * (view.depth(*last) + view.depth(p)), color, width});
+      last = p;
+    }
+    k += count + 1;
+  }
+}
+
+void Scene::paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage) const {
   double nearest = 0, farthest = 0;
   for (const Triangle& t : triangles) {
     nearest = std::min(nearest, t.depth);
@@ -193,12 +188,44 @@ bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const V
     painter.setPen(QPen(segment.color, std::max(1.0, 0.5 * segment.width), Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(toImage(segment.from), toImage(segment.to));
   }
+}
+
+bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const Vec& direction, int pixels,
+                        const std::filesystem::path& file, std::wstring& why) {
+  Scene scene(direction);
+  for (const zmapi::host::TessellationState* s : manager.objects()) {
+    if (!s->visible) continue;
+    const QColor base = s->hasColor ? colorOf(s->color) : QColor(0x90, 0x90, 0x90);
+    if (s->text) {
+      scene.addTexts(*s, base);
+      continue;
+    }
+    scene.addTriangles(*s, base);
+    scene.addPolylines(*s, base);
+  }
+  if (!scene.any) {
+    why = L"the document shows no preview objects";
+    return false;
+  }
+
+  const QRectF bounds = scene.bounds();
+  // The longer side of the picture gets `pixels`, the preview 90 % of it.
+  const PictureFit fit = fitPicture(bounds, pixels, 0.9, 0.1);
+  const double scale = fit.scale;
+  const QPointF offset(0.5 * fit.width - scale * bounds.center().x(), 0.5 * fit.height - scale * bounds.center().y());
+  auto toImage = [&](const QPointF& p) { return QPointF(p.x() * scale, p.y() * scale) + offset; };
+
+  QImage image(fit.width, fit.height, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  scene.paint(painter, toImage);
   // Texts need the application's fonts; without an application (a test
   // program) the picture goes without them.
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(std::max(10, pixels / 50));
   if (QGuiApplication::instance()) painter.setFont(font);
-  for (const Label& label : labels) {
+  for (const Label& label : scene.labels) {
     if (!QGuiApplication::instance()) break;
     painter.setPen(label.color);
     painter.drawText(toImage(label.at), label.text);

@@ -14,6 +14,7 @@
 #include <codecvt>
 #include <iostream>
 #include <locale>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,30 +72,37 @@ void printEntry(const zmapi::host::JournalEntry& entry) {
   std::wcout << L"  " << text << L"\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
-                    std::strcmp(argv[1], "-h") == 0))
-    return help();
-  if (argc < 3 || std::strcmp(argv[1], "play") != 0) return usage();
-  std::filesystem::path script = argv[2];
+// The command line's play: the script, the module to load and the folder of
+// the documents the script saves (none: a new temporary one).
+struct PlayCommand {
+  std::filesystem::path script;
   std::filesystem::path module = zenmar::Session::defaultModulePath();
   std::filesystem::path out;
+};
+
+std::optional<PlayCommand> playCommandOf(int argc, char** argv) {
+  if (argc < 3 || std::strcmp(argv[1], "play") != 0) return std::nullopt;
+  PlayCommand command;
+  command.script = argv[2];
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc)
-      module = argv[++i];
+      command.module = argv[++i];
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
-      out = argv[++i];
+      command.out = argv[++i];
     else
-      return usage();
+      return std::nullopt;
   }
+  return command;
+}
+
+// A crash is told on standard error; wide output is written as UTF-8: the
+// stream needs a UTF-8 locale, or the first character beyond ASCII would
+// silence it for good.
+void prepareProcess() {
   std::signal(SIGSEGV, onCrash);
   std::signal(SIGABRT, onCrash);
   std::signal(SIGFPE, onCrash);
   std::signal(SIGBUS, onCrash);
-  // Wide output is written as UTF-8: the stream needs a UTF-8 locale, or the
-  // first character beyond ASCII would silence it for good.
   std::setlocale(LC_ALL, "C.UTF-8");
   std::ios::sync_with_stdio(false);
   try {
@@ -102,6 +110,50 @@ int main(int argc, char** argv) {
   } catch (const std::runtime_error&) {
     std::wcout.imbue(std::locale(std::locale::classic(), new std::codecvt_utf8<wchar_t>));
   }
+}
+
+// Plays the script in a new host session with the module loaded: 0 when it
+// ran to its end, 1 when it stopped or the module could not be loaded.
+int play(const PlayCommand& command, const std::filesystem::path& out, char* program) {
+  // The host owns the Qt application; without a display it draws offscreen.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setRuntimeFolder();
+  int qtArgc = 1;
+  char* qtArgv[] = {program, nullptr};
+  QApplication application(qtArgc, qtArgv);
+  zenmar::registerHostIconFonts();
+
+  zenmar::Session session;
+  session.journal().setListener([](const zmapi::host::JournalEntry& e) { printEntry(e); });
+  session.newDocument(zmapi::zmDocumentPart, L"Part1");
+  if (!session.loadModule(command.module)) {
+    std::wcout << L"zenmar: the module " << zmapi::wide(command.module) << L" could not be loaded\n";
+    std::wcout.flush();
+    return 1;
+  }
+
+  zenmar::ScriptPlayer player(session, std::wcout, out);
+  bool ok = player.play(command.script);
+  session.unloadModule();
+  session.journal().setListener({});
+  if (ok)
+    std::wcout << L"zenmar: the script ran to its end\n";
+  else
+    std::wcout << L"zenmar: the script stopped: " << player.failure() << L"\n";
+  std::wcout.flush();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+                    std::strcmp(argv[1], "-h") == 0))
+    return help();
+  const std::optional<PlayCommand> command = playCommandOf(argc, argv);
+  if (!command) return usage();
+  prepareProcess();
 
   // The work folder made here goes at exit; one the user named stays.
   std::filesystem::path madeFolder;
@@ -114,6 +166,7 @@ int main(int argc, char** argv) {
   } removeAtExit{madeFolder};
 
   try {
+    std::filesystem::path out = command->out;
     if (out.empty()) {
       char pattern[] = "/tmp/zenmar-XXXXXX";
       if (!mkdtemp(pattern)) {
@@ -125,35 +178,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     std::wcout << L"zenmar: documents are saved in " << zmapi::wide(out)
                << (madeFolder.empty() ? L"" : L" (removed at exit)") << L"\n";
-
-    // The host owns the Qt application; without a display it draws offscreen.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setRuntimeFolder();
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication application(qtArgc, qtArgv);
-    zenmar::registerHostIconFonts();
-
-    zenmar::Session session;
-    session.journal().setListener([](const zmapi::host::JournalEntry& e) { printEntry(e); });
-    session.newDocument(zmapi::zmDocumentPart, L"Part1");
-    if (!session.loadModule(module)) {
-      std::wcout << L"zenmar: the module " << zmapi::wide(module) << L" could not be loaded\n";
-      std::wcout.flush();
-      return 1;
-    }
-
-    zenmar::ScriptPlayer player(session, std::wcout, out);
-    bool ok = player.play(script);
-    session.unloadModule();
-    session.journal().setListener({});
-    if (ok)
-      std::wcout << L"zenmar: the script ran to its end\n";
-    else
-      std::wcout << L"zenmar: the script stopped: " << player.failure() << L"\n";
-    std::wcout.flush();
-    return ok ? 0 : 1;
+    return play(*command, out, argv[0]);
   } catch (const std::exception& e) {
     std::cerr << "zenmar: " << e.what() << "\n";
     return 1;

@@ -16,8 +16,9 @@ import os
 import re
 import sys
 
+from buildcheck import sources, verdict
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
 def parse(argv):
@@ -59,35 +60,25 @@ def main(argv):
         return includes[path]
 
     found = []
-    for directory in source_dirs:
-        for root, dirs, files in os.walk(directory):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith(SOURCE_SUFFIXES):
+    for source in sources(source_dirs):
+        start = os.path.realpath(source)
+        # Depth-first, remembering how each header was reached.
+        seen, stack = {start: None}, [start]
+        while stack:
+            path = stack.pop()
+            for header in included(path):
+                if header in seen:
                     continue
-                start = os.path.realpath(os.path.join(root, name))
-                # Depth-first, remembering how each header was reached.
-                seen, stack = {start: None}, [start]
-                while stack:
-                    path = stack.pop()
-                    for header in included(path):
-                        if header in seen:
-                            continue
-                        seen[header] = path
-                        if is_forbidden(header, forbidden):
-                            chain, step = [header], path
-                            while step:
-                                chain.append(step)
-                                step = seen[step]
-                            found.append(" includes ".join(os.path.relpath(p) for p in reversed(chain)))
-                        else:
-                            stack.append(header)
-    if found:
-        print("The module reaches the host's implementation:\n  " + "\n  ".join(found), file=sys.stderr)
-        return 1
-    with open(stamp, "w", encoding="utf-8") as f:
-        f.write("ok\n")
-    return 0
+                seen[header] = path
+                if is_forbidden(header, forbidden):
+                    chain, step = [header], path
+                    while step:
+                        chain.append(step)
+                        step = seen[step]
+                    found.append(" includes ".join(os.path.relpath(p) for p in reversed(chain)))
+                else:
+                    stack.append(header)
+    return verdict(stamp, found, "The module reaches the host's implementation:")
 
 
 if __name__ == "__main__":

@@ -15,26 +15,18 @@ import os
 import re
 import sys
 
+from buildcheck import sources, verdict
+
 CONSTANT = re.compile(r"^inline constexpr int (\w+) = (\d+);", re.M)
 # A name given a number: a constant, an enumerator or one declarator of a list.
 ASSIGNED = re.compile(r"\b(\w+)\s*=\s*-?\d")
 DEFINED = re.compile(r"^\s*#\s*define\s+(\w+)\s+-?\d")
 RESOURCE_NAME = re.compile(r"^ID[A-Z]*_\w+$")
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
 def constants(path):
     with open(path, encoding="utf-8") as f:
         return {name: int(number) for name, number in CONSTANT.findall(f.read())}
-
-
-def sources(directories):
-    for directory in directories:
-        for root, dirs, files in os.walk(directory):
-            dirs.sort()
-            for name in sorted(files):
-                if name.endswith(SOURCE_SUFFIXES):
-                    yield os.path.join(root, name)
 
 
 def redeclarations(path, ids):
@@ -73,12 +65,7 @@ def main(argv):
             else:
                 found.append(f"{source}:{number}: {name} is named as a resource id the resource table "
                              "does not hold; give it a row there")
-    if found:
-        print("\n".join(found), file=sys.stderr)
-        return 1
-    with open(stamp, "w", encoding="utf-8") as f:
-        f.write("ok\n")
-    return 0
+    return verdict(stamp, found)
 
 
 if __name__ == "__main__":

@@ -214,6 +214,64 @@ void Configuration::saveXML(std::wstring& out) const {
   out = stream.str();
 }
 
+namespace {
+
+// The navigator's columns as `columns` lists them: each known column once,
+// in the order listed, then the others as by default. A column without both
+// its values is not listed.
+std::vector<ColumnData> readColumns(pugi::xml_node columns, SettingReader& read) {
+  std::vector<ColumnData> data = defaultColumnData;
+  std::size_t i = 0;
+  for (pugi::xml_node child : columns.children()) {
+    NameColumnTable type;
+    if (!columnFromElementName(zmapi::wide(child.name()), type)) continue;
+    pugi::xml_attribute enable = child.attribute("enableColumn");
+    pugi::xml_attribute width = child.attribute("widthColumn");
+    if (!enable || !width) continue;
+    // Only a column not placed yet is taken: a repeated one is skipped.
+    auto entry = std::find_if(data.begin() + static_cast<std::ptrdiff_t>(i), data.end(),
+                              [&](const ColumnData& c) { return c.m_type == type; });
+    if (entry == data.end()) continue;
+    auto byDefault = std::find_if(defaultColumnData.begin(), defaultColumnData.end(),
+                                  [&](const ColumnData& c) { return c.m_type == type; });
+    entry->m_enable = read.flag(child, "enableColumn", false, byDefault->m_enable);
+    entry->m_width = read.number<std::size_t>(child, "widthColumn", 0, kMaxColumnWidth, 0, byDefault->m_width);
+    std::size_t position = static_cast<std::size_t>(entry - data.begin());
+    if (position != i) std::swap(data[position], data[i]);
+    ++i;
+  }
+  return data;
+}
+
+// The navigator's place and size: a value missing keeps the one in `rect`,
+// one out of its range is the common place's.
+void readNavigatorRect(pugi::xml_node size, SettingReader& read, Rect& rect) {
+  const Rect& fallback = commonNavigatorPosition;
+  rect.m_top = read.number<std::size_t>(size, "topSize", 0, kMaxScreenPlace, rect.m_top, fallback.m_top);
+  rect.m_left = read.number<std::size_t>(size, "leftSize", 0, kMaxScreenPlace, rect.m_left, fallback.m_left);
+  rect.m_height =
+      read.number<std::size_t>(size, "heightSize", kMinWindowSize, kMaxScreenPlace, rect.m_height, fallback.m_height);
+  rect.m_width =
+      read.number<std::size_t>(size, "widthSize", kMinWindowSize, kMaxScreenPlace, rect.m_width, fallback.m_width);
+}
+
+// The preview's colour: RGB, its light factors within [0, 1].
+void readColour(pugi::xml_node colour, SettingReader& read, AdvColor& color) {
+  const AdvColor fallback;
+  auto factor = [&](const char* name, double byDefault) {
+    return read.number<double>(colour, name, 0.0, 1.0, 0.0, byDefault);
+  };
+  color.Color = read.number<std::uint32_t>(colour, "ColorValueAttrName", 0, 0xFFFFFF, 0, fallback.Color);
+  color.Ambient = factor("AmbientValueAttrName", fallback.Ambient);
+  color.Diffuse = factor("DiffuseValueAttrName", fallback.Diffuse);
+  color.Specularity = factor("SpecularityValueAttrName", fallback.Specularity);
+  color.Shininess = factor("ShiningValueAttrName", fallback.Shininess);
+  color.Transparency = factor("TransparencyAttrName", fallback.Transparency);
+  color.Emission = factor("EmissionValueAttrName", fallback.Emission);
+}
+
+}  // namespace
+
 void Configuration::loadXML(const std::wstring& in) {
   m_unreadable.clear();
   m_notices.clear();
@@ -242,37 +300,9 @@ void Configuration::loadXML(const std::wstring& in) {
       if (pugi::xml_attribute rep = columns.attribute("representationState"))
         m_repState = rep.as_uint() < kTreeRepStateCount ? static_cast<TreeRepState>(rep.as_uint())
                                                         : TreeRepState::CompleteRep;
-      m_columnsData = defaultColumnData;
-      std::size_t i = 0;
-      for (pugi::xml_node child : columns.children()) {
-        NameColumnTable type;
-        if (!columnFromElementName(zmapi::wide(child.name()), type)) continue;
-        pugi::xml_attribute enable = child.attribute("enableColumn");
-        pugi::xml_attribute width = child.attribute("widthColumn");
-        if (!enable || !width) continue;
-        // Only a column not placed yet is taken: a repeated one is skipped.
-        auto entry = std::find_if(m_columnsData.begin() + static_cast<std::ptrdiff_t>(i), m_columnsData.end(),
-                                  [&](const ColumnData& c) { return c.m_type == type; });
-        if (entry == m_columnsData.end()) continue;
-        auto byDefault = std::find_if(defaultColumnData.begin(), defaultColumnData.end(),
-                                      [&](const ColumnData& c) { return c.m_type == type; });
-        entry->m_enable = read.flag(child, "enableColumn", false, byDefault->m_enable);
-        entry->m_width =
-            read.number<std::size_t>(child, "widthColumn", 0, kMaxColumnWidth, 0, byDefault->m_width);
-        std::size_t position = static_cast<std::size_t>(entry - m_columnsData.begin());
-        if (position != i) std::swap(m_columnsData[position], m_columnsData[i]);
-        ++i;
-      }
+      m_columnsData = readColumns(columns, read);
     }
-    if (pugi::xml_node size = navigation.child("navigationSize")) {
-      const Rect& fallback = commonNavigatorPosition;
-      m_rect.m_top = read.number<std::size_t>(size, "topSize", 0, kMaxScreenPlace, m_rect.m_top, fallback.m_top);
-      m_rect.m_left = read.number<std::size_t>(size, "leftSize", 0, kMaxScreenPlace, m_rect.m_left, fallback.m_left);
-      m_rect.m_height =
-          read.number<std::size_t>(size, "heightSize", kMinWindowSize, kMaxScreenPlace, m_rect.m_height, fallback.m_height);
-      m_rect.m_width =
-          read.number<std::size_t>(size, "widthSize", kMinWindowSize, kMaxScreenPlace, m_rect.m_width, fallback.m_width);
-    }
+    if (pugi::xml_node size = navigation.child("navigationSize")) readNavigatorRect(size, read, m_rect);
   }
 
   if (pugi::xml_node analysis = root.child("AnalisysParam")) {
@@ -285,20 +315,7 @@ void Configuration::loadXML(const std::wstring& in) {
         read.number<unsigned>(analysis, "PrecisionAttrName", 0, kMaxPrecision, 0, fallback.precision);
   }
 
-  if (pugi::xml_node colour = root.child("ColorParam")) {
-    // Colours are RGB; their light factors lie within [0, 1].
-    const AdvColor fallback;
-    auto factor = [&](const char* name, double byDefault) {
-      return read.number<double>(colour, name, 0.0, 1.0, 0.0, byDefault);
-    };
-    m_color.Color = read.number<std::uint32_t>(colour, "ColorValueAttrName", 0, 0xFFFFFF, 0, fallback.Color);
-    m_color.Ambient = factor("AmbientValueAttrName", fallback.Ambient);
-    m_color.Diffuse = factor("DiffuseValueAttrName", fallback.Diffuse);
-    m_color.Specularity = factor("SpecularityValueAttrName", fallback.Specularity);
-    m_color.Shininess = factor("ShiningValueAttrName", fallback.Shininess);
-    m_color.Transparency = factor("TransparencyAttrName", fallback.Transparency);
-    m_color.Emission = factor("EmissionValueAttrName", fallback.Emission);
-  }
+  if (pugi::xml_node colour = root.child("ColorParam")) readColour(colour, read, m_color);
 
   m_SimpleGrid = read.flag(root, "SimpleGridValueAttrName", m_SimpleGrid, true);
 }

@@ -66,6 +66,34 @@ void meshSegments(const MbFace& face, const MbMeshSurface& surface, std::size_t 
   }
 }
 
+// Where g, with g(0) = fa and g(1) = fb on either side of the plane,
+// crosses it: the parameter in [0, 1] found by false position with the
+// Illinois rule, in at most 100 steps, ending early where g cannot be
+// evaluated (`g(t, value)` false), is zero, or the bracket is below 1e-16.
+template <class G>
+double crossingBetween(const G& g, double fa, double fb) {
+  double ta = 0.0, tb = 1.0;
+  double t = 0.0;
+  int kept = 0;  // which end stayed the last two steps
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    t = fa == fb ? 0.5 * (ta + tb) : ta + (tb - ta) * fa / (fa - fb);
+    double ft = 0.0;
+    if (!g(t, ft) || ft == 0.0 || tb - ta < 1e-16) break;
+    if (above(ft) == above(fa)) {
+      ta = t;
+      fa = ft;
+      if (kept == -1) fb *= 0.5;
+      kept = -1;
+    } else {
+      tb = t;
+      fb = ft;
+      if (kept == 1) fa *= 0.5;
+      kept = 1;
+    }
+  }
+  return t;
+}
+
 // The cut of an analytic face: marching squares over a grid of its
 // parameter box, each crossed grid edge refined onto the plane.
 void gridSegments(const MbFace& face, std::size_t faceIndex, const Plane& plane, int steps,
@@ -95,26 +123,8 @@ void gridSegments(const MbFace& face, std::size_t faceIndex, const Plane& plane,
     if (found != crossings.end()) return found->second;
     const double ua = u0 + i * du, va = v0 + j * dv;
     const double ub = ua + (dir == 0 ? du : 0.0), vb = va + (dir == 1 ? dv : 0.0);
-    double ta = 0.0, tb = 1.0;
-    double fa = f[index(i, j)], fb = f[index(i + (dir == 0), j + (dir == 1))];
-    double t = 0.0;
-    int kept = 0;  // which end stayed the last two steps (Illinois rule)
-    for (int iteration = 0; iteration < 100; ++iteration) {
-      t = fa == fb ? 0.5 * (ta + tb) : ta + (tb - ta) * fa / (fa - fb);
-      double ft = 0.0;
-      if (!value(ua + (ub - ua) * t, va + (vb - va) * t, ft) || ft == 0.0 || tb - ta < 1e-16) break;
-      if (above(ft) == above(fa)) {
-        ta = t;
-        fa = ft;
-        if (kept == -1) fb *= 0.5;
-        kept = -1;
-      } else {
-        tb = t;
-        fb = ft;
-        if (kept == 1) fa *= 0.5;
-        kept = 1;
-      }
-    }
+    auto along = [&](double at, double& ft) { return value(ua + (ub - ua) * at, va + (vb - va) * at, ft); };
+    const double t = crossingBetween(along, f[index(i, j)], f[index(i + (dir == 0), j + (dir == 1))]);
     MbShellPoint place;
     place.u = ua + (ub - ua) * t;
     place.v = va + (vb - va) * t;

@@ -126,7 +126,9 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   transferFields(*this, io);
   loadOffsets(node);
   m_darts.clear();
-  std::istringstream in(node.attribute("darts").value());
+  const char* darts = io.attribute("darts").value();
+  if (!*darts) return;
+  std::istringstream in(darts);
   std::string word;
   while (in >> word) {
     std::uint32_t id = 0;
@@ -142,7 +144,9 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
 // A damaged list keeps the offsets read before the damage.
 void PlyRebuilder::loadOffsets(const pugi::xml_node& node) {
   m_offsets.clear();
-  std::istringstream in(node.attribute("offsets").value());
+  const char* text = node.attribute("offsets").value();
+  if (!*text) return;
+  std::istringstream in(text);
   in.imbue(std::locale::classic());
   double distance = 0.0;
   int direction = 0, movable = 0;

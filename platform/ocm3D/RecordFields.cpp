@@ -134,7 +134,9 @@ WrapSomething handleAt(const pugi::xml_node& node) {
   if (id == 0) return handle;
   handle.m_id = id;
   zmapi::host::Document* doc = ReadScope::document();
-  zmapi::host::Entity* part = doc && partId ? doc->find(partId) : nullptr;
+  // Mostly the part of the record's own object, which the scope knows.
+  zmapi::host::Entity* scoped = partId ? ReadScope::part() : nullptr;
+  zmapi::host::Entity* part = scoped && scoped->id() == partId ? scoped : doc && partId ? doc->find(partId) : nullptr;
   if (!part || part->kind() != zmapi::host::EntityKind::Part) part = ReadScope::part();
   if (part) {
     handle.component = zmapi::SmartPtr<zmapi::IAPIObject>(part->GetPart());
@@ -234,13 +236,24 @@ void RecordWriter::references(const char* name, const WrapSomethings& handles) {
 
 // Fields are mostly read in the order they were written: the search starts
 // after the last field found and goes round once, so a record is read in
-// one pass over its attributes rather than one pass per field.
-pugi::xml_attribute RecordReader::attribute(const char* name) {
-  for (pugi::xml_attribute a = m_next; a; a = a.next_attribute())
-    if (std::strcmp(a.name(), name) == 0) return m_next = a.next_attribute(), a;
-  for (pugi::xml_attribute a = m_node.first_attribute(); a != m_next; a = a.next_attribute())
-    if (std::strcmp(a.name(), name) == 0) return m_next = a.next_attribute(), a;
+// one pass over its attributes and children rather than one pass per field.
+namespace {
+template <class Item, class Next>
+Item findFrom(Item& next, Item first, const char* name, Next step) {
+  for (Item item = next; item; item = step(item))
+    if (std::strcmp(item.name(), name) == 0) return next = step(item), item;
+  for (Item item = first; item != next; item = step(item))
+    if (std::strcmp(item.name(), name) == 0) return next = step(item), item;
   return {};
+}
+}  // namespace
+
+pugi::xml_attribute RecordReader::attribute(const char* name) {
+  return findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
+}
+
+pugi::xml_node RecordReader::child(const char* name) {
+  return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });
 }
 
 void RecordReader::text(const char* name, std::wstring& value) {
@@ -307,18 +320,18 @@ bool RecordReader::integer(const char* name, int& value, int low, int high) {
 }
 
 void RecordReader::body(const char* name, std::wstring& value) {
-  if (pugi::xml_node child = m_node.child(name)) value = zmapi::wide(child.text().get());
+  if (pugi::xml_node child = this->child(name)) value = zmapi::wide(child.text().get());
 }
 
 void RecordReader::reference(const char* name, WrapSomething& handle, bool* specified) {
-  pugi::xml_node child = m_node.child(name);
+  pugi::xml_node child = this->child(name);
   if (!child) return;
   handle = handleAt(child);
   if (specified) RecordReader(child).flag("specified", *specified);
 }
 
 void RecordReader::references(const char* name, WrapSomethings& handles) {
-  pugi::xml_node list = m_node.child(name);
+  pugi::xml_node list = child(name);
   if (!list) return;
   handles.clear();
   for (pugi::xml_node item : list.children("object")) handles.push_back(handleAt(item));

@@ -115,7 +115,8 @@ private:
 // Takes fields out of a record element written by RecordWriter.
 class RecordReader {
 public:
-  explicit RecordReader(pugi::xml_node node) : m_node(node), m_next(node.first_attribute()) {}
+  explicit RecordReader(pugi::xml_node node)
+      : m_node(node), m_next(node.first_attribute()), m_nextChild(node.first_child()) {}
   void text(const char* name, std::wstring& value);
   void face(const char* name, MbName& value);
   void flag(const char* name, bool& value);
@@ -136,12 +137,16 @@ public:
   void body(const char* name, std::wstring& value);
   void reference(const char* name, WrapSomething& handle, bool* specified = nullptr);
   void references(const char* name, WrapSomethings& handles);
+  // The attribute or child element of that name, found as the fields are:
+  // from where the last one was found, once round.
+  pugi::xml_attribute attribute(const char* name);
+  pugi::xml_node child(const char* name);
 
 private:
   bool integer(const char* name, int& value, int low, int high);
-  pugi::xml_attribute attribute(const char* name);
   pugi::xml_node m_node;
-  pugi::xml_attribute m_next;  // where the search for the next field starts
+  pugi::xml_attribute m_next;  // where the search for the next attribute starts
+  pugi::xml_node m_nextChild;  // ... and for the next child element
 };
 
 // The ranges of stored values: angles in degrees, and sizes, densities and

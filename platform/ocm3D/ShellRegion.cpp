@@ -725,6 +725,65 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
   return pieces;
 }
 
+// The middle of the box of the pieces of face `faceIndex`.
+MbCartPoint middleOfFace(const std::vector<FacePiece>& all, std::size_t faceIndex) {
+  MbRect box;
+  for (const FacePiece& piece : all)
+    if (piece.faceIndex == faceIndex)
+      for (const MbCartPoint& p : piece.area.outer) box.Include(p);
+  return MbCartPoint(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top));
+}
+
+// The piece to grow from: the first piece of the start face that holds
+// `keep`; without a given start, else the face's first (largest) piece.
+std::optional<std::size_t> seedPiece(const MbFace& first, const std::vector<FacePiece>& all, std::size_t startFace,
+                                     const MbCartPoint& keep, bool started) {
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].faceIndex == startFace && holdsPoint(all[i].area, keep, 10.0 * paramTolerance(first))) return i;
+  if (started) return std::nullopt;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].faceIndex == startFace) return i;
+  return std::nullopt;
+}
+
+// Whether piece `to` holds the point `side` on a side of piece `from`: on
+// another face the point found on its surface, on the same face only one of
+// the point's partners across a seam (`across`).
+bool reachedFrom(const MbFaceShell& shell, const FacePiece& from, const FacePiece& to, const SidePoint& side,
+                 const std::vector<MbCartPoint>& across) {
+  const MbFace& face = *shell.GetFace(to.faceIndex);
+  const double tolerance = 10.0 * paramTolerance(face);
+  if (to.faceIndex == from.faceIndex)
+    return std::any_of(across.begin(), across.end(),
+                       [&](const MbCartPoint& uv) { return holdsPoint(to.area, uv, tolerance); });
+  std::optional<MbCartPoint> uv = onSurface(face, side.point, Math::lengthAccuracy);
+  return uv && inBox(face, *uv, tolerance) && holdsPoint(to.area, *uv, tolerance);
+}
+
+// The pieces reached from piece `seed` across the shared edges and seams,
+// in the order they are reached, the seed first.
+ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& all, std::size_t seed) {
+  std::vector<bool> taken(all.size(), false);
+  std::deque<std::size_t> queue{seed};
+  taken[seed] = true;
+  ShellRegion region;
+  while (!queue.empty()) {
+    const std::size_t i = queue.front();
+    queue.pop_front();
+    region.pieces.push_back(all[i]);
+    const MbFace& own = *shell.GetFace(all[i].faceIndex);
+    for (const SidePoint& side : pointsOnSides(own, all[i].area)) {
+      const std::vector<MbCartPoint> across = seamPartners(own, side);
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        if (taken[j] || !reachedFrom(shell, all[i], all[j], side, across)) continue;
+        taken[j] = true;
+        queue.push_back(j);
+      }
+    }
+  }
+  return region;
+}
+
 }  // namespace
 
 std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
@@ -740,58 +799,11 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
     for (Area2D& piece : piecesOfFace(*shell.GetFace(f), cuts, startHere)) all.push_back({f, std::move(piece)});
   }
 
-  // The piece to grow from.
   const MbFace& first = *shell.GetFace(startFace);
-  std::optional<std::size_t> seed;
-  MbCartPoint keep;
-  if (start) {
-    keep = start->uv;
-  } else {
-    MbRect box;
-    for (const FacePiece& piece : all)
-      if (piece.faceIndex == startFace)
-        for (const MbCartPoint& p : piece.area.outer) box.Include(p);
-    keep = MbCartPoint(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top));
-  }
-  for (std::size_t i = 0; i < all.size() && !seed; ++i)
-    if (all[i].faceIndex == startFace && holdsPoint(all[i].area, keep, 10.0 * paramTolerance(first))) seed = i;
-  if (!seed && !start)
-    for (std::size_t i = 0; i < all.size() && !seed; ++i)
-      if (all[i].faceIndex == startFace) seed = i;  // the largest piece of the face
+  const MbCartPoint keep = start ? start->uv : middleOfFace(all, startFace);
+  const std::optional<std::size_t> seed = seedPiece(first, all, startFace, keep, start.has_value());
   if (!seed) return std::nullopt;
-
-  // Grow across the shared edges.
-  std::vector<bool> taken(all.size(), false);
-  std::deque<std::size_t> queue{*seed};
-  taken[*seed] = true;
-  ShellRegion region;
-  while (!queue.empty()) {
-    const std::size_t i = queue.front();
-    queue.pop_front();
-    region.pieces.push_back(all[i]);
-    const MbFace& own = *shell.GetFace(all[i].faceIndex);
-    for (const SidePoint& side : pointsOnSides(own, all[i].area)) {
-      const MbCartPoint3D& p = side.point;
-      const std::vector<MbCartPoint> across = seamPartners(own, side);
-      for (std::size_t j = 0; j < all.size(); ++j) {
-        if (taken[j]) continue;
-        const MbFace& face = *shell.GetFace(all[j].faceIndex);
-        const double tolerance = 10.0 * paramTolerance(face);
-        // On the same face a piece is reached only across a seam.
-        if (all[j].faceIndex == all[i].faceIndex) {
-          if (std::none_of(across.begin(), across.end(),
-                           [&](const MbCartPoint& uv) { return holdsPoint(all[j].area, uv, tolerance); }))
-            continue;
-        } else {
-          std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
-          if (!uv || !inBox(face, *uv, tolerance)) continue;
-          if (!holdsPoint(all[j].area, *uv, tolerance)) continue;
-        }
-        taken[j] = true;
-        queue.push_back(j);
-      }
-    }
-  }
+  ShellRegion region = grownFrom(shell, all, *seed);
   if (shaping.empty()) return region;
 
   // The shaped pieces, the one holding the start first.

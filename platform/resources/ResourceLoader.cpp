@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <map>
+#include <mutex>
+#include <vector>
 
 extern const char kTorvelaResourceTexts[];
 
@@ -18,6 +20,43 @@ const void* binaryOf(const void* address) {
   Dl_info info{};
   if (!address || dladdr(address, &info) == 0) return nullptr;
   return info.dli_fbase;
+}
+
+// The binaries of addresses already looked up in registered libraries: each
+// text asks for one, and the system's look-up walks every binary loaded. A
+// registered library's binary stays loaded until it is unregistered, when
+// all is forgotten.
+struct KnownBinaries {
+  std::mutex mutex;
+  std::vector<std::pair<const void*, const void*>> of;  // address, its binary
+
+  const void* find(const void* address) {
+    const std::lock_guard lock(mutex);
+    for (const auto& [known, binary] : of)
+      if (known == address) return binary;
+    return nullptr;
+  }
+  void add(const void* address, const void* binary) {
+    const std::lock_guard lock(mutex);
+    of.emplace_back(address, binary);
+  }
+  void forget() {
+    const std::lock_guard lock(mutex);
+    of.clear();
+  }
+};
+
+KnownBinaries& knownBinaries() {
+  static KnownBinaries known;
+  return known;
+}
+
+// The binary of an address in a registered library, looked up once.
+const void* registeredBinaryOf(const void* address) {
+  if (const void* binary = knownBinaries().find(address)) return binary;
+  const void* binary = binaryOf(address);
+  if (binary) knownBinaries().add(address, binary);
+  return binary;
 }
 
 std::wstring unescape(std::string_view text) {
@@ -70,6 +109,7 @@ void ResourceLoader::unregisterModule(std::wstring_view name, ResourceLoadFuncti
                          [&](const Module& m) { return m.name == name && m.load == load; });
   if (it == m_modules.end()) return;
   m_modules.erase(it);
+  knownBinaries().forget();
   zmapi::host::journal().add({zmapi::host::JournalKind::Resources, 0, 0, L"unregistered " + std::wstring(name), L""});
 }
 
@@ -92,11 +132,17 @@ unsigned ResourceLoader::idOf(std::wstring_view module, std::wstring_view name, 
 }
 
 const ResourceLoader::Module* ResourceLoader::moduleOf(ResourceModuleHandle handle) const {
-  const void* binary = binaryOf(handle);
+  if (!handle) return nullptr;
+  const void* binary = knownBinaries().find(handle);
+  const bool known = binary != nullptr;
+  if (!known) binary = binaryOf(handle);
   if (!binary) return nullptr;
   // The newest registration from the same binary wins.
-  for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
-    if (binaryOf(reinterpret_cast<const void*>(it->load)) == binary) return &*it;
+  for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) {
+    if (registeredBinaryOf(reinterpret_cast<const void*>(it->load)) != binary) continue;
+    if (!known) knownBinaries().add(handle, binary);
+    return &*it;
+  }
   return nullptr;
 }
 

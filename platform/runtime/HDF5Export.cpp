@@ -729,12 +729,17 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
 // The file is made in memory: libhdf5 never touches the disk, so a write
 // that fails (a full disk, a file-size limit) cannot leave a file open inside
 // the library, which would be closed again, and fail again, when the library
-// ends with the process.
-Id fileInMemory() {
+// ends with the process. The memory grows by a fixed step, each step a copy
+// of all before it: the step is a sixteenth of the payload's text, more than
+// the arrays it writes need (a number's text is over 16 times its 8 bytes),
+// so that a file of many plies is not copied again and again.
+Id fileInMemory(std::size_t payloadChars) {
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  const std::size_t step = std::max(kMegabyte, (payloadChars * sizeof(wchar_t) / 16 + kMegabyte - 1) / kMegabyte * kMegabyte);
   Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
   check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED), "cannot make file properties");
   Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
-  check(H5Pset_fapl_core(fapl, 1 << 20, false), "cannot make file properties");
+  check(H5Pset_fapl_core(fapl, step, false), "cannot make file properties");
   return Id(H5Fcreate("payload.h5", H5F_ACC_TRUNC, fcpl, fapl), H5Fclose, "cannot make the file in memory");
 }
 
@@ -759,7 +764,7 @@ std::vector<char> imageOfWhole(std::wstring_view text) {
   std::vector<PlyData> plies;
   for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) plies.push_back(readPly(ply, plies.size() + 1));
 
-  Id file = fileInMemory();
+  Id file = fileInMemory(text.size());
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   for (const PlyData& ply : plies) writePly(file, ply, taken);
@@ -769,7 +774,7 @@ std::vector<char> imageOfWhole(std::wstring_view text) {
 // The file of the payload read ply by ply: the outline read first, then each
 // ply it lists read from its own piece of the text and written before the
 // next is read.
-std::vector<char> imageByPly(const PayloadCuts& cuts) {
+std::vector<char> imageByPly(const PayloadCuts& cuts, std::size_t payloadChars) {
   pugi::xml_document outline;
   parse(outline, cuts.outline);
   std::vector<double> gcs;
@@ -780,7 +785,7 @@ std::vector<char> imageByPly(const PayloadCuts& cuts) {
   for (const pugi::xpath_node& found : outline.select_nodes("//PlyCAEData"))
     pieceOf.emplace(found.node().internal_object(), pieceOf.size());
 
-  Id file = fileInMemory();
+  Id file = fileInMemory(payloadChars);
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   std::size_t index = 0;
@@ -798,7 +803,7 @@ std::optional<std::vector<char>> imageDirect(std::wstring_view text) {
   try {
     DirectReader reader(text);
     const std::vector<double> gcs = reader.begin();
-    Id file = fileInMemory();
+    Id file = fileInMemory(text.size());
     attribute(file, "gcs", gcs);
     std::set<std::string> taken;
     PlyData ply;
@@ -883,7 +888,7 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
         image = std::move(*direct);
       } else {
         const std::optional<PayloadCuts> cuts = cutPayload(text);
-        image = cuts ? imageByPly(*cuts) : imageOfWhole(text);
+        image = cuts ? imageByPly(*cuts, text.size()) : imageOfWhole(text);
       }
     }
     temporary = torvela::runtime::temporarySibling(path);

@@ -104,6 +104,11 @@ public:
     m_members.push_back(item->m_id);
   }
   void detach() { m_content = nullptr; }
+  // The fields of the item's kind from its node of a document file (its
+  // points read already); false, with what is wrong in `why`, when they are
+  // malformed. A group's member ids go to `members`, joined once every
+  // object is read.
+  bool readFields(pugi::xml_node o, std::vector<unsigned>& members, std::wstring& why);
 
 private:
   friend class DrawingContent;
@@ -434,6 +439,50 @@ void DrawingContent::write(pugi::xml_node node) const {
   }
 }
 
+bool DrawingItem::readFields(pugi::xml_node o, std::vector<unsigned>& members, std::wstring& why) {
+  const std::size_t count = m_points.size();
+  bool valid = true;
+  switch (m_type) {
+    case zmDrLineSeg: valid = count == 2; break;
+    case zmDrArc:
+      valid = count == 1 && number(o, "radius", m_radius) && m_radius > 0.0 && number(o, "start", m_angle) &&
+              number(o, "end", m_endAngle);
+      break;
+    case zmDrPolyline:
+      valid = count >= 2;
+      m_closed = o.attribute("closed").as_bool();
+      break;
+    case zmDrText:
+      valid = count == 1 && number(o, "height", m_radius) && m_radius > 0.0 && number(o, "angle", m_angle);
+      m_text = wide(o.text().get());
+      break;
+    case zmDrHatch:
+      valid = count >= 3 && number(o, "angle", m_angle) && number(o, "step", m_radius) && m_radius > 0.0;
+      m_closed = true;
+      m_hatchStyle = o.attribute("hatch").as_int();
+      break;
+    case zmDrGroup: {
+      m_text = wide(o.attribute("name").as_string());
+      std::istringstream in(o.attribute("members").as_string());
+      std::string token;
+      while (valid && in >> token) {
+        valid = token.size() <= 9 && token.find_first_not_of("0123456789") == std::string::npos;
+        if (valid) members.push_back(static_cast<unsigned>(std::stoul(token)));
+      }
+      break;
+    }
+    case zmDrTable: {
+      std::wstring cells;
+      if (readTableCells(m_table, o, cells)) return true;
+      why = fmt::format(L"table {} is malformed: {}", m_id, cells);
+      return false;
+    }
+    default: break;
+  }
+  if (!valid) why = fmt::format(L"drawing object {} is malformed", m_id);
+  return valid;
+}
+
 bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
   clear();
   m_nextId = 1;
@@ -468,47 +517,10 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
     item->m_layer = wide(o.attribute("layer").as_string());
     if (!parsePoints(o.attribute("points").as_string(), item->m_points))
       return broken(fmt::format(L"the points of drawing object {} are malformed", id));
-    const std::size_t count = item->m_points.size();
-    bool valid = true;
-    switch (*type) {
-      case zmDrLineSeg: valid = count == 2; break;
-      case zmDrArc:
-        valid = count == 1 && number(o, "radius", item->m_radius) && item->m_radius > 0.0 &&
-                number(o, "start", item->m_angle) && number(o, "end", item->m_endAngle);
-        break;
-      case zmDrPolyline:
-        valid = count >= 2;
-        item->m_closed = o.attribute("closed").as_bool();
-        break;
-      case zmDrText:
-        valid = count == 1 && number(o, "height", item->m_radius) && item->m_radius > 0.0 &&
-                number(o, "angle", item->m_angle);
-        item->m_text = wide(o.text().get());
-        break;
-      case zmDrHatch:
-        valid = count >= 3 && number(o, "angle", item->m_angle) && number(o, "step", item->m_radius) &&
-                item->m_radius > 0.0;
-        item->m_closed = true;
-        item->m_hatchStyle = o.attribute("hatch").as_int();
-        break;
-      case zmDrGroup: {
-        item->m_text = wide(o.attribute("name").as_string());
-        std::istringstream in(o.attribute("members").as_string());
-        std::string token;
-        while (valid && in >> token) {
-          valid = token.size() <= 9 && token.find_first_not_of("0123456789") == std::string::npos;
-          if (valid) groups[id].push_back(static_cast<unsigned>(std::stoul(token)));
-        }
-        break;
-      }
-      case zmDrTable: {
-        std::wstring why;
-        if (!readTableCells(item->m_table, o, why)) return broken(fmt::format(L"table {} is malformed: {}", id, why));
-        break;
-      }
-      default: break;
-    }
-    if (!valid) return broken(fmt::format(L"drawing object {} is malformed", id));
+    std::vector<unsigned> members;
+    std::wstring why;
+    if (!item->readFields(o, members, why)) return broken(why);
+    if (!members.empty()) groups[id] = std::move(members);
   }
   // Each object lies in one group at most, and no group holds itself.
   for (const auto& [groupId, members] : groups) {

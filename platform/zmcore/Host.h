@@ -439,6 +439,14 @@ private:
   // One object's stored fields as a document file holds them, and as text.
   static void writeObject(pugi::xml_node& root, const Entity& entity);
   static std::string objectText(const Entity& entity);
+  // One object read from its node of a document file into this document's
+  // keeping (not yet among its objects): empty, with what is wrong in
+  // `what`, when the node is damaged or repeats an id.
+  SmartPtr<Entity> readObject(const pugi::xml_node& o, const std::shared_ptr<const std::string>& file,
+                              std::wstring& what);
+  // What is wrong with the references between the objects, if anything:
+  // an owner or child missing, an object holding itself, owners too deep.
+  std::optional<std::wstring> brokenLinks() const;
 
   Application* m_app;
   DocumentTypeEnum m_type;

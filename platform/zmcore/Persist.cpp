@@ -284,6 +284,89 @@ bool Document::restore(const std::string& state) {
   return true;
 }
 
+SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared_ptr<const std::string>& file,
+                                      std::wstring& what) {
+  auto fail = [&what](std::wstring text) {
+    what = std::move(text);
+    return SmartPtr<Entity>();
+  };
+  std::optional<unsigned> storedObjectId = storedId(o.attribute("id"));
+  if (!storedObjectId) return fail(fmt::format(L"an object id \"{}\" is malformed", wide(o.attribute("id").value())));
+  unsigned id = *storedObjectId;
+  std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
+  if (id == 0 || m_entities.count(id)) return fail(fmt::format(L"object id {} is missing or repeated", id));
+  if (!kind) return fail(fmt::format(L"object {} has an unknown kind", id));
+  std::optional<unsigned> owner = storedId(o.attribute("owner"));
+  if (!owner) return fail(fmt::format(L"object {} names its owner badly", id));
+  SmartPtr<Entity> e = makeObject<Entity>(this, id, *kind, o.attribute("type").as_int());
+  e->m_owner = *owner;
+  e->m_name = getText(o, "name");
+  e->m_color = o.attribute("color").as_uint(0x909090);
+  e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
+  e->m_hidden = o.attribute("hidden").as_bool();
+  e->m_excluded = o.attribute("excluded").as_bool();
+  e->m_massCalculated = o.attribute("massCalculated").as_bool();
+  // A sag that is no positive number is the default one.
+  if (double sag = o.attribute("sag").as_double(Entity::kDefaultVisualSag); std::isfinite(sag) && sag > 0.0)
+    e->m_visualSag = sag;
+  e->m_userMassOption = static_cast<bool>(o.attribute("userMass"));
+  e->m_userMass = o.attribute("userMass").as_double();
+  if (!parseIdList(o.attribute("children").as_string(), e->m_children))
+    return fail(fmt::format(L"object {} lists its children badly", id));
+  e->m_guid = getText(o, "guid");
+  e->m_commandId = o.attribute("command").as_int();
+  e->m_icon = o.attribute("icon").as_int();
+  e->m_libraryObjectId = o.attribute("libraryObjectId").as_int();
+  e->m_typeGuid = getText(o, "typeGuid");
+  e->m_libraryPath = getText(o, "libraryPath");
+  e->m_libraryName = getText(o, "libraryName");
+  e->m_iconChar = static_cast<wchar_t>(o.attribute("iconChar").as_uint());
+  e->m_parametersEditable = o.attribute("editable").as_bool();
+  for (pugi::xml_node var : o.children("variable"))
+    e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
+  e->m_record = storedRecord(o.child("record").text().get(), file);
+  e->m_proxy = o.attribute("proxy").as_bool();
+  e->m_propertyEditable = o.attribute("propertyEditable").as_bool();
+  std::wstring shapeError;
+  if (!readGeometry(o, e->m_geometry, shapeError)) return fail(fmt::format(L"object {}: {}", id, shapeError));
+  for (pugi::xml_node prop : o.children("property")) {
+    PropertyKey key{prop.attribute("id").as_ullong(), getText(prop, "library")};
+    switch (static_cast<PropertyValue::Kind>(prop.attribute("kind").as_int())) {
+      case PropertyValue::Kind::Text: e->m_properties[key] = PropertyValue(getText(prop, "value")); break;
+      case PropertyValue::Kind::Double: e->m_properties[key] = PropertyValue(prop.attribute("value").as_double()); break;
+      case PropertyValue::Kind::Bool: e->m_properties[key] = PropertyValue(prop.attribute("value").as_bool()); break;
+      default: e->m_properties[key] = PropertyValue(prop.attribute("value").as_int()); break;
+    }
+  }
+  return e;
+}
+
+// Every reference must name an object of the file, and owners form a tree
+// of bounded depth: an object owning itself, directly or through others,
+// would make every walk up its owners endless.
+std::optional<std::wstring> Document::brokenLinks() const {
+  for (const auto& [id, e] : m_entities) {
+    if (e->m_owner != 0 && !m_entities.count(e->m_owner))
+      return fmt::format(L"object {} belongs to a missing object {}", id, e->m_owner);
+    for (unsigned child : e->m_children) {
+      if (!m_entities.count(child))
+        return fmt::format(L"object {} holds a missing object {}", id, child);
+      if (child == id) return fmt::format(L"object {} holds itself", id);
+    }
+  }
+  for (const auto& [id, e] : m_entities) {
+    int depth = 0;
+    for (unsigned up = e->m_owner; up != 0; up = m_entities.at(up)->m_owner) {
+      if (up == id) return fmt::format(L"object {} owns itself through its owners", id);
+      if (++depth > kMaxNesting)
+        return fmt::format(L"object {} is held deeper than {} levels, or its owners form a cycle", id, kMaxNesting);
+    }
+  }
+  if (std::optional<unsigned> looped = childCycle(m_entities))
+    return fmt::format(L"object {} holds itself through the objects it holds", *looped);
+  return std::nullopt;
+}
+
 SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
                                      std::wstring& error, const std::shared_ptr<const std::string>& file) {
   pugi::xml_node root = xml.child(kRoot);
@@ -313,81 +396,14 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
 
   unsigned maxId = 0;
   for (pugi::xml_node o : root.children("object")) {
-    std::optional<unsigned> storedObjectId = storedId(o.attribute("id"));
-    if (!storedObjectId) return broken(fmt::format(L"an object id \"{}\" is malformed", wide(o.attribute("id").value())));
-    unsigned id = *storedObjectId;
-    std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
-    if (id == 0 || doc->m_entities.count(id)) return broken(fmt::format(L"object id {} is missing or repeated", id));
-    if (!kind) return broken(fmt::format(L"object {} has an unknown kind", id));
-    std::optional<unsigned> owner = storedId(o.attribute("owner"));
-    if (!owner) return broken(fmt::format(L"object {} names its owner badly", id));
-    SmartPtr<Entity> e = makeObject<Entity>(doc.get(), id, *kind, o.attribute("type").as_int());
-    e->m_owner = *owner;
-    e->m_name = getText(o, "name");
-    e->m_color = o.attribute("color").as_uint(0x909090);
-    e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
-    e->m_hidden = o.attribute("hidden").as_bool();
-    e->m_excluded = o.attribute("excluded").as_bool();
-    e->m_massCalculated = o.attribute("massCalculated").as_bool();
-    // A sag that is no positive number is the default one.
-    if (double sag = o.attribute("sag").as_double(Entity::kDefaultVisualSag); std::isfinite(sag) && sag > 0.0)
-      e->m_visualSag = sag;
-    e->m_userMassOption = static_cast<bool>(o.attribute("userMass"));
-    e->m_userMass = o.attribute("userMass").as_double();
-    if (!parseIdList(o.attribute("children").as_string(), e->m_children))
-      return broken(fmt::format(L"object {} lists its children badly", id));
-    e->m_guid = getText(o, "guid");
-    e->m_commandId = o.attribute("command").as_int();
-    e->m_icon = o.attribute("icon").as_int();
-    e->m_libraryObjectId = o.attribute("libraryObjectId").as_int();
-    e->m_typeGuid = getText(o, "typeGuid");
-    e->m_libraryPath = getText(o, "libraryPath");
-    e->m_libraryName = getText(o, "libraryName");
-    e->m_iconChar = static_cast<wchar_t>(o.attribute("iconChar").as_uint());
-    e->m_parametersEditable = o.attribute("editable").as_bool();
-    for (pugi::xml_node var : o.children("variable"))
-      e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
-    e->m_record = storedRecord(o.child("record").text().get(), file);
-    e->m_proxy = o.attribute("proxy").as_bool();
-    e->m_propertyEditable = o.attribute("propertyEditable").as_bool();
-    std::wstring shapeError;
-    if (!readGeometry(o, e->m_geometry, shapeError)) return broken(fmt::format(L"object {}: {}", id, shapeError));
-    for (pugi::xml_node prop : o.children("property")) {
-      PropertyKey key{prop.attribute("id").as_ullong(), getText(prop, "library")};
-      switch (static_cast<PropertyValue::Kind>(prop.attribute("kind").as_int())) {
-        case PropertyValue::Kind::Text: e->m_properties[key] = PropertyValue(getText(prop, "value")); break;
-        case PropertyValue::Kind::Double: e->m_properties[key] = PropertyValue(prop.attribute("value").as_double()); break;
-        case PropertyValue::Kind::Bool: e->m_properties[key] = PropertyValue(prop.attribute("value").as_bool()); break;
-        default: e->m_properties[key] = PropertyValue(prop.attribute("value").as_int()); break;
-      }
-    }
-    doc->m_entities.emplace(id, e);
-    maxId = std::max(maxId, id);
+    std::wstring what;
+    SmartPtr<Entity> e = doc->readObject(o, file, what);
+    if (!e) return broken(what);
+    doc->m_entities.emplace(e->m_id, e);
+    maxId = std::max(maxId, e->m_id);
   }
 
-  // Every reference must name an object of the file, and owners form a
-  // tree of bounded depth: an object owning itself, directly or through
-  // others, would make every walk up its owners endless.
-  for (const auto& [id, e] : doc->m_entities) {
-    if (e->m_owner != 0 && !doc->m_entities.count(e->m_owner))
-      return broken(fmt::format(L"object {} belongs to a missing object {}", id, e->m_owner));
-    for (unsigned child : e->m_children) {
-      if (!doc->m_entities.count(child))
-        return broken(fmt::format(L"object {} holds a missing object {}", id, child));
-      if (child == id) return broken(fmt::format(L"object {} holds itself", id));
-    }
-  }
-  for (const auto& [id, e] : doc->m_entities) {
-    int depth = 0;
-    for (unsigned up = e->m_owner; up != 0; up = doc->m_entities.at(up)->m_owner) {
-      if (up == id) return broken(fmt::format(L"object {} owns itself through its owners", id));
-      if (++depth > kMaxNesting)
-        return broken(fmt::format(L"object {} is held deeper than {} levels, or its owners form a cycle", id,
-                                  kMaxNesting));
-    }
-  }
-  if (std::optional<unsigned> looped = childCycle(doc->m_entities))
-    return broken(fmt::format(L"object {} holds itself through the objects it holds", *looped));
+  if (std::optional<std::wstring> what = doc->brokenLinks()) return broken(*what);
   std::optional<unsigned> nextId = storedId(root.attribute("nextId"), kMaxObjectId + 1);
   if (!nextId) return broken(L"its next object id is malformed");
   doc->m_workPart = root.attribute("workPart").as_uint();

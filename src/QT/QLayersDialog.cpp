@@ -492,6 +492,10 @@ void QLayersDialog::setDialogPosition(const Rect& rect) {
                static_cast<int>(std::min<std::size_t>(rect.m_top, INT_MAX / 2)),
                static_cast<int>(std::min<std::size_t>(rect.m_width, INT_MAX / 2)),
                static_cast<int>(std::min<std::size_t>(rect.m_height, INT_MAX / 2)));
+  // The least size is the one of what the dialog shows now: its layout takes
+  // what changed since the last opening (a text let go, other buttons) only
+  // when the event loop runs, and would keep the dialog as wide as it was.
+  if (layout()) layout()->activate();
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) {
     QRect area = screen->availableGeometry();

@@ -307,6 +307,18 @@ TEST_F(RobustnessTest, AnUnreadablePlyIsNotRenamedThroughItsPropertyPage) {
   EXPECT_FALSE(has(output, "[undo]")) << output;
 }
 
+// The player's answer with a new object is refused while no process runs to
+// take it: the object would be made outside any undo step.
+TEST_F(RobustnessTest, ANewObjectAnsweredWithNoProcessIsNotMade) {
+  auto [status, output] = play(open("wing-panel.hpx") + "answer new point Stray point\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "no process runs to take the new object")) << output;
+  // Named only where the step is echoed or refused.
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(!has(line, "Stray point") || has(line, "answer new point Stray point")) << line;
+}
+
 // A document is saved inside the work folder only.
 TEST_F(RobustnessTest, SaveStaysInsideTheWorkFolder) {
   for (const char* name : {"../../escaped.hpx", "../escaped.hpx", "/tmp/escaped-robustness.hpx"}) {

@@ -148,6 +148,7 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
 // tree its header (columns, order, widths, sort order), rows, folding,
 // selection and scroll.
 struct NavigatorLook {
+  QRect geometry;
   QImage picture;
   QByteArray header;
   std::string columns;
@@ -158,11 +159,10 @@ struct NavigatorLook {
 };
 
 NavigatorLook lookOf(QLayersDialog* dialog) {
-  // As the user sees it once the event loop has laid it out, at one size
-  // (the dialog keeps the size of its last opening, which is not the tree's).
-  dialog->resize(900, 400);
+  // As the user sees it once the event loop has laid it out.
   QApplication::processEvents();
   NavigatorLook look;
+  look.geometry = dialog->geometry();
   TreeWidget* tree = dialog->tree();
   look.picture = dialog->grab().toImage();
   QHeaderView* header = tree->header();
@@ -218,6 +218,7 @@ TEST_F(NavigatorTest, OpenedAgainItLooksAsANewOneWhateverTheUserDidToIt) {
       EXPECT_EQ(again.rows, fresh.rows);
       EXPECT_EQ(again.selected, fresh.selected);
       EXPECT_EQ(again.scroll, fresh.scroll);
+      EXPECT_EQ(again.geometry, fresh.geometry);
       EXPECT_TRUE(again.picture == fresh.picture) << "the dialogs differ in their pictures";
     }
 }

@@ -16,6 +16,7 @@
 #include "ZoneRebuilder.h"
 
 #include "Host.h"
+#include "support/RecordText.h"
 #include "Text.h"
 
 #include "MbAttribute.h"
@@ -113,14 +114,17 @@ protected:
     layup->setObj(skin);
     return layup;
   }
-  // Everything an editor holds, as the record it would write.
-  static std::string stateOf(const RebuilderBaseImp& editor) {
-    pugi::xml_document record;
-    pugi::xml_node node = record.append_child("state");
-    editor.saveRecord(node);
-    std::ostringstream out;
-    record.save(out);
-    return out.str();
+  // A layup whose skin is the upper hemisphere of radius 100 round the
+  // origin: one face "S", its pole at (0, 0, 100).
+  std::shared_ptr<CompBaseEditor> layupOnDome() {
+    auto layup = std::make_shared<CompBaseEditor>();
+    layup->setObj(add(zmapi::o3d_body,
+                      {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                           std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
+                                                             std::numbers::pi / 2),
+                           MbName(L"S"))}),
+                       nullptr, std::nullopt, std::nullopt}));
+    return layup;
   }
 
   SmartPtr<Application> app = Application::create();

@@ -33,13 +33,7 @@ double distanceToSegment(const MbCartPoint3D& p, const MbCartPoint3D& a, const M
 
 TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
   // A hemisphere of radius 100 as the layup's skin, the ply started at the pole.
-  auto layup = std::make_shared<CompBaseEditor>();
-  layup->setObj(add(zmapi::o3d_body,
-                    {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                         std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
-                                                           std::numbers::pi / 2),
-                         MbName(L"S"))}),
-                     nullptr, std::nullopt, std::nullopt}));
+  auto layup = layupOnDome();
   PlyBaseEditor ply(*layup);
   ply.setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
   ply.setAnalyseCellSize(10);
@@ -150,14 +144,8 @@ TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpen
   // The hemisphere of radius 100, the ply started at the pole; a V dart on
   // the meridian at 45 degrees from the rim 45 degrees up toward the pole,
   // where the net of the whole ply shears most.
-  auto layup = std::make_shared<CompBaseEditor>();
+  auto layup = layupOnDome();
   layup->setModel(std::make_shared<ImpCompModel>());
-  layup->setObj(add(zmapi::o3d_body,
-                    {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                         std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
-                                                           std::numbers::pi / 2),
-                         MbName(L"S"))}),
-                     nullptr, std::nullopt, std::nullopt}));
   auto ply = std::make_shared<PlyBaseEditor>(*layup);
   layup->elements().push_back(ply);
   ply->setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));

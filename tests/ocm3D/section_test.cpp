@@ -41,7 +41,7 @@ SPtr<MbSurface> slopedMesh() {
       const double x = -10.0 + 20.0 * i / n;
       points.push_back({x, -10.0 + 20.0 * j / n, 0.5 * x});
     }
-  auto id = [n](int i, int j) { return static_cast<std::size_t>(i + j * (n + 1)); };
+  auto id = [](int i, int j) { return static_cast<std::size_t>(i + j * (n + 1)); };
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
