@@ -1,12 +1,17 @@
 // The ply table (command 17) on one layup of 200, 1,000 and 10,000 plies:
 // the command's start to its panel, then every ply's row unticked one by
-// one, as a user would; against the host filling the same list of rows with
-// the same texts and ticks (the table's fill alone), timed in the same run
-// in the thread's processor time. Reported: the ticks' time, its cost per
-// ply (the target: the same from 200 to 10,000 plies) and its ratio to the
-// fill (the target: at most 3).
+// one, as a user would; against the host's report table (the command the
+// ply table hands over to at Enter) filling the table of the same plies,
+// N + 1 rows of the module's report style, timed alone in the same run.
+// Times are the thread's processor time. Reported: the ticks' time, its
+// cost per ply (the target: the same from 200 to 10,000 plies) and its
+// ratio to the host's fill of the table (the target: at most 3); for
+// comparison also the host's fill of the panel's list of the same rows.
 #include "BenchModel.h"
 
+#include "HostCommands.h"
+#include "Selection.h"
+#include "PlyToTableProcess.h"
 #include "ProcessDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -22,22 +27,52 @@ using benchmodel::millisecondsSince;
 constexpr unsigned kPlyTableCommand = 17;
 constexpr int kPlyList = 10114;
 
+std::shared_ptr<vcm3D::PlyToTableProcess> plyTable() {
+  return std::dynamic_pointer_cast<vcm3D::PlyToTableProcess>(vzx22::ProcessDriver::instance().running());
+}
+
 zmapi::SmartPtr<zmapi::IPropertyEditList> plyList() {
-  auto process = vzx22::ProcessDriver::instance().running();
+  auto process = plyTable();
   return process ? process->getProcessTool().getControl<zmapi::IPropertyEditList>(kPlyList) : nullptr;
+}
+
+// The host objects of the plies the table lists, in its order.
+std::vector<zmapi::SmartPtr<zmapi::IAPIObject>> listedPlies() {
+  std::vector<zmapi::SmartPtr<zmapi::IAPIObject>> objects;
+  vcm3D::PlyToTableProcess::ActiveSelection selection;
+  if (auto process = plyTable()) process->getActiveSelectionEx(selection);
+  for (const auto& [layup, elements] : selection)
+    for (const auto& [selected, element] : elements)
+      if (element && element->getModelObject()) objects.emplace_back(element->getModelObject());
+  return objects;
+}
+
+// The host's report table of `objects`, made from the host's selection:
+// the time of the command alone.
+double hostTableFillMs(zenmar::Session& session, const std::vector<zmapi::SmartPtr<zmapi::IAPIObject>>& objects) {
+  zmapi::SmartPtr<zmapi::ISelectionManager> selection(zmapi::SmartPtr<zmapi::host::Document>(session.activeDocument()));
+  if (!selection) return 0.0;
+  selection->UnselectAll();
+  selection->Select(objects);
+  vcm3D::PlyToTableProcess::AddLibTableStyle();
+  const Clock::time_point begin = Clock::now();
+  const bool made = ZenmarAppl::RunHostCommand(vcm3D::PlyToTableProcess::kReportTableCommand, true);
+  const double ms = millisecondsSince(begin);
+  return made ? ms : 0.0;
 }
 
 void PlyTableTicks(benchmark::State& state) {
   const int plies = static_cast<int>(state.range(0));
   zenmar::Session session;
   benchmodel::makeStructure(session, 1, plies);
-  double startMs = 0, tickMs = 0, fillMs = 0;
+  double startMs = 0, tickMs = 0, tableMs = 0, listMs = 0;
   for (auto _ : state) {
     Clock::time_point begin = Clock::now();
     RunCommand(kPlyTableCommand, zmapi::zmRunCommandMenu);
     startMs += millisecondsSince(begin);
     auto list = plyList();
-    if (!list || list->GetRowCount() != plies) {
+    const std::vector<zmapi::SmartPtr<zmapi::IAPIObject>> objects = listedPlies();
+    if (!list || list->GetRowCount() != plies || static_cast<int>(objects.size()) != plies) {
       state.SkipWithError("the ply table did not list every ply");
       break;
     }
@@ -45,23 +80,29 @@ void PlyTableTicks(benchmark::State& state) {
     begin = Clock::now();
     for (int row = 0; row < plies; ++row) session.checkRow(kPlyList, row, false);
     tickMs += millisecondsSince(begin);
+    if (list->GetRowCheck(plies - 1)) state.SkipWithError("a tick did not reach the list");
 
     std::vector<std::wstring> texts;
     for (int row = 0; row < plies; ++row) texts.push_back(list->GetRowText(row));
-    if (list->GetRowCheck(plies - 1)) state.SkipWithError("a tick did not reach the list");
     begin = Clock::now();
     list->ClearList();
     for (const std::wstring& text : texts) list->SetRowCheck(list->AddRow(text), false);
-    fillMs += millisecondsSince(begin);
+    listMs += millisecondsSince(begin);
     session.escape();
+
+    const double ms = hostTableFillMs(session, objects);
+    if (ms <= 0.0) state.SkipWithError("the host made no report table");
+    tableMs += ms;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["plies"] = plies;
   state.counters["start_ms"] = startMs / n;
   state.counters["ticks_ms"] = tickMs / n;
-  state.counters["fill_ms"] = fillMs / n;
+  state.counters["host_table_ms"] = tableMs / n;
+  state.counters["host_list_ms"] = listMs / n;
   state.counters["us_per_ply"] = 1000.0 * tickMs / n / plies;
-  state.counters["ratio"] = fillMs > 0 ? tickMs / fillMs : 0;
+  state.counters["ratio"] = tableMs > 0 ? tickMs / tableMs : 0;
+  state.counters["ratio_list"] = listMs > 0 ? tickMs / listMs : 0;
   benchmodel::endSession(session);
 }
 

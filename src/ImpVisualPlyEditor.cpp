@@ -249,7 +249,15 @@ void ImpVisualPlyEditor::setRectifyStatus(bool status) {
 }
 
 bool ImpVisualPlyEditor::getRectifyStatus() const {
-  return ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, propertyLibraryPath()).GetInt() == 1;
+  return getRectifyStatus(propertyLibraryPath());
+}
+
+bool ImpVisualPlyEditor::getRectifyStatus(const std::wstring& library) const {
+  return ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, library).GetInt() == 1;
+}
+
+std::wstring ImpVisualPlyEditor::rectifyStatusLibrary() {
+  return propertyLibraryPath();
 }
 
 // ---------------------------------------------------------------- surface queries

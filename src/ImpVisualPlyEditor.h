@@ -56,6 +56,10 @@ public:
   void addRemovePriorityObject(IZenmarAPIObjectPtr ref) override;
   void setRectifyStatus(bool status) override;
   bool getRectifyStatus() const override;
+  // The same read from `library`, the host's property library that keeps
+  // it (rectifyStatusLibrary()), for callers that read it for many plies.
+  bool getRectifyStatus(const std::wstring& library) const;
+  static std::wstring rectifyStatusLibrary();
 
   // Further references.
   IZenmarAPIObjectPtr getCuttingObj(const IZenmarAPIObjectPtr& ent) const;

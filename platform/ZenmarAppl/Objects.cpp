@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <set>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -63,7 +64,8 @@ void GetWrapperByAPIUserObj(const SmartPtr<IAPIObject>& userObject, WrapSomethin
 std::wstring GetObjectId(const IModelObjectPtr& object) {
   Entity* e = entity(object);
   if (!e) return {};
-  return fmt::format(L"{{{:08X}-5A4D-4F42-8A45-000000000000}}", e->id());
+  // Compiled once: the navigator asks for the id of every element it lists.
+  return fmt::format(FMT_COMPILE(L"{{{:08X}-5A4D-4F42-8A45-000000000000}}"), e->id());
 }
 
 bool GetObjectName(const SmartPtr<IAPIObject>& object, bool missing, std::wstring& name) {

@@ -5,6 +5,7 @@
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "QT/QtStrings.h"
+#include "QT/RowTextCache.h"
 
 #include "AngleNames.h"
 #include "MaterialCatalog.h"
@@ -28,8 +29,6 @@ namespace {
 
 using N = NameColumnTable;
 using K = EditObjType;
-constexpr int kIdsActualRectify = 11048;
-constexpr int kIdsNonActualRectify = 11049;
 
 std::wstring hostName(const vcm3D::IModelObjectPtr& object) {
   return object ? object->GetName() : std::wstring();
@@ -39,13 +38,10 @@ std::uint32_t position(int value) {
   return static_cast<std::uint32_t>(value);
 }
 
-// The cells copied from a row into the tree, in this order; step, included,
-// color and the id columns are not shown from the row.
-const N kShownFromRow[] = {N::structures,       N::designation,     N::name,          N::parent,
-                           N::included,         N::direction,       N::plySource,     N::cs,
-                           N::material,         N::thickness,       N::thicknessMonolayer, N::materialType,
-                           N::scale,            N::cellSize,        N::drapeWrnAnlgeLimit, N::drapeAngleLimit,
-                           N::drapeMaxDeviation, N::rectifyStatus};
+// Names and ids are each row's own; the other texts repeat from row to row.
+bool isRowsOwnText(NameColumnTable type) {
+  return type == N::designation || type == N::name;
+}
 
 }  // namespace
 
@@ -85,14 +81,8 @@ void BaseTreeRepresentation::setHeaders() {
 // ---------------------------------------------------------------- rows
 
 void BaseTreeRepresentation::initRow(TableRow& row) const {
-  row.m_items.clear();
-  for (const ColumnUnit& unit : headerList) {
-    if (unit.type == N::icon) continue;
-    bool visible = isColumnVisible(unit.type);
-    row.insert(unit.type, L"", visible);
-    if (unit.type == N::structures) row.insert(N::structuresID, L"", visible);
-    if (unit.type == N::material) row.insert(N::materialID, L"", visible);
-  }
+  RowTextScope texts(*this);
+  row = texts->emptyRow();
 }
 
 bool BaseTreeRepresentation::isColumnVisible(NameColumnTable type) const {
@@ -116,12 +106,13 @@ void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, T
 
 void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
                                             TableRow& row) const {
+  RowTextScope texts(*this);
   initRow(row);
   if (!keeper) return;
   if (auto rebuilder = keeper->getEditor<ocm3D::RebuilderBaseImp>()) {
-    row.setValue(N::structures, toC(rebuilder->getModelType() == ocm3D::SingleModelType::Core ? ItemKind::core
-                                                                                              : ItemKind::ply));
-    row.setValue(N::materialID, rebuilder->getMaterialLocation());
+    row.setValue(N::structures, rebuilder->getModelType() == ocm3D::SingleModelType::Core ? StructuresType::core
+                                                                                          : StructuresType::ply);
+    row.setValue(N::materialID, texts->material(rebuilder->getMaterialXML()).location);
   }
   if (auto naming = keeper->getEditor<ocm3D::ICommonBaseEditor>()) {
     row.setValue(N::designation, naming->getDesignation());
@@ -131,41 +122,45 @@ void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const
   if (auto single = keeper->getEditor<vcm3D::BaseVisualSingleEditor>()) {
     bool specified = false;
     row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
-    row.setValue(N::color, colourText(single->getParam().m_color));
+    row.setValue(N::color, texts->colour(single->getParam().m_color));
   }
   if (auto visual = keeper->getEditor<vcm3D::IVisualEditor>()) {
     row.setValue(N::structuresID, visual->getObjectModelHash());
-    row.setValue(N::material, visual->getMaterialName());
+    row.setValue(N::material, texts->material(visual->getMaterialXML()).name);
   }
 }
 
 void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
                                         TableRow& row) const {
+  RowTextScope texts(*this);
   fillElementRow(layupName, ply, row);
   if (!ply) return;
   const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
-  row.setValue(N::materialID, ply->getMaterialLocation());
+  row.setValue(N::materialID, texts->material(ply->getMaterialXML()).location);
   auto [source, specified] = ply->getSourcePly();
   row.setValue(N::plySource, source ? ply->getSourcePlyName() : L"");
-  row.setValue(N::direction, ocm3D::getAngleName(ply->getAngleType(), ply->getAngle()));
-  row.setValue(N::thickness, formatNumber(ply->getThickness(ocm3D::ThickenssType::common) * mm));
-  row.setValue(N::thicknessMonolayer, formatNumber(ply->getThickness(ocm3D::ThickenssType::monolayer) * mm));
-  row.setValue(N::rectifyStatus, LoadString(ply->getRectifyStatus() ? kIdsActualRectify : kIdsNonActualRectify));
+  row.setValue(N::direction, texts->direction(ply->getAngleType(), ply->getAngle()));
+  row.setValue(N::thickness, texts->number(ply->getThickness(ocm3D::ThickenssType::common) * mm));
+  row.setValue(N::thicknessMonolayer, texts->number(ply->getThickness(ocm3D::ThickenssType::monolayer) * mm));
+  row.setValue(N::rectifyStatus, texts->rectified(ply->getRectifyStatus(texts->rectifiedLibrary())));
 }
 
 // ---------------------------------------------------------------- items
 
 void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const {
-  std::wstring text = row.getValue(type);
-  int pos = getColumnPos(type, m_treeRep);
-  if (!text.empty() && pos >= 0) item->setText(pos, toQ(text));
+  RowTextScope texts(*this);
+  const TableItem* cell = row.getItemByNavigatorType(type);
+  const int pos = texts->column(type);
+  if (!cell || cell->m_value.empty() || pos < 0) return;
+  item->setText(pos, isRowsOwnText(type) ? toQ(cell->m_value) : texts->shared(cell->m_value));
 }
 
 void BaseTreeRepresentation::fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const {
-  for (N type : kShownFromRow) setColumnValue(row, type, item);
-  std::wstring colour = row.getValue(N::color);
-  if (colour.empty()) return;
-  QColor value(QRgb(std::wcstoul(colour.c_str() + 1, nullptr, 16)));
+  RowTextScope texts(*this);
+  for (const auto& [type, column] : texts->shownColumns()) setColumnValue(row, type, item);
+  const TableItem* colour = row.getItemByNavigatorType(N::color);
+  if (!colour || colour->m_value.empty()) return;
+  QColor value(QRgb(std::wcstoul(colour->m_value.c_str() + 1, nullptr, 16)));
   item->setData(0, kColorRole, value);
   if (row.isItemVisible(N::color)) paintItem(item, value);
 }
@@ -185,7 +180,8 @@ void BaseTreeRepresentation::fillPlyItem(const std::wstring& layupName, const Im
 
 void BaseTreeRepresentation::fillColumnPlyItem(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
                                                QTreeWidgetItem* item) {
-  TableRow row;
+  RowTextScope texts(*this);
+  TableRow& row = texts->scratchRow();
   fillPlyRow(layupName, ply, row);
   fillColumnItem(row, item);
 }
@@ -198,14 +194,12 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
 }
 
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
-  bool none = colour == QColor(Qt::transparent);
-  QBrush brush = none ? QBrush() : QBrush(QColor(colour.red(), colour.green(), colour.blue(), 128));
-  for (const ColumnUnit& unit : headerList) {
-    if (!getFilterForHeader()(unit)) continue;
-    int p = getColumnPos(unit.type, m_treeRep);
-    if (p < 0) continue;
+  RowTextScope texts(*this);
+  const bool none = colour == QColor(Qt::transparent);
+  const QBrush& brush = texts->brush(qRgb(colour.red(), colour.green(), colour.blue()));
+  for (int p : texts->paintedColumns()) {
     if (p == 0)
-      item->setBackground(0, QBrush(QColor(0xf2, 0xf2, 0xf2)));
+      item->setBackground(0, texts->columnZeroBrush());
     else if (none)
       item->setData(p, Qt::BackgroundRole, QVariant());
     else
@@ -223,6 +217,7 @@ QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
 }
 
 void BaseTreeRepresentation::updateColors(bool transparent) const {
+  RowTextScope texts(*this);
   for (QTreeWidgetItem* item : getAllPlyItems())
     paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>());
 }
@@ -246,6 +241,7 @@ QIcon BaseTreeRepresentation::getCustomIcon(ocm3D::WarningType type) {
 // ---------------------------------------------------------------- fill
 
 void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
+  RowTextScope texts(*this);
   m_tree->clear();
   m_hasTechnological = false;
   if (!navigator) return;

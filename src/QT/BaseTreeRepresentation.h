@@ -23,6 +23,7 @@
 #include "IRebuilderResult.h"
 
 class QTreeWidget;
+class RowTextCache;
 class QTreeWidgetItem;
 namespace ocm3D {
 class EditorKeeper;
@@ -125,6 +126,11 @@ protected:
   QTreeWidget* m_tree;
   TreeRepState m_treeRep;
   bool m_hasTechnological = false;
+
+private:
+  friend class RowTextScope;
+  // The row texts of the fill under way, while one is.
+  mutable RowTextCache* m_rowTexts = nullptr;
 };
 
 // A new item of type 0 under `parent` carrying `pair`, also stored in `out`.

@@ -6,6 +6,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualZoneEditor.h"
 #include "QT/QtStrings.h"
+#include "QT/RowTextCache.h"
 
 #include "UnitExchange.h"
 
@@ -129,6 +130,7 @@ void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, 
 
 std::vector<std::wstring> CompleteTreeRepresentation::getDataForExport(NavigatorPtr navigator,
                                                                       std::vector<std::wstring>& titles) {
+  RowTextScope texts(*this);
   titles = getVisibleHeaderLabels();
   std::vector<std::wstring> data;
   if (!navigator) return data;

@@ -5,6 +5,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "QT/QtStrings.h"
+#include "QT/RowTextCache.h"
 #include "res/ResourceIds.h"
 
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ LayupTreeRepresentation::LayupTreeRepresentation(QTreeWidget* tree)
 }
 
 void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
+  RowTextScope texts(*this);
   m_tree->clear();
   if (!navigator) return;
   const std::vector<std::wstring> names = navigator->getLayupNames();
@@ -98,6 +100,7 @@ EditObject LayupTreeRepresentation::toEditObject(QTreeWidgetItem* item) const {
 
 std::vector<std::wstring> LayupTreeRepresentation::getDataForExport(NavigatorPtr navigator,
                                                                    std::vector<std::wstring>& titles) {
+  RowTextScope texts(*this);
   titles = getVisibleHeaderLabels();
   std::vector<std::wstring> data;
   if (!navigator) return data;

@@ -2,6 +2,7 @@
 
 #include "ImpCompositeEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "QT/RowTextCache.h"
 
 #include <QTreeWidget>
 
@@ -21,6 +22,7 @@ PlyTreeRepresentation::PlyTreeRepresentation(QTreeWidget* tree)
 }
 
 void PlyTreeRepresentation::updateTree(NavigatorPtr navigator) {
+  RowTextScope texts(*this);
   m_tree->clear();
   m_hasTechnological = false;
   if (!navigator) return;
@@ -57,6 +59,7 @@ QList<QTreeWidgetItem*> PlyTreeRepresentation::getAllPlyItems() const {
 
 std::vector<std::wstring> PlyTreeRepresentation::getDataForExport(NavigatorPtr navigator,
                                                                  std::vector<std::wstring>& titles) {
+  RowTextScope texts(*this);
   titles = getVisibleHeaderLabels();
   std::vector<std::wstring> data;
   if (!navigator) return data;
