@@ -3,7 +3,8 @@
 // baseline timed in the same run:
 // - the document's open against parsing the same file with pugixml alone;
 // - a command's load of the structure against parsing the same stored
-//   records with pugixml alone;
+//   records with pugixml alone: every record read, and (Kept...) with the
+//   reads the load before kept, on a document unchanged since;
 // - the ply command's start (run to its panel) and its Esc, and the layup
 //   command's start and Esc, against the document's own open timed the same
 //   way as in the open's benchmark (after one open and close untimed), with
@@ -14,6 +15,7 @@
 // microseconds, so that the growth can be read across the sizes.
 #include "BenchModel.h"
 
+#include "KeptRecords.h"
 #include "ProcessHost.h"
 #include "Text.h"
 
@@ -109,14 +111,20 @@ std::vector<std::string> storedRecords(const zmapi::IZenmarDocument3DPtr& docume
   return records;
 }
 
-void StructureLoadVsPugixml(benchmark::State& state) {
+// A command's load of the structure, timed, against parsing the same
+// records with pugixml. `kept`: the reads kept by the load before are taken
+// (nothing changed in between: no record is read again); otherwise they are
+// forgotten before each load (untimed), so that every record is read.
+void StructureLoad(benchmark::State& state, bool kept) {
   const std::filesystem::path path = structureFile(state);
   ModuleSession module;
   zmapi::IZenmarDocument3DPtr document = module.open(path);
   const std::vector<std::string> records = storedRecords(document);
+  modelbuilder::load(document);
   double ms = 0, pugiMs = 0;
   std::size_t layups = 0;
   for (auto _ : state) {
+    if (!kept) vcm3D::KeptRecords::clear();
     Clock::time_point begin = Clock::now();
     {
       modelbuilder::Run run = modelbuilder::load(document);
@@ -139,6 +147,14 @@ void StructureLoadVsPugixml(benchmark::State& state) {
   if (layups != kLayups) state.SkipWithError("the structure did not load whole");
   report(state, ms, pugiMs, "pugixml_ms");
   state.counters["records"] = static_cast<double>(records.size());
+}
+
+void StructureLoadVsPugixml(benchmark::State& state) {
+  StructureLoad(state, false);
+}
+
+void KeptStructureLoadVsPugixml(benchmark::State& state) {
+  StructureLoad(state, true);
 }
 
 // A command run as from the menu to its first panel shown, then Esc, on a
@@ -204,5 +220,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(DocumentOpenVsPugixml)->Apply(sizes);
 BENCHMARK(StructureLoadVsPugixml)->Apply(sizes);
+BENCHMARK(KeptStructureLoadVsPugixml)->Apply(sizes);
 BENCHMARK(PlyCommandStartAndEsc)->Apply(sizes);
 BENCHMARK(LayupCommandStartAndEsc)->Apply(sizes);

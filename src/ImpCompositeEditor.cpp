@@ -4,6 +4,7 @@
 #include "ImpVisualCoreEditor.h"
 #include "ImpVisualZoneEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "KeptRecords.h"
 #include "Objects.h"
 #include "Text.h"
 #include "UndoStep.h"
@@ -45,6 +46,7 @@ pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlConte
 
 bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter,
                                     LayupFilterType layupFilter) {
+  KeptRecords::Load load;
   m_layupFilter = std::move(layupFilter);
   m_folderObj = IModelObjectPtr(workFolder);
   WrapSomething folderHandle;

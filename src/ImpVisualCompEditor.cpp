@@ -78,24 +78,31 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
     bool kept = !filter || std::find(filter->begin(), filter->end(), position) != filter->end();
     ++position;
     if (!kept) continue;
-    std::shared_ptr<BaseVisualSingleEditor> element;
-    if (kind == ocm3D::SingleModelType::Ply) {
-      auto ply = std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings);
-      m_elements.push_back(ply);
-      element = ply;
-    } else if (kind == ocm3D::SingleModelType::Core) {
-      auto core = std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings);
-      m_elements.push_back(core);
-      element = core;
-    } else if (kind == ocm3D::SingleModelType::Zone) {
-      auto zone = std::make_shared<ImpVisualZoneEditor>(*this, m_compositeSettings);
-      m_elements.push_back(zone);
-      element = zone;
+    // Read into the new editor itself; a damaged record is read again by
+    // a second new editor, which keeps it as a damaged record is kept.
+    IModelObjectPtr object = feature->GetModelObject();
+    if (!addElementEditor(kind)->loadModelObject(object)) {
+      m_elements.pop_back();
+      addElementEditor(kind)->setModelObject(object);
     }
-    if (element) element->setModelObject(feature->GetModelObject());
   }
   initDartEditors<ImpVisualDartEditor>();
   initRegionEditors<ImpVisualRegionEditor>();
+}
+
+std::shared_ptr<BaseVisualSingleEditor> ImpVisualCompEditor::addElementEditor(ocm3D::SingleModelType kind) {
+  std::shared_ptr<BaseVisualSingleEditor> element;
+  auto add = [&](auto editor) {
+    m_elements.push_back(editor);
+    element = editor;
+  };
+  if (kind == ocm3D::SingleModelType::Ply)
+    add(std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings));
+  else if (kind == ocm3D::SingleModelType::Core)
+    add(std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings));
+  else
+    add(std::make_shared<ImpVisualZoneEditor>(*this, m_compositeSettings));
+  return element;
 }
 
 void ImpVisualCompEditor::refreshModelObject() {

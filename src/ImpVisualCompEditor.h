@@ -140,6 +140,9 @@ public:
                                                std::vector<std::shared_ptr<IVisualEditor>>& createdEditors);
 
 private:
+  // A new element editor of that kind (a ply, core or zone) appended to
+  // the elements, without its host object.
+  std::shared_ptr<BaseVisualSingleEditor> addElementEditor(ocm3D::SingleModelType kind);
   // At most one ply carries the dart.
   bool isUniqueDart(std::uint32_t dartIndex) const;
   std::shared_ptr<IVisualEditor> visualAt(std::size_t index) const;

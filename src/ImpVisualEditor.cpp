@@ -1,5 +1,6 @@
 #include "ImpVisualEditor.h"
 
+#include "KeptRecords.h"
 #include "PlyRebuilder.h"
 
 #include "CompositeAppMng.h"
@@ -155,10 +156,28 @@ void BaseVisualEditor::getWrapperFromAPIObject(WrapSomething& objWrap) const {
 }
 
 void BaseVisualEditor::setModelObject(const IModelObjectPtr& obj) {
+  bindModelObject(obj);
+  readModel();
+}
+
+bool BaseVisualEditor::loadModelObject(const IModelObjectPtr& obj) {
+  bindModelObject(obj);
+  auto editor = rebuilder();
+  if (!editor) return true;
+  // A record unchanged since a load kept its read is not read again.
+  const zmapi::ChangeStamps stamps = zmapi::GetChangeStamps(m_modelObj);
+  if (KeptRecords::take(stamps, *editor)) return true;
+  WrapSomething handle;
+  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
+  if (!editor->readNewModel(handle)) return !editor->isUnreadable();
+  KeptRecords::keep(stamps, *editor);
+  return true;
+}
+
+void BaseVisualEditor::bindModelObject(const IModelObjectPtr& obj) {
   if (!zmapi::isSameObject(obj, m_modelObj)) m_modelObj = obj;
   if (m_modelObj) m_objParam.m_name = m_modelObj->GetName();
   if (zmapi::SmartPtr<zmapi::IColorParam> colour{m_modelObj}) m_objParam.m_color = swapRedBlue(colour->GetColor());
-  readModel();
 }
 
 void BaseVisualEditor::refreshModelObject() {

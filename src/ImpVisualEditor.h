@@ -178,6 +178,10 @@ public:
   // shows the host object's name marked unreadable, and nothing of it is
   // written back.
   void setModelObject(const IModelObjectPtr& obj);
+  // setModelObject for an editor just made, whose record is read into it
+  // without a copy; false when the record is damaged, and the editor must
+  // then be dropped (a new one's setModelObject leaves it as it should be).
+  bool loadModelObject(const IModelObjectPtr& obj);
   // The object-model editor behind this one, and the host object's name.
   std::shared_ptr<ocm3D::RebuilderBaseImp> rebuilder() const;
   std::wstring hostObjectName() const;
@@ -197,6 +201,8 @@ protected:
   CompositePropertyParam m_objParam;
 
 private:
+  // Binds the host object and takes its name and colour.
+  void bindModelObject(const IModelObjectPtr& obj);
   // The object's key and the host id it was made from.
   mutable std::wstring m_keyHostId, m_key;
 };

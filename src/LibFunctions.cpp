@@ -4,6 +4,7 @@
 #include "CompositeEvents/CompositeEventWatchers.h"
 #include "GlobalDefines.h"
 #include "ImpLibProperties.h"
+#include "KeptRecords.h"
 #include "QT/QtApp.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
@@ -170,4 +171,5 @@ void UnloadZenmarLibrary() {
   // No window or event filter of this code may outlive it.
   guarded([] { QtApp::releaseNavigator(); });
   guarded([] { zmEvent::Keeper_TerminateEvents(LibraryName()); });
+  guarded([] { vcm3D::KeptRecords::clear(); });
 }

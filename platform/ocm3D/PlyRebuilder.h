@@ -300,6 +300,8 @@ public:
   // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
   std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
   void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
+  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return copyAs(*this); }
+  bool takeKept(const RebuilderBaseImp& kept) override;
 
 protected:
   const char* recordName() const override { return "ply"; }
@@ -392,7 +394,8 @@ private:
   // The curves of the boundary cuts and the cut objects, in border order
   // (null where one has none).
   std::vector<SPtr<MbCurve3D>> objectBorderCurves() const;
-  void loadOffsets(const pugi::xml_node& node);
+  // The border offsets from the text of the record's field (see saveRecord).
+  void loadOffsets(const pugi::xml_node& node, const char* text);
   // The drape input of the ply on `surface`, its darts' cuts with it: every
   // net of the ply (its drape and deviation analyses, its fibres, the flat
   // pattern laid through a net) is laid from it. False when it has no

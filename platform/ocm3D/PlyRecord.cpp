@@ -60,6 +60,15 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_splitCuts = other->m_splitCuts;
 }
 
+bool PlyRebuilder::takeKept(const RebuilderBaseImp& kept) {
+  const auto* ply = dynamic_cast<const PlyRebuilder*>(&kept);
+  if (!ply) return false;
+  IRebuilderSource* owner = m_owner;
+  PlyRebuilder::operator=(*ply);
+  m_owner = owner;
+  return true;
+}
+
 template <class Self, class Io>
 void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.flag("related", self.m_related);
@@ -124,7 +133,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   // A record written before splits kept their borders has none.
   m_splitCuts.clear();
   transferFields(*this, io);
-  loadOffsets(node);
+  loadOffsets(node, io.attribute("offsets").value());
   m_darts.clear();
   const char* darts = io.attribute("darts").value();
   if (!*darts) return;
@@ -142,9 +151,8 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
 }
 
 // A damaged list keeps the offsets read before the damage.
-void PlyRebuilder::loadOffsets(const pugi::xml_node& node) {
+void PlyRebuilder::loadOffsets(const pugi::xml_node& node, const char* text) {
   m_offsets.clear();
-  const char* text = node.attribute("offsets").value();
   if (!*text) return;
   std::istringstream in(text);
   in.imbue(std::locale::classic());

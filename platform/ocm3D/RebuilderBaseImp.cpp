@@ -58,16 +58,24 @@ std::wstring RebuilderBaseImp::getObjectName() const {
 // editor, which the editor takes only when no field of the record turned out
 // damaged.
 bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
+  return readRecord(handle, false);
+}
+
+bool RebuilderBaseImp::readNewModel(const WrapSomething& handle) {
+  return readRecord(handle, true);
+}
+
+bool RebuilderBaseImp::readRecord(const WrapSomething& handle, bool inPlace) {
   m_unreadable.clear();
   m_readNotices.clear();
   pugi::xml_document record;
   zmapi::host::Entity* holder = nullptr;
   if (!detail::parseRecord(handle, recordName(), record, holder, m_unreadable)) return false;
 
-  std::unique_ptr<RebuilderBaseImp> fresh = copyForRead();
+  std::unique_ptr<RebuilderBaseImp> fresh = inPlace ? nullptr : copyForRead();
   pugi::xml_document kept;
   pugi::xml_node keptNode;
-  if (!fresh) {
+  if (!fresh && !inPlace) {
     keptNode = kept.append_child(recordName());
     saveRecord(keptNode);
   }
@@ -84,7 +92,7 @@ bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
     }
     m_unreadable = scope.damage();
   }
-  if (fresh) return false;
+  if (fresh || inPlace) return false;
   detail::ReadScope quiet(holder);
   loadRecord(keptNode);
   return false;

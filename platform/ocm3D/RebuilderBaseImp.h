@@ -44,6 +44,19 @@ public:
   // stored text is kept as it is.
   virtual bool readModel(const WrapSomething& handle);
   virtual bool writeModel(const WrapSomething& handle) const;
+  // readModel for an editor that holds nothing but what it was made with:
+  // the record is read into the editor itself, with no copy kept. On a
+  // record that is damaged the editor is left half read and unreadable, for
+  // the caller to drop: a new editor's readModel then leaves that one as
+  // readModel does.
+  bool readNewModel(const WrapSomething& handle);
+  // What a clean read left in this editor, as a copy that another new
+  // editor of the same kind takes (takeKept) in place of reading the same
+  // record again; null for a kind whose reads are not kept. Taking answers
+  // false, with nothing changed, for a copy of another kind; the taker keeps
+  // the layup it belongs to.
+  virtual std::unique_ptr<RebuilderBaseImp> keepRead() const { return nullptr; }
+  virtual bool takeKept(const RebuilderBaseImp&) { return false; }
   bool isUnreadable() const { return !m_unreadable.empty(); }
   // Why the last read refused the stored text ("the field ... is
   // malformed"); empty when it did not.
@@ -178,6 +191,8 @@ protected:
   bool m_drawBorderFlag = true;
 
 private:
+  // readModel, into a copy or (`inPlace`) into this editor.
+  bool readRecord(const WrapSomething& handle, bool inPlace);
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>

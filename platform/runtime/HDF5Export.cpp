@@ -40,9 +40,9 @@
 // memory, written under a temporary name beside the target and renamed over
 // it once complete; a write that fails removes the temporary file.
 //
-// A payload in the form the module writes is read in one pass where it lies,
-// without a tree; any other well-formed text is read through pugixml, ply by
-// ply where it can be cut so, else whole. Both give the same file.
+// The payload is read through pugixml, ply by ply where it can be cut so
+// (the form the module writes always can), else whole. Both give the same
+// file.
 #include "RuntimeFiles.h"
 
 #include <hdf5.h>
@@ -179,7 +179,23 @@ std::vector<std::array<T, 3>> triples(pugi::xml_node list, const char* name, con
   return out;
 }
 
-void checkCells(const PlyData& ply, const std::string& where);
+// Refuses a ply whose per-cell lists disagree with its polygons, or whose
+// polygons name points it does not have.
+void checkCells(const PlyData& ply, const std::string& where) {
+  const std::size_t cells = ply.polygons.size();
+  const std::pair<const char*, std::size_t> perCell[] = {
+      {"angles", ply.angleCounts.size()},
+      {"refdirs", ply.refdirs.size()},
+      {"normals", ply.normals.size()},
+      {"thicknesses", ply.thicknesses.size()}};
+  for (const auto& [name, count] : perCell)
+    if (count != cells)
+      throw ExportError(where + ": " + name + " has " + std::to_string(count) + " entries for " + std::to_string(cells) + " polygons");
+  for (std::size_t c = 0; c < cells; ++c)
+    for (std::uint32_t i : ply.polygons[c])
+      if (i >= ply.points.size())
+        throw ExportError(where + ": polygons entry " + std::to_string(c + 1) + " refers to point " + std::to_string(i) + " of " + std::to_string(ply.points.size()));
+}
 
 PlyData readPly(pugi::xml_node node, std::size_t index) {
   std::string where = "ply " + std::to_string(index);
@@ -205,35 +221,51 @@ PlyData readPly(pugi::xml_node node, std::size_t index) {
   return ply;
 }
 
-// Refuses a ply whose per-cell lists disagree with its polygons, or whose
-// polygons name points it does not have.
-void checkCells(const PlyData& ply, const std::string& where) {
-  const std::size_t cells = ply.polygons.size();
-  const std::pair<const char*, std::size_t> perCell[] = {
-      {"angles", ply.angleCounts.size()},
-      {"refdirs", ply.refdirs.size()},
-      {"normals", ply.normals.size()},
-      {"thicknesses", ply.thicknesses.size()}};
-  for (const auto& [name, count] : perCell)
-    if (count != cells)
-      throw ExportError(where + ": " + name + " has " + std::to_string(count) + " entries for " + std::to_string(cells) + " polygons");
-  for (std::size_t c = 0; c < cells; ++c)
-    for (std::uint32_t i : ply.polygons[c])
-      if (i >= ply.points.size())
-        throw ExportError(where + ": polygons entry " + std::to_string(c + 1) + " refers to point " + std::to_string(i) + " of " + std::to_string(ply.points.size()));
-}
+// A well-formed text read into a tree, both kept for the next read. The text
+// is parsed in place as UTF-8 in the tree's own buffer: plain ASCII (all of a
+// payload but for the odd name) narrowed as it is copied there, any other
+// character converted by pugixml, whose reading of a whole wide text takes
+// several times as long as the parse. Element text is kept in the element
+// itself: a payload is mostly elements holding one number each.
+struct Tree {
+  pugi::xml_document doc;
+  std::string utf8;
 
-// A well-formed text, read into a tree.
-void parse(pugi::xml_document& doc, std::wstring_view text) {
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-  if (!parsed)
-    throw ExportError(std::string("the payload is not well-formed XML: ") + parsed.description() + " at character " + std::to_string(parsed.offset));
-}
+  pugi::xml_node read(std::wstring_view text) {
+    utf8.resize(text.size());
+    std::uint32_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      seen |= static_cast<std::uint32_t>(text[i]);
+      utf8[i] = static_cast<char>(text[i]);
+    }
+    if (seen >= 0x80) convert(text);
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+    if (!parsed)
+      throw ExportError(std::string("the payload is not well-formed XML: ") + parsed.description() + " at character " + std::to_string(parsed.offset));
+    return doc.document_element();
+  }
+
+private:
+  // The text with characters beyond ASCII: each run of them converted
+  // alone, the ASCII between narrowed.
+  void convert(std::wstring_view text) {
+    const auto ascii = [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; };
+    utf8.clear();
+    for (auto at = text.begin(); at != text.end();) {
+      const auto other = std::find_if_not(at, text.end(), ascii);
+      const std::size_t done = utf8.size();
+      utf8.resize(done + static_cast<std::size_t>(other - at));
+      std::transform(at, other, utf8.begin() + static_cast<std::ptrdiff_t>(done), [](wchar_t c) { return static_cast<char>(c); });
+      at = std::find_if(other, text.end(), ascii);
+      utf8 += pugi::as_utf8(std::wstring(other, at));
+    }
+  }
+};
 
 // The payload's root element, with the layup's placement read from it.
-pugi::xml_node readRoot(const pugi::xml_document& doc, std::vector<double>& gcs) {
-  pugi::xml_node root = doc.document_element();
+pugi::xml_node readRoot(Tree& tree, std::wstring_view text, std::vector<double>& gcs) {
+  pugi::xml_node root = tree.read(text);
   if (std::strcmp(root.name(), "CompCAEData") != 0)
     throw ExportError(std::string("the payload's root is <") + root.name() + ">, not <CompCAEData>");
   gcs = values<double>(root.child("gcs"), "gcs");
@@ -259,7 +291,7 @@ constexpr std::wstring_view kPlyElement = L"PlyCAEData";
 
 // Whether the tag name at `at` is `name` (followed by a blank, "/" or ">").
 bool nameAt(std::wstring_view text, std::size_t at, std::wstring_view name) {
-  if (text.compare(at, name.size(), name) != 0 || at + name.size() >= text.size()) return false;
+  if (at + name.size() >= text.size() || text[at] != name[0] || text.compare(at, name.size(), name) != 0) return false;
   const wchar_t next = text[at + name.size()];
   return next == L'>' || next == L'/' || next == L' ' || next == L'\t' || next == L'\r' || next == L'\n';
 }
@@ -308,239 +340,6 @@ std::optional<PayloadCuts> cutPayload(std::wstring_view text) {
   cuts.outline.append(text.substr(copied));
   return cuts;
 }
-
-// ---- reading the payload in the module's own form ---------------------------
-
-// Thrown by DirectReader at the first thing it does not expect.
-struct NotDirect {};
-
-// The payload read in one pass where it lies, in the form the module writes
-// it: the declaration line, then the elements in their order with blanks
-// between them, no attributes, comments or other markup, numbers as plain
-// text, names with the predefined entities and decimal character references
-// at most. No tree is built and no text copied; a ply's arrays are filled
-// straight from the text. It refuses nothing: whatever it does not expect,
-// a fault included, it leaves to the readers above (NotDirect), which read
-// any well-formed payload and tell what is wrong with one they refuse. What
-// it does accept it reads as they do.
-class DirectReader {
-public:
-  explicit DirectReader(std::wstring_view text) : text_(text) {}
-
-  // The declaration, the root's start and the layup's placement.
-  std::vector<double> begin() {
-    if (!take(L"<?xml version=\"1.0\"?>")) giveUp();
-    open(L"CompCAEData");
-    std::vector<double> gcs;
-    list(L"gcs", gcs);
-    if (!gcs.empty() && gcs.size() != 12) giveUp();
-    inPlies_ = open(L"plies");
-    return gcs;
-  }
-
-  // The next ply, read into `ply` (its arrays' storage kept); false after
-  // the last.
-  bool next(PlyData& ply) {
-    if (!inPlies_) return false;
-    const Tag tag = child(L"PlyCAEData");
-    if (tag == Tag::empty) giveUp();
-    if (tag == Tag::closing) {
-      close(L"plies");
-      inPlies_ = false;
-      return false;
-    }
-    ply.componentName = name(L"componentName");
-    ply.layerId = single<std::int32_t>(L"layerId");
-    ply.orientation = single<double>(L"orientation");
-    for (auto* field : {&ply.pcs, &ply.rcs, &ply.thicknesses, &ply.angles}) field->clear();
-    for (auto* field : {&ply.points, &ply.refdirs, &ply.normals}) field->clear();
-    ply.polygons.clear();
-    ply.angleCounts.clear();
-    list(L"pcs", ply.pcs);
-    list(L"rcs", ply.rcs);
-    list(L"thicknesses", ply.thicknesses);
-    rows(L"points", ply.points);
-    rows(L"polygons", ply.polygons);
-    if (open(L"angles")) {
-      for (Tag row; (row = child(L"innerVector")) != Tag::closing;) {
-        std::size_t count = 0;
-        if (row == Tag::open) {
-          count = values(ply.angles);
-          close(L"innerVector");
-        }
-        ply.angleCounts.push_back(static_cast<std::uint32_t>(count));
-      }
-      close(L"angles");
-    }
-    rows(L"refdirs", ply.refdirs);
-    rows(L"normals", ply.normals);
-    ply.materialName = name(L"materialName");
-    ply.thickness = single<double>(L"thickness");
-    close(L"PlyCAEData");
-    try {
-      checkCells(ply, {});
-    } catch (const ExportError&) {
-      giveUp();
-    }
-    return true;
-  }
-
-  // The root's end, and nothing but blanks after it.
-  void end() {
-    if (inPlies_) giveUp();
-    close(L"CompCAEData");
-    blanks();
-    if (at_ != text_.size()) giveUp();
-  }
-
-private:
-  enum class Tag { closing, open, empty };
-
-  [[noreturn]] static void giveUp() { throw NotDirect{}; }
-
-  static bool blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
-  void blanks() {
-    while (at_ < text_.size() && blank(text_[at_])) ++at_;
-  }
-  bool take(std::wstring_view expected) {
-    if (text_.compare(at_, expected.size(), expected) != 0) return false;
-    at_ += expected.size();
-    return true;
-  }
-
-  // The next tag: a closing one (left for close), or `name` opened or
-  // empty.
-  Tag child(std::wstring_view name) {
-    blanks();
-    if (text_.compare(at_, 2, L"</") == 0) return Tag::closing;
-    if (!take(L"<") || !take(name)) giveUp();
-    if (take(L">")) return Tag::open;
-    blanks();
-    if (!take(L"/>")) giveUp();
-    return Tag::empty;
-  }
-  // Whether `name` comes next with content (else as an empty element).
-  bool open(std::wstring_view name) {
-    const Tag tag = child(name);
-    if (tag == Tag::closing) giveUp();
-    return tag == Tag::open;
-  }
-  void close(std::wstring_view name) {
-    blanks();
-    if (!take(L"</") || !take(name) || !take(L">")) giveUp();
-  }
-  // The text of the element `name` just opened, up to its closing tag.
-  std::wstring_view content(std::wstring_view name) {
-    const std::size_t end = text_.find(L'<', at_);
-    if (end == std::wstring_view::npos) giveUp();
-    const std::wstring_view raw = text_.substr(at_, end - at_);
-    at_ = end;
-    close(name);
-    return raw;
-  }
-
-  template <class T>
-  static T number(std::wstring_view raw) {
-    const std::size_t first = raw.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring_view::npos) giveUp();
-    raw = raw.substr(first, raw.find_last_not_of(L" \t\r\n") - first + 1);
-    char digits[64];
-    if (raw.size() > sizeof digits) giveUp();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] > 127 || raw[i] == L'&') giveUp();
-      digits[i] = static_cast<char>(raw[i]);
-    }
-    T value{};
-    const auto [end, ec] = std::from_chars(digits, digits + raw.size(), value);
-    if (ec != std::errc() || end != digits + raw.size()) giveUp();
-    return value;
-  }
-  template <class T>
-  T single(std::wstring_view name) {
-    if (!open(name)) giveUp();
-    return number<T>(content(name));
-  }
-  // The `value` entries of the list open here, appended to `out`; answers
-  // how many.
-  template <class T>
-  std::size_t values(std::vector<T>& out) {
-    std::size_t count = 0;
-    for (Tag tag; (tag = child(L"value")) != Tag::closing; ++count) {
-      if (tag == Tag::empty) giveUp();
-      out.push_back(number<T>(content(L"value")));
-    }
-    return count;
-  }
-  template <class T>
-  void list(std::wstring_view name, std::vector<T>& out) {
-    if (!open(name)) return;
-    values(out);
-    close(name);
-  }
-  // A list of rows of exactly three values.
-  template <class T>
-  void rows(std::wstring_view name, std::vector<std::array<T, 3>>& out) {
-    if (!open(name)) return;
-    while (child(L"innerVector") == Tag::open) {
-      std::array<T, 3> row{};
-      for (T& value : row) {
-        if (child(L"value") != Tag::open) giveUp();
-        value = number<T>(content(L"value"));
-      }
-      close(L"innerVector");
-      out.push_back(row);
-    }
-    close(name);
-  }
-
-  // A name as UTF-8, as the tree's reader gives it: a text of blanks only
-  // is no text, entities are replaced.
-  std::string name(std::wstring_view element) {
-    if (!open(element)) return {};
-    const std::wstring_view raw = content(element);
-    std::string out;
-    if (raw.find_first_not_of(L" \t\r\n") == std::wstring_view::npos) return out;
-    out.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      std::uint32_t c = static_cast<std::uint32_t>(raw[i]);
-      if (c == L'\r') giveUp();
-      if (c == L'&') c = entity(raw, i);
-      utf8(out, c);
-    }
-    return out;
-  }
-  // The character of the entity at `at`, which is left on its ";".
-  static std::uint32_t entity(std::wstring_view raw, std::size_t& at) {
-    const std::size_t end = raw.find(L';', at);
-    if (end == std::wstring_view::npos) giveUp();
-    const std::wstring_view ref = raw.substr(at + 1, end - at - 1);
-    at = end;
-    static constexpr std::pair<std::wstring_view, std::uint32_t> kNamed[] = {
-        {L"amp", '&'}, {L"lt", '<'}, {L"gt", '>'}, {L"quot", '"'}, {L"apos", '\''}};
-    for (const auto& [entityName, c] : kNamed)
-      if (ref == entityName) return c;
-    if (ref.size() < 2 || ref.size() > 8 || ref[0] != L'#') giveUp();
-    std::uint32_t c = 0;
-    for (wchar_t digit : ref.substr(1)) {
-      if (digit < L'0' || digit > L'9') giveUp();
-      c = 10 * c + static_cast<std::uint32_t>(digit - L'0');
-    }
-    return c;
-  }
-  static void utf8(std::string& out, std::uint32_t c) {
-    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) giveUp();
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      return;
-    }
-    wchar_t one[2] = {static_cast<wchar_t>(c), L'\0'};
-    out += *torvela::runtime::wideToUtf8(one);
-  }
-
-  std::wstring_view text_;
-  std::size_t at_ = 0;
-  bool inPlies_ = false;
-};
 
 // ---- writing the file ------------------------------------------------------
 
@@ -757,10 +556,9 @@ std::vector<char> imageOf(Id& file) {
 // The file of the payload read whole: for a text that cannot be cut ply by
 // ply (see PayloadCuts).
 std::vector<char> imageOfWhole(std::wstring_view text) {
-  pugi::xml_document doc;
-  parse(doc, text);
+  Tree whole;
   std::vector<double> gcs;
-  pugi::xml_node root = readRoot(doc, gcs);
+  pugi::xml_node root = readRoot(whole, text, gcs);
   std::vector<PlyData> plies;
   for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) plies.push_back(readPly(ply, plies.size() + 1));
 
@@ -775,44 +573,23 @@ std::vector<char> imageOfWhole(std::wstring_view text) {
 // ply it lists read from its own piece of the text and written before the
 // next is read.
 std::vector<char> imageByPly(const PayloadCuts& cuts, std::size_t payloadChars) {
-  pugi::xml_document outline;
-  parse(outline, cuts.outline);
+  Tree outline;
   std::vector<double> gcs;
-  pugi::xml_node root = readRoot(outline, gcs);
+  pugi::xml_node root = readRoot(outline, cuts.outline, gcs);
   // The outline's PlyCAEData elements stand, in the text's order, for the
   // pieces cut out.
   std::map<const void*, std::size_t> pieceOf;
-  for (const pugi::xpath_node& found : outline.select_nodes("//PlyCAEData"))
+  for (const pugi::xpath_node& found : outline.doc.select_nodes("//PlyCAEData"))
     pieceOf.emplace(found.node().internal_object(), pieceOf.size());
 
   Id file = fileInMemory(payloadChars);
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   std::size_t index = 0;
-  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) {
-    pugi::xml_document piece;
-    parse(piece, cuts.plies.at(pieceOf.at(ply.internal_object())));
-    writePly(file, readPly(piece.document_element(), ++index), taken);
-  }
+  Tree piece;
+  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData"))
+    writePly(file, readPly(piece.read(cuts.plies.at(pieceOf.at(ply.internal_object()))), ++index), taken);
   return imageOf(file);
-}
-
-// The file of a payload in the module's own form, read by DirectReader;
-// none for a text in any other form, which the readers above take.
-std::optional<std::vector<char>> imageDirect(std::wstring_view text) {
-  try {
-    DirectReader reader(text);
-    const std::vector<double> gcs = reader.begin();
-    Id file = fileInMemory(text.size());
-    attribute(file, "gcs", gcs);
-    std::set<std::string> taken;
-    PlyData ply;
-    while (reader.next(ply)) writePly(file, ply, taken);
-    reader.end();
-    return imageOf(file);
-  } catch (const NotDirect&) {
-    return std::nullopt;
-  }
 }
 
 // What is wrong with a payload, as the reading of the whole text tells it:
@@ -820,10 +597,9 @@ std::optional<std::vector<char>> imageDirect(std::wstring_view text) {
 // anything else. Empty when the text reads whole.
 std::string payloadFault(std::wstring_view text) {
   try {
-    pugi::xml_document doc;
-    parse(doc, text);
+    Tree whole;
     std::vector<double> gcs;
-    pugi::xml_node root = readRoot(doc, gcs);
+    pugi::xml_node root = readRoot(whole, text, gcs);
     std::size_t index = 0;
     for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) readPly(ply, ++index);
   } catch (const ExportError& e) {
@@ -884,12 +660,8 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     std::vector<char> image;
     {
       QuietHdf5 quiet;
-      if (std::optional<std::vector<char>> direct = imageDirect(text)) {
-        image = std::move(*direct);
-      } else {
-        const std::optional<PayloadCuts> cuts = cutPayload(text);
-        image = cuts ? imageByPly(*cuts, text.size()) : imageOfWhole(text);
-      }
+      const std::optional<PayloadCuts> cuts = cutPayload(text);
+      image = cuts ? imageByPly(*cuts, text.size()) : imageOfWhole(text);
     }
     temporary = torvela::runtime::temporarySibling(path);
     writeFile(temporary, image);

@@ -1,5 +1,7 @@
 #include "DrawingContent.h"
 #include "Host.h"
+
+#include "ChangeStamps.h"
 #include "TableStyleLibraries.h"
 #include "TableStyles.h"
 
@@ -510,7 +512,11 @@ std::vector<std::wstring> UserDataStorage::GetNames() const {
 // ---------------------------------------------------------------- Document
 
 Document::Document(Application* app, DocumentTypeEnum type, std::wstring name)
-    : m_app(app), m_type(type), m_name(std::move(name)), m_storage(makeObject<UserDataStorage>()) {
+    : m_app(app),
+      m_type(type),
+      m_name(std::move(name)),
+      m_storage(makeObject<UserDataStorage>()),
+      m_objectsStamp(nextStamp()) {
   if (m_type == zmDocumentDrawing || m_type == zmDocumentFragment) m_drawing = makeObject<DrawingContent>(m_type);
   if (!is3D()) return;
   Entity* part = create(EntityKind::Part, zmObjectPart7, 0);
@@ -595,6 +601,11 @@ Entity* Document::currentLCS() const {
   return lcs->GetType() == o3d_localCS || lcs->GetType() == o3d_pointCS ? lcs : nullptr;
 }
 
+void Document::childrenChanged() {
+  m_holdersStale = true;
+  m_objectsStamp = nextStamp();
+}
+
 Entity* Document::find(unsigned id) const {
   auto it = m_entities.find(id);
   return it == m_entities.end() ? nullptr : it->second.get();
@@ -625,6 +636,7 @@ Entity* Document::create(EntityKind kind, int type, unsigned owner) {
     return nullptr;
   }
   unsigned id = m_nextId++;
+  m_objectsStamp = nextStamp();
   SmartPtr<Entity> e = makeObject<Entity>(this, id, kind, type);
   e->m_owner = owner ? owner : m_workPart;
   m_entities.emplace(id, e);
@@ -884,3 +896,9 @@ Document* documentOf(const SmartPtr<IZenmarDocument>& document) {
 }
 
 }  // namespace zmapi::host
+
+zmapi::ChangeStamps zmapi::GetChangeStamps(const SmartPtr<IModelObject>& object) {
+  const host::Entity* e = host::entityOf(SmartPtr<IAPIObject>(object));
+  if (!e || !e->document()) return {};
+  return {e->changeStamp(), e->document()->objectsStamp()};
+}

@@ -354,7 +354,9 @@ public:
   // the first question after such a list changed.
   Entity* holderOf(unsigned id) const;
   // Sub-feature or folder lists changed (or objects came and went).
-  void childrenChanged() { m_holdersStale = true; }
+  void childrenChanged();
+  // Changes whenever an object comes or goes (see zmapi::GetChangeStamps).
+  std::uint64_t objectsStamp() const { return m_objectsStamp; }
   // The highest object id a document holds (ids are written with at most
   // nine digits).
   static constexpr unsigned kMaxObjectId = 999999999u;
@@ -464,6 +466,7 @@ private:
   std::vector<Changes> m_frames;  // the open undo scopes' changes, innermost last
   mutable std::unordered_map<unsigned, unsigned> m_holders;  // object → first holder
   mutable bool m_holdersStale = true;
+  std::uint64_t m_objectsStamp;
 };
 
 class ZMCORE_EXPORT ErrorObject final : public Object<IZenmarError> {

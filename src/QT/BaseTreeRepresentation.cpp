@@ -61,7 +61,7 @@ QIntPair pairOf(QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out) {
-  out = new QTreeWidgetItem(parent, 0);
+  out = new NavigatorItem(parent, 0);
   out->setData(0, kPositionRole, QVariant::fromValue(pair));
   return out;
 }
@@ -91,11 +91,12 @@ bool BaseTreeRepresentation::isColumnVisible(NameColumnTable type) const {
 }
 
 void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, TableRow& row) const {
+  RowTextScope texts(*this);
   initRow(row);
   row.setValue(N::structures, toC(ItemKind::layup));
   if (!layup) return;
   bool specified = false;
-  row.setValue(N::structuresID, layup->getObjectModelHash());
+  if (texts->elementKeys()) row.setValue(N::structuresID, layup->getObjectModelHash());
   row.setValue(N::designation, layup->ocm3D::CommonBaseEditor::getDesignation());
   row.setValue(N::name, layup->ocm3D::CommonBaseEditor::getName());
   row.setValue(N::parent, hostName(layup->getParent(specified)));
@@ -125,7 +126,7 @@ void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const
     row.setValue(N::color, texts->colour(single->getParam().m_color));
   }
   if (auto visual = keeper->getEditor<vcm3D::IVisualEditor>()) {
-    row.setValue(N::structuresID, visual->getObjectModelHash());
+    if (texts->elementKeys()) row.setValue(N::structuresID, visual->getObjectModelHash());
     row.setValue(N::material, texts->material(visual->getMaterialXML()).name);
   }
 }
@@ -195,16 +196,9 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
 
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
   RowTextScope texts(*this);
-  const bool none = colour == QColor(Qt::transparent);
-  const QBrush& brush = texts->brush(qRgb(colour.red(), colour.green(), colour.blue()));
-  for (int p : texts->paintedColumns()) {
-    if (p == 0)
-      item->setBackground(0, texts->columnZeroBrush());
-    else if (none)
-      item->setData(p, Qt::BackgroundRole, QVariant());
-    else
-      item->setBackground(p, brush);
-  }
+  if (auto* row = dynamic_cast<NavigatorItem*>(item))
+    row->setShade(texts->shadedColumns(), colour != QColor(Qt::transparent),
+                  qRgb(colour.red(), colour.green(), colour.blue()));
 }
 
 QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
@@ -241,7 +235,7 @@ QIcon BaseTreeRepresentation::getCustomIcon(ocm3D::WarningType type) {
 // ---------------------------------------------------------------- fill
 
 void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
-  RowTextScope texts(*this);
+  RowTextScope texts(*this, false);
   m_tree->clear();
   m_hasTechnological = false;
   if (!navigator) return;
@@ -250,7 +244,7 @@ void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
   int step = 1;
   for (unsigned i = 0; i < names.size(); ++i) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
-    auto* item = new QTreeWidgetItem(0);
+    auto* item = new NavigatorItem(0);
     item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
     if (layup && layup->isTechnologicalLayup()) m_hasTechnological = true;
     fillCommonColumnLayupItem(layup, item);

@@ -7,6 +7,7 @@
 // {layup, element} positions in column 0 role 14, a dart's or region's id
 // in column 1 (edit role) and the element's colour in column 0 role 28.
 #include "GlobalDefines.h"
+#include "QT/NavigatorItem.h"
 #include "QT/TableRow.h"
 #include "QT/utility.h"
 
@@ -38,9 +39,6 @@ using EditorKeeperPtr = std::shared_ptr<ocm3D::EditorKeeper>;
 using ImpVisualPlyEditorPtr = std::shared_ptr<vcm3D::ImpVisualPlyEditor>;
 using QIntPair = std::pair<int, int>;
 using FilterHeaderFunc = bool (*)(const ColumnUnit&);
-
-constexpr int kPositionRole = 14;
-constexpr int kColorRole = 28;
 
 // The kind texts of column 0.
 namespace ItemKind {

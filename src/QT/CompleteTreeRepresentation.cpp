@@ -114,7 +114,7 @@ void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, 
     auto dart = found == darts.end() || !found->second ? nullptr
                                                         : found->second->getEditor<vcm3D::ImpVisualDartEditor>();
     if (!dart) continue;
-    auto* child = new QTreeWidgetItem(item, 0);
+    auto* child = new NavigatorItem(item, 0);
     child->setData(0, kPositionRole, item->data(0, kPositionRole));
     child->setData(1, Qt::EditRole, QVariant::fromValue(static_cast<unsigned>(id)));
     child->setText(getColumnPos(N::structures, m_treeRep), ItemKind::dart);

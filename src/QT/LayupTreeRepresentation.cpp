@@ -38,13 +38,13 @@ LayupTreeRepresentation::LayupTreeRepresentation(QTreeWidget* tree)
 }
 
 void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
-  RowTextScope texts(*this);
+  RowTextScope texts(*this, false);
   m_tree->clear();
   if (!navigator) return;
   const std::vector<std::wstring> names = navigator->getLayupNames();
   for (unsigned i = 0; i < names.size(); ++i) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
-    auto* item = new QTreeWidgetItem(0);
+    auto* item = new NavigatorItem(0);
     fillCommonColumnLayupItem(layup, item);
     item->setData(0, kLayupKindRole, static_cast<int>(layupKind(navigator, i)));
     if (layup)

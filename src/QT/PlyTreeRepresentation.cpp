@@ -22,7 +22,7 @@ PlyTreeRepresentation::PlyTreeRepresentation(QTreeWidget* tree)
 }
 
 void PlyTreeRepresentation::updateTree(NavigatorPtr navigator) {
-  RowTextScope texts(*this);
+  RowTextScope texts(*this, false);
   m_tree->clear();
   m_hasTechnological = false;
   if (!navigator) return;
@@ -33,7 +33,7 @@ void PlyTreeRepresentation::updateTree(NavigatorPtr navigator) {
     for (unsigned j = 0; j < navigator->getElementCount(i); ++j) {
       auto ply = navigator->getPlyEditor({i, j});
       if (!ply) continue;
-      auto* item = new QTreeWidgetItem(0);
+      auto* item = new NavigatorItem(0);
       fillColumnPlyItem(names[i], ply, item);
       std::vector<ocm3D::WarningDartData> darts;
       ocm3D::WarningData warning;

@@ -7,11 +7,8 @@
 
 #include "RebuilderBaseImp.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 namespace {
 
@@ -54,13 +51,11 @@ RowTextCache::RowTextCache(const BaseTreeRepresentation& view) {
   for (N type : kShownFromRow)
     if (column(type) >= 0) m_shown.emplace_back(type, column(type));
   for (const ColumnUnit& unit : headerList)
-    if (view.getFilterForHeader()(unit) && column(unit.type) >= 0) m_painted.push_back(column(unit.type));
+    if (const int c = column(unit.type); view.getFilterForHeader()(unit) && c >= 0 && c < 32) m_shaded |= 1u << c;
   const auto rightmostFirst = [](const auto& a, const auto& b) { return a.second > b.second; };
   std::stable_sort(m_shown.begin(), m_shown.end(), rightmostFirst);
-  std::stable_sort(m_painted.begin(), m_painted.end(), std::greater<>());
   m_rectified[0] = LoadString(IDS_NON_ACTUAL_RECTIFY);
   m_rectified[1] = LoadString(IDS_ACTUAL_RECTIFY);
-  m_columnZero = QBrush(QColor(0xf2, 0xf2, 0xf2));
   m_rectifiedLibrary = vcm3D::ImpVisualPlyEditor::rectifyStatusLibrary();
 }
 
@@ -85,14 +80,11 @@ const QString& RowTextCache::shared(const std::wstring& text) {
   return memo(m_texts, text, [&] { return toQ(text); });
 }
 
-const QBrush& RowTextCache::brush(QRgb rgb) {
-  return memo(m_brushes, rgb, [&] { return QBrush(QColor(qRed(rgb), qGreen(rgb), qBlue(rgb), 128)); });
-}
-
-RowTextScope::RowTextScope(const BaseTreeRepresentation& view)
+RowTextScope::RowTextScope(const BaseTreeRepresentation& view, bool elementKeys)
     : m_view(view), m_texts(view.m_rowTexts) {
   if (m_texts) return;
   m_own = std::make_unique<RowTextCache>(view);
+  m_own->m_elementKeys = elementKeys;
   m_texts = m_view.m_rowTexts = m_own.get();
 }
 

@@ -8,7 +8,6 @@
 #include "QT/TableRow.h"
 #include "QT/utility.h"
 
-#include <QBrush>
 #include <QString>
 
 #include <array>
@@ -39,8 +38,12 @@ public:
   // The kinds copied from a row into an item, with their columns, the
   // rightmost first (an item then makes room for its columns once).
   const std::vector<std::pair<NameColumnTable, int>>& shownColumns() const { return m_shown; }
-  // The columns a coloured row paints, column 0 among them when shown.
-  const std::vector<int>& paintedColumns() const { return m_painted; }
+  // The columns a coloured row shades, one bit a column, column 0 among
+  // them when shown.
+  std::uint32_t shadedColumns() const { return m_shaded; }
+  // Whether the rows get their element keys: a fill of the tree alone
+  // leaves them out, for the tree does not show them.
+  bool elementKeys() const { return m_elementKeys; }
 
   // The material's name and location, read from its description once.
   struct Material {
@@ -58,16 +61,14 @@ public:
   const std::wstring& rectifiedLibrary() const { return m_rectifiedLibrary; }
   // The Qt string of a text that many rows show.
   const QString& shared(const std::wstring& text);
-  // The half-transparent brush of a row colour, and the shade of column 0.
-  const QBrush& brush(QRgb rgb);
-  const QBrush& columnZeroBrush() const { return m_columnZero; }
 
 private:
   TableRow m_emptyRow;
   TableRow m_scratchRow;
   std::array<int, kColumnKindCount> m_columns{};
   std::vector<std::pair<NameColumnTable, int>> m_shown;
-  std::vector<int> m_painted;
+  std::uint32_t m_shaded = 0;
+  bool m_elementKeys = true;
   std::wstring m_rectified[2];
   std::wstring m_rectifiedLibrary;
   std::unordered_map<std::wstring, Material> m_materials;
@@ -76,16 +77,17 @@ private:
   std::map<std::pair<int, std::uint64_t>, std::wstring> m_directions;
   std::unordered_map<std::uint32_t, std::wstring> m_colours;
   std::unordered_map<std::wstring, QString> m_texts;
-  std::unordered_map<QRgb, QBrush> m_brushes;
-  QBrush m_columnZero;
+
+  friend class RowTextScope;
 };
 
 // The row texts of the fill under way: the first scope of a fill makes
 // them, the scopes inside it use the same; a call made outside any fill
-// gets texts of its own, dropped when it returns.
+// gets texts of its own, dropped when it returns. A fill of the tree alone
+// says so (`elementKeys` false) where it makes the texts.
 class RowTextScope {
 public:
-  explicit RowTextScope(const BaseTreeRepresentation& view);
+  explicit RowTextScope(const BaseTreeRepresentation& view, bool elementKeys = true);
   ~RowTextScope();
   RowTextScope(const RowTextScope&) = delete;
   RowTextScope& operator=(const RowTextScope&) = delete;

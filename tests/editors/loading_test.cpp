@@ -3,6 +3,7 @@
 #include "support/CompositeFixture.h"
 
 #include "Commands.h"
+#include "Undo3DHelper.h"
 
 using namespace zmapi;
 using vcm3D::ImpVisualPlyEditor;
@@ -156,4 +157,46 @@ TEST_F(LoadingTest, ACyclicParentChainEnds) {
   run.editor->createOrEdit(true, layupB, {}, {});
   Run again = load();
   EXPECT_EQ(again.editor->getLayupEditor(0u)->getParentPlyCount(), 3u);
+}
+
+// Loads keep what they read between commands and take it again for the
+// plies whose host objects did not change; a ply changed in any way (through
+// the host, by an undo step, undone and redone) is read again, and what a
+// command does with its editors never reaches the next one.
+TEST_F(LoadingTest, TheNextLoadReadsWhatChangedSinceTheLast) {
+  makeLayup(L"Wing", 3);
+  auto angle = [&] { return load().editor->getPlyEditor({0, 1})->getAngle(); };
+  ASSERT_DOUBLE_EQ(angle(), 45.0);
+  ASSERT_DOUBLE_EQ(angle(), 45.0);
+
+  {
+    Run run = load();
+    run.editor->getPlyEditor({0, 1})->setAngle(10.0, ocm3D::typeUserAngle);
+  }
+  EXPECT_DOUBLE_EQ(angle(), 45.0) << "an edit left unwritten";
+
+  zmapi::host::Entity* ply = entity(load().editor->getPlyEditor({0, 1})->getModelObject());
+  std::string record(ply->recordText());
+  const std::size_t at = record.find("angle=\"45\"");
+  ASSERT_NE(at, std::string::npos);
+  ply->setRecordText(record.replace(at, 10, "angle=\"30\""));
+  EXPECT_DOUBLE_EQ(angle(), 30.0) << "a record changed through the host";
+
+  {
+    Run run = load();
+    Undo3DHelper step(document3D(), false);
+    auto editor = run.editor->getPlyEditor({0, 1});
+    editor->setAngle(60.0, ocm3D::typeUserAngle);
+    editor->writeModel();
+  }
+  EXPECT_DOUBLE_EQ(angle(), 60.0);
+  ASSERT_TRUE(session.undo());
+  EXPECT_DOUBLE_EQ(angle(), 30.0) << "undone";
+  ASSERT_TRUE(session.redo());
+  EXPECT_DOUBLE_EQ(angle(), 60.0) << "redone";
+
+  // The layup's first ply goes: the second is now the first.
+  Run run = load();
+  ASSERT_TRUE(ZenmarAppl::deleteObjects(document3D(), {run.editor->getPlyEditor({0, 0})->getModelObject()}));
+  EXPECT_EQ(names(load().editor->getLayupEditor(0u)->getElements()), (std::vector<std::wstring>{L"Ply 2", L"Ply 3"}));
 }

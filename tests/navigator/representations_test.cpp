@@ -198,6 +198,46 @@ TEST_F(NavigatorTest, TheColourColumnTintsTheRows) {
   EXPECT_EQ(ply->background(0).color(), QColor(0xf2, 0xf2, 0xf2));
 }
 
+// Every coloured row is tinted in each of its view's columns, whether the
+// colours were on when the rows were filled or turned on after; rows without
+// a colour (layups, darts) keep the tree's background.
+TEST_F(NavigatorTest, EveryColouredRowIsTintedInEveryColumnOfItsView) {
+  addEveryKind();
+  for (TreeRepState view : {TreeRepState::CompleteRep, TreeRepState::PlyRep, TreeRepState::GridRep}) {
+    SCOPED_TRACE(static_cast<int>(view));
+    const auto expectTints = [&](bool on, const char* when) {
+      SCOPED_TRACE(when);
+      int tinted = 0;
+      for (QTreeWidgetItem* item : rows()) {
+        const QColor colour = item->data(0, kColorRole).value<QColor>();
+        for (int c = 0; c < tree()->columnCount(); ++c) {
+          const QBrush brush = item->background(c);
+          if (!colour.isValid())
+            EXPECT_EQ(brush.style(), Qt::NoBrush) << item->text(0).toStdString() << " column " << c;
+          else if (c == 0)
+            EXPECT_EQ(brush.color(), QColor(0xf2, 0xf2, 0xf2));
+          else if (!on)
+            EXPECT_EQ(brush.style(), Qt::NoBrush) << "column " << c;
+          else
+            EXPECT_EQ(brush.color(), QColor(colour.red(), colour.green(), colour.blue(), 128)) << "column " << c;
+        }
+        tinted += colour.isValid();
+      }
+      EXPECT_GE(tinted, 4);
+    };
+    open(view);
+    QCheckBox* colour = dialog()->columnChooser()->checkBox(getColumnPos(N::color, view));
+    colour->setCheckState(Qt::Checked);
+    expectTints(true, "turned on");
+    press("pb_ok");
+    open(view);
+    expectTints(true, "filled with the colours on");
+    dialog()->columnChooser()->checkBox(getColumnPos(N::color, view))->setCheckState(Qt::Unchecked);
+    expectTints(false, "turned off");
+    press("pb_ok");
+  }
+}
+
 TEST_F(NavigatorTest, SearchMakesTheFirstMatchCurrent) {
   struct Case {
     TreeRepState view;

@@ -210,9 +210,11 @@ TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
       // Only the first plies element's PlyCAEData children are plies.
       {L"<plies>", L"<other><PlyCAEData><componentName>Unread</componentName></PlyCAEData></other><plies>"},
       {L"</plies>", L"</plies><plies><PlyCAEData><componentName>Unread</componentName></PlyCAEData></plies>"},
-      // Character references read where the text lies, and a text that
-      // turns out after a ply is written to need the tree's reader.
+      // Character references; characters beyond ASCII in several runs
+      // before the name's own; a comment after the root, which keeps the
+      // text from being cut.
       {L"Glas &amp; Harz \u00e4", L"Glas &#38; Harz &#228;"},
+      {L"<PlyCAEData>\n      <componentName>Bottom", L"<PlyCAEData note=\"\u00fc\U0001F600 \u00e9\">\n      <componentName>Bottom"},
       {L"<layerId>20<", L"<layerId>2&#48;<"},
       {L"<orientation>-45</orientation>", L"<orientation>-45</orientation >"},
       {L"</CompCAEData>\n", L"</CompCAEData>\n<!-- the end -->\n"},

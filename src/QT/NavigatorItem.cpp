@@ -1,0 +1,54 @@
+#include "QT/NavigatorItem.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+using Position = std::pair<int, int>;
+
+bool shaded(std::uint32_t columns, int column) {
+  return column >= 0 && column < 32 && ((columns >> column) & 1u);
+}
+
+}  // namespace
+
+QVariant NavigatorItem::data(int column, int role) const {
+  if (role == Qt::BackgroundRole && shaded(m_shaded, column)) {
+    if (column == 0) return QBrush(QColor(0xf2, 0xf2, 0xf2));
+    if (!m_coloured) return {};
+    return QBrush(QColor(qRed(m_shade), qGreen(m_shade), qBlue(m_shade), 128));
+  }
+  if (column == 0 && role == kPositionRole && m_hasPosition) return QVariant::fromValue(m_position);
+  if (column == 0 && role == kColorRole && m_hasColour) return QColor::fromRgba(m_colour);
+  return QTreeWidgetItem::data(column, role);
+}
+
+void NavigatorItem::setData(int column, int role, const QVariant& value) {
+  // Positions and colours are kept as values; data of another type under
+  // their roles is kept as any item keeps it.
+  if (column == 0 && role == kPositionRole) {
+    m_hasPosition = value.metaType() == QMetaType::fromType<Position>();
+    if (m_hasPosition) {
+      m_position = value.value<Position>();
+      emitDataChanged();
+      return;
+    }
+  }
+  if (column == 0 && role == kColorRole) {
+    m_hasColour = value.metaType() == QMetaType::fromType<QColor>();
+    if (m_hasColour) {
+      m_colour = value.value<QColor>().rgba();
+      emitDataChanged();
+      return;
+    }
+  }
+  QTreeWidgetItem::setData(column, role, value);
+}
+
+void NavigatorItem::setShade(std::uint32_t columns, bool coloured, QRgb rgb) {
+  m_shaded = columns;
+  m_coloured = coloured;
+  m_shade = rgb;
+  emitDataChanged();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A row of the navigator's tree. Besides its texts it keeps, as plain
+// values, what every row of a fill would otherwise store as item data: the
+// {layup, element} positions (column 0, role 14), the element's colour
+// (column 0, role 28) and the row's shade. The shade is worked out when the
+// view asks for a cell's background: column 0 light grey, the other shaded
+// columns the element's colour half transparent, or nothing while the
+// colours are off. Reading and writing those roles through data() and
+// setData() works as for any item.
+#include <QTreeWidgetItem>
+
+#include <cstdint>
+#include <utility>
+
+// The item data roles of column 0 that carry a row's positions and colour.
+constexpr int kPositionRole = 14;
+constexpr int kColorRole = 28;
+
+class NavigatorItem : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+
+  QVariant data(int column, int role) const override;
+  void setData(int column, int role, const QVariant& value) override;
+
+  // Shades the columns of `columns` (one bit a column) in the row's colour,
+  // or in none when `coloured` is false; column 0 takes the light grey.
+  void setShade(std::uint32_t columns, bool coloured, QRgb rgb);
+
+private:
+  std::pair<int, int> m_position{0, 0};
+  QRgb m_colour = 0;
+  QRgb m_shade = 0;
+  std::uint32_t m_shaded = 0;
+  bool m_hasPosition = false;
+  bool m_hasColour = false;
+  bool m_coloured = false;
+};
