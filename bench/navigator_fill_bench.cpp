@@ -1,7 +1,10 @@
 // Filling the structure navigator's complete view with a large structure
 // (50 layups of 50 to 400 plies: 2,500 to 20,000 plies), against filling a
 // plain QTreeWidget with the same rows and texts in the same run; times are
-// the thread's processor time, with the ratio and the cost per row.
+// the thread's processor time, with the ratio and the cost per row. Each
+// iteration fills both once; besides the means, the counters ending in
+// `_best` take the fastest fill of each, the one least disturbed by other
+// work on a shared machine.
 #include "BenchModel.h"
 
 #include "HostSession.h"
@@ -13,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -76,15 +81,23 @@ void NavigatorCompleteViewFill(benchmark::State& state) {
     texts.children.emplace_back();
     for (int j = 0; j < layup->childCount(); ++j) texts.children.back().push_back(textsOf(layup->child(j), columns));
   }
+  // Each timed fill of either tree replaces a fill of the same rows, as the
+  // navigator's fill always replaces its last one: the items freed are
+  // part of both.
   QTreeWidget plainTree;
   plainTree.setColumnCount(columns);
+  fillPlain(plainTree, texts);
 
   double navigatorMs = 0.0, plainMs = 0.0;
+  double navigatorBest = std::numeric_limits<double>::infinity(), plainBest = navigatorBest;
   for (auto _ : state) {
     const double ms = millisecondsOf([&] { navigatorTree.updateTree(navigator); });
     state.SetIterationTime(ms / 1000.0);
     navigatorMs += ms;
-    plainMs += millisecondsOf([&] { fillPlain(plainTree, texts); });
+    navigatorBest = std::min(navigatorBest, ms);
+    const double plain = millisecondsOf([&] { fillPlain(plainTree, texts); });
+    plainMs += plain;
+    plainBest = std::min(plainBest, plain);
   }
   const double n = static_cast<double>(state.iterations());
   const double rows = static_cast<double>(layups) * (plies + 1);
@@ -93,6 +106,8 @@ void NavigatorCompleteViewFill(benchmark::State& state) {
   state.counters["navigator_ms"] = navigatorMs / n;
   state.counters["plain_qtreewidget_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? navigatorMs / plainMs : 0.0;
+  state.counters["us_per_row_best"] = 1000.0 * navigatorBest / rows;
+  state.counters["ratio_best"] = plainBest > 0 ? navigatorBest / plainBest : 0.0;
   navigatorTree.clear();
   UnloadZenmarLibrary();
   session.journal().clear();
@@ -108,4 +123,4 @@ BENCHMARK(NavigatorCompleteViewFill)
     ->Args({50, 400})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);

@@ -27,7 +27,7 @@ struct World {
   std::filesystem::path work;
   std::filesystem::path part = std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx";
   zmapi::host::Document* document = nullptr;
-  std::string original;
+  zmapi::host::Document::Kept original;
 
   explicit World(const std::string& name) : work(fuzz::workFolder(name)) {
     if (!session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
@@ -40,7 +40,7 @@ struct World {
   void open() {
     document = session.openDocument(part);
     if (!document) std::abort();
-    original = document->snapshot();
+    original = document->keep();
   }
 };
 

@@ -13,11 +13,10 @@
 
 #include <QApplication>
 
-#include <string>
 
 namespace fuzz {
 
-inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const std::string& original) {
+inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original) {
   if (zmapi::host::ProcessHost* processes = session.processes()) processes->endAll();
   QApplication::closeAllWindows();
   QApplication::processEvents();
@@ -37,9 +36,10 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, const
     chooser->UnchooseAll();
     chooser->SetChooserType(zmapi::zmChMLevel1ColorBase);
   }
-  // Most runs leave the part as it was once undone: its text then shows it,
-  // at a fraction of what reading it back costs.
-  if (part->snapshot() != original && !part->restore(original)) return false;
+  // Most runs leave the part as it was once undone, and most of its objects
+  // untouched: only what changed is compared, and only what differs is put
+  // back.
+  if (part->differsFrom(original)) part->putBack(original);
   // Preview objects and refreshes are numbered from 1 again, as in a part
   // just opened, so that the next run's numbers do not tell of this one.
   // (While the module keeps a preview object, its numbers go on.)

@@ -20,13 +20,13 @@ namespace {
 struct World {
   zenmar::Session session;
   zmapi::host::Document* document = nullptr;
-  std::string original;
+  zmapi::host::Document::Kept original;
 
   World() {
     InitLibrary(&session.app());
     document = session.openDocument(std::filesystem::path(TORVELA_EXAMPLES_DIR) / "wing-panel.hpx");
     if (!document) std::abort();
-    original = document->snapshot();
+    original = document->keep();
     // The module keeps its navigator from its first opening on: every run
     // finds it made, the first as well.
     Command::runCommand(4, L"");

@@ -238,12 +238,19 @@ void RecordWriter::references(const char* name, const WrapSomethings& handles) {
 // after the last field found and goes round once, so a record is read in
 // one pass over its attributes and children rather than one pass per field.
 namespace {
+// A field that is not written (most references and lists are left out
+// when empty) looks at every name once: the first letters are compared in
+// place before the whole names are.
+inline bool sameName(const char* a, const char* b) {
+  return *a == *b && std::strcmp(a, b) == 0;
+}
+
 template <class Item, class Next>
 Item findFrom(Item& next, Item first, const char* name, Next step) {
   for (Item item = next; item; item = step(item))
-    if (std::strcmp(item.name(), name) == 0) return next = step(item), item;
+    if (sameName(item.name(), name)) return next = step(item), item;
   for (Item item = first; item != next; item = step(item))
-    if (std::strcmp(item.name(), name) == 0) return next = step(item), item;
+    if (sameName(item.name(), name)) return next = step(item), item;
   return {};
 }
 }  // namespace

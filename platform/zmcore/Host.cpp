@@ -346,6 +346,8 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
     // An object lives in one folder: it leaves the folder that held it.
     Entity* previous = e->owner();
     if (previous && previous != this && previous->m_kind == EntityKind::Folder) {
+      previous->touch();
+      e->touch();
       std::erase(previous->m_children, e->m_id);
       e->m_owner = m_id;
     }
@@ -371,8 +373,8 @@ std::wstring Entity::GetFileName() const {
 std::vector<SmartPtr<IUserFolder>> Entity::GetUserFolders() const {
   std::vector<SmartPtr<IUserFolder>> result;
   if (!m_doc || m_kind != EntityKind::Part) return result;
-  for (Entity* e : m_doc->entities())
-    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e);
+  for (const auto& [id, e] : m_doc->m_entities)
+    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e.get());
   return result;
 }
 
@@ -607,8 +609,7 @@ void Document::childrenChanged() {
 }
 
 Entity* Document::find(unsigned id) const {
-  auto it = m_entities.find(id);
-  return it == m_entities.end() ? nullptr : it->second.get();
+  return m_entities.get(id);
 }
 
 Entity* Document::holderOf(unsigned id) const {
@@ -659,7 +660,7 @@ void Document::remove(unsigned id) {
   childrenChanged();
   for (auto& [otherId, other] : m_entities) {
     if (std::find(other->m_children.begin(), other->m_children.end(), id) == other->m_children.end()) continue;
-    touch(*other);
+    other->touch();
     std::erase(other->m_children, id);
   }
   e->m_doc = nullptr;

@@ -325,6 +325,48 @@ private:
   std::map<std::wstring, std::wstring> m_records;
 };
 
+// A document's objects: gone through in id order, as a file holds them,
+// and found by id without a walk down the ordered tree.
+class EntityTable {
+public:
+  using Ordered = std::map<unsigned, SmartPtr<Entity>>;
+  using iterator = Ordered::iterator;
+  using const_iterator = Ordered::const_iterator;
+
+  iterator begin() { return m_ordered.begin(); }
+  iterator end() { return m_ordered.end(); }
+  const_iterator begin() const { return m_ordered.begin(); }
+  const_iterator end() const { return m_ordered.end(); }
+  std::size_t size() const { return m_ordered.size(); }
+  std::size_t count(unsigned id) const { return m_byId.count(id); }
+  // The object of that id, or null.
+  Entity* get(unsigned id) const {
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+  }
+  const SmartPtr<Entity>& at(unsigned id) const { return m_ordered.at(id); }
+  iterator find(unsigned id) { return m_ordered.find(id); }
+  void emplace(unsigned id, const SmartPtr<Entity>& entity) {
+    if (m_ordered.emplace(id, entity).second) m_byId.emplace(id, entity.get());
+  }
+  iterator erase(iterator it) {
+    m_byId.erase(it->first);
+    return m_ordered.erase(it);
+  }
+  void erase(unsigned id) {
+    m_byId.erase(id);
+    m_ordered.erase(id);
+  }
+  void clear() {
+    m_byId.clear();
+    m_ordered.clear();
+  }
+
+private:
+  Ordered m_ordered;
+  std::unordered_map<unsigned, Entity*> m_byId;
+};
+
 class ZMCORE_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {
 public:
   Document(Application* app, DocumentTypeEnum type, std::wstring name);
@@ -397,6 +439,29 @@ public:
   std::string snapshot() const;
   bool restore(const std::string& state);
 
+  // The content as it stands, kept to be compared with and put back later
+  // at a cost that follows what changed since, not the size of the
+  // document: an object whose change stamp is the one kept is not looked at.
+  struct Kept {
+    struct Object {
+      std::uint64_t stamp = 0;  // the object's stamp when it was last seen as kept
+      SmartPtr<Entity> copy;    // detached
+      std::string text;         // the copy's stored fields as text
+    };
+    std::map<unsigned, Object> objects;
+    unsigned nextId = 0, workPart = 0, currentLCS = 0;
+    std::map<std::wstring, std::wstring> storage;
+    std::string drawing;  // the drawing's content as text, for a 2D document
+  };
+  Kept keep() const;
+  // Whether anything kept differs now (an object's fields, objects made or
+  // deleted, the document's own fields, its stored records or drawing).
+  bool differsFrom(const Kept& kept) const;
+  // Puts back what differs from `kept`, outside undo; objects that exist in
+  // both keep their identity. The stamps of the objects put back are noted
+  // in `kept`, so that the next look passes over them.
+  void putBack(Kept& kept);
+
   // What changed while an undo scope was open: each object written, made or
   // deleted as it was before its first change in the scope (null: it did not
   // exist yet), and the document's own fields then. Rolling it back puts the
@@ -441,6 +506,7 @@ private:
   // One object's stored fields as a document file holds them, and as text.
   static void writeObject(pugi::xml_node& root, const Entity& entity);
   static std::string objectText(const Entity& entity);
+  std::string drawingText() const;
   // One object read from its node of a document file into this document's
   // keeping (not yet among its objects): empty, with what is wrong in
   // `what`, when the node is damaged or repeats an id.
@@ -458,7 +524,7 @@ private:
   unsigned m_workPart = 0;
   unsigned m_editMacroObject = 0;
   unsigned m_currentLCS = 0;
-  std::map<unsigned, SmartPtr<Entity>> m_entities;
+  EntityTable m_entities;
   SmartPtr<UserDataStorage> m_storage;
   SmartPtr<DrawingContent> m_drawing;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;

@@ -284,6 +284,68 @@ bool Document::restore(const std::string& state) {
   return true;
 }
 
+std::string Document::drawingText() const {
+  if (!m_drawing) return {};
+  pugi::xml_document xml;
+  m_drawing->write(xml.append_child("drawing"));
+  std::ostringstream out;
+  xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+Document::Kept Document::keep() const {
+  Kept kept{{}, m_nextId, m_workPart, m_currentLCS, m_storage->records(), drawingText()};
+  for (const auto& [id, e] : m_entities) kept.objects.emplace(id, Kept::Object{e->m_stamp, e->clone(), objectText(*e)});
+  return kept;
+}
+
+bool Document::differsFrom(const Kept& kept) const {
+  if (m_nextId != kept.nextId || m_workPart != kept.workPart || m_currentLCS != kept.currentLCS ||
+      m_entities.size() != kept.objects.size() || m_storage->records() != kept.storage)
+    return true;
+  for (const auto& [id, e] : m_entities) {
+    auto it = kept.objects.find(id);
+    if (it == kept.objects.end()) return true;
+    if (e->m_stamp != it->second.stamp && objectText(*e) != it->second.text) return true;
+  }
+  return drawingText() != kept.drawing;
+}
+
+void Document::putBack(Kept& kept) {
+  for (auto it = m_entities.begin(); it != m_entities.end();) {
+    if (kept.objects.count(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->m_doc = nullptr;
+    it = m_entities.erase(it);
+  }
+  for (auto& [id, k] : kept.objects) {
+    auto mine = m_entities.find(id);
+    if (mine == m_entities.end()) {
+      // A deleted object comes back as a new object of the same id.
+      SmartPtr<Entity> e = k.copy->clone();
+      e->m_doc = this;
+      mine = m_entities.emplace(id, e).first;
+    } else if (mine->second->m_stamp != k.stamp && objectText(*mine->second) != k.text) {
+      mine->second->copyStateFrom(*k.copy);
+    }
+    k.stamp = mine->second->m_stamp;
+  }
+  if (m_storage->records() != kept.storage) m_storage->setRecords(kept.storage);
+  if (drawingText() != kept.drawing) {
+    pugi::xml_document xml;
+    std::wstring error;
+    SmartPtr<DrawingContent> drawing = makeObject<DrawingContent>(m_type);
+    if (xml.load_buffer(kept.drawing.data(), kept.drawing.size()) && drawing->read(xml.child("drawing"), error))
+      m_drawing = drawing;
+  }
+  m_nextId = kept.nextId;
+  m_workPart = kept.workPart;
+  m_currentLCS = kept.currentLCS;
+  childrenChanged();
+}
+
 SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared_ptr<const std::string>& file,
                                       std::wstring& what) {
   auto fail = [&what](std::wstring text) {

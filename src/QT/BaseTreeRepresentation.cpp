@@ -105,30 +105,55 @@ void BaseTreeRepresentation::fillLayupRow(const ImpVisualCompEditorPtr& layup, T
   row.setValue(N::materialID, layup->getMaterialLocation());
 }
 
-void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
-                                            TableRow& row) const {
-  RowTextScope texts(*this);
-  initRow(row);
+namespace {
+
+// The element's editor as a `T`: the editor itself where its type is one,
+// looked up otherwise.
+template <class T, class Keeper>
+std::shared_ptr<T> editorAs(const std::shared_ptr<Keeper>& keeper) {
+  if constexpr (std::is_convertible_v<Keeper*, T*>)
+    return keeper;
+  else
+    return keeper->template getEditor<T>();
+}
+
+template <class Keeper>
+void describeElement(const BaseTreeRepresentation& view, const std::wstring& layupName,
+                     const std::shared_ptr<Keeper>& keeper, TableRow& row) {
+  RowTextScope texts(view);
+  view.initRow(row);
   if (!keeper) return;
-  if (auto rebuilder = keeper->getEditor<ocm3D::RebuilderBaseImp>()) {
+  if (auto rebuilder = editorAs<ocm3D::RebuilderBaseImp>(keeper)) {
     row.setValue(N::structures, rebuilder->getModelType() == ocm3D::SingleModelType::Core ? StructuresType::core
                                                                                           : StructuresType::ply);
     row.setValue(N::materialID, texts->material(rebuilder->getMaterialXML()).location);
   }
-  if (auto naming = keeper->getEditor<ocm3D::ICommonBaseEditor>()) {
+  if (auto naming = editorAs<ocm3D::ICommonBaseEditor>(keeper)) {
     row.setValue(N::designation, naming->getDesignation());
     row.setValue(N::name, naming->getName());
   }
   row.setValue(N::parent, layupName);
-  if (auto single = keeper->getEditor<vcm3D::BaseVisualSingleEditor>()) {
+  if (auto single = editorAs<vcm3D::BaseVisualSingleEditor>(keeper)) {
     bool specified = false;
     row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
     row.setValue(N::color, texts->colour(single->getParam().m_color));
   }
-  if (auto visual = keeper->getEditor<vcm3D::IVisualEditor>()) {
+  if (auto visual = editorAs<vcm3D::IVisualEditor>(keeper)) {
     if (texts->elementKeys()) row.setValue(N::structuresID, visual->getObjectModelHash());
     row.setValue(N::material, texts->material(visual->getMaterialXML()).name);
   }
+}
+
+}  // namespace
+
+void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper,
+                                            TableRow& row) const {
+  describeElement(*this, layupName, keeper, row);
+}
+
+void BaseTreeRepresentation::fillElementRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,
+                                            TableRow& row) const {
+  describeElement(*this, layupName, ply, row);
 }
 
 void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply,

@@ -102,6 +102,8 @@ public:
   void fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const;
   void fillCommonColumnLayupItem(const ImpVisualCompEditorPtr& layup, QTreeWidgetItem* item) const;
   void fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper, TableRow& row) const;
+  // The same for a ply, whose editor is each of the kinds the row reads.
+  void fillElementRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply, TableRow& row) const;
   void fillLayupRow(const ImpVisualCompEditorPtr& layup, TableRow& row) const;
   void initRow(TableRow& row) const;
   bool isColumnVisible(NameColumnTable type) const;

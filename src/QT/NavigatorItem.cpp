@@ -14,6 +14,8 @@ bool shaded(std::uint32_t columns, int column) {
 }  // namespace
 
 QVariant NavigatorItem::data(int column, int role) const {
+  if (role == Qt::DisplayRole || role == Qt::EditRole)
+    return column >= 0 && column < m_texts.size() ? m_texts.at(column) : QVariant();
   if (role == Qt::BackgroundRole && shaded(m_shaded, column)) {
     if (column == 0) return QBrush(QColor(0xf2, 0xf2, 0xf2));
     if (!m_coloured) return {};
@@ -25,6 +27,16 @@ QVariant NavigatorItem::data(int column, int role) const {
 }
 
 void NavigatorItem::setData(int column, int role, const QVariant& value) {
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    if (column < 0) return;
+    if (column >= m_texts.size())
+      m_texts.resize(column + 1);
+    else if (m_texts.at(column) == value)
+      return;
+    m_texts[column] = value;
+    emitDataChanged();
+    return;
+  }
   // Positions and colours are kept as values; data of another type under
   // their roles is kept as any item keeps it.
   if (column == 0 && role == kPositionRole) {

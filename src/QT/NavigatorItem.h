@@ -1,13 +1,16 @@
 #pragma once
-// A row of the navigator's tree. Besides its texts it keeps, as plain
-// values, what every row of a fill would otherwise store as item data: the
-// {layup, element} positions (column 0, role 14), the element's colour
+// A row of the navigator's tree. It keeps its texts (display and edit
+// values, one a column) in storage made once for all its columns, and, as
+// plain values, what every row of a fill would otherwise store as item data:
+// the {layup, element} positions (column 0, role 14), the element's colour
 // (column 0, role 28) and the row's shade. The shade is worked out when the
 // view asks for a cell's background: column 0 light grey, the other shaded
 // columns the element's colour half transparent, or nothing while the
 // colours are off. Reading and writing those roles through data() and
 // setData() works as for any item.
+#include <QList>
 #include <QTreeWidgetItem>
+#include <QVariant>
 
 #include <cstdint>
 #include <utility>
@@ -28,6 +31,9 @@ public:
   void setShade(std::uint32_t columns, bool coloured, QRgb rgb);
 
 private:
+  // The texts by column; the first text set makes room up to its column,
+  // so a row whose rightmost text is set first is stored at once.
+  QList<QVariant> m_texts;
   std::pair<int, int> m_position{0, 0};
   QRgb m_colour = 0;
   QRgb m_shade = 0;

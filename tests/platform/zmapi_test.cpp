@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <csignal>
@@ -429,6 +430,51 @@ TEST_F(HostTest, RestoringASnapshotUndoesEveryChangeAndKeepsIdentity) {
   EXPECT_EQ(*doc->storage().Read(L"R"), L"1");
   EXPECT_FALSE(doc->currentLCS()) << "the user's coordinate system is the part's own again";
   EXPECT_FALSE(doc->restore("not a snapshot"));
+}
+
+// What the fuzz harnesses put back after each input: every kind of change is
+// seen, even among objects left untouched, and putting back what was kept
+// gives the same text as the snapshot taken with it.
+TEST_F(HostTest, WhatWasKeptIsComparedAndPutBackByWhatChanged) {
+  IModelObjectPtr named = part->NewEntity(o3d_polyline);
+  named->SetName(L"before");
+  IModelObjectPtr removed = part->NewEntity(o3d_polyline);
+  SmartPtr<IUserFolder> from = part->CreateUserFolder(L"{A}", 997, 1, L"A");
+  SmartPtr<IUserFolder> to = part->CreateUserFolder(L"{B}", 997, 1, L"B");
+  IModelObjectPtr held = from->CreateObject(o3d_UserDesignationObject3D);
+  IModelObjectPtr lcs = part->NewEntity(o3d_localCS);
+  host::entityOf(SmartPtr<IAPIObject>(lcs))->setGeometry({nullptr, nullptr, std::nullopt, MbPlacement3D()});
+  doc->storage().Write(L"R", L"1");
+  const auto id = [](const IModelObjectPtr& o) { return host::entityOf(SmartPtr<IAPIObject>(o))->id(); };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a name", [&] { named->SetName(L"after"); }},
+      {"a colour", [&] { SmartPtr<IColorParam>(named)->SetColor(0xABCDEF); }},
+      {"a record", [&] { host::entityOf(SmartPtr<IAPIObject>(named))->setRecord(L"<r/>"); }},
+      {"an object deleted", [&] { doc->remove(id(removed)); }},
+      {"an object made", [&] { part->NewEntity(o3d_Contour3D); }},
+      {"an object moved to another folder", [&] { to->AddObjects({held}); }},
+      {"a folder's object deleted", [&] { doc->remove(id(held)); }},
+      {"a stored record", [&] { doc->storage().Write(L"R", L"2"); }},
+      {"the user's coordinate system", [&] { doc->setCurrentLCS(id(lcs)); }},
+  };
+  host::Document::Kept kept = doc->keep();
+  const std::string state = doc->snapshot();
+  EXPECT_FALSE(doc->differsFrom(kept));
+  named->SetName(L"before");
+  EXPECT_FALSE(doc->differsFrom(kept)) << "a field written with the value it had";
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_TRUE(doc->differsFrom(kept)) << what;
+    doc->putBack(kept);
+    EXPECT_FALSE(doc->differsFrom(kept)) << what;
+    EXPECT_EQ(doc->snapshot(), state) << what;
+  }
+  for (const auto& [what, change] : changes) change();
+  doc->putBack(kept);
+  EXPECT_EQ(doc->snapshot(), state);
+  EXPECT_EQ(named->GetName(), L"before") << "the same handle sees the state put back";
+  EXPECT_EQ(from->GetObjects().size(), 1u);
+  EXPECT_TRUE(to->GetObjects().empty());
 }
 
 // The owner of an object is the first object, in id order, whose list holds
