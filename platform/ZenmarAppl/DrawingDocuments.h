@@ -3,7 +3,7 @@
 // fragment, saving, writing as DXF and closing it, the message dialog with
 // the library's own button texts, and the folder window.
 #include "Enums.h"
-#include "Export.h"
+#include "ZenmarApplExport.h"
 #include "Interfaces.h"
 
 #include "MbVector.h"
@@ -15,35 +15,35 @@ namespace ZenmarAppl {
 // A new 2D document of `type` (a drawing, with one sheet of `format`, or a
 // fragment), written at once to `path` so that it has a file, and made the
 // active document. Empty when it cannot be made.
-ZM_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument2D> CreateZenmarDocumentEx(const std::wstring& path,
+ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument2D> CreateZenmarDocumentEx(const std::wstring& path,
                                                                           zmapi::DocumentTypeEnum type, int format,
                                                                           bool visible);
 // Saves the document under `path`; false, with `error` filled, when it
 // cannot be written.
-ZM_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
+ZENMARAPPL_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
                               std::wstring& error);
 // Writes the document's content as a DXF file, with the export settings of
 // `settingsFile` (none there: the defaults). False, with `error` filled,
 // when the settings are broken or the file cannot be written; nothing is
 // left at `path` then.
-ZM_EXPORT bool SaveAsDXF(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
+ZENMARAPPL_EXPORT bool SaveAsDXF(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
                          const std::wstring& settingsFile, std::wstring& error);
-ZM_EXPORT void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
+ZENMARAPPL_EXPORT void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
 
 // Where the first pattern goes in a new document: in a drawing whose first
 // sheet is taller than 1 mm, (25, half its height); else (0, 0).
-ZM_EXPORT MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
+ZENMARAPPL_EXPORT MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
 
 // The host's message dialog with the caller's texts for its three buttons
 // (an empty text: the host's own); answers the button pressed. Unanswered,
 // the first button is pressed.
-ZM_EXPORT zmapi::zmMessageButtonEnum showMessageDialog(const std::wstring& text, const std::wstring& caption,
+ZENMARAPPL_EXPORT zmapi::zmMessageButtonEnum showMessageDialog(const std::wstring& text, const std::wstring& caption,
                                                        const std::wstring& details, const std::wstring& first,
                                                        const std::wstring& second, const std::wstring& third,
                                                        zmapi::zmMessageTypeEnum type,
                                                        zmapi::zmMessageButtonSetEnum buttons, bool modal);
 
 // Tells the host that a folder window is opened for the user.
-ZM_EXPORT void NoteFolderOpened(const std::wstring& path);
+ZENMARAPPL_EXPORT void NoteFolderOpened(const std::wstring& path);
 
 }  // namespace ZenmarAppl

@@ -3,11 +3,12 @@
 // edit of a feature, the edit of another part's document, and a change of
 // the active document that is undone at the end. Each logs its begin and end.
 #include "Interfaces.h"
+#include "ZenmarApplExport.h"
 
 #include <memory>
 
 // A feature is edited while the helper lives.
-class ZM_EXPORT EditFeatureHelper {
+class ZENMARAPPL_EXPORT EditFeatureHelper {
 public:
   EditFeatureHelper(const zmapi::IZenmarDocument3DPtr& document, const zmapi::IFeaturePtr& feature);
   EditFeatureHelper(const EditFeatureHelper&) = delete;
@@ -27,7 +28,7 @@ using EditFeatureHelperPtr = std::unique_ptr<EditFeatureHelper>;
 
 // Another part is open for editing while the helper lives; its value names
 // this edit to the part's mapping of objects between the parts.
-class ZM_EXPORT EditSourceDocHelper {
+class ZENMARAPPL_EXPORT EditSourceDocHelper {
 public:
   EditSourceDocHelper(const zmapi::IPartPtr& part, bool open);
   EditSourceDocHelper(const EditSourceDocHelper&) = delete;
@@ -43,7 +44,7 @@ private:
 };
 
 // Remembers the active document and makes it active again at the end.
-class ZM_EXPORT SetActiveDocumentHelper {
+class ZENMARAPPL_EXPORT SetActiveDocumentHelper {
 public:
   SetActiveDocumentHelper();
   SetActiveDocumentHelper(const SetActiveDocumentHelper&) = delete;

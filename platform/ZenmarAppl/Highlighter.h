@@ -2,10 +2,11 @@
 // Selection and highlighting of host objects in a 3D document's view,
 // through the document's selection manager and choose manager.
 #include "Selection.h"
+#include "ZenmarApplExport.h"
 
 #include <vector>
 
-class ZM_EXPORT Highlighter {
+class ZENMARAPPL_EXPORT Highlighter {
 public:
   explicit Highlighter(zmapi::IZenmarDocument3DPtr document = {});
 

@@ -1,7 +1,7 @@
 #pragma once
 // The host's own commands a library may start (the report table, 10200,
 // among them): registered by the host program, run by id.
-#include "Export.h"
+#include "ZenmarApplExport.h"
 
 #include <functional>
 #include <string>
@@ -9,13 +9,13 @@
 namespace ZenmarAppl {
 
 // Whether the host offers its command `id` now.
-ZM_EXPORT bool IsHostCommandAvailable(int id);
+ZENMARAPPL_EXPORT bool IsHostCommandAvailable(int id);
 // Runs the host's command `id`; false when the host has no such command or
 // it did nothing.
-ZM_EXPORT bool RunHostCommand(int id, bool flag);
+ZENMARAPPL_EXPORT bool RunHostCommand(int id, bool flag);
 // The host side: a host without the command (a test plays one), and the
 // registration of a command's handler.
-ZM_EXPORT void SetHostCommandAvailable(int id, bool available);
-ZM_EXPORT bool registerHostCommand(int id, std::function<bool(bool)> run);
+ZENMARAPPL_EXPORT void SetHostCommandAvailable(int id, bool available);
+ZENMARAPPL_EXPORT bool registerHostCommand(int id, std::function<bool(bool)> run);
 
 }  // namespace ZenmarAppl

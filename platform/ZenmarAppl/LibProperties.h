@@ -5,12 +5,13 @@
 // may change the object, and the host's reference count. The page is
 // destroyed when the last reference is released.
 #include "Interfaces.h"
+#include "ZenmarApplExport.h"
 
 #include <string>
 
 namespace LibPropZmAPi {
 
-class ZM_EXPORT BaseLibProperties : public zmapi::Object<zmapi::ILibraryPropertiesObject> {
+class ZENMARAPPL_EXPORT BaseLibProperties : public zmapi::Object<zmapi::ILibraryPropertiesObject> {
 public:
   BaseLibProperties(zmapi::IZenmarDocument3DPtr document, bool editable);
 
@@ -41,9 +42,9 @@ namespace ZenmarAppl {
 
 // A property value read as a text: the text itself, a number or flag in
 // decimal, or empty.
-ZM_EXPORT std::wstring GetSafeStringValueFromPropertyValue(const zmapi::PropertyValue& value);
+ZENMARAPPL_EXPORT std::wstring GetSafeStringValueFromPropertyValue(const zmapi::PropertyValue& value);
 // A property value read as a flag: a flag or number as itself, a text
 // "1"/"true" as true; anything else false.
-ZM_EXPORT bool GetSafeBoolValueFromPropertyValue(const zmapi::PropertyValue& value);
+ZENMARAPPL_EXPORT bool GetSafeBoolValueFromPropertyValue(const zmapi::PropertyValue& value);
 
 }  // namespace ZenmarAppl

@@ -4,12 +4,13 @@
 // the process as manipulator events carrying the manipulator's id.
 #include "MbPlacement3D.h"
 #include "Process.h"
+#include "ZenmarApplExport.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-class ZM_EXPORT Manipulator3DHelper {
+class ZENMARAPPL_EXPORT Manipulator3DHelper {
 public:
   explicit Manipulator3DHelper(int id);
   Manipulator3DHelper(const Manipulator3DHelper&) = delete;

@@ -6,13 +6,13 @@
 // This host has no catalogue window: the user's choice is queued beforehand
 // (by a test or a script), and a choice with nothing queued is a cancel.
 // Every request lands in the journal as "catalogue".
-#include "Export.h"
+#include "ZenmarApplExport.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
-class ZM_EXPORT TolmeraIntegrator {
+class ZENMARAPPL_EXPORT TolmeraIntegrator {
 public:
   // The descriptions the user chose, the first one first; empty when the
   // user cancelled.
@@ -36,4 +36,4 @@ private:
 };
 
 // The catalogue of the running host.
-ZM_EXPORT TolmeraIntegrator* getTolmeraIntegrator();
+ZENMARAPPL_EXPORT TolmeraIntegrator* getTolmeraIntegrator();

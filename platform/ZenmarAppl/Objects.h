@@ -5,6 +5,7 @@
 // queries on host objects, properties.
 #include "Interfaces.h"
 #include "Wrap.h"
+#include "ZenmarApplExport.h"
 
 #include "MbCartPoint.h"
 #include "MbCartPoint3D.h"
@@ -21,133 +22,133 @@
 namespace ZenmarAppl {
 
 // Handles.
-ZM_EXPORT void GetWrapperFromZmAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object, WrapSomething& handle, bool flag);
-ZM_EXPORT zmapi::IZenmarAPIObjectPtr GetAPIObjectByWrap(const WrapSomething& handle);
-ZM_EXPORT void GetWrapperByAPIUserObj(const zmapi::SmartPtr<zmapi::IAPIObject>& userObject, WrapSomething& handle);
+ZENMARAPPL_EXPORT void GetWrapperFromZmAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object, WrapSomething& handle, bool flag);
+ZENMARAPPL_EXPORT zmapi::IZenmarAPIObjectPtr GetAPIObjectByWrap(const WrapSomething& handle);
+ZENMARAPPL_EXPORT void GetWrapperByAPIUserObj(const zmapi::SmartPtr<zmapi::IAPIObject>& userObject, WrapSomething& handle);
 
 // Ids and names.
-ZM_EXPORT std::wstring GetObjectId(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT std::wstring GetObjectId(const zmapi::IModelObjectPtr& object);
 // The name shown for an object; `missing` asks for the host's text of a
 // lost object when there is none. Answers whether the object was there.
-ZM_EXPORT bool GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing, std::wstring& name);
-ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing);
-ZM_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT bool GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing, std::wstring& name);
+ZENMARAPPL_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing);
+ZENMARAPPL_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The object's name followed by the part it comes from; empty for none.
-ZM_EXPORT std::wstring GetObjectNameWithSource(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT std::wstring GetObjectNameWithSource(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // A part's full display name: its name, and the name of its file when it has one.
-ZM_EXPORT std::wstring getFullPartName(const zmapi::IPartPtr& part);
+ZENMARAPPL_EXPORT std::wstring getFullPartName(const zmapi::IPartPtr& part);
 // A name made distinct by a number: different `k` give different texts.
-ZM_EXPORT std::wstring indexName(const std::wstring& name, int k, bool withSpace);
+ZENMARAPPL_EXPORT std::wstring indexName(const std::wstring& name, int k, bool withSpace);
 // The prefix followed by the number with at least three digits.
-ZM_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefix);
+ZENMARAPPL_EXPORT std::wstring getDesignation(unsigned number, const std::wstring& prefix);
 
 // Folders, features, entities.
-ZM_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
+ZENMARAPPL_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(const zmapi::IUserFolderPtr& folder);
 // The object of `part` that stands for `object`: the object itself when it
 // is the part's, else the part's object of the same identity (the same id
 // and name, as in a copy of the object's document); empty when the part
 // has none (the reference is missing there).
-ZM_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part, const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part, const zmapi::IModelObjectPtr& object);
 // The part's folder of an application (by its GUID); empty when the part has none.
-ZM_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
-ZM_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
-ZM_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
-ZM_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
+ZENMARAPPL_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
+ZENMARAPPL_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
+ZENMARAPPL_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
 // The matrix from the work part's space to the document's space, for a
 // part edited in the context of an assembly. This host edits every part in
 // its own space: the identity, also without a document.
-ZM_EXPORT MbMatrix3D GetInplaceMatrix(const zmapi::IZenmarDocument3DPtr& document);
+ZENMARAPPL_EXPORT MbMatrix3D GetInplaceMatrix(const zmapi::IZenmarDocument3DPtr& document);
 // The 3D document that holds the object; empty for none.
-ZM_EXPORT zmapi::IZenmarDocument3DPtr GetDocumentOf(const zmapi::IModelObjectPtr& object);
-ZM_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
-ZM_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
-ZM_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);
+ZENMARAPPL_EXPORT zmapi::IZenmarDocument3DPtr GetDocumentOf(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr NewEntity(const zmapi::IPartPtr& part, int type);
+ZENMARAPPL_EXPORT void SetUserFeatureIcon(const zmapi::IModelObjectPtr& object, wchar_t icon, const std::wstring& font);
+ZENMARAPPL_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& object, bool editable);
 // An object the host keeps for every part: the part's origin coordinate
 // system (o3d_pointCS) or the plane of its x and y axes (o3d_planeXOY).
 // Empty for another type.
-ZM_EXPORT zmapi::IModelObjectPtr GetDefaultObject(const zmapi::IPartPtr& part, int type);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetDefaultObject(const zmapi::IPartPtr& part, int type);
 // The document's coordinate systems (the parts' origins and the user's
 // local ones) in creation order.
-ZM_EXPORT std::vector<zmapi::IModelObjectPtr> GetActiveCSCollection(const zmapi::IZenmarDocument3DPtr& document);
+ZENMARAPPL_EXPORT std::vector<zmapi::IModelObjectPtr> GetActiveCSCollection(const zmapi::IZenmarDocument3DPtr& document);
 // The object the user edits in the host's model tree, or empty.
-ZM_EXPORT zmapi::IModelObjectPtr GetEditMacroObject(const zmapi::IZenmarDocument3DPtr& document);
-ZM_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetEditMacroObject(const zmapi::IZenmarDocument3DPtr& document);
+ZENMARAPPL_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
                              const std::vector<zmapi::IModelObjectPtr>& objects, bool withChildren = true);
 
 // Shapes of host objects.
 // The curve object of an edge or a curve, empty for anything else.
-ZM_EXPORT zmapi::IModelObjectPtr GetCurve(const zmapi::IModelObjectPtr& object, bool flag, double tolerance);
-ZM_EXPORT SPtr<MbCurve3D> getMathCurveFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetCurve(const zmapi::IModelObjectPtr& object, bool flag, double tolerance);
+ZENMARAPPL_EXPORT SPtr<MbCurve3D> getMathCurveFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The body of an object: the object itself when it is a body, empty for
 // anything else (this host keeps faces and edges apart from bodies).
-ZM_EXPORT zmapi::SmartPtr<zmapi::IBody> GetBodyObj(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IBody> GetBodyObj(const zmapi::IModelObjectPtr& object);
 // The object carrying faces (a body or a face), empty for anything else.
-ZM_EXPORT zmapi::IModelObjectPtr GetOpenShell(const zmapi::IModelObjectPtr& object);
-ZM_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetOpenShell(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT SPtr<MbFaceShell> getShellFromAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The kernel face of a face object, whatever its surface (a plane, a
 // cylinder, a sphere, a mesh); empty for anything else.
-ZM_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
-ZM_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
+ZENMARAPPL_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
 // Whether the point lies on the object's curve within `tolerance` (mm);
 // false for an object without a curve.
-ZM_EXPORT bool IsPointOnCurve(const MbCartPoint3D& point, const zmapi::IModelObjectPtr& curve, double tolerance);
-ZM_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+ZENMARAPPL_EXPORT bool IsPointOnCurve(const MbCartPoint3D& point, const zmapi::IModelObjectPtr& curve, double tolerance);
+ZENMARAPPL_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The position (mm) of a point or vertex object, or the origin of a
 // coordinate system; `point` stays as it is otherwise.
-ZM_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
+ZENMARAPPL_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
                                       zmapi::IPartPtr& part);
-ZM_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
 // The point of the object's surface nearest to `point` (moved there), the
 // name of its face and the face's (u, v) at it; false for an object
 // without a surface.
-ZM_EXPORT bool GetPointOnSurface(const zmapi::IModelObjectPtr& surface, MbCartPoint3D& point, MbName& face,
+ZENMARAPPL_EXPORT bool GetPointOnSurface(const zmapi::IModelObjectPtr& surface, MbCartPoint3D& point, MbName& face,
                                  MbCartPoint& uv);
 // A new point of the part at `at`, named as the host names points
 // ("Point N"); null without a part.
-ZM_EXPORT zmapi::IModelObjectPtr CreatePoint(const zmapi::IPartPtr& part, const MbCartPoint3D& at);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreatePoint(const zmapi::IPartPtr& part, const MbCartPoint3D& at);
 // The part's visual sag (mm), handed to rebuilds and checks.
-ZM_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
+ZENMARAPPL_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
 
 // Host properties of objects, by id and the property library that defines them.
-ZM_EXPORT bool SetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
+ZENMARAPPL_EXPORT bool SetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
                                 const std::wstring& library, const zmapi::PropertyValue& value);
-ZM_EXPORT zmapi::PropertyValue GetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
+ZENMARAPPL_EXPORT zmapi::PropertyValue GetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
                                                 const std::wstring& library);
 
 // Registers a property description of a property library with the active
 // document's property cache; answers the description, or empty.
-ZM_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const std::wstring& library,
+ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const std::wstring& library,
                                                                         std::uint64_t propertyId, bool add);
 
 }  // namespace ZenmarAppl
 
 namespace cu {
 // The curve ends where it starts.
-ZM_EXPORT bool IsClosedCurve(const SPtr<MbCurve3D>& curve);
+ZENMARAPPL_EXPORT bool IsClosedCurve(const SPtr<MbCurve3D>& curve);
 // A curve of the part without history: an object that holds `curve` as it
 // is. An empty name gets the host's next "Curve N". Null without a part or
 // a curve.
-ZM_EXPORT zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const zmapi::IPartPtr& part,
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const zmapi::IPartPtr& part,
                                                        const std::wstring& name);
 }  // namespace cu
 
 namespace WrapperUtil {
 // The handle names something, but no longer finds it.
-ZM_EXPORT bool IsObjectMissing(const WrapSomething& handle);
-ZM_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
+ZENMARAPPL_EXPORT bool IsObjectMissing(const WrapSomething& handle);
+ZENMARAPPL_EXPORT bool IsSameComponent(const WrapSomething& a, const WrapSomething& b);
 }  // namespace WrapperUtil
 
 // The point of a handle (the origin of a coordinate system) lies on the
 // faces of the carrier's handle.
-ZM_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
+ZENMARAPPL_EXPORT bool IsPointOnMbSolid(const WrapSomething& point, const WrapSomething& carrier);
 // The position of the object a handle names (a point, a vertex, the origin
 // of a coordinate system); none for anything else or a handle without a
 // live object.
-ZM_EXPORT std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle);
+ZENMARAPPL_EXPORT std::optional<MbCartPoint3D> GetPointByWrapper(const WrapSomething& handle);
 
 // A scope in which new objects are made in the part's own coordinate
 // system rather than the current one.
-class ZM_EXPORT SwitchFlagCurrentLSKHelper {
+class ZENMARAPPL_EXPORT SwitchFlagCurrentLSKHelper {
 public:
   explicit SwitchFlagCurrentLSKHelper(const zmapi::IZenmarDocument3DPtr& document);
   ~SwitchFlagCurrentLSKHelper();

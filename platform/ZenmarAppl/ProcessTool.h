@@ -7,13 +7,14 @@
 #include "Process.h"
 #include "PropertyControls.h"
 #include "ResourceLoader.h"
+#include "ZenmarApplExport.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class ZM_EXPORT ProcessTool {
+class ZENMARAPPL_EXPORT ProcessTool {
 public:
   // Captions and tips are the texts of the library behind `module`.
   explicit ProcessTool(ResourceModuleHandle module = nullptr);

@@ -3,8 +3,9 @@
 // lives, refresh requests wait, and the window refreshes once when the
 // outermost scope ends.
 #include "Interfaces.h"
+#include "ZenmarApplExport.h"
 
-class ZM_EXPORT RefreshWindowUtil {
+class ZENMARAPPL_EXPORT RefreshWindowUtil {
 public:
   static RefreshWindowUtil GetUtil(const zmapi::IZenmarDocument3DPtr& document);
   RefreshWindowUtil(RefreshWindowUtil&& other) noexcept;

@@ -3,7 +3,7 @@
 // text is "<prefix><style>.hfx" stands for a drawn sample of a line style
 // ("LineStyle_<style>") or of a hatch ("HatchStyle_<line>_<hatch>_<colour>_<step>"),
 // and the drawing of such samples into the current 2D document.
-#include "Export.h"
+#include "ZenmarApplExport.h"
 
 #include <optional>
 #include <string>
@@ -11,26 +11,26 @@
 
 namespace ZenmarAppl {
 
-ZM_EXPORT std::wstring getLineStyleFragmentNamePrefixForReport();
-ZM_EXPORT std::wstring getHatchStyleFragmentPrefixForReport();
+ZENMARAPPL_EXPORT std::wstring getLineStyleFragmentNamePrefixForReport();
+ZENMARAPPL_EXPORT std::wstring getHatchStyleFragmentPrefixForReport();
 // The line style a sample name encodes; 0 (no style) when it encodes none.
-ZM_EXPORT int getLineStyleFromFragmentNameForReport(const std::wstring& name);
+ZENMARAPPL_EXPORT int getLineStyleFromFragmentNameForReport(const std::wstring& name);
 // (line style, hatch style, colour, step) a hatch sample name encodes;
 // zeros (and a step of 1) for what it does not give.
-ZM_EXPORT std::tuple<int, int, unsigned int, double> getHatchStyleFromFragmentNameForReport(const std::wstring& name);
+ZENMARAPPL_EXPORT std::tuple<int, int, unsigned int, double> getHatchStyleFromFragmentNameForReport(const std::wstring& name);
 
 }  // namespace ZenmarAppl
 
 namespace cu {
 
 // A sample of a line style: a line 20 mm long in the current 2D document.
-ZM_EXPORT bool SaveLine(int style);
+ZENMARAPPL_EXPORT bool SaveLine(int style);
 // A sample of a hatch: a rectangle 20 x 8 mm in the line style, filled with
 // the hatch in the colour, its lines `step` mm apart.
-ZM_EXPORT bool SaveHatchedRectangle(int lineStyle, int hatchStyle, unsigned int color, double step);
+ZENMARAPPL_EXPORT bool SaveHatchedRectangle(int lineStyle, int hatchStyle, unsigned int color, double step);
 
 }  // namespace cu
 
 // The host's style numbers as system style numbers (the same numbers here).
-ZM_EXPORT int convertSystemCurveStyleFromApi(int style);
-ZM_EXPORT int convertSystemHatchFromApi(int style);
+ZENMARAPPL_EXPORT int convertSystemCurveStyleFromApi(int style);
+ZENMARAPPL_EXPORT int convertSystemHatchFromApi(int style);

@@ -10,7 +10,7 @@
 // whole beside its target and then put in its place; a file read must be a
 // regular file within the host's bound. A file that cannot be written or
 // read is told to the user with the system's reason.
-#include "Export.h"
+#include "ZenmarApplExport.h"
 
 #include <string>
 #include <vector>
@@ -19,11 +19,11 @@ namespace ZenmarAppl {
 
 // Writes the table to the file the user chooses; false when the user
 // cancelled or the file could not be written (the host says so).
-ZM_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
+ZENMARAPPL_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
 // Reads the table of the file the user chooses into the two lists (the
 // titles first, then the cells row after row); false when nothing was read
 // (the host says why, unless the user cancelled).
 // A row shorter than the titles is completed with empty cells.
-ZM_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
+ZENMARAPPL_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
 
 }  // namespace ZenmarAppl

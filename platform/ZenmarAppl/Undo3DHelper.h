@@ -4,11 +4,12 @@
 // host keeps the steps per document and can undo the last one, after which
 // the document is exactly as it was before the step.
 #include "Interfaces.h"
+#include "ZenmarApplExport.h"
 
 #include <memory>
 #include <string>
 
-class ZM_EXPORT Undo3DHelper {
+class ZENMARAPPL_EXPORT Undo3DHelper {
 public:
   // `processScope` marks the scope a whole process runs in; it is kept for
   // the journal only.
@@ -47,7 +48,7 @@ private:
 using Undo3DHelperPtr = std::unique_ptr<Undo3DHelper>;
 
 // A queue scope: joins the step of an open Undo3DHelper, or makes its own.
-class ZM_EXPORT Undo3DQueueHelper {
+class ZENMARAPPL_EXPORT Undo3DQueueHelper {
 public:
   explicit Undo3DQueueHelper(const zmapi::IZenmarDocument3DPtr& document);
   Undo3DQueueHelper(const Undo3DQueueHelper&) = delete;

@@ -2,10 +2,11 @@
 // A progress indicator the host shows with a text while a long computation
 // runs: shown when the helper is made, hidden when it ends.
 #include "ResourceLoader.h"
+#include "ZenmarApplExport.h"
 
 #include <string>
 
-class ZM_EXPORT VG4ProgressBarHelper {
+class ZENMARAPPL_EXPORT VG4ProgressBarHelper {
 public:
   // The text is the string resource `textId` of the library behind `module`.
   explicit VG4ProgressBarHelper(int textId, ResourceModuleHandle module = nullptr);

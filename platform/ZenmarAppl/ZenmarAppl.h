@@ -4,6 +4,7 @@
 // the named-text store of a document.
 #include "Interfaces.h"
 #include "ResourceLoader.h"
+#include "ZenmarApplExport.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -11,20 +12,20 @@
 
 namespace ZenmarAppl {
 
-ZM_EXPORT void SetZenmar(zmapi::IApplication* app);
-ZM_EXPORT zmapi::SmartPtr<zmapi::IApplication> GetZenmar();
-ZM_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument> GetActiveZenmarDocument();
+ZENMARAPPL_EXPORT void SetZenmar(zmapi::IApplication* app);
+ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IApplication> GetZenmar();
+ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument> GetActiveZenmarDocument();
 // True when the host runs its dialogs modally for testing.
-ZM_EXPORT bool isTestMode();
+ZENMARAPPL_EXPORT bool isTestMode();
 // The text as a number (blanks around it allowed); false, with `value`
 // set to 0, when it is no number.
-ZM_EXPORT bool stringToDouble(const std::wstring& text, double& value);
-ZM_EXPORT zmapi::WindowHandle GetAppMainWindowHandle();
+ZENMARAPPL_EXPORT bool stringToDouble(const std::wstring& text, double& value);
+ZENMARAPPL_EXPORT zmapi::WindowHandle GetAppMainWindowHandle();
 
 // An error message box with the text of a string resource.
-ZM_EXPORT void errorId(int resourceId, ResourceModuleHandle module);
+ZENMARAPPL_EXPORT void errorId(int resourceId, ResourceModuleHandle module);
 // A balloon message; `modal` is passed as false by this module.
-ZM_EXPORT void showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
+ZENMARAPPL_EXPORT void showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
                            zmapi::zmMessageButtonSetEnum buttons, bool modal);
 // A balloon whose text is `format` with its one replacement field filled.
 // A format the argument cannot fill is shown as it stands.
@@ -40,36 +41,36 @@ void showBalloon(const std::wstring& format, zmapi::zmMessageTypeEnum type,
   showBalloon(text, type, buttons, modal);
 }
 
-ZM_EXPORT void OpenHelp(const std::wstring& helpFile, int topic);
+ZENMARAPPL_EXPORT void OpenHelp(const std::wstring& helpFile, int topic);
 // The host's file chooser, opened in `folder` on `fileName` with the file
 // types `filter`; `open` for a file to read, `mustExist` to take only files
 // that exist. A chosen file gives its name in `fileTitle` and its full path
 // in `filePath` and answers true; a cancelled chooser leaves both empty and
 // answers false.
-ZM_EXPORT bool LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
+ZENMARAPPL_EXPORT bool LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
                              std::wstring& filePath, bool open, const std::wstring& filter, bool mustExist);
 // The host's number text: fixed point with `precision` decimals (6 when
 // negative), trailing zeros and a trailing point dropped; "-0" is "0".
-ZM_EXPORT std::wstring doubleToString(double value, int precision);
+ZENMARAPPL_EXPORT std::wstring doubleToString(double value, int precision);
 // The host's angle tolerance dialog over the tolerances (degrees) above and
 // below a fibre angle; true, with both set, when the user confirmed it. This
 // host has no window: the user's answer is queued beforehand (by a test or a
 // script); with nothing queued the dialog is cancelled. Every opening lands
 // in the journal as a message.
-ZM_EXPORT bool ShowAngleToleranceDialog(double& high, double& low);
+ZENMARAPPL_EXPORT bool ShowAngleToleranceDialog(double& high, double& low);
 // The host side: the user's next answer, confirmed with these values, or a
 // cancel when `confirm` is false.
-ZM_EXPORT void queueAngleToleranceAnswer(bool confirm, double high = 0.0, double low = 0.0);
-ZM_EXPORT void clearAngleToleranceAnswers();
+ZENMARAPPL_EXPORT void queueAngleToleranceAnswer(bool confirm, double high = 0.0, double low = 0.0);
+ZENMARAPPL_EXPORT void clearAngleToleranceAnswers();
 // Asks the host to run a command of a library once the running process ends.
-ZM_EXPORT void ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess);
+ZENMARAPPL_EXPORT void ExecuteLibCommand(int commandId, const std::wstring& libraryName, bool afterProcess);
 
-ZM_EXPORT std::wstring GetSystemPath(int kind);
-ZM_EXPORT std::wstring GetFullPathFromSystemPath(const std::wstring& relative, int kind);
+ZENMARAPPL_EXPORT std::wstring GetSystemPath(int kind);
+ZENMARAPPL_EXPORT std::wstring GetFullPathFromSystemPath(const std::wstring& relative, int kind);
 
 // Writes (`write` true) or reads one named text of a document's store.
 // Reading a name that is not there leaves `value` empty and answers false.
-ZM_EXPORT bool ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
+ZENMARAPPL_EXPORT bool ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
                                          zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
                                          zmapi::StorageValue& value);
 
@@ -77,5 +78,5 @@ ZM_EXPORT bool ReadWritePropStorageValue(const std::wstring& password, const std
 
 namespace VI {
 // The host's version: major, minor, then build numbers.
-ZM_EXPORT void GetVerInfo(int& majorVer, int& minorVer, int& release, int& build, int& hotfix, int& reserved);
+ZENMARAPPL_EXPORT void GetVerInfo(int& majorVer, int& minorVer, int& release, int& build, int& hotfix, int& reserved);
 }  // namespace VI

@@ -9,7 +9,7 @@
 //                                     angle of that value; anything else
 //                                     answers nullopt and leaves `type`.
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include <optional>
 #include <string>
@@ -17,8 +17,8 @@
 
 namespace ocm3D {
 
-ZM_EXPORT std::vector<AngleType> getAngleTypes();
-ZM_EXPORT std::wstring getAngleName(AngleType type, double userAngle);
-ZM_EXPORT std::optional<double> getAngleValue(const std::wstring& text, AngleType& type);
+OCM3D_EXPORT std::vector<AngleType> getAngleTypes();
+OCM3D_EXPORT std::wstring getAngleName(AngleType type, double userAngle);
+OCM3D_EXPORT std::optional<double> getAngleValue(const std::wstring& text, AngleType& type);
 
 }  // namespace ocm3D

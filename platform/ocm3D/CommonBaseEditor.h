@@ -1,10 +1,11 @@
 #pragma once
 #include "EditorInterfaces.h"
+#include "Ocm3DExport.h"
 
 namespace ocm3D {
 
 // Name, designation and number, kept.
-class ZM_EXPORT CommonBaseEditor : public EditorKeeper, public ICommonBaseEditor {
+class OCM3D_EXPORT CommonBaseEditor : public EditorKeeper, public ICommonBaseEditor {
 public:
   std::wstring getName() const override { return m_name; }
   void setName(const std::wstring& name) override { m_name = name; }

@@ -6,6 +6,7 @@
 // system and plies are laid.
 #include "DartEditor.h"
 #include "LayupModel.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 
 #include <map>
@@ -18,7 +19,7 @@ namespace ocm3D {
 constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
 
 // What the module asks of a layup through the object model's interface.
-class ZM_EXPORT ICompBaseEditor {
+class OCM3D_EXPORT ICompBaseEditor {
 public:
   virtual bool getBorderType() const = 0;
   virtual std::optional<bool> isTechnological() const = 0;
@@ -32,7 +33,7 @@ protected:
   ~ICompBaseEditor() = default;
 };
 
-class ZM_EXPORT CompRebuilder : public RebuilderBaseImp, public IRebuilderSource, public ICompBaseEditor {
+class OCM3D_EXPORT CompRebuilder : public RebuilderBaseImp, public IRebuilderSource, public ICompBaseEditor {
 public:
   CompRebuilder();
   ~CompRebuilder() override;
@@ -256,7 +257,7 @@ private:
   static void transferFields(Self& self, Io& io);
 };
 
-class ZM_EXPORT CompBaseEditor : public CompRebuilder {
+class OCM3D_EXPORT CompBaseEditor : public CompRebuilder {
 public:
   void setObj(const WrapSomething& handle);
   void setCut(const WrapSomething& handle);

@@ -3,6 +3,7 @@
 // and the model of every layup (its darts and regions), by the layup's key.
 #include "CompositeSettings.h"
 #include "LayupModel.h"
+#include "Ocm3DExport.h"
 #include "Wrap.h"
 
 #include <map>
@@ -12,7 +13,7 @@
 
 namespace ocm3D {
 
-class ZM_EXPORT CompositeModel {
+class OCM3D_EXPORT CompositeModel {
 public:
   CompositeSettings& getSettings() { return m_settings; }
   const CompositeSettings& getSettings() const { return m_settings; }
@@ -47,7 +48,7 @@ private:
 // false; so it does when the record cannot be taken, and then marks the
 // model unreadable. Write answers false when the handle names no live
 // object or the model is marked unreadable, keeping the stored record.
-ZM_EXPORT bool readModel(const WrapSomething& handle, CompositeModel& model);
-ZM_EXPORT bool writeModel(const WrapSomething& handle, const CompositeModel& model);
+OCM3D_EXPORT bool readModel(const WrapSomething& handle, CompositeModel& model);
+OCM3D_EXPORT bool writeModel(const WrapSomething& handle, const CompositeModel& model);
 
 }  // namespace ocm3D

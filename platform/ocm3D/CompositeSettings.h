@@ -4,7 +4,7 @@
 // thickness kind, the transliteration switches of the exports, and the
 // flat-pattern options.
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@ enum RectifyLineType : int { rlMm = 0, rlPercent = 1 };
 
 // The options of flat patterns: texts, lines, DXF layers, corner rounding and
 // the file of DXF export settings.
-class ZM_EXPORT RectifySettings {
+class OCM3D_EXPORT RectifySettings {
 public:
   void save(pugi::xml_node& node) const;
   void load(const pugi::xml_node& node);
@@ -51,7 +51,7 @@ public:
   std::wstring m_markersLayerName = L"Markers";
 };
 
-class ZM_EXPORT CompositeSettings {
+class OCM3D_EXPORT CompositeSettings {
 public:
   // The upper bound of the counters.
   static constexpr std::uint32_t m_maxNumber = 99999;

@@ -5,6 +5,7 @@
 // closed mesh) as the core's shape: its volume, its thickness across the
 // layup at a point, and its mass from that volume and the core's density.
 #include "ElementCs.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 
 #include "MbFaceShell.h"
@@ -25,7 +26,7 @@ struct BodyBox {
   MbCartPoint3D min, max;
   double volume() const { return (max.x - min.x) * (max.y - min.y) * (max.z - min.z); }
 };
-ZM_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
+OCM3D_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
 
 // A closed body as one triangle mesh whose every triangle faces out of the
 // body. Input: the body's faces; a plane face is its parameter box's two
@@ -35,16 +36,16 @@ ZM_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
 // of a ray from it. Output: empty for a null or empty shell.
 // Example: the box [0, 100] x [0, 50] x [0, 20] of six plane faces gives 12
 // triangles and the volume 100000 mm3 exactly.
-ZM_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48);
+OCM3D_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48);
 // The volume (mm3) the mesh encloses, by the divergence theorem: exact for
 // a body of plane faces or a closed mesh; 0 for an empty mesh.
-ZM_EXPORT double bodyVolume(const MbPolymesh& mesh);
+OCM3D_EXPORT double bodyVolume(const MbPolymesh& mesh);
 // How much of the line through `point` along `direction` lies inside the
 // body (mm): the crossings in order, paired from the first, their spans
 // summed (an odd count spans first to last). 0 where the line misses it.
-ZM_EXPORT double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction);
+OCM3D_EXPORT double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction);
 
-class ZM_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {
+class OCM3D_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
   explicit CoreRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
 
@@ -126,7 +127,7 @@ private:
   static void transferFields(Self& self, Io& io);
 };
 
-class ZM_EXPORT CoreBaseEditor : public CoreRebuilder {
+class OCM3D_EXPORT CoreBaseEditor : public CoreRebuilder {
 public:
   using CoreRebuilder::CoreRebuilder;
 

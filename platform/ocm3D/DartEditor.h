@@ -1,6 +1,7 @@
 #pragma once
 // Editors of one dart and of one region of a layup, over their models.
 #include "LayupModel.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 #include "ShellRegion.h"
 
@@ -12,12 +13,12 @@ namespace ocm3D {
 class CompRebuilder;
 
 // The curve a ply gives for one of its darts.
-struct ZM_EXPORT DartData {
+struct OCM3D_EXPORT DartData {
   SPtr<MbCurve3D> curve;
   double getLength() const { return curve ? curve->Length() : 0.0; }
 };
 
-class ZM_EXPORT DartEditor : public RebuilderBaseImp {
+class OCM3D_EXPORT DartEditor : public RebuilderBaseImp {
 public:
   DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model);
   const std::shared_ptr<IDartModel>& getModel() const { return m_model; }
@@ -110,7 +111,7 @@ protected:
   std::uint32_t m_dropped = 0;
 };
 
-class ZM_EXPORT RegionEditor : public RebuilderBaseImp {
+class OCM3D_EXPORT RegionEditor : public RebuilderBaseImp {
 public:
   RegionEditor(CompRebuilder& layup, std::shared_ptr<RegionModel> model)
       : m_layup(layup), m_model(std::move(model)) {}

@@ -7,7 +7,7 @@
 // deviation of its four corner angles from a right angle.
 #include "DrapeSurface.h"
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbCartPoint3D.h"
 #include "MbContour3D.h"
@@ -83,7 +83,7 @@ struct DrapeCell {
   double shear = 0.0;  // radians: the mean of |pi/2 - corner angle|
 };
 
-struct DrapeNet {
+struct OCM3D_EXPORT DrapeNet {
   DrapeRange range;
   std::vector<DrapeNode> nodes;  // row by row: (i - iMin) + (j - jMin) * (iMax - iMin + 1)
   std::vector<DrapeCell> cells;  // cells with four placed corners inside the outline
@@ -110,7 +110,7 @@ struct DrapeNet {
 // apart (its ends kept) and then runs on past the border by `onward` steps
 // of `spacing`, straight on along its last direction, projected onto the
 // surface. Empty runs for a line of fewer than two distinct points.
-ZM_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
+OCM3D_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
                                                              double spacing, double least, int onward);
 
 // How computeDrapeNet evaluates the surface: a shell of one plane, cylinder
@@ -122,16 +122,16 @@ enum class DrapeEvaluation { ClosedForm, General };
 // The drape net of the input on `surface`. Every loop is bounded: a node
 // that cannot be placed (off the surface, a fold, no convergence) is left
 // out with the nodes that depend on it.
-ZM_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
+OCM3D_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
                                    DrapeEvaluation how = DrapeEvaluation::ClosedForm);
 
 // The corner angle at (i, j) of the cell `cell`, radians; corner 0 to 3 as
 // the cell's corners are listed.
-ZM_EXPORT double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner);
+OCM3D_EXPORT double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner);
 
 // How a cell's shear stands against the warning and limit angles.
 enum class ShearLevel : int { Ok = 0, Warning = 1, Limit = 2 };
-ZM_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngle);
+OCM3D_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngle);
 
 // The fibres of the net: the warp lines (i rising, one per j) and the weft
 // lines (j rising, one per i), each split where the net has no cell beside
@@ -144,13 +144,13 @@ struct DrapeFibre {
   int across = 0;  // the row (j) of a warp line, the column (i) of a weft line
   std::vector<MbCartPoint3D> points;
 };
-ZM_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
+OCM3D_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
                                             const std::function<int(const DrapeCell&)>& cellKey = {});
 
 // One fibre of a drape net: its offset from the net's start along the other
 // direction, whether it runs along the warp, its index among the fibres of
 // its direction, and its line on the surface.
-struct ZM_EXPORT NetFiber {
+struct OCM3D_EXPORT NetFiber {
   double offset = 0.0;
   bool isWarp = true;
   unsigned int index = 0;
@@ -160,7 +160,7 @@ struct ZM_EXPORT NetFiber {
 // The fibres as the fibre editors keep them: a warp line at the offset j d
 // of its row, a weft line at the offset i d of its column, each numbered in
 // its direction in the order of netFibres.
-ZM_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
+OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 
 // Fibres of the net at offsets across it (a warp fibre at the offset of a
 // row, a weft fibre at the offset of a column, as makeNetFibers gives
@@ -169,12 +169,12 @@ ZM_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 // net has no cell, so that an outline with a notch gives one piece on each
 // side of it. The pieces of a position are numbered from 0 in `index`; a
 // position off the net gives none.
-ZM_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
+OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
                                                         bool warp);
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells; empty for an empty net.
-ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
+OCM3D_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 
 // The deviation of the draped fibres from the designed ones at each node:
 // the angle (radians, 0 to pi/2, fibres being lines without a sense)
@@ -183,7 +183,7 @@ ZM_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 // the same for the weft against the designed direction turned a right angle
 // about the normal; the larger of the two. One value per entry of
 // net.nodes; -1 where no node was placed or no direction can be had.
-ZM_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
+OCM3D_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
                                              const std::function<MbVector3D(const DrapePlace&)>& designed);
 
 // The direction marks of a net: at every node placed inside the outline,
@@ -197,11 +197,11 @@ struct DirectionMark {
   MbCartPoint3D tip, left, right;
   MbVector3D normal;
 };
-ZM_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size);
+OCM3D_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size);
 
 // An outline test for DrapeInput::inside: the closed polyline `outline` on
 // the surface and the place are seen along the outline's mean normal (its
 // vector area); a place inside that plan view is inside.
-ZM_EXPORT std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline);
+OCM3D_EXPORT std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline);
 
 }  // namespace ocm3D

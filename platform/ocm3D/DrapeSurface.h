@@ -3,7 +3,7 @@
 // spheres and triangle meshes, seen as one surface across the faces' shared
 // edges. It projects points onto the shell and measures lengths and
 // directions on it, exactly on each analytic face and by chords elsewhere.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbCartPoint3D.h"
 #include "MbFaceShell.h"
@@ -33,7 +33,7 @@ struct PointCloud {
   }
 };
 
-class ZM_EXPORT DrapeSurface {
+class OCM3D_EXPORT DrapeSurface {
 public:
   // The shell is kept; the triangle meshes among its faces get a spatial
   // index for their nearest-point queries, built here once.

@@ -3,7 +3,7 @@
 // and by which the object model calls back into the module's editors.
 #include "EditorKeeper.h"
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "Wrap.h"
 
 #include "MbFaceShell.h"
@@ -15,7 +15,7 @@
 namespace ocm3D {
 
 // Name, designation and number of an element or layup.
-class ZM_EXPORT ICommonBaseEditor {
+class OCM3D_EXPORT ICommonBaseEditor {
 public:
   virtual std::wstring getName() const = 0;
   virtual void setName(const std::wstring& name) = 0;
@@ -31,7 +31,7 @@ protected:
 };
 
 // The material of an element or layup, as the catalogue's XML description.
-class ZM_EXPORT IMaterialBaseEditor {
+class OCM3D_EXPORT IMaterialBaseEditor {
 public:
   virtual std::wstring getMaterialName() const = 0;
   virtual std::wstring getMaterialXML() const = 0;
@@ -44,7 +44,7 @@ protected:
 };
 
 // The coordinate system of an element or layup and its centre point.
-class ZM_EXPORT ILCSBaseEditor {
+class OCM3D_EXPORT ILCSBaseEditor {
 public:
   virtual void getLCS(WrapSomething& handle, bool& isSpecified) const = 0;
   virtual void setLCS(const WrapSomething& handle) = 0;
@@ -56,7 +56,7 @@ protected:
 };
 
 // Implemented by the module's editors: the handle of the element's own host object.
-class ZM_EXPORT IVisualEditorMethods {
+class OCM3D_EXPORT IVisualEditorMethods {
 public:
   virtual void getWrapperFromAPIObject(WrapSomething& objWrap) const = 0;
 
@@ -65,7 +65,7 @@ protected:
 };
 
 // What an element asks of the layup that owns it: the surface it lies on.
-class ZM_EXPORT IRebuilderSource {
+class OCM3D_EXPORT IRebuilderSource {
 public:
   // The layup's base surface; empty when it has none.
   virtual SPtr<MbFaceShell> getFaceShell() const = 0;

@@ -2,13 +2,13 @@
 // The base of every editor of the composite model: it knows the shared
 // pointer that owns it, so that an editor can be reached as any of the
 // kinds it is.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include <memory>
 
 namespace ocm3D {
 
-class ZM_EXPORT EditorKeeper : public std::enable_shared_from_this<EditorKeeper> {
+class OCM3D_EXPORT EditorKeeper : public std::enable_shared_from_this<EditorKeeper> {
 public:
   virtual ~EditorKeeper() = default;
 

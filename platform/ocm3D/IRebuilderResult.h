@@ -2,7 +2,7 @@
 // What can be rebuilt and shown: element and layup editors and the preview
 // editors. The defaults here are those every implementer may keep.
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbCartPoint.h"
 #include "MbCartPoint3D.h"
@@ -80,7 +80,7 @@ struct WarningDartData {
 };
 
 // Told of the progress of a long computation.
-class ZM_EXPORT IProgressIndicator {
+class OCM3D_EXPORT IProgressIndicator {
 public:
   virtual void setProgress(double part) = 0;
 
@@ -91,7 +91,7 @@ protected:
 // Drape-net lines: a colour key and the line's points.
 using AnalysisLines = std::list<std::pair<int, std::vector<MbCartPoint3D>>>;
 
-class ZM_EXPORT IRebuilderResult {
+class OCM3D_EXPORT IRebuilderResult {
 public:
   virtual ~IRebuilderResult() = default;
   virtual void Assign(const IRebuilderResult& rebuilder) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The laminate at a point of a layup's surface: which of its layers lie
 // there, and their summed thickness, area and mass.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbCartPoint3D.h"
 
@@ -36,6 +36,6 @@ struct LaminateAtPoint {
 
 // Example: a ply of 0.25 mm over x < 0 and a core 10 mm thick over |y| < 5
 // give, at (-1, 0, 0), layers {0, 1} and a thickness of 0.01025 m.
-ZM_EXPORT LaminateAtPoint laminateAt(const std::vector<LaminateLayer>& layers, const MbCartPoint3D& point);
+OCM3D_EXPORT LaminateAtPoint laminateAt(const std::vector<LaminateLayer>& layers, const MbCartPoint3D& point);
 
 }  // namespace ocm3D

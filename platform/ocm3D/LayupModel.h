@@ -1,7 +1,7 @@
 #pragma once
 // The model of one layup kept in the composite model: its darts and regions.
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "Wrap.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace ocm3D {
 
 // A dart of a layup: a cut that lets a ply follow a doubly curved surface.
 // Its width is not kept: it is the sum of the two shift widths.
-class ZM_EXPORT IDartModel {
+class OCM3D_EXPORT IDartModel {
 public:
   IDartModel(std::uint32_t id, DartMethod method) : m_id(id), m_method(method) {}
   virtual ~IDartModel() = default;
@@ -65,7 +65,7 @@ constexpr int kExcludedObjectTypes = 5;
 // A region of a layup: the area its cut objects leave around its pointer
 // points, with the kinds of boundary excluded from it (a bit set) and a
 // colour (0x00RRGGBB).
-class ZM_EXPORT RegionModel {
+class OCM3D_EXPORT RegionModel {
 public:
   explicit RegionModel(std::uint32_t id) : m_id(id) {}
   virtual ~RegionModel() = default;
@@ -92,12 +92,12 @@ private:
 };
 
 // The shared model of a layup.
-class ZM_EXPORT ICompModel {
+class OCM3D_EXPORT ICompModel {
 public:
   virtual ~ICompModel() = default;
 };
 
-class ZM_EXPORT LayupParam : public ICompModel {
+class OCM3D_EXPORT LayupParam : public ICompModel {
 public:
   std::size_t getDartModelCount() const { return m_darts.size(); }
   // The dart at a position in id order, or empty.
@@ -128,6 +128,6 @@ private:
 };
 
 // The object model's own layup model.
-class ZM_EXPORT ImpCompModel : public LayupParam {};
+class OCM3D_EXPORT ImpCompModel : public LayupParam {};
 
 }  // namespace ocm3D

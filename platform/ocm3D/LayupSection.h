@@ -2,7 +2,7 @@
 // The section of a laminate: the cut of the layup's surface by a plane, and
 // on it one curve per ply, lifted off the surface along its normal by the
 // plies below that ply, so that the cut shows the laminate's thickness.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbContour.h"
 #include "MbPlacement3D.h"
@@ -37,7 +37,7 @@ struct SectionLayerCurves {
   std::vector<std::vector<MbCartPoint3D>> tops;
 };
 
-ZM_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
+OCM3D_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
                                                        const std::vector<SectionLayer>& layers, bool inverted = false);
 
 // One run of a ply in a section drawing, in the coordinates of the cutting
@@ -46,7 +46,7 @@ ZM_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSecti
 // else the open line halfway between them. `bottom` and `top` are the two
 // sides point for point, as a SectionLayerCurves gives them; empty sides
 // give an empty contour.
-ZM_EXPORT MbContour sectionOutline(const MbPlacement3D& plane, const std::vector<MbCartPoint3D>& bottom,
+OCM3D_EXPORT MbContour sectionOutline(const MbPlacement3D& plane, const std::vector<MbCartPoint3D>& bottom,
                                    const std::vector<MbCartPoint3D>& top, bool filling);
 
 // The lower and upper side of one run of a ply, point for point.
@@ -65,7 +65,7 @@ struct SectionLabelPlace {
 // labels stand in a column from `foot` up, `step` (mm) apart, a leader
 // meeting its ply farther along x going to a higher label, so that the
 // leaders fan out without crossing. Every run needs a point on each side.
-ZM_EXPORT std::vector<SectionLabelPlace> sectionLabelPlaces(const MbPlacement3D& plane,
+OCM3D_EXPORT std::vector<SectionLabelPlace> sectionLabelPlaces(const MbPlacement3D& plane,
                                                             const std::vector<SectionRunSides>& runs,
                                                             const MbCartPoint& foot, double step);
 

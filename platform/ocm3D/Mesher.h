@@ -2,7 +2,7 @@
 // Display polygons for points and vectors: a small three-axis cross at each
 // point, an arrow from a point along its vector. Their size follows the
 // display sag, so that they stay readable at the part's scale.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include "MbCartPoint3D.h"
 #include "MbFloatPolygon3D.h"
@@ -14,7 +14,7 @@
 
 namespace ocm3D {
 
-class ZM_EXPORT Mesher {
+class OCM3D_EXPORT Mesher {
 public:
   // The half size (mm) of a point's cross and the length of a vector's
   // arrow for a display sag.

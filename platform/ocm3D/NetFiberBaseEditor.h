@@ -6,7 +6,7 @@
 #include "DrapeNet.h"
 #include "EditorKeeper.h"
 #include "Enums.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "IRebuilderResult.h"
 
 #include "MbContour3D.h"
@@ -26,7 +26,7 @@ inline constexpr wchar_t FiberLineAttrName[] = L"FiberLine";
 
 // What one rebuild of one kind produced: fibres, and grids (the net's
 // cells, say) to show with them, in one host colour.
-struct ZM_EXPORT RebuiltFiberModel {
+struct OCM3D_EXPORT RebuiltFiberModel {
   std::vector<NetFiber> fibers;
   std::vector<SPtr<MbFloatGrid>> grids;
   std::uint32_t color = 0;
@@ -34,7 +34,7 @@ struct ZM_EXPORT RebuiltFiberModel {
 
 class PlyRebuilder;
 
-class ZM_EXPORT NetFiberBaseEditor : public IRebuilderResult, public EditorKeeper {
+class OCM3D_EXPORT NetFiberBaseEditor : public IRebuilderResult, public EditorKeeper {
 public:
   // Where fibres are placed, the first shift and its direction.
   PlySplitPositionType getSplitPositionType() const { return m_splitPositionType; }
@@ -139,7 +139,7 @@ private:
 };
 
 // A model of fibres of a kind, in the colour of that kind.
-ZM_EXPORT std::shared_ptr<RebuiltFiberModel> createCutFiberRebuiltModel(std::vector<NetFiber> fibers,
+OCM3D_EXPORT std::shared_ptr<RebuiltFiberModel> createCutFiberRebuiltModel(std::vector<NetFiber> fibers,
                                                                         RebuiltDataType type);
 
 }  // namespace ocm3D

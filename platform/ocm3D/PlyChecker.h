@@ -3,7 +3,7 @@
 // layup. Each check records what it finds as the element's warnings (its
 // summary warning and its dart warnings), replacing what the same check
 // found before, and answers true when it found nothing.
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "IRebuilderResult.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace ocm3D {
 class RebuilderBaseImp;
 }
 
-class ZM_EXPORT PlyChecker {
+class OCM3D_EXPORT PlyChecker {
 public:
   explicit PlyChecker(std::shared_ptr<ocm3D::RebuilderBaseImp> element) : m_element(std::move(element)) {}
 

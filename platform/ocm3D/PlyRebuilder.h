@@ -7,6 +7,7 @@
 #include "ElementCs.h"
 #include "MbName.h"
 #include "MbPolymesh.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 #include "Rectify.h"
 #include "ShellRegion.h"
@@ -21,7 +22,7 @@ namespace ocm3D {
 struct DartData;
 struct RebuiltFiberModel;
 
-class ZM_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
+class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
 
@@ -431,10 +432,10 @@ private:
 
 // The object model's message on a cell size that does not fit its ply;
 // empty for one that fits.
-ZM_EXPORT std::wstring cellSizeWarning(cellSizeResult result, double size);
+OCM3D_EXPORT std::wstring cellSizeWarning(cellSizeResult result, double size);
 
 // What other processes ask of a ply through the object model's interface.
-class ZM_EXPORT IPlyBaseEditor {
+class OCM3D_EXPORT IPlyBaseEditor {
 public:
   virtual void setAngle(double angle, AngleType angleType) = 0;
   virtual void setDrapeMethod(DrapeMethod method) = 0;
@@ -443,7 +444,7 @@ protected:
   ~IPlyBaseEditor() = default;
 };
 
-class ZM_EXPORT PlyBaseEditor : public PlyRebuilder, public IPlyBaseEditor {
+class OCM3D_EXPORT PlyBaseEditor : public PlyRebuilder, public IPlyBaseEditor {
 public:
   using PlyRebuilder::PlyRebuilder;
 

@@ -4,6 +4,7 @@
 // the analysis answers, at a point, which elements of each layup are there,
 // their summed thickness, and the plies by material and angle.
 #include "CompRebuilder.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 
 #include <functional>
@@ -14,7 +15,7 @@
 
 namespace ocm3D {
 
-class ZM_EXPORT PointAnalysisModel {
+class OCM3D_EXPORT PointAnalysisModel {
 public:
   const WrapSomethings& getPointsRefs() const { return m_points; }
   void setPointsRefs(const WrapSomethings& handles) { m_points = handles; }
@@ -31,7 +32,7 @@ private:
 
 // One layup at a point: thickness (m), area (mm2) and mass (kg) summed over
 // its elements there, its name, and those elements.
-struct ZM_EXPORT LayupDataAtPoint {
+struct OCM3D_EXPORT LayupDataAtPoint {
   double m_thicknessInPoint = 0.0;
   double m_sumAreaInPoint = 0.0;
   double m_sumMassInPoint = 0.0;
@@ -42,7 +43,7 @@ struct ZM_EXPORT LayupDataAtPoint {
 // One material at a point over every listed layup: its plies' summed
 // thickness (m), their areas and masses, how many plies lie at each angle,
 // and the cores of it there.
-struct ZM_EXPORT MaterialDataAtPoint {
+struct OCM3D_EXPORT MaterialDataAtPoint {
   std::wstring m_materialName;
   double m_materialThickness = 0.0;
   double m_sumAreaInPoint = 0.0;
@@ -56,20 +57,20 @@ struct ZM_EXPORT MaterialDataAtPoint {
 // thickness, area and mass, a zone its ply groups' thickness, a core whose
 // body the surface's normal there passes through its body's extent along it
 // and its mass.
-ZM_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
+OCM3D_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
 // The same elements by material (the element's own, else the layup's).
-ZM_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
+OCM3D_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
                                                           const MbCartPoint3D& point, double sag);
 
 // A layup object of the document read by the object model alone, with its
 // elements: the layup's record, then each of its element objects whose
 // record is a ply's, a zone's or a core's, in order. Empty when the handle names no
 // readable layup record.
-ZM_EXPORT std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layupObject);
+OCM3D_EXPORT std::shared_ptr<CompBaseEditor> readLayupWithElements(const WrapSomething& layupObject);
 
 // The rebuild of a point analysis: at each point, a marker cross of the
 // scale's size and one text per layup with its thickness there (mm).
-class ZM_EXPORT PointAnalysisRebuilder : public RebuilderBaseImp {
+class OCM3D_EXPORT PointAnalysisRebuilder : public RebuilderBaseImp {
 public:
   // Finds the layup editor of a layup object's handle.
   using LayupFinder = std::function<std::shared_ptr<CompRebuilder>(const WrapSomething&)>;
@@ -105,7 +106,7 @@ protected:
   std::vector<SPtr<TextData3D>> m_texts;
 };
 
-class ZM_EXPORT BasePointAnalysisEditor : public PointAnalysisRebuilder {
+class OCM3D_EXPORT BasePointAnalysisEditor : public PointAnalysisRebuilder {
 public:
   using PointAnalysisRebuilder::PointAnalysisRebuilder;
 

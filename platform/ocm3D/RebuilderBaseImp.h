@@ -4,6 +4,7 @@
 // in its host object.
 #include "CommonBaseEditor.h"
 #include "IRebuilderResult.h"
+#include "Ocm3DExport.h"
 
 #include "MbPolymesh.h"
 
@@ -21,7 +22,7 @@ class PlyChecker;
 
 namespace ocm3D {
 
-class ZM_EXPORT RebuilderBaseImp : public IRebuilderResult,
+class OCM3D_EXPORT RebuilderBaseImp : public IRebuilderResult,
                                    public CommonBaseEditor,
                                    public ILCSBaseEditor,
                                    public IMaterialBaseEditor {
@@ -201,17 +202,17 @@ private:
 // Removes `handle` from `list` when the list names the same object already
 // and answers the index it had; appends it otherwise and answers -1. An
 // undefined handle changes nothing and answers -1.
-ZM_EXPORT int addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
+OCM3D_EXPORT int addRemoveObj(WrapSomethings& list, const WrapSomething& handle);
 
 // From a material's catalogue description (XML): its name, its catalogue
 // location (the "location" element as text), and a number it gives for a
 // property code (the root's attribute of that name, else the "value" of its
 // "property" child of that code). Empty for what the description lacks.
-ZM_EXPORT std::wstring materialNameOf(const std::wstring& xml);
-ZM_EXPORT std::wstring materialLocationOf(const std::wstring& xml);
-ZM_EXPORT std::optional<double> materialValueOf(const std::wstring& xml, const char* code);
+OCM3D_EXPORT std::wstring materialNameOf(const std::wstring& xml);
+OCM3D_EXPORT std::wstring materialLocationOf(const std::wstring& xml);
+OCM3D_EXPORT std::optional<double> materialValueOf(const std::wstring& xml, const char* code);
 // Two handles name the same object: both undefined, or the same reference
 // id in the same component.
-ZM_EXPORT bool isSameHandle(const WrapSomething& a, const WrapSomething& b);
+OCM3D_EXPORT bool isSameHandle(const WrapSomething& a, const WrapSomething& b);
 
 }  // namespace ocm3D

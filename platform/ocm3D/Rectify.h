@@ -9,7 +9,7 @@
 // The flat pattern is laid in the ply's own frame: the start point at the
 // origin, the fibre along x and the surface's normal toward the viewer.
 #include "DrapeNet.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "ShellRegion.h"
 
 #include "MbCartPoint.h"
@@ -23,7 +23,7 @@
 
 namespace ocm3D {
 
-struct ZM_EXPORT FlatPattern {
+struct OCM3D_EXPORT FlatPattern {
   // Each piece's outer loop (counter-clockwise) followed by its holes
   // (clockwise); closed contours, the closing point not repeated.
   std::vector<MbContour> contours;
@@ -40,7 +40,7 @@ struct ZM_EXPORT FlatPattern {
 // Where a pattern is laid: the start on the shell and the fibre there (a
 // vector in space, laid into the tangent plane). Without a start the first
 // piece's first point is the origin.
-struct ZM_EXPORT RectifyFrame {
+struct OCM3D_EXPORT RectifyFrame {
   std::optional<ShellParam> start;
   MbVector3D fibre{1.0, 0.0, 0.0};
 };
@@ -49,7 +49,7 @@ struct ZM_EXPORT RectifyFrame {
 // normal: (u, v) on a plane, (radius u, v) on a cylinder, the first
 // coordinate reversed for a face of the other sense than its surface.
 // Nothing for any other surface.
-ZM_EXPORT std::optional<MbCartPoint> developableParams(const MbFace& face, double u, double v);
+OCM3D_EXPORT std::optional<MbCartPoint> developableParams(const MbFace& face, double u, double v);
 
 // The exact development of a region whose pieces all lie on planes and
 // cylinders. Each piece is laid flat by developableParams; the next piece is
@@ -58,7 +58,7 @@ ZM_EXPORT std::optional<MbCartPoint> developableParams(const MbFace& face, doubl
 // Nothing when a piece lies on another surface or meets no laid piece.
 // Example: the rectangle [0, pi/2] x [0, 100] of a cylinder of radius 50 is
 //          the rectangle 25 pi by 100.
-ZM_EXPORT std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
+OCM3D_EXPORT std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
                                                     const RectifyFrame& frame);
 
 // `point` (on the surface near the net) laid flat through the net: the quad
@@ -66,14 +66,14 @@ ZM_EXPORT std::optional<FlatPattern> developExactly(const MbFaceShell& shell, co
 // tolerance) gives its place ((i + s) d, (j + t) d). Points beyond the
 // placed nodes are carried on from the nearest quad. Nothing for a net
 // without quads.
-ZM_EXPORT std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point);
+OCM3D_EXPORT std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point);
 
 // The development of a region through its drape net: every loop of the
 // region, dense to `sag`, laid flat point by point and the pieces joined.
 // Warnings: cells within the ply sheared past `warnShear` (radians) and a
 // developed area more than 0.2 % off the surface's. A net without cells gives
 // an empty pattern with the net's warnings.
-ZM_EXPORT FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region,
+OCM3D_EXPORT FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region,
                                    std::shared_ptr<const DrapeNet> net, double sag, double warnShear);
 
 // The loops with their corners rounded by arcs of `radius` (mm): every
@@ -82,7 +82,7 @@ ZM_EXPORT FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& 
 // ends. Arcs are drawn as chords of at most 5 degrees. A radius of 0 or
 // less changes nothing.
 // Example: the square of side 10 rounded by 2 loses (4 - pi) 4 of its area.
-ZM_EXPORT std::vector<MbContour> roundCorners(const std::vector<MbContour>& loops, double radius, double minAngle,
+OCM3D_EXPORT std::vector<MbContour> roundCorners(const std::vector<MbContour>& loops, double radius, double minAngle,
                                               const std::function<bool(const MbCartPoint&)>& roundable = {});
 
 }  // namespace ocm3D

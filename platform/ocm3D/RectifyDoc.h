@@ -5,7 +5,7 @@
 // they label when asked), and the curves of one group (a layup of a
 // section, a ply of a flat pattern) gathered in a named group.
 #include "CompositeSettings.h"
-#include "Export.h"
+#include "Ocm3DExport.h"
 #include "IRebuilderResult.h"
 
 #include "Drawing.h"
@@ -38,7 +38,7 @@ struct CurveGroup {
   std::vector<std::size_t> texts;
 };
 
-class ZM_EXPORT RectifyDoc {
+class OCM3D_EXPORT RectifyDoc {
 public:
   RectifyDoc(std::uint8_t options, RectifySettings settings);
 

@@ -9,6 +9,7 @@
 // label per ply, for a drawing.
 #include "CompRebuilder.h"
 #include "LayupSection.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 
 #include <functional>
@@ -19,7 +20,7 @@
 
 namespace ocm3D {
 
-class ZM_EXPORT SectionModel {
+class OCM3D_EXPORT SectionModel {
 public:
   // The cutting plane, and whether one was given (a plane whose object was
   // deleted is given but missing).
@@ -63,7 +64,7 @@ using SectionElementFilter = std::map<std::size_t, std::vector<std::size_t>>;
 // The labels of a section's plies: bit 0 the designation, bit 1 the name.
 enum SectionTextOption : std::uint8_t { stoDesignation = 1, stoName = 2 };
 
-class ZM_EXPORT BaseSectionEditor : public RebuilderBaseImp {
+class OCM3D_EXPORT BaseSectionEditor : public RebuilderBaseImp {
 public:
   // Finds the layup editor of a layup object's handle.
   using LayupFinder = std::function<std::shared_ptr<CompRebuilder>(const WrapSomething&)>;

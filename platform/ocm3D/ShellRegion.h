@@ -2,6 +2,7 @@
 // The area a ply covers on the faces of its layup's base surface, worked out
 // face by face in each face's (u, v) parameters and joined across the edges
 // that faces share.
+#include "Ocm3DExport.h"
 #include "Polygons2D.h"
 
 #include "MbCartPoint3D.h"
@@ -17,25 +18,25 @@
 namespace ocm3D {
 
 // A place on a shell given by its face and that face's parameters.
-struct ZM_EXPORT ShellParam {
+struct OCM3D_EXPORT ShellParam {
   std::size_t faceIndex = 0;
   MbCartPoint uv;
 };
 
 // One piece of a region on one face of the shell, in that face's parameters.
-struct ZM_EXPORT FacePiece {
+struct OCM3D_EXPORT FacePiece {
   std::size_t faceIndex = 0;
   Area2D area;
 };
 
 // A region on a shell: its pieces, the piece holding the start first.
-struct ZM_EXPORT ShellRegion {
+struct OCM3D_EXPORT ShellRegion {
   std::vector<FacePiece> pieces;
 };
 
 // How a region is shaped after it is found: borders moved off their cuts,
 // and holes cut out of it.
-struct ZM_EXPORT RegionShaping {
+struct OCM3D_EXPORT RegionShaping {
   // One per cut, in the order of the cuts (missing ones: 0): how far (mm)
   // the region's border along that cut moves, outward (the region grows
   // across the cut, as far as the other cuts and the faces let it) above 0,
@@ -67,7 +68,7 @@ struct ZM_EXPORT RegionShaping {
 //          cylinder of radius 50 with no cut gives both faces whole.
 //          `shaping`, applied to the pieces of the region found: the start
 //          must still lie in the shaped region, else nothing.
-ZM_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                                    const std::optional<ShellParam>& start,
                                                    const RegionShaping& shaping = {});
 
@@ -75,27 +76,27 @@ ZM_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, con
 // of the shell (on that face, within its outline). A curve that is open, or
 // that runs over several faces, bounds by its stretches on each face and
 // has no inside of its own: true.
-ZM_EXPORT bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place);
+OCM3D_EXPORT bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place);
 
 // The area (mm2) of a piece on `face`: the face's area element integrated
 // over the piece (exact on planes and cylinders, whose element is constant
 // over the parameters).
-ZM_EXPORT double surfaceArea(const MbFace& face, const Area2D& piece);
+OCM3D_EXPORT double surfaceArea(const MbFace& face, const Area2D& piece);
 // The sum over the region's pieces.
-ZM_EXPORT double regionArea(const MbFaceShell& shell, const ShellRegion& region);
+OCM3D_EXPORT double regionArea(const MbFaceShell& shell, const ShellRegion& region);
 
 // Whether the region holds `point`: the point lies within `tolerance` (mm)
 // of a face and its parameters there fall in a piece of that face.
-ZM_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point,
+OCM3D_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point,
                            double tolerance = Math::lengthAccuracy);
 
 // The loop in the face's parameters with points added along each edge until
 // the face strays from every chord by at most `sag` (0 or less: the visual
 // sag); on a plane the loop as it is.
-ZM_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
+OCM3D_EXPORT Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag);
 
 // One closed loop of a region's outline, in space on the shell.
-struct ZM_EXPORT OutlineLoop {
+struct OCM3D_EXPORT OutlineLoop {
   std::vector<MbCartPoint3D> points;  // the closing point not repeated
   bool hole = false;
   // The length of the closed loop (mm).
@@ -119,7 +120,7 @@ struct ZM_EXPORT OutlineLoop {
 // Example: a plane [0, 200] x [0, 100] joined along y = 100 to a quarter
 //          cylinder of radius 50, both whole: one loop of 2 (200 + 100 +
 //          25 pi) mm, not running along y = 100.
-ZM_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag);
+OCM3D_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
 // The stretch of a region's outline along a border: the longest run of
 // consecutive points of one loop lying `offset` (mm, either sign) from the
@@ -130,7 +131,7 @@ ZM_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const
 //          lies there); empty when no two points do.
 // Example: the square [0, 100] x [0, 60] on a plane, a cut along x = 110
 //          and offset 10 give the side from (100, 0) to (100, 60).
-ZM_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut,
+OCM3D_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut,
                                                   double offset, double sag);
 
 // The region as one mesh: each piece (split where it has holes, so that
@@ -139,6 +140,6 @@ ZM_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>
 // triangles face the way the normals do. It has no
 // points inside, so on a curved face its triangles are chords between
 // border points. No colour is set.
-ZM_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
+OCM3D_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
 }  // namespace ocm3D

@@ -2,6 +2,7 @@
 // Private to the object model: the triangles that cover a closed loop in a
 // face's (u, v) parameters, for the meshes of the preview.
 #include "MbCartPoint.h"
+#include "Ocm3DExport.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,6 @@ using IndexTriangle = std::array<std::uint32_t, 3>;
 // Example: the L-shaped loop (80, 40), (40, 40), (40, 80), (20, 80),
 //          (20, 20), (80, 20) gives four triangles of total area 2000, none
 //          of them over the notch beyond (40, 40).
-std::vector<IndexTriangle> triangulate(const std::vector<MbCartPoint>& loop);
+OCM3D_EXPORT_FOR_TEST std::vector<IndexTriangle> triangulate(const std::vector<MbCartPoint>& loop);
 
 }  // namespace ocm3D::detail

@@ -1,14 +1,14 @@
 #pragma once
 // Unit conversion coefficients, and the catalogue codes of a composite
 // material's properties.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include <string>
 #include <vector>
 
 namespace ocm3D {
 
-class ZM_EXPORT UnitExchange {
+class OCM3D_EXPORT UnitExchange {
 public:
   enum UnitType : int {
     unknown = 0,
@@ -36,9 +36,9 @@ public:
 
 // The eight catalogue property codes asked for whenever a composite
 // material is chosen, a new list each call.
-ZM_EXPORT std::vector<std::wstring> getPropCodes();
+OCM3D_EXPORT std::vector<std::wstring> getPropCodes();
 
 // The catalogue location where the choice of a composite material starts.
-ZM_EXPORT const std::wstring& defLocation();
+OCM3D_EXPORT const std::wstring& defLocation();
 
 }  // namespace ocm3D

@@ -3,7 +3,7 @@
 // written over one stored before, the attributes and child elements of the
 // stored one that the writer did not write are carried over, so a record or
 // setting written by a newer version loses nothing when this one edits it.
-#include "Export.h"
+#include "Ocm3DExport.h"
 
 #include <pugixml.hpp>
 #include <string>
@@ -27,6 +27,6 @@ struct ContentLayout {
 // Copies into `current` what `previous` holds that `current` lacks: its
 // attributes and child elements of names `current` has none of, and, within
 // the sections and items of `layout` both have, the same again.
-ZM_EXPORT void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const ContentLayout& layout = {});
+OCM3D_EXPORT void keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const ContentLayout& layout = {});
 
 }  // namespace ocm3D

@@ -3,6 +3,7 @@
 // cutting objects, with its groups of extra plies and an offset profile
 // along each of its borders, and the rebuild of that area.
 #include "MbName.h"
+#include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
 #include "ShellRegion.h"
 
@@ -18,7 +19,7 @@ namespace ocm3D {
 enum BorderZoneType : int { decreas = 0, increase = 1, symDecreas = 2, symIncrease = 3 };
 
 // One group of plies of a zone: how many, their orientation and material.
-class ZM_EXPORT ProtoPliesGroup {
+class OCM3D_EXPORT ProtoPliesGroup {
 public:
   // The most plies one group holds; a stored count beyond it is refused
   // with a notice when it is read.
@@ -48,7 +49,7 @@ private:
 };
 
 // The offset of one border: its profile and step.
-struct ZM_EXPORT BorderShift {
+struct OCM3D_EXPORT BorderShift {
   BorderZoneType type = decreas;
   double step = 0.0;
 };
@@ -60,11 +61,11 @@ struct ZM_EXPORT BorderShift {
 // off the border's cut, outward above 0 and inward below.
 // Example: three plies, step 0.5: decreas 0, -0.5, -1; symIncrease -0.75,
 //          -0.25, 0.25. A type out of range keeps every ply at 0.
-ZM_EXPORT std::vector<double> borderStagger(BorderZoneType type, double step, std::size_t plies);
+OCM3D_EXPORT std::vector<double> borderStagger(BorderZoneType type, double step, std::size_t plies);
 
 // What a zone keeps: cuts, start point, ply groups and border offsets (one
 // per cut, in the cut list's order).
-class ZM_EXPORT ImpZoneModel {
+class OCM3D_EXPORT ImpZoneModel {
 public:
   WrapSomethings m_cuts;
   WrapSomething m_startPoint;
@@ -81,7 +82,7 @@ public:
   }
 };
 
-class ZM_EXPORT ZoneRebuilder : public RebuilderBaseImp {
+class OCM3D_EXPORT ZoneRebuilder : public RebuilderBaseImp {
 public:
   explicit ZoneRebuilder(IRebuilderSource& owner);
 
@@ -137,7 +138,7 @@ protected:
 };
 
 // The zone's editing operations.
-class ZM_EXPORT ZoneBaseEditor : public ZoneRebuilder {
+class OCM3D_EXPORT ZoneBaseEditor : public ZoneRebuilder {
 public:
   using ZoneRebuilder::ZoneRebuilder;
 

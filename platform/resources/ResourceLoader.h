@@ -3,7 +3,7 @@
 // that fills the host's id table (resource name and kind → number); the host
 // then resolves the library's texts by number through the library's resource
 // module handle, and finds the library's file from the same handle.
-#include "Export.h"  // from zmapi
+#include "ResourcesExport.h"
 
 #include <cstddef>
 #include <functional>
@@ -41,7 +41,7 @@ using ResourceLoadFunction = void (*)(ResourceIdTable&);
 // A library's resource module: an address inside the library's own binary.
 using ResourceModuleHandle = const void*;
 
-class ZM_EXPORT ResourceLoader {
+class RESOURCES_EXPORT ResourceLoader {
 public:
   // Registers a library's name and id-loading function; the host calls the
   // function at once to fill the library's id table.
@@ -70,10 +70,10 @@ private:
   std::vector<Module> m_modules;
 };
 
-ZM_EXPORT ResourceLoader& GetResourceLoader();
+RESOURCES_EXPORT ResourceLoader& GetResourceLoader();
 
 // A string resource by number, as the host resolves it.
-class ZM_EXPORT ItResId {
+class RESOURCES_EXPORT ItResId {
 public:
   ItResId(int id, ResourceModuleHandle handle) : m_id(id), m_handle(handle) {}
   std::wstring text() const;
@@ -86,8 +86,8 @@ private:
 };
 
 // The full path of the binary file that holds `handle`.
-ZM_EXPORT std::wstring GetModuleFilePath(ResourceModuleHandle handle);
+RESOURCES_EXPORT std::wstring GetModuleFilePath(ResourceModuleHandle handle);
 
 // The texts of a library's resource file, keyed by resource name or by
 // number (for ids that have no name); empty when the host has no file for it.
-ZM_EXPORT const std::unordered_map<std::wstring, std::wstring>& resourceTexts(std::wstring_view module);
+RESOURCES_EXPORT const std::unordered_map<std::wstring, std::wstring>& resourceTexts(std::wstring_view module);

@@ -3,13 +3,14 @@
 // and the library's configuration, with the creation of the library's
 // model-tree folders and the storage of its configuration.
 #include "IConfiguration.h"
+#include "Vzx22Export.h"
 
 #include <memory>
 #include <string>
 
 namespace vzx22 {
 
-class ZM_EXPORT BaseAppMng {
+class VZX22_EXPORT BaseAppMng {
 public:
   // Reads the stored configuration of the document into `config` at once, so
   // that whatever the manager later writes back keeps the user's settings.

@@ -7,12 +7,13 @@
 #include "MbCartPoint3D.h"
 #include "MbPlacement3D.h"
 #include "MbVector3D.h"
+#include "Vzx22Export.h"
 
 #include <memory>
 
 namespace vzx22 {
 
-class ZM_EXPORT HotPoint {
+class VZX22_EXPORT HotPoint {
 public:
   HotPoint(zmapi::IZenmarDocument3DPtr document, int id, bool active, bool subActive, bool visible);
 
@@ -67,7 +68,7 @@ private:
 using HotPointPtr = std::shared_ptr<HotPoint>;
 
 // The in-place number edit of hot points (ID_EDIT_HOT_POINTS).
-class ZM_EXPORT EditWidgetWrap {
+class VZX22_EXPORT EditWidgetWrap {
 public:
   explicit EditWidgetWrap(int id = 10031) : m_id(id) {}
   int getId() const { return m_id; }

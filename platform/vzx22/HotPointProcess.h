@@ -6,12 +6,13 @@
 // does with a value the user drags or types.
 #include "HotPoint.h"
 #include "Process.h"
+#include "Vzx22Export.h"
 
 #include <vector>
 
 namespace vzx22 {
 
-class ZM_EXPORT HotPointProcess {
+class VZX22_EXPORT HotPointProcess {
 public:
   HotPointProcess();
   HotPointProcess(const HotPointProcess&) = delete;

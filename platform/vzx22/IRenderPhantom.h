@@ -1,13 +1,13 @@
 #pragma once
 // A preview drawn for a process: rebuilt and redrawn on demand, shown or
 // hidden, highlighted, and cleared from the view.
-#include "Export.h"
+#include "Vzx22Export.h"
 
 #include <cstdint>
 
 namespace vzx22 {
 
-class ZM_EXPORT IRenderPhantom {
+class VZX22_EXPORT IRenderPhantom {
 public:
   // Whether the last rebuild succeeded.
   virtual bool isSuccessUpdate() const = 0;

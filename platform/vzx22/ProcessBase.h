@@ -18,6 +18,7 @@
 #include "HotPointProcess.h"
 #include "ProcessTool.h"
 #include "ProcessTypes.h"
+#include "Vzx22Export.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ namespace vzx22 {
 
 class ProcessDriver;
 
-class ZM_EXPORT ProcessBase : public std::enable_shared_from_this<ProcessBase> {
+class VZX22_EXPORT ProcessBase : public std::enable_shared_from_this<ProcessBase> {
 public:
   ProcessBase(std::shared_ptr<BaseAppMng> appMng, ResourceModuleHandle module);
   ProcessBase(const ProcessBase&) = delete;

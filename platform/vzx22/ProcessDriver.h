@@ -18,6 +18,7 @@
 // or ends the run, as the host is set to.
 #include "ProcessBase.h"
 #include "ProcessHost.h"
+#include "Vzx22Export.h"
 
 #include <deque>
 #include <memory>
@@ -25,7 +26,7 @@
 
 namespace vzx22 {
 
-class ZM_EXPORT ProcessDriver final : public zmapi::host::ProcessHost {
+class VZX22_EXPORT ProcessDriver final : public zmapi::host::ProcessHost {
 public:
   static ProcessDriver& instance();
   ProcessDriver(const ProcessDriver&) = delete;

@@ -5,6 +5,7 @@
 // property-panel process of a document is found.
 #include "Drawing.h"
 #include "Interfaces.h"
+#include "ZmEventExport.h"
 
 #include <memory>
 #include <string>
@@ -22,14 +23,14 @@ enum EventType : int {
 };
 
 // What a host process answers about a command's menu item while it runs.
-struct ZM_EXPORT IPropertyManagerEventHandler {
+struct ZMEVENT_EXPORT IPropertyManagerEventHandler {
   virtual void contextMenuState(int comm, bool& enable, int& checked, std::wstring& reasonStr) = 0;
 
 protected:
   ~IPropertyManagerEventHandler() = default;
 };
 
-class ZM_EXPORT EventWatcher {
+class ZMEVENT_EXPORT EventWatcher {
 public:
   EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> source, zmapi::SmartPtr<zmapi::IZenmarDocument> document,
                std::wstring libName, EventType type);
@@ -58,7 +59,7 @@ private:
 };
 
 // Every handler does nothing and answers true unless a watcher overrides it.
-class ZM_EXPORT EventWatcherApplication : public EventWatcher {
+class ZMEVENT_EXPORT EventWatcherApplication : public EventWatcher {
 public:
   EventWatcherApplication(zmapi::IApplication* app, const std::wstring& libName);
   virtual bool CreateDocument(zmapi::IZenmarDocument*) { return true; }
@@ -82,7 +83,7 @@ public:
   virtual bool BeginDragOpenFiles() { return true; }
 };
 
-class ZM_EXPORT EventWatcherDocument : public EventWatcher {
+class ZMEVENT_EXPORT EventWatcherDocument : public EventWatcher {
 public:
   EventWatcherDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName);
   virtual bool BeginCloseDocument() { return true; }
@@ -107,7 +108,7 @@ public:
   virtual bool DocumentChanged() { return true; }
 };
 
-class ZM_EXPORT EventWatcherLibrary : public EventWatcher {
+class ZMEVENT_EXPORT EventWatcherLibrary : public EventWatcher {
 public:
   EventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager, const std::wstring& libName);
   virtual bool BeginAttach(const std::wstring&) { return true; }
@@ -129,7 +130,7 @@ public:
 
 // Drawing-object events of a 2D document: only the objects of the types
 // GetObjectsTypes lists are reported.
-class ZM_EXPORT EventDrawingObject : public EventWatcher {
+class ZMEVENT_EXPORT EventDrawingObject : public EventWatcher {
 public:
   using Objects = std::vector<zmapi::IDrawingObjectPtr>;
   explicit EventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc, const std::wstring& libName = L"");
@@ -161,7 +162,7 @@ public:
 
 // The property-manager event of a document: the host sets its handler while
 // a property-panel process runs there.
-class ZM_EXPORT EventPropertyManager : public EventWatcher {
+class ZMEVENT_EXPORT EventPropertyManager : public EventWatcher {
 public:
   explicit EventPropertyManager(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName = L"");
   IPropertyManagerEventHandler* GetHandler() const { return m_handler; }
@@ -174,28 +175,28 @@ private:
 using EventWatcherPtr = std::shared_ptr<EventWatcher>;
 
 // The keeper holds each watcher until its library's events are terminated.
-ZM_EXPORT void Keeper_AddEvent(EventWatcherPtr watcher);
+ZMEVENT_EXPORT void Keeper_AddEvent(EventWatcherPtr watcher);
 // Unsubscribes and drops every watcher kept under `libName`.
-ZM_EXPORT void Keeper_TerminateEvents(const std::wstring& libName);
+ZMEVENT_EXPORT void Keeper_TerminateEvents(const std::wstring& libName);
 // The watcher of that type for the document (the source is matched only
 // when it is given), or null.
-ZM_EXPORT EventWatcherPtr Keeper_GetEventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> object, EventType type,
+ZMEVENT_EXPORT EventWatcherPtr Keeper_GetEventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> object, EventType type,
                                                  zmapi::SmartPtr<zmapi::IZenmarDocument> document);
 
 // The host's side: what the keeper holds, and the events the host raises.
 namespace host {
-ZM_EXPORT std::vector<EventWatcherPtr> watchers();
-ZM_EXPORT void removeWatcher(const EventWatcherPtr& watcher);
-ZM_EXPORT void raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZM_EXPORT void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZM_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZM_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
-ZM_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
-ZM_EXPORT void raiseBeginExecute(const std::wstring& libraryName);
-ZM_EXPORT void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
+ZMEVENT_EXPORT std::vector<EventWatcherPtr> watchers();
+ZMEVENT_EXPORT void removeWatcher(const EventWatcherPtr& watcher);
+ZMEVENT_EXPORT void raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
+ZMEVENT_EXPORT void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
+ZMEVENT_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
+ZMEVENT_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
+ZMEVENT_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
+ZMEVENT_EXPORT void raiseBeginExecute(const std::wstring& libraryName);
+ZMEVENT_EXPORT void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 // The host made drawing objects in a 2D document: each watcher of the
 // document hears the ones of the types it lists (none: it is not called).
-ZM_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
+ZMEVENT_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
                                          const std::vector<zmapi::IDrawingObjectPtr>& objects);
 }  // namespace host
 

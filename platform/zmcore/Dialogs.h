@@ -3,7 +3,7 @@
 // a script and taken in order, and the host's clock, which a test or a script may stop at a fixed time so that
 // what is written with the time in it can be compared.
 #include "Enums.h"
-#include "Export.h"
+#include "ZmCoreExport.h"
 
 #include <deque>
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace zmapi::host {
 
-class ZM_EXPORT DialogAnswers {
+class ZMCORE_EXPORT DialogAnswers {
 public:
   // The button the user presses in the next message box.
   void queueMessage(zmMessageButtonEnum button) { m_messages.push_back(button); }
@@ -31,9 +31,9 @@ private:
 };
 
 // The answers of the one host of this process.
-ZM_EXPORT DialogAnswers& dialogs();
+ZMCORE_EXPORT DialogAnswers& dialogs();
 
 // The name of a message box's button, as the journal records an answer.
-ZM_EXPORT const wchar_t* messageButtonName(zmMessageButtonEnum button);
+ZMCORE_EXPORT const wchar_t* messageButtonName(zmMessageButtonEnum button);
 
 }  // namespace zmapi::host

@@ -2,6 +2,7 @@
 // The host's content of 2D documents behind the drawing interfaces: the
 // objects a drawing or fragment holds and their sheets.
 #include "Drawing.h"
+#include "ZmCoreExport.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ class Sheet;
 
 // The content of one 2D document: its sheets and its objects. The document
 // owns it; a drawing starts with one A4 sheet, a fragment with none.
-class ZM_EXPORT DrawingContent final : public Object<IDrawingContainer, ILayoutSheets> {
+class ZMCORE_EXPORT DrawingContent final : public Object<IDrawingContainer, ILayoutSheets> {
 public:
   explicit DrawingContent(DocumentTypeEnum type);
   ~DrawingContent() override;
@@ -65,9 +66,9 @@ private:
 
 // Makes a drawing object of `type` in a 2D document (see
 // DrawingContent::newObject); empty for a 3D one.
-ZM_EXPORT IDrawingObjectPtr newDrawingObject(const SmartPtr<IZenmarDocument>& document, int type);
+ZMCORE_EXPORT IDrawingObjectPtr newDrawingObject(const SmartPtr<IZenmarDocument>& document, int type);
 // The drawing objects of the document, in order.
-ZM_EXPORT std::vector<IDrawingObjectPtr> drawingObjects(const SmartPtr<IZenmarDocument>& document);
+ZMCORE_EXPORT std::vector<IDrawingObjectPtr> drawingObjects(const SmartPtr<IZenmarDocument>& document);
 
 }  // namespace host
 

@@ -1,20 +1,20 @@
 #pragma once
 // The host's DXF export: 2D content (polylines, texts and points, each on a
 // named layer) written as an ASCII DXF file by the DXF library.
-#include "Export.h"
+#include "ZmCoreExport.h"
 
 #include <string>
 #include <vector>
 
 namespace zmapi {
 
-struct ZM_EXPORT DxfPolyline {
+struct ZMCORE_EXPORT DxfPolyline {
   std::wstring layer;
   std::vector<std::pair<double, double>> points;  // mm
   bool closed = false;
 };
 
-struct ZM_EXPORT DxfText {
+struct ZMCORE_EXPORT DxfText {
   std::wstring layer;
   double x = 0.0, y = 0.0;  // the insertion point, mm
   double height = 3.5;      // mm
@@ -22,12 +22,12 @@ struct ZM_EXPORT DxfText {
   std::wstring text;
 };
 
-struct ZM_EXPORT DxfPoint {
+struct ZMCORE_EXPORT DxfPoint {
   std::wstring layer;
   double x = 0.0, y = 0.0;
 };
 
-struct ZM_EXPORT DxfContent {
+struct ZMCORE_EXPORT DxfContent {
   std::vector<DxfPolyline> polylines;
   std::vector<DxfText> texts;
   std::vector<DxfPoint> points;
@@ -39,7 +39,7 @@ struct ZM_EXPORT DxfContent {
 inline constexpr double kMinDxfScale = 1e-6;
 inline constexpr double kMaxDxfScale = 1e6;
 
-struct ZM_EXPORT DxfSettings {
+struct ZMCORE_EXPORT DxfSettings {
   std::wstring version = L"2000";
   double scale = 1.0;
   std::wstring defaultLayer = L"0";
@@ -50,7 +50,7 @@ struct ZM_EXPORT DxfSettings {
 // defaults. False, with `error` filled, for a file that cannot be read as
 // such settings (one that is no regular file, or a scale outside
 // kMinDxfScale..kMaxDxfScale).
-ZM_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error);
+ZMCORE_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error);
 
 // Writes `content` to `path`: the layers used (and layer "0"), then every
 // polyline as a POLYLINE with its vertices, every text as a TEXT (characters
@@ -58,7 +58,7 @@ ZM_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settings, 
 // behind on failure: the file is written beside its place and moved there.
 // False, with `error` filled with the reason (not the path), when the file
 // cannot be written.
-ZM_EXPORT bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
+ZMCORE_EXPORT bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
                         std::wstring& error);
 
 }  // namespace zmapi

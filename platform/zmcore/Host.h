@@ -15,6 +15,7 @@
 #include "TableStyleLibraries.h"
 #include "TessellationManager.h"
 #include "Wrap.h"
+#include "ZmCoreExport.h"
 
 #include "MbCartPoint3D.h"
 #include "MbCurve3D.h"
@@ -75,7 +76,7 @@ struct Geometry {
 
 // The kernel object of a host object: it answers the kernel interfaces of
 // the object's kind and counts the parameters-modified notices it is given.
-class ZM_EXPORT EntityKernel final : public IfSomething, public IfUserDesignationObject3D,
+class ZMCORE_EXPORT EntityKernel final : public IfSomething, public IfUserDesignationObject3D,
                                      public IfUserDesignationCompObj {
 public:
   EntityKernel(unsigned id, int type, bool proxy) : m_id(id), m_type(type), m_proxy(proxy) {}
@@ -95,7 +96,7 @@ private:
 // that opening a document copies and converts no record; wide text is made
 // on request. A wide text that UTF-8 cannot carry exactly (a lone surrogate,
 // a code beyond U+10FFFF) is kept as it was given as well.
-class ZM_EXPORT StoredRecord {
+class ZMCORE_EXPORT StoredRecord {
 public:
   StoredRecord() = default;
   // A view into `file`, which the record keeps alive.
@@ -116,12 +117,12 @@ private:
 // Whether `text` is UTF-8 that reads to wide text and back to the same
 // bytes: well-formed sequences, none longer than it needs, no surrogate,
 // nothing beyond U+10FFFF.
-ZM_EXPORT bool isPlainUtf8(std::string_view text);
+ZMCORE_EXPORT bool isPlainUtf8(std::string_view text);
 
 // A host property's key: its id and the property library file that defines it.
 using PropertyKey = std::pair<std::uint64_t, std::wstring>;
 
-class ZM_EXPORT Entity final
+class ZMCORE_EXPORT Entity final
     : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam, IUserDesignationCompObj,
                     IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam, IPoint3D,
                     IPoint3DParamSurface> {
@@ -310,7 +311,7 @@ private:
   std::shared_ptr<EntityKernel> m_kernel;
 };
 
-class ZM_EXPORT UserDataStorage final : public Object<IUserDataStorage> {
+class ZMCORE_EXPORT UserDataStorage final : public Object<IUserDataStorage> {
 public:
   std::optional<std::wstring> Read(const std::wstring& name) const override;
   void Write(const std::wstring& name, const std::wstring& text) override;
@@ -368,7 +369,7 @@ private:
   std::unordered_map<unsigned, Entity*> m_byId;
 };
 
-class ZM_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {
+class ZMCORE_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {
 public:
   Document(Application* app, DocumentTypeEnum type, std::wstring name);
   ~Document() override;
@@ -536,7 +537,7 @@ private:
   std::uint64_t m_objectsStamp;
 };
 
-class ZM_EXPORT ErrorObject final : public Object<IZenmarError> {
+class ZMCORE_EXPORT ErrorObject final : public Object<IZenmarError> {
 public:
   void Reset() override { m_code = 0; }
   int GetErrorCode() const override { return m_code; }
@@ -547,7 +548,7 @@ private:
 };
 
 // A procedure library the host knows: its name and the icon font of its items.
-class ZM_EXPORT ProceduresLibrary final : public Object<IProceduresLibrary> {
+class ZMCORE_EXPORT ProceduresLibrary final : public Object<IProceduresLibrary> {
 public:
   ProceduresLibrary(std::wstring name, std::wstring iconFont)
       : m_name(std::move(name)), m_iconFont(std::move(iconFont)) {}
@@ -558,7 +559,7 @@ private:
   std::wstring m_name, m_iconFont;
 };
 
-class ZM_EXPORT LibraryManager final : public Object<ILibraryManager, IProceduresLibraries> {
+class ZMCORE_EXPORT LibraryManager final : public Object<ILibraryManager, IProceduresLibraries> {
 public:
   SmartPtr<IProceduresLibraries> GetProceduresLibraries() const override;
   int GetCount() const override { return static_cast<int>(m_libraries.size()); }
@@ -569,7 +570,7 @@ private:
   std::vector<SmartPtr<ProceduresLibrary>> m_libraries;
 };
 
-class ZM_EXPORT SystemSettings final : public Object<ISystemSettings> {
+class ZMCORE_EXPORT SystemSettings final : public Object<ISystemSettings> {
 public:
   COLORREF GetEditColor(zmEditColorTypeEnum kind) const override;
   SmartPtr<ILibArraySettings> GetTableStyleLibraries() const override;
@@ -580,7 +581,7 @@ private:
                                                    {zmECChooseObject2, 0xFF8000}, {zmECChooseObject3, 0x00FFFF}};
 };
 
-class ZM_EXPORT Application final : public Object<IApplication, IDocuments> {
+class ZMCORE_EXPORT Application final : public Object<IApplication, IDocuments> {
 public:
   // The host application of this process; it becomes `current()`.
   static SmartPtr<Application> create();
@@ -655,7 +656,7 @@ private:
 };
 
 // The host object behind an interface, when it is one of ours.
-ZM_EXPORT Entity* entityOf(const SmartPtr<IAPIObject>& object);
-ZM_EXPORT Document* documentOf(const SmartPtr<IZenmarDocument>& document);
+ZMCORE_EXPORT Entity* entityOf(const SmartPtr<IAPIObject>& object);
+ZMCORE_EXPORT Document* documentOf(const SmartPtr<IZenmarDocument>& document);
 
 }  // namespace zmapi::host

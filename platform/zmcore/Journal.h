@@ -2,7 +2,7 @@
 // The host's journal: every effect the host would show to its user
 // (messages, balloons, help, commands, folders, stored records, documents)
 // in the order it happened. Tests read it; the command-line host prints it.
-#include "Export.h"
+#include "ZmCoreExport.h"
 
 #include <cstddef>
 #include <deque>
@@ -49,10 +49,10 @@ enum class JournalKind {
 };
 
 // The printed name of a kind ("message", "subprocess", ...), and back.
-ZM_EXPORT std::string_view journalKindName(JournalKind kind);
-ZM_EXPORT std::optional<JournalKind> journalKindNamed(std::string_view name);
+ZMCORE_EXPORT std::string_view journalKindName(JournalKind kind);
+ZMCORE_EXPORT std::optional<JournalKind> journalKindNamed(std::string_view name);
 // Every kind's name, for a user who named none of them.
-ZM_EXPORT std::string journalKindNames();
+ZMCORE_EXPORT std::string journalKindNames();
 
 struct JournalEntry {
   JournalKind kind = JournalKind::Process;
@@ -65,7 +65,7 @@ struct JournalEntry {
   bool refused = false;
 };
 
-class ZM_EXPORT Journal {
+class ZMCORE_EXPORT Journal {
 public:
   void add(JournalEntry entry);
   const std::deque<JournalEntry>& entries() const { return m_entries; }
@@ -83,14 +83,14 @@ private:
 };
 
 // The journal of the one host of this process.
-ZM_EXPORT Journal& journal();
+ZMCORE_EXPORT Journal& journal();
 
 // The order of the host calls that change objects (records, names, colours,
 // element lists, folders, updates), one line a call, for the tests that
 // check an order of writes. Not shown to the user.
-ZM_EXPORT std::vector<std::wstring>& calls();
+ZMCORE_EXPORT std::vector<std::wstring>& calls();
 
 // One line for a person to read.
-ZM_EXPORT std::wstring describe(const JournalEntry& entry);
+ZMCORE_EXPORT std::wstring describe(const JournalEntry& entry);
 
 }  // namespace zmapi::host

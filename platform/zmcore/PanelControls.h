@@ -3,6 +3,7 @@
 // keeps for the host to read back and show, and the controls the panel
 // builder makes.
 #include "PropertyControls.h"
+#include "ZmCoreExport.h"
 
 #include <functional>
 #include <string>
@@ -27,7 +28,7 @@ struct AdditionalButton {
 
 // The host's side of every control: the state all kinds share, the panel
 // tree it sits in, and what the user does to it.
-class ZM_EXPORT PanelControl {
+class ZMCORE_EXPORT PanelControl {
 public:
   PanelControl(const PanelControl&) = delete;
   PanelControl& operator=(const PanelControl&) = delete;
@@ -79,18 +80,18 @@ protected:
 };
 
 // The host side of a control handle; null for a control of another host.
-ZM_EXPORT PanelControl* panelControlOf(const SmartPtr<IPropertyControl>& control);
+ZMCORE_EXPORT PanelControl* panelControlOf(const SmartPtr<IPropertyControl>& control);
 
 // Makes a control of `kind`; empty for a kind this host cannot make.
 // `variant` is the list type of an edit list and the button type of a
 // multi button.
-ZM_EXPORT SmartPtr<IPropertyControl> makeControl(ControlTypeEnum kind, int variant = 0);
+ZMCORE_EXPORT SmartPtr<IPropertyControl> makeControl(ControlTypeEnum kind, int variant = 0);
 
 // The name of a kind as `show panel` prints it.
-ZM_EXPORT std::wstring controlKindName(ControlTypeEnum kind);
+ZMCORE_EXPORT std::wstring controlKindName(ControlTypeEnum kind);
 
 // The owner of a tool bar (the list or grid its presses go to), or empty.
-ZM_EXPORT SmartPtr<IPropertyControl> toolBarOwner(const SmartPtr<IPropertyToolBar>& toolBar);
+ZMCORE_EXPORT SmartPtr<IPropertyControl> toolBarOwner(const SmartPtr<IPropertyToolBar>& toolBar);
 
 }  // namespace host
 

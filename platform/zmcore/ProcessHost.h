@@ -12,6 +12,7 @@
 #include "Host.h"
 #include "Process.h"
 #include "PropertyControls.h"
+#include "ZmCoreExport.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ enum class ApplicationOperationEffect {
   EndRun,              // the host ends the running process
 };
 
-class ZM_EXPORT ProcessHost {
+class ZMCORE_EXPORT ProcessHost {
 public:
   virtual bool isRunning(Document* document = nullptr) const = 0;
   // The host process of the running process, empty when none runs.
@@ -102,11 +103,11 @@ protected:
 };
 
 // The machinery of this host, or null before the framework library is loaded.
-ZM_EXPORT ProcessHost* processHost();
-ZM_EXPORT void setProcessHost(ProcessHost* host);
+ZMCORE_EXPORT ProcessHost* processHost();
+ZMCORE_EXPORT void setProcessHost(ProcessHost* host);
 
 // The type of object a creation sub-process makes (a point for the point
 // sub-process, and so on); 0 for a type that makes none.
-ZM_EXPORT int objectTypeOfSubProcess(int processType);
+ZMCORE_EXPORT int objectTypeOfSubProcess(int processType);
 
 }  // namespace zmapi::host

@@ -3,6 +3,7 @@
 // process a framework process is bound to while it runs and its information
 // window, with the state the host keeps for tests and the command-line host.
 #include "Process.h"
+#include "ZmCoreExport.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@ namespace zmapi {
 namespace host {
 
 // The information window of a host process.
-class ZM_EXPORT ProcessInfoWindow final : public Object<IProcessInfoWindow> {
+class ZMCORE_EXPORT ProcessInfoWindow final : public Object<IProcessInfoWindow> {
 public:
   void SetCaption(const std::wstring& caption) override { m_caption = caption; }
   std::wstring GetCaption() const override { return m_caption; }
@@ -34,7 +35,7 @@ private:
 
 // The host's process object. Its state changes are journalled where the user
 // would see them (hint, cursor text, Enter, tool bar).
-class ZM_EXPORT Process final : public Object<IProcess, IProcessParam, IProcess3D> {
+class ZMCORE_EXPORT Process final : public Object<IProcess, IProcessParam, IProcess3D> {
 public:
   Process();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The host's list of table-style libraries behind the system settings.
 #include "TableStyles.h"
+#include "ZmCoreExport.h"
 
 namespace zmapi {
 
@@ -8,9 +9,9 @@ namespace host {
 
 // The table-style libraries of the host's system settings; empty when the
 // host has no system settings.
-ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraries();
+ZMCORE_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraries();
 // The one list the system settings hold, whichever application asks.
-ZM_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraryList();
+ZMCORE_EXPORT SmartPtr<ILibArraySettings> tableStyleLibraryList();
 
 }  // namespace host
 

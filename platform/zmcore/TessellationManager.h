@@ -2,6 +2,7 @@
 // The host's preview of a 3D document behind the tessellation interfaces:
 // the objects it draws beside the model, as tests and the renderer read them.
 #include "Tessellation.h"
+#include "ZmCoreExport.h"
 
 #include <array>
 #include <string>
@@ -49,7 +50,7 @@ struct TessellationRequest {
   bool visible = false;
 };
 
-class ZM_EXPORT TessellationManager final : public Object<IExternalTessellationManager> {
+class ZMCORE_EXPORT TessellationManager final : public Object<IExternalTessellationManager> {
 public:
   ~TessellationManager() override;
   SmartPtr<IExternalTessellationObject> CreateObject() override;
@@ -83,7 +84,7 @@ private:
 
 // The manager of a document, made on first request; null when the document
 // has none.
-ZM_EXPORT TessellationManager* tessellationOf(const SmartPtr<IAPIObject>& document);
+ZMCORE_EXPORT TessellationManager* tessellationOf(const SmartPtr<IAPIObject>& document);
 
 }  // namespace host
 
