@@ -346,8 +346,10 @@ public:
   }
   const SmartPtr<Entity>& at(unsigned id) const { return m_ordered.at(id); }
   iterator find(unsigned id) { return m_ordered.find(id); }
-  void emplace(unsigned id, const SmartPtr<Entity>& entity) {
-    if (m_ordered.emplace(id, entity).second) m_byId.emplace(id, entity.get());
+  std::pair<iterator, bool> emplace(unsigned id, const SmartPtr<Entity>& entity) {
+    auto placed = m_ordered.emplace(id, entity);
+    if (placed.second) m_byId.emplace(id, entity.get());
+    return placed;
   }
   iterator erase(iterator it) {
     m_byId.erase(it->first);
