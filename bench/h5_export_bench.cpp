@@ -17,6 +17,7 @@
 #include "HostSession.h"
 #include "ImpVisualPlyEditor.h"
 #include "LibFunctions.h"
+#include "Text.h"
 
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
@@ -98,7 +99,11 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
       const Clock::time_point filled = Clock::now();
       {
         HDF5Export writer;
-        writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), std::move(record));
+        if (!writer.createH5File((folder / ("export" + std::to_string(i) + ".h5")).wstring(), std::move(record))) {
+          // An export that wrote nothing would be timed as a fast one.
+          state.SkipWithError(("the export wrote nothing: " + zmapi::utf8(writer.error())).c_str());
+          return;
+        }
       }
       exportSeconds += seconds(begin);
       writeSeconds += seconds(filled);
