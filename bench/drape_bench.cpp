@@ -121,7 +121,12 @@ void BM_DrapeHemisphere(benchmark::State& state) {
   reportShear(state, net);
   reportNodes(state, net);
 }
-BENCHMARK(BM_DrapeHemisphere)->Args({0, 24})->Args({45, 24})->Args({0, 200})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrapeHemisphere)
+    ->Args({0, 24})
+    ->Args({45, 24})
+    ->Args({0, 200})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrapeMesh200x200(benchmark::State& state) {
   SPtr<MbFaceShell> shell = saddleMesh();

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 
-
 namespace fuzz {
 
 inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original) {
@@ -44,8 +43,8 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi
   // just opened, so that the next run's numbers do not tell of this one.
   // (While the module keeps a preview object, its numbers go on.)
   if (!RefreshWindowUtil::forget(handle)) return false;
-  if (zmapi::host::TessellationManager* preview = zmapi::host::tessellationOf(
-          zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(part))))
+  if (zmapi::host::TessellationManager* preview =
+          zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(part))))
     preview->restart();
   return true;
 }

@@ -29,7 +29,8 @@ struct RecordWorld {
                        nullptr, std::nullopt, std::nullopt});
     skin = zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(body));
     zmapi::IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{G}", 997, 0xE07D, L"Composite");
-    holder = zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(folder->CreateObject(zmapi::o3d_UserDesignationCompObj)));
+    holder =
+        zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(folder->CreateObject(zmapi::o3d_UserDesignationCompObj)));
     layup->setObj(skin);
   }
   Entity* entity() const { return zmapi::host::resolve(holder); }

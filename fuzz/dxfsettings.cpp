@@ -61,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.scale = 2.0;  // not the default, so that a refusal shows it kept them
   std::wstring error;
   if (!zmapi::readDxfSettings(settingsFile.wstring(), settings, error)) {
-    if (error.empty() || error.find(settingsFile.wstring()) == std::wstring::npos || settings.scale != 2.0) std::abort();
+    if (error.empty() || error.find(settingsFile.wstring()) == std::wstring::npos || settings.scale != 2.0)
+      std::abort();
     return 0;
   }
-  if (!error.empty() || (settings.version != L"R12" && settings.version != L"2000") ||
-      !(settings.scale > 0.0) || !std::isfinite(settings.scale))
+  if (!error.empty() || (settings.version != L"R12" && settings.version != L"2000") || !(settings.scale > 0.0) ||
+      !std::isfinite(settings.scale))
     std::abort();
 
   const std::filesystem::path dxfFile = folder / "pattern.dxf";
@@ -75,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // nothing is left behind.
     std::filesystem::path partial = dxfFile;
     partial += ".partial";
-    if (error.empty() || std::filesystem::exists(dxfFile) ||
-        std::filesystem::exists(partial))
-      std::abort();
+    if (error.empty() || std::filesystem::exists(dxfFile) || std::filesystem::exists(partial)) std::abort();
     return 0;
   }
   ReadBack read;

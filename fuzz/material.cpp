@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (name.find(L'\0') == std::wstring::npos) {
     const std::wstring keptLocation = ocm3D::materialLocationOf(kept);
     ply->setMaterialName(name);
-    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != keptLocation) std::abort();
+    if (ply->getMaterialName() != name || ocm3D::materialLocationOf(ply->getMaterialXML()) != keptLocation)
+      std::abort();
   }
   return 0;
 }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool translit = data[0] & 2;
 
   const std::wstring stem = vcm3D::exportFileStem(name, translit, L"pattern");
-  if (stem.empty() || stem == L"." || stem == L".." || stem.find_first_of(std::wstring(L"/\0", 2)) != std::wstring::npos)
+  if (stem.empty() || stem == L"." || stem == L".." ||
+      stem.find_first_of(std::wstring(L"/\0", 2)) != std::wstring::npos)
     std::abort();
   const std::wstring path = vcm3D::joinPath(folder.wstring(), stem + L".dxf");
   if (vcm3D::fileStemOf(path) != stem || vcm3D::extensionOf(path) != L".dxf") std::abort();

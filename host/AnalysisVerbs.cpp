@@ -119,8 +119,10 @@ LaminateAtPoint readLaminate(const std::wstring& text) {
   std::wsmatch m;
   for (const auto& [depth, line] : indentedLines(text)) {
     if (part == Point) {
-      if (line == materials) part = Materials;
-      else if (depth == 0 && std::regex_search(line, m, thickness)) laminate.total = std::stod(m[1].str());
+      if (line == materials)
+        part = Materials;
+      else if (depth == 0 && std::regex_search(line, m, thickness))
+        laminate.total = std::stod(m[1].str());
       continue;
     }
     if (depth == 0) {
@@ -131,12 +133,16 @@ LaminateAtPoint readLaminate(const std::wstring& text) {
       laminate.materials.push_back(MaterialAtPoint{name == noMaterial ? std::wstring() : name, 0.0, {}});
     } else if (part == Materials && depth == 2 && !laminate.materials.empty()) {
       MaterialAtPoint& material = laminate.materials.back();
-      if (std::regex_match(line, m, angle)) material.angles.emplace_back(std::stod(m[1].str()), std::stol(m[m.size() - 1].str()));
-      else if (std::regex_search(line, m, thickness)) material.thickness = std::stod(m[1].str());
+      if (std::regex_match(line, m, angle))
+        material.angles.emplace_back(std::stod(m[1].str()), std::stol(m[m.size() - 1].str()));
+      else if (std::regex_search(line, m, thickness))
+        material.thickness = std::stod(m[1].str());
     } else if (part == Layups && depth == 1) {
       LayupAtPoint& layup = laminate.layups.back();
-      if (std::regex_match(line, m, plies) || std::regex_match(line, m, cores)) layup.elements = std::stol(m[1].str());
-      else if (std::regex_search(line, m, thickness)) layup.thickness = std::stod(m[1].str());
+      if (std::regex_match(line, m, plies) || std::regex_match(line, m, cores))
+        layup.elements = std::stol(m[1].str());
+      else if (std::regex_search(line, m, thickness))
+        layup.thickness = std::stod(m[1].str());
     } else if (part == Layups && depth == 2) {
       laminate.layups.back().names.push_back(line);
     }
@@ -186,8 +192,10 @@ std::wstring askModule(Session& session, const std::wstring& point, std::wstring
   zmapi::SmartPtr<zmapi::IPropertyEditList> layups(processes->panelControl(kLayupsList));
   const int rows = layups ? layups->GetRowCount() : 0;
   std::wstring text;
-  if (rows == 0) why = L"the part has no layups";
-  else if (!session.pick(point)) why = L"the module's analysis does not take \"" + point + L"\"";
+  if (rows == 0)
+    why = L"the part has no layups";
+  else if (!session.pick(point))
+    why = L"the module's analysis does not take \"" + point + L"\"";
   else {
     for (int row = 0; row < rows; ++row) session.checkRow(kLayupsList, row, true);
     session.setControl(kShortInformation, L"off");

@@ -59,7 +59,8 @@ bool newDocument(Step& step) {
 bool open(Step& step) {
   if (step.size() == 0) return step.fail(L"open needs a file.");
   std::filesystem::path file = step.input(step.rest());
-  return step.session().openDocument(file) != nullptr || step.fail(L"the document " + zmapi::wide(file) + L" was not opened");
+  return step.session().openDocument(file) != nullptr ||
+         step.fail(L"the document " + zmapi::wide(file) + L" was not opened");
 }
 
 bool save(Step& step) {
@@ -146,11 +147,14 @@ bool run(Step& step) {
   // Nothing opened, ran or changed: the step is refused, with the module's
   // own word on it when it gave one.
   const auto items = session.menuItems();
-  const bool inMenu = std::any_of(items.begin(), items.end(), [id](const auto& item) { return item.first == static_cast<unsigned>(id); });
+  const bool inMenu = std::any_of(items.begin(), items.end(),
+                                  [id](const auto& item) { return item.first == static_cast<unsigned>(id); });
   const std::wstring said = lastWord(entries, from);
-  std::wstring why = inMenu ? fmt::format(L"the command {} opened nothing", id)
-                            : fmt::format(L"the command {} opened nothing: it is no item of the module's menu (menu lists them)", id);
-  session.journal().add({zmapi::host::JournalKind::Command, id, 0, why + (said.empty() ? L"" : L": " + said), L"", true});
+  std::wstring why =
+      inMenu ? fmt::format(L"the command {} opened nothing", id)
+             : fmt::format(L"the command {} opened nothing: it is no item of the module's menu (menu lists them)", id);
+  session.journal().add(
+      {zmapi::host::JournalKind::Command, id, 0, why + (said.empty() ? L"" : L": " + said), L"", true});
   return true;
 }
 

@@ -235,7 +235,8 @@ void paintText(QPainter& painter, const QTransform& toImage, double scale, const
 
 bool renderDrawing(Step& step) {
   int pixels = 1000;
-  if (step.size() < 1 || step.size() > 2 || (step.size() == 2 && (!step.intArg(1, pixels) || pixels < 16 || pixels > 4096)))
+  if (step.size() < 1 || step.size() > 2 ||
+      (step.size() == 2 && (!step.intArg(1, pixels) || pixels < 16 || pixels > 4096)))
     return step.fail(L"render drawing needs a file, and may take a size in pixels from 16 to 4096.");
   zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc = activeDrawing(step);
   if (!doc) return step.fail(L"the active document is no drawing or fragment");

@@ -107,10 +107,11 @@ bool faceRadius(Step& step) {
   step.print(fmt::format(L"face {} of {}: radius {:g} mm", step.arg(0), carrier->GetName(), radius));
   for (zmapi::host::Entity* e : carrier->document()->entities()) {
     const auto& definition = e->geometry().definition;
-    if (!definition || definition->carrier != carrier->id() || !definition->associative || !e->geometry().point) continue;
+    if (!definition || definition->carrier != carrier->id() || !definition->associative || !e->geometry().point)
+      continue;
     const MbCartPoint3D& at = *e->geometry().point;
-    step.print(fmt::format(L"  {} on face {}: ({:.3f}, {:.3f}, {:.3f})", e->GetName(), definition->face, shown(at.x), shown(at.y),
-                           shown(at.z)));
+    step.print(fmt::format(L"  {} on face {}: ({:.3f}, {:.3f}, {:.3f})", e->GetName(), definition->face, shown(at.x),
+                           shown(at.y), shown(at.z)));
   }
   return true;
 }

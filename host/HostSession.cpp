@@ -113,7 +113,8 @@ bool Session::loadModule(const std::filesystem::path& path) {
   auto unload = reinterpret_cast<UnloadFunc>(dlsym(handle, "UnloadZenmarLibrary"));
   if (!load || !unload || !dlsym(handle, "InitLibrary")) {
     dlclose(handle);
-    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The file is not a library of this host.", zmapi::wide(path)});
+    journal().add({JournalKind::Message, 0, zmapi::zmMessageError, L"The file is not a library of this host.",
+                   zmapi::wide(path)});
     return false;
   }
   m_handle = handle;

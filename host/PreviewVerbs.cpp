@@ -132,11 +132,12 @@ void Scene::addTriangles(const zmapi::host::TessellationState& s, const QColor& 
     const Vec pa = pointAt(s.points, a), pb = pointAt(s.points, b), pc = pointAt(s.points, c);
     const Vec normal = (pb - pa).cross(pc - pa).unit();
     const double light = 0.45 + 0.55 * std::fabs(normal.dot(view.along));
-    const QColor shaded = QColor::fromRgbF(static_cast<float>(base.redF() * light),
-                                           static_cast<float>(base.greenF() * light),
-                                           static_cast<float>(base.blueF() * light));
+    const QColor shaded =
+        QColor::fromRgbF(static_cast<float>(base.redF() * light), static_cast<float>(base.greenF() * light),
+                         static_cast<float>(base.blueF() * light));
     Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
-                 (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0, shaded};
+                 (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0,
+                 shaded};
     for (const QPointF& p : tri.corners) include(p);
     triangles.push_back(tri);
   }

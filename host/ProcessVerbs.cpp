@@ -48,9 +48,11 @@ bool set(Step& step) {
     if (close == std::wstring::npos) return step.fail(L"the caption's closing quote is missing.");
     const std::wstring caption = all.substr(1, close - 1);
     value = all.substr(close + 1);
-    value.erase(0, value.find_first_not_of(L" \t") == std::wstring::npos ? value.size() : value.find_first_not_of(L" \t"));
+    value.erase(0,
+                value.find_first_not_of(L" \t") == std::wstring::npos ? value.size() : value.find_first_not_of(L" \t"));
     const std::vector<int> ids = controlsCaptioned(step, caption);
-    if (ids.empty()) return step.fail(L"the panel has no control captioned \"" + caption + L"\" (show panel lists them)");
+    if (ids.empty())
+      return step.fail(L"the panel has no control captioned \"" + caption + L"\" (show panel lists them)");
     id = ids.front();
   } else if (step.size() < 2 || !step.intArg(0, id)) {
     return step.fail(L"set needs a control id (or its caption in quotes) and a value.");

@@ -148,8 +148,8 @@ int play(const PlayCommand& command, const std::filesystem::path& out, char* pro
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
-                    std::strcmp(argv[1], "-h") == 0))
+  if (argc == 2 &&
+      (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     return help();
   const std::optional<PlayCommand> command = playCommandOf(argc, argv);
   if (!command) return usage();

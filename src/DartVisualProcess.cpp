@@ -350,8 +350,7 @@ bool DartVisualProcess::moveDartToActiveLayup(const ImpVisualCompEditorPtr& befo
     if (!m_leftLayup) m_leftLayup = before;
   }
   if (IModelObjectPtr object = after->getModelObject())
-    if (zmapi::IFeaturePtr feature = object->GetFeature())
-      beginFeatureEdit(feature);
+    if (zmapi::IFeaturePtr feature = object->GetFeature()) beginFeatureEdit(feature);
   destroyPhantom();
   return true;
 }

@@ -119,8 +119,7 @@ private:
   enum class PanelRefresh { none, view, panel, drape, drawn };
   PanelRefresh methodCommand(int buttonID);
   PanelRefresh borderCommand(ImpVisualDartEditor* dart, int buttonID);
-  PanelRefresh pointCommand(ImpVisualDartEditor* dart, DartProcessState state, ocm3D::DartPointType type,
-                            int buttonID);
+  PanelRefresh pointCommand(ImpVisualDartEditor* dart, DartProcessState state, ocm3D::DartPointType type, int buttonID);
   PanelRefresh trajectoryCommand(ImpVisualDartEditor* dart, int buttonID);
   // The refreshes the panel's handlers ask for.
   void refreshView();

@@ -253,9 +253,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       updateControls();
       return true;
     }
-    case IDC_DIRECTION_SWITCH:
-      updateHighlighting();
-      return true;
+    case IDC_DIRECTION_SWITCH: updateHighlighting(); return true;
     default: return answer;
   }
 }

@@ -86,7 +86,8 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
     const auto& points = grid->GetPoints();
     for (const auto& t : grid->GetTriangles()) {
       ExportCell cell;
-      for (std::size_t k = 0; k < 3; ++k) cell.points[k] = MbCartPoint3D(points[t[k]].x, points[t[k]].y, points[t[k]].z);
+      for (std::size_t k = 0; k < 3; ++k)
+        cell.points[k] = MbCartPoint3D(points[t[k]].x, points[t[k]].y, points[t[k]].z);
       const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
       cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
       cell.referenceDir = place.GetAxisX();

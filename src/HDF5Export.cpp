@@ -44,7 +44,9 @@ public:
   void number(std::wstring_view name, T value) {
     append(name).text().set(value);
   }
-  void text(std::wstring_view name, const std::wstring& value) { append(name).text().set(pugi::as_utf8(value).c_str()); }
+  void text(std::wstring_view name, const std::wstring& value) {
+    append(name).text().set(pugi::as_utf8(value).c_str());
+  }
   template <class List>
   void values(std::wstring_view name, const List& list) {
     PayloadTree(append(name)).valuesHere(list);
@@ -56,7 +58,9 @@ public:
   }
 
 private:
-  pugi::xml_node append(std::wstring_view name) { return m_parent.append_child(std::string(name.begin(), name.end()).c_str()); }
+  pugi::xml_node append(std::wstring_view name) {
+    return m_parent.append_child(std::string(name.begin(), name.end()).c_str());
+  }
   template <class List>
   void valuesHere(const List& list) {
     for (auto v : list) number(L"value", v);
@@ -137,7 +141,8 @@ public:
   // by its number in two digits.
   void text(std::wstring_view name, const std::wstring& value) {
     wchar_t line[kLine];
-    m_text.append(line, static_cast<std::size_t>(append(append(append(indent(line, m_depth), L"<"), name), L">") - line));
+    m_text.append(line,
+                  static_cast<std::size_t>(append(append(append(indent(line, m_depth), L"<"), name), L">") - line));
     const std::wstring given = pugi::as_wide(pugi::as_utf8(value.c_str()));
     for (wchar_t c : given) {
       switch (c) {
@@ -146,7 +151,8 @@ public:
         case L'>': m_text += L"&gt;"; break;
         default:
           if (c < 32 && c != L'\t' && c != L'\n' && c != L'\r') {
-            const wchar_t code[] = {L'&', L'#', static_cast<wchar_t>(L'0' + c / 10), static_cast<wchar_t>(L'0' + c % 10), L';'};
+            const wchar_t code[] = {L'&', L'#', static_cast<wchar_t>(L'0' + c / 10),
+                                    static_cast<wchar_t>(L'0' + c % 10), L';'};
             m_text.append(code, 5);
           } else {
             m_text += c;
@@ -168,7 +174,8 @@ private:
   static wchar_t* append(wchar_t* out, std::wstring_view text) { return std::copy(text.begin(), text.end(), out); }
   void tag(int depth, std::wstring_view before, std::wstring_view name, std::wstring_view after) {
     wchar_t line[kLine];
-    m_text.append(line, static_cast<std::size_t>(append(append(append(indent(line, depth), before), name), after) - line));
+    m_text.append(line,
+                  static_cast<std::size_t>(append(append(append(indent(line, depth), before), name), after) - line));
   }
 
   std::wstring m_text;
@@ -189,8 +196,8 @@ std::size_t plyTextBound(const PlyCAEData& ply, std::size_t depth) {
   bound += 6 * (ply.componentName.size() + ply.materialName.size());  // "&amp;" at most, per character
   bound += P::listText(fields, ply.pcs.size()) + P::listText(fields, ply.rcs.size()) +
            P::listText(fields, ply.thicknesses.size());
-  const std::vector<std::size_t> inner = {ply.points.size(), ply.polygons.size(), ply.angles.size(),
-                                          ply.refdirs.size(), ply.normals.size()};
+  const std::vector<std::size_t> inner = {ply.points.size(), ply.polygons.size(), ply.angles.size(), ply.refdirs.size(),
+                                          ply.normals.size()};
   const std::size_t values = valueCount(ply.points) + valueCount(ply.polygons) + valueCount(ply.angles) +
                              valueCount(ply.refdirs) + valueCount(ply.normals);
   for (std::size_t lists : inner) bound += P::listText(fields, 0) + lists * P::listText(fields + 1, 0);

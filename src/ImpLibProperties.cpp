@@ -180,9 +180,9 @@ int BaseCommonProperties::ApplyProperty(zmapi::IPropertyParam* param) {
       // applied to it.
       if (m_workEditor->isUnreadable()) {
         zmapi::IModelObjectPtr object(getPanelObject());
-        ZenmarAppl::showBalloon(editRefusedText(object ? object->GetName() : std::wstring(),
-                                                m_workEditor->getUnreadableReason()),
-                                zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
+        ZenmarAppl::showBalloon(
+            editRefusedText(object ? object->GetName() : std::wstring(), m_workEditor->getUnreadableReason()),
+            zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
         return 0;
       }
       createTmpObj();

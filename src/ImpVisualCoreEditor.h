@@ -20,7 +20,6 @@ public:
 
   ImpVisualCoreEditor(ocm3D::IRebuilderSource& source, const ocm3D::CompositeSettings& compSettings);
 
-
   // Object model.
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;
   // The object model's rebuild, then every display item of both lists in

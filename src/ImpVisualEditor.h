@@ -251,10 +251,10 @@ template <class Model, class Visual>
 class VisualModelEditor : public Model, public Visual {
 public:
   using Visual::getLCS, ocm3D::RebuilderBaseImp::getLCS;
-  using Visual::setLCS, ocm3D::RebuilderBaseImp::setLCS;
   using Visual::getLCSCenter, ocm3D::RebuilderBaseImp::getLCSCenter;
-  using Visual::setLCSCenter, ocm3D::RebuilderBaseImp::setLCSCenter;
   using Visual::readModel, ocm3D::RebuilderBaseImp::readModel;
+  using Visual::setLCS, ocm3D::RebuilderBaseImp::setLCS;
+  using Visual::setLCSCenter, ocm3D::RebuilderBaseImp::setLCSCenter;
   using Visual::writeModel, ocm3D::RebuilderBaseImp::writeModel;
   std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
   std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }

@@ -363,8 +363,7 @@ std::vector<MarkerInfo> ImpVisualPlyEditor::getMarkersInfo(double offset, unsign
   return sampledContours(getMathMarkers(), shell.get(), offset, straightLen, curveSag);
 }
 
-std::vector<MarkerInfo> ImpVisualPlyEditor::getHolesInfo(double offset, unsigned straightLen,
-                                                         unsigned curveSag) const {
+std::vector<MarkerInfo> ImpVisualPlyEditor::getHolesInfo(double offset, unsigned straightLen, unsigned curveSag) const {
   std::vector<SPtr<MbCurve3D>> curves;
   getCurves(curves);
   if (curves.size() < 2) return {};

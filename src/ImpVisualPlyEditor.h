@@ -25,7 +25,6 @@ class ImpVisualPlyEditor : public VisualModelEditor<ocm3D::PlyBaseEditor, BaseVi
 public:
   ImpVisualPlyEditor(ocm3D::IRebuilderSource& owner, const ocm3D::CompositeSettings& compSettings);
 
-
   // Object model.
   void Assign(const ocm3D::IRebuilderResult& rebuilder) override;
   void getHotPointPlace(MbPlacement3D& hotPointPlace) const override;

@@ -10,7 +10,6 @@
 // create command again; Esc leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-
 #include <cstdint>
 #include <functional>
 

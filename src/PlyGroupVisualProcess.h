@@ -9,7 +9,6 @@
 // again. Esc leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-
 #include <cstdint>
 #include <string>
 #include <vector>

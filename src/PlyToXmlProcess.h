@@ -8,7 +8,6 @@
 #include "preview_editor.h"
 #include "xml_saver.h"
 
-
 namespace vcm3D {
 
 class PlyToXmlProcess : public CompositeProcessBase {

@@ -9,7 +9,6 @@
 // leaves the document as it was.
 #include "CompositeProcessBase.h"
 
-
 namespace vcm3D {
 
 class ImpVisualPlyEditor;

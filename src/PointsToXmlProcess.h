@@ -6,7 +6,6 @@
 #include "SaveableControlsPack.h"
 #include "xml_saver.h"
 
-
 namespace vcm3D {
 
 class PointsToXmlProcess : public CompositeProcessBase {

@@ -117,8 +117,7 @@ private:
   std::vector<Development> developPlies(const std::vector<PlyPtr>& plies) const;
   // Draws the ply's pattern into the open document, made first if need be;
   // false when there is no pattern or no document to draw it into.
-  bool drawPly(const PlyPtr& ply, Development development, const std::wstring& name,
-               const std::wstring& designation);
+  bool drawPly(const PlyPtr& ply, Development development, const std::wstring& name, const std::wstring& designation);
   // Keeps the material-width and contour warnings of the ply.
   void checkPly(const PlyPtr& ply, const std::wstring& name, const std::wstring& designation);
   // Writes the open document under `stem` in `folder`; the plies drawn into
@@ -156,8 +155,10 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
                               withReason(path, error));
   }
   for (const auto& ply : m_open.drawn) {
-    if (written) ply->setRectifyStatus(true);
-    else unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
+    if (written)
+      ply->setRectifyStatus(true);
+    else
+      unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
   }
   ZenmarAppl::CloseDocument(m_open.document);
   ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);

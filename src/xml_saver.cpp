@@ -190,9 +190,8 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
       MbVector3D direction;
       ply->getOriginAndDirection(origin, direction, offset);
       AppendElementNode(ocm3D::SingleModelType::Ply, applicationData, static_cast<unsigned>(i), points, normals,
-                        ply->getObjectName(), ply->getName(), ply->getDesignation(),
-                        m_transform.TransformPoint(origin), m_transform.TransformVector(direction), markers,
-                        ply->getHolesInfo(offset, straight, sag));
+                        ply->getObjectName(), ply->getName(), ply->getDesignation(), m_transform.TransformPoint(origin),
+                        m_transform.TransformVector(direction), markers, ply->getHolesInfo(offset, straight, sag));
       if (m_options.AddOffset) offset += offsetThicknessOf(*layup, elements[i]);
     }
   }
@@ -239,7 +238,8 @@ void ImpSavePliesEdgeXml::AppendElementNode(ocm3D::SingleModelType kind, pugi::x
   for (const MarkerInfo& hole : holesInfo) {
     if (hole.m_points.size() != hole.m_normals.size()) continue;
     pugi::xml_node data = typed(objectData, "Boundary", "ii").append_child("Polydata");
-    if (m_options.Points) AddPoints(data, hole.m_points, m_options.Normals ? hole.m_normals : std::vector<MbVector3D>());
+    if (m_options.Points)
+      AddPoints(data, hole.m_points, m_options.Normals ? hole.m_normals : std::vector<MbVector3D>());
   }
   if (m_options.FiberDir) AppendDirection(objectData, originPoint, direction);
   if (isPly && m_options.Markers)

@@ -16,18 +16,18 @@ namespace ZenmarAppl {
 // fragment), written at once to `path` so that it has a file, and made the
 // active document. Empty when it cannot be made.
 ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument2D> CreateZenmarDocumentEx(const std::wstring& path,
-                                                                          zmapi::DocumentTypeEnum type, int format,
-                                                                          bool visible);
+                                                                                   zmapi::DocumentTypeEnum type,
+                                                                                   int format, bool visible);
 // Saves the document under `path`; false, with `error` filled, when it
 // cannot be written.
-ZENMARAPPL_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
-                              std::wstring& error);
+ZENMARAPPL_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
+                                      const std::wstring& path, std::wstring& error);
 // Writes the document's content as a DXF file, with the export settings of
 // `settingsFile` (none there: the defaults). False, with `error` filled,
 // when the settings are broken or the file cannot be written; nothing is
 // left at `path` then.
 ZENMARAPPL_EXPORT bool SaveAsDXF(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
-                         const std::wstring& settingsFile, std::wstring& error);
+                                 const std::wstring& settingsFile, std::wstring& error);
 ZENMARAPPL_EXPORT void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
 
 // Where the first pattern goes in a new document: in a drawing whose first
@@ -38,10 +38,10 @@ ZENMARAPPL_EXPORT MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenm
 // (an empty text: the host's own); answers the button pressed. Unanswered,
 // the first button is pressed.
 ZENMARAPPL_EXPORT zmapi::zmMessageButtonEnum showMessageDialog(const std::wstring& text, const std::wstring& caption,
-                                                       const std::wstring& details, const std::wstring& first,
-                                                       const std::wstring& second, const std::wstring& third,
-                                                       zmapi::zmMessageTypeEnum type,
-                                                       zmapi::zmMessageButtonSetEnum buttons, bool modal);
+                                                               const std::wstring& details, const std::wstring& first,
+                                                               const std::wstring& second, const std::wstring& third,
+                                                               zmapi::zmMessageTypeEnum type,
+                                                               zmapi::zmMessageButtonSetEnum buttons, bool modal);
 
 // Tells the host that a folder window is opened for the user.
 ZENMARAPPL_EXPORT void NoteFolderOpened(const std::wstring& path);

@@ -20,7 +20,7 @@ inline constexpr wchar_t kForbiddenFileChars[] = L"\\/*:?\"<>|";
 // A message box with `text`; answers the button the user pressed. An
 // unanswered box is answered with its first button (Ok, or Yes).
 ZENMARAPPL_EXPORT zmapi::zmMessageButtonEnum LibMessage(const std::wstring& text, zmapi::zmMessageTypeEnum type,
-                                                zmapi::zmMessageButtonSetEnum buttons, bool modal);
+                                                        zmapi::zmMessageButtonSetEnum buttons, bool modal);
 // Whether `path` may be written: true when no file is there, else the
 // user's answer to overwriting it.
 ZENMARAPPL_EXPORT bool needWriteFile(const std::wstring& path);
@@ -36,7 +36,7 @@ ZENMARAPPL_EXPORT void zmRemoveUniqueFile(const std::wstring& path);
 
 // `name` with every character of `forbidden` replaced by `replacement`.
 ZENMARAPPL_EXPORT std::wstring ClearForbidden(const std::wstring& name, const std::wstring& replacement,
-                                      const std::wstring& forbidden = kForbiddenFileChars);
+                                              const std::wstring& forbidden = kForbiddenFileChars);
 // `text` spelled in Latin letters: Cyrillic and Greek letters by their usual
 // Latin spelling, accented Latin letters without their accents; anything
 // else stays as it is.

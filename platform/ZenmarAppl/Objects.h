@@ -22,15 +22,18 @@
 namespace ZenmarAppl {
 
 // Handles.
-ZENMARAPPL_EXPORT void GetWrapperFromZmAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object, WrapSomething& handle, bool flag);
+ZENMARAPPL_EXPORT void GetWrapperFromZmAPI(const zmapi::SmartPtr<zmapi::IAPIObject>& object, WrapSomething& handle,
+                                           bool flag);
 ZENMARAPPL_EXPORT zmapi::IZenmarAPIObjectPtr GetAPIObjectByWrap(const WrapSomething& handle);
-ZENMARAPPL_EXPORT void GetWrapperByAPIUserObj(const zmapi::SmartPtr<zmapi::IAPIObject>& userObject, WrapSomething& handle);
+ZENMARAPPL_EXPORT void GetWrapperByAPIUserObj(const zmapi::SmartPtr<zmapi::IAPIObject>& userObject,
+                                              WrapSomething& handle);
 
 // Ids and names.
 ZENMARAPPL_EXPORT std::wstring GetObjectId(const zmapi::IModelObjectPtr& object);
 // The name shown for an object; `missing` asks for the host's text of a
 // lost object when there is none. Answers whether the object was there.
-ZENMARAPPL_EXPORT bool GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing, std::wstring& name);
+ZENMARAPPL_EXPORT bool GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing,
+                                     std::wstring& name);
 ZENMARAPPL_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object, bool missing);
 ZENMARAPPL_EXPORT std::wstring GetObjectName(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The object's name followed by the part it comes from; empty for none.
@@ -48,11 +51,13 @@ ZENMARAPPL_EXPORT std::vector<zmapi::IModelObjectPtr> getCompObjsFromFolder(cons
 // is the part's, else the part's object of the same identity (the same id
 // and name, as in a copy of the object's document); empty when the part
 // has none (the reference is missing there).
-ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part, const zmapi::IModelObjectPtr& object);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetObjectStandingFor(const zmapi::IPartPtr& part,
+                                                              const zmapi::IModelObjectPtr& object);
 // The part's folder of an application (by its GUID); empty when the part has none.
 ZENMARAPPL_EXPORT zmapi::IUserFolderPtr getApplicationFolder(const zmapi::IPartPtr& part, const std::wstring& guid);
 ZENMARAPPL_EXPORT std::vector<zmapi::IFeaturePtr> GetSubFeatureArray(const zmapi::IModelObjectPtr& object);
-ZENMARAPPL_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all, bool deep);
+ZENMARAPPL_EXPORT std::vector<zmapi::IFeaturePtr> SubFeatureCollection(const zmapi::IFeaturePtr& feature, bool all,
+                                                                       bool deep);
 ZENMARAPPL_EXPORT zmapi::IPartPtr GetWorkPart(const zmapi::IZenmarDocument3DPtr& document);
 // The matrix from the work part's space to the document's space, for a
 // part edited in the context of an assembly. This host edits every part in
@@ -69,11 +74,12 @@ ZENMARAPPL_EXPORT void SetPropertyObjectEditable(const zmapi::IModelObjectPtr& o
 ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetDefaultObject(const zmapi::IPartPtr& part, int type);
 // The document's coordinate systems (the parts' origins and the user's
 // local ones) in creation order.
-ZENMARAPPL_EXPORT std::vector<zmapi::IModelObjectPtr> GetActiveCSCollection(const zmapi::IZenmarDocument3DPtr& document);
+ZENMARAPPL_EXPORT std::vector<zmapi::IModelObjectPtr> GetActiveCSCollection(
+    const zmapi::IZenmarDocument3DPtr& document);
 // The object the user edits in the host's model tree, or empty.
 ZENMARAPPL_EXPORT zmapi::IModelObjectPtr GetEditMacroObject(const zmapi::IZenmarDocument3DPtr& document);
 ZENMARAPPL_EXPORT bool deleteObjects(const zmapi::IZenmarDocument3DPtr& document,
-                             const std::vector<zmapi::IModelObjectPtr>& objects, bool withChildren = true);
+                                     const std::vector<zmapi::IModelObjectPtr>& objects, bool withChildren = true);
 
 // Shapes of host objects.
 // The curve object of an edge or a curve, empty for anything else.
@@ -91,18 +97,19 @@ ZENMARAPPL_EXPORT SPtr<MbFace> getFaceFromPlane(const zmapi::SmartPtr<zmapi::IAP
 ZENMARAPPL_EXPORT bool IsCurveOnSurface(const zmapi::IModelObjectPtr& curve, const zmapi::IModelObjectPtr& carrier);
 // Whether the point lies on the object's curve within `tolerance` (mm);
 // false for an object without a curve.
-ZENMARAPPL_EXPORT bool IsPointOnCurve(const MbCartPoint3D& point, const zmapi::IModelObjectPtr& curve, double tolerance);
+ZENMARAPPL_EXPORT bool IsPointOnCurve(const MbCartPoint3D& point, const zmapi::IModelObjectPtr& curve,
+                                      double tolerance);
 ZENMARAPPL_EXPORT bool IsPoint(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 // The position (mm) of a point or vertex object, or the origin of a
 // coordinate system; `point` stays as it is otherwise.
 ZENMARAPPL_EXPORT bool GetVertexParamByEntity(const zmapi::IModelObjectPtr& object, MbCartPoint3D& point,
-                                      zmapi::IPartPtr& part);
+                                              zmapi::IPartPtr& part);
 ZENMARAPPL_EXPORT zmapi::IModelObjectPtr filterPartBody(const zmapi::IModelObjectPtr& object);
 // The point of the object's surface nearest to `point` (moved there), the
 // name of its face and the face's (u, v) at it; false for an object
 // without a surface.
 ZENMARAPPL_EXPORT bool GetPointOnSurface(const zmapi::IModelObjectPtr& surface, MbCartPoint3D& point, MbName& face,
-                                 MbCartPoint& uv);
+                                         MbCartPoint& uv);
 // A new point of the part at `at`, named as the host names points
 // ("Point N"); null without a part.
 ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreatePoint(const zmapi::IPartPtr& part, const MbCartPoint3D& at);
@@ -111,14 +118,14 @@ ZENMARAPPL_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
 
 // Host properties of objects, by id and the property library that defines them.
 ZENMARAPPL_EXPORT bool SetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
-                                const std::wstring& library, const zmapi::PropertyValue& value);
+                                        const std::wstring& library, const zmapi::PropertyValue& value);
 ZENMARAPPL_EXPORT zmapi::PropertyValue GetPropertyValue(const zmapi::IModelObjectPtr& object, std::uint64_t propertyId,
-                                                const std::wstring& library);
+                                                        const std::wstring& library);
 
 // Registers a property description of a property library with the active
 // document's property cache; answers the description, or empty.
 ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IAPIObject> CheckDocumentCashByProperty(const std::wstring& library,
-                                                                        std::uint64_t propertyId, bool add);
+                                                                                 std::uint64_t propertyId, bool add);
 
 }  // namespace ZenmarAppl
 
@@ -128,8 +135,8 @@ ZENMARAPPL_EXPORT bool IsClosedCurve(const SPtr<MbCurve3D>& curve);
 // A curve of the part without history: an object that holds `curve` as it
 // is. An empty name gets the host's next "Curve N". Null without a part or
 // a curve.
-ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve, const zmapi::IPartPtr& part,
-                                                       const std::wstring& name);
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreateUnhistoredCurve(const SPtr<MbCurve3D>& curve,
+                                                               const zmapi::IPartPtr& part, const std::wstring& name);
 }  // namespace cu
 
 namespace WrapperUtil {

@@ -17,7 +17,8 @@ ZENMARAPPL_EXPORT std::wstring getHatchStyleFragmentPrefixForReport();
 ZENMARAPPL_EXPORT int getLineStyleFromFragmentNameForReport(const std::wstring& name);
 // (line style, hatch style, colour, step) a hatch sample name encodes;
 // zeros (and a step of 1) for what it does not give.
-ZENMARAPPL_EXPORT std::tuple<int, int, unsigned int, double> getHatchStyleFromFragmentNameForReport(const std::wstring& name);
+ZENMARAPPL_EXPORT std::tuple<int, int, unsigned int, double> getHatchStyleFromFragmentNameForReport(
+    const std::wstring& name);
 
 }  // namespace ZenmarAppl
 

@@ -89,7 +89,8 @@ bool refused(const UndoRecord* r, bool nothing, const wchar_t* what) {
     return true;
   }
   if (!r->open.empty()) {
-    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} refused: a step is still open", what), r->document->GetName(), true});
+    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} refused: a step is still open", what),
+                   r->document->GetName(), true});
     return true;
   }
   return false;
@@ -209,7 +210,8 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   Document::Changes before = r->document->stateOf(step.before);
   r->document->rollBack(std::move(step.before));
   pushStep(*r, {step.number, std::move(before), std::nullopt});
-  journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} redone", step.number), r->document->GetName()});
+  journal().add(
+      {JournalKind::Undo, step.number, 0, fmt::format(L"step {} redone", step.number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }
@@ -220,9 +222,8 @@ bool Undo3DHelper::forget(const zmapi::IZenmarDocumentPtr& document) {
   if (!r->open.empty()) return false;
   if (r->trailing) r->document->closeChanges(0);
   records().erase(r->document.get());
-  if (std::ranges::all_of(records(), [](const auto& entry) {
-        return entry.second.steps.empty() && entry.second.undone.empty();
-      }))
+  if (std::ranges::all_of(records(),
+                          [](const auto& entry) { return entry.second.steps.empty() && entry.second.undone.empty(); }))
     stepNumbers() = 0;
   return true;
 }

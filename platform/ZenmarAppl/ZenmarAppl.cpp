@@ -61,8 +61,8 @@ void ZenmarAppl::errorId(int resourceId, ResourceModuleHandle module) {
   journal().add({JournalKind::Message, resourceId, zmapi::zmMessageError, ItResId(resourceId, module).text(), L""});
 }
 
-void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
-                             zmapi::zmMessageButtonSetEnum, bool modal) {
+void ZenmarAppl::showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type, zmapi::zmMessageButtonSetEnum,
+                             bool modal) {
   journal().add({JournalKind::Balloon, 0, type, text, modal ? L"modal" : L""});
 }
 
@@ -81,8 +81,10 @@ bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& f
     std::filesystem::path path = zmapi::pathOf(chosen);
     std::error_code ec;
     if (path.is_relative() && !folder.empty()) path = zmapi::pathOf(folder) / path;
-    if (mustExist && !std::filesystem::exists(path, ec)) chosen.clear();
-    else chosen = zmapi::wide(path);
+    if (mustExist && !std::filesystem::exists(path, ec))
+      chosen.clear();
+    else
+      chosen = zmapi::wide(path);
   }
   journal().add({zmapi::host::JournalKind::File, open ? 1 : 0, 0, chosen.empty() ? L"cancelled" : chosen,
                  filter + L" in " + folder + (fileName.empty() ? L"" : L" on " + fileName)});

@@ -26,7 +26,7 @@ ZENMARAPPL_EXPORT zmapi::WindowHandle GetAppMainWindowHandle();
 ZENMARAPPL_EXPORT void errorId(int resourceId, ResourceModuleHandle module);
 // A balloon message; `modal` is passed as false by this module.
 ZENMARAPPL_EXPORT void showBalloon(const std::wstring& text, zmapi::zmMessageTypeEnum type,
-                           zmapi::zmMessageButtonSetEnum buttons, bool modal);
+                                   zmapi::zmMessageButtonSetEnum buttons, bool modal);
 // A balloon whose text is `format` with its one replacement field filled.
 // A format the argument cannot fill is shown as it stands.
 template <class Arg>
@@ -48,7 +48,7 @@ ZENMARAPPL_EXPORT void OpenHelp(const std::wstring& helpFile, int topic);
 // in `filePath` and answers true; a cancelled chooser leaves both empty and
 // answers false.
 ZENMARAPPL_EXPORT bool LibChoiceFile(const std::wstring& folder, const std::wstring& fileName, std::wstring& fileTitle,
-                             std::wstring& filePath, bool open, const std::wstring& filter, bool mustExist);
+                                     std::wstring& filePath, bool open, const std::wstring& filter, bool mustExist);
 // The host's number text: fixed point with `precision` decimals (6 when
 // negative), trailing zeros and a trailing point dropped; "-0" is "0".
 ZENMARAPPL_EXPORT std::wstring doubleToString(double value, int precision);
@@ -71,8 +71,8 @@ ZENMARAPPL_EXPORT std::wstring GetFullPathFromSystemPath(const std::wstring& rel
 // Writes (`write` true) or reads one named text of a document's store.
 // Reading a name that is not there leaves `value` empty and answers false.
 ZENMARAPPL_EXPORT bool ReadWritePropStorageValue(const std::wstring& password, const std::wstring& name,
-                                         zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
-                                         zmapi::StorageValue& value);
+                                                 zmapi::SmartPtr<zmapi::IUserDataStorage>& storage, bool write,
+                                                 zmapi::StorageValue& value);
 
 }  // namespace ZenmarAppl
 

@@ -148,8 +148,9 @@ void CompositeSettings::load(const pugi::xml_node& node) {
   // A counter stored out of its range keeps the value it had (the reader
   // gives a notice): numbering from there would repeat designations in use.
   m_refusedCounters.clear();
-  for (auto [name, type] : {std::pair{"plyNumber", SingleModelType::Ply}, std::pair{"coreNumber", SingleModelType::Core},
-                            std::pair{"zoneNumber", SingleModelType::Zone}})
+  for (auto [name, type] :
+       {std::pair{"plyNumber", SingleModelType::Ply}, std::pair{"coreNumber", SingleModelType::Core},
+        std::pair{"zoneNumber", SingleModelType::Zone}})
     if (pugi::xml_attribute stored = node.attribute(name);
         stored && stored.as_ullong() != *namingOf(*this, type)->counter)
       m_refusedCounters.push_back(type);

@@ -95,8 +95,10 @@ void faceTriangles(const MbFace& face, int samples, MbPolymesh& mesh) {
       const MbCartPoint3D& a = own.GetPoints()[t[0]];
       const MbCartPoint3D& b = own.GetPoints()[t[1]];
       const MbCartPoint3D& c = own.GetPoints()[t[2]];
-      if (face.IsSameSense()) mesh.AddTriangle(a, b, c);
-      else mesh.AddTriangle(a, c, b);
+      if (face.IsSameSense())
+        mesh.AddTriangle(a, b, c);
+      else
+        mesh.AddTriangle(a, c, b);
     }
     return;
   }
@@ -113,8 +115,10 @@ void faceTriangles(const MbFace& face, int samples, MbPolymesh& mesh) {
       const bool along = !face.Normal(u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n, normal) ||
                          (p10 - p00).Cross(p01 - p00).Dot(normal) >= 0.0;
       for (const auto& [a, b, c] : {std::tuple{p00, p10, p11}, std::tuple{p00, p11, p01}})
-        if (along) mesh.AddTriangle(a, b, c);
-        else mesh.AddTriangle(a, c, b);
+        if (along)
+          mesh.AddTriangle(a, b, c);
+        else
+          mesh.AddTriangle(a, c, b);
     }
 }
 
@@ -155,9 +159,8 @@ MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
     double area = -1.0;
     for (std::size_t k = first; k < first + count; ++k) {
       const MbPolymesh::Triangle& t = all.GetTriangles()[k];
-      const double a = (all.GetPoints()[t[1]] - all.GetPoints()[t[0]])
-                           .Cross(all.GetPoints()[t[2]] - all.GetPoints()[t[0]])
-                           .Length();
+      const double a =
+          (all.GetPoints()[t[1]] - all.GetPoints()[t[0]]).Cross(all.GetPoints()[t[2]] - all.GetPoints()[t[0]]).Length();
       if (a > area) area = a, largest = k;
     }
     const bool flip = facesInward(all, largest);
@@ -166,8 +169,10 @@ MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
       const MbCartPoint3D& a = all.GetPoints()[t[0]];
       const MbCartPoint3D& b = all.GetPoints()[t[1]];
       const MbCartPoint3D& c = all.GetPoints()[t[2]];
-      if (flip) body.AddTriangle(a, c, b);
-      else body.AddTriangle(a, b, c);
+      if (flip)
+        body.AddTriangle(a, c, b);
+      else
+        body.AddTriangle(a, b, c);
     }
   }
   return body;

@@ -21,7 +21,9 @@
 
 namespace ocm3D::drape {
 
-inline double norm(const MbVector3D& v) { return std::sqrt(v.Length2()); }
+inline double norm(const MbVector3D& v) {
+  return std::sqrt(v.Length2());
+}
 
 // As MbVector3D::Unit: a zero (or not finite) vector is kept as it is.
 inline MbVector3D unit(const MbVector3D& v) {
@@ -29,7 +31,9 @@ inline MbVector3D unit(const MbVector3D& v) {
   return length == 0.0 || !std::isfinite(length) ? v : v * (1.0 / length);
 }
 
-inline bool isFinite(const MbCartPoint3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+inline bool isFinite(const MbCartPoint3D& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // The angle between two vectors as MbVector3D::Angle gives it.
 inline double angle(const MbVector3D& a, const MbVector3D& b) {
@@ -132,9 +136,7 @@ public:
     const MbVector3D d = point - m_origin;
     const double u = d.Dot(m_x), v = d.Dot(m_y);
     const bool freeU = u >= m_umin && u <= m_umax, freeV = v >= m_vmin && v <= m_vmax;
-    auto map = [&](const MbVector3D& t) {
-      return m_x * (freeU ? m_x.Dot(t) : 0.0) + m_y * (freeV ? m_y.Dot(t) : 0.0);
-    };
+    auto map = [&](const MbVector3D& t) { return m_x * (freeU ? m_x.Dot(t) : 0.0) + m_y * (freeV ? m_y.Dot(t) : 0.0); };
     d1 = map(t1);
     d2 = map(t2);
     return true;

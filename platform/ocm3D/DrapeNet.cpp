@@ -142,7 +142,6 @@ double cornerAngleOn(const Surface& surface, const DrapeNet& net, const DrapeCel
   return drape::angle(surface.direction(at->place, next->place), surface.direction(at->place, previous->place));
 }
 
-
 // The cuts of a net, resampled for the tests of fibre segments against
 // them: each cut's line and the two edges of its opening as runs of short
 // segments, each with the surface's normal at its middle.
@@ -186,7 +185,8 @@ CutSet::CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, d
     run.opening[0] = std::max(cut.opening[0], 0.0);
     run.opening[1] = std::max(cut.opening[1], 0.0);
     run.along.push_back(0.0);
-    for (std::size_t k = 1; k < line.size(); ++k) run.along.push_back(run.along.back() + line[k].DistanceToPoint(line[k - 1]));
+    for (std::size_t k = 1; k < line.size(); ++k)
+      run.along.push_back(run.along.back() + line[k].DistanceToPoint(line[k - 1]));
     run.length = run.along[line.size() - 7];
     auto normalAt = [&](const MbCartPoint3D& p) {
       DrapePlace at;
@@ -315,7 +315,6 @@ public:
   const DrapeRange& placedBox() const { return m_box; }
 
 private:
-
   const DrapeSurface& m_shell;
   const Surface m_surface;
   const DrapeInput& m_input;
@@ -428,8 +427,7 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
   DrapePlace found;
   // The other crossing of the two circles is the corner itself, or near it
   // when the net folds: such a node is no node of the net.
-  if (!solveOnSurface(m_surface, guess, m_d, sides, found) ||
-      m_surface.span(C, found) < m_surface.spanOf(0.2 * m_d))
+  if (!solveOnSurface(m_surface, guess, m_d, sides, found) || m_surface.span(C, found) < m_surface.spanOf(0.2 * m_d))
     return false;
   if (!joinable(A, found) || !joinable(B, found)) return false;
   if (m_cuts.inOpening(found.point)) {
@@ -511,8 +509,8 @@ void NetBuilder<Surface>::offer(int i, int j) {
 
 template <class Surface>
 void NetBuilder<Surface>::build() {
-  const std::size_t nodes = static_cast<std::size_t>(width()) *
-                            static_cast<std::size_t>(m_net.range.jMax - m_net.range.jMin + 1);
+  const std::size_t nodes =
+      static_cast<std::size_t>(width()) * static_cast<std::size_t>(m_net.range.jMax - m_net.range.jMin + 1);
   m_placed.assign(nodes, 0);
   m_tried.assign(nodes, 0);
   m_retries.assign(nodes, 0);
@@ -698,14 +696,10 @@ DrapeRange layNet(const DrapeSurface& surface, const DrapeInput& input, DrapeNet
   };
   const DrapeSurface::Kind kind = how == DrapeEvaluation::ClosedForm ? surface.kind() : DrapeSurface::Kind::Faces;
   switch (kind) {
-    case DrapeSurface::Kind::Plane:
-      return lay(NetBuilder<drape::PlaneFace>(surface, input, net));
-    case DrapeSurface::Kind::Cylinder:
-      return lay(NetBuilder<drape::CylinderFace>(surface, input, net));
-    case DrapeSurface::Kind::Sphere:
-      return lay(NetBuilder<drape::SphereFace>(surface, input, net));
-    case DrapeSurface::Kind::Faces:
-      break;
+    case DrapeSurface::Kind::Plane: return lay(NetBuilder<drape::PlaneFace>(surface, input, net));
+    case DrapeSurface::Kind::Cylinder: return lay(NetBuilder<drape::CylinderFace>(surface, input, net));
+    case DrapeSurface::Kind::Sphere: return lay(NetBuilder<drape::SphereFace>(surface, input, net));
+    case DrapeSurface::Kind::Faces: break;
   }
   return lay(NetBuilder<drape::AnyFaces>(surface, input, net));
 }
@@ -756,7 +750,8 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, D
   };
   if (!net.cells.empty()) {
     net.range = box;
-    net.nodes.reserve(static_cast<std::size_t>(box.iMax - box.iMin + 1) * static_cast<std::size_t>(box.jMax - box.jMin + 1));
+    net.nodes.reserve(static_cast<std::size_t>(box.iMax - box.iMin + 1) *
+                      static_cast<std::size_t>(box.jMax - box.jMin + 1));
     for (int j = box.jMin; j <= box.jMax; ++j)
       net.nodes.insert(net.nodes.end(), grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
                        grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1));

@@ -111,7 +111,7 @@ struct OCM3D_EXPORT DrapeNet {
 // of `spacing`, straight on along its last direction, projected onto the
 // surface. Empty runs for a line of fewer than two distinct points.
 OCM3D_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
-                                                             double spacing, double least, int onward);
+                                                                double spacing, double least, int onward);
 
 // How computeDrapeNet evaluates the surface: a shell of one plane, cylinder
 // or sphere in closed form (any other shell as General does), or every
@@ -123,7 +123,7 @@ enum class DrapeEvaluation { ClosedForm, General };
 // that cannot be placed (off the surface, a fold, no convergence) is left
 // out with the nodes that depend on it.
 OCM3D_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
-                                   DrapeEvaluation how = DrapeEvaluation::ClosedForm);
+                                      DrapeEvaluation how = DrapeEvaluation::ClosedForm);
 
 // The corner angle at (i, j) of the cell `cell`, radians; corner 0 to 3 as
 // the cell's corners are listed.
@@ -145,7 +145,7 @@ struct DrapeFibre {
   std::vector<MbCartPoint3D> points;
 };
 OCM3D_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
-                                            const std::function<int(const DrapeCell&)>& cellKey = {});
+                                               const std::function<int(const DrapeCell&)>& cellKey = {});
 
 // One fibre of a drape net: its offset from the net's start along the other
 // direction, whether it runs along the warp, its index among the fibres of
@@ -170,7 +170,7 @@ OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 // side of it. The pieces of a position are numbered from 0 in `index`; a
 // position off the net gives none.
 OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
-                                                        bool warp);
+                                                           bool warp);
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells; empty for an empty net.
@@ -184,7 +184,7 @@ OCM3D_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 // about the normal; the larger of the two. One value per entry of
 // net.nodes; -1 where no node was placed or no direction can be had.
 OCM3D_EXPORT std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
-                                             const std::function<MbVector3D(const DrapePlace&)>& designed);
+                                                const std::function<MbVector3D(const DrapePlace&)>& designed);
 
 // The direction marks of a net: at every node placed inside the outline,
 // a flat arrowhead in the node's tangent plane pointing along the net's warp
@@ -197,7 +197,8 @@ struct DirectionMark {
   MbCartPoint3D tip, left, right;
   MbVector3D normal;
 };
-OCM3D_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size);
+OCM3D_EXPORT std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net,
+                                                           double size);
 
 // An outline test for DrapeInput::inside: the closed polyline `outline` on
 // the surface and the place are seen along the outline's mean normal (its

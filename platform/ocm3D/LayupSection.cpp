@@ -31,8 +31,8 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
       double offset = 0.0;
       for (std::size_t k = 0; k < layers.size(); ++k) {
         const double thickness = layers[k].thicknessAt ? layers[k].thicknessAt(place.point) : layers[k].thickness;
-        const bool covered = (!layers[k].covers || layers[k].covers(place.point)) &&
-                             (!layers[k].thicknessAt || thickness > 0.0);
+        const bool covered =
+            (!layers[k].covers || layers[k].covers(place.point)) && (!layers[k].thicknessAt || thickness > 0.0);
         if (!covered) {
           // The run ends where the ply stops.
           endRun(k);

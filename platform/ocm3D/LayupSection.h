@@ -38,7 +38,8 @@ struct SectionLayerCurves {
 };
 
 OCM3D_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
-                                                       const std::vector<SectionLayer>& layers, bool inverted = false);
+                                                          const std::vector<SectionLayer>& layers,
+                                                          bool inverted = false);
 
 // One run of a ply in a section drawing, in the coordinates of the cutting
 // plane (x along its X axis, y along its Y axis, mm): with `filling` a
@@ -47,7 +48,7 @@ OCM3D_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSe
 // sides point for point, as a SectionLayerCurves gives them; empty sides
 // give an empty contour.
 OCM3D_EXPORT MbContour sectionOutline(const MbPlacement3D& plane, const std::vector<MbCartPoint3D>& bottom,
-                                   const std::vector<MbCartPoint3D>& top, bool filling);
+                                      const std::vector<MbCartPoint3D>& top, bool filling);
 
 // The lower and upper side of one run of a ply, point for point.
 using SectionRunSides = std::pair<std::vector<MbCartPoint3D>, std::vector<MbCartPoint3D>>;
@@ -66,7 +67,7 @@ struct SectionLabelPlace {
 // meeting its ply farther along x going to a higher label, so that the
 // leaders fan out without crossing. Every run needs a point on each side.
 OCM3D_EXPORT std::vector<SectionLabelPlace> sectionLabelPlaces(const MbPlacement3D& plane,
-                                                            const std::vector<SectionRunSides>& runs,
-                                                            const MbCartPoint& foot, double step);
+                                                               const std::vector<SectionRunSides>& runs,
+                                                               const MbCartPoint& foot, double step);
 
 }  // namespace ocm3D

@@ -140,6 +140,6 @@ private:
 
 // A model of fibres of a kind, in the colour of that kind.
 OCM3D_EXPORT std::shared_ptr<RebuiltFiberModel> createCutFiberRebuiltModel(std::vector<NetFiber> fibers,
-                                                                        RebuiltDataType type);
+                                                                           RebuiltDataType type);
 
 }  // namespace ocm3D

@@ -128,8 +128,9 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
   auto cellDeviation = [&](const DrapeCell& cell) {
     double worst = 0.0;
     for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
-      worst = std::max(worst, deviation[static_cast<std::size_t>((cell.i + a - r.iMin) +
-                                                                 (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
+      worst = std::max(
+          worst,
+          deviation[static_cast<std::size_t>((cell.i + a - r.iMin) + (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
     return worst;
   };
   for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
@@ -185,7 +186,7 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function
 
   std::wstring text;
   const wchar_t* what = m_analysis == atDeviation ? L" cells of the drape deviate from the ply's direction past the "
-                                                   : L" cells of the drape shear past the ";
+                                                  : L" cells of the drape shear past the ";
   if (limited)
     text = std::to_wstring(limited) + what + L"limit angle.";
   else if (warned)

@@ -158,7 +158,8 @@ bool PlyChecker::checkPlyContourProblem(double sag) {
   if (!ply->getRegion()) {
     found = {wt_errorRectify, L"The ply has no area to lay flat."};
   } else if (!flat || flat->contours.empty() || !flat->warnings.empty()) {
-    std::wstring text = flat && !flat->contours.empty() ? L"The flat pattern is distorted." : L"The ply cannot be laid flat.";
+    std::wstring text =
+        flat && !flat->contours.empty() ? L"The flat pattern is distorted." : L"The ply cannot be laid flat.";
     if (flat)
       for (const std::wstring& warning : flat->warnings) text += L" " + warning;
     found = {wt_errorRectify, text};
@@ -253,9 +254,8 @@ bool PlyChecker::checkSplitZoneProblem() {
           inside = onJoint(p) && regionHolds(*shell, *zone->getRegion(), p, Math::lengthAccuracy) && offBorder(p);
         }
       if (!inside) continue;
-      found = {wt_zoneViolation,
-               L"The ply's joint with the other pieces of its split runs through the zone " +
-                   zone->getFullName(L" ", true, true) + L"."};
+      found = {wt_zoneViolation, L"The ply's joint with the other pieces of its split runs through the zone " +
+                                     zone->getFullName(L" ", true, true) + L"."};
       break;
     }
   }

@@ -20,9 +20,7 @@ bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
   const DartEditor& dart = *found->second;
   MbCartPoint3D start, end;
   switch (dart.getMethod()) {
-    case dm_trajectory:
-      data.curve = detail::curveOf(dart.getModel()->getTrajectory());
-      return data.curve != nullptr;
+    case dm_trajectory: data.curve = detail::curveOf(dart.getModel()->getTrajectory()); return data.curve != nullptr;
     case dm_twoPoint:
       if (!dart.getPoint(dpt_onBound, start) || !dart.getPoint(dpt_onShell, end)) return false;
       data.curve = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{start, end});

@@ -85,7 +85,8 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   for (const WrapSomething& handle : m_priorityObjects)
     if (SPtr<MbFaceShell> faces = detail::shellOf(handle))
       for (const SPtr<MbFace>& face : faces->GetFaces())
-        if (const MbFace* found = shell->FindFaceByName(face->GetName())) input.priorityFaces.push_back(detail::indexOf(*shell, found));
+        if (const MbFace* found = shell->FindFaceByName(face->GetName()))
+          input.priorityFaces.push_back(detail::indexOf(*shell, found));
   // Paths on the surface run longer than chords: half as long again covers
   // a hemisphere's quarter circle.
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));

@@ -64,8 +64,7 @@ std::optional<FlatPattern> PlyRebuilder::developFlat(const RectifyJob& job) {
           const MbVector d = line[k + 1] - line[k];
           const double length2 = d.x * d.x + d.y * d.y;
           const double t =
-              length2 > 0.0 ? std::clamp(((p.x - line[k].x) * d.x + (p.y - line[k].y) * d.y) / length2, 0.0, 1.0)
-                            : 0.0;
+              length2 > 0.0 ? std::clamp(((p.x - line[k].x) * d.x + (p.y - line[k].y) * d.y) / length2, 0.0, 1.0) : 0.0;
           if (p.DistanceToPoint(line[k] + d * t) <= Math::lengthAccuracy) return true;
         }
       return false;

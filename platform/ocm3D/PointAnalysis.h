@@ -60,7 +60,7 @@ struct OCM3D_EXPORT MaterialDataAtPoint {
 OCM3D_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
 // The same elements by material (the element's own, else the layup's).
 OCM3D_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,
-                                                          const MbCartPoint3D& point, double sag);
+                                                             const MbCartPoint3D& point, double sag);
 
 // A layup object of the document read by the object model alone, with its
 // elements: the layup's record, then each of its element objects whose

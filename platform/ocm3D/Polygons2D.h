@@ -50,7 +50,7 @@ enum class AreaOperation { unite, intersect, subtract };
 // The pieces of `a` united with, cut to, or less those of `b`.
 // Example: the squares [0, 10]^2 less [5, 15]^2 leave an L of area 75.
 OCM3D_EXPORT std::vector<Area2D> combineAreas(const std::vector<Area2D>& a, const std::vector<Area2D>& b,
-                                           AreaOperation operation);
+                                              AreaOperation operation);
 
 // Pieces without holes that cover the piece: it is split along a line
 // through each hole (the split takes away a strip some 1e-15 of the piece's

@@ -23,9 +23,9 @@ class PlyChecker;
 namespace ocm3D {
 
 class OCM3D_EXPORT RebuilderBaseImp : public IRebuilderResult,
-                                   public CommonBaseEditor,
-                                   public ILCSBaseEditor,
-                                   public IMaterialBaseEditor {
+                                      public CommonBaseEditor,
+                                      public ILCSBaseEditor,
+                                      public IMaterialBaseEditor {
 public:
   // The kind of element; a layup and anything else answer Unknown.
   virtual SingleModelType getModelType() const { return SingleModelType::Unknown; }

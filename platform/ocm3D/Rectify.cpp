@@ -280,10 +280,9 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
                                   ? frame.start->uv
                                   : origin.piece->area.outer.front();
   MbVector direction = flatDirection(*origin.face, startUv, frame.fibre);
-  const Motion toFrame = frameMotion(origin.flat(startUv), MbVector(origin.motion->c * direction.x -
-                                                                        origin.motion->s * direction.y,
-                                                                    origin.motion->s * direction.x +
-                                                                        origin.motion->c * direction.y));
+  const Motion toFrame =
+      frameMotion(origin.flat(startUv), MbVector(origin.motion->c * direction.x - origin.motion->s * direction.y,
+                                                 origin.motion->s * direction.x + origin.motion->c * direction.y));
   std::vector<Area2D> pieces;
   for (const Laid& piece : laid)
     pieces.push_back(moved(piece.piece->area, [&](const MbCartPoint& uv) { return toFrame.apply(piece.flat(uv)); }));
@@ -348,8 +347,8 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
       const DrapeNode* n[4] = {net.node(i, j), net.node(i + 1, j), net.node(i + 1, j + 1), net.node(i, j + 1)};
       if (!n[0] || !n[1] || !n[2] || !n[3]) continue;
       // A quad across a cut is no cloth.
-      if (!net.cuts.empty() &&
-          (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) || !net.joined(i, j + 1, 1, 0)))
+      if (!net.cuts.empty() && (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) ||
+                                !net.joined(i, j + 1, 1, 0)))
         continue;
       const MbCartPoint3D c[4] = {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point};
       const auto [st, distance] = quadParams(c, point);
@@ -411,7 +410,8 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
       if (signedAreaOf(notch) < 0.0) std::reverse(notch.begin(), notch.end());
       notches.push_back({std::move(notch), {}});
     }
-    if (!notches.empty()) pieces = combineAreas(unionAreas(pieces, 1e-3 * net.cellSize), notches, AreaOperation::subtract);
+    if (!notches.empty())
+      pieces = combineAreas(unionAreas(pieces, 1e-3 * net.cellSize), notches, AreaOperation::subtract);
   }
   fillContours(pattern, std::move(pieces), 1e-3 * net.cellSize, true);
 

@@ -59,7 +59,7 @@ OCM3D_EXPORT std::optional<MbCartPoint> developableParams(const MbFace& face, do
 // Example: the rectangle [0, pi/2] x [0, 100] of a cylinder of radius 50 is
 //          the rectangle 25 pi by 100.
 OCM3D_EXPORT std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellRegion& region,
-                                                    const RectifyFrame& frame);
+                                                       const RectifyFrame& frame);
 
 // `point` (on the surface near the net) laid flat through the net: the quad
 // of four placed nodes that holds it (bilinearly, within its sides'
@@ -74,7 +74,7 @@ OCM3D_EXPORT std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, c
 // developed area more than 0.2 % off the surface's. A net without cells gives
 // an empty pattern with the net's warnings.
 OCM3D_EXPORT FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region,
-                                   std::shared_ptr<const DrapeNet> net, double sag, double warnShear);
+                                      std::shared_ptr<const DrapeNet> net, double sag, double warnShear);
 
 // The loops with their corners rounded by arcs of `radius` (mm): every
 // corner whose turn is at least `minAngle` degrees and that `roundable`
@@ -83,6 +83,6 @@ OCM3D_EXPORT FlatPattern developByNet(const MbFaceShell& shell, const ShellRegio
 // less changes nothing.
 // Example: the square of side 10 rounded by 2 loses (4 - pi) 4 of its area.
 OCM3D_EXPORT std::vector<MbContour> roundCorners(const std::vector<MbContour>& loops, double radius, double minAngle,
-                                              const std::function<bool(const MbCartPoint&)>& roundable = {});
+                                                 const std::function<bool(const MbCartPoint&)>& roundable = {});
 
 }  // namespace ocm3D

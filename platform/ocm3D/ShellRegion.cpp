@@ -96,7 +96,8 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
            a.DistanceToPoint(b) <= 10.0 * Math::lengthAccuracy;
   };
   const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-  auto overSeam = [&](const MbCartPoint& a, const MbCartPoint& b) -> std::optional<std::pair<MbCartPoint, MbCartPoint>> {
+  auto overSeam = [&](const MbCartPoint& a,
+                      const MbCartPoint& b) -> std::optional<std::pair<MbCartPoint, MbCartPoint>> {
     if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) {
       const double from = b.x > a.x ? face.GetUMin() : face.GetUMax(), to = b.x > a.x ? face.GetUMax() : face.GetUMin();
       const double unwrapped = b.x > a.x ? b.x - du : b.x + du;
@@ -903,8 +904,10 @@ std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, c
   const double tolerance = std::max(sag, 1e-3) + 0.02 * offset;
   for (const OutlineLoop& loop : loops) {
     std::vector<bool> near;
-    for (const MbCartPoint3D& p : loop.points) near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
-    if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size()) run = std::move(found);
+    for (const MbCartPoint3D& p : loop.points)
+      near.push_back(std::fabs(distanceToPolyline(p, line) - offset) <= tolerance);
+    if (std::vector<MbCartPoint3D> found = longestRun(loop.points, near); found.size() > run.size())
+      run = std::move(found);
   }
   if (run.size() < 2) run.clear();
   return run;

@@ -68,9 +68,10 @@ struct OCM3D_EXPORT RegionShaping {
 //          cylinder of radius 50 with no cut gives both faces whole.
 //          `shaping`, applied to the pieces of the region found: the start
 //          must still lie in the shaped region, else nothing.
-OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                                   const std::optional<ShellParam>& start,
-                                                   const RegionShaping& shaping = {});
+OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell,
+                                                      const std::vector<SPtr<MbCurve3D>>& cuts,
+                                                      const std::optional<ShellParam>& start,
+                                                      const RegionShaping& shaping = {});
 
 // Whether `place` lies inside a closed curve that lies wholly on one face
 // of the shell (on that face, within its outline). A curve that is open, or
@@ -88,7 +89,7 @@ OCM3D_EXPORT double regionArea(const MbFaceShell& shell, const ShellRegion& regi
 // Whether the region holds `point`: the point lies within `tolerance` (mm)
 // of a face and its parameters there fall in a piece of that face.
 OCM3D_EXPORT bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCartPoint3D& point,
-                           double tolerance = Math::lengthAccuracy);
+                              double tolerance = Math::lengthAccuracy);
 
 // The loop in the face's parameters with points added along each edge until
 // the face strays from every chord by at most `sag` (0 or less: the visual
@@ -132,7 +133,7 @@ OCM3D_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, co
 // Example: the square [0, 100] x [0, 60] on a plane, a cut along x = 110
 //          and offset 10 give the side from (100, 0) to (100, 60).
 OCM3D_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut,
-                                                  double offset, double sag);
+                                                     double offset, double sag);
 
 // The region as one mesh: each piece (split where it has holes, so that
 // they stay open) by its outer loop, dense to `sag`, triangulated in its

@@ -79,8 +79,8 @@ struct PlyData {
   std::vector<double> pcs, rcs, thicknesses;
   std::vector<Vec3> points;
   std::vector<Cell> polygons;
-  std::vector<double> angles;               // every cell's angles, one cell after the other
-  std::vector<std::uint32_t> angleCounts;   // how many of them each cell has
+  std::vector<double> angles;              // every cell's angles, one cell after the other
+  std::vector<std::uint32_t> angleCounts;  // how many of them each cell has
   std::vector<Vec3> refdirs, normals;
   std::string materialName;
   double thickness = 0;
@@ -183,18 +183,19 @@ std::vector<std::array<T, 3>> triples(pugi::xml_node list, const char* name, con
 // polygons name points it does not have.
 void checkCells(const PlyData& ply, const std::string& where) {
   const std::size_t cells = ply.polygons.size();
-  const std::pair<const char*, std::size_t> perCell[] = {
-      {"angles", ply.angleCounts.size()},
-      {"refdirs", ply.refdirs.size()},
-      {"normals", ply.normals.size()},
-      {"thicknesses", ply.thicknesses.size()}};
+  const std::pair<const char*, std::size_t> perCell[] = {{"angles", ply.angleCounts.size()},
+                                                         {"refdirs", ply.refdirs.size()},
+                                                         {"normals", ply.normals.size()},
+                                                         {"thicknesses", ply.thicknesses.size()}};
   for (const auto& [name, count] : perCell)
     if (count != cells)
-      throw ExportError(where + ": " + name + " has " + std::to_string(count) + " entries for " + std::to_string(cells) + " polygons");
+      throw ExportError(where + ": " + name + " has " + std::to_string(count) + " entries for " +
+                        std::to_string(cells) + " polygons");
   for (std::size_t c = 0; c < cells; ++c)
     for (std::uint32_t i : ply.polygons[c])
       if (i >= ply.points.size())
-        throw ExportError(where + ": polygons entry " + std::to_string(c + 1) + " refers to point " + std::to_string(i) + " of " + std::to_string(ply.points.size()));
+        throw ExportError(where + ": polygons entry " + std::to_string(c + 1) + " refers to point " +
+                          std::to_string(i) + " of " + std::to_string(ply.points.size()));
 }
 
 PlyData readPly(pugi::xml_node node, std::size_t index) {
@@ -239,10 +240,11 @@ struct Tree {
       utf8[i] = static_cast<char>(text[i]);
     }
     if (seen >= 0x80) convert(text);
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+        utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
-      throw ExportError(std::string("the payload is not well-formed XML: ") + parsed.description() + " at character " + std::to_string(parsed.offset));
+      throw ExportError(std::string("the payload is not well-formed XML: ") + parsed.description() + " at character " +
+                        std::to_string(parsed.offset));
     return doc.document_element();
   }
 
@@ -256,7 +258,8 @@ private:
       const auto other = std::find_if_not(at, text.end(), ascii);
       const std::size_t done = utf8.size();
       utf8.resize(done + static_cast<std::size_t>(other - at));
-      std::transform(at, other, utf8.begin() + static_cast<std::ptrdiff_t>(done), [](wchar_t c) { return static_cast<char>(c); });
+      std::transform(at, other, utf8.begin() + static_cast<std::ptrdiff_t>(done),
+                     [](wchar_t c) { return static_cast<char>(c); });
       at = std::find_if(other, text.end(), ascii);
       utf8 += pugi::as_utf8(std::wstring(other, at));
     }
@@ -534,7 +537,8 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
 // so that a file of many plies is not copied again and again.
 Id fileInMemory(std::size_t payloadChars) {
   constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-  const std::size_t step = std::max(kMegabyte, (payloadChars * sizeof(wchar_t) / 16 + kMegabyte - 1) / kMegabyte * kMegabyte);
+  const std::size_t step =
+      std::max(kMegabyte, (payloadChars * sizeof(wchar_t) / 16 + kMegabyte - 1) / kMegabyte * kMegabyte);
   Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
   check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED), "cannot make file properties");
   Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");

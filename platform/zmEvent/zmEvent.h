@@ -181,7 +181,7 @@ ZMEVENT_EXPORT void Keeper_TerminateEvents(const std::wstring& libName);
 // The watcher of that type for the document (the source is matched only
 // when it is given), or null.
 ZMEVENT_EXPORT EventWatcherPtr Keeper_GetEventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> object, EventType type,
-                                                 zmapi::SmartPtr<zmapi::IZenmarDocument> document);
+                                                      zmapi::SmartPtr<zmapi::IZenmarDocument> document);
 
 // The host's side: what the keeper holds, and the events the host raises.
 namespace host {
@@ -197,7 +197,7 @@ ZMEVENT_EXPORT void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument>
 // The host made drawing objects in a 2D document: each watcher of the
 // document hears the ones of the types it lists (none: it is not called).
 ZMEVENT_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
-                                         const std::vector<zmapi::IDrawingObjectPtr>& objects);
+                                              const std::vector<zmapi::IDrawingObjectPtr>& objects);
 }  // namespace host
 
 }  // namespace zmEvent

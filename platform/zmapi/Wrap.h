@@ -59,4 +59,3 @@ struct CompTrObject {
 
 using WrapSomething = CompTrObject<IfSomething>;
 using WrapSomethings = std::vector<WrapSomething>;
-

@@ -59,6 +59,6 @@ ZMCORE_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settin
 // False, with `error` filled with the reason (not the path), when the file
 // cannot be written.
 ZMCORE_EXPORT bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
-                        std::wstring& error);
+                            std::wstring& error);
 
 }  // namespace zmapi

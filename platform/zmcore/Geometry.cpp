@@ -142,7 +142,8 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
     surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
   } else if (kind == "cylinder" || kind == "sphere") {
     std::vector<double> radii;
-    const double radius = parseNumbers(node.attribute("radius").as_string(), radii) && radii.size() == 1 ? radii[0] : -1.0;
+    const double radius =
+        parseNumbers(node.attribute("radius").as_string(), radii) && radii.size() == 1 ? radii[0] : -1.0;
     if (!(radius > 0.0)) return r.fail(L"a curved face has no radius");
     if (kind == "cylinder")
       surface = std::make_shared<MbCylinderSurface>(place, radius, box[0], box[1], box[2], box[3]);

@@ -76,8 +76,9 @@ struct Geometry {
 
 // The kernel object of a host object: it answers the kernel interfaces of
 // the object's kind and counts the parameters-modified notices it is given.
-class ZMCORE_EXPORT EntityKernel final : public IfSomething, public IfUserDesignationObject3D,
-                                     public IfUserDesignationCompObj {
+class ZMCORE_EXPORT EntityKernel final : public IfSomething,
+                                         public IfUserDesignationObject3D,
+                                         public IfUserDesignationCompObj {
 public:
   EntityKernel(unsigned id, int type, bool proxy) : m_id(id), m_type(type), m_proxy(proxy) {}
   void* QueryKernelInterface(int number) override;
@@ -124,8 +125,7 @@ using PropertyKey = std::pair<std::uint64_t, std::wstring>;
 
 class ZMCORE_EXPORT Entity final
     : public Object<IPart, IFeature, IUserParameters, IUserObject3D, IUserFolder, IColorParam, IUserDesignationCompObj,
-                    IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam, IPoint3D,
-                    IPoint3DParamSurface> {
+                    IFace, IBody, ILocalCoordinateSystem, IPlane3D, IMassInertiaParam, IPoint3D, IPoint3DParamSurface> {
 public:
   Entity(Document* doc, unsigned id, EntityKind kind, int type);
 

@@ -72,7 +72,8 @@ std::wstring getText(pugi::xml_node node, const char* name) {
 StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::string>& file) {
   const std::string_view record(text);
   if (record.empty()) return {};
-  const bool inFile = file && record.data() >= file->data() && record.data() + record.size() <= file->data() + file->size();
+  const bool inFile =
+      file && record.data() >= file->data() && record.data() + record.size() <= file->data() + file->size();
   if (!isPlainUtf8(record)) return StoredRecord(wide(record));
   if (inFile) return StoredRecord(file, record);
   return StoredRecord(std::string(record));
@@ -395,7 +396,9 @@ SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared
     PropertyKey key{prop.attribute("id").as_ullong(), getText(prop, "library")};
     switch (static_cast<PropertyValue::Kind>(prop.attribute("kind").as_int())) {
       case PropertyValue::Kind::Text: e->m_properties[key] = PropertyValue(getText(prop, "value")); break;
-      case PropertyValue::Kind::Double: e->m_properties[key] = PropertyValue(prop.attribute("value").as_double()); break;
+      case PropertyValue::Kind::Double:
+        e->m_properties[key] = PropertyValue(prop.attribute("value").as_double());
+        break;
       case PropertyValue::Kind::Bool: e->m_properties[key] = PropertyValue(prop.attribute("value").as_bool()); break;
       default: e->m_properties[key] = PropertyValue(prop.attribute("value").as_int()); break;
     }
@@ -411,8 +414,7 @@ std::optional<std::wstring> Document::brokenLinks() const {
     if (e->m_owner != 0 && !m_entities.count(e->m_owner))
       return fmt::format(L"object {} belongs to a missing object {}", id, e->m_owner);
     for (unsigned child : e->m_children) {
-      if (!m_entities.count(child))
-        return fmt::format(L"object {} holds a missing object {}", id, child);
+      if (!m_entities.count(child)) return fmt::format(L"object {} holds a missing object {}", id, child);
       if (child == id) return fmt::format(L"object {} holds itself", id);
     }
   }

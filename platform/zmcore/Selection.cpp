@@ -63,9 +63,7 @@ public:
 
 private:
   // Every handle of one object answers the same IAPIObject.
-  static const void* identity(const SmartPtr<IZenmarAPIObject>& object) {
-    return SmartPtr<IAPIObject>(object).get();
-  }
+  static const void* identity(const SmartPtr<IZenmarAPIObject>& object) { return SmartPtr<IAPIObject>(object).get(); }
 
   std::map<std::uint64_t, SmartPtr<IZenmarAPIObject>> m_selected;  // by the order of selecting
   std::unordered_map<const void*, std::uint64_t> m_order;

@@ -26,7 +26,7 @@ ZMCORE_EXPORT bool readTableCells(const SmartPtr<IAPIObject>& cells, pugi::xml_n
 // document, with its column widths (mm); empty for a 3D document. The
 // host raises no event: the caller tells the watchers.
 ZMCORE_EXPORT IDrawingObjectPtr newTable(const SmartPtr<IZenmarDocument>& document, int rows, int columns,
-                                     DrawingPoint position, const std::vector<double>& widths);
+                                         DrawingPoint position, const std::vector<double>& widths);
 
 }  // namespace host
 

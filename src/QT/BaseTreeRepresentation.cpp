@@ -387,8 +387,10 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
                        const vcm3D::ImpVisualCompositeEditor& editor) {
   const std::wstring keyTitle = LoadString(IDS_ELEMENT_ID_COLUMN);
   int refusal = 0;
-  if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end()) refusal = IDS_TABLE_NO_KEY_COLUMN;
-  else if (rows.empty()) refusal = IDS_TABLE_NO_ROWS;
+  if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end())
+    refusal = IDS_TABLE_NO_KEY_COLUMN;
+  else if (rows.empty())
+    refusal = IDS_TABLE_NO_ROWS;
   if (refusal == 0) {
     std::set<std::wstring> keys;
     for (const std::wstring& layup : editor.getLayupObjectModelIds()) {
@@ -436,9 +438,9 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   if (canDeleteLayups) {
     const std::wstring removed = layupsWithoutRow(rows, *editor);
     if (!removed.empty()) {
-      const zmapi::zmMessageButtonEnum answer = ZenmarAppl::showMessageDialog(
-          LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG), L"", L"", L"", L"",
-          zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
+      const zmapi::zmMessageButtonEnum answer =
+          ZenmarAppl::showMessageDialog(LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG),
+                                        L"", L"", L"", L"", zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
       if (answer != zmapi::zmButtonYes) return true;
     }
   }

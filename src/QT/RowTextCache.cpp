@@ -16,11 +16,11 @@ using N = NameColumnTable;
 
 // The cells copied from a row into the tree; step, included, colour and
 // the id columns are not shown from the row.
-const N kShownFromRow[] = {N::structures,       N::designation,     N::name,          N::parent,
-                           N::included,         N::direction,       N::plySource,     N::cs,
-                           N::material,         N::thickness,       N::thicknessMonolayer, N::materialType,
-                           N::scale,            N::cellSize,        N::drapeWrnAnlgeLimit, N::drapeAngleLimit,
-                           N::drapeMaxDeviation, N::rectifyStatus};
+const N kShownFromRow[] = {
+    N::structures,         N::designation,       N::name,         N::parent,   N::included,
+    N::direction,          N::plySource,         N::cs,           N::material, N::thickness,
+    N::thicknessMonolayer, N::materialType,      N::scale,        N::cellSize, N::drapeWrnAnlgeLimit,
+    N::drapeAngleLimit,    N::drapeMaxDeviation, N::rectifyStatus};
 
 // The value found under `key`, made by `make` the first time.
 template <class Map, class Key, class Make>

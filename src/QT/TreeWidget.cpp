@@ -335,8 +335,7 @@ void TreeWidget::setViewState(const ViewState& state) {
   clearSelection();
   for (QTreeWidgetItemIterator it(this); *it; ++it) {
     const std::wstring key = keyOf(*it);
-    if (key == state.current)
-      setCurrentItem(*it, std::max(0, state.currentColumn), QItemSelectionModel::NoUpdate);
+    if (key == state.current) setCurrentItem(*it, std::max(0, state.currentColumn), QItemSelectionModel::NoUpdate);
     if (std::find(state.selected.begin(), state.selected.end(), key) != state.selected.end()) (*it)->setSelected(true);
   }
   horizontalScrollBar()->setValue(state.scroll.first);

@@ -115,7 +115,7 @@ TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
       {3022, zmOPControlListCheck, PropertyValue(true), false},
       {3040, zmOPControlExternalStringEdit, PropertyValue(std::wstring()), true},  // uses the layup's material
       {3041, zmOPControlEditDouble, PropertyValue(mass), true},
-      {3050, zmOPControlEditDouble, PropertyValue(0.25), true},    // 0.00025 m in mm
+      {3050, zmOPControlEditDouble, PropertyValue(0.25), true},  // 0.00025 m in mm
       {3051, zmOPControlEditDouble, PropertyValue(area), true},  // its own note, not the other ply's
       {3052, zmOPControlEditDouble, PropertyValue(200.0 * 1e-6), true},
   };

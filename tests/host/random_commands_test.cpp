@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 std::string partOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  static const std::regex view(R"(\n *<storage>\n *<record name="TorvelaConfiguration">[^<]*</record>\n *</storage>|\n *<storage />)");
+  static const std::regex view(
+      R"(\n *<storage>\n *<record name="TorvelaConfiguration">[^<]*</record>\n *</storage>|\n *<storage />)");
   return std::regex_replace(text, view, "");
 }
 
@@ -40,11 +41,12 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   std::istringstream left(a), right(b);
   std::string l, r;
   for (int line = 1;; ++line) {
-    const bool moreLeft = static_cast<bool>(std::getline(left, l)), moreRight = static_cast<bool>(std::getline(right, r));
+    const bool moreLeft = static_cast<bool>(std::getline(left, l)),
+               moreRight = static_cast<bool>(std::getline(right, r));
     if (!moreLeft && !moreRight) return "no difference";
     if (l != r || moreLeft != moreRight)
-      return "line " + std::to_string(line) + ":\n  after undo: " + (moreLeft ? l : "(end)") + "\n  opened:     " +
-             (moreRight ? r : "(end)");
+      return "line " + std::to_string(line) + ":\n  after undo: " + (moreLeft ? l : "(end)") +
+             "\n  opened:     " + (moreRight ? r : "(end)");
   }
 }
 
@@ -58,12 +60,14 @@ std::vector<std::string> exampleParts() {
 
 // The module's command table; 4 (the navigator) and 16 (the settings) open
 // modal dialogs and are played with steps inside them.
-constexpr unsigned kCommands[] = {2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18,  19,  21,  22,
-                                  23, 24, 25, 26, 27, 28, 985, 986, 989, 991, 992, 993, 995, 998, 999};
-const wchar_t* const kTexts[] = {L"A", L"Ply \u00e9", L"", L"0", L"1", L"-1", L"45", L"100", L"0.5", L"1e9", L"nan",
-                                 L"on", L"off", L"2", L"\u041e\u0431\u0448\u0438\u0432\u043a\u0430", L"x/y"};
-const wchar_t* const kNavigatorButtons[] = {L"add_lay", L"add_ply", L"add_group", L"edit", L"remove", L"up",
-                                            L"down", L"copy", L"refresh_plies", L"ok", L"cancel"};
+constexpr unsigned kCommands[] = {2,  3,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,  15,  17,  18,  19, 21,
+                                  22, 23, 24, 25, 26, 27, 28, 985, 986, 989, 991, 992, 993, 995, 998, 999};
+const wchar_t* const kTexts[] = {L"A",   L"Ply \u00e9", L"",    L"0",   L"1",
+                                 L"-1",  L"45",         L"100", L"0.5", L"1e9",
+                                 L"nan", L"on",         L"off", L"2",   L"\u041e\u0431\u0448\u0438\u0432\u043a\u0430",
+                                 L"x/y"};
+const wchar_t* const kNavigatorButtons[] = {L"add_lay", L"add_ply", L"add_group",     L"edit", L"remove", L"up",
+                                            L"down",    L"copy",    L"refresh_plies", L"ok",   L"cancel"};
 const int kSettingsRows[] = {10945, 10916, 10689, 10946, 10690, 10691, 10796, 10947, 10948, 10757,
                              10824, 10700, 10702, 10801, 10929, 10925, 10934, 10954, 10955, 10956};
 const wchar_t* const kObjectKinds[] = {L"point", L"curve", L"lcs", L"plane", L"contour"};
@@ -120,7 +124,8 @@ protected:
     if (kind == L"object-edit" || kind == L"edit-list") return below(2) ? L"command " + id : L"select " + id + L" 0";
     if (kind == L"list" && below(2)) {
       std::vector<std::wstring> items;
-      const std::wstring of = line.substr(line.find(L" of [") == std::wstring::npos ? line.size() : line.find(L" of ["));
+      const std::wstring of =
+          line.substr(line.find(L" of [") == std::wstring::npos ? line.size() : line.find(L" of ["));
       for (std::wsregex_iterator i(of.begin(), of.end(), item), end; i != end; ++i) items.push_back((*i)[1]);
       if (!items.empty()) return L"set " + id + L" " + pickOne(items);
     }
@@ -156,7 +161,8 @@ protected:
     const std::wstring name = L"Made-" + std::to_wstring(++made);
     switch (below(4)) {
       case 0: return L"make " + std::wstring(pickOne(kObjectKinds)) + L" " + name;
-      case 1: return L"make point " + name + L" " + std::to_wstring(below(200)) + L" " + std::to_wstring(below(100)) + L" 0";
+      case 1:
+        return L"make point " + name + L" " + std::to_wstring(below(200)) + L" " + std::to_wstring(below(100)) + L" 0";
       case 2: return L"answer new " + std::wstring(pickOne(kObjectKinds)) + L" " + name;
       default: return below(3) ? L"answer " + objectName() : L"answer none";
     }

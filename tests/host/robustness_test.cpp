@@ -27,9 +27,8 @@ const fs::path kExamples = TORVELA_EXAMPLES_DIR;
 class RobustnessTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("robustness-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() / ("robustness-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "out");
   }
@@ -85,7 +84,9 @@ bool has(const std::string& output, const std::string& text) {
   return output.find(text) != std::string::npos;
 }
 
-std::string open(const char* example) { return "open " + (kExamples / example).string() + "\n"; }
+std::string open(const char* example) {
+  return "open " + (kExamples / example).string() + "\n";
+}
 
 // The spar cap's plies exported to HDF5 into the work folder.
 const std::string kExportH5 = "run 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\ncheck 10114 1\nenter\n";
@@ -94,8 +95,7 @@ const std::string kExportH5 = "run 14\nchoose .\ncommand 11135 11137\ncheck 1011
 // system's reason, leaves no file, and the host ends normally (libhdf5 kept
 // no file open to close at exit).
 TEST_F(RobustnessTest, AnHdf5ExportOnAFullDiskSaysWhyAndLeavesNothing) {
-  auto [status, output] =
-      play(open("wing-panel.hpx") + kExportH5 + "expect balloon\n", "trap '' XFSZ; ulimit -f 4;");
+  auto [status, output] = play(open("wing-panel.hpx") + kExportH5 + "expect balloon\n", "trap '' XFSZ; ulimit -f 4;");
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[balloon] (16) The file out/Spar cap.h5 (cannot write the file: File too large) could not "
                         "be written."),
@@ -133,9 +133,11 @@ TEST_F(RobustnessTest, FlatPatternsOfForeignNamesAreWrittenWhateverTheLocale) {
 // rows removes that layup only when the user agrees.
 TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
   static constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
-  const std::string header = "Structure\tElement ID\tStep\tDesignation\tName\tParent\tDirection\tCS\tMaterial\tMaterial ID\n";
-  const std::string upperSkin = "Laminate\t1380956032\t\t\tUpper skin\t\t\t\t\t\n"
-                                "Ply\t1665830172\t\tP001\tPly 1\tUpper skin\t0\t\t\t\n";
+  const std::string header =
+      "Structure\tElement ID\tStep\tDesignation\tName\tParent\tDirection\tCS\tMaterial\tMaterial ID\n";
+  const std::string upperSkin =
+      "Laminate\t1380956032\t\t\tUpper skin\t\t\t\t\t\n"
+      "Ply\t1665830172\t\tP001\tPly 1\tUpper skin\t0\t\t\t\n";
   struct Case {
     const char* name;
     std::string table;
@@ -144,17 +146,20 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
       {"picture", std::string(kPngStart, sizeof kPngStart - 1), "it has no column \"Element ID\""},
       {"header only", header, "The table read has no rows: nothing is changed."},
       {"key renamed", "Structure\tElement\tName\n" + upperSkin, "it has no column \"Element ID\""},
-      {"another part's", header + "Laminate\t77\t\t\tOther skin\t\t\t\t\t\nPly\t78\t\tP001\tPly 1\tOther skin\t0\t\t\t\n",
+      {"another part's",
+       header + "Laminate\t77\t\t\tOther skin\t\t\t\t\t\nPly\t78\t\tP001\tPly 1\tOther skin\t0\t\t\t\n",
        "No row of the table read names a layup or an element of this part"},
   };
   for (const Case& c : cases) {
     std::ofstream(folder / "table.txt", std::ios::binary) << c.table;
-    auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect balloon\nnavigator esc\nshow tree\n");
+    auto [status, output] =
+        play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect balloon\nnavigator esc\nshow tree\n");
     EXPECT_EQ(status, 0) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, c.told)) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, "object \"Upper skin\"") && has(output, "object \"Spar cap\"") &&
                 has(output, "element \"P006 Ply 6\""))
-        << c.name << "\n" << output;
+        << c.name << "\n"
+        << output;
   }
 
   // The spar cap has no row: the user is asked; no keeps it, yes removes it.
@@ -202,7 +207,8 @@ TEST_F(RobustnessTest, ADeviceOrAPipeIsNoTableAndNoDocument) {
 // no finite radius or a point at infinity makes the document damaged.
 TEST_F(RobustnessTest, StoredValuesPastTheirRangeAreRefusedWithANotice) {
   const std::string counter = edited("wing-panel.hpx", "plyNumber=\"6\"", "plyNumber=\"4294967295\"");
-  auto [status, output] = play("open " + counter + "\nrun 3\npick Ply start\ncommand 10041\npick Spar line\nenter\nesc\nshow tree\n");
+  auto [status, output] =
+      play("open " + counter + "\nrun 3\npick Ply start\ncommand 10041\npick Spar line\nenter\nesc\nshow tree\n");
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(has(output, "the field \"settings/plyNumber\" holds 4294967295, out of its range")) << output;
   EXPECT_TRUE(has(output, "element \"P007 Ply 7\"")) << output;
@@ -266,11 +272,15 @@ TEST_F(RobustnessTest, AnExportThatCannotWriteSaysTheSystemsReason) {
   const std::string name(300, 'N');
   auto [status, output] = play(open("wing-panel.hpx") +
                                "run 13\npick Ply start\nchoose .\ncommand 11135 11137\nset 10509 XML file (*.xml)\n"
-                               "set 11136 " + name + "\nenter\nexpect balloon\n"
+                               "set 11136 " +
+                               name +
+                               "\nenter\nexpect balloon\n"
                                "run 8\nchoose .\ncommand 11135 11137\ncheck 10114 0\nset 10509 XML file (*.xml)\n"
-                               "set 11136 " + name + "\nenter\nexpect balloon\n");
+                               "set 11136 " +
+                               name + "\nenter\nexpect balloon\n");
   EXPECT_EQ(status, 0) << output;
-  const std::string told = "The file out/" + name + ".xml (creating a temporary file: File name too long) could not be written.";
+  const std::string told =
+      "The file out/" + name + ".xml (creating a temporary file: File name too long) could not be written.";
   EXPECT_NE(output.find(told), output.rfind(told)) << output;
   EXPECT_TRUE(written().empty());
 }
@@ -350,8 +360,9 @@ TEST_F(RobustnessTest, FlatPatternsWhoseFolderCannotBeMadeAreNotReportedReady) {
 // the file it was to replace as it was, with nothing beside it.
 TEST_F(RobustnessTest, AFailedTableSaveSaysWhyAndKeepsTheTarget) {
   std::ofstream(folder / "out" / "table.txt") << "kept";
-  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nexpect message\nnavigator esc\n",
-                               "trap '' XFSZ; ulimit -f 0;");
+  auto [status, output] =
+      play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nexpect message\nnavigator esc\n",
+           "trap '' XFSZ; ulimit -f 0;");
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(has(output, "table.txt could not be written: writing: File too large.")) << output;
   std::ifstream in(folder / "out" / "table.txt");

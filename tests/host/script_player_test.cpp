@@ -80,9 +80,12 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"an unknown verb", "pik Skin\n", L"line 1: pik Skin: no such step"},
       {"bad words for a verb", "press one\n", L"line 1: press one: press needs a button number."},
       {"an object with no record", "show record Nothing\n", L"line 1: show record Nothing: there is no object"},
-      {"an expect that did not happen", kLayup + "expect message\n", L"line 4: expect message: the step did not do that"},
-      {"an expect of no kind", kLayup + "expect messages\n", L"line 4: expect messages: the journal has no kind \"messages\""},
-      {"a refusal expected that was not", kLayup + "expect refused\n", L"line 4: expect refused: the step did not do that"},
+      {"an expect that did not happen", kLayup + "expect message\n",
+       L"line 4: expect message: the step did not do that"},
+      {"an expect of no kind", kLayup + "expect messages\n",
+       L"line 4: expect messages: the journal has no kind \"messages\""},
+      {"a refusal expected that was not", kLayup + "expect refused\n",
+       L"line 4: expect refused: the step did not do that"},
       {"an expect of another kind leaves the refusal", kLayup + "pick Spar line\nexpect no preview\nenter\n",
        L"line 4: pick Spar line: refused"},
       {"no step at all", "# only a comment\n\n", L"test.script: holds no step"},
@@ -138,7 +141,8 @@ TEST_F(ScriptPlayerTest, AnalysePointPrintsTheLaminateTheModuleShows) {
                                L"    material \"Carbon UD\": 0.250 mm, angles 90 x1\n"
                                L"    laminate 0.750 mm\n"})
     EXPECT_NE(printed.find(block), std::wstring::npos) << zmapi::utf8(printed);
-  EXPECT_EQ(play(part + "analyse point Nowhere\n"), L"line 2: analyse point Nowhere: there is no point named \"Nowhere\"");
+  EXPECT_EQ(play(part + "analyse point Nowhere\n"),
+            L"line 2: analyse point Nowhere: there is no point named \"Nowhere\"");
 }
 
 TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
@@ -161,8 +165,9 @@ TEST_F(ScriptPlayerTest, TheHelpListsEveryVerbTheTableHolds) {
   EXPECT_EQ(actions, usages);
   for (const char* verb : {"navigator edit", "catalogue", "angle tolerance", "show navigator", "set"}) {
     const std::wstring name(verb, verb + std::strlen(verb));
-    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const std::wstring& a) { return a.rfind(name, 0) == 0; }))
-        << verb;
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const std::wstring& a) {
+      return a.rfind(name, 0) == 0;
+    })) << verb;
   }
 }
 
@@ -272,8 +277,9 @@ TEST_F(ScriptPlayerTest, ZenmarIndentsEveryLineOfATextAndPrintsNoWarningOfItsOwn
   const std::string script = kPart + "make point Roll 150 140 20\nrun 15\npick Roll\ncheck 10208 0\nhover Roll\n";
   auto [status, output] = runZenmar("play " + write("cursor.script", script).string(), "env -u XDG_RUNTIME_DIR ");
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("\n  [cursor] Roll\n    X = 150.000000mm\n    Y = 140.000000mm\n    Z = 20.000000mm\n    Plies: "),
-            std::string::npos)
+  EXPECT_NE(
+      output.find("\n  [cursor] Roll\n    X = 150.000000mm\n    Y = 140.000000mm\n    Z = 20.000000mm\n    Plies: "),
+      std::string::npos)
       << output;
   EXPECT_EQ(output.find("QStandardPaths"), std::string::npos) << output;
 }
@@ -305,8 +311,10 @@ std::vector<std::array<double, 3>> contourPoints(const std::string& text, const 
   std::istringstream lines(section);
   std::smatch m;
   for (std::string text; std::getline(lines, text);) {
-    if (std::regex_match(text, m, line)) add(m);
-    else if (!points.empty()) break;
+    if (std::regex_match(text, m, line))
+      add(m);
+    else if (!points.empty())
+      break;
   }
   return points;
 }
@@ -401,7 +409,8 @@ print(opening, left, right)
     EXPECT_EQ(play("open " + (kExamples / "dart-dome.hpx").string() + "\n" + dart +
                    "run 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\nenter\n"),
               L"");
-    const std::string command = python + " '" + reader.string() + "' '" + (folder / "work" / "L001_Dome layup.h5").string() + "'";
+    const std::string command =
+        python + " '" + reader.string() + "' '" + (folder / "work" / "L001_Dome layup.h5").string() + "'";
     std::array<int, 3> counts{-1, -1, -1};
     if (FILE* pipe = popen(command.c_str(), "r")) {
       if (std::fscanf(pipe, "%d %d %d", &counts[0], &counts[1], &counts[2]) != 3) counts = {-1, -1, -1};
@@ -409,8 +418,9 @@ print(opening, left, right)
     }
     return counts;
   };
-  const auto darted = cells("run 9\ncommand 10254 0\npick Rim\npick Rim point\npick Dart tip\nset 10274 24\n"
-                            "check 10114 0\nenter\nesc\n");
+  const auto darted = cells(
+      "run 9\ncommand 10254 0\npick Rim\npick Rim point\npick Dart tip\nset 10274 24\n"
+      "check 10114 0\nenter\nesc\n");
   EXPECT_EQ(darted[0], 0) << "no cell in the opening";
   EXPECT_GT(darted[1], 50);
   EXPECT_GT(darted[2], 50);

@@ -54,7 +54,8 @@ protected:
     // A value chosen in a dialog is written at once and the tree filled
     // again, which deletes `item`: the row is looked up afresh.
     const std::vector<QTreeWidgetItem*> now = rows();
-    return static_cast<std::size_t>(row) < now.size() ? tree()->itemWidget(now[static_cast<std::size_t>(row)], column) : nullptr;
+    return static_cast<std::size_t>(row) < now.size() ? tree()->itemWidget(now[static_cast<std::size_t>(row)], column)
+                                                      : nullptr;
   }
   // Types a value into the open editor and confirms it.
   void type(QWidget* editor, const QString& text) {
@@ -452,7 +453,6 @@ TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------- in step with the document
 
 class NavigatorInStepTest : public NavigatorActionsTest {
@@ -478,7 +478,7 @@ protected:
 
 TEST_F(NavigatorInStepTest, ChangesMadeElsewhereAndTheirUndoAreShownKeepingSelectionAndFolding) {
   open();
-  select({4});  // P003
+  select({4});                    // P003
   rows()[0]->setExpanded(false);  // Skin folded
   turnElsewhere(1, 0, 30.0);
   session.runPostedEvents();

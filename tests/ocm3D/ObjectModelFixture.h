@@ -94,8 +94,8 @@ protected:
     return handleIn(*doc, entity->id());
   }
   WrapSomething curve(std::vector<MbCartPoint3D> points) {
-    return add(zmapi::o3d_polyline, {nullptr, std::make_shared<MbPolyline3D>(std::move(points)), std::nullopt,
-                                     std::nullopt});
+    return add(zmapi::o3d_polyline,
+               {nullptr, std::make_shared<MbPolyline3D>(std::move(points)), std::nullopt, std::nullopt});
   }
   WrapSomething square(double low, double high) {
     return curve({{low, low, 0}, {high, low, 0}, {high, high, 0}, {low, high, 0}, {low, low, 0}});
@@ -118,21 +118,21 @@ protected:
   // origin: one face "S", its pole at (0, 0, 100).
   std::shared_ptr<CompBaseEditor> layupOnDome() {
     auto layup = std::make_shared<CompBaseEditor>();
-    layup->setObj(add(zmapi::o3d_body,
-                      {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                           std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
-                                                             std::numbers::pi / 2),
-                           MbName(L"S"))}),
-                       nullptr, std::nullopt, std::nullopt}));
+    layup->setObj(
+        add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                                  std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0, 2 * std::numbers::pi, 0,
+                                                                    std::numbers::pi / 2),
+                                  MbName(L"S"))}),
+                              nullptr, std::nullopt, std::nullopt}));
     return layup;
   }
 
   SmartPtr<Application> app = Application::create();
   SmartPtr<Document> doc = app->newDocument(zmapi::zmDocumentPart, L"Part");
-  WrapSomething skin = add(
-      zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                            std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"))}),
-                        nullptr, std::nullopt, std::nullopt});
+  WrapSomething skin =
+      add(zmapi::o3d_body, {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                                std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0"))}),
+                            nullptr, std::nullopt, std::nullopt});
 };
 
 // A closed box of six plane faces spanning [x0, x1] x [y0, y1] x [z0, z1].
@@ -141,13 +141,13 @@ inline std::shared_ptr<MbFaceShell> boxShell(double x0, double x1, double y0, do
     return std::make_shared<MbFace>(std::make_shared<MbPlane>(place, u0, u1, v0, v1), MbName(L"B"));
   };
   const MbVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
-      face(MbPlacement3D(MbCartPoint3D(0, 0, z0), Z, X), x0, x1, y0, y1),
-      face(MbPlacement3D(MbCartPoint3D(0, 0, z1), Z, X), x0, x1, y0, y1),
-      face(MbPlacement3D(MbCartPoint3D(x0, 0, 0), X, Y), y0, y1, z0, z1),
-      face(MbPlacement3D(MbCartPoint3D(x1, 0, 0), X, Y), y0, y1, z0, z1),
-      face(MbPlacement3D(MbCartPoint3D(0, y0, 0), Y, Z), z0, z1, x0, x1),
-      face(MbPlacement3D(MbCartPoint3D(0, y1, 0), Y, Z), z0, z1, x0, x1)});
+  return std::make_shared<MbFaceShell>(
+      std::vector<SPtr<MbFace>>{face(MbPlacement3D(MbCartPoint3D(0, 0, z0), Z, X), x0, x1, y0, y1),
+                                face(MbPlacement3D(MbCartPoint3D(0, 0, z1), Z, X), x0, x1, y0, y1),
+                                face(MbPlacement3D(MbCartPoint3D(x0, 0, 0), X, Y), y0, y1, z0, z1),
+                                face(MbPlacement3D(MbCartPoint3D(x1, 0, 0), X, Y), y0, y1, z0, z1),
+                                face(MbPlacement3D(MbCartPoint3D(0, y0, 0), Y, Z), z0, z1, x0, x1),
+                                face(MbPlacement3D(MbCartPoint3D(0, y1, 0), Y, Z), z0, z1, x0, x1)});
 }
 
 // The wing panel: a flat face F0 over [0, 200] x [0, 100] at z = 0 joined
@@ -173,7 +173,9 @@ protected:
     layup->elements().push_back(ply);
     return {layup, ply};
   }
-  WrapSomething curveHandle(const SPtr<MbCurve3D>& c) { return add(zmapi::o3d_polyline, {nullptr, c, std::nullopt, std::nullopt}); }
+  WrapSomething curveHandle(const SPtr<MbCurve3D>& c) {
+    return add(zmapi::o3d_polyline, {nullptr, c, std::nullopt, std::nullopt});
+  }
   // The rib y = 60 on the flat face.
   SPtr<MbCurve3D> rib = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{-10, 60, 0}, {210, 60, 0}});
   // The line at a quarter of the turn along the cylinder.

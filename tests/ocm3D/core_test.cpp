@@ -70,9 +70,9 @@ TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
     MbVector3D along;
     double extent;
   };
-  for (const Line& line : {Line{{50, 25, 0}, {0, 0, 1}, 20.0}, Line{{50, 25, 7}, {0, 0, -3}, 20.0},
-                           Line{{0, 25, 10}, {1, 0, 0}, 100.0}, Line{{150, 25, 10}, {0, 0, 1}, 0.0},
-                           Line{{50, 25, 0}, {0, 0, 0}, 0.0}, Line{{100, 50, 0}, {0, 0, 1}, 20.0}})
+  for (const Line& line :
+       {Line{{50, 25, 0}, {0, 0, 1}, 20.0}, Line{{50, 25, 7}, {0, 0, -3}, 20.0}, Line{{0, 25, 10}, {1, 0, 0}, 100.0},
+        Line{{150, 25, 10}, {0, 0, 1}, 0.0}, Line{{50, 25, 0}, {0, 0, 0}, 0.0}, Line{{100, 50, 0}, {0, 0, 1}, 20.0}})
     EXPECT_NEAR(bodyExtentAlong(box, line.at, line.along), line.extent, 1e-9);
 
   // A closed mesh: the octahedron |x| + |y| + |z| <= 30, volume 4/3 30^3.
@@ -89,12 +89,12 @@ TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
   // A ball of two hemispheres: 4/3 pi r^3 within the sampling's error.
   const double r = 20.0;
   const MbFaceShell ball(std::vector<SPtr<MbFace>>{
-      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi, 0,
-                                                                 std::numbers::pi / 2),
-                               MbName(L"N")),
-      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi,
-                                                                 -std::numbers::pi / 2, 0),
-                               MbName(L"S"))});
+      std::make_shared<MbFace>(
+          std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi, 0, std::numbers::pi / 2),
+          MbName(L"N")),
+      std::make_shared<MbFace>(
+          std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0, 2 * std::numbers::pi, -std::numbers::pi / 2, 0),
+          MbName(L"S"))});
   const MbPolymesh sphere = bodyMeshOf(&ball);
   EXPECT_NEAR(bodyVolume(sphere), 4.0 / 3.0 * std::numbers::pi * r * r * r, 0.005 * 33510.0);
   EXPECT_NEAR(bodyExtentAlong(sphere, {0, 0, 0}, {0, 0, 1}), 2 * r, 0.01);

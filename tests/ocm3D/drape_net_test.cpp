@@ -88,8 +88,8 @@ TEST(DrapeNet, ANetKeepsTheRangeItsNodesSpanAndNothingOfAnother) {
     input.start = {10, 5, 0};
     input.cellSize = 4.0;
     input.warp = atAngle(30.0);
-    input.inside = outlineTest({{10 - side, 5 - side, 0}, {10 + side, 5 - side, 0}, {10 + side, 5 + side, 0},
-                                {10 - side, 5 + side, 0}});
+    input.inside = outlineTest(
+        {{10 - side, 5 - side, 0}, {10 + side, 5 - side, 0}, {10 + side, 5 + side, 0}, {10 - side, 5 + side, 0}});
     input.reach = 300.0;
     return input;
   };
@@ -354,7 +354,8 @@ TEST(DrapeNet, ClosedFormLaysTheSameNetAsTheGeneralEvaluation) {
   };
   const MbPlacement3D tilted(MbCartPoint3D(5, -3, 2), MbVector3D(0.2, -0.3, 1).Unit(), MbVector3D(1, 0.1, 0.1).Unit());
   DrapeCut dart;
-  dart.line = {{15, 12, std::sqrt(100.0 * 100.0 - 15 * 15 - 12 * 12)}, {60, 50, std::sqrt(100.0 * 100.0 - 60 * 60 - 50 * 50)}};
+  dart.line = {{15, 12, std::sqrt(100.0 * 100.0 - 15 * 15 - 12 * 12)},
+               {60, 50, std::sqrt(100.0 * 100.0 - 60 * 60 - 50 * 50)}};
   dart.opening[0] = dart.opening[1] = 4;
   struct Case {
     const char* what;
@@ -378,24 +379,30 @@ TEST(DrapeNet, ClosedFormLaysTheSameNetAsTheGeneralEvaluation) {
        DrapeSurface::Kind::Plane},
       {"a plane patch the net runs off", face(std::make_shared<MbPlane>(MbPlacement3D(), 0, 31, 0, 21), false),
        inputAt({10, 10, 0}, 4.0, 20.0, {-10, 10, -10, 10}), DrapeSurface::Kind::Plane},
-      {"a cylinder patch the net runs off", face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, -1.5, 1.5, -40, 40)),
+      {"a cylinder patch the net runs off",
+       face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, -1.5, 1.5, -40, 40)),
        inputAt({50, 0, 3}, 5.0, 45.0, {-20, 20, -20, 20}), DrapeSurface::Kind::Cylinder},
       {"across a closed cylinder's seam",
-       face(std::make_shared<MbCylinderSurface>(MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false), 30, 0,
-                                                turn, -100, 100)),
-       inputAt(MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false).ToGlobal(MbCartPoint3D(30, 0, 3)), 4.0,
-               60.0, {-12, 12, -12, 12}),
+       face(std::make_shared<MbCylinderSurface>(
+           MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false), 30, 0, turn, -100, 100)),
+       inputAt(
+           MbPlacement3D(MbCartPoint3D(1, 2, 3), MbVector3D(0, 1, 1).Unit(), false).ToGlobal(MbCartPoint3D(30, 0, 3)),
+           4.0, 60.0, {-12, 12, -12, 12}),
        DrapeSurface::Kind::Cylinder},
-      {"a cylinder of reversed sense", face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, 0, turn, -100, 100), false),
+      {"a cylinder of reversed sense",
+       face(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50, 0, turn, -100, 100), false),
        inputAt({0, -50, 0}, 5.0, 30.0, {-8, 8, -8, 8}), DrapeSurface::Kind::Cylinder},
-      {"a hemisphere to its rim", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
+      {"a hemisphere to its rim",
+       face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
        inputAt({3, -2, std::sqrt(100.0 * 100.0 - 13)}, 10.0, 10.0, {-16, 16, -16, 16}), DrapeSurface::Kind::Sphere},
       {"across a whole sphere's seam",
        face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 80, 0, turn, -Math::pi / 2, Math::pi / 2), false),
        inputAt({80, 0, 0}, 6.0, 45.0, {-12, 12, -12, 12}), DrapeSurface::Kind::Sphere},
-      {"a sphere patch the net runs off", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, -0.5, 0.7, -0.4, 0.6)),
+      {"a sphere patch the net runs off",
+       face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, -0.5, 0.7, -0.4, 0.6)),
        inputAt({100, 0, 0}, 5.0, 90.0, {-20, 20, -20, 20}), DrapeSurface::Kind::Sphere},
-      {"a dart in a hemisphere", face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
+      {"a dart in a hemisphere",
+       face(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, turn, 0, Math::pi / 2)),
        withCut(inputAt({0, 0, 100}, 5.0, 0.0, {-14, 14, -14, 14})), DrapeSurface::Kind::Sphere},
   };
   for (const Case& c : cases) {

@@ -48,9 +48,9 @@ TEST_F(ObjectModelTest, LayupBoundaryHolesAndPlaceAreJudgedOnTheBaseSurface) {
   EXPECT_FALSE(layup->getPlace(place)) << "no coordinate system";
   layup->setLCS(point(20, 30));
   EXPECT_FALSE(layup->getPlace(place)) << "a point has no axes";
-  layup->setLCS(add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
-                                         MbPlacement3D(MbCartPoint3D(20, 30, 40), MbVector3D(0, 0, 1),
-                                                       MbVector3D(0, 1, 0))}));
+  layup->setLCS(
+      add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
+                               MbPlacement3D(MbCartPoint3D(20, 30, 40), MbVector3D(0, 0, 1), MbVector3D(0, 1, 0))}));
   ASSERT_TRUE(layup->getPlace(place));
   EXPECT_NEAR(place.GetOrigin().DistanceToPoint(MbCartPoint3D(20, 30, 0)), 0.0, 1e-9) << "moved onto the surface";
   EXPECT_NEAR(place.GetAxisX().y, 1.0, 1e-12) << "with the system's axes";
@@ -148,7 +148,8 @@ TEST_F(ObjectModelTest, WarningsAreAnsweredAsSetAndOutliveRebuilds) {
   EXPECT_EQ(warning.type, wt_none);
 
   ply.setWarning({wt_errorWidthMaterial, L"The ply is wider than its material."});
-  ply.setDartWarnings({{2, wt_errorTrajectory, L"Dart 2 leaves the surface."}, {5, wt_errorLength, L"Dart 5 is too long."}});
+  ply.setDartWarnings(
+      {{2, wt_errorTrajectory, L"Dart 2 leaves the surface."}, {5, wt_errorLength, L"Dart 5 is too long."}});
   ASSERT_TRUE(ply.updateModel(0.05));
   ply.getWarnings(darts, warning);
   EXPECT_EQ(warning.type, wt_errorWidthMaterial);

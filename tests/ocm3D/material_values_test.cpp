@@ -26,12 +26,14 @@ TEST_P(MaterialValueTest, IsAFiniteNumberOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, MaterialValueTest,
     ::testing::Values(ValueCase{"Attribute", LR"(<material CuredThickness="0.25"/>)", 0.25},
-                      ValueCase{"PropertyRow", LR"(<material><property code="CuredThickness" value="-1e3"/></material>)", -1000.0},
+                      ValueCase{"PropertyRow",
+                                LR"(<material><property code="CuredThickness" value="-1e3"/></material>)", -1000.0},
                       ValueCase{"Infinite", LR"(<material CuredThickness="inf"/>)", std::nullopt},
                       ValueCase{"MinusInfinite", LR"(<material CuredThickness="-INFINITY"/>)", std::nullopt},
                       ValueCase{"NotANumber", LR"(<material CuredThickness="nan"/>)", std::nullopt},
                       ValueCase{"Overflowing", LR"(<material CuredThickness="1e999"/>)", std::nullopt},
-                      ValueCase{"PropertyRowNotANumber", LR"(<material><property code="CuredThickness" value="NaN"/></material>)", std::nullopt},
+                      ValueCase{"PropertyRowNotANumber",
+                                LR"(<material><property code="CuredThickness" value="NaN"/></material>)", std::nullopt},
                       ValueCase{"WithUnit", LR"(<material CuredThickness="0.25 mm"/>)", std::nullopt},
                       ValueCase{"Absent", LR"(<material Density="1.5"/>)", std::nullopt}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });

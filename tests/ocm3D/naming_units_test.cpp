@@ -40,14 +40,14 @@ TEST(Units, CoefficientsAreTheConversionsTheirNamesSay) {
   const double mmPerM = 1000, gPerKg = 1000, pi = 3.14159265358979323846;
   const std::vector<std::pair<U::UnitType, double>> table = {
       {U::unknown, 1},
-      {U::mcm, mmPerM * 1000},                                  // m -> micrometres
-      {U::mm, mmPerM},                                          // m -> mm
+      {U::mcm, mmPerM * 1000},  // m -> micrometres
+      {U::mm, mmPerM},          // m -> mm
       {U::mm_to_m, 1 / mmPerM},
-      {U::mm2, 1},                                              // areas are kept in mm2
-      {U::m2, 1 / (mmPerM * mmPerM)},                           // mm2 -> m2
-      {U::g, gPerKg},                                           // kg -> g
-      {U::g_per_mm3, gPerKg / (mmPerM * mmPerM * mmPerM)},      // kg/m3 -> g/mm3
-      {U::g_per_cm3, gPerKg / (100.0 * 100.0 * 100.0)},         // kg/m3 -> g/cm3
+      {U::mm2, 1},                                          // areas are kept in mm2
+      {U::m2, 1 / (mmPerM * mmPerM)},                       // mm2 -> m2
+      {U::g, gPerKg},                                       // kg -> g
+      {U::g_per_mm3, gPerKg / (mmPerM * mmPerM * mmPerM)},  // kg/m3 -> g/mm3
+      {U::g_per_cm3, gPerKg / (100.0 * 100.0 * 100.0)},     // kg/m3 -> g/cm3
       {U::kg_per_m3_to_g_per_m3, gPerKg},
       {U::g_per_m3_to_g_per_mm3, 1 / (mmPerM * mmPerM * mmPerM)},
       {U::g_per_m2_to_kg_per_mm2, 1 / (gPerKg * mmPerM * mmPerM)},
@@ -70,6 +70,7 @@ TEST(Units, CoefficientsAreTheConversionsTheirNamesSay) {
                 L"8efb215c-dfe4-411c-b0ce-0b5018d5f718", L"MaterialForm", L"CuredThickness",
                 L"c:MaterialsReference::c:CompositeMaterialsRoot::c:CompositeMaterialBasicProperties::pd:03565ad2-"
                 L"d08f-11d6-9930-000021274e8e"}));
-  EXPECT_EQ(defLocation(), L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" "
-                           L"cls=\"CatalogData\" id=\"52ed34b8-4216-4204-b720-4698757cc987\"></location>");
+  EXPECT_EQ(defLocation(),
+            L"<location producer=\"1EB9C616-BC33-4B47-A045-A171F86CDD07\" ver=\"2\" "
+            L"cls=\"CatalogData\" id=\"52ed34b8-4216-4204-b720-4698757cc987\"></location>");
 }

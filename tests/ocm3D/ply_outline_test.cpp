@@ -131,11 +131,10 @@ TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
     WrapSomething handle;
     bool cut, cutSeenInside, cutSeenOutside, hole;
   };
-  for (const Row& r : {Row{"open curve", open, true, true, true, false},
-                       Row{"closed curve", ring, true, false, true, true},
-                       Row{"point", lonePoint, false, false, false, false},
-                       Row{"deleted curve", gone, false, false, false, false},
-                       Row{"nothing", WrapSomething(), false, false, false, false}}) {
+  for (const Row& r :
+       {Row{"open curve", open, true, true, true, false}, Row{"closed curve", ring, true, false, true, true},
+        Row{"point", lonePoint, false, false, false, false}, Row{"deleted curve", gone, false, false, false, false},
+        Row{"nothing", WrapSomething(), false, false, false, false}}) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(layup->isSuitableCut(r.handle), r.cut);
     EXPECT_EQ(layup->isSuitableCut(r.handle, inside), r.cutSeenInside);
@@ -156,13 +155,22 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
   for (const Row& r : {
            Row{"no cut: both faces whole", {}, ShellParam{0, {20, 30}}, {0, 1}, 20000 + 5000 * pi},
            Row{"no start: from the first face", {}, std::nullopt, {0, 1}, 20000 + 5000 * pi},
-           Row{"cut on both faces, start on the flat", {rib, generator, section}, ShellParam{0, {50, 80}}, {0, 1},
+           Row{"cut on both faces, start on the flat",
+               {rib, generator, section},
+               ShellParam{0, {50, 80}},
+               {0, 1},
                4000 + 1250 * pi},
-           Row{"the same, start on the cylinder", {rib, generator, section}, ShellParam{1, {pi / 8, 50}}, {1, 0},
+           Row{"the same, start on the cylinder",
+               {rib, generator, section},
+               ShellParam{1, {pi / 8, 50}},
+               {1, 0},
                4000 + 1250 * pi},
            Row{"beyond the section", {rib, generator, section}, ShellParam{0, {150, 80}}, {0, 1}, 4000 + 1250 * pi},
            Row{"below the rib: the flat face only", {rib, generator, section}, ShellParam{0, {50, 30}}, {0}, 6000},
-           Row{"beyond the generator: the cylinder only", {rib, generator, section}, ShellParam{1, {1.2, 50}}, {1},
+           Row{"beyond the generator: the cylinder only",
+               {rib, generator, section},
+               ShellParam{1, {1.2, 50}},
+               {1},
                kRadius * (pi / 4) * 100},
        }) {
     SCOPED_TRACE(r.what);
@@ -194,13 +202,25 @@ TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
   for (const Row& r : {
            Row{"a plane strip", flat, {rib}, {0, {50, 30}}, {}, {2 * (200 + 60)}},
            Row{"the cylinder's roll alone", roll, {}, {0, {0.3, 50}}, {}, {2 * (200 + 25 * pi)}},
-           Row{"the flat and the roll: one loop, not along the fold", shell, {}, {0, {20, 30}}, {},
+           Row{"the flat and the roll: one loop, not along the fold",
+               shell,
+               {},
+               {0, {20, 30}},
+               {},
                {2 * (200 + 100 + 25 * pi)}},
-           Row{"cut on both faces: one loop up the roll and back", shell, {rib, generator, section}, {0, {50, 80}}, {},
+           Row{"cut on both faces: one loop up the roll and back",
+               shell,
+               {rib, generator, section},
+               {0, {50, 80}},
+               {},
                {280 + 25 * pi}},
            Row{"a holed ply: the outer loop and the hole's", flat, {}, {0, {50, 50}}, {{}, {square}}, {600, 40}},
-           Row{"a hole against the fold: its loop closes along the roll's edge", shell, {}, {0, {50, 50}},
-               {{}, {againstTheFold}}, {2 * (200 + 100 + 25 * pi), 80}},
+           Row{"a hole against the fold: its loop closes along the roll's edge",
+               shell,
+               {},
+               {0, {50, 50}},
+               {{}, {againstTheFold}},
+               {2 * (200 + 100 + 25 * pi), 80}},
        }) {
     SCOPED_TRACE(r.what);
     std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start, r.shaping);
@@ -288,8 +308,12 @@ TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
            Row{"a whole tube: its two rims", tube, {}, {0, {1, 50}}, {100 * pi, 100 * pi}, 0.13},
            Row{"a whole dome: its rim", dome, {}, {0, {1, 0.5}}, {200 * pi}, 0.26},
            // Its rim on the dome's base and the half circle of the cut over it.
-           Row{"a cap over the dome's seam", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {0.2, 0.3}},
-               {100 * (2 * pi / 3) + pi * rise}, 1.0},
+           Row{"a cap over the dome's seam",
+               dome,
+               {std::make_shared<MbPolyline3D>(cap)},
+               {0, {0.2, 0.3}},
+               {100 * (2 * pi / 3) + pi * rise},
+               1.0},
        }) {
     SCOPED_TRACE(r.what);
     std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start);
@@ -386,14 +410,21 @@ TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
            Row{"the rib 10 out of it", flat, {{10}, {}}, 7000},
            Row{"the section out: the rib still bounds it", flat, {{0, 0, 10}, {}}, 6600},
            Row{"every border in by 5", flat, {{-5, -5, -5}, {}}, 95 * 55},
-           Row{"the rib out by 10, the section in by 5: the grown strip ends at the moved section", flat,
-               {{10, 0, -5}, {}}, 95 * 70},
+           Row{"the rib out by 10, the section in by 5: the grown strip ends at the moved section",
+               flat,
+               {{10, 0, -5}, {}},
+               95 * 70},
            Row{"the section past the start", flat, {{0, 0, -60}, {}}, std::nullopt},
            Row{"a hole", flat, {{}, {square}}, 5900},
-           Row{"a hole beside the ply", flat, {{}, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
-                                                        {120, 20, 0}, {130, 20, 0}, {130, 30, 0}, {120, 20, 0}})}},
+           Row{"a hole beside the ply",
+               flat,
+               {{},
+                {std::make_shared<MbPolyline3D>(
+                    std::vector<MbCartPoint3D>{{120, 20, 0}, {130, 20, 0}, {130, 30, 0}, {120, 20, 0}})}},
                6000},
-           Row{"the generator 10 mm into the cylinder's piece", ShellParam{1, {1.2, 50}}, {{0, -10}, {}},
+           Row{"the generator 10 mm into the cylinder's piece",
+               ShellParam{1, {1.2, 50}},
+               {{0, -10}, {}},
                kRadius * (pi / 4 - 10 / kRadius) * 100},
        }) {
     SCOPED_TRACE(r.what);
@@ -442,8 +473,8 @@ TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
 
   const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(
       std::vector<MbCartPoint3D>{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 30, 0}, {20, 20, 0}});
-  const SPtr<MbCurve3D> triangle = std::make_shared<MbPolyline3D>(
-      std::vector<MbCartPoint3D>{{60, 10, 0}, {80, 10, 0}, {60, 30, 0}, {60, 10, 0}});
+  const SPtr<MbCurve3D> triangle =
+      std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{60, 10, 0}, {80, 10, 0}, {60, 30, 0}, {60, 10, 0}});
   ply->setHoleObjects({handleOf(square)});
   layup->setHoleObjects({handleOf(triangle)});
   ASSERT_TRUE(ply->updateModel(0.05));

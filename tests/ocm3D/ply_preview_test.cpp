@@ -22,15 +22,15 @@ Preview previewOf(const PlyRebuilder& ply) {
   // After the outline, one line along each border.
   EXPECT_LE(polys.size(), 1u + ply.getBorderCurves().size());
   EXPECT_LE(texts.size(), 1u);
-  return {grids.empty() ? nullptr : grids[0], polys.empty() ? nullptr : polys[0],
-          texts.empty() ? nullptr : texts[0]};
+  return {grids.empty() ? nullptr : grids[0], polys.empty() ? nullptr : polys[0], texts.empty() ? nullptr : texts[0]};
 }
 
 // Every triangle turns the way the normals of its points do.
 void expectTrianglesFaceTheirNormals(const MbFloatGrid& grid) {
   for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
     MbVector3D normals;
-    for (std::uint32_t i : t) normals += MbVector3D(grid.GetNormals()[i].x, grid.GetNormals()[i].y, grid.GetNormals()[i].z);
+    for (std::uint32_t i : t)
+      normals += MbVector3D(grid.GetNormals()[i].x, grid.GetNormals()[i].y, grid.GetNormals()[i].z);
     EXPECT_GT(crossOf(grid, t).Dot(normals), 0.0);
   }
 }
@@ -85,8 +85,9 @@ TEST_F(ObjectModelTest, PlyPreviewMeshesTheAreaAndDrawsTheBorderAndDesignation) 
     for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
       for (std::uint32_t i : t) ASSERT_LT(i, grid.GetPointsCount());
       area += 0.5 * crossOf(grid, t).Length();
-      MbVector3D centre = (vectorOf(grid.GetPoints()[t[0]]) + vectorOf(grid.GetPoints()[t[1]]) +
-                           vectorOf(grid.GetPoints()[t[2]])) / 3.0;
+      MbVector3D centre =
+          (vectorOf(grid.GetPoints()[t[0]]) + vectorOf(grid.GetPoints()[t[1]]) + vectorOf(grid.GetPoints()[t[2]])) /
+          3.0;
       EXPECT_TRUE(region.Contains({centre.x, centre.y}, 0.0)) << "no triangle lies outside the ply";
     }
     EXPECT_NEAR(area, ply.getArea(), 1e-6 * r.area) << "the triangles cover the ply once";
@@ -188,7 +189,11 @@ TEST_F(ObjectModelTest, PlyPreviewItemsStayTheSameObjectsWhileWhatTheyShowStays)
   };
   for (const Row& r : {
            Row{"an angle of another colour", [&] { ply.setAngle(90, typeAngle90); }, true, true, true},
-           Row{"a new cut", [&] { ply.setCuts({curve({{100, -10, 0}, {100, 110, 0}})}); }, true, true, false},
+           Row{"a new cut",
+               [&] {
+                 ply.setCuts({curve({{100, -10, 0}, {100, 110, 0}})});
+               },
+               true, true, false},
            Row{"another curve style", [&] { ply.setCurveStyle(ws_Dotted); }, false, true, false},
            Row{"another designation", [&] { ply.setDesignation(L"P002"); }, false, false, true},
            Row{"nothing shown changes", [&] { ply.setArealDensity(400); }, false, false, false},
@@ -259,9 +264,9 @@ TEST(PlyAngleColour, StandardAnglesHaveTheirColoursAndHalfTurnsAgree) {
     ply.setAngle(angle, typeUserAngle);
     return ply.getAngleColor();
   };
-  for (auto [angle, colour] : {std::pair{0.0, 0xFF0000u}, std::pair{45.0, 0x00A000u}, std::pair{90.0, 0x0000FFu},
-                               std::pair{-45.0, 0xFFA000u}, std::pair{180.0, 0xFF0000u}, std::pair{135.0, 0xFFA000u},
-                               std::pair{-90.0, 0x0000FFu}}) {
+  for (auto [angle, colour] :
+       {std::pair{0.0, 0xFF0000u}, std::pair{45.0, 0x00A000u}, std::pair{90.0, 0x0000FFu}, std::pair{-45.0, 0xFFA000u},
+        std::pair{180.0, 0xFF0000u}, std::pair{135.0, 0xFFA000u}, std::pair{-90.0, 0x0000FFu}}) {
     SCOPED_TRACE(angle);
     EXPECT_EQ(colourAt(angle), colour);
   }

@@ -52,8 +52,8 @@ TEST(Polygons2D, StripsAndCombinedAreas) {
     AreaOperation operation;
     double area;
   };
-  for (const Row& r : {Row{AreaOperation::unite, 175}, Row{AreaOperation::intersect, 25},
-                       Row{AreaOperation::subtract, 75}}) {
+  for (const Row& r :
+       {Row{AreaOperation::unite, 175}, Row{AreaOperation::intersect, 25}, Row{AreaOperation::subtract, 75}}) {
     const std::vector<Area2D> pieces = combineAreas({a}, {b}, r.operation);
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_NEAR(pieces[0].area(), r.area, 1e-6) << static_cast<int>(r.operation);

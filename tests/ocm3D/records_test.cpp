@@ -107,8 +107,7 @@ protected:
   WrapSomething sourceObject = userObject(zmapi::o3d_UserDesignationObject3D);
   WrapSomething layupObject = userObject(zmapi::o3d_UserDesignationCompObj);
   WrapSomething parentObject = userObject(zmapi::o3d_UserDesignationCompObj);
-  WrapSomething folder =
-      zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart()->FindUserFolder(L"{G}")));
+  WrapSomething folder = zmapi::host::handleOf(SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart()->FindUserFolder(L"{G}")));
   std::shared_ptr<CompBaseEditor> layup = layupOnSkin();
   PlyBaseEditor ply{*layup};
   CompositeModel model;
@@ -138,10 +137,10 @@ TEST_F(ReopenedRecordsTest, TheLayupComesBackWithItsValuesAndReferences) {
     void (CompRebuilder::*get)(WrapSomething&, bool&) const;
     WrapSomething written;
   };
-  for (const Reference& r : {Reference{&CompRebuilder::getObj, skin}, Reference{&CompRebuilder::getCut, cut},
-                             Reference{&CompRebuilder::getParent, parentObject},
-                             Reference{&CompRebuilder::getLCSBasePoint, corner},
-                             Reference{&RebuilderBaseImp::getLCS, lcs}}) {
+  for (const Reference& r :
+       {Reference{&CompRebuilder::getObj, skin}, Reference{&CompRebuilder::getCut, cut},
+        Reference{&CompRebuilder::getParent, parentObject}, Reference{&CompRebuilder::getLCSBasePoint, corner},
+        Reference{&RebuilderBaseImp::getLCS, lcs}}) {
     WrapSomething handle;
     bool specified = false;
     ((*readLayup).*r.get)(handle, specified);
@@ -290,17 +289,17 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
     std::wstring record;
     std::wstring why;
   };
-  for (const Row& r : {Row{"no record", L"", L""}, Row{"not XML", L"this is no record", L"no XML"},
-                       Row{"cut short", valid.substr(0, valid.size() / 2), L"no XML"},
-                       Row{"a layup's record", entityOf(layupObject)->record(), L"record of layup, not of ply"},
-                       Row{"newer format", L"<ply format=\"2\" name=\"Other\"/>", L"format 2"},
-                       Row{"no format", L"<ply name=\"Other\"/>", L"\"format\""},
-                       Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
-                       Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
-                       Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>",
-                           L"\"useLayupMaterial\""},
-                       Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
-                           L"\"cuts/object/ref\""}}) {
+  for (const Row& r :
+       {Row{"no record", L"", L""}, Row{"not XML", L"this is no record", L"no XML"},
+        Row{"cut short", valid.substr(0, valid.size() / 2), L"no XML"},
+        Row{"a layup's record", entityOf(layupObject)->record(), L"record of layup, not of ply"},
+        Row{"newer format", L"<ply format=\"2\" name=\"Other\"/>", L"format 2"},
+        Row{"no format", L"<ply name=\"Other\"/>", L"\"format\""},
+        Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
+        Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
+        Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>", L"\"useLayupMaterial\""},
+        Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
+            L"\"cuts/object/ref\""}}) {
     SCOPED_TRACE(r.what);
     entityOf(plyObject)->setRecord(r.record);
     EXPECT_FALSE(ply.readModel(plyObject));
@@ -324,10 +323,11 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
   model.getSettings().m_PrefixPly = L"Q";
   model.layupModel(7)->createDartModel(dm_twoPoint);
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
-  for (const wchar_t* record : {L"<compositeModel format=\"1\"><settings prefixPly=\"X\" plyNumber=\"-3\"/></compositeModel>",
-                                L"<compositeModel format=\"1\"><settings plyStep=\"-1\"/></compositeModel>",
-                                L"<compositeModel format=\"1\"><layup key=\"1\"><dart method=\"0\"/></layup></compositeModel>",
-                                L"<model format=\"1\"/>"}) {
+  for (const wchar_t* record :
+       {L"<compositeModel format=\"1\"><settings prefixPly=\"X\" plyNumber=\"-3\"/></compositeModel>",
+        L"<compositeModel format=\"1\"><settings plyStep=\"-1\"/></compositeModel>",
+        L"<compositeModel format=\"1\"><layup key=\"1\"><dart method=\"0\"/></layup></compositeModel>",
+        L"<model format=\"1\"/>"}) {
     SCOPED_TRACE(zmapi::utf8(record));
     entityOf(folderObject)->setRecord(record);
     EXPECT_FALSE(readModel(folderObject, model));
@@ -348,9 +348,10 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
 TEST_F(ObjectModelTest, SettingsKeepFieldsTheyDoNotKnow) {
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
   entityOf(folderObject)
-      ->setRecord(L"<compositeModel format=\"1\"><settings prefixPly=\"Q\" translit=\"true\" future=\"7\">"
-                  L"<rectify fontHeight=\"5\" later=\"x\"><curve kind=\"2\"/></rectify>"
-                  L"<palette><entry rgb=\"255\"/></palette></settings></compositeModel>");
+      ->setRecord(
+          L"<compositeModel format=\"1\"><settings prefixPly=\"Q\" translit=\"true\" future=\"7\">"
+          L"<rectify fontHeight=\"5\" later=\"x\"><curve kind=\"2\"/></rectify>"
+          L"<palette><entry rgb=\"255\"/></palette></settings></compositeModel>");
   CompositeModel model;
   ASSERT_TRUE(readModel(folderObject, model));
   const CompositeSettings& settings = model.getSettings();
@@ -376,10 +377,10 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
     std::wstring field;
     double angle, thickness;
   };
-  for (const Row& r : {Row{"angle nan", L"angle=\"nan\"", 0, 0.00025}, Row{"angle 1e308", L"angle=\"1e308\"", 0, 0.00025},
-                       Row{"angle -inf", L"angle=\"-inf\"", 0, 0.00025},
-                       Row{"negative thickness", L"thickness=\"-2\"", 0, 0.00025},
-                       Row{"in range", L"angle=\"-45\" thickness=\"0.5\"", -45, 0.5}}) {
+  for (const Row& r :
+       {Row{"angle nan", L"angle=\"nan\"", 0, 0.00025}, Row{"angle 1e308", L"angle=\"1e308\"", 0, 0.00025},
+        Row{"angle -inf", L"angle=\"-inf\"", 0, 0.00025}, Row{"negative thickness", L"thickness=\"-2\"", 0, 0.00025},
+        Row{"in range", L"angle=\"-45\" thickness=\"0.5\"", -45, 0.5}}) {
     SCOPED_TRACE(r.what);
     entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Kept\" " + r.field + L"/>");
     PlyBaseEditor ply(*layup);
@@ -405,7 +406,8 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
 
   // Counts of the folder's settings: a step of 0 would number every ply alike.
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
-  entityOf(folderObject)->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
+  entityOf(folderObject)
+      ->setRecord(L"<compositeModel format=\"1\"><settings plyStep=\"0\" coreStep=\"5\"/></compositeModel>");
   CompositeModel model;
   ASSERT_TRUE(readModel(folderObject, model));
   EXPECT_EQ(model.getSettings().m_desElemStep, CompositeSettings().m_desElemStep);
@@ -438,10 +440,11 @@ TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
   // In the folder's record: unknown settings and unknown content of a kept
   // layup and dart survive; a removed dart stays removed.
   WrapSomething folderObject = userObject(zmapi::o3d_UserDesignationCompObj);
-  entityOf(folderObject)->setRecord(
-      L"<compositeModel format=\"1\" extra=\"x\"><settings prefixPly=\"P\" prefixFuture=\"F\"/>"
-      L"<layup key=\"5\" tint=\"red\"><dart id=\"1\" method=\"0\" pin=\"2\"/><dart id=\"2\" method=\"0\"/>"
-      L"<zone id=\"1\"/></layup><notes>kept</notes></compositeModel>");
+  entityOf(folderObject)
+      ->setRecord(
+          L"<compositeModel format=\"1\" extra=\"x\"><settings prefixPly=\"P\" prefixFuture=\"F\"/>"
+          L"<layup key=\"5\" tint=\"red\"><dart id=\"1\" method=\"0\" pin=\"2\"/><dart id=\"2\" method=\"0\"/>"
+          L"<zone id=\"1\"/></layup><notes>kept</notes></compositeModel>");
   CompositeModel model;
   ASSERT_TRUE(readModel(folderObject, model));
   ASSERT_TRUE(model.layupModel(5)->deleteDartModel(2));

@@ -172,10 +172,9 @@ TEST(LayupSection, APlyOnlyLiftsThePliesAboveItWhereItLies) {
 TEST(LayupSection, PliesOverACoreGoRoundIt) {
   const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
   // A ply, a core 10 mm thick over |y| < 20, a ply over all.
-  std::vector<SectionLayer> layers{
-      {0.5, {}, {}},
-      {0.0, {}, [](const MbCartPoint3D& p) { return std::fabs(p.y) < 20.0 ? 10.0 : 0.0; }},
-      {0.2, {}, {}}};
+  std::vector<SectionLayer> layers{{0.5, {}, {}},
+                                   {0.0, {}, [](const MbCartPoint3D& p) { return std::fabs(p.y) < 20.0 ? 10.0 : 0.0; }},
+                                   {0.2, {}, {}}};
   auto cut = layupSection(planeSection(plane, {0, 0, 0}, {1, 0, 0}), layers);
   ASSERT_EQ(cut[1].curves.size(), 1u) << "the core's band lies where it is";
   for (std::size_t k = 0; k < cut[1].curves[0].size(); ++k) {
@@ -323,7 +322,8 @@ TEST(NodeDirectionMarks, ArrowheadsAlongTheWarpInEachTangentPlane) {
   // A plane with the warp at 30 degrees: every mark lies flat, its tip 2 mm
   // ahead of the node along the warp, its base corners 2 mm behind and 1 mm
   // to either side.
-  DrapeSurface plane(std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)})));
+  DrapeSurface plane(
+      std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)})));
   input.warp = {std::cos(30 * kDegree), std::sin(30 * kDegree), 0.0};
   const DrapeNet flat = computeDrapeNet(plane, input);
   const auto marks = nodeDirectionMarks(plane, flat, 4.0);
@@ -361,7 +361,8 @@ TEST(DrapeNet, ACutLeavesBareOnlyTheCellsItsOpeningMeets) {
   // On a plane the net is the square grid; a V cut from (20.3, 20.7) out to
   // the plate's corner, 5 mm open on either side there. The cells that meet
   // the V (its sides or its inside) are left out, every other one stays.
-  const auto plate = std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)}));
+  const auto plate =
+      std::make_shared<MbFaceShell>(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)}));
   DrapeSurface surface(plate);
   DrapeInput input;
   input.start = {0.1, 0.1, 0};
@@ -400,6 +401,7 @@ TEST(DrapeNet, ACutLeavesBareOnlyTheCellsItsOpeningMeets) {
   // The fibres stop at the cut: no segment of a fibre crosses it.
   for (const DrapeFibre& fibre : netFibres(darted))
     for (std::size_t k = 0; k + 1 < fibre.points.size(); ++k)
-      EXPECT_FALSE(inV(0.5 * (fibre.points[k].x + fibre.points[k + 1].x), 0.5 * (fibre.points[k].y + fibre.points[k + 1].y)));
+      EXPECT_FALSE(
+          inV(0.5 * (fibre.points[k].x + fibre.points[k + 1].x), 0.5 * (fibre.points[k].y + fibre.points[k + 1].y)));
   EXPECT_EQ(darted.cuts.size(), 1u);
 }

@@ -156,8 +156,8 @@ TEST(ShellRegion, AStripAcrossTheSeamIsWholeFromAStartOnEitherSideOfIt) {
   // (u = 0, y = 0) running down their middle; the start lies on the seam
   // itself, given as u = 0 or as u = 2 pi. The band's area is pi R (b - a).
   // A border moved out grows the strip on both sides of the seam alike.
-  const SPtr<MbSurface> sphere = std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0,
-                                                                   Math::pi / 2);
+  const SPtr<MbSurface> sphere =
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2);
   MbFaceShell shell({std::make_shared<MbFace>(sphere, MbName(L"S"))});
   struct Case {
     const char* what;

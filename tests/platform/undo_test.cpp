@@ -149,8 +149,8 @@ namespace {
 // The document as a saved file holds it.
 std::string savedBytes(host::Document& doc, const std::string& name) {
   // The process's id in the name: ctest runs the tests of this file side by side.
-  auto path = std::filesystem::temp_directory_path() /
-              ("torvela-undo-" + std::to_string(::getpid()) + "-" + name + ".hpx");
+  auto path =
+      std::filesystem::temp_directory_path() / ("torvela-undo-" + std::to_string(::getpid()) + "-" + name + ".hpx");
   std::wstring error;
   EXPECT_TRUE(doc.save(path.wstring(), error)) << error;
   std::ifstream in(path, std::ios::binary);
@@ -209,7 +209,8 @@ TEST_F(UndoTest, RedoPutsBackExactlyWhatTheUndoTookUntilANewStepForgetsIt) {
   IZenmarDocumentPtr document(doc);
   IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{F}", 1, 2, L"Folder");
   IModelObjectPtr kept = folder->CreateObject(o3d_UserDesignationObject3D);
-  const unsigned doomedId = host::entityOf(SmartPtr<IAPIObject>(folder->CreateObject(o3d_UserDesignationObject3D)))->id();
+  const unsigned doomedId =
+      host::entityOf(SmartPtr<IAPIObject>(folder->CreateObject(o3d_UserDesignationObject3D)))->id();
   const std::string before = savedBytes(*doc, "before");
   EXPECT_FALSE(Undo3DHelper::redo(document)) << "nothing undone yet";
   {

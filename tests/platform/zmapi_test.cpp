@@ -218,7 +218,8 @@ TEST_F(HostTest, RecordsSaveAsTheyWereRead) {
     SCOPED_TRACE(r.name);
     auto path = tempFile(std::string("records-") + r.name + ".hpx");
     std::string escaped;
-    for (char c : r.record) escaped += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    for (char c : r.record)
+      escaped += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
     std::ofstream(path) << "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"3\">"
                            "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2\"/>"
                            "<object id=\"2\" kind=\"user\" type=\"9\" owner=\"1\"><record>"
@@ -543,12 +544,12 @@ TEST_F(HostTest, APointOnAFaceFollowsItWhileAssociativeAndIsKeptWithTheDocument)
   // A plane face 100 x 50 at z = 0; a point at the fractions (0.5, 0.5) of
   // its box, one at its own (90, 40), and one not associative.
   auto planeAt = [](double z, double size) {
-    return host::Geometry{std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                              std::make_shared<MbPlane>(MbPlacement3D(MbCartPoint3D(0, 0, z), MbVector3D(0, 0, 1),
-                                                                      MbVector3D(1, 0, 0)),
-                                                        0.0, size, 0.0, size / 2),
-                              MbName(L"F"))}),
-                          nullptr, std::nullopt, std::nullopt};
+    return host::Geometry{
+        std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+            std::make_shared<MbPlane>(MbPlacement3D(MbCartPoint3D(0, 0, z), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)),
+                                      0.0, size, 0.0, size / 2),
+            MbName(L"F"))}),
+        nullptr, std::nullopt, std::nullopt};
   };
   IModelObjectPtr plate = part->NewEntity(o3d_body);
   host::entityOf(SmartPtr<IAPIObject>(plate))->setGeometry(planeAt(0.0, 100.0));

@@ -107,12 +107,17 @@ std::wstring payloadThroughTheTree(const CompCAEData& data) {
 
 TEST(H5PayloadTest, TheTextIsThatOfTheTreeByteForByte) {
   constexpr double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> numbers = {0.1, -0.0, 1e-300, 1.7976931348623157e308, 5e-324, -123456.789012,
-                                       std::nan(""), inf, -inf, 42, 1e21, 0.000123456};
+  const std::vector<double> numbers = {
+      0.1, -0.0, 1e-300,     1.7976931348623157e308, 5e-324, -123456.789012, std::nan(""), inf, -inf,
+      42,  1e21, 0.000123456};
   CompCAEData data;
   data.gcs = numbers;
-  const std::wstring names[] = {L"Ply 1", L"A&B<C>\"D\"'E'", L"tab\tline\nreturn\rbell\a", L"Lage ä 漢字 \U0001F600",
-                                std::wstring(L"cut\0after", 9), L""};
+  const std::wstring names[] = {L"Ply 1",
+                                L"A&B<C>\"D\"'E'",
+                                L"tab\tline\nreturn\rbell\a",
+                                L"Lage ä 漢字 \U0001F600",
+                                std::wstring(L"cut\0after", 9),
+                                L""};
   std::uint32_t n = 0;
   for (const std::wstring& name : names) {
     PlyCAEData ply;
@@ -275,8 +280,9 @@ for name in f:
   for (const Case& c : cases) {
     SCOPED_TRACE(zmapi::utf8(c.layup));
     if (std::wstring(c.layup) == L"Roll")
-      modelbuilder::makeLayup(document3D(), skin, addPoint(L"On the roll", {rollOrigin[0], rollOrigin[1], rollOrigin[2]}),
-                              L"Roll", 2, 30.0);
+      modelbuilder::makeLayup(document3D(), skin,
+                              addPoint(L"On the roll", {rollOrigin[0], rollOrigin[1], rollOrigin[2]}), L"Roll", 2,
+                              30.0);
     start(14, {});
     for (int row : c.rows) ASSERT_TRUE(session.checkRow(kPlies, row, true));
     ASSERT_TRUE(session.setControl(kFileName, c.layup));
@@ -335,8 +341,9 @@ TEST_F(H5ExportProcessTest, AFileThatCannotBeWrittenIsReportedWithItsReasonAndLe
   start(14, {0});
   ASSERT_TRUE(session.enter());
   ASSERT_EQ(balloons().size(), 1u);
-  EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
-                                            (out / "Flap.h5").wstring() + L" (cannot replace the file: Is a directory)"));
+  EXPECT_EQ(balloons()[0].text,
+            fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
+                        (out / "Flap.h5").wstring() + L" (cannot replace the file: Is a directory)"));
   EXPECT_EQ(balloons()[0].type, zmMessageError);
   EXPECT_EQ(written(), std::vector<std::wstring>{L"Flap.h5"});
   EXPECT_TRUE(fs::is_empty(out / "Flap.h5"));
@@ -386,8 +393,8 @@ TEST(PlyThreadsTest, TheSettingIsAWholeNumberFromOneElseEveryCore) {
   const struct {
     const char* text;
     int threads;
-  } cases[] = {{"1", 1}, {"3", 3}, {"100000", 256}, {"0", everyCore}, {"-2", everyCore},
-               {"2x", everyCore}, {"", everyCore}, {"many", everyCore}};
+  } cases[] = {{"1", 1},          {"3", 3},          {"100000", 256}, {"0", everyCore},
+               {"-2", everyCore}, {"2x", everyCore}, {"", everyCore}, {"many", everyCore}};
   for (const auto& c : cases) {
     setenv("TORVELA_THREADS", c.text, 1);
     EXPECT_EQ(vcm3D::plyThreads(), c.threads) << c.text;

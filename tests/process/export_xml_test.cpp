@@ -331,8 +331,8 @@ TEST_F(XmlExportTest, ContoursAndPointsAreWrittenInTheUsersCurrentCoordinateSyst
   // its z, so y runs along -x. A point p of the part is written as
   // (p.y - 50, 100 - p.x, p.z - 10), a normal n as (n.y, -n.x, n.z).
   IModelObjectPtr lcs = modelbuilder::addObject(part, o3d_localCS, L"Jig");
-  entity(lcs)->setGeometry(
-      {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(100, 50, 10), MbVector3D(0, 0, 1), MbVector3D(0, 1, 0))});
+  entity(lcs)->setGeometry({nullptr, nullptr, std::nullopt,
+                            MbPlacement3D(MbCartPoint3D(100, 50, 10), MbVector3D(0, 0, 1), MbVector3D(0, 1, 0))});
   struct Point {
     double x, y, z;
     std::optional<MbVector3D> normal;

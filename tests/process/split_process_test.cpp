@@ -401,11 +401,11 @@ protected:
   static std::shared_ptr<ImpDissectionEditor> editor() { return running()->getDissectionEditor(); }
   // The dome's face made anew with another radius, as an edit of the part.
   void setRadius(double radius) {
-    entity(dome)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
-                                   std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, 0.0, 2 * Math::pi, 0.0,
-                                                                     Math::pi / 2),
-                                   MbName(L"S0"))}),
-                               nullptr, std::nullopt, std::nullopt});
+    entity(dome)->setGeometry(
+        {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+             std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, 0.0, 2 * Math::pi, 0.0, Math::pi / 2),
+             MbName(L"S0"))}),
+         nullptr, std::nullopt, std::nullopt});
   }
 
   IModelObjectPtr dome, pole;
@@ -549,7 +549,8 @@ TEST_F(SplitDomeTest, ThePreviewNamesTheStripsAsEnterDoesAndTheSourceLeavesThePa
   EXPECT_EQ(designations(storedElements<vcm3D::ImpVisualPlyEditor>()), expected);
   auto named = [&] {
     const auto objects = part->GetObjects();
-    return std::count_if(objects.begin(), objects.end(), [&](const IModelObjectPtr& o) { return o->GetName() == sourceName; });
+    return std::count_if(objects.begin(), objects.end(),
+                         [&](const IModelObjectPtr& o) { return o->GetName() == sourceName; });
   };
   EXPECT_EQ(named(), 0) << "the source's host object leaves the part";
   ASSERT_TRUE(session.undo());

@@ -214,7 +214,8 @@ TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
       // before the name's own; a comment after the root, which keeps the
       // text from being cut.
       {L"Glas &amp; Harz \u00e4", L"Glas &#38; Harz &#228;"},
-      {L"<PlyCAEData>\n      <componentName>Bottom", L"<PlyCAEData note=\"\u00fc\U0001F600 \u00e9\">\n      <componentName>Bottom"},
+      {L"<PlyCAEData>\n      <componentName>Bottom",
+       L"<PlyCAEData note=\"\u00fc\U0001F600 \u00e9\">\n      <componentName>Bottom"},
       {L"<layerId>20<", L"<layerId>2&#48;<"},
       {L"<orientation>-45</orientation>", L"<orientation>-45</orientation >"},
       {L"</CompCAEData>\n", L"</CompCAEData>\n<!-- the end -->\n"},
@@ -308,22 +309,28 @@ TEST_F(H5ExportTest, RefusedPayloadsWriteNothing) {
       {"decimal comma", L"<value>10,5</value>", L"<value>10.5</value>", "gcs value 1: \"10,5\" is not a valid number"},
       {"gcs of seventeen", L"<gcs><value>1</value><value>2</value><value>3</value><value>4</value><value>5</value>",
        L"<gcs>", "gcs has 17 values, expected 12 or none"},
-      {"layer id not whole", L"<layerId>10.5</layerId>", L"<layerId>10</layerId>", "ply 1 (\"Top\"): layerId: \"10.5\" is not a valid number"},
+      {"layer id not whole", L"<layerId>10.5</layerId>", L"<layerId>10</layerId>",
+       "ply 1 (\"Top\"): layerId: \"10.5\" is not a valid number"},
       {"layer id missing", L"", L"<layerId>20</layerId>", "ply 2 (\"Bottom\"): layerId is missing"},
-      {"thickness missing", L"<thickness_mm>0.25</thickness_mm>", L"<thickness>0.25</thickness>", "ply 1 (\"Top\"): thickness is missing"},
+      {"thickness missing", L"<thickness_mm>0.25</thickness_mm>", L"<thickness>0.25</thickness>",
+       "ply 1 (\"Top\"): thickness is missing"},
       {"point of two values", L"<value>100</value><value>50.5</value></innerVector>",
        L"<value>100</value><value>50.5</value><value>0</value></innerVector>",
        "ply 1 (\"Top\"): points entry 3 has 2 values, expected 3"},
-      {"negative index", L"<innerVector><value>-2</value><value>1</value>", L"<innerVector><value>2</value><value>1</value>",
+      {"negative index", L"<innerVector><value>-2</value><value>1</value>",
+       L"<innerVector><value>2</value><value>1</value>",
        "ply 2 (\"Bottom\"): polygons entry 1 value 1: \"-2\" is not a valid number"},
       {"index past the points", L"<value>3</value></innerVector>\n      </polygons>",
-       L"<value>0</value></innerVector>\n      </polygons>", "ply 2 (\"Bottom\"): polygons entry 1 refers to point 3 of 3"},
-      {"normals short of the cells", L"</normals>", L"\n        <innerVector><value>0</value><value>0</value><value>1</value></innerVector>\n      </normals>",
+       L"<value>0</value></innerVector>\n      </polygons>",
+       "ply 2 (\"Bottom\"): polygons entry 1 refers to point 3 of 3"},
+      {"normals short of the cells", L"</normals>",
+       L"\n        <innerVector><value>0</value><value>0</value><value>1</value></innerVector>\n      </normals>",
        "ply 1 (\"Top\"): normals has 1 entries for 2 polygons"},
       // A fault of the text itself is told before one of a ply read earlier.
       {"a bad number before a broken ply",
-       payload(L"", L"<PlyCAEData><componentName>A</componentName><layerId>ten</layerId></PlyCAEData>"
-                    L"<PlyCAEData><componentName>B</PlyCAEData>"),
+       payload(L"",
+               L"<PlyCAEData><componentName>A</componentName><layerId>ten</layerId></PlyCAEData>"
+               L"<PlyCAEData><componentName>B</PlyCAEData>"),
        L"", "not well-formed XML"},
   };
   for (const Case& c : cases) {
