@@ -36,9 +36,9 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi
     chooser->SetChooserType(zmapi::zmChMLevel1ColorBase);
   }
   // Most runs leave the part as it was once undone, and most of its objects
-  // untouched: only what changed is compared, and only what differs is put
-  // back.
-  if (part->differsFrom(original)) part->putBack(original);
+  // untouched: only what changed since the last run is compared, once, and
+  // only what differs is put back.
+  part->putBack(original);
   // Preview objects and refreshes are numbered from 1 again, as in a part
   // just opened, so that the next run's numbers do not tell of this one.
   // (While the module keeps a preview object, its numbers go on.)

@@ -460,9 +460,11 @@ public:
   // deleted, the document's own fields, its stored records or drawing).
   bool differsFrom(const Kept& kept) const;
   // Puts back what differs from `kept`, outside undo; objects that exist in
-  // both keep their identity. The stamps of the objects put back are noted
-  // in `kept`, so that the next look passes over them.
-  void putBack(Kept& kept);
+  // both keep their identity. The stamps of the objects looked at are noted
+  // in `kept`, so that the next look passes over them. Each object whose
+  // stamp moved is compared once; false when nothing differed (and nothing
+  // was touched).
+  bool putBack(Kept& kept);
 
   // What changed while an undo scope was open: each object written, made or
   // deleted as it was before its first change in the scope (null: it did not

@@ -312,7 +312,8 @@ bool Document::differsFrom(const Kept& kept) const {
   return drawingText() != kept.drawing;
 }
 
-void Document::putBack(Kept& kept) {
+bool Document::putBack(Kept& kept) {
+  bool changed = false;
   for (auto it = m_entities.begin(); it != m_entities.end();) {
     if (kept.objects.count(it->first)) {
       ++it;
@@ -320,6 +321,7 @@ void Document::putBack(Kept& kept) {
     }
     it->second->m_doc = nullptr;
     it = m_entities.erase(it);
+    changed = true;
   }
   for (auto& [id, k] : kept.objects) {
     auto mine = m_entities.find(id);
@@ -328,23 +330,32 @@ void Document::putBack(Kept& kept) {
       SmartPtr<Entity> e = k.copy->clone();
       e->m_doc = this;
       mine = m_entities.emplace(id, e).first;
+      changed = true;
     } else if (mine->second->m_stamp != k.stamp && objectText(*mine->second) != k.text) {
       mine->second->copyStateFrom(*k.copy);
+      changed = true;
     }
+    // An object found as kept is not looked at again until it changes.
     k.stamp = mine->second->m_stamp;
   }
-  if (m_storage->records() != kept.storage) m_storage->setRecords(kept.storage);
+  if (m_storage->records() != kept.storage) {
+    m_storage->setRecords(kept.storage);
+    changed = true;
+  }
   if (drawingText() != kept.drawing) {
     pugi::xml_document xml;
     std::wstring error;
     SmartPtr<DrawingContent> drawing = makeObject<DrawingContent>(m_type);
     if (xml.load_buffer(kept.drawing.data(), kept.drawing.size()) && drawing->read(xml.child("drawing"), error))
       m_drawing = drawing;
+    changed = true;
   }
+  if (m_nextId != kept.nextId || m_workPart != kept.workPart || m_currentLCS != kept.currentLCS) changed = true;
   m_nextId = kept.nextId;
   m_workPart = kept.workPart;
   m_currentLCS = kept.currentLCS;
-  childrenChanged();
+  if (changed) childrenChanged();
+  return changed;
 }
 
 SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared_ptr<const std::string>& file,

@@ -463,11 +463,13 @@ TEST_F(HostTest, WhatWasKeptIsComparedAndPutBackByWhatChanged) {
   EXPECT_FALSE(doc->differsFrom(kept));
   named->SetName(L"before");
   EXPECT_FALSE(doc->differsFrom(kept)) << "a field written with the value it had";
+  EXPECT_FALSE(doc->putBack(kept)) << "a field written with the value it had";
   for (const auto& [what, change] : changes) {
     change();
     EXPECT_TRUE(doc->differsFrom(kept)) << what;
-    doc->putBack(kept);
+    EXPECT_TRUE(doc->putBack(kept)) << what;
     EXPECT_FALSE(doc->differsFrom(kept)) << what;
+    EXPECT_FALSE(doc->putBack(kept)) << what << ": nothing left to put back";
     EXPECT_EQ(doc->snapshot(), state) << what;
   }
   for (const auto& [what, change] : changes) change();
