@@ -10,7 +10,10 @@
 // processor time of all the process's threads in those runs: when the
 // work on all cores takes as much processor time as on one, it shares out
 // without waiting on locks or memory, and a speed-up short of the cores is
-// the machine's other load.
+// the machine's other load. For the nets and the flats also the cores the
+// work had: the processor time of its plies, summed over their threads,
+// over the wall time; on a machine that others load it falls short of the
+// threads, and the speed-up with it.
 #include "BenchModel.h"
 
 #include "ExportToH5Process.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,17 +39,38 @@ namespace {
 struct Best {
   double wall = 1e300;  // s
   double cpu = 0.0;     // s, of every thread of the process in that run
+  double work = 0.0;    // s, of the plies' work on the threads it ran on
 };
 
-double processSeconds() {
+double seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+double processSeconds() {
+  return seconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// Work on one ply that keeps the processor time it took on its thread.
+class TimedPlies {
+public:
+  explicit TimedPlies(std::size_t count) : m_cpu(count, 0.0) {}
+  void run(std::size_t k, const std::function<void()>& work) {
+    const double begin = seconds(CLOCK_THREAD_CPUTIME_ID);
+    work();
+    m_cpu[k] = seconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+  }
+  double total() const { return std::accumulate(m_cpu.begin(), m_cpu.end(), 0.0); }
+
+private:
+  std::vector<double> m_cpu;  // each ply its own entry: no thread writes another's
+};
+
 // The best wall time of three runs of `work`, with TORVELA_THREADS at
-// `threads` (null: unset, every core).
-Best bestRun(const char* threads, const std::function<void()>& work) {
+// `threads` (null: unset, every core); `timed`, where given, holds the
+// processor time of the plies' work in the last run.
+Best bestRun(const char* threads, const std::function<void()>& work, const TimedPlies* timed = nullptr) {
   if (threads)
     setenv("TORVELA_THREADS", threads, 1);
   else
@@ -56,7 +81,7 @@ Best bestRun(const char* threads, const std::function<void()>& work) {
     const double cpu = processSeconds();
     work();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (wall < best.wall) best = {wall, processSeconds() - cpu};
+    if (wall < best.wall) best = {wall, processSeconds() - cpu, timed ? timed->total() : 0.0};
   }
   unsetenv("TORVELA_THREADS");
   return best;
@@ -84,15 +109,20 @@ void PlyWorkOnAllCores(benchmark::State& state) {
     }
 
   std::vector<ocm3D::DrapeNet> nets(jobs.size());
+  TimedPlies netTimes(jobs.size());
   const auto layNets = [&] {
     vcm3D::forEachPly(jobs.size(), [&](std::size_t k) {
-      if (jobs[k].ready) nets[k] = ocm3D::computeDrapeNet(*jobs[k].surface, jobs[k].input);
+      netTimes.run(k, [&] {
+        if (jobs[k].ready) nets[k] = ocm3D::computeDrapeNet(*jobs[k].surface, jobs[k].input);
+      });
     });
   };
   std::vector<std::optional<ocm3D::FlatPattern>> flats(developments.size());
+  TimedPlies flatTimes(developments.size());
   const auto develop = [&] {
-    vcm3D::forEachPly(developments.size(),
-                      [&](std::size_t k) { flats[k] = ocm3D::PlyRebuilder::developFlat(developments[k]); });
+    vcm3D::forEachPly(developments.size(), [&](std::size_t k) {
+      flatTimes.run(k, [&] { flats[k] = ocm3D::PlyRebuilder::developFlat(developments[k]); });
+    });
   };
   std::size_t cells = 0;
   const auto fillRecord = [&] {
@@ -101,10 +131,10 @@ void PlyWorkOnAllCores(benchmark::State& state) {
   };
   Best netsOne, netsAll, flatsOne, flatsAll, recordOne, recordAll;
   for (auto _ : state) {
-    netsOne = bestRun("1", layNets);
-    netsAll = bestRun(nullptr, layNets);
-    flatsOne = bestRun("1", develop);
-    flatsAll = bestRun(nullptr, develop);
+    netsOne = bestRun("1", layNets, &netTimes);
+    netsAll = bestRun(nullptr, layNets, &netTimes);
+    flatsOne = bestRun("1", develop, &flatTimes);
+    flatsAll = bestRun(nullptr, develop, &flatTimes);
     recordOne = bestRun("1", fillRecord);
     recordAll = bestRun(nullptr, fillRecord);
   }
@@ -117,6 +147,7 @@ void PlyWorkOnAllCores(benchmark::State& state) {
     state.counters[what + "_speedup"] = all.wall > 0 ? one.wall / all.wall : 0;
     state.counters[what + "_cpu_1core_s"] = one.cpu;
     state.counters[what + "_cpu_all_s"] = all.cpu;
+    if (all.work > 0.0 && all.wall > 0.0) state.counters[what + "_cores_had"] = all.work / all.wall;
   };
   report("nets", netsOne, netsAll);
   report("flats", flatsOne, flatsAll);

@@ -1,8 +1,9 @@
 // The ply table (command 17) on one layup of 200, 1,000 and 10,000 plies:
-// the command's start to its panel, then every ply's row unticked one by
-// one, as a user would; against the host's report table (the command the
-// ply table hands over to at Enter) filling the table of the same plies,
-// N + 1 rows of the module's report style, timed alone in the same run.
+// the command's start to its panel, then every ply's row unticked and
+// ticked again one by one, as a user would (timed per pass over the rows);
+// against the host's report table (the command the ply table hands over to
+// at Enter) filling the table of the same plies, N + 1 rows of the module's
+// report style, timed alone in the same run.
 // Times are the thread's processor time. Reported: the ticks' time, its
 // cost per ply (the target: the same from 200 to 10,000 plies) and its
 // ratio to the host's fill of the table (the target: at most 3); for
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ using benchmodel::millisecondsSince;
 
 constexpr unsigned kPlyTableCommand = 17;
 constexpr int kPlyList = 10114;
+constexpr int kTicksPerSize = 10000;
 
 std::shared_ptr<vcm3D::PlyToTableProcess> plyTable() {
   return std::dynamic_pointer_cast<vcm3D::PlyToTableProcess>(vzx22::ProcessDriver::instance().running());
@@ -77,10 +80,16 @@ void PlyTableTicks(benchmark::State& state) {
       break;
     }
 
+    // Every row unticked and ticked again, in as many rounds as make about
+    // the same number of ticks at every size, so that a small table's run
+    // is not mostly noise.
+    const int rounds = std::max(1, kTicksPerSize / plies);
     begin = Clock::now();
-    for (int row = 0; row < plies; ++row) session.checkRow(kPlyList, row, false);
-    tickMs += millisecondsSince(begin);
-    if (list->GetRowCheck(plies - 1)) state.SkipWithError("a tick did not reach the list");
+    for (int round = 0; round < rounds; ++round)
+      for (const bool tick : {false, true})
+        for (int row = 0; row < plies; ++row) session.checkRow(kPlyList, row, tick);
+    tickMs += millisecondsSince(begin) / (2.0 * rounds);
+    if (!list->GetRowCheck(plies - 1)) state.SkipWithError("a tick did not reach the list");
 
     std::vector<std::wstring> texts;
     for (int row = 0; row < plies; ++row) texts.push_back(list->GetRowText(row));

@@ -5,9 +5,11 @@
 // same places, lengths on the surface and directions as DrapeSurface gives
 // (to rounding), without a type test per call, and the derivative of the
 // projection (`tangentMap`) and of a direction (`directionGradient`), from
-// which a step's Jacobian follows without further projections. Near the
-// face's parameter box, where the projection is clamped, they hand the
-// projection to DrapeSurface and give no derivative. Private to the drape.
+// which a step's Jacobian follows without further projections; the sphere
+// also finds the place at a length from two others (`meet`) with no Newton
+// steps at all. Near the face's parameter box, where the projection is
+// clamped, they hand the projection to DrapeSurface and give no derivative.
+// Private to the drape.
 #include "DrapeSurface.h"
 
 #include "MbCylinderSurface.h"
@@ -284,6 +286,36 @@ public:
     const MbVector3D na = outward(from), nb = outward(place);
     const MbVector3D w = nb - na * nb.Dot(na);
     return acrossOver(side, unit(w), norm(w) * m_radius);
+  }
+  // The place at `span` (a chord, as span measures it) from both `a` and
+  // `b`, of the two such places the one on the side of `toward`: where two
+  // spheres about them cut this one. False where that is not clear-cut (the
+  // two places nearly one, or `toward` not plainly nearer one of them) or
+  // the place falls outside the face's box; Newton's method decides there.
+  bool meet(const DrapePlace& a, const DrapePlace& b, double span, const MbCartPoint3D& toward,
+            DrapePlace& found) const {
+    const MbVector3D pa = a.point - m_origin, pb = b.point - m_origin;
+    const MbVector3D gap = pb - pa, sum = pa + pb;
+    const double gapLength = norm(gap);
+    if (!(gapLength > 0.0)) return false;
+    // A frame with e1 along the gap and e0 toward the pair's middle.
+    const MbVector3D e1 = gap * (1.0 / gapLength);
+    const MbVector3D e0 = unit(sum - e1 * e1.Dot(sum));
+    const MbVector3D e2 = e0.Cross(e1);
+    // n . pa = (R^2 + |pa|^2 - span^2) / 2, the same for pb; n = x e0 + y e1 + z e2.
+    const double rr = m_radius * m_radius, ss = span * span;
+    const double y = 0.5 * (pb.Length2() - pa.Length2()) / gapLength;
+    const double along = e0.Dot(sum);
+    if (!(along > 0.0)) return false;
+    const double x = (rr + 0.5 * (pa.Length2() + pb.Length2()) - ss - y * e1.Dot(sum)) / along;
+    const double zz = rr - x * x - y * y;
+    if (!(zz > 0.0)) return false;
+    const MbVector3D middle = e0 * x + e1 * y, off = e2 * std::sqrt(zz);
+    const MbVector3D t = toward - m_origin;
+    const double plus = norm(middle + off - t), minus = norm(middle - off - t);
+    if (!(2.0 * std::min(plus, minus) < std::max(plus, minus))) return false;
+    const MbVector3D n = plus < minus ? middle + off : middle - off;
+    return inside(n, norm(n)) && project(m_origin + n, found);
   }
 
 private:

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <queue>
 #include <tuple>
+#include <utility>
 
 namespace ocm3D {
 
@@ -36,11 +37,12 @@ MbVector3D perpendicular(const MbVector3D& normal) {
 // and on a closed-form surface their derivatives as the place moves on it
 // (a row each).
 //
-// At `d` on the surface from both `a` and `b`.
+// At `d` on the surface from both `a` and `b` (`span`: the surface's
+// spanOf(d), which the net works out once).
 template <class Surface>
 struct AtTwoLengths {
-  AtTwoLengths(const Surface& surface, const DrapePlace& a, const DrapePlace& b, double d)
-      : surface(surface), a(a), b(b), d(d), span(surface.spanOf(d)) {}
+  AtTwoLengths(const Surface& surface, const DrapePlace& a, const DrapePlace& b, double d, double span)
+      : surface(surface), a(a), b(b), d(d), span(span) {}
   Eigen::Vector2d operator()(const DrapePlace& p) const {
     return Eigen::Vector2d((surface.span(a, p) - span) / d, (surface.span(b, p) - span) / d);
   }
@@ -55,8 +57,8 @@ struct AtTwoLengths {
 // At `d` from `from`, leaving it square to `side`.
 template <class Surface>
 struct StraightOn {
-  StraightOn(const Surface& surface, const DrapePlace& from, const MbVector3D& side, double d)
-      : surface(surface), from(from), side(side), d(d), span(surface.spanOf(d)) {}
+  StraightOn(const Surface& surface, const DrapePlace& from, const MbVector3D& side, double d, double span)
+      : surface(surface), from(from), side(side), d(d), span(span) {}
   Eigen::Vector2d operator()(const DrapePlace& p) const {
     return Eigen::Vector2d((surface.span(from, p) - span) / d, surface.direction(from, p).Dot(side));
   }
@@ -131,6 +133,13 @@ bool solveOnSurface(const Surface& surface, const DrapePlace& guess, double scal
 
 constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 
+// The angle at `at` between the fibres to `next` and to `previous`, the
+// directions measured on `surface`.
+template <class Surface>
+double angleAt(const Surface& surface, const DrapePlace& at, const DrapePlace& next, const DrapePlace& previous) {
+  return drape::angle(surface.direction(at, next), surface.direction(at, previous));
+}
+
 // cornerAngle with the directions measured on `surface`.
 template <class Surface>
 double cornerAngleOn(const Surface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
@@ -139,7 +148,7 @@ double cornerAngleOn(const Surface& surface, const DrapeNet& net, const DrapeCel
   const DrapeNode* next = corner3(corner + 1);
   const DrapeNode* previous = corner3(corner + 3);
   if (!at || !next || !previous) return kHalfPi;
-  return drape::angle(surface.direction(at->place, next->place), surface.direction(at->place, previous->place));
+  return angleAt(surface, at->place, next->place, previous->place);
 }
 
 // The cuts of a net, resampled for the tests of fibre segments against
@@ -268,7 +277,14 @@ template <class Surface>
 class NetBuilder {
 public:
   NetBuilder(const DrapeSurface& shell, const DrapeInput& input, DrapeNet& net)
-      : m_shell(shell), m_surface(shell), m_input(input), m_net(net), m_d(input.cellSize) {}
+      : m_shell(shell),
+        m_surface(shell),
+        m_input(input),
+        m_net(net),
+        m_d(input.cellSize),
+        m_span(m_surface.spanOf(m_d)),
+        m_foldSpan(m_surface.spanOf(0.2 * m_d)),
+        m_offerOnce(input.priorityFaces.empty() && input.cuts.empty()) {}
 
   void build();
 
@@ -299,7 +315,9 @@ private:
   void curve(int di, const std::vector<MbCartPoint3D>& points, double from);
   // The neighbours (i + a, j), (i, j + b) and the corner (i + a, j + b) are
   // placed: the node may be placed from them.
-  bool hasPair(int i, int j, int a, int b) const { return placed(i + a, j) && placed(i, j + b) && placed(i + a, j + b); }
+  bool hasPair(int i, int j, int a, int b) const {
+    return placed(i + a, j) && placed(i, j + b) && placed(i + a, j + b);
+  }
   bool fill(int i, int j);
   bool fillFrom(int i, int j, int a, int b);
   // Beside a cut: the node laid straight on along a fibre from its two
@@ -320,6 +338,12 @@ private:
   const DrapeInput& m_input;
   DrapeNet& m_net;
   double m_d;
+  double m_span;      // m_surface.spanOf(m_d)
+  double m_foldSpan;  // the span nearer than which to the cell's corner a node folds the net
+  // Without priority faces every offer of a node queues the same entry, and
+  // without cuts a node is tried once: one entry a node is enough.
+  bool m_offerOnce;
+  std::vector<char> m_queued;
   std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<char> m_tried;
   CutSet m_cuts;
@@ -353,7 +377,7 @@ bool NetBuilder<Surface>::straightOn(const DrapePlace& from, const MbVector3D& d
   DrapePlace guess;
   if (!m_surface.project(from.point + direction * m_d, guess)) return false;
   // At the cell size from the last node, leaving it straight on.
-  const StraightOn<Surface> straight(m_surface, from, side, m_d);
+  const StraightOn<Surface> straight(m_surface, from, side, m_d, m_span);
   return solveOnSurface(m_surface, guess, m_d, straight, next) && m_surface.direction(from, next).Dot(direction) > 0.0;
 }
 
@@ -421,14 +445,21 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
   const DrapePlace& B = at(i, j + b);
   const DrapePlace& C = at(i + a, j + b);
   if (!joinable(A, C) || !joinable(B, C)) return false;
-  DrapePlace guess;
-  if (!m_surface.project(A.point + (B.point - C.point), guess)) return false;
-  const AtTwoLengths<Surface> sides(m_surface, A, B, m_d);
+  // Toward the fourth corner of the parallelogram on A, C and B.
+  const MbCartPoint3D toward = A.point + (B.point - C.point);
   DrapePlace found;
+  bool met = false;
+  if constexpr (requires { m_surface.meet(A, B, m_span, toward, found); })
+    met = m_surface.meet(A, B, m_span, toward, found);
+  if (!met) {
+    DrapePlace guess;
+    if (!m_surface.project(toward, guess)) return false;
+    const AtTwoLengths<Surface> sides(m_surface, A, B, m_d, m_span);
+    if (!solveOnSurface(m_surface, guess, m_d, sides, found)) return false;
+  }
   // The other crossing of the two circles is the corner itself, or near it
   // when the net folds: such a node is no node of the net.
-  if (!solveOnSurface(m_surface, guess, m_d, sides, found) || m_surface.span(C, found) < m_surface.spanOf(0.2 * m_d))
-    return false;
+  if (m_surface.span(C, found) < m_foldSpan) return false;
   if (!joinable(A, found) || !joinable(B, found)) return false;
   if (m_cuts.inOpening(found.point)) {
     m_blocked = true;
@@ -488,7 +519,7 @@ bool NetBuilder<Surface>::fill(int i, int j) {
 
 template <class Surface>
 void NetBuilder<Surface>::offer(int i, int j) {
-  if (!inRange(i, j) || placed(i, j) || m_tried[slot(i, j)]) return;
+  if (!inRange(i, j) || placed(i, j) || m_tried[slot(i, j)] || (m_offerOnce && m_queued[slot(i, j)])) return;
   std::optional<std::pair<int, int>> pair;
   for (int a : {-1, 1})
     for (int b : {-1, 1})
@@ -505,6 +536,7 @@ void NetBuilder<Surface>::offer(int i, int j) {
     rank = onPriority ? 0 : 1;
   }
   m_queue.emplace(rank, std::abs(i) + std::abs(j), i, j);
+  if (m_offerOnce) m_queued[slot(i, j)] = 1;
 }
 
 template <class Surface>
@@ -514,6 +546,7 @@ void NetBuilder<Surface>::build() {
   m_placed.assign(nodes, 0);
   m_tried.assign(nodes, 0);
   m_retries.assign(nodes, 0);
+  if (m_offerOnce) m_queued.assign(nodes, 0);
   m_cuts = CutSet(m_shell, m_input.cuts, m_d);
   DrapePlace start;
   if (!m_surface.project(m_input.start, start) || start.point.DistanceToPoint(m_input.start) > m_input.startTolerance) {
@@ -596,16 +629,21 @@ void NetBuilder<Surface>::collectCells() {
         node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
         node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
       }
+  // The corners of a cell in their order, as cornerAngle takes them; all
+  // four placed, so that every side joins two placed nodes.
+  std::array<const DrapeNode*, 4> corner;
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
   for (int j = m_box.jMin; j < m_box.jMax; ++j)
     for (int i = m_box.iMin; i < m_box.iMax; ++i) {
       if (!inside(i, j) || !inside(i + 1, j) || !inside(i + 1, j + 1) || !inside(i, j + 1)) continue;
-      if (!m_net.joined(i, j, 1, 0) || !m_net.joined(i, j, 0, 1) || !m_net.joined(i + 1, j, 0, 1) ||
-          !m_net.joined(i, j + 1, 1, 0))
-        continue;
+      for (int k = 0; k < 4; ++k) corner[k] = &m_net.nodes[slot(i + kCorners[k].first, j + kCorners[k].second)];
+      if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) continue;
       DrapeCell cell{i, j, 0.0};
-      for (int corner = 0; corner < 4; ++corner)
-        cell.shear += std::fabs(kHalfPi - cornerAngleOn(m_surface, m_net, cell, corner));
+      for (int k = 0; k < 4; ++k) {
+        const double angle =
+            angleAt(m_surface, corner[k]->place, corner[(k + 1) & 3]->place, corner[(k + 3) & 3]->place);
+        cell.shear += std::fabs(kHalfPi - angle);
+      }
       cell.shear /= 4.0;
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
       m_net.cells.push_back(cell);
@@ -733,7 +771,9 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, D
   net.range.jMax = std::clamp(net.range.jMax, 0, half);
   // The net is laid in a grid spanning its whole reach, of which a ply
   // mostly uses a small part: the grid is kept per thread, cleared where a
-  // net placed nodes, and the net keeps only the range its nodes span.
+  // net placed nodes, and the net keeps only the range its nodes span. A
+  // net that fills most of the grid takes the grid itself, its rows drawn
+  // together, rather than a copy.
   const std::size_t width = static_cast<std::size_t>(net.range.iMax - net.range.iMin + 1);
   const std::size_t size = width * static_cast<std::size_t>(net.range.jMax - net.range.jMin + 1);
   constexpr std::size_t kKeptGrid = std::size_t{1} << 18;  // nodes
@@ -748,15 +788,26 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, D
   auto slot = [&](int i, int j) {
     return static_cast<std::size_t>(i - full.iMin) + static_cast<std::size_t>(j - full.jMin) * width;
   };
-  if (!net.cells.empty()) {
+  const std::size_t boxWidth = static_cast<std::size_t>(box.iMax - box.iMin + 1);
+  const std::size_t boxSize = net.cells.empty() ? 0 : boxWidth * static_cast<std::size_t>(box.jMax - box.jMin + 1);
+  if (boxSize != 0 && 2 * boxSize >= grid.size()) {
+    // Each row moves to where it is or before: nothing is overwritten unread.
+    for (int j = box.jMin; j <= box.jMax; ++j) {
+      const auto from = grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j));
+      const auto to = grid.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j - box.jMin) * boxWidth);
+      if (from != to) std::copy(from, from + static_cast<std::ptrdiff_t>(boxWidth), to);
+    }
+    grid.resize(boxSize);
     net.range = box;
-    net.nodes.reserve(static_cast<std::size_t>(box.iMax - box.iMin + 1) *
-                      static_cast<std::size_t>(box.jMax - box.jMin + 1));
+    net.nodes = std::exchange(grid, {});
+  } else if (boxSize != 0) {
+    net.range = box;
+    net.nodes.reserve(boxSize);
     for (int j = box.jMin; j <= box.jMax; ++j)
       net.nodes.insert(net.nodes.end(), grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
                        grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1));
   }
-  if (grid.size() <= kKeptGrid) {
+  if (!grid.empty() && grid.size() <= kKeptGrid) {
     for (int j = box.jMin; j <= box.jMax; ++j)
       std::fill(grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMin, j)),
                 grid.begin() + static_cast<std::ptrdiff_t>(slot(box.iMax, j) + 1), DrapeNode());
@@ -836,7 +887,8 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
   const DrapeRange& r = net.range;
   const int width = r.iMax - r.iMin + 1;
   std::vector<char> kept(net.nodes.size(), 0);
-  for (const DrapeCell& cell : net.cells) kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
+  for (const DrapeCell& cell : net.cells)
+    kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
   // The cell at (along, across) in the fibre's own terms.
   auto cellAt = [&](int along, int across) {
     const int i = warp ? along : across, j = warp ? across : along;

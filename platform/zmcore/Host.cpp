@@ -14,6 +14,7 @@
 #include <cwctype>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
+#include <typeinfo>
 
 namespace zmapi::host {
 
@@ -888,8 +889,13 @@ void LibraryManager::addLibrary(const std::wstring& name, const std::wstring& ic
 // ---------------------------------------------------------------- lookups
 
 Entity* entityOf(const SmartPtr<IAPIObject>& object) {
-  SmartPtr<IModelObject> mo(object);
-  return dynamic_cast<Entity*>(mo.get());
+  // Every entity answers as a model object, and no class derives from
+  // Entity: an object is one when its whole type is, and the whole object
+  // is then the entity. This spares a search of the interfaces' bases on
+  // every lookup.
+  IAPIObject* p = object.get();
+  if (!p || typeid(*p) != typeid(Entity)) return nullptr;
+  return static_cast<Entity*>(dynamic_cast<void*>(p));
 }
 
 Document* documentOf(const SmartPtr<IZenmarDocument>& document) {

@@ -43,6 +43,22 @@ bool isRowsOwnText(NameColumnTable type) {
   return type == N::designation || type == N::name;
 }
 
+// The 0xRRGGBB word of a colour cell ("#" and hex digits, as colourText
+// writes it); the digits are read up to the first that is none.
+std::uint32_t colourWord(const std::wstring& text) {
+  std::uint32_t word = 0;
+  for (std::size_t i = 1; i < text.size() && i <= 8; ++i) {
+    const wchar_t c = text[i];
+    const int digit = c >= L'0' && c <= L'9'   ? c - L'0'
+                      : c >= L'a' && c <= L'f' ? c - L'a' + 10
+                      : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                               : -1;
+    if (digit < 0) break;
+    word = word << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return word;
+}
+
 }  // namespace
 
 std::wstring formatNumber(double value) {
@@ -134,8 +150,14 @@ void describeElement(const BaseTreeRepresentation& view, const std::wstring& lay
   }
   row.setValue(N::parent, layupName);
   if (auto single = editorAs<vcm3D::BaseVisualSingleEditor>(keeper)) {
-    bool specified = false;
-    row.setValue(N::cs, hostName(single->vcm3D::BaseVisualEditor::getLCS(specified)));
+    // The coordinate system as the visual side reads it, from the element's
+    // own editor: a ply is one, and needs no look-up.
+    if (auto lcs = editorAs<ocm3D::ILCSBaseEditor>(keeper)) {
+      WrapSomething handle;
+      bool specified = false;
+      lcs->getLCS(handle, specified);
+      row.setValue(N::cs, hostName(vcm3D::objectOf(handle)));
+    }
     row.setValue(N::color, texts->colour(single->getParam().m_color));
   }
   if (auto visual = editorAs<vcm3D::IVisualEditor>(keeper)) {
@@ -174,19 +196,29 @@ void BaseTreeRepresentation::fillPlyRow(const std::wstring& layupName, const Imp
 // ---------------------------------------------------------------- items
 
 void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const {
+  setColumnValue(row, type, item, dynamic_cast<NavigatorItem*>(item));
+}
+
+void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item,
+                                            NavigatorItem* filled) const {
   RowTextScope texts(*this);
   const TableItem* cell = row.getItemByNavigatorType(type);
   const int pos = texts->column(type);
   if (!cell || cell->m_value.empty() || pos < 0) return;
-  item->setText(pos, isRowsOwnText(type) ? toQ(cell->m_value) : texts->shared(cell->m_value));
+  const QString text = isRowsOwnText(type) ? toQ(cell->m_value) : texts->shared(cell->m_value);
+  if (filled)
+    filled->fillText(pos, text);
+  else
+    item->setText(pos, text);
 }
 
 void BaseTreeRepresentation::fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const {
   RowTextScope texts(*this);
-  for (const auto& [type, column] : texts->shownColumns()) setColumnValue(row, type, item);
+  auto* filled = dynamic_cast<NavigatorItem*>(item);
+  for (const auto& [type, column] : texts->shownColumns()) setColumnValue(row, type, item, filled);
   const TableItem* colour = row.getItemByNavigatorType(N::color);
   if (!colour || colour->m_value.empty()) return;
-  QColor value(QRgb(std::wcstoul(colour->m_value.c_str() + 1, nullptr, 16)));
+  QColor value(QRgb(colourWord(colour->m_value)));
   item->setData(0, kColorRole, value);
   if (row.isItemVisible(N::color)) paintItem(item, value);
 }
@@ -278,7 +310,10 @@ void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
       QTreeWidgetItem* child =
           createElementItem(names[i], keeper, item, QIntPair(static_cast<int>(i), static_cast<int>(j)));
       if (!child) continue;
-      if (stepColumn >= 0) child->setText(stepColumn, QString::number(step));
+      if (auto* row = dynamic_cast<NavigatorItem*>(child); row && stepColumn >= 0)
+        row->setStep(stepColumn, step);
+      else if (stepColumn >= 0)
+        child->setText(stepColumn, QString::number(step));
       ++step;
     }
     m_tree->addTopLevelItem(item);

@@ -99,6 +99,9 @@ public:
   static QIcon getCustomIcon(ocm3D::WarningType type);
   EditObjType getLayupType(QTreeWidgetItem* item) const;
   void setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const;
+  // The same for an item that is `filled`, a row of this navigator being
+  // filled, when it is one.
+  void setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item, NavigatorItem* filled) const;
   void fillColumnItem(const TableRow& row, QTreeWidgetItem* item) const;
   void fillCommonColumnLayupItem(const ImpVisualCompEditorPtr& layup, QTreeWidgetItem* item) const;
   void fillElementRow(const std::wstring& layupName, const EditorKeeperPtr& keeper, TableRow& row) const;

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -101,6 +102,8 @@ void CompleteTreeRepresentation::fillZoneRow(const std::wstring& layupName,
 
 void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, QTreeWidgetItem* item) {
   if (!ply) return;
+  const std::set<std::uint32_t>& ids = ply->getAllDartsID();
+  if (ids.empty()) return;
   auto* layup = dynamic_cast<ocm3D::CompRebuilder*>(ply->getOwner());
   if (!layup) return;
   std::vector<ocm3D::WarningDartData> warnings;
@@ -109,7 +112,7 @@ void CompleteTreeRepresentation::fillDartItem(const ImpVisualPlyEditorPtr& ply, 
   std::map<std::uint32_t, ocm3D::WarningDartData> byDart;
   for (const ocm3D::WarningDartData& warning : warnings) byDart[warning.dartId] = warning;
   const auto& darts = layup->getDartEditors();
-  for (std::uint32_t id : ply->getAllDartsID()) {
+  for (std::uint32_t id : ids) {
     auto found = darts.find(id);
     auto dart = found == darts.end() || !found->second ? nullptr
                                                         : found->second->getEditor<vcm3D::ImpVisualDartEditor>();

@@ -14,8 +14,11 @@ bool shaded(std::uint32_t columns, int column) {
 }  // namespace
 
 QVariant NavigatorItem::data(int column, int role) const {
-  if (role == Qt::DisplayRole || role == Qt::EditRole)
-    return column >= 0 && column < m_texts.size() ? m_texts.at(column) : QVariant();
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    QVariant text = column >= 0 && column < m_texts.size() ? m_texts.at(column) : QVariant();
+    if (column == m_stepColumn && !text.isValid()) return QString::number(m_step);
+    return text;
+  }
   if (role == Qt::BackgroundRole && shaded(m_shaded, column)) {
     if (column == 0) return QBrush(QColor(0xf2, 0xf2, 0xf2));
     if (!m_coloured) return {};
@@ -63,4 +66,18 @@ void NavigatorItem::setShade(std::uint32_t columns, bool coloured, QRgb rgb) {
   m_coloured = coloured;
   m_shade = rgb;
   emitDataChanged();
+}
+
+void NavigatorItem::fillText(int column, const QString& text) {
+  if (column < 0) return;
+  if (column >= m_texts.size()) m_texts.resize(column + 1);
+  m_texts[column] = text;
+  // A row not yet in a view has no one to tell.
+  if (treeWidget()) emitDataChanged();
+}
+
+void NavigatorItem::setStep(int column, int step) {
+  m_stepColumn = column;
+  m_step = step;
+  if (treeWidget()) emitDataChanged();
 }

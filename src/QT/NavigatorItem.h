@@ -3,7 +3,8 @@
 // values, one a column) in storage made once for all its columns, and, as
 // plain values, what every row of a fill would otherwise store as item data:
 // the {layup, element} positions (column 0, role 14), the element's colour
-// (column 0, role 28) and the row's shade. The shade is worked out when the
+// (column 0, role 28), the row's step and its shade. The step's text is made
+// when the view asks for it. The shade is worked out when the
 // view asks for a cell's background: column 0 light grey, the other shaded
 // columns the element's colour half transparent, or nothing while the
 // colours are off. Reading and writing those roles through data() and
@@ -29,12 +30,20 @@ public:
   // Shades the columns of `columns` (one bit a column) in the row's colour,
   // or in none when `coloured` is false; column 0 takes the light grey.
   void setShade(std::uint32_t columns, bool coloured, QRgb rgb);
+  // Sets a text of a row being filled: as setText, without comparing it
+  // with the text it replaces.
+  void fillText(int column, const QString& text);
+  // Shows `step` in `column` while no text is set there; its text is made
+  // when the view asks for it.
+  void setStep(int column, int step);
 
 private:
   // The texts by column; the first text set makes room up to its column,
   // so a row whose rightmost text is set first is stored at once.
   QList<QVariant> m_texts;
   std::pair<int, int> m_position{0, 0};
+  int m_stepColumn = -1;
+  int m_step = 0;
   QRgb m_colour = 0;
   QRgb m_shade = 0;
   std::uint32_t m_shaded = 0;

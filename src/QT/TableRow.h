@@ -3,6 +3,8 @@
 // table import reads back, one per column kind.
 #include "QT/utility.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,17 @@ struct TableItem {
 // may lack a column, and every lookup takes the first cell of a kind.
 struct TableRow {
   void insert(NameColumnTable type, std::wstring value, bool visible) {
+    const auto kind = static_cast<std::size_t>(type);
+    if (kind < m_first.size() && m_first[kind] < 0) m_first[kind] = static_cast<std::int16_t>(m_items.size());
     m_items.push_back({type, std::move(value), visible});
   }
   // The first cell of the kind; null when the row has none.
   const TableItem* getItemByNavigatorType(NameColumnTable type) const;
-  // Replaces the text of the first cell of the kind; appends nothing.
-  void setValue(NameColumnTable type, std::wstring value);
+  // Replaces the text of the first cell of the kind; appends nothing. A
+  // text that is copied goes into the cell's room where it fits.
+  void setValue(NameColumnTable type, const std::wstring& value);
+  void setValue(NameColumnTable type, std::wstring&& value);
+  void setValue(NameColumnTable type, const wchar_t* value) { setValue(type, std::wstring(value)); }
   // The text of the first cell of the kind; empty when the row has none.
   std::wstring getValue(NameColumnTable type) const;
   bool isItemVisible(NameColumnTable type) const;
@@ -35,6 +42,16 @@ struct TableRow {
   std::vector<TableItem>::iterator end() { return m_items.end(); }
 
   std::vector<TableItem> m_items;
+
+private:
+  // The first cell of each kind, by its place in m_items; -1 for none.
+  std::array<std::int16_t, kColumnKindCount> m_first = emptyIndex();
+  static constexpr std::array<std::int16_t, kColumnKindCount> emptyIndex() {
+    std::array<std::int16_t, kColumnKindCount> index{};
+    for (std::int16_t& place : index) place = -1;
+    return index;
+  }
+  TableItem* first(NameColumnTable type);
 };
 
 // The texts of the `structures` column for ply and core rows.

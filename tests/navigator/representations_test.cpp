@@ -17,6 +17,25 @@ QIntPair pairAt(QTreeWidgetItem* item) {
   return item->data(0, kPositionRole).value<QIntPair>();
 }
 
+// The tree shows a name as Qt converts it, whatever its characters:
+// beyond the Basic Multilingual Plane as a surrogate pair, what is no
+// character as Qt mends it, and an empty text as Qt's empty text.
+TEST(QtStringsTest, AWideTextBecomesTheStringQtMakesOfIt) {
+  const std::wstring texts[] = {L"",
+                                L"P001",
+                                L"\u041e\u0431\u0448\u0438\u0432\u043a\u0430 1",
+                                L"\u5c42 1 \uffff",
+                                L"\U0001F600 ply",
+                                std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x",
+                                std::wstring(1, static_cast<wchar_t>(0x110000)),
+                                std::wstring(1, static_cast<wchar_t>(-1))};
+  for (const std::wstring& text : texts) {
+    const QString expected = QString::fromStdWString(text);
+    EXPECT_EQ(toQ(text), expected) << expected.toStdString();
+    EXPECT_EQ(toQ(text).isNull(), expected.isNull());
+  }
+}
+
 TEST_F(NavigatorTest, EveryViewShowsItsRowsAndColumnsOfOneStructure) {
   addEveryKind();
   struct Case {
