@@ -75,8 +75,7 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
   }
   for (const LayupParam& p : m_editors)
     for (const auto& element : p.m_editor->getElements())
-      if (auto named = element ? element->getEditor<ocm3D::ICommonBaseEditor>() : nullptr)
-        m_model.getSettings().continueNumbering(element->getModelType(), named->getNumber());
+      if (element) m_model.getSettings().continueNumbering(element->getModelType(), element->getNumber());
   updateLayupUniqueNames();
   reportReadProblems();
   return true;
@@ -91,8 +90,12 @@ void ImpVisualCompositeEditor::reportReadProblems() const {
   for (const std::wstring& notice : m_model.getReadNotices()) warn(readNoticeText(folderName, notice));
   for (const LayupParam& p : m_editors) {
     reportReadProblems(*p.m_editor, warn);
-    for (std::size_t i = 0; i < p.m_editor->getRebuilderCount(); ++i)
-      if (auto element = p.m_editor->getElementEditor<BaseVisualEditor>(i)) reportReadProblems(*element, warn);
+    for (const auto& element : p.m_editor->getElements()) {
+      // Most elements read cleanly: only those that did not are looked up
+      // as visual editors for their names.
+      if (!element || (!element->isUnreadable() && element->getReadNotices().empty())) continue;
+      if (auto visual = element->getEditor<BaseVisualEditor>()) reportReadProblems(*visual, warn);
+    }
   }
 }
 

@@ -149,6 +149,9 @@ std::vector<bool> cutObjectsWithMissing(const WrapSomethings& handles, std::vect
 BaseVisualEditor::BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings)
     : m_baseEditor(baseEditor), m_compositeSettings(compSettings) {}
 
+BaseVisualEditor::BaseVisualEditor(ocm3D::RebuilderBaseImp& model, const ocm3D::CompositeSettings& compSettings)
+    : m_baseEditor(model), m_model(&model), m_compositeSettings(compSettings) {}
+
 BaseVisualEditor::~BaseVisualEditor() = default;
 
 void BaseVisualEditor::getWrapperFromAPIObject(WrapSomething& objWrap) const {
@@ -201,7 +204,11 @@ void BaseVisualEditor::readModel() {
 }
 
 std::shared_ptr<ocm3D::RebuilderBaseImp> BaseVisualEditor::rebuilder() const {
-  return m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+  if (!m_model) return m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+  // Empty, as the look-up answers, while no shared pointer owns the editor.
+  std::shared_ptr<ocm3D::EditorKeeper> owner = m_baseEditor.weak_from_this().lock();
+  if (!owner) return {};
+  return std::shared_ptr<ocm3D::RebuilderBaseImp>(std::move(owner), m_model);
 }
 
 std::wstring BaseVisualEditor::hostObjectName() const {

@@ -146,6 +146,9 @@ protected:
 class BaseVisualEditor : public ocm3D::IVisualEditorMethods, public IVisualEditor {
 public:
   BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings);
+  // For an editor that is an object-model editor itself: its model is
+  // reached without a look-up at run time.
+  BaseVisualEditor(ocm3D::RebuilderBaseImp& model, const ocm3D::CompositeSettings& compSettings);
   virtual ~BaseVisualEditor();
   BaseVisualEditor(const BaseVisualEditor&) = delete;
   BaseVisualEditor& operator=(const BaseVisualEditor&) = delete;
@@ -196,6 +199,7 @@ public:
 
 protected:
   ocm3D::EditorKeeper& m_baseEditor;
+  ocm3D::RebuilderBaseImp* m_model = nullptr;  // the same editor as its model, when it is one
   const ocm3D::CompositeSettings& m_compositeSettings;
   IModelObjectPtr m_modelObj;
   CompositePropertyParam m_objParam;

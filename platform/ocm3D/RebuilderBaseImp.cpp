@@ -82,7 +82,7 @@ bool RebuilderBaseImp::readRecord(const WrapSomething& handle, bool inPlace) {
   RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
-    detail::ReadScope scope(holder);
+    detail::ReadScope scope(holder, record.document_element());
     target.loadRecord(record.document_element());
     if (!scope.damaged()) {
       notices = scope.notices();

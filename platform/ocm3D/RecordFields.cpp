@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <sstream>
 #include <string_view>
@@ -150,9 +151,27 @@ WrapSomething handleAt(const pugi::xml_node& node) {
 
 // ---------------------------------------------------------------- ReadScope
 
-ReadScope::ReadScope(zmapi::host::Entity* holder)
-    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_previous(g_scope) {
+ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record)
+    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_record(record),
+      m_depth(g_scope ? g_scope->m_depth + 1 : 0), m_previous(g_scope) {
   g_scope = this;
+}
+
+const ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
+  if (!g_scope || !node || g_scope->m_record != node) return nullptr;
+  if (g_scope->m_index) return g_scope->m_index;
+  // The room of one index for each depth of scopes, kept from record to
+  // record so that gathering allocates nothing once it has grown.
+  thread_local std::vector<std::unique_ptr<Index>> room;
+  const std::size_t depth = g_scope->m_depth;
+  while (room.size() <= depth) room.push_back(std::make_unique<Index>());
+  Index& index = *room[depth];
+  index.attributes.clear();
+  index.children.clear();
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    index.attributes.push_back({a.name(), a});
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) index.children.push_back({n.name(), n});
+  return g_scope->m_index = &index;
 }
 
 ReadScope::~ReadScope() {
@@ -253,18 +272,50 @@ Item findFrom(Item& next, Item first, const char* name, Next step) {
     if (sameName(item.name(), name)) return next = step(item), item;
   return {};
 }
+
+// The same through an index of the items with their names.
+template <class Entry>
+auto findIndexed(const std::vector<Entry>& items, std::size_t& next, const char* name) -> decltype(Entry::item) {
+  const std::size_t count = items.size();
+  for (std::size_t i = next; i < count; ++i)
+    if (sameName(items[i].name, name)) return next = i + 1, items[i].item;
+  for (std::size_t i = 0; i < next && i < count; ++i)
+    if (sameName(items[i].name, name)) return next = i + 1, items[i].item;
+  return {};
+}
 }  // namespace
 
+RecordReader::RecordReader(pugi::xml_node node) : m_node(node), m_index(ReadScope::indexOf(node)) {
+  if (m_index) return;
+  m_next = node.first_attribute();
+  m_nextChild = node.first_child();
+}
+
 pugi::xml_attribute RecordReader::attribute(const char* name) {
+  if (m_index) return findIndexed(m_index->attributes, m_nextIndexed, name);
   return findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
 }
 
 pugi::xml_node RecordReader::child(const char* name) {
+  if (m_index) return findIndexed(m_index->children, m_nextIndexedChild, name);
   return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });
 }
 
+namespace {
+// `text` (UTF-8) as wide text in `value`; most texts of records are ASCII,
+// which is taken letter by letter into the room `value` has.
+void assignWide(std::wstring& value, const char* text) {
+  const char* end = text;
+  while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
+  if (!*end)
+    value.assign(text, end);
+  else
+    value = zmapi::wide(text);
+}
+}  // namespace
+
 void RecordReader::text(const char* name, std::wstring& value) {
-  if (pugi::xml_attribute attribute = this->attribute(name)) value = zmapi::wide(attribute.value());
+  if (pugi::xml_attribute attribute = this->attribute(name)) assignWide(value, attribute.value());
 }
 
 void RecordReader::face(const char* name, MbName& value) {
@@ -327,7 +378,7 @@ bool RecordReader::integer(const char* name, int& value, int low, int high) {
 }
 
 void RecordReader::body(const char* name, std::wstring& value) {
-  if (pugi::xml_node child = this->child(name)) value = zmapi::wide(child.text().get());
+  if (pugi::xml_node child = this->child(name)) assignWide(value, child.text().get());
 }
 
 void RecordReader::reference(const char* name, WrapSomething& handle, bool* specified) {

@@ -52,7 +52,9 @@ inline constexpr int kRecordFormat = 1;
 // document.
 class ReadScope {
 public:
-  explicit ReadScope(zmapi::host::Entity* holder);
+  // `record`: the record element read within the scope; the readers of it
+  // share one index of its attributes and child elements (see RecordReader).
+  explicit ReadScope(zmapi::host::Entity* holder, pugi::xml_node record = {});
   ~ReadScope();
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
@@ -72,9 +74,31 @@ public:
   static zmapi::host::Document* document();
   static zmapi::host::Entity* part();
 
+  // The attributes and child elements of a record element in their order,
+  // each with its name, gathered once: a reader looks a field up here
+  // without a call per name it passes.
+  struct Index {
+    struct Attribute {
+      const char* name;
+      pugi::xml_attribute item;
+    };
+    struct Child {
+      const char* name;
+      pugi::xml_node item;
+    };
+    std::vector<Attribute> attributes;
+    std::vector<Child> children;
+  };
+  // The index of `node` when it is the scope's record, gathered on the first
+  // call; null for any other node or without a scope.
+  static const Index* indexOf(const pugi::xml_node& node);
+
 private:
   zmapi::host::Document* m_document = nullptr;
   zmapi::host::Entity* m_part = nullptr;
+  pugi::xml_node m_record;
+  Index* m_index = nullptr;  // gathered, in room kept for the scopes of its depth
+  std::size_t m_depth = 0;   // the scopes around this one
   std::wstring m_damage;
   std::vector<std::wstring> m_notices;
   ReadScope* m_previous = nullptr;
@@ -115,8 +139,7 @@ private:
 // Takes fields out of a record element written by RecordWriter.
 class RecordReader {
 public:
-  explicit RecordReader(pugi::xml_node node)
-      : m_node(node), m_next(node.first_attribute()), m_nextChild(node.first_child()) {}
+  explicit RecordReader(pugi::xml_node node);
   void text(const char* name, std::wstring& value);
   void face(const char* name, MbName& value);
   void flag(const char* name, bool& value);
@@ -145,6 +168,10 @@ public:
 private:
   bool integer(const char* name, int& value, int low, int high);
   pugi::xml_node m_node;
+  // The scope's index of the node, when the node is the scope's record: the
+  // search then goes through it from these positions.
+  const ReadScope::Index* m_index = nullptr;
+  std::size_t m_nextIndexed = 0, m_nextIndexedChild = 0;
   pugi::xml_attribute m_next;  // where the search for the next attribute starts
   pugi::xml_node m_nextChild;  // ... and for the next child element
 };
