@@ -77,9 +77,9 @@ QIntPair pairOf(QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out) {
-  out = new NavigatorItem(parent, 0);
-  out->setData(0, kPositionRole, QVariant::fromValue(pair));
-  return out;
+  auto* row = new NavigatorItem(parent, 0);
+  row->setPosition(pair);
+  return out = row;
 }
 
 BaseTreeRepresentation::BaseTreeRepresentation(QTreeWidget* tree, TreeRepState state)
@@ -98,6 +98,12 @@ void BaseTreeRepresentation::setHeaders() {
 
 void BaseTreeRepresentation::initRow(TableRow& row) const {
   RowTextScope texts(*this);
+  // The fill's scratch row is only ever made from the empty row: it has the
+  // same cells, and emptying their texts keeps their room.
+  if (&row == &texts->scratchRow() && row.m_items.size() == texts->emptyRow().m_items.size()) {
+    for (TableItem& cell : row) cell.m_value.clear();
+    return;
+  }
   row = texts->emptyRow();
 }
 
@@ -205,7 +211,7 @@ void BaseTreeRepresentation::setColumnValue(const TableRow& row, NameColumnTable
   const TableItem* cell = row.getItemByNavigatorType(type);
   const int pos = texts->column(type);
   if (!cell || cell->m_value.empty() || pos < 0) return;
-  const QString text = isRowsOwnText(type) ? toQ(cell->m_value) : texts->shared(cell->m_value);
+  const QString text = isRowsOwnText(type) ? toQ(cell->m_value) : texts->shared(pos, cell->m_value);
   if (filled)
     filled->fillText(pos, text);
   else
@@ -220,7 +226,11 @@ void BaseTreeRepresentation::fillColumnItem(const TableRow& row, QTreeWidgetItem
   if (!colour || colour->m_value.empty()) return;
   QColor value(QRgb(colourWord(colour->m_value)));
   item->setData(0, kColorRole, value);
-  if (row.isItemVisible(N::color)) paintItem(item, value);
+  if (!row.isItemVisible(N::color)) return;
+  if (filled)
+    filled->setShade(texts->shadedColumns(), true, value.rgb());
+  else
+    paintItem(item, value);
 }
 
 void BaseTreeRepresentation::fillCommonColumnLayupItem(const ImpVisualCompEditorPtr& layup,

@@ -65,7 +65,13 @@ void NavigatorItem::setShade(std::uint32_t columns, bool coloured, QRgb rgb) {
   m_shaded = columns;
   m_coloured = coloured;
   m_shade = rgb;
-  emitDataChanged();
+  if (treeWidget()) emitDataChanged();
+}
+
+void NavigatorItem::setPosition(std::pair<int, int> position) {
+  m_position = position;
+  m_hasPosition = true;
+  if (treeWidget()) emitDataChanged();
 }
 
 void NavigatorItem::fillText(int column, const QString& text) {

@@ -30,6 +30,8 @@ public:
   // Shades the columns of `columns` (one bit a column) in the row's colour,
   // or in none when `coloured` is false; column 0 takes the light grey.
   void setShade(std::uint32_t columns, bool coloured, QRgb rgb);
+  // Sets the row's positions, as setData(0, kPositionRole, ...) does.
+  void setPosition(std::pair<int, int> position);
   // Sets a text of a row being filled: as setText, without comparing it
   // with the text it replaces.
   void fillText(int column, const QString& text);

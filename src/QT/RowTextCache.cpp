@@ -76,8 +76,15 @@ const std::wstring& RowTextCache::colour(std::uint32_t rgb) {
   return memo(m_colours, rgb & 0xFFFFFFu, [&] { return colourText(rgb); });
 }
 
-const QString& RowTextCache::shared(const std::wstring& text) {
-  return memo(m_texts, text, [&] { return toQ(text); });
+const QString& RowTextCache::shared(int column, const std::wstring& text) {
+  if (column < 0) return memo(m_texts, text, [&] { return toQ(text); });
+  if (static_cast<std::size_t>(column) >= m_lastTexts.size()) m_lastTexts.resize(column + 1, nullptr);
+  const std::pair<const std::wstring, QString>*& last = m_lastTexts[column];
+  if (last && last->first == text) return last->second;
+  auto found = m_texts.find(text);
+  if (found == m_texts.end()) found = m_texts.emplace(text, toQ(text)).first;
+  last = &*found;
+  return found->second;
 }
 
 RowTextScope::RowTextScope(const BaseTreeRepresentation& view, bool elementKeys)

@@ -59,8 +59,9 @@ public:
   const std::wstring& rectified(bool status) const { return m_rectified[status ? 1 : 0]; }
   // The host's property library that keeps the plies' rectified status.
   const std::wstring& rectifiedLibrary() const { return m_rectifiedLibrary; }
-  // The Qt string of a text that many rows show.
-  const QString& shared(const std::wstring& text);
+  // The Qt string of a text that many rows show; `column` is where it
+  // shows, for the rows one after the other often show the same there.
+  const QString& shared(int column, const std::wstring& text);
 
 private:
   TableRow m_emptyRow;
@@ -77,6 +78,8 @@ private:
   std::map<std::pair<int, std::uint64_t>, std::wstring> m_directions;
   std::unordered_map<std::uint32_t, std::wstring> m_colours;
   std::unordered_map<std::wstring, QString> m_texts;
+  // The last shared text of each column, as an entry of m_texts.
+  std::vector<const std::pair<const std::wstring, QString>*> m_lastTexts;
 
   friend class RowTextScope;
 };
