@@ -1,5 +1,7 @@
 #include "KeptRecords.h"
 
+#include <algorithm>
+
 namespace vcm3D {
 
 KeptRecords& KeptRecords::instance() {
@@ -35,12 +37,16 @@ void KeptRecords::clear() {
 }
 
 KeptRecords::Load::Load() {
-  ++instance().m_loads;
+  KeptRecords& self = instance();
+  // Room for as many reads as the last load kept, so that keeping them does
+  // not grow the table step by step.
+  if (self.m_loads++ == 0) self.m_taken.reserve(std::max(self.m_previous.size(), self.m_lastKept));
 }
 
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
+  self.m_lastKept = self.m_taken.size();
   self.m_previous = std::move(self.m_taken);
   self.m_taken.clear();
 }

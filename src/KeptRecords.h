@@ -10,6 +10,7 @@
 #include "ChangeStamps.h"
 #include "RebuilderBaseImp.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -47,6 +48,7 @@ private:
   Reads m_taken;     // taken or kept in the load going on
   Reads m_previous;  // kept before it
   int m_loads = 0;
+  std::size_t m_lastKept = 0;  // the reads the last load kept
 };
 
 }  // namespace vcm3D
