@@ -66,15 +66,28 @@ std::wstring getText(pugi::xml_node node, const char* name) {
   return wide(node.attribute(name).as_string());
 }
 
+// A record's text as it reads: text of white space alone reads as none, as it
+// does when a file holds it as plain text, so that a record whose white space
+// came with letters that are not UTF-8 (dropped when read) or in a CDATA
+// section reads the same again after a save.
+std::wstring recordText(std::string_view text) {
+  std::wstring read = wide(text);
+  if (read.find_first_not_of(L" \t\r\n") == std::wstring::npos) read.clear();
+  return read;
+}
+
 // A record as read from a document: a view into the file's text when it lies
 // there and is plain UTF-8; otherwise its own text, as the wide text it reads
 // to gives it, so that the record saves as before.
 StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::string>& file) {
   const std::string_view record(text);
-  if (record.empty()) return {};
+  if (record.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
   const bool inFile =
       file && record.data() >= file->data() && record.data() + record.size() <= file->data() + file->size();
-  if (!isPlainUtf8(record)) return StoredRecord(wide(record));
+  if (!isPlainUtf8(record)) {
+    const std::wstring read = recordText(record);
+    return read.empty() ? StoredRecord() : StoredRecord(read);
+  }
   if (inFile) return StoredRecord(file, record);
   return StoredRecord(std::string(record));
 }
@@ -467,7 +480,7 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
   };
 
   for (pugi::xml_node rec : root.child("storage").children("record"))
-    doc->m_storage->restore(getText(rec, "name"), wide(rec.text().get()));
+    doc->m_storage->restore(getText(rec, "name"), recordText(rec.text().get()));
 
   unsigned maxId = 0;
   for (pugi::xml_node o : root.children("object")) {
