@@ -170,9 +170,7 @@ bool BaseVisualEditor::loadModelObject(const IModelObjectPtr& obj) {
   // A record unchanged since a load kept its read is not read again.
   const zmapi::ChangeStamps stamps = zmapi::GetChangeStamps(m_modelObj);
   if (KeptRecords::take(stamps, *editor)) return true;
-  WrapSomething handle;
-  ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
-  if (!editor->readNewModel(handle)) return !editor->isUnreadable();
+  if (!editor->readNewModel(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj))) return !editor->isUnreadable();
   KeptRecords::keep(stamps, *editor);
   return true;
 }

@@ -3,8 +3,12 @@
 namespace ocm3D {
 
 std::wstring CommonBaseEditor::getFullName(const std::wstring& separator, bool withDesignation, bool withName) const {
-  std::wstring full = withDesignation ? m_designation : std::wstring();
-  if (withName && !m_name.empty()) full += (full.empty() ? L"" : separator) + m_name;
+  std::wstring full;
+  if (withDesignation) m_designation.appendTo(full);
+  if (withName && !m_name.empty()) {
+    if (!full.empty()) full += separator;
+    m_name.appendTo(full);
+  }
   return full;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "CompactText.h"
 #include "EditorInterfaces.h"
 #include "Ocm3DExport.h"
 
@@ -7,17 +8,17 @@ namespace ocm3D {
 // Name, designation and number, kept.
 class OCM3D_EXPORT CommonBaseEditor : public EditorKeeper, public ICommonBaseEditor {
 public:
-  std::wstring getName() const override { return m_name; }
+  std::wstring getName() const override { return m_name.wide(); }
   void setName(const std::wstring& name) override { m_name = name; }
-  std::wstring getDesignation() const override { return m_designation; }
+  std::wstring getDesignation() const override { return m_designation.wide(); }
   void setDesignation(const std::wstring& designation) override { m_designation = designation; }
   std::uint32_t getNumber() const override { return m_number; }
   void setNumber(std::uint32_t number) override { m_number = number; }
   std::wstring getFullName(const std::wstring& separator, bool withDesignation, bool withName) const override;
 
 protected:
-  std::wstring m_name;
-  std::wstring m_designation;
+  CompactText m_name;
+  CompactText m_designation;
   std::uint32_t m_number = 0;
 };
 

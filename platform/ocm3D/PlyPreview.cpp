@@ -84,7 +84,7 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& re
     return;
   }
   auto label = std::make_shared<TextData3D>();
-  label->text = m_designation;
+  label->text = m_designation.wide();
   label->location = labelAt;
   label->color = color;
   renew(m_label, std::move(label));

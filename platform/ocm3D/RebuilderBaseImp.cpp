@@ -58,19 +58,23 @@ std::wstring RebuilderBaseImp::getObjectName() const {
 // editor, which the editor takes only when no field of the record turned out
 // damaged.
 bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
-  return readRecord(handle, false);
+  return readRecord(zmapi::host::resolve(handle), false);
 }
 
 bool RebuilderBaseImp::readNewModel(const WrapSomething& handle) {
-  return readRecord(handle, true);
+  return readRecord(zmapi::host::resolve(handle), true);
 }
 
-bool RebuilderBaseImp::readRecord(const WrapSomething& handle, bool inPlace) {
+bool RebuilderBaseImp::readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  zmapi::host::Entity* holder = zmapi::host::entityOf(object);
+  return readRecord(holder && !holder->isDeleted() ? holder : nullptr, true);
+}
+
+bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace) {
   m_unreadable.clear();
   m_readNotices.clear();
   pugi::xml_document record;
-  zmapi::host::Entity* holder = nullptr;
-  if (!detail::parseRecord(handle, recordName(), record, holder, m_unreadable)) return false;
+  if (!detail::parseRecord(holder, recordName(), record, m_unreadable)) return false;
 
   std::unique_ptr<RebuilderBaseImp> fresh = inPlace ? nullptr : copyForRead();
   pugi::xml_document kept;

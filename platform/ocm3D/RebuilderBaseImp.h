@@ -18,6 +18,10 @@ namespace pugi {
 class xml_node;
 }
 
+namespace zmapi::host {
+class Entity;
+}
+
 class PlyChecker;
 
 namespace ocm3D {
@@ -50,6 +54,9 @@ public:
   // the caller to drop: a new editor's readModel then leaves that one as
   // readModel does.
   bool readNewModel(const WrapSomething& handle);
+  // The same for the record kept in `object` itself (a host object of the
+  // document), with no handle made to find it again.
+  bool readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
   // What a clean read left in this editor, as a copy that another new
   // editor of the same kind takes (takeKept) in place of reading the same
   // record again; null for a kind whose reads are not kept. Taking answers
@@ -191,8 +198,9 @@ protected:
   bool m_drawBorderFlag = true;
 
 private:
-  // readModel, into a copy or (`inPlace`) into this editor.
-  bool readRecord(const WrapSomething& handle, bool inPlace);
+  // readModel of the record kept in `holder`, into a copy or (`inPlace`)
+  // into this editor.
+  bool readRecord(zmapi::host::Entity* holder, bool inPlace);
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>

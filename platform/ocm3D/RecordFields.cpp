@@ -129,6 +129,8 @@ unsigned partIdOf(const WrapSomething& handle) {
 // The handle named by the "ref" and "part" attributes of `node`.
 WrapSomething handleAt(const pugi::xml_node& node) {
   WrapSomething handle;
+  // Most references are empty: an element without attributes.
+  if (!node.first_attribute()) return handle;
   std::uint32_t id = 0, partId = 0;
   readNumber(node, "ref", id);
   readNumber(node, "part", partId);
@@ -205,6 +207,10 @@ zmapi::host::Entity* ReadScope::part() {
 
 void RecordWriter::text(const char* name, const std::wstring& value) {
   m_node.append_attribute(name) = zmapi::utf8(value).c_str();
+}
+
+void RecordWriter::text(const char* name, const CompactText& value) {
+  m_node.append_attribute(name) = value.utf8().c_str();
 }
 
 void RecordWriter::face(const char* name, const MbName& value) {
@@ -307,15 +313,22 @@ namespace {
 void assignWide(std::wstring& value, const char* text) {
   const char* end = text;
   while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
-  if (!*end)
-    value.assign(text, end);
-  else
+  if (!*end) {
+    // Widened in place: assigning the narrow range would build the wide
+    // text in a temporary first.
+    value.resize(static_cast<std::size_t>(end - text));
+    std::copy(text, end, value.begin());
+  } else
     value = zmapi::wide(text);
 }
 }  // namespace
 
 void RecordReader::text(const char* name, std::wstring& value) {
   if (pugi::xml_attribute attribute = this->attribute(name)) assignWide(value, attribute.value());
+}
+
+void RecordReader::text(const char* name, CompactText& value) {
+  if (pugi::xml_attribute attribute = this->attribute(name)) value.assignUtf8(attribute.value());
 }
 
 void RecordReader::face(const char* name, MbName& value) {
@@ -392,6 +405,8 @@ void RecordReader::references(const char* name, WrapSomethings& handles) {
   pugi::xml_node list = child(name);
   if (!list) return;
   handles.clear();
+  // Most lists are written empty.
+  if (!list.first_child()) return;
   for (pugi::xml_node item : list.children("object")) handles.push_back(handleAt(item));
 }
 
@@ -399,8 +414,12 @@ void RecordReader::references(const char* name, WrapSomethings& handles) {
 
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
                  zmapi::host::Entity*& holder, std::wstring& unreadable) {
-  unreadable.clear();
   holder = zmapi::host::resolve(handle);
+  return parseRecord(holder, root, record, unreadable);
+}
+
+bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
+  unreadable.clear();
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
   const std::string_view text = holder->recordText();

@@ -24,6 +24,7 @@
 // still has it, else the part of the record's own object), and the live
 // object's kernel object when the object still exists. A reference whose
 // object was deleted thus reads back with its id but no object: missing.
+#include "CompactText.h"
 #include "UnknownContent.h"
 #include "Wrap.h"
 
@@ -110,6 +111,7 @@ class RecordWriter {
 public:
   explicit RecordWriter(pugi::xml_node node) : m_node(node) {}
   void text(const char* name, const std::wstring& value);
+  void text(const char* name, const CompactText& value);
   void face(const char* name, const MbName& value);
   void flag(const char* name, bool value);
   // "true", "false" or "unset".
@@ -141,6 +143,7 @@ class RecordReader {
 public:
   explicit RecordReader(pugi::xml_node node);
   void text(const char* name, std::wstring& value);
+  void text(const char* name, CompactText& value);
   void face(const char* name, MbName& value);
   void flag(const char* name, bool& value);
   void flag(const char* name, std::optional<bool>& value);
@@ -200,6 +203,8 @@ void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
 // empty when there is simply no record.
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
                  zmapi::host::Entity*& holder, std::wstring& unreadable);
+// The same for the record kept in `holder` (may be null).
+bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable);
 // What a record's writer owns beyond what it writes (see UnknownContent.h).
 using RecordLayout = ContentLayout;
 

@@ -33,6 +33,29 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
 }
 
+// Names and designations are kept compactly while they are plain ASCII; any
+// other text, even one no record could hold, comes back letter for letter.
+TEST(Naming, NamesComeBackAsGiven) {
+  const std::wstring texts[] = {L"",
+                                L"Ply 1",
+                                L"A name longer than any short text is",
+                                L"Couche \u00e9 <1>",
+                                std::wstring(L"lone \xD800 surrogate"),
+                                std::wstring(L"nul\0inside", 10),
+                                L"\U0001F600"};
+  CompBaseEditor editor;
+  for (const std::wstring& name : texts)
+    for (const std::wstring& designation : texts) {
+      editor.setName(name);
+      editor.setDesignation(designation);
+      EXPECT_EQ(editor.getName(), name);
+      EXPECT_EQ(editor.getDesignation(), designation);
+      const std::wstring joined = designation.empty() ? name : name.empty() ? designation : designation + L"/" + name;
+      EXPECT_EQ(editor.getFullName(L"/", true, true), joined);
+      EXPECT_EQ(editor.getFullName(L"/", false, true), name);
+    }
+}
+
 TEST(Units, CoefficientsAreTheConversionsTheirNamesSay) {
   // Every coefficient follows from three facts: a metre is 1000 mm (and
   // 1e6 micrometres), a kilogram is 1000 g, a half turn is pi radians.
