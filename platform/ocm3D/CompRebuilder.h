@@ -254,7 +254,7 @@ private:
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>
-  static void transferFields(Self& self, Io& io);
+  OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
 };
 
 class OCM3D_EXPORT CompBaseEditor : public CompRebuilder {

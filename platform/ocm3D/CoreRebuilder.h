@@ -124,7 +124,7 @@ protected:
 
 private:
   template <class Self, class Io>
-  static void transferFields(Self& self, Io& io);
+  OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
 };
 
 class OCM3D_EXPORT CoreBaseEditor : public CoreRebuilder {

@@ -9,3 +9,8 @@
 // A helper private to the library (in `detail`) that has a test of its own:
 // visible only so that the test can link it. Nothing else outside calls it.
 #define OCM3D_EXPORT_FOR_TEST __attribute__((visibility("default")))
+
+// A member of a visible class that only the library's own sources use (the
+// record field lists, made for its record readers and writers): kept out of
+// what the library shows.
+#define OCM3D_HIDDEN __attribute__((visibility("hidden")))

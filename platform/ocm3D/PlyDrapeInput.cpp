@@ -2,6 +2,7 @@
 
 #include "HostGeometry.h"
 #include "PlyParts.h"
+#include "PointSetDiameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +43,7 @@ double PlyRebuilder::automaticCellSize() const {
 std::optional<double> PlyRebuilder::outlineExtent() const {
   const std::vector<MbCartPoint3D> points = contourPoints();
   if (points.empty()) return std::nullopt;
-  double extent = 0.0;
-  for (std::size_t i = 0; i < points.size(); ++i)
-    for (std::size_t j = i + 1; j < points.size(); ++j) extent = std::max(extent, points[i].DistanceToPoint(points[j]));
-  return extent;
+  return detail::pointSetDiameter(points);
 }
 
 double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {

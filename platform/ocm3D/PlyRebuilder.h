@@ -412,8 +412,7 @@ private:
   // The automatic cell size: a fortieth of the outline's extent.
   double automaticCellSize() const;
   // The largest distance between two vertices of the contours; none without
-  // a vertex. Quadratic in the vertices, so worked out once per rebuilt
-  // outline (m_outlineExtent).
+  // a vertex. Worked out once per rebuilt outline (m_outlineExtent).
   std::optional<double> outlineExtent() const;
   // The warp and weft in runs of one shear level, and the shear map.
   // The warning and limit angles of an analysis (radians).
@@ -427,7 +426,7 @@ private:
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>
-  static void transferFields(Self& self, Io& io);
+  OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
 };
 
 // The object model's message on a cell size that does not fit its ply;

@@ -128,7 +128,7 @@ protected:
   std::vector<SPtr<MbCurve3D>> cutCurves() const;
   // The record's own fields, listed once for writing and for reading.
   template <class Self, class Io>
-  static void transferFields(Self& self, Io& io);
+  OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
 
   IRebuilderSource* m_owner;
   std::shared_ptr<ImpZoneModel> m_model;

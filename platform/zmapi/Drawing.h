@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace pugi {
-class xml_node;
-}
-
 namespace zmapi {
 
 // Host types of drawing objects, as the drawing-object events list them.

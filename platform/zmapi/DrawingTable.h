@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace pugi {
-class xml_node;
-}
-
 namespace zmapi {
 
 // The kinds of text lines.

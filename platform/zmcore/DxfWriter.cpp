@@ -34,6 +34,18 @@ std::string dxfText(const std::wstring& text) {
   return out;
 }
 
+// The longest value the DXF library reads back whole: it reads a line into
+// a buffer of DL_DXF_MAXLINE bytes, which also holds the line's end and
+// the string's terminator. A longer name or text would be read as two
+// lines and spoil everything after it.
+constexpr std::size_t kMaxDxfValue = DL_DXF_MAXLINE - 3;
+
+// The text shortened for a message.
+std::wstring excerpt(const std::wstring& text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? text : text.substr(0, kShown) + L"\u2026";
+}
+
 std::string layerName(const std::wstring& layer, const DxfSettings& settings) {
   std::string name = dxfText(layer.empty() ? settings.defaultLayer : layer);
   return name.empty() ? std::string("0") : name;
@@ -136,6 +148,10 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
     return false;
   }
   if (pugi::xml_attribute layer = root.attribute("defaultLayer")) read.defaultLayer = wide(layer.value());
+  if (dxfText(read.defaultLayer).size() > kMaxDxfValue) {
+    error = L"The DXF export settings \"" + path + L"\" give a default layer name longer than a DXF file holds.";
+    return false;
+  }
   settings = read;
   return true;
 }
@@ -149,6 +165,16 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
   for (const DxfPolyline& line : content.polylines) layers.insert(layerName(line.layer, settings));
   for (const DxfText& text : content.texts) layers.insert(layerName(text.layer, settings));
   for (const DxfPoint& point : content.points) layers.insert(layerName(point.layer, settings));
+  for (const std::string& layer : layers)
+    if (layer.size() > kMaxDxfValue) {
+      error = L"the layer name \"" + excerpt(wide(layer)) + L"\" is longer than a DXF file holds";
+      return false;
+    }
+  for (const DxfText& text : content.texts)
+    if (dxfText(text.text).size() > kMaxDxfValue) {
+      error = L"the text \"" + excerpt(text.text) + L"\" is longer than a DXF file holds";
+      return false;
+    }
 
   {
     DL_Dxf dxf;

@@ -48,8 +48,9 @@ struct ZMCORE_EXPORT DxfSettings {
 // Reads the settings from an XML file `<dxfExport version=".." scale=".."
 // defaultLayer=".."/>`; a path that names nothing (or a folder) gives the
 // defaults. False, with `error` filled, for a file that cannot be read as
-// such settings (one that is no regular file, or a scale outside
-// kMinDxfScale..kMaxDxfScale).
+// such settings (one that is no regular file, a scale outside
+// kMinDxfScale..kMaxDxfScale, or a default layer name longer than a line of
+// a DXF file holds).
 ZMCORE_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstring& error);
 
 // Writes `content` to `path`: the layers used (and layer "0"), then every
@@ -57,7 +58,8 @@ ZMCORE_EXPORT bool readDxfSettings(const std::wstring& path, DxfSettings& settin
 // past ASCII written as \U+XXXX), every point as a POINT. Nothing is left
 // behind on failure: the file is written beside its place and moved there.
 // False, with `error` filled with the reason (not the path), when the file
-// cannot be written.
+// cannot be written or a layer name or a text is longer than a line of a
+// DXF file holds (nothing is written then).
 ZMCORE_EXPORT bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
                             std::wstring& error);
 

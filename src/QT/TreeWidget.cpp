@@ -41,6 +41,10 @@ TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
                                "QLineEdit{border:none;}\nQTreeWidget::item:focus{background-color:#d0f2f9;border: 1px "
                                "solid #85dfef;}"));
   setItemDelegate(createDrawDelegate(this));
+  // The view's own header is replaced before anything is set on it; a tree
+  // widget's header takes no clicks until the tree is sorted.
+  setHeader(new TreeHeader(this));
+  header()->setSectionsClickable(false);
   setDragEnabled(true);
   setAcceptDrops(true);
   setDropIndicatorShown(true);

@@ -11,7 +11,9 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -178,6 +180,92 @@ TEST_F(IconsTest, TreeCellsGetTheirBackgroundAndAGridOutline) {
   };
   EXPECT_EQ(cell(keyed), cell(bare));
   EXPECT_EQ(keyed->data(1, Qt::EditRole).toUInt(), 88u);
+}
+
+// The delegate measures each look of a cell once: a cell whose text, font
+// or icon changes is measured anew, so that its row grows with it (an 18 px
+// warning icon among rows of text).
+TEST_F(IconsTest, TreeCellSizesFollowWhatTheCellShows) {
+  QTreeWidget tree;
+  auto* delegate = createDrawDelegate(&tree);
+  tree.setItemDelegate(delegate);
+  tree.setColumnCount(2);
+  tree.setIconSize(QSize(18, 18));
+  auto* row = new QTreeWidgetItem(&tree, {QStringLiteral("P001"), QString()});
+  auto* other = new QTreeWidgetItem(&tree, {QStringLiteral("P001"), QString()});
+  QStyledItemDelegate plain;
+  QStyleOptionViewItem option;
+  option.initFrom(&tree);
+  option.widget = &tree;
+  option.decorationSize = tree.iconSize();
+  auto sizes = [&](QTreeWidgetItem* item, int column) {
+    const QModelIndex index = tree.indexFromItem(item, column);
+    return std::pair(delegate->sizeHint(option, index), plain.sizeHint(option, index));
+  };
+  QFont bold = tree.font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() * 2);
+  struct Change {
+    const char* what;
+    int column;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a longer text", 0, [&] { row->setText(0, QStringLiteral("P001 with a much longer name")); }},
+      {"a larger bold font", 0, [&] { row->setFont(0, bold); }},
+      {"a line break", 0, [&] { row->setText(0, QStringLiteral("P001\nP002")); }},
+      {"an 18 px icon", 1, [&] { row->setIcon(1, QIcon(getIcon(QChar(0xE100), IconSource::is_zenmar, 18))); }},
+      {"a check box", 1, [&] { row->setCheckState(1, Qt::Checked); }},
+  };
+  for (const Change& change : changes) {
+    const QSize before = sizes(row, change.column).first;
+    change.make();
+    for (int column : {0, 1}) {
+      const auto [cached, measured] = sizes(row, column);
+      EXPECT_EQ(cached, measured) << change.what << ", column " << column;
+    }
+    EXPECT_NE(sizes(row, change.column).first, before) << change.what << " changes the cell's size";
+    // The unchanged row keeps its own size.
+    EXPECT_EQ(sizes(other, 0).first, sizes(other, 0).second) << change.what;
+  }
+  // A size the model gives is taken as it is.
+  row->setSizeHint(0, QSize(7, 9));
+  EXPECT_EQ(sizes(row, 0).first, QSize(7, 9));
+}
+
+// The tree's header measures each look of a section once: a title, a font,
+// an icon or a sort indicator that changes is measured anew, as a plain
+// header measures it.
+TEST_F(IconsTest, TreeHeaderSizesFollowWhatTheSectionShows) {
+  QTreeWidget cached, plain;
+  cached.setHeader(new TreeHeader(&cached));
+  for (QTreeWidget* tree : {&cached, &plain}) tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Angle")});
+  auto both = [&](const std::function<void(QTreeWidget&)>& change) {
+    change(cached);
+    change(plain);
+  };
+  QFont bold = cached.font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() * 2);
+  const std::pair<const char*, std::function<void(QTreeWidget&)>> changes[] = {
+      {"a longer title", [](QTreeWidget& tree) { tree.headerItem()->setText(0, QStringLiteral("Name of the ply")); }},
+      {"a larger font", [&](QTreeWidget& tree) { tree.headerItem()->setFont(1, bold); }},
+      {"an icon",
+       [](QTreeWidget& tree) { tree.headerItem()->setIcon(0, QIcon(getIcon(QChar(0xE100), IconSource::is_zenmar, 18))); }},
+      {"a sort indicator", [](QTreeWidget& tree) { tree.setSortingEnabled(true); }},
+      {"the columns moved", [](QTreeWidget& tree) { tree.header()->moveSection(0, 1); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const int before = cached.header()->sectionSizeHint(0) + cached.header()->sectionSizeHint(1);
+    both(change);
+    for (int column : {0, 1})
+      EXPECT_EQ(cached.header()->sectionSizeHint(column), plain.header()->sectionSizeHint(column))
+          << what << ", column " << column;
+    EXPECT_EQ(cached.header()->sizeHint(), plain.header()->sizeHint()) << what;
+    if (std::string_view(what) != "the columns moved") {
+      EXPECT_NE(cached.header()->sectionSizeHint(0) + cached.header()->sectionSizeHint(1), before) << what;
+    }
+  }
 }
 
 }  // namespace

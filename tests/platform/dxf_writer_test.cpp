@@ -71,7 +71,30 @@ TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(DxfWriter, RefusesNamesAndTextsLongerThanALineItReadsBack) {
+  // Characters past ASCII take seven bytes each in the file.
+  const std::wstring tooLong(150, L'\u0416');
+  DxfContent longLayer = sample(), longText = sample();
+  longLayer.points.front().layer = tooLong;
+  longText.texts.front().text = tooLong;
+  for (const DxfContent& content : {longLayer, longText}) {
+    std::wstring error;
+    EXPECT_FALSE(writeDxf((folder / "x.dxf").wstring(), content, {}, error));
+    EXPECT_NE(error.find(L"longer than a DXF file holds"), std::wstring::npos) << error;
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  // The longest that fits is written and read back whole.
+  DxfContent fits = sample();
+  fits.texts.front().text = std::wstring(145, L'\u0416');
+  std::wstring error;
+  ASSERT_TRUE(writeDxf((folder / "x.dxf").wstring(), fits, {}, error)) << error;
+  const std::vector<std::string> lines = dxfcheck::readBack(folder / "x.dxf");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(dxfcheck::countByLayer(lines).size(), 6u) << lines.front();
+}
+
 TEST_F(DxfWriter, ReadsItsSettingsAndRefusesBrokenOnes) {
+  const std::string longLayer = "<dxfExport defaultLayer=\"" + std::string(1100, 'L') + "\"/>";
   struct Case {
     const char* name;
     const char* text;  // null: no file
@@ -84,6 +107,7 @@ TEST_F(DxfWriter, ReadsItsSettingsAndRefusesBrokenOnes) {
       {"other root", "<settings/>", false, 1.0},
       {"unknown version", "<dxfExport version=\"2030\"/>", false, 1.0},
       {"zero scale", "<dxfExport scale=\"0\"/>", false, 1.0},
+      {"layer name past a DXF line", longLayer.c_str(), false, 1.0},
   };
   for (const Case& c : cases) {
     const fs::path file = folder / "settings.xml";
