@@ -11,7 +11,7 @@
 #include "Text.h"
 #include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -10,7 +10,7 @@
 #include "TableStyleLibraries.h"
 #include "TableStyles.h"
 #include "Text.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <fmt/xchar.h>
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 #include "Undo3DHelper.h"
 
 #include "Host.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <algorithm>
 #include <fmt/format.h>

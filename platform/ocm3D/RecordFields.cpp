@@ -152,8 +152,11 @@ WrapSomething handleAt(const pugi::xml_node& node) {
 // ---------------------------------------------------------------- ReadScope
 
 ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record)
-    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_record(record),
-      m_depth(g_scope ? g_scope->m_depth + 1 : 0), m_previous(g_scope) {
+    : m_document(holder ? holder->document() : nullptr),
+      m_part(partOf(holder)),
+      m_record(record),
+      m_depth(g_scope ? g_scope->m_depth + 1 : 0),
+      m_previous(g_scope) {
   g_scope = this;
 }
 

@@ -4,7 +4,7 @@
 #include "PanelControls.h"
 #include "ProcessObjects.h"
 #include "Text.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,4 +1,4 @@
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include "Journal.h"
 

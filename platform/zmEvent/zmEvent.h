@@ -183,21 +183,4 @@ ZMEVENT_EXPORT void Keeper_TerminateEvents(const std::wstring& libName);
 ZMEVENT_EXPORT EventWatcherPtr Keeper_GetEventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> object, EventType type,
                                                       zmapi::SmartPtr<zmapi::IZenmarDocument> document);
 
-// The host's side: what the keeper holds, and the events the host raises.
-namespace host {
-ZMEVENT_EXPORT std::vector<EventWatcherPtr> watchers();
-ZMEVENT_EXPORT void removeWatcher(const EventWatcherPtr& watcher);
-ZMEVENT_EXPORT void raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZMEVENT_EXPORT void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZMEVENT_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-ZMEVENT_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
-ZMEVENT_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
-ZMEVENT_EXPORT void raiseBeginExecute(const std::wstring& libraryName);
-ZMEVENT_EXPORT void raiseDocumentChanged(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
-// The host made drawing objects in a 2D document: each watcher of the
-// document hears the ones of the types it lists (none: it is not called).
-ZMEVENT_EXPORT void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
-                                              const std::vector<zmapi::IDrawingObjectPtr>& objects);
-}  // namespace host
-
 }  // namespace zmEvent

@@ -4,7 +4,7 @@
 #include "ScriptPlayer.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <gtest/gtest.h>
 

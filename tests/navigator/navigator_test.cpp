@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "CompositeAppMng.h"
 #include "Configuration.h"
+#include "EventHost.h"
 #include "QT/QLayersDialog.h"
 #include "QT/QtApp.h"
 #include "navigator/NavigatorFixture.h"

@@ -4,7 +4,7 @@
 #include "Host.h"
 #include "ResourceLoader.h"
 #include "ZenmarAppl.h"
-#include "zmEvent.h"
+#include "EventHost.h"
 
 #include <dlfcn.h>
 #include <filesystem>
