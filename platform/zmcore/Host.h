@@ -456,14 +456,12 @@ public:
     std::string drawing;  // the drawing's content as text, for a 2D document
   };
   Kept keep() const;
-  // Whether anything kept differs now (an object's fields, objects made or
-  // deleted, the document's own fields, its stored records or drawing).
-  bool differsFrom(const Kept& kept) const;
-  // Puts back what differs from `kept`, outside undo; objects that exist in
-  // both keep their identity. The stamps of the objects looked at are noted
-  // in `kept`, so that the next look passes over them. Each object whose
-  // stamp moved is compared once; false when nothing differed (and nothing
-  // was touched).
+  // Puts back what differs from `kept` (an object's fields, objects made or
+  // deleted, the document's own fields, its stored records or drawing),
+  // outside undo; objects that exist in both keep their identity. The stamps
+  // of the objects looked at are noted in `kept`, so that the next look
+  // passes over them. Each object whose stamp moved is compared once; false
+  // when nothing differed (and nothing was touched).
   bool putBack(Kept& kept);
 
   // What changed while an undo scope was open: each object written, made or

@@ -313,18 +313,6 @@ Document::Kept Document::keep() const {
   return kept;
 }
 
-bool Document::differsFrom(const Kept& kept) const {
-  if (m_nextId != kept.nextId || m_workPart != kept.workPart || m_currentLCS != kept.currentLCS ||
-      m_entities.size() != kept.objects.size() || m_storage->records() != kept.storage)
-    return true;
-  for (const auto& [id, e] : m_entities) {
-    auto it = kept.objects.find(id);
-    if (it == kept.objects.end()) return true;
-    if (e->m_stamp != it->second.stamp && objectText(*e) != it->second.text) return true;
-  }
-  return drawingText() != kept.drawing;
-}
-
 bool Document::putBack(Kept& kept) {
   bool changed = false;
   for (auto it = m_entities.begin(); it != m_entities.end();) {

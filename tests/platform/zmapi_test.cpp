@@ -460,20 +460,17 @@ TEST_F(HostTest, WhatWasKeptIsComparedAndPutBackByWhatChanged) {
   };
   host::Document::Kept kept = doc->keep();
   const std::string state = doc->snapshot();
-  EXPECT_FALSE(doc->differsFrom(kept));
+  EXPECT_FALSE(doc->putBack(kept)) << "nothing changed";
   named->SetName(L"before");
-  EXPECT_FALSE(doc->differsFrom(kept)) << "a field written with the value it had";
   EXPECT_FALSE(doc->putBack(kept)) << "a field written with the value it had";
   for (const auto& [what, change] : changes) {
     change();
-    EXPECT_TRUE(doc->differsFrom(kept)) << what;
     EXPECT_TRUE(doc->putBack(kept)) << what;
-    EXPECT_FALSE(doc->differsFrom(kept)) << what;
     EXPECT_FALSE(doc->putBack(kept)) << what << ": nothing left to put back";
     EXPECT_EQ(doc->snapshot(), state) << what;
   }
   for (const auto& [what, change] : changes) change();
-  doc->putBack(kept);
+  EXPECT_TRUE(doc->putBack(kept));
   EXPECT_EQ(doc->snapshot(), state);
   EXPECT_EQ(named->GetName(), L"before") << "the same handle sees the state put back";
   EXPECT_EQ(from->GetObjects().size(), 1u);
