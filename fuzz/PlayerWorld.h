@@ -9,6 +9,7 @@
 // harness source only: it defines libFuzzer's set-up and the replay's
 // tear-down.
 #include "HostSession.h"
+#include "Journal.h"
 #include "Outcome.h"
 #include "PutBack.h"
 #include "ScriptPlayer.h"
@@ -49,11 +50,14 @@ struct World {
 QApplication* application = nullptr;
 World* world = nullptr;
 
-// The world of this harness, made on the first run; the journal is cleared
-// for each run.
+// The world of this harness, made on the first run; the journal and the
+// host's log of calls are cleared for each run (the log, kept for tests,
+// would otherwise grow by every record written, and each growth of it past
+// millions of lines moved it whole).
 World& startRun(const std::string& name) {
   if (!world) world = new World(name);
   world->session.journal().clear();
+  zmapi::host::calls().clear();
   return *world;
 }
 
