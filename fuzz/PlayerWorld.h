@@ -50,14 +50,11 @@ struct World {
 QApplication* application = nullptr;
 World* world = nullptr;
 
-// The world of this harness, made on the first run; the journal and the
-// host's log of calls are cleared for each run (the log, kept for tests,
-// would otherwise grow by every record written, and each growth of it past
-// millions of lines moved it whole).
+// The world of this harness, made on the first run; the journal is cleared
+// for each run.
 World& startRun(const std::string& name) {
   if (!world) world = new World(name);
   world->session.journal().clear();
-  zmapi::host::calls().clear();
   return *world;
 }
 

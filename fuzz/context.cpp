@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!world) world = new World;
   if (size == 0) return 0;
   world->session.journal().clear();
-  zmapi::host::calls().clear();
   unsigned id = kCommands[data[0] % std::size(kCommands)];
   Command::runCommand(id, zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
   fuzz::noteOutcome(world->session, world->document);

@@ -38,7 +38,6 @@ const std::filesystem::path& folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SmartPtr<Application> app = Application::create();
   zmapi::host::journal().clear();
-  zmapi::host::calls().clear();
   const std::filesystem::path input = folder() / "input.hpx", saved = folder() / "saved.hpx";
   std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));

@@ -21,7 +21,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::RecordWorld world;
   zmapi::host::journal().clear();
-  zmapi::host::calls().clear();
   const std::wstring text = zmapi::wide(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::size_t line = text.find(L'\n');
   const std::wstring name = line == std::wstring::npos ? std::wstring() : text.substr(0, line);

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::RecordWorld world;
   if (size == 0) return 0;
   zmapi::host::journal().clear();
-  zmapi::host::calls().clear();
   std::wstring record = zmapi::wide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   switch (data[0] % 4) {
     case 0: roundTrip(world, record, [] { return std::make_shared<CompBaseEditor>(); }); break;

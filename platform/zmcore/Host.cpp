@@ -20,6 +20,12 @@ namespace zmapi::host {
 
 namespace {
 
+// Adds a line to the log of calls while a test records them.
+template <typename... Args>
+void recordCall(fmt::wformat_string<Args...> format, Args&&... args) {
+  if (CallRecording::active()) calls().push_back(fmt::format(format, std::forward<Args>(args)...));
+}
+
 bool isModelObjectView(Iid iid) {
   return iid == IAPIObject::IID || iid == IZenmarAPIObject::IID || iid == IModelObject::IID;
 }
@@ -141,7 +147,7 @@ std::wstring Entity::GetLibraryPath() const {
 void Entity::SetName(const std::wstring& name) {
   touch();
   m_name = name;
-  calls().push_back(fmt::format(L"name {} {}", m_id, name));
+  recordCall(L"name {} {}", m_id, name);
 }
 
 SmartPtr<IFeature> Entity::GetFeature() const {
@@ -163,23 +169,23 @@ void Entity::SetHidden(bool hidden) {
 void Entity::Calculate() {
   touch();
   m_massCalculated = true;
-  calls().push_back(fmt::format(L"mass calculate {}", m_id));
+  recordCall(L"mass calculate {}", m_id);
 }
 
 void Entity::SetUserMassOption(bool on) {
   touch();
   m_userMassOption = on;
-  calls().push_back(fmt::format(L"mass option {} {}", m_id, on));
+  recordCall(L"mass option {} {}", m_id, on);
 }
 
 void Entity::SetUserMass(double mass) {
   touch();
   m_userMass = mass;
-  calls().push_back(fmt::format(L"mass value {} {}", m_id, mass));
+  recordCall(L"mass value {} {}", m_id, mass);
 }
 
 bool Entity::Update() {
-  calls().push_back(fmt::format(L"update {}", m_id));
+  recordCall(L"update {}", m_id);
   if (isDeleted()) return false;
   if (m_geometry.definition) placeOnFace();
   return true;
@@ -276,7 +282,7 @@ void Entity::setGeometry(Geometry geometry) {
 void Entity::SetTypeGuid(const std::wstring& guid) {
   touch();
   m_typeGuid = guid;
-  calls().push_back(fmt::format(L"kind {}", m_id));
+  recordCall(L"kind {}", m_id);
 }
 
 void Entity::SetExcluded(bool excluded) {
@@ -354,7 +360,7 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
     }
     if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
       m_children.push_back(e->m_id);
-    calls().push_back(fmt::format(L"folder {} add {}", m_id, e->m_id));
+    recordCall(L"folder {} add {}", m_id, e->m_id);
   }
   m_doc->childrenChanged();
   return true;
@@ -410,7 +416,7 @@ SmartPtr<IModelObject> Entity::NewEntity(int type) {
 void Entity::SetColor(COLORREF color) {
   touch();
   m_color = color;
-  calls().push_back(fmt::format(L"color {} {:#08x}", m_id, color));
+  recordCall(L"color {} {:#08x}", m_id, color);
 }
 
 void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
@@ -424,7 +430,7 @@ void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& object
     ids += fmt::format(L" {}", e->m_id);
   }
   if (m_doc) m_doc->childrenChanged();
-  calls().push_back(fmt::format(L"elements {}:{}", m_id, ids));
+  recordCall(L"elements {}:{}", m_id, ids);
 }
 
 const std::shared_ptr<EntityKernel>& Entity::kernel() {
@@ -454,7 +460,7 @@ void* EntityKernel::QueryKernelInterface(int number) {
 
 void EntityKernel::ParametersModified() {
   ++m_modified;
-  calls().push_back(fmt::format(L"modified {}", m_id));
+  recordCall(L"modified {}", m_id);
 }
 
 void Entity::copyStateFrom(const Entity& other) {
@@ -482,7 +488,7 @@ void Entity::touch() {
 void Entity::setRecord(const std::wstring& record) {
   touch();
   m_record = StoredRecord(record);
-  calls().push_back(fmt::format(L"record {}", m_id));
+  recordCall(L"record {}", m_id);
 }
 
 void Entity::setRecordText(std::string record) {
@@ -490,7 +496,7 @@ void Entity::setRecordText(std::string record) {
   // Text that is not plain UTF-8 is kept as the wide text it reads to, as
   // setRecord would keep that.
   m_record = isPlainUtf8(record) ? StoredRecord(std::move(record)) : StoredRecord(wide(record));
-  calls().push_back(fmt::format(L"record {}", m_id));
+  recordCall(L"record {}", m_id);
 }
 
 // ---------------------------------------------------------------- storage

@@ -70,6 +70,22 @@ std::vector<std::wstring>& calls() {
   return log;
 }
 
+namespace {
+int recordings = 0;
+}  // namespace
+
+CallRecording::CallRecording() {
+  if (recordings++ == 0) calls().clear();
+}
+
+CallRecording::~CallRecording() {
+  --recordings;
+}
+
+bool CallRecording::active() {
+  return recordings > 0;
+}
+
 std::wstring describe(const JournalEntry& e) {
   std::string_view kind = journalKindName(e.kind);
   std::wstring line = fmt::format(L"[{}]", std::wstring(kind.begin(), kind.end()));

@@ -87,8 +87,22 @@ ZMCORE_EXPORT Journal& journal();
 
 // The order of the host calls that change objects (records, names, colours,
 // element lists, folders, updates), one line a call, for the tests that
-// check an order of writes. Not shown to the user.
+// check an order of writes. Not shown to the user. Calls are recorded only
+// while a CallRecording lives: a session that keeps no such scope (a user's,
+// a long fuzzing run) pays nothing for the log and never grows it.
 ZMCORE_EXPORT std::vector<std::wstring>& calls();
+
+// While one lives, calls() records; the log is cleared when the outermost
+// one starts.
+class ZMCORE_EXPORT CallRecording {
+public:
+  CallRecording();
+  ~CallRecording();
+  CallRecording(const CallRecording&) = delete;
+  CallRecording& operator=(const CallRecording&) = delete;
+  // Whether a call made now is recorded.
+  static bool active();
+};
 
 // One line for a person to read.
 ZMCORE_EXPORT std::wstring describe(const JournalEntry& entry);

@@ -19,6 +19,7 @@ protected:
     auto& all = host::calls();
     return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
   }
+  host::CallRecording recording;
 };
 
 }  // namespace

@@ -89,6 +89,7 @@ protected:
     ASSERT_TRUE(session.pick(L"Edge"));
   }
 
+  host::CallRecording recording;
   IModelObjectPtr foam;
   Run reloaded;
 };
