@@ -32,8 +32,7 @@ void CompactText::assign(const std::wstring& text) {
 }
 
 void CompactText::assignUtf8(const char* text) {
-  const char* end = text;
-  while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
+  const char* end = asciiRunEnd(text);
   m_wide = *end != 0;
   if (m_wide) {
     m_ascii.clear();

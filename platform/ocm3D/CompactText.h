@@ -9,6 +9,13 @@
 
 namespace ocm3D {
 
+// Where the run of ASCII characters at the start of `text` ends: at its
+// terminating NUL when the whole text is ASCII.
+inline const char* asciiRunEnd(const char* text) {
+  while (*text && static_cast<unsigned char>(*text) < 0x80) ++text;
+  return text;
+}
+
 class OCM3D_EXPORT CompactText {
 public:
   CompactText() = default;

@@ -314,8 +314,7 @@ namespace {
 // `text` (UTF-8) as wide text in `value`; most texts of records are ASCII,
 // which is taken letter by letter into the room `value` has.
 void assignWide(std::wstring& value, const char* text) {
-  const char* end = text;
-  while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
+  const char* end = asciiRunEnd(text);
   if (!*end) {
     // Widened in place: assigning the narrow range would build the wide
     // text in a temporary first.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace zmapi {
 
@@ -85,7 +86,9 @@ void writeTables(DL_Dxf& dxf, DL_WriterA& dw, const std::set<std::string>& layer
   dw.sectionEnd();
 }
 
-void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const DxfSettings& settings) {
+// `texts` are the content's texts as the file holds them, in order.
+void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const std::vector<std::string>& texts,
+                   const DxfSettings& settings) {
   const double k = settings.scale;
   auto attributes = [&](const std::wstring& layer) {
     return DL_Attributes(layerName(layer, settings), 256, -1, "BYLAYER", 1.0);
@@ -98,11 +101,13 @@ void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const
     for (const auto& [x, y] : line.points) dxf.writeVertex(dw, DL_VertexData(k * x, k * y, 0.0, 0.0));
     dxf.writePolylineEnd(dw);
   }
-  for (const DxfText& text : content.texts)
+  for (std::size_t i = 0; i < content.texts.size(); ++i) {
+    const DxfText& text = content.texts[i];
     dxf.writeText(dw,
                   DL_TextData(k * text.x, k * text.y, 0.0, k * text.x, k * text.y, 0.0, k * text.height, 1.0, 0, 0, 0,
-                              dxfText(text.text), "standard", text.angle * M_PI / 180.0),
+                              texts[i], "standard", text.angle * M_PI / 180.0),
                   attributes(text.layer));
+  }
   for (const DxfPoint& point : content.points)
     dxf.writePoint(dw, DL_PointData(k * point.x, k * point.y, 0.0), attributes(point.layer));
   dw.sectionEnd();
@@ -170,11 +175,15 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
       error = L"the layer name \"" + excerpt(wide(layer)) + L"\" is longer than a DXF file holds";
       return false;
     }
-  for (const DxfText& text : content.texts)
-    if (dxfText(text.text).size() > kMaxDxfValue) {
+  std::vector<std::string> texts;
+  texts.reserve(content.texts.size());
+  for (const DxfText& text : content.texts) {
+    texts.push_back(dxfText(text.text));
+    if (texts.back().size() > kMaxDxfValue) {
       error = L"the text \"" + excerpt(text.text) + L"\" is longer than a DXF file holds";
       return false;
     }
+  }
 
   {
     DL_Dxf dxf;
@@ -186,7 +195,7 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
       return false;
     }
     writeTables(dxf, *dw, layers);
-    writeEntities(dxf, *dw, content, settings);
+    writeEntities(dxf, *dw, content, texts, settings);
     dw->close();
   }
   std::error_code ec;
