@@ -224,6 +224,26 @@ TEST_F(NavigatorTest, OpenedAgainItLooksAsANewOneWhateverTheUserDidToIt) {
     }
 }
 
+// Opened again and again, the navigator answers a change of focus in it as
+// it did the first time: the application is told of it once.
+TEST_F(NavigatorTest, OpeningItAgainAndAgainAddsNothingToAChangeOfFocus) {
+  auto toldOfOneChange = [&] {
+    open();
+    QCoreApplication::processEvents();
+    int told = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(qApp, &QGuiApplication::focusObjectChanged, [&told] { ++told; });
+    button("pb_cancel")->setFocus();
+    QObject::disconnect(counting);
+    press("pb_cancel");
+    return told;
+  };
+  const int first = toldOfOneChange();
+  EXPECT_GE(first, 1) << "a change of focus in the open navigator reaches the application";
+  for (int opening = 0; opening < 8; ++opening) toldOfOneChange();
+  EXPECT_EQ(toldOfOneChange(), first);
+}
+
 // The navigator closed with rows selected lets them go when its document
 // closes, and tells the closing document nothing: no highlighting undone,
 // no window refreshed.
