@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -504,12 +505,15 @@ std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const
       {10382, N::color},      {10965, N::scale},             {10966, N::cellSize},
       {10967, N::drapeWrnAnlgeLimit}, {10968, N::drapeAngleLimit}, {10969, N::drapeMaxDeviation},
       {10971, N::materialType}};
+  // Each column's title is looked up among the recognised ones, read once
+  // (the first of two alike wins).
+  std::unordered_map<std::wstring, N> byTitle;
+  for (const auto& [id, type] : recognised) byTitle.emplace(LoadString(id), type);
   std::vector<std::optional<N>> columns;
+  columns.reserve(titles.size());
   for (const std::wstring& title : titles) {
-    std::optional<N> kind;
-    for (const auto& [id, type] : recognised)
-      if (!kind && LoadString(id) == title) kind = type;
-    columns.push_back(kind);
+    const auto found = byTitle.find(title);
+    columns.push_back(found == byTitle.end() ? std::nullopt : std::optional<N>(found->second));
   }
   const std::size_t width = titles.size();
   std::vector<TableRow> rows(data.size() / width);
