@@ -280,7 +280,7 @@ bool ProcessDriver::start(const ProcessBasePtr& process, ProcessBase& self) {
   return true;
 }
 
-void ProcessDriver::endRun(const RunPtr& run) {
+void ProcessDriver::endRun(const RunPtr& run, bool restart) {
   if (run->ending || run->ended) return;
   run->ending = true;
   CommandResult result = Cancel;
@@ -294,11 +294,13 @@ void ProcessDriver::endRun(const RunPtr& run) {
     journal().add({JournalKind::Process, 0, 0, L"the process goes on after its sub-process", L""});
     return;
   }
-  call(*run, L"restart", [](ProcessBase& p) {
-    p.restart();
-    return true;
-  });
-  journal().add({JournalKind::Process, 0, 0, L"restart called", L""});
+  if (restart) {
+    call(*run, L"restart", [](ProcessBase& p) {
+      p.restart();
+      return true;
+    });
+    journal().add({JournalKind::Process, 0, 0, L"restart called", L""});
+  }
   release(run);
 }
 
@@ -713,7 +715,9 @@ void ProcessDriver::endAll() {
     if (run->ended) continue;
     journal().add({JournalKind::Process, pbEsc, 0, L"the host ends the process", L""});
     call(*run, L"OnButtonClick", [](ProcessBase& p) { return p.OnButtonClick(pbEsc); });
-    endRun(run);
+    // The library is about to go: its processes are not asked to start a
+    // command again (one edited from the navigator would open it anew).
+    endRun(run, false);
     // A process that would go on after Esc is released all the same.
     if (!run->ended) release(run);
   }

@@ -104,7 +104,9 @@ private:
   // Calls into the process of the document, then settles.
   template <class F>
   bool deliver(zmapi::host::Document* document, const wchar_t* what, F f);
-  void endRun(const RunPtr& run);
+  // Ends `run` and, unless `restart` is false, lets its process start its
+  // command again.
+  void endRun(const RunPtr& run, bool restart = true);
   void release(const RunPtr& run);
   void deliverTake(const RunPtr& run, ProcessTypeEnum type, const zmapi::IModelObjectPtr& object);
   // After a user's action: answers waiting sub-processes, ends runs asked to

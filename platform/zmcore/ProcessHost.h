@@ -95,7 +95,8 @@ public:
   // reads it (its rows, its items); empty when no process runs or its panel
   // has no such control. Nothing is journalled.
   virtual SmartPtr<IPropertyControl> panelControl(int controlId, Document* document = nullptr) const = 0;
-  // Ends every running process as Esc would (before a library unloads).
+  // Ends every running process as Esc would (before a library unloads),
+  // without letting any start its command again.
   virtual void endAll() = 0;
 
 protected:

@@ -427,3 +427,22 @@ print(opening, left, right)
   const auto whole = cells("");
   EXPECT_GT(whole[0], 20) << "without the dart the cloth covers the opening";
 }
+
+// Before the library goes the host ends its processes as Esc would, but
+// asks none to start its command again: an edit started from the navigator
+// would otherwise open the navigator anew for a library that is going.
+TEST_F(ScriptPlayerTest, UnloadingEndsAnEditFromTheNavigatorWithoutStartingAgain) {
+  zenmar::Session session;
+  ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
+  zenmar::ScriptPlayer player(session, out, folder / "work");
+  ASSERT_TRUE(player.play(write("edit.script", kPart + "run 4\nnavigator select 1\nnavigator button edit\nexpect process\n")))
+      << player.failure();
+  session.journal().clear();
+  session.unloadModule();
+  std::wstring log;
+  for (const zmapi::host::JournalEntry& entry : session.journal().entries())
+    log += zmapi::host::describe(entry) + L"\n";
+  EXPECT_NE(log.find(L"the host ends the process"), std::wstring::npos) << log;
+  EXPECT_EQ(log.find(L"restart called"), std::wstring::npos) << log;
+  EXPECT_NE(log.find(L"released: Ply editing"), std::wstring::npos) << log;
+}
