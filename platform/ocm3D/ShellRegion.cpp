@@ -8,6 +8,7 @@
 #include "MbRect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -45,6 +46,22 @@ bool inBox(const MbFace& face, const MbCartPoint& uv, double tolerance) {
   return uv.x >= face.GetUMin() - tolerance && uv.x <= face.GetUMax() + tolerance &&
          uv.y >= face.GetVMin() - tolerance && uv.y <= face.GetVMax() + tolerance;
 }
+
+// A face's parameter box and the tolerance (10 paramTolerance) within which
+// parameters count as on it, read once for the many points of a loop.
+struct FaceBox {
+  explicit FaceBox(const MbFace& face)
+      : uMin(face.GetUMin()),
+        uMax(face.GetUMax()),
+        vMin(face.GetVMin()),
+        vMax(face.GetVMax()),
+        tolerance(10.0 * paramTolerance(face)) {}
+  // As inBox with the box's tolerance.
+  bool holds(const MbCartPoint& uv) const {
+    return uv.x >= uMin - tolerance && uv.x <= uMax + tolerance && uv.y >= vMin - tolerance && uv.y <= vMax + tolerance;
+  }
+  double uMin, uMax, vMin, vMax, tolerance;
+};
 
 // The parameters of `point` when it lies within `tolerance` (mm) of the
 // face's surface (of a plane: of the whole plane).
@@ -180,12 +197,6 @@ FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts
   return found;
 }
 
-std::vector<Area2D> piecesOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                 const std::optional<MbCartPoint>& start) {
-  FaceCuts found = cutsOfFace(face, cuts, start);
-  return cutByCurves(found.outline, found.allBut(cuts.size()));
-}
-
 // A point of a piece's border on a side of its face's parameter box: its
 // parameters there and its place in space.
 struct SidePoint {
@@ -223,20 +234,32 @@ std::vector<SidePoint> pointsOnSides(const MbFace& face, const Area2D& piece) {
   return points;
 }
 
+// A side point's partners across the face's seams: at most one per shift
+// by the box's width or height either way.
+class SeamPartners {
+public:
+  void add(const MbCartPoint& uv) { m_uv[m_count++] = uv; }
+  const MbCartPoint* begin() const { return m_uv.data(); }
+  const MbCartPoint* end() const { return m_uv.data() + m_count; }
+
+private:
+  std::array<MbCartPoint, 4> m_uv;
+  std::size_t m_count = 0;
+};
+
 // Where a point on a side of the face's parameter box lies again on the
 // opposite side: the face closes on itself there (a sphere's or cylinder's
 // seam). None on a face that does not close. The point's own parameters are
 // shifted across, never found again from its place in space: a point on the
-// seam may project to either side of it.
-std::vector<MbCartPoint> seamPartners(const MbFace& face, const SidePoint& side) {
-  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-  const double tolerance = 10.0 * paramTolerance(face);
-  std::vector<MbCartPoint> partners;
+// seam may project to either side of it. `box` is the face's.
+SeamPartners seamPartners(const MbFace& face, const FaceBox& box, const SidePoint& side) {
+  const double du = box.uMax - box.uMin, dv = box.vMax - box.vMin;
+  SeamPartners partners;
   for (const MbCartPoint& shift : {MbCartPoint(du, 0), MbCartPoint(-du, 0), MbCartPoint(0, dv), MbCartPoint(0, -dv)}) {
     const MbCartPoint other(side.uv.x + shift.x, side.uv.y + shift.y);
     MbCartPoint3D there;
-    if (!inBox(face, other, tolerance) || !face.PointOn(other.x, other.y, there)) continue;
-    if (there.DistanceToPoint(side.point) <= 10.0 * Math::lengthAccuracy) partners.push_back(other);
+    if (!box.holds(other) || !face.PointOn(other.x, other.y, there)) continue;
+    if (there.DistanceToPoint(side.point) <= 10.0 * Math::lengthAccuracy) partners.add(other);
   }
   return partners;
 }
@@ -318,38 +341,76 @@ double loopIntegral(const MbFace& face, const Loop2D& loop) {
   return total;
 }
 
+// The face's point at parameters `uv`, and whether it has one there.
+struct FaceSample {
+  MbCartPoint3D point;
+  bool on = false;
+};
+
+FaceSample sampleAt(const MbFace& face, const MbCartPoint& uv) {
+  FaceSample sample;
+  sample.on = face.PointOn(uv.x, uv.y, sample.point);
+  return sample;
+}
+
+// A loop dense in a face's parameters (see denseLoop) with the face's point
+// at each of its points.
+struct DenseLoop {
+  Loop2D uv;
+  std::vector<FaceSample> samples;
+};
+
 // The edge from a to b in parameters, split until the surface strays from
 // each chord by at most `sag` (at most 64 pieces); `a` and the inner points
-// are appended, `b` is not.
-void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag,
-                std::vector<MbCartPoint>& points) {
-  auto on = [&face](const MbCartPoint& uv) {
-    MbCartPoint3D p;
-    face.PointOn(uv.x, uv.y, p);
-    return p;
-  };
+// are appended, `b` is not. The parameter (2 i) / (2 n) is i / n to the bit,
+// so each halving keeps the face's points of the one before and looks up
+// only the new middles.
+void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag, DenseLoop& dense) {
   auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
+  constexpr std::size_t kMostPieces = 64;
+  // The face's points at i / pieces, i = 0 .. pieces, and at the halves.
+  std::array<FaceSample, 2 * kMostPieces + 1> first, second;
+  FaceSample* level = first.data();
+  FaceSample* finer = second.data();
+  level[0] = sampleAt(face, at(0, 1));
+  level[1] = sampleAt(face, at(1, 1));
   std::size_t pieces = 1;
-  for (; pieces < 64; pieces *= 2) {
+  for (; pieces < kMostPieces; pieces *= 2) {
     double worst = 0.0;
     for (std::size_t i = 0; i < pieces; ++i) {
-      MbCartPoint3D p = on(at(i, pieces)), q = on(at(i + 1, pieces));
+      const MbCartPoint3D &p = level[i].point, &q = level[i + 1].point;
+      finer[2 * i] = level[i];
+      finer[2 * i + 1] = sampleAt(face, at(2 * i + 1, 2 * pieces));
       MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
-      worst = std::max(worst, chordMiddle.DistanceToPoint(on(at(2 * i + 1, 2 * pieces))));
+      worst = std::max(worst, chordMiddle.DistanceToPoint(finer[2 * i + 1].point));
     }
     if (worst <= sag) break;
+    finer[2 * pieces] = level[pieces];
+    std::swap(level, finer);
   }
-  for (std::size_t i = 0; i < pieces; ++i) points.push_back(at(i, pieces));
+  for (std::size_t i = 0; i < pieces; ++i) {
+    dense.uv.push_back(at(i, pieces));
+    dense.samples.push_back(level[i]);
+  }
+}
+
+DenseLoop denseSamples(const MbFace& face, const Loop2D& loop, double sag) {
+  DenseLoop dense;
+  if (isPlane(face)) {
+    dense.uv = loop;
+    for (const MbCartPoint& uv : loop) dense.samples.push_back(sampleAt(face, uv));
+    return dense;
+  }
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    appendEdge(face, loop[i], loop[(i + 1) % loop.size()], sag > 0.0 ? sag : Math::visualSag, dense);
+  return dense;
 }
 
 }  // namespace
 
 Loop2D denseLoop(const MbFace& face, const Loop2D& loop, double sag) {
   if (isPlane(face)) return loop;
-  Loop2D dense;
-  for (std::size_t i = 0; i < loop.size(); ++i)
-    appendEdge(face, loop[i], loop[(i + 1) % loop.size()], sag > 0.0 ? sag : Math::visualSag, dense);
-  return dense;
+  return denseSamples(face, loop, sag).uv;
 }
 
 double OutlineLoop::length() const {
@@ -371,35 +432,52 @@ constexpr double kJoin = 1e-3;
 constexpr double kFar = std::numeric_limits<double>::max();
 
 // Whether the edge from a to b runs along one side of the face's box.
-bool alongSide(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b) {
-  const double tolerance = 10.0 * paramTolerance(face);
-  auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
-  return (near(a.x, face.GetUMin()) && near(b.x, face.GetUMin())) ||
-         (near(a.x, face.GetUMax()) && near(b.x, face.GetUMax())) ||
-         (near(a.y, face.GetVMin()) && near(b.y, face.GetVMin())) ||
-         (near(a.y, face.GetVMax()) && near(b.y, face.GetVMax()));
+bool alongSide(const FaceBox& box, const MbCartPoint& a, const MbCartPoint& b) {
+  auto near = [&box](double x, double y) { return std::fabs(x - y) <= box.tolerance; };
+  return (near(a.x, box.uMin) && near(b.x, box.uMin)) || (near(a.x, box.uMax) && near(b.x, box.uMax)) ||
+         (near(a.y, box.vMin) && near(b.y, box.vMin)) || (near(a.y, box.vMax) && near(b.y, box.vMax));
 }
 
-// Whether the region goes on beyond the place `uv` on a side of face
-// `faceIndex`: a piece of another face holds the same point, or a piece of
-// the same face holds it again across the face's seam.
-bool goesOnAcross(const MbFaceShell& shell, const ShellRegion& region, std::size_t faceIndex, const MbCartPoint& uv) {
-  const MbFace& own = *shell.GetFace(faceIndex);
-  MbCartPoint3D p;
-  if (!own.PointOn(uv.x, uv.y, p)) return false;
-  const std::vector<MbCartPoint> across = seamPartners(own, SidePoint{uv, p});
+// A face the region lies on, with its box and its pieces.
+struct RegionFace {
+  std::size_t faceIndex = 0;
+  const MbFace* face = nullptr;
+  FaceBox box;
+  std::vector<const Area2D*> pieces;
+};
+
+// The faces of the region's pieces, each once, in the order the pieces
+// first reach them.
+std::vector<RegionFace> regionFaces(const MbFaceShell& shell, const ShellRegion& region) {
+  std::vector<RegionFace> faces;
   for (const FacePiece& piece : region.pieces) {
     const MbFace* face = shell.GetFace(piece.faceIndex);
     if (!face) continue;
-    const double tolerance = 10.0 * paramTolerance(*face);
-    if (piece.faceIndex == faceIndex) {
-      if (std::any_of(across.begin(), across.end(),
-                      [&](const MbCartPoint& q) { return holdsPoint(piece.area, q, tolerance); }))
-        return true;
-      continue;
-    }
-    std::optional<MbCartPoint> there = onSurface(*face, p, Math::lengthAccuracy);
-    if (there && inBox(*face, *there, tolerance) && holdsPoint(piece.area, *there, tolerance)) return true;
+    auto found =
+        std::find_if(faces.begin(), faces.end(), [&](const RegionFace& f) { return f.faceIndex == piece.faceIndex; });
+    if (found == faces.end()) found = faces.insert(faces.end(), RegionFace{piece.faceIndex, face, FaceBox(*face), {}});
+    found->pieces.push_back(&piece.area);
+  }
+  return faces;
+}
+
+// Whether the region goes on beyond the place `uv` on a side of the face
+// `own`: a piece of another face holds the same point, or a piece of the
+// same face holds it again across the face's seam.
+bool goesOnAcross(const std::vector<RegionFace>& faces, const RegionFace& own, const MbCartPoint& uv) {
+  MbCartPoint3D p;
+  if (!own.face->PointOn(uv.x, uv.y, p)) return false;
+  const SeamPartners across = seamPartners(*own.face, own.box, SidePoint{uv, p});
+  for (const Area2D* piece : own.pieces)
+    if (std::any_of(across.begin(), across.end(),
+                    [&](const MbCartPoint& q) { return holdsPoint(*piece, q, own.box.tolerance); }))
+      return true;
+  for (const RegionFace& other : faces) {
+    if (&other == &own) continue;
+    std::optional<MbCartPoint> there = onSurface(*other.face, p, Math::lengthAccuracy);
+    if (!there || !other.box.holds(*there)) continue;
+    for (const Area2D* piece : other.pieces)
+      if (holdsPoint(*piece, *there, other.box.tolerance)) return true;
   }
   return false;
 }
@@ -412,28 +490,30 @@ struct OutlineRun {
   bool closed = false;  // the whole loop of its piece
 };
 
-// The stretches of one loop of a piece (dense in its face's parameters) that
-// the region does not go on across.
-void runsOfLoop(const MbFaceShell& shell, const ShellRegion& region, std::size_t faceIndex, const Loop2D& loop,
-                bool hole, std::vector<OutlineRun>& runs) {
-  const MbFace& face = *shell.GetFace(faceIndex);
-  // The loop as pieces of edges, each inside the region or on its outline.
+// The stretches of one loop of a piece on the face `own` (dense in its
+// parameters) that the region does not go on across.
+void runsOfLoop(const std::vector<RegionFace>& faces, const RegionFace& own, const DenseLoop& dense, bool hole,
+                std::vector<OutlineRun>& runs) {
+  const MbFace& face = *own.face;
+  const Loop2D& loop = dense.uv;
+  // The loop as pieces of edges, each inside the region or on its outline,
+  // with the face's point where each begins.
   struct Stretch {
-    MbCartPoint from;
+    MbCartPoint3D from;
     bool inside;
   };
   std::vector<Stretch> stretches;
   for (std::size_t k = 0; k < loop.size(); ++k) {
     const MbCartPoint& a = loop[k];
     const MbCartPoint& b = loop[(k + 1) % loop.size()];
-    if (!alongSide(face, a, b)) {
-      stretches.push_back({a, false});
+    if (!alongSide(own.box, a, b)) {
+      stretches.push_back({dense.samples[k].point, false});
       continue;
     }
     auto at = [&](double t) { return a + (b - a) * t; };
-    auto inside = [&](double t) { return goesOnAcross(shell, region, faceIndex, at(t)); };
+    auto inside = [&](double t) { return goesOnAcross(faces, own, at(t)); };
     bool before = inside(0.5 / kSideSamples);
-    stretches.push_back({a, before});
+    stretches.push_back({dense.samples[k].point, before});
     for (int m = 1; m < kSideSamples; ++m) {
       const double t = (m + 0.5) / kSideSamples;
       const bool now = inside(t);
@@ -444,15 +524,10 @@ void runsOfLoop(const MbFaceShell& shell, const ShellRegion& region, std::size_t
         const double middle = 0.5 * (low + high);
         (inside(middle) == before ? low : high) = middle;
       }
-      stretches.push_back({at(0.5 * (low + high)), now});
+      stretches.push_back({sampleAt(face, at(0.5 * (low + high))).point, now});
       before = now;
     }
   }
-  auto onFace = [&face](const MbCartPoint& uv) {
-    MbCartPoint3D p;
-    face.PointOn(uv.x, uv.y, p);
-    return p;
-  };
   auto append = [](std::vector<MbCartPoint3D>& points, const MbCartPoint3D& p) {
     if (points.empty() || points.back().DistanceToPoint(p) > 1e-9) points.push_back(p);
   };
@@ -460,7 +535,7 @@ void runsOfLoop(const MbFaceShell& shell, const ShellRegion& region, std::size_t
   auto first = std::find_if(stretches.begin(), stretches.end(), [](const Stretch& s) { return s.inside; });
   if (first == stretches.end()) {
     OutlineRun run{{}, hole, true};
-    for (const Stretch& s : stretches) append(run.points, onFace(s.from));
+    for (const Stretch& s : stretches) append(run.points, s.from);
     if (run.points.size() >= 3) runs.push_back(std::move(run));
     return;
   }
@@ -470,13 +545,13 @@ void runsOfLoop(const MbFaceShell& shell, const ShellRegion& region, std::size_t
   OutlineRun run{{}, hole, false};
   for (std::size_t step = 1; step <= n; ++step) {
     const Stretch& s = stretches[(origin + step) % n];
-    if (!run.points.empty()) append(run.points, onFace(s.from));
+    if (!run.points.empty()) append(run.points, s.from);
     if (s.inside) {
       if (run.points.size() >= 2) runs.push_back(run);
       run.points.clear();
       continue;
     }
-    if (run.points.empty()) run.points.push_back(onFace(s.from));
+    if (run.points.empty()) run.points.push_back(s.from);
   }
 }
 
@@ -547,13 +622,15 @@ std::vector<OutlineLoop> joinRuns(std::vector<OutlineRun> runs) {
 }  // namespace
 
 std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  const std::vector<RegionFace> faces = regionFaces(shell, region);
   std::vector<OutlineRun> runs;
   for (const FacePiece& piece : region.pieces) {
-    const MbFace* face = shell.GetFace(piece.faceIndex);
-    if (!face) continue;
-    runsOfLoop(shell, region, piece.faceIndex, denseLoop(*face, piece.area.outer, sag), false, runs);
+    auto own =
+        std::find_if(faces.begin(), faces.end(), [&](const RegionFace& f) { return f.faceIndex == piece.faceIndex; });
+    if (own == faces.end()) continue;
+    runsOfLoop(faces, *own, denseSamples(*own->face, piece.area.outer, sag), false, runs);
     for (const Loop2D& hole : piece.area.holes)
-      runsOfLoop(shell, region, piece.faceIndex, denseLoop(*face, hole, sag), true, runs);
+      runsOfLoop(faces, *own, denseSamples(*own->face, hole, sag), true, runs);
   }
   return joinRuns(std::move(runs));
 }
@@ -565,11 +642,11 @@ namespace {
 void appendMesh(MbFloatGrid& grid, const MbFace& face, const Loop2D& loop, double sag) {
   Loop2D uv;
   std::vector<MbCartPoint3D> points;
-  for (const MbCartPoint& p : denseLoop(face, loop, sag)) {
-    MbCartPoint3D point;
-    if (!face.PointOn(p.x, p.y, point)) continue;
-    uv.push_back(p);
-    points.push_back(point);
+  const DenseLoop dense = denseSamples(face, loop, sag);
+  for (std::size_t i = 0; i < dense.uv.size(); ++i) {
+    if (!dense.samples[i].on) continue;
+    uv.push_back(dense.uv[i]);
+    points.push_back(dense.samples[i].point);
   }
   if (points.size() < 3) return;
   const auto base = static_cast<std::uint32_t>(grid.GetPointsCount());
@@ -747,18 +824,41 @@ std::optional<std::size_t> seedPiece(const MbFace& first, const std::vector<Face
   return std::nullopt;
 }
 
+// The parameters of a side point on each face it lies on within the face's
+// box, found once per face and kept for every piece of that face.
+class SideOnFaces {
+public:
+  SideOnFaces(const MbFaceShell& shell, const SidePoint& side)
+      : m_shell(shell), m_side(side), m_found(shell.GetFacesCount()) {}
+  const std::optional<MbCartPoint>& on(std::size_t faceIndex) {
+    std::optional<std::optional<MbCartPoint>>& found = m_found[faceIndex];
+    if (!found) {
+      const MbFace& face = *m_shell.GetFace(faceIndex);
+      std::optional<MbCartPoint> uv = onSurface(face, m_side.point, Math::lengthAccuracy);
+      if (uv && !inBox(face, *uv, 10.0 * paramTolerance(face))) uv.reset();
+      found = uv;
+    }
+    return *found;
+  }
+
+private:
+  const MbFaceShell& m_shell;
+  const SidePoint& m_side;
+  std::vector<std::optional<std::optional<MbCartPoint>>> m_found;
+};
+
 // Whether piece `to` holds the point `side` on a side of piece `from`: on
 // another face the point found on its surface, on the same face only one of
 // the point's partners across a seam (`across`).
-bool reachedFrom(const MbFaceShell& shell, const FacePiece& from, const FacePiece& to, const SidePoint& side,
-                 const std::vector<MbCartPoint>& across) {
+bool reachedFrom(const MbFaceShell& shell, const FacePiece& from, const FacePiece& to, SideOnFaces& side,
+                 const SeamPartners& across) {
   const MbFace& face = *shell.GetFace(to.faceIndex);
   const double tolerance = 10.0 * paramTolerance(face);
   if (to.faceIndex == from.faceIndex)
     return std::any_of(across.begin(), across.end(),
                        [&](const MbCartPoint& uv) { return holdsPoint(to.area, uv, tolerance); });
-  std::optional<MbCartPoint> uv = onSurface(face, side.point, Math::lengthAccuracy);
-  return uv && inBox(face, *uv, tolerance) && holdsPoint(to.area, *uv, tolerance);
+  const std::optional<MbCartPoint>& uv = side.on(to.faceIndex);
+  return uv && holdsPoint(to.area, *uv, tolerance);
 }
 
 // The pieces reached from piece `seed` across the shared edges and seams,
@@ -773,10 +873,12 @@ ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& al
     queue.pop_front();
     region.pieces.push_back(all[i]);
     const MbFace& own = *shell.GetFace(all[i].faceIndex);
+    const FaceBox box(own);
     for (const SidePoint& side : pointsOnSides(own, all[i].area)) {
-      const std::vector<MbCartPoint> across = seamPartners(own, side);
+      const SeamPartners across = seamPartners(own, box, side);
+      SideOnFaces onFaces(shell, side);
       for (std::size_t j = 0; j < all.size(); ++j) {
-        if (taken[j] || !reachedFrom(shell, all[i], all[j], side, across)) continue;
+        if (taken[j] || !reachedFrom(shell, all[i], all[j], onFaces, across)) continue;
         taken[j] = true;
         queue.push_back(j);
       }
@@ -793,11 +895,15 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
   const std::size_t startFace = start ? start->faceIndex : 0;
   if (!shell.GetFace(startFace)) return std::nullopt;
 
+  // Each face's cuts, kept for the shaping below.
+  std::vector<FaceCuts> faceCuts;
   std::vector<FacePiece> all;
   for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
     std::optional<MbCartPoint> startHere;
     if (start && start->faceIndex == f) startHere = start->uv;
-    for (Area2D& piece : piecesOfFace(*shell.GetFace(f), cuts, startHere)) all.push_back({f, std::move(piece)});
+    faceCuts.push_back(cutsOfFace(*shell.GetFace(f), cuts, startHere));
+    for (Area2D& piece : cutByCurves(faceCuts.back().outline, faceCuts.back().allBut(cuts.size())))
+      all.push_back({f, std::move(piece)});
   }
 
   const MbFace& first = *shell.GetFace(startFace);
@@ -811,10 +917,7 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
   ShellRegion shaped;
   for (const FacePiece& piece : region.pieces) {
     const MbFace& face = *shell.GetFace(piece.faceIndex);
-    std::optional<MbCartPoint> startHere;
-    if (start && start->faceIndex == piece.faceIndex) startHere = start->uv;
-    const FaceCuts faceCuts = cutsOfFace(face, cuts, startHere);
-    for (Area2D& area : shapePiece(face, piece.area, faceCuts, shaping))
+    for (Area2D& area : shapePiece(face, piece.area, faceCuts[piece.faceIndex], shaping))
       if (area.area() > 0.0) shaped.pieces.push_back({piece.faceIndex, std::move(area)});
   }
   auto holdsStart = [&](const FacePiece& piece) {

@@ -68,9 +68,11 @@ std::vector<IndexTriangle> triangulate(const std::vector<MbCartPoint>& loop) {
     const std::size_t a = prev[k], c = next[k];
     for (std::size_t j = next[c]; j != a; j = next[j]) {
       const MbCartPoint& p = at(j);
-      // A point where a corner is (the loop touching itself) blocks nothing.
-      if (p.IsSame(at(a), 0.0) || p.IsSame(at(k), 0.0) || p.IsSame(at(c), 0.0)) continue;
-      if (touches(p, at(a), at(k), at(c), tolerance)) return false;
+      // A point where a corner is (the loop touching itself) blocks nothing;
+      // most points lie off the triangle, so that is asked only of those on it.
+      if (touches(p, at(a), at(k), at(c), tolerance) && !p.IsSame(at(a), 0.0) && !p.IsSame(at(k), 0.0) &&
+          !p.IsSame(at(c), 0.0))
+        return false;
     }
     return true;
   };
