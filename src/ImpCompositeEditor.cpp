@@ -63,7 +63,7 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
     if (!feature || feature->isExluded()) continue;
     auto layup = std::make_shared<ImpVisualCompEditor>(m_model.getSettings());
     layup->setModel(m_model.layupModel(handleOf(api(object)).m_id));
-    layup->setModelObject(object);
+    layup->setNewModelObject(object);
     std::optional<std::vector<int>> elements;
     if (filter) {
       auto it = filter->find(loaded);

@@ -175,6 +175,15 @@ bool BaseVisualEditor::loadModelObject(const IModelObjectPtr& obj) {
   return true;
 }
 
+void BaseVisualEditor::setNewModelObject(const IModelObjectPtr& obj) {
+  bindModelObject(obj);
+  auto editor = rebuilder();
+  const zmapi::ChangeStamps stamps = zmapi::GetChangeStamps(m_modelObj);
+  if (editor && KeptRecords::take(stamps, *editor)) return;
+  readModel();
+  if (editor) KeptRecords::keep(stamps, *editor);
+}
+
 void BaseVisualEditor::bindModelObject(const IModelObjectPtr& obj) {
   if (!zmapi::isSameObject(obj, m_modelObj)) m_modelObj = obj;
   if (m_modelObj) m_objParam.m_name = m_modelObj->GetName();

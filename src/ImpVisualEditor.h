@@ -185,6 +185,9 @@ public:
   // without a copy; false when the record is damaged, and the editor must
   // then be dropped (a new one's setModelObject leaves it as it should be).
   bool loadModelObject(const IModelObjectPtr& obj);
+  // setModelObject for an editor just made, that takes the read a load
+  // kept for the object (see KeptRecords) and keeps a clean read.
+  void setNewModelObject(const IModelObjectPtr& obj);
   // The object-model editor behind this one, and the host object's name.
   std::shared_ptr<ocm3D::RebuilderBaseImp> rebuilder() const;
   std::wstring hostObjectName() const;

@@ -30,6 +30,14 @@ void KeptRecords::keep(const zmapi::ChangeStamps& stamps, const ocm3D::Rebuilder
   self.m_taken[stamps.object] = {stamps.objects, std::move(read)};
 }
 
+bool KeptRecords::holds(const zmapi::ChangeStamps& stamps) {
+  if (stamps.object == 0) return false;
+  const KeptRecords& self = instance();
+  for (const Reads* reads : {&self.m_taken, &self.m_previous})
+    if (auto found = reads->find(stamps.object); found != reads->end()) return found->second.objects == stamps.objects;
+  return false;
+}
+
 void KeptRecords::clear() {
   KeptRecords& self = instance();
   self.m_taken.clear();

@@ -7,6 +7,10 @@
 // read is taken only where reading the record again would give the same.
 // The copies are the object model's own, fresh from a clean read: nothing a
 // command does with its editors reaches them.
+//
+// The layups, plies, cores and zones are kept: the read of each is its own
+// record alone. Darts and regions have no record of their own: their editors
+// are made from the folder's model, which each load reads.
 #include "ChangeStamps.h"
 #include "RebuilderBaseImp.h"
 
@@ -27,6 +31,8 @@ public:
   static void keep(const zmapi::ChangeStamps& stamps, const ocm3D::RebuilderBaseImp& editor);
   // Forgets every kept read.
   static void clear();
+  // Whether a read is kept at `stamps`.
+  static bool holds(const zmapi::ChangeStamps& stamps);
 
   // While one lives, a load goes on: the reads kept before it and not taken
   // by the time the outermost one ends are forgotten.

@@ -266,6 +266,18 @@ void CompRebuilder::loadRecord(const pugi::xml_node& node) {
   transferFields(*this, io);
 }
 
+std::unique_ptr<RebuilderBaseImp> CompRebuilder::keepRead() const {
+  if (!m_elements.empty() || !m_darts.empty() || !m_regions.empty()) return nullptr;
+  auto copy = std::make_unique<CompRebuilder>(*this);
+  copy->m_model.reset();
+  return copy;
+}
+
+bool CompRebuilder::takeKept(const RebuilderBaseImp& kept) {
+  if (!m_elements.empty() || !m_darts.empty() || !m_regions.empty()) return false;
+  return takeKeptAs(*this, kept, m_model);
+}
+
 void CompBaseEditor::setObj(const WrapSomething& handle) {
   m_obj = handle;
   m_objSpecified = handle.isDefined();

@@ -226,6 +226,14 @@ public:
   // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
   std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
   void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
+  // A layup's read is its record alone: its base surface is looked up from
+  // the reference when asked for, and its elements, darts and regions are
+  // loaded after the read, from their own objects and the folder's model.
+  // Kept without the layup model it was read for; taken, with the taker's
+  // own model kept, only by a layup that holds no elements, darts or
+  // regions yet.
+  std::unique_ptr<RebuilderBaseImp> keepRead() const override;
+  bool takeKept(const RebuilderBaseImp& kept) override;
 
 protected:
   const char* recordName() const override { return "layup"; }

@@ -100,6 +100,10 @@ public:
   // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
   std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
   void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
+  // A core's read is its record alone: kept as it is, taken by a new core
+  // of any layup.
+  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return copyAs(*this); }
+  bool takeKept(const RebuilderBaseImp& kept) override { return takeKeptAs(*this, kept, m_owner); }
 
 protected:
   const char* recordName() const override { return "core"; }

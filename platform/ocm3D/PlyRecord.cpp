@@ -61,12 +61,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
 }
 
 bool PlyRebuilder::takeKept(const RebuilderBaseImp& kept) {
-  const auto* ply = dynamic_cast<const PlyRebuilder*>(&kept);
-  if (!ply) return false;
-  IRebuilderSource* owner = m_owner;
-  PlyRebuilder::operator=(*ply);
-  m_owner = owner;
-  return true;
+  return takeKeptAs(*this, kept, m_owner);
 }
 
 template <class Self, class Io>

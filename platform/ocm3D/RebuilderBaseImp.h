@@ -171,6 +171,19 @@ protected:
   static void takeAs(Kind& self, RebuilderBaseImp&& read) {
     self.Kind::operator=(std::move(static_cast<Kind&>(read)));
   }
+  // takeKept for the kind `Kind` of `self`: a kept read of that kind
+  // replaces the editor's state but for `owner`, the layup (or other
+  // source) the taker was made for. False, with nothing changed, for a
+  // read of another kind.
+  template <class Kind, class Owner>
+  static bool takeKeptAs(Kind& self, const RebuilderBaseImp& kept, Owner& owner) {
+    const auto* read = dynamic_cast<const Kind*>(&kept);
+    if (!read) return false;
+    Owner own = std::move(owner);
+    self.Kind::operator=(*read);
+    owner = std::move(own);
+    return true;
+  }
   // The record's element name, by which a stored text is recognised.
   virtual const char* recordName() const { return "element"; }
   // The attributes saveRecord leaves out when they are empty (see

@@ -136,6 +136,27 @@ void ZoneRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_area = other->m_area;
 }
 
+std::unique_ptr<ZoneRebuilder> ZoneRebuilder::ownCopy() const {
+  auto copy = std::make_unique<ZoneRebuilder>(*this);
+  copy->m_model = std::make_shared<ImpZoneModel>(*m_model);
+  return copy;
+}
+
+void ZoneRebuilder::takeRead(RebuilderBaseImp&& read) {
+  std::shared_ptr<ImpZoneModel> model = m_model;
+  takeAs(*this, std::move(read));
+  *model = std::move(*m_model);
+  m_model = std::move(model);
+}
+
+bool ZoneRebuilder::takeKept(const RebuilderBaseImp& kept) {
+  std::shared_ptr<ImpZoneModel> model = m_model;
+  if (!takeKeptAs(*this, kept, m_owner)) return false;
+  *model = *m_model;  // the kept read's, copied into the zone's own
+  m_model = std::move(model);
+  return true;
+}
+
 namespace {
 
 // A ply group as its record item keeps it; a new one holds a new group's

@@ -116,11 +116,19 @@ public:
   void saveRecord(pugi::xml_node& node) const override;
   void loadRecord(const pugi::xml_node& node) override;
   // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
-  std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
-  void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
+  // A copy has a zone model of its own, not the one the copies of a zone
+  // share; taking it puts what it holds into the zone's model, which the
+  // zone's users may hold.
+  std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return ownCopy(); }
+  void takeRead(RebuilderBaseImp&& read) override;
+  // A zone's read is its record alone (its groups and borders included):
+  // kept as such a copy, taken by a new zone of any layup.
+  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return ownCopy(); }
+  bool takeKept(const RebuilderBaseImp& kept) override;
 
 protected:
   const char* recordName() const override { return "zone"; }
+  std::unique_ptr<ZoneRebuilder> ownCopy() const;
   // The start point as a place on `shell`: its stored parameters, else its
   // object's position.
   std::optional<ShellParam> startOn(const MbFaceShell& shell) const;

@@ -3,7 +3,13 @@
 #include "support/CompositeFixture.h"
 
 #include "Commands.h"
+#include "ImpVisualCoreEditor.h"
+#include "ImpVisualZoneEditor.h"
+#include "KeptRecords.h"
 #include "Undo3DHelper.h"
+
+#include <functional>
+#include <regex>
 
 using namespace zmapi;
 using vcm3D::ImpVisualPlyEditor;
@@ -199,4 +205,104 @@ TEST_F(LoadingTest, TheNextLoadReadsWhatChangedSinceTheLast) {
   Run run = load();
   ASSERT_TRUE(ZenmarAppl::deleteObjects(document3D(), {run.editor->getPlyEditor({0, 0})->getModelObject()}));
   EXPECT_EQ(names(load().editor->getLayupEditor(0u)->getElements()), (std::vector<std::wstring>{L"Ply 2", L"Ply 3"}));
+}
+
+// Every kind whose read is kept: a load takes the read of an object that did
+// not change since the last one and reads again one changed in any way (its
+// record edited through the host, a step written, undone and redone); an
+// edit left unwritten, as Esc leaves it, reaches no later load. After each,
+// the structure a load reads equals the one read with nothing kept.
+TEST_F(LoadingTest, KeptReadsGiveWhatReadingTheRecordsAgainGives) {
+  makeLayup(L"Plies", 2);
+  makeLayup(L"Cores", 0);
+  makeLayup(L"Zones", 0);
+  {
+    Run run = load();
+    auto add = [&](unsigned layup, ocm3D::SingleModelType kind) {
+      auto editor = run.editor->getLayupEditor(layup);
+      auto element = editor->createElementEditor(run.manager, kind, true, nullptr);
+      ASSERT_TRUE(element);
+      if (auto zone = element->getEditor<vcm3D::ImpVisualZoneEditor>()) {
+        zone->addNewPliesGroup(L"<material name=\"Glass\" CuredThickness=\"0.0002\"/>");
+        zone->setCountPliesGroup(0, 3);
+      }
+      run.editor->createOrEdit(std::nullopt, editor, {element->getEditor<vcm3D::IVisualEditor>()}, {});
+    };
+    add(1, ocm3D::SingleModelType::Core);
+    add(2, ocm3D::SingleModelType::Zone);
+  }
+  auto fresh = [&] {
+    vcm3D::KeptRecords::clear();
+    return modelbuilder::structureOf(load());
+  };
+
+  using Find = std::function<std::shared_ptr<ocm3D::RebuilderBaseImp>(const Run&)>;
+  auto element = [](unsigned layup, std::size_t index) -> Find {
+    return [=](const Run& run) { return run.editor->getLayupEditor(layup)->getElements().at(index); };
+  };
+  struct Row {
+    const char* kind;
+    Find find;
+  };
+  for (const Row& r :
+       {Row{"layup",
+            [](const Run& run) -> std::shared_ptr<ocm3D::RebuilderBaseImp> { return run.editor->getLayupEditor(1u); }},
+        Row{"ply", element(0, 1)}, Row{"core", element(1, 0)}, Row{"zone", element(2, 0)}}) {
+    SCOPED_TRACE(r.kind);
+    auto objectOf = [&](const Run& run) { return r.find(run)->getEditor<vcm3D::BaseVisualEditor>()->getModelObject(); };
+    auto isKept = [](const IModelObjectPtr& object) { return vcm3D::KeptRecords::holds(GetChangeStamps(object)); };
+    auto loadsAsFresh = [&](const char* after) {
+      SCOPED_TRACE(after);
+      std::string kept = modelbuilder::structureOf(load());
+      EXPECT_EQ(kept, fresh());
+    };
+    auto name = [&] { return r.find(load())->getName(); };
+
+    // A load keeps the read: the next load takes it, and what it gives is
+    // what the record gives.
+    EXPECT_TRUE(isKept(objectOf(load())));
+    loadsAsFresh("nothing changed");
+
+    {
+      Run run = load();
+      IModelObjectPtr object = objectOf(run);
+      host::Entity* held = entity(object);
+      const std::string record(held->recordText());
+      held->setRecordText(std::regex_replace(record, std::regex(" name=\"[^\"]*\""), " name=\"Edited\"",
+                                             std::regex_constants::format_first_only));
+      EXPECT_FALSE(isKept(object)) << "the record changed through the host";
+    }
+    EXPECT_EQ(name(), L"Edited");
+    loadsAsFresh("edited through the host");
+
+    {
+      Run run = load();
+      Undo3DHelper step(document3D(), false);
+      auto editor = r.find(run);
+      editor->setName(L"Renamed");
+      editor->getEditor<vcm3D::BaseVisualEditor>()->writeModel();
+    }
+    EXPECT_EQ(name(), L"Renamed");
+    loadsAsFresh("renamed in a step");
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(name(), L"Edited");
+    loadsAsFresh("undone");
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(name(), L"Renamed");
+    loadsAsFresh("redone");
+
+    // Edited in the editors of the load that read and kept it.
+    vcm3D::KeptRecords::clear();
+    {
+      Run run = load();
+      auto editor = r.find(run);
+      editor->setName(L"Unwritten");
+      editor->setDesignation(L"U1");
+      // A zone's groups are held apart from the zone itself.
+      if (auto zone = std::dynamic_pointer_cast<ocm3D::ZoneBaseEditor>(editor)) zone->setCountPliesGroup(0, 7);
+      EXPECT_TRUE(isKept(objectOf(run))) << "nothing written";
+    }
+    EXPECT_EQ(name(), L"Renamed");
+    loadsAsFresh("an edit left unwritten");
+  }
 }

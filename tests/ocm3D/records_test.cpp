@@ -311,6 +311,22 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
     EXPECT_EQ(entityOf(plyObject)->record(), r.record);
   }
 
+  // A zone's groups and borders are held apart from the zone, in a model its
+  // copies could share: a record damaged after them leaves them as they were.
+  WrapSomething zoneObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  ZoneBaseEditor zone(*layup);
+  zone.addNewPliesGroup(45, typeUserAngle, L"");
+  zone.setStartPointParam(1, 2, MbName());
+  ASSERT_TRUE(zone.writeModel(zoneObject));
+  const std::string zoneBefore = stateOf(zone);
+  const std::wstring damaged =
+      L"<zone format=\"1\" name=\"Other\" startU=\"7\" area=\"x\"><groups/><borders><border/></borders></zone>";
+  entityOf(zoneObject)->setRecord(damaged);
+  EXPECT_FALSE(zone.readModel(zoneObject));
+  EXPECT_TRUE(zone.isUnreadable());
+  EXPECT_EQ(stateOf(zone), zoneBefore);
+  EXPECT_EQ(zone.getCountGroups(), 1u);
+
   WrapSomething gone = add(zmapi::o3d_UserDesignationObject3D);
   doc->remove(gone.m_id);
   EXPECT_FALSE(ply.readModel(gone));

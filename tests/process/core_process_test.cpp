@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CoreVisualProcess.h"
 #include "ImpVisualCoreEditor.h"
+#include "KeptRecords.h"
 
 #include "Manipulator3DHelper.h"
 #include "MaterialCatalog.h"
@@ -237,6 +238,42 @@ TEST_F(CoreProcessTest, EditingChangesTheNamedCoreAndDoesNotRestart) {
   ASSERT_EQ(cores.size(), 1u);
   EXPECT_EQ(cores[0]->getName(), L"Balsa");
   EXPECT_EQ(std::count(requestedIds().begin(), requestedIds().end(), 11), 0);
+}
+
+// The edit command's load takes the core's kept read; the panel's edit,
+// ended with Esc, reaches no later load, and ended with Enter is read again.
+// Each time the structure loaded equals the one read with nothing kept.
+TEST_F(CoreProcessTest, AnEditEndedWithEscOrEnterLoadsNextAsItsRecordHolds) {
+  createWithBoxAndEdge();
+  ASSERT_TRUE(session.setControl(kName, L"Honeycomb"));
+  ASSERT_TRUE(session.enter());
+  host::processHost()->endAll();
+  auto fresh = [&] {
+    vcm3D::KeptRecords::clear();
+    return modelbuilder::structureOf(load());
+  };
+  for (bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Esc");
+    const std::string before = fresh();
+    load();  // keeps every read for the command's load to take
+    Command::runCommand(992, L"<settings targetLayup=\"0\" targetPly=\"0\" />");
+    ASSERT_TRUE(running());
+    ASSERT_EQ(text(kName), L"Honeycomb");
+    ASSERT_TRUE(session.setControl(kName, L"Balsa"));
+    if (enter) {
+      ASSERT_TRUE(session.enter());
+    } else {
+      session.escape();
+    }
+    host::processHost()->endAll();
+
+    const std::string kept = modelbuilder::structureOf(load());
+    EXPECT_EQ(kept, fresh());
+    if (!enter) {
+      EXPECT_EQ(kept, before);
+    }
+    EXPECT_EQ(storedCores().at(0)->getName(), enter ? L"Balsa" : L"Honeycomb");
+  }
 }
 
 TEST_F(CoreProcessTest, TheCoordinateSystemTabShowsOnlyTheSwitcherAndTheListAndTakesAMadeSystem) {

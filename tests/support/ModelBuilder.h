@@ -13,7 +13,11 @@
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 
+#include <pugixml.hpp>
+
 #include <cmath>
+#include <sstream>
+#include <string>
 
 namespace modelbuilder {
 
@@ -93,6 +97,24 @@ inline zmapi::IModelObjectPtr makeLayup(const zmapi::IZenmarDocument3DPtr& docum
   }
   run.editor->createOrEdit(std::nullopt, layup, created, {});
   return object;
+}
+
+// The structure as a load read it: every layup's fields and its elements',
+// as their records keep them.
+inline std::string structureOf(const Run& run) {
+  pugi::xml_document doc;
+  for (unsigned i = 0; i < run.editor->getLayupCount(); ++i) {
+    auto layup = run.editor->getLayupEditor(i);
+    pugi::xml_node node = doc.append_child("layup");
+    layup->saveRecord(node);
+    for (const auto& element : layup->getElements()) {
+      pugi::xml_node child = node.append_child("element");
+      element->saveRecord(child);
+    }
+  }
+  std::ostringstream text;
+  doc.save(text);
+  return text.str();
 }
 
 }  // namespace modelbuilder
