@@ -422,15 +422,17 @@ void Entity::SetColor(COLORREF color) {
 void Entity::SetElementObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
   touch();
   m_children.clear();
-  std::wstring ids;
   for (const SmartPtr<IModelObject>& o : objects) {
     Entity* e = entityOf(SmartPtr<IAPIObject>(o));
     if (!e || e->m_doc != m_doc) continue;
     m_children.push_back(e->m_id);
-    ids += fmt::format(L" {}", e->m_id);
   }
   if (m_doc) m_doc->childrenChanged();
-  recordCall(L"elements {}:{}", m_id, ids);
+  if (CallRecording::active()) {
+    std::wstring ids;
+    for (unsigned id : m_children) ids += fmt::format(L" {}", id);
+    recordCall(L"elements {}:{}", m_id, ids);
+  }
 }
 
 const std::shared_ptr<EntityKernel>& Entity::kernel() {
