@@ -29,7 +29,12 @@ QRawFont* AppFonts::rawOf(IconFontType type) {
 }
 
 void AppFonts::Assign(IconFontType type, const QString& familyName) {
-  QFont font = QFontDatabase::font(familyName, QString(), 0);
+  // Qt's font cache keeps the family it is asked for after this library has
+  // gone. A name written in this library's code (a literal) keeps its
+  // letters there, and the next library loaded crashed on the cache: the
+  // cache is given a copy of its own.
+  const QString family(familyName.constData(), familyName.size());
+  QFont font = QFontDatabase::font(family, QString(), 0);
   font.setHintingPreference(QFont::PreferFullHinting);
   QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Any);
   QString* name = nameOf(type);

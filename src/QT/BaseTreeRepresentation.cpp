@@ -72,9 +72,7 @@ std::wstring colourText(std::uint32_t rgb) {
 
 QIntPair pairOf(QTreeWidgetItem* item) {
   if (!item) return {0, 0};
-  QVariant value = item->data(0, kPositionRole);
-  if (value.canConvert<QIntPair>()) return value.value<QIntPair>();
-  return {0, 0};
+  return positionIn(item->data(0, kPositionRole)).value_or(QIntPair(0, 0));
 }
 
 QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out) {
@@ -313,7 +311,7 @@ void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
   for (unsigned i = 0; i < names.size(); ++i) {
     ImpVisualCompEditorPtr layup = navigator->getLayupEditor(i);
     auto* item = new NavigatorItem(0);
-    item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
+    item->setData(0, kPositionRole, positionData(QIntPair(static_cast<int>(i), -1)));
     if (layup && layup->isTechnologicalLayup()) m_hasTechnological = true;
     fillCommonColumnLayupItem(layup, item);
     for (unsigned j = 0; layup && j < navigator->getElementCount(i); ++j) {

@@ -50,7 +50,7 @@ void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
     if (layup)
       for (const auto& [id, region] : layup->getRegionEditors())
         createRegionItem(region, navigator, item, QIntPair(static_cast<int>(i), static_cast<int>(id)));
-    item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), -1)));
+    item->setData(0, kPositionRole, positionData(QIntPair(static_cast<int>(i), -1)));
     m_tree->addTopLevelItem(item);
   }
 }

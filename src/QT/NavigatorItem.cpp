@@ -5,7 +5,6 @@
 
 namespace {
 
-using Position = std::pair<int, int>;
 
 bool shaded(std::uint32_t columns, int column) {
   return column >= 0 && column < 32 && ((columns >> column) & 1u);
@@ -24,7 +23,7 @@ QVariant NavigatorItem::data(int column, int role) const {
     if (!m_coloured) return {};
     return QBrush(QColor(qRed(m_shade), qGreen(m_shade), qBlue(m_shade), 128));
   }
-  if (column == 0 && role == kPositionRole && m_hasPosition) return QVariant::fromValue(m_position);
+  if (column == 0 && role == kPositionRole && m_hasPosition) return positionData(m_position);
   if (column == 0 && role == kColorRole && m_hasColour) return QColor::fromRgba(m_colour);
   return QTreeWidgetItem::data(column, role);
 }
@@ -43,9 +42,10 @@ void NavigatorItem::setData(int column, int role, const QVariant& value) {
   // Positions and colours are kept as values; data of another type under
   // their roles is kept as any item keeps it.
   if (column == 0 && role == kPositionRole) {
-    m_hasPosition = value.metaType() == QMetaType::fromType<Position>();
+    const std::optional<std::pair<int, int>> position = positionIn(value);
+    m_hasPosition = position.has_value();
     if (m_hasPosition) {
-      m_position = value.value<Position>();
+      m_position = *position;
       emitDataChanged();
       return;
     }

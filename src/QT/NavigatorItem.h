@@ -10,15 +10,32 @@
 // colours are off. Reading and writing those roles through data() and
 // setData() works as for any item.
 #include <QList>
+#include <QPoint>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 // The item data roles of column 0 that carry a row's positions and colour.
 constexpr int kPositionRole = 14;
 constexpr int kColorRole = 28;
+
+// A row's {layup, element} position as the position role holds it: a QPoint
+// (x the layup, y the element), a type Qt itself registers. A type of the
+// module's own (a std::pair) was registered with Qt by the module's code, so
+// that once the host let the module go and loaded it again, Qt's registry
+// pointed into the code that was gone and the next navigator crashed.
+inline QVariant positionData(std::pair<int, int> position) {
+  return QPoint(position.first, position.second);
+}
+// The position a role's data holds; none for data of another type.
+inline std::optional<std::pair<int, int>> positionIn(const QVariant& value) {
+  if (value.metaType() != QMetaType::fromType<QPoint>()) return std::nullopt;
+  const QPoint point = value.toPoint();
+  return std::pair<int, int>(point.x(), point.y());
+}
 
 class NavigatorItem : public QTreeWidgetItem {
 public:

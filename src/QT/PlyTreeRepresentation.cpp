@@ -39,7 +39,7 @@ void PlyTreeRepresentation::updateTree(NavigatorPtr navigator) {
       ocm3D::WarningData warning;
       ply->getWarnings(darts, warning);
       item->setIcon(1, getCustomIcon(warning.type));
-      item->setData(0, kPositionRole, QVariant::fromValue(QIntPair(static_cast<int>(i), static_cast<int>(j))));
+      item->setData(0, kPositionRole, positionData(QIntPair(static_cast<int>(i), static_cast<int>(j))));
       m_tree->addTopLevelItem(item);
     }
   }

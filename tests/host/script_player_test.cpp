@@ -446,3 +446,16 @@ TEST_F(ScriptPlayerTest, UnloadingEndsAnEditFromTheNavigatorWithoutStartingAgain
   EXPECT_EQ(log.find(L"restart called"), std::wstring::npos) << log;
   EXPECT_NE(log.find(L"released: Ply editing"), std::wstring::npos) << log;
 }
+
+// The navigator opens as well in a library loaded again after the host let
+// it go as in the first: nothing the first one gave Qt points into code that
+// is gone.
+TEST_F(ScriptPlayerTest, TheNavigatorOpensAgainInALibraryLoadedAgain) {
+  const std::string script = kPart + "run 4\nnavigator button cancel\nunload\nload\nrun 4\nnavigator button cancel\n";
+  EXPECT_EQ(play(script), L"");
+  // And as the program plays it, with the fonts it gives the navigator.
+  const auto [status, output] =
+      runZenmar("play '" + write("reload.script", script).string() + "' --out '" + (folder / "out").string() + "'");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("the script ran to its end"), std::string::npos) << output;
+}

@@ -14,7 +14,7 @@ using N = NameColumnTable;
 using K = EditObjType;
 
 QIntPair pairAt(QTreeWidgetItem* item) {
-  return item->data(0, kPositionRole).value<QIntPair>();
+  return positionIn(item->data(0, kPositionRole)).value_or(QIntPair(-2, -2));
 }
 
 // The tree shows a name as Qt converts it, whatever its characters:
