@@ -5,7 +5,6 @@
 
 namespace {
 
-
 bool shaded(std::uint32_t columns, int column) {
   return column >= 0 && column < 32 && ((columns >> column) & 1u);
 }
