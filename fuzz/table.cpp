@@ -63,8 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TableSource table(world.work, data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   // The navigator is a modal dialog: the steps inside it are a script of
   // their own, played while it is open.
+  // The table's path is one of few: the script naming it is written again
+  // only when it changes.
   const std::filesystem::path script = world.work / "table.script";
-  fuzz::writeBytes(script, "run 4\nnavigator load " + table.path().string() + "\nnavigator enter\n");
+  const std::string steps = "run 4\nnavigator load " + table.path().string() + "\nnavigator enter\n";
+  static std::string written;
+  if (steps != written) {
+    fuzz::writeBytes(script, steps);
+    written = steps;
+  }
   std::wostringstream out;
   zenmar::ScriptPlayer(world.session, out, world.work).play(script);
   if (std::getenv("FUZZ_VERBOSE"))
