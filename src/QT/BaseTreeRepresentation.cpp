@@ -260,11 +260,19 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
   return nullptr;
 }
 
+// The columns a coloured row shades are all these texts need of a fill's:
+// outside one they are worked out alone.
+std::uint32_t BaseTreeRepresentation::shadedColumns() const {
+  return m_rowTexts ? m_rowTexts->shadedColumns() : RowTextCache::shadedColumnsOf(*this);
+}
+
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
-  RowTextScope texts(*this);
+  paintItem(item, colour, shadedColumns());
+}
+
+void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour, std::uint32_t shaded) const {
   if (auto* row = dynamic_cast<NavigatorItem*>(item))
-    row->setShade(texts->shadedColumns(), colour != QColor(Qt::transparent),
-                  qRgb(colour.red(), colour.green(), colour.blue()));
+    row->setShade(shaded, colour != QColor(Qt::transparent), qRgb(colour.red(), colour.green(), colour.blue()));
 }
 
 QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
@@ -277,9 +285,9 @@ QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
 }
 
 void BaseTreeRepresentation::updateColors(bool transparent) const {
-  RowTextScope texts(*this);
+  const std::uint32_t shaded = shadedColumns();
   for (QTreeWidgetItem* item : getAllPlyItems())
-    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>());
+    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>(), shaded);
 }
 
 void BaseTreeRepresentation::setSectionHidden(int column, bool hide) {
