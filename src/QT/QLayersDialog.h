@@ -58,8 +58,9 @@ public:
   void requestRefresh();
   // Reads the structure from the document again and refills the tree,
   // keeping the view, columns, unfolded rows, selection and scroll position
-  // where the rows still exist.
-  void refresh();
+  // where the rows still exist. False when it could not (the navigator is
+  // hidden or has no structure to read): the tree was left as it was.
+  bool refresh();
   TreeWidget* tree() const { return m_tree; }
   MenuWidget* columnChooser() const { return m_menu; }
   TreeRepState representation() const { return m_treeRepState; }

@@ -205,6 +205,16 @@ void QLayersDialog::onSaveAs() {
 void QLayersDialog::onLoadFrom() {
   if (!m_tree) return;
   m_tree->importData(m_appMng);
+  // A table that changed the document asked for a refresh, which reads the
+  // structure anew and fills the tree: it is made now, in place of filling
+  // the tree here and again at the refresh. Its rows are new, as after any
+  // load: none is chosen.
+  if (m_refreshPending) {
+    m_refreshPending = false;
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
+    if (refresh()) return;
+  }
   updateTree();
 }
 
