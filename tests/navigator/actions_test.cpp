@@ -540,3 +540,32 @@ TEST_F(NavigatorInStepTest, RunAgainWhileOpenItsNewTreeIsShownAtOnce) {
   session.runPostedEvents();
   EXPECT_EQ(cell(rows()[2], N::direction), "90");
 }
+
+// Rows of one line of plain text are one height and measured once; a row
+// whose name breaks into two lines, read from the document or typed into its
+// cell, is measured on its own and is taller.
+TEST_F(NavigatorInStepTest, ARowTallerThanThePlainOnesKeepsItsHeight) {
+  open();
+  const auto height = [&](int row) { return tree()->visualItemRect(rows()[static_cast<std::size_t>(row)]).height(); };
+  const int plain = height(0);
+  ASSERT_GT(plain, 0);
+  for (int row = 1; row < 7; ++row) EXPECT_EQ(height(row), plain) << row;
+  {
+    Run run = load();
+    auto ply = run.editor->getPlyEditor({1, 1});
+    ply->setName(L"Two\nlines");
+    vcm3D::UndoStep step(document3D());
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(1), {ply}, {});
+  }
+  session.runPostedEvents();
+  ASSERT_EQ(cell(rows()[5], N::name), "Two\nlines");
+  EXPECT_GT(height(5), plain);
+  EXPECT_EQ(height(4), plain);
+  EXPECT_EQ(height(6), plain);
+
+  ASSERT_TRUE(session.undo());
+  ASSERT_EQ(height(5), plain);
+  rows()[2]->setText(getColumnPos(N::name, dialog()->representation()), QStringLiteral("Typed\nin two"));
+  EXPECT_GT(height(2), plain);
+  EXPECT_EQ(height(1), plain);
+}
