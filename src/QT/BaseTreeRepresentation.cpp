@@ -479,12 +479,12 @@ std::wstring layupsWithoutRow(const std::vector<TableRow>& rows, vcm3D::ImpVisua
 
 bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   std::vector<std::wstring> titles, data;
-  if (!ZenmarAppl::ReadTable(titles, data)) return true;
+  if (!ZenmarAppl::ReadTable(titles, data)) return false;
   auto editor = appMng ? appMng->getMainEditor() : nullptr;
-  if (!editor) return true;
+  if (!editor) return false;
   std::vector<TableRow> rows = createTable(titles, data);
   // A file that is no table of this part changes nothing.
-  if (!isTableOfThisPart(titles, rows, *editor)) return true;
+  if (!isTableOfThisPart(titles, rows, *editor)) return false;
   // A table of the plies view has no layup rows: it must not remove layups.
   const bool canDeleteLayups = m_treeRep != TreeRepState::PlyRep;
   if (canDeleteLayups) {
@@ -493,7 +493,7 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
       const zmapi::zmMessageButtonEnum answer =
           ZenmarAppl::showMessageDialog(LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG),
                                         L"", L"", L"", L"", zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
-      if (answer != zmapi::zmButtonYes) return true;
+      if (answer != zmapi::zmButtonYes) return false;
     }
   }
   findMaterialXML(rows, appMng);

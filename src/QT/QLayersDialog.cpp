@@ -370,6 +370,10 @@ void QLayersDialog::updateTree() {
   if (!m_tree || !m_menu) return;
   std::map<std::wstring, bool> expanded = m_tree->getExpandedArray();
   m_tree->updateTree(m_editor);
+  settleTree(expanded);
+}
+
+void QLayersDialog::settleTree(const std::map<std::wstring, bool>& expanded) {
   m_tree->setExpandedArray(expanded);
   if (!m_tree->isSortingEnabled()) {
     // A new tree keeps the model's order until the user sorts it.

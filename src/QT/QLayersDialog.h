@@ -113,6 +113,10 @@ private:
   void connectTree();
   void saveSettings();
   void updateTree();
+  // What a fill of the tree does besides making the rows: each row folded
+  // as `expanded` has its texts, the columns sortable, the colour column as
+  // its menu box says and the buttons of no selection.
+  void settleTree(const std::map<std::wstring, bool>& expanded);
   void clearPhantoms();
   void setupIcon(QPushButton* button, QChar glyph, IconSource source);
   void setEnableButtons(bool addPly, bool addGroup, bool edit, bool copy, bool remove, bool up, bool down,

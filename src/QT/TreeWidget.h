@@ -63,6 +63,8 @@ public:
   void saveColumnState(ConfigurationPtr configuration) const;
   void setColumnState(ConfigurationPtr configuration);
   bool exportData(NavigatorPtr navigator);
+  // Reads a table the user chooses into the structure; false when none was
+  // read into it (refused, or none chosen), the structure left as it was.
   bool importData(CompositeAppMngPtr appMng);
   // The open in-place editor, or null.
   WidgetHelper* widgetHelper() const { return m_widgetHelper.get(); }
