@@ -260,11 +260,19 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
   return nullptr;
 }
 
+// The columns a coloured row shades are all these texts need of a fill's:
+// outside one they are worked out alone.
+std::uint32_t BaseTreeRepresentation::shadedColumns() const {
+  return m_rowTexts ? m_rowTexts->shadedColumns() : RowTextCache::shadedColumnsOf(*this);
+}
+
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
-  RowTextScope texts(*this);
+  paintItem(item, colour, shadedColumns());
+}
+
+void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour, std::uint32_t shaded) const {
   if (auto* row = dynamic_cast<NavigatorItem*>(item))
-    row->setShade(texts->shadedColumns(), colour != QColor(Qt::transparent),
-                  qRgb(colour.red(), colour.green(), colour.blue()));
+    row->setShade(shaded, colour != QColor(Qt::transparent), qRgb(colour.red(), colour.green(), colour.blue()));
 }
 
 QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
@@ -277,9 +285,9 @@ QList<QTreeWidgetItem*> BaseTreeRepresentation::getAllPlyItems() const {
 }
 
 void BaseTreeRepresentation::updateColors(bool transparent) const {
-  RowTextScope texts(*this);
+  const std::uint32_t shaded = shadedColumns();
   for (QTreeWidgetItem* item : getAllPlyItems())
-    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>());
+    paintItem(item, transparent ? QColor(Qt::transparent) : item->data(0, kColorRole).value<QColor>(), shaded);
 }
 
 void BaseTreeRepresentation::setSectionHidden(int column, bool hide) {
@@ -471,12 +479,12 @@ std::wstring layupsWithoutRow(const std::vector<TableRow>& rows, vcm3D::ImpVisua
 
 bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   std::vector<std::wstring> titles, data;
-  if (!ZenmarAppl::ReadTable(titles, data)) return true;
+  if (!ZenmarAppl::ReadTable(titles, data)) return false;
   auto editor = appMng ? appMng->getMainEditor() : nullptr;
-  if (!editor) return true;
+  if (!editor) return false;
   std::vector<TableRow> rows = createTable(titles, data);
   // A file that is no table of this part changes nothing.
-  if (!isTableOfThisPart(titles, rows, *editor)) return true;
+  if (!isTableOfThisPart(titles, rows, *editor)) return false;
   // A table of the plies view has no layup rows: it must not remove layups.
   const bool canDeleteLayups = m_treeRep != TreeRepState::PlyRep;
   if (canDeleteLayups) {
@@ -485,7 +493,7 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
       const zmapi::zmMessageButtonEnum answer =
           ZenmarAppl::showMessageDialog(LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG),
                                         L"", L"", L"", L"", zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
-      if (answer != zmapi::zmButtonYes) return true;
+      if (answer != zmapi::zmButtonYes) return false;
     }
   }
   findMaterialXML(rows, appMng);

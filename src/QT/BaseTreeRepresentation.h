@@ -96,6 +96,8 @@ public:
 
   void updateColors(bool transparent) const;
   void paintItem(QTreeWidgetItem* item, const QColor& colour) const;
+  // The same with the columns to shade, one bit a column.
+  void paintItem(QTreeWidgetItem* item, const QColor& colour, std::uint32_t shaded) const;
   static QIcon getCustomIcon(ocm3D::WarningType type);
   EditObjType getLayupType(QTreeWidgetItem* item) const;
   void setColumnValue(const TableRow& row, NameColumnTable type, QTreeWidgetItem* item) const;
@@ -131,6 +133,9 @@ protected:
   bool m_hasTechnological = false;
 
 private:
+  // The columns a coloured row shades, one bit a column.
+  std::uint32_t shadedColumns() const;
+
   friend class RowTextScope;
   // The row texts of the fill under way, while one is.
   mutable RowTextCache* m_rowTexts = nullptr;

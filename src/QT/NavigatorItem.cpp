@@ -3,10 +3,35 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 namespace {
 
 bool shaded(std::uint32_t columns, int column) {
   return column >= 0 && column < 32 && ((columns >> column) & 1u);
+}
+
+bool isPlainText(const QString& text) {
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
+}
+
+// A text value shows as one line of printable ASCII: a string of such, or a
+// number (a dart's id).
+bool isPlainValue(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    case QMetaType::QString: return isPlainText(value.toString());
+    default: return false;
+  }
+}
+
+// The roles whose data can make a row taller or shorter than a plain one.
+bool sizesRow(int role) {
+  return role == Qt::DecorationRole || role == Qt::FontRole || role == Qt::CheckStateRole || role == Qt::SizeHintRole;
 }
 
 }  // namespace
@@ -30,6 +55,7 @@ QVariant NavigatorItem::data(int column, int role) const {
 void NavigatorItem::setData(int column, int role, const QVariant& value) {
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
     if (column < 0) return;
+    m_plain = m_plain && isPlainValue(value);
     if (column >= m_texts.size())
       m_texts.resize(column + 1);
     else if (m_texts.at(column) == value)
@@ -57,6 +83,7 @@ void NavigatorItem::setData(int column, int role, const QVariant& value) {
       return;
     }
   }
+  if (sizesRow(role) && value.isValid()) m_plain = false;
   QTreeWidgetItem::setData(column, role, value);
 }
 
@@ -75,6 +102,7 @@ void NavigatorItem::setPosition(std::pair<int, int> position) {
 
 void NavigatorItem::fillText(int column, const QString& text) {
   if (column < 0) return;
+  m_plain = m_plain && isPlainText(text);
   if (column >= m_texts.size()) m_texts.resize(column + 1);
   m_texts[column] = text;
   // A row not yet in a view has no one to tell.

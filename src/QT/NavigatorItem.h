@@ -55,6 +55,11 @@ public:
   // Shows `step` in `column` while no text is set there; its text is made
   // when the view asks for it.
   void setStep(int column, int step);
+  // Whether the row is measured as every other plain row is: each of its
+  // texts is one line of printable ASCII (drawn in the view's own font) and
+  // it has no icon, font, check box or size of its own. Once a row is not,
+  // it stays so.
+  bool isPlain() const { return m_plain; }
 
 private:
   // The texts by column; the first text set makes room up to its column,
@@ -69,4 +74,5 @@ private:
   bool m_hasPosition = false;
   bool m_hasColour = false;
   bool m_coloured = false;
+  bool m_plain = true;
 };

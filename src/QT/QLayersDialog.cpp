@@ -370,6 +370,10 @@ void QLayersDialog::updateTree() {
   if (!m_tree || !m_menu) return;
   std::map<std::wstring, bool> expanded = m_tree->getExpandedArray();
   m_tree->updateTree(m_editor);
+  settleTree(expanded);
+}
+
+void QLayersDialog::settleTree(const std::map<std::wstring, bool>& expanded) {
   m_tree->setExpandedArray(expanded);
   if (!m_tree->isSortingEnabled()) {
     // A new tree keeps the model's order until the user sorts it.
@@ -388,16 +392,18 @@ void QLayersDialog::requestRefresh() {
   QMetaObject::invokeMethod(
       this,
       [this] {
+        // Made already, in place of this one: see onLoadFrom.
+        if (!m_refreshPending) return;
         m_refreshPending = false;
         refresh();
       },
       Qt::QueuedConnection);
 }
 
-void QLayersDialog::refresh() {
-  if (isHidden() || !m_appMng || !m_tree) return;
+bool QLayersDialog::refresh() {
+  if (isHidden() || !m_appMng || !m_tree) return false;
   ImpVisualCompositeEditorPtr mainEditor = m_appMng->getMainEditor();
-  if (!mainEditor) return;
+  if (!mainEditor) return false;
   // What the open edit changed is written before the structure is read.
   m_tree->endEdit();
   const TreeWidget::ViewState view = m_tree->viewState();
@@ -412,6 +418,7 @@ void QLayersDialog::refresh() {
     if (m_tree->selectedItems().isEmpty()) selectedInfo->clear();
     onSelectionChanged();
   });
+  return true;
 }
 
 void QLayersDialog::onMenuStateChanged(int index, Qt::CheckState state) {

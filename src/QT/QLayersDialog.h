@@ -58,8 +58,9 @@ public:
   void requestRefresh();
   // Reads the structure from the document again and refills the tree,
   // keeping the view, columns, unfolded rows, selection and scroll position
-  // where the rows still exist.
-  void refresh();
+  // where the rows still exist. False when it could not (the navigator is
+  // hidden or has no structure to read): the tree was left as it was.
+  bool refresh();
   TreeWidget* tree() const { return m_tree; }
   MenuWidget* columnChooser() const { return m_menu; }
   TreeRepState representation() const { return m_treeRepState; }
@@ -112,6 +113,10 @@ private:
   void connectTree();
   void saveSettings();
   void updateTree();
+  // What a fill of the tree does besides making the rows: each row folded
+  // as `expanded` has its texts, the columns sortable, the colour column as
+  // its menu box says and the buttons of no selection.
+  void settleTree(const std::map<std::wstring, bool>& expanded);
   void clearPhantoms();
   void setupIcon(QPushButton* button, QChar glyph, IconSource source);
   void setEnableButtons(bool addPly, bool addGroup, bool edit, bool copy, bool remove, bool up, bool down,

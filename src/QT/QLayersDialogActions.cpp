@@ -204,8 +204,28 @@ void QLayersDialog::onSaveAs() {
 
 void QLayersDialog::onLoadFrom() {
   if (!m_tree) return;
-  m_tree->importData(m_appMng);
-  updateTree();
+  const bool read = m_tree->importData(m_appMng);
+  // A table that changed the document asked for a refresh, which reads the
+  // structure anew and fills the tree: it is made now, in place of filling
+  // the tree here and again at the refresh. Its rows are new, as after any
+  // load: none is chosen.
+  if (m_refreshPending) {
+    m_refreshPending = false;
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
+    if (refresh()) return;
+  }
+  if (read) {
+    updateTree();
+    return;
+  }
+  // A table refused, or none chosen, left the structure as the rows show it:
+  // they are kept, and the view is left as a fill of the same rows leaves it.
+  const std::map<std::wstring, bool> expanded = m_tree->getExpandedArray();
+  m_tree->endEdit();
+  m_tree->setCurrentItem(nullptr);
+  m_tree->clearSelection();
+  settleTree(expanded);
 }
 
 // ---------------------------------------------------------------- drape preview

@@ -50,13 +50,21 @@ RowTextCache::RowTextCache(const BaseTreeRepresentation& view) {
   }
   for (N type : kShownFromRow)
     if (column(type) >= 0) m_shown.emplace_back(type, column(type));
-  for (const ColumnUnit& unit : headerList)
-    if (const int c = column(unit.type); view.getFilterForHeader()(unit) && c >= 0 && c < 32) m_shaded |= 1u << c;
+  m_shaded = shadedColumnsOf(view);
   const auto rightmostFirst = [](const auto& a, const auto& b) { return a.second > b.second; };
   std::stable_sort(m_shown.begin(), m_shown.end(), rightmostFirst);
   m_rectified[0] = LoadString(IDS_NON_ACTUAL_RECTIFY);
   m_rectified[1] = LoadString(IDS_ACTUAL_RECTIFY);
   m_rectifiedLibrary = vcm3D::ImpVisualPlyEditor::rectifyStatusLibrary();
+}
+
+std::uint32_t RowTextCache::shadedColumnsOf(const BaseTreeRepresentation& view) {
+  const TreeRepState state = view.getRepresentationType();
+  const FilterHeaderFunc shown = view.getFilterForHeader();
+  std::uint32_t shaded = 0;
+  for (const ColumnUnit& unit : headerList)
+    if (const int c = getColumnPos(unit.type, state); shown(unit) && c >= 0 && c < 32) shaded |= 1u << c;
+  return shaded;
 }
 
 const RowTextCache::Material& RowTextCache::material(const std::wstring& xml) {

@@ -41,6 +41,8 @@ public:
   // The columns a coloured row shades, one bit a column, column 0 among
   // them when shown.
   std::uint32_t shadedColumns() const { return m_shaded; }
+  // The same worked out for `view` alone, without the rest of the texts.
+  static std::uint32_t shadedColumnsOf(const BaseTreeRepresentation& view);
   // Whether the rows get their element keys: a fill of the tree alone
   // leaves them out, for the tree does not show them.
   bool elementKeys() const { return m_elementKeys; }

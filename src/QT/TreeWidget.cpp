@@ -306,6 +306,43 @@ void TreeWidget::setColumnState(ConfigurationPtr configuration) {
   }
 }
 
+// ---------------------------------------------------------------- row heights
+
+// A row's height is that of its tallest shown cell. A cell with one line of
+// printable ASCII and nothing else is as tall as any other such cell, and an
+// empty one is no taller; each row shows its kind's text, so all plain rows
+// are one height. A row that is not plain is measured on its own: its texts
+// may break into lines or need a font of another height, or it has an icon.
+bool TreeWidget::isPlainRow(QTreeWidgetItem* item, int kindColumn) {
+  const auto* row = dynamic_cast<NavigatorItem*>(item);
+  return row && row->isPlain() && kindColumn >= 0 && !row->text(kindColumn).isEmpty();
+}
+
+bool TreeWidget::rowsAlike() const {
+  const int kind = getColumnPos(N::structures, getRepresentationType());
+  if (kind < 0 || header()->isSectionHidden(kind)) return false;
+  for (QTreeWidgetItemIterator it(const_cast<TreeWidget*>(this)); *it; ++it)
+    if (!isPlainRow(*it, kind)) return false;
+  return true;
+}
+
+void TreeWidget::doItemsLayout() {
+  setUniformRowHeights(rowsAlike());
+  QTreeWidget::doItemsLayout();
+}
+
+void TreeWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  // A row that stops being plain is measured on its own from now on.
+  const int kind = getColumnPos(N::structures, getRepresentationType());
+  if (uniformRowHeights() && topLeft.isValid())
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+      if (!isPlainRow(itemFromIndex(topLeft.siblingAtRow(r)), kind)) {
+        setUniformRowHeights(false);
+        break;
+      }
+  QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
 // ---------------------------------------------------------------- expanded items
 
 std::wstring TreeWidget::getKey(QTreeWidgetItemIterator iterator) {

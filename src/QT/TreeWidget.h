@@ -63,6 +63,8 @@ public:
   void saveColumnState(ConfigurationPtr configuration) const;
   void setColumnState(ConfigurationPtr configuration);
   bool exportData(NavigatorPtr navigator);
+  // Reads a table the user chooses into the structure; false when none was
+  // read into it (refused, or none chosen), the structure left as it was.
   bool importData(CompositeAppMngPtr appMng);
   // The open in-place editor, or null.
   WidgetHelper* widgetHelper() const { return m_widgetHelper.get(); }
@@ -100,7 +102,13 @@ public slots:
   void onSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
   void onContextRenamePliesAuto();
 
+  // Lays the rows out as the tree view does, measuring a single row for all
+  // while every row is plain (see rowsAlike).
+  void doItemsLayout() override;
+
 protected:
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -118,6 +126,12 @@ private:
   // Emits the move or copy of the drop; true for a drop of elements on elements.
   bool drop(const EditObject& target);
   void emitPlySignal(const EditObject& to);
+  // Whether `item` is as tall as any other such row: a plain row of this
+  // navigator that shows its kind's text in `kindColumn`.
+  static bool isPlainRow(QTreeWidgetItem* item, int kindColumn);
+  // Whether every row is one (the kind's column shown): the rows are then
+  // all one height, and the view measures only the first.
+  bool rowsAlike() const;
   static std::wstring getKey(QTreeWidgetItemIterator iterator);
   // The texts that name a row's object: its kind, designation, name and owner.
   std::wstring keyOf(const QTreeWidgetItem* item) const;

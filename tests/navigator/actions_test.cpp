@@ -540,3 +540,79 @@ TEST_F(NavigatorInStepTest, RunAgainWhileOpenItsNewTreeIsShownAtOnce) {
   session.runPostedEvents();
   EXPECT_EQ(cell(rows()[2], N::direction), "90");
 }
+
+// A table read back shows the structure as the document holds it, by one
+// refresh: none waits to run after it. A table that changes nothing leaves
+// the rows as they were. Either way no row stays chosen.
+TEST_F(NavigatorInStepTest, ATableReadBackIsShownOnceAndOneThatChangesNothingKeepsTheRows) {
+  const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-refresh.txt";
+  open();
+  session.app().queueFileChoice(file.wstring());
+  press("pb_save_as");
+  turnElsewhere(1, 0, 30.0);
+  session.runPostedEvents();
+  ASSERT_EQ(cell(rows()[4], N::direction), "30");
+
+  select({4});
+  const int before = steps();
+  session.app().queueFileChoice(file.wstring());
+  session.journal().clear();
+  press("pb_load_from");
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(directions(), (std::vector<QString>{"", "0", "45", "", "0", "45", "90"})) << "shown before any event runs";
+  EXPECT_TRUE(tree()->selectedItems().isEmpty());
+  EXPECT_EQ(enabledButtons(), "");
+  const std::size_t refreshed = entries(Kind::Refresh).size();
+  session.runPostedEvents();
+  EXPECT_EQ(entries(Kind::Refresh).size(), refreshed) << "no second refresh";
+  EXPECT_EQ(directions(), (std::vector<QString>{"", "0", "45", "", "0", "45", "90"}));
+
+  // The same table again: no step, the same rows, none chosen.
+  std::vector<std::vector<QString>> texts;
+  for (QTreeWidgetItem* row : rows()) {
+    texts.emplace_back();
+    for (int c = 0; c < row->columnCount(); ++c) texts.back().push_back(row->text(c));
+  }
+  select({2});
+  session.app().queueFileChoice(file.wstring());
+  press("pb_load_from");
+  session.runPostedEvents();
+  EXPECT_EQ(steps(), before + 1);
+  std::vector<std::vector<QString>> now;
+  for (QTreeWidgetItem* row : rows()) {
+    now.emplace_back();
+    for (int c = 0; c < row->columnCount(); ++c) now.back().push_back(row->text(c));
+  }
+  EXPECT_EQ(now, texts);
+  EXPECT_TRUE(tree()->selectedItems().isEmpty());
+  std::filesystem::remove(file);
+}
+
+// Rows of one line of plain text are one height and measured once; a row
+// whose name breaks into two lines, read from the document or typed into its
+// cell, is measured on its own and is taller.
+TEST_F(NavigatorInStepTest, ARowTallerThanThePlainOnesKeepsItsHeight) {
+  open();
+  const auto height = [&](int row) { return tree()->visualItemRect(rows()[static_cast<std::size_t>(row)]).height(); };
+  const int plain = height(0);
+  ASSERT_GT(plain, 0);
+  for (int row = 1; row < 7; ++row) EXPECT_EQ(height(row), plain) << row;
+  {
+    Run run = load();
+    auto ply = run.editor->getPlyEditor({1, 1});
+    ply->setName(L"Two\nlines");
+    vcm3D::UndoStep step(document3D());
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(1), {ply}, {});
+  }
+  session.runPostedEvents();
+  ASSERT_EQ(cell(rows()[5], N::name), "Two\nlines");
+  EXPECT_GT(height(5), plain);
+  EXPECT_EQ(height(4), plain);
+  EXPECT_EQ(height(6), plain);
+
+  ASSERT_TRUE(session.undo());
+  ASSERT_EQ(height(5), plain);
+  rows()[2]->setText(getColumnPos(N::name, dialog()->representation()), QStringLiteral("Typed\nin two"));
+  EXPECT_GT(height(2), plain);
+  EXPECT_EQ(height(1), plain);
+}
