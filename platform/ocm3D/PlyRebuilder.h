@@ -380,9 +380,10 @@ private:
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
-  // The preview of the region's loops, the label at `labelAt`.
-  void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                     const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt);
+  // The preview of the region's mesh and loops (see regionDrawing), the
+  // label at `labelAt`.
+  void updatePreview(SPtr<MbFloatGrid> mesh, const std::vector<OutlineLoop>& loops, double sag,
+                     const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.

@@ -139,7 +139,8 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     }
   }
 
-  const std::vector<OutlineLoop> loops = regionOutline(*shell, *region, sag);
+  RegionDrawing drawing = regionDrawing(*shell, *region, sag);
+  const std::vector<OutlineLoop>& loops = drawing.loops;
   if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
@@ -158,7 +159,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     shell->GetFace(region->pieces.front().faceIndex)
         ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
   }
-  updatePreview(*shell, *region, sag, loops, labelAt);
+  updatePreview(std::move(drawing.mesh), loops, sag, labelAt);
 
   for (const OutlineLoop& loop : loops) {
     std::vector<MbCartPoint3D> points = loop.points;
