@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <iterator>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 #include <map>
@@ -34,6 +33,13 @@ std::wstring rangeText(double low, double high) {
 
 std::wstring quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
+}
+
+// Appends the number to `line` in decimal, as fmt writes it.
+template <class Integer>
+void appendNumber(std::wstring& line, Integer value) {
+  const fmt::format_int digits(value);
+  line.append(digits.data(), digits.data() + digits.size());
 }
 
 // Appends `text` in quotes to `line`.
@@ -412,7 +418,9 @@ public:
     std::wstring line = m_type == zmCheckList ? L"check list" : L"";
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
       const Row& r = m_rows[i];
-      fmt::format_to(std::back_inserter(line), L"{}{}:{}", line.empty() ? L"" : L" | ", i, r.check ? L"[x] " : L"[ ] ");
+      if (!line.empty()) line += L" | ";
+      appendNumber(line, i);
+      line += r.check ? L":[x] " : L":[ ] ";
       appendQuoted(line, r.text);
       line += markText(r.mark);
       if (r.selected) line += L" selected";
@@ -513,7 +521,9 @@ public:
   std::wstring describeValue() const override {
     std::wstring line = fmt::format(L"{}x{} current {},{}", m_cells.size(), m_columns, m_currentRow, m_currentColumn);
     for (std::size_t r = 0; r < m_cells.size(); ++r) {
-      fmt::format_to(std::back_inserter(line), L" | {}{}:", r, m_selected[r] ? L"*" : L"");
+      line += L" | ";
+      appendNumber(line, r);
+      line += m_selected[r] ? L"*:" : L":";
       for (const Cell& c : m_cells[r]) {
         line += L' ';
         appendQuoted(line, c.text);
@@ -1094,16 +1104,22 @@ std::wstring PanelControl::describe() const {
   // Written into one string: the panel is described at every step that
   // shows it or sets a control by its caption.
   std::wstring line = controlKindName(m_kind);
-  auto out = std::back_inserter(line);
-  if (m_id)
-    fmt::format_to(out, L" {}", m_id);
-  else
+  if (m_id) {
+    line += L' ';
+    appendNumber(line, m_id);
+  } else {
     line += L" (no id)";
+  }
   if (!m_caption.empty()) {
     line += L' ';
     appendQuoted(line, m_caption);
   }
-  if (!m_flags.empty()) fmt::format_to(out, L" ({}, {})", m_flags[0], m_flags[1]);
+  if (!m_flags.empty())
+    line.append(L" (")
+        .append(m_flags[0] ? L"true" : L"false")
+        .append(L", ")
+        .append(m_flags[1] ? L"true" : L"false")
+        .append(L")");
   const std::wstring value = describeValue();
   if (!value.empty()) line.append(L" = ").append(value);
   if (!m_visible) line += L" hidden";
@@ -1111,10 +1127,19 @@ std::wstring PanelControl::describe() const {
   if (m_readOnly) line += L" read-only";
   if (m_active) line += L" active";
   if (m_warning) line += L" warning";
-  for (const auto& [index, v] : m_settings) fmt::format_to(out, L" s{}={}", index, v);
-  for (const AdditionalButton& b : m_buttons)
-    fmt::format_to(out, L" +button {}{}{}{}", b.id, b.pressed ? L" pressed" : L"", b.enabled ? L"" : L" disabled",
-                   b.visible ? L"" : L" hidden");
+  for (const auto& [index, v] : m_settings) {
+    line += L" s";
+    appendNumber(line, index);
+    line += L'=';
+    appendNumber(line, v);
+  }
+  for (const AdditionalButton& b : m_buttons) {
+    line += L" +button ";
+    appendNumber(line, b.id);
+    if (b.pressed) line += L" pressed";
+    if (!b.enabled) line += L" disabled";
+    if (!b.visible) line += L" hidden";
+  }
   return line;
 }
 
