@@ -64,12 +64,14 @@ bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
 
 // What a rebuild works out from its inputs: the region (none when the cuts
 // leave no area holding the start, or the shaping takes it away), its
-// outline and mesh, and its area (when the outline has loops).
+// outline and mesh, and its area and the extent of its contours (when the
+// outline has loops).
 struct RegionWork {
   enum class Outcome { noArea, shapedAway, found } outcome = Outcome::noArea;
   std::optional<ShellRegion> region;
   RegionDrawing drawing;
   double area = 0.0;
+  std::optional<double> extent;  // see outlineExtent
 };
 
 RegionWork workOut(const RegionInputs& in) {
@@ -86,7 +88,9 @@ RegionWork workOut(const RegionInputs& in) {
   }
   work.outcome = RegionWork::Outcome::found;
   work.drawing = regionDrawing(shell, *work.region, in.sag);
-  if (!work.drawing.loops.empty()) work.area = regionArea(shell, *work.region);
+  if (work.drawing.loops.empty()) return work;
+  work.area = regionArea(shell, *work.region);
+  work.extent = outlineExtent(contoursOf(work.drawing.loops));
   return work;
 }
 
@@ -166,6 +170,17 @@ bool PlyRebuilder::updateModel(double sag) {
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
   return rebuilt;
+}
+
+std::vector<SPtr<MbCurve3D>> contoursOf(const std::vector<OutlineLoop>& loops) {
+  std::vector<SPtr<MbCurve3D>> contours;
+  for (const OutlineLoop& loop : loops) {
+    std::vector<MbCartPoint3D> points = loop.points;
+    points.push_back(points.front());
+    contours.push_back(
+        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
+  }
+  return contours;
 }
 
 std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) const {
@@ -286,13 +301,8 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
   updatePreview(std::move(drawing.mesh), loops, sag, labelAt);
 
-  for (const OutlineLoop& loop : loops) {
-    std::vector<MbCartPoint3D> points = loop.points;
-    points.push_back(points.front());
-    m_contours.push_back(
-        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
-  }
-  m_outlineExtent = outlineExtent();
+  m_contours = contoursOf(loops);
+  m_outlineExtent = work.extent;
   m_region = std::move(region);
   return true;
 }
