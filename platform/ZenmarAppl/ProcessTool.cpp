@@ -28,7 +28,8 @@ bool isEditKind(zmapi::ControlTypeEnum kind) {
 void describeTree(const IPropertyControlPtr& control, int depth, std::vector<std::wstring>& lines) {
   PanelControl* c = panelControlOf(control);
   if (!c) return;
-  lines.push_back(std::wstring(static_cast<std::size_t>(depth) * 2, L' ') + c->describe());
+  std::wstring& line = lines.emplace_back(static_cast<std::size_t>(depth) * 2, L' ');
+  line += c->describe();
   for (const IPropertyControlPtr& child : c->children()) describeTree(child, depth + 1, lines);
 }
 

@@ -25,9 +25,9 @@ void PlyRebuilder::setAnalyseCellSize(double size) {
   m_autoCellSize = false;
 }
 
-std::vector<MbCartPoint3D> PlyRebuilder::contourPoints() const {
+std::vector<MbCartPoint3D> contourPoints(const std::vector<SPtr<MbCurve3D>>& contours) {
   std::vector<MbCartPoint3D> points, vertices;
-  for (const SPtr<MbCurve3D>& contour : m_contours) {
+  for (const SPtr<MbCurve3D>& contour : contours) {
     if (!contour) continue;
     contour->GetVertices(vertices);
     points.insert(points.end(), vertices.begin(), vertices.end());
@@ -40,8 +40,8 @@ double PlyRebuilder::automaticCellSize() const {
   return std::max(MIN_CELL_SIZE, *m_outlineExtent / 40.0);
 }
 
-std::optional<double> PlyRebuilder::outlineExtent() const {
-  const std::vector<MbCartPoint3D> points = contourPoints();
+std::optional<double> outlineExtent(const std::vector<SPtr<MbCurve3D>>& contours) {
+  const std::vector<MbCartPoint3D> points = contourPoints(contours);
   if (points.empty()) return std::nullopt;
   return detail::pointSetDiameter(points);
 }

@@ -55,15 +55,13 @@ void renew(SPtr<Item>& kept, SPtr<Item> made) {
 
 }  // namespace
 
-// The mesh is the region's (see regionMesh); every loop is drawn as a
-// closed line.
-void PlyRebuilder::updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                                 const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt) {
+// The mesh is the region's; every loop is drawn as a closed line.
+void PlyRebuilder::updatePreview(SPtr<MbFloatGrid> mesh, const std::vector<OutlineLoop>& loops, double sag,
+                                 const MbCartPoint3D& labelAt) {
   const std::uint32_t color = detail::hostColor(getAngleColor());
 
-  SPtr<MbFloatGrid> grid = regionMesh(shell, region, sag);
-  grid->SetColor(color);
-  renew(m_grid, std::move(grid));
+  mesh->SetColor(color);
+  renew(m_grid, std::move(mesh));
 
   m_borders.resize(loops.size());
   for (std::size_t i = 0; i < loops.size(); ++i) {

@@ -22,6 +22,14 @@ namespace ocm3D {
 struct DartData;
 struct RebuiltFiberModel;
 
+// A ply's contours: its outline's loops, each a closed polyline.
+std::vector<SPtr<MbCurve3D>> contoursOf(const std::vector<OutlineLoop>& loops);
+// The vertices of the contours, as a ply's drape takes them.
+std::vector<MbCartPoint3D> contourPoints(const std::vector<SPtr<MbCurve3D>>& contours);
+// The largest distance between two vertices of the contours; none without a
+// vertex.
+std::optional<double> outlineExtent(const std::vector<SPtr<MbCurve3D>>& contours);
+
 class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
@@ -380,9 +388,10 @@ private:
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
-  // The preview of the region's loops, the label at `labelAt`.
-  void updatePreview(const MbFaceShell& shell, const ShellRegion& region, double sag,
-                     const std::vector<OutlineLoop>& loops, const MbCartPoint3D& labelAt);
+  // The preview of the region's mesh and loops (see regionDrawing), the
+  // label at `labelAt`.
+  void updatePreview(SPtr<MbFloatGrid> mesh, const std::vector<OutlineLoop>& loops, double sag,
+                     const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
@@ -408,12 +417,9 @@ private:
   // The boundary curve of the ply's layup; null when it has none.
   SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.
-  std::vector<MbCartPoint3D> contourPoints() const;
+  std::vector<MbCartPoint3D> contourPoints() const { return ocm3D::contourPoints(m_contours); }
   // The automatic cell size: a fortieth of the outline's extent.
   double automaticCellSize() const;
-  // The largest distance between two vertices of the contours; none without
-  // a vertex. Worked out once per rebuilt outline (m_outlineExtent).
-  std::optional<double> outlineExtent() const;
   // The warp and weft in runs of one shear level, and the shear map.
   // The warning and limit angles of an analysis (radians).
   std::pair<double, double> analysisAngles(AnalysisType type) const;

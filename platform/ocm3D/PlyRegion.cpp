@@ -8,7 +8,139 @@
 #include "MbPolyline3D.h"
 #include "Text.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+#include <typeinfo>
+
 namespace ocm3D {
+
+namespace {
+
+// What a ply's region is worked out from: the shell, the start, the cuts,
+// the shaping and the sag. The shell and the host's curves are never changed
+// once made (an object given new geometry gets new ones), so the same
+// pointers mean the same geometry; a fibre's cut is made anew at each
+// rebuild and is the same when its points are.
+struct RegionInputs {
+  SPtr<MbFaceShell> shell;
+  std::optional<ShellParam> start;
+  std::vector<SPtr<MbCurve3D>> cuts;
+  RegionShaping shaping;
+  double sag = 0.0;
+};
+
+// The same number to the bit (0 and -0 differ, a NaN is itself).
+bool same(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameCurve(const SPtr<MbCurve3D>& a, const SPtr<MbCurve3D>& b) {
+  if (a == b) return true;
+  const auto* p = dynamic_cast<const MbPolyline3D*>(a.get());
+  const auto* q = dynamic_cast<const MbPolyline3D*>(b.get());
+  if (!p || !q || typeid(*p) != typeid(*q)) return false;
+  const std::vector<MbCartPoint3D>& u = p->GetPointList();
+  const std::vector<MbCartPoint3D>& v = q->GetPointList();
+  return std::equal(u.begin(), u.end(), v.begin(), v.end(), [](const MbCartPoint3D& x, const MbCartPoint3D& y) {
+    return same(x.x, y.x) && same(x.y, y.y) && same(x.z, y.z);
+  });
+}
+
+bool sameCurves(const std::vector<SPtr<MbCurve3D>>& a, const std::vector<SPtr<MbCurve3D>>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameCurve);
+}
+
+bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
+  auto sameStart = [](const std::optional<ShellParam>& x, const std::optional<ShellParam>& y) {
+    return x.has_value() == y.has_value() &&
+           (!x || (x->faceIndex == y->faceIndex && same(x->uv.x, y->uv.x) && same(x->uv.y, y->uv.y)));
+  };
+  const std::vector<double>&m = a.shaping.moves, &n = b.shaping.moves;
+  return a.shell == b.shell && same(a.sag, b.sag) && sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) &&
+         std::equal(m.begin(), m.end(), n.begin(), n.end(), same) && sameCurves(a.shaping.holes, b.shaping.holes);
+}
+
+// What a rebuild works out from its inputs: the region (none when the cuts
+// leave no area holding the start, or the shaping takes it away), its
+// outline and mesh, and its area and the extent of its contours (when the
+// outline has loops).
+struct RegionWork {
+  enum class Outcome { noArea, shapedAway, found } outcome = Outcome::noArea;
+  std::optional<ShellRegion> region;
+  RegionDrawing drawing;
+  double area = 0.0;
+  std::optional<double> extent;  // see outlineExtent
+};
+
+RegionWork workOut(const RegionInputs& in) {
+  RegionWork work;
+  const MbFaceShell& shell = *in.shell;
+  work.region = regionOnShell(shell, in.cuts, in.start);
+  if (!work.region || work.region->pieces.empty()) return work;
+  if (!in.shaping.empty()) {
+    work.region = regionOnShell(shell, in.cuts, in.start, in.shaping);
+    if (!work.region || work.region->pieces.empty()) {
+      work.outcome = RegionWork::Outcome::shapedAway;
+      return work;
+    }
+  }
+  work.outcome = RegionWork::Outcome::found;
+  work.drawing = regionDrawing(shell, *work.region, in.sag);
+  if (work.drawing.loops.empty()) return work;
+  work.area = regionArea(shell, *work.region);
+  work.extent = outlineExtent(contoursOf(work.drawing.loops));
+  return work;
+}
+
+// The work of the last few rebuilds of any ply, the latest first: a ply is
+// rebuilt at each change of its edit and when its edit starts again, most
+// often from the inputs of a rebuild before. What it gives is the same as
+// working it out again; the mesh is handed on as a copy, since the preview
+// colours the one it is given.
+class RegionWorks {
+public:
+  RegionWork find(const RegionInputs& in) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (std::size_t i = 0; i < m_count; ++i)
+        if (sameInputs(m_kept[i].inputs, in)) {
+          std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(i),
+                      m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          return copied(m_kept[0].work);
+        }
+    }
+    RegionWork work = workOut(in);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count = std::min(m_count + 1, m_kept.size());
+    std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_count) - 1,
+                m_kept.begin() + static_cast<std::ptrdiff_t>(m_count));
+    m_kept[0] = {in, work};
+    return copied(work);
+  }
+
+private:
+  static RegionWork copied(const RegionWork& work) {
+    RegionWork copy = work;
+    if (work.drawing.mesh) copy.drawing.mesh = std::make_shared<MbFloatGrid>(*work.drawing.mesh);
+    return copy;
+  }
+  struct Kept {
+    RegionInputs inputs;
+    RegionWork work;
+  };
+  std::mutex m_mutex;
+  std::array<Kept, 4> m_kept;
+  std::size_t m_count = 0;
+};
+
+RegionWorks& regionWorks() {
+  static RegionWorks works;
+  return works;
+}
+
+}  // namespace
 
 // The start point in the parameters of `face`: its stored parameters, else
 // its object's position; nothing when it has neither.
@@ -38,6 +170,17 @@ bool PlyRebuilder::updateModel(double sag) {
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
   return rebuilt;
+}
+
+std::vector<SPtr<MbCurve3D>> contoursOf(const std::vector<OutlineLoop>& loops) {
+  std::vector<SPtr<MbCurve3D>> contours;
+  for (const OutlineLoop& loop : loops) {
+    std::vector<MbCartPoint3D> points = loop.points;
+    points.push_back(points.front());
+    contours.push_back(
+        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
+  }
+  return contours;
 }
 
 std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) const {
@@ -125,27 +268,25 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     return false;
   }
   if (m_warning.type == wt_errorOffset) m_warning = {};
-  std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start);
-  if (!region || region->pieces.empty()) {
+  RegionWork work = regionWorks().find(RegionInputs{shell, start, cuts, shapingOf(), sag});
+  if (work.outcome == RegionWork::Outcome::noArea) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;
   }
-  if (const RegionShaping shaping = shapingOf(); !shaping.empty()) {
-    region = regionOnShell(*shell, cuts, start, shaping);
-    if (!region || region->pieces.empty()) {
-      m_warning = {wt_errorOffset, L"The border offsets or holes of the ply take its start point away."};
-      m_errors.push_back(m_warning.text);
-      return false;
-    }
+  if (work.outcome == RegionWork::Outcome::shapedAway) {
+    m_warning = {wt_errorOffset, L"The border offsets or holes of the ply take its start point away."};
+    m_errors.push_back(m_warning.text);
+    return false;
   }
-
-  const std::vector<OutlineLoop> loops = regionOutline(*shell, *region, sag);
+  std::optional<ShellRegion>& region = work.region;
+  RegionDrawing& drawing = work.drawing;
+  const std::vector<OutlineLoop>& loops = drawing.loops;
   if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
   // Kept as a designer reads it, without the noise the sum over triangles leaves.
-  m_area = zmapi::readableNumber(regionArea(*shell, *region));
+  m_area = zmapi::readableNumber(work.area);
   m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 
   // Without a start point the label goes to the middle of the first piece.
@@ -158,15 +299,10 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     shell->GetFace(region->pieces.front().faceIndex)
         ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
   }
-  updatePreview(*shell, *region, sag, loops, labelAt);
+  updatePreview(std::move(drawing.mesh), loops, sag, labelAt);
 
-  for (const OutlineLoop& loop : loops) {
-    std::vector<MbCartPoint3D> points = loop.points;
-    points.push_back(points.front());
-    m_contours.push_back(
-        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
-  }
-  m_outlineExtent = outlineExtent();
+  m_contours = contoursOf(loops);
+  m_outlineExtent = work.extent;
   m_region = std::move(region);
   return true;
 }

@@ -621,28 +621,45 @@ std::vector<OutlineLoop> joinRuns(std::vector<OutlineRun> runs) {
 
 }  // namespace
 
-std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+namespace {
+
+// The outline (see regionOutline); `outers`, when given, gets the dense
+// outer loop of each piece, in the order of the pieces (empty for a piece
+// whose face the shell lacks).
+std::vector<OutlineLoop> outlineOf(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                                   std::vector<DenseLoop>* outers) {
   const std::vector<RegionFace> faces = regionFaces(shell, region);
   std::vector<OutlineRun> runs;
-  for (const FacePiece& piece : region.pieces) {
+  if (outers) outers->resize(region.pieces.size());
+  for (std::size_t i = 0; i < region.pieces.size(); ++i) {
+    const FacePiece& piece = region.pieces[i];
     auto own =
         std::find_if(faces.begin(), faces.end(), [&](const RegionFace& f) { return f.faceIndex == piece.faceIndex; });
     if (own == faces.end()) continue;
-    runsOfLoop(faces, *own, denseSamples(*own->face, piece.area.outer, sag), false, runs);
+    DenseLoop outer = denseSamples(*own->face, piece.area.outer, sag);
+    runsOfLoop(faces, *own, outer, false, runs);
+    if (outers) (*outers)[i] = std::move(outer);
     for (const Loop2D& hole : piece.area.holes)
       runsOfLoop(faces, *own, denseSamples(*own->face, hole, sag), true, runs);
   }
   return joinRuns(std::move(runs));
 }
 
+}  // namespace
+
+std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  return outlineOf(shell, region, sag, nullptr);
+}
+
 namespace {
 
-// The loop, dense to `sag`, triangulated in the face's parameters and
-// carried onto the face with the face's normals, appended to the grid.
-void appendMesh(MbFloatGrid& grid, const MbFace& face, const Loop2D& loop, double sag) {
+// The dense loop triangulated in the face's parameters and carried onto the
+// face with the face's normals, appended to the grid.
+void appendMesh(MbFloatGrid& grid, const MbFace& face, const DenseLoop& dense) {
   Loop2D uv;
   std::vector<MbCartPoint3D> points;
-  const DenseLoop dense = denseSamples(face, loop, sag);
+  uv.reserve(dense.uv.size());
+  points.reserve(dense.uv.size());
   for (std::size_t i = 0; i < dense.uv.size(); ++i) {
     if (!dense.samples[i].on) continue;
     uv.push_back(dense.uv[i]);
@@ -669,15 +686,38 @@ void appendMesh(MbFloatGrid& grid, const MbFace& face, const Loop2D& loop, doubl
                  : grid.AddTriangle(base + t[0], base + t[1], base + t[2]);
 }
 
+// The mesh (see regionMesh); `outers`, when given, holds the dense outer
+// loop of each piece (as outlineOf gives them), taken for the pieces
+// without holes, whose one part is the piece itself.
+SPtr<MbFloatGrid> meshOf(const MbFaceShell& shell, const ShellRegion& region, double sag,
+                         const std::vector<DenseLoop>* outers) {
+  auto grid = std::make_shared<MbFloatGrid>();
+  for (std::size_t i = 0; i < region.pieces.size(); ++i) {
+    const FacePiece& piece = region.pieces[i];
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    if (!face) continue;
+    if (outers && piece.area.holes.empty()) {
+      appendMesh(*grid, *face, (*outers)[i]);
+      continue;
+    }
+    for (const Area2D& part : withoutHoles(piece.area)) appendMesh(*grid, *face, denseSamples(*face, part.outer, sag));
+  }
+  return grid;
+}
+
 }  // namespace
 
 // A piece with holes is meshed in pieces without.
 SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag) {
-  auto grid = std::make_shared<MbFloatGrid>();
-  for (const FacePiece& piece : region.pieces)
-    if (const MbFace* face = shell.GetFace(piece.faceIndex))
-      for (const Area2D& part : withoutHoles(piece.area)) appendMesh(*grid, *face, part.outer, sag);
-  return grid;
+  return meshOf(shell, region, sag, nullptr);
+}
+
+RegionDrawing regionDrawing(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  RegionDrawing drawing;
+  std::vector<DenseLoop> outers;
+  drawing.loops = outlineOf(shell, region, sag, &outers);
+  drawing.mesh = meshOf(shell, region, sag, &outers);
+  return drawing;
 }
 
 bool RegionShaping::empty() const {

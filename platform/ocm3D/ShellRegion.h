@@ -143,4 +143,13 @@ OCM3D_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLo
 // border points. No colour is set.
 OCM3D_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
+// The region's outline and its mesh together, as regionOutline and
+// regionMesh give them: the dense outer loop of each piece is worked out
+// once for both.
+struct OCM3D_EXPORT RegionDrawing {
+  std::vector<OutlineLoop> loops;
+  SPtr<MbFloatGrid> mesh;
+};
+OCM3D_EXPORT RegionDrawing regionDrawing(const MbFaceShell& shell, const ShellRegion& region, double sag);
+
 }  // namespace ocm3D

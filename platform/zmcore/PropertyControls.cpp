@@ -35,6 +35,18 @@ std::wstring quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
 }
 
+// Appends the number to `line` in decimal, as fmt writes it.
+template <class Integer>
+void appendNumber(std::wstring& line, Integer value) {
+  const fmt::format_int digits(value);
+  line.append(digits.data(), digits.data() + digits.size());
+}
+
+// Appends `text` in quotes to `line`.
+void appendQuoted(std::wstring& line, const std::wstring& text) {
+  line.append(1, L'"').append(text).append(1, L'"');
+}
+
 bool parseDouble(const std::wstring& text, double& value) {
   if (text.empty()) return false;
   wchar_t* end = nullptr;
@@ -125,7 +137,10 @@ std::wstring colorText(COLORREF color) {
 template <class T>
 std::wstring joined(const std::vector<T>& items, std::wstring (*text)(const T&)) {
   std::wstring line;
-  for (const T& item : items) line += (line.empty() ? L"" : L", ") + text(item);
+  for (const T& item : items) {
+    if (!line.empty()) line += L", ";
+    line += text(item);
+  }
   return line;
 }
 
@@ -251,7 +266,10 @@ public:
   int GetCurrentIndex() const override { return m_current; }
 
   std::wstring describeValue() const override {
-    return quoted(m_value) + L" of [" + joined(m_items, &textItem) + L"]";
+    std::wstring line;
+    appendQuoted(line, m_value);
+    line.append(L" of [").append(joined(m_items, &textItem)).append(L"]");
+    return line;
   }
 
 protected:
@@ -400,12 +418,17 @@ public:
     std::wstring line = m_type == zmCheckList ? L"check list" : L"";
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
       const Row& r = m_rows[i];
-      line += fmt::format(L"{}{}:{}{}{}{}{}", line.empty() ? L"" : L" | ", i, r.check ? L"[x] " : L"[ ] ",
-                          quoted(r.text), markText(r.mark), r.selected ? L" selected" : L"",
-                          static_cast<int>(i) == m_current ? L" current" : L"");
+      if (!line.empty()) line += L" | ";
+      appendNumber(line, i);
+      line += r.check ? L":[x] " : L":[ ] ";
+      appendQuoted(line, r.text);
+      line += markText(r.mark);
+      if (r.selected) line += L" selected";
+      if (static_cast<int>(i) == m_current) line += L" current";
     }
     if (m_rows.empty()) line += line.empty() ? L"(no rows)" : L" (no rows)";
-    return line + toolBarText();
+    line += toolBarText();
+    return line;
   }
 
 protected:
@@ -498,10 +521,17 @@ public:
   std::wstring describeValue() const override {
     std::wstring line = fmt::format(L"{}x{} current {},{}", m_cells.size(), m_columns, m_currentRow, m_currentColumn);
     for (std::size_t r = 0; r < m_cells.size(); ++r) {
-      line += fmt::format(L" | {}{}:", r, m_selected[r] ? L"*" : L"");
-      for (const Cell& c : m_cells[r]) line += L" " + quoted(c.text) + (c.editable ? L"e" : L"");
+      line += L" | ";
+      appendNumber(line, r);
+      line += m_selected[r] ? L"*:" : L":";
+      for (const Cell& c : m_cells[r]) {
+        line += L' ';
+        appendQuoted(line, c.text);
+        if (c.editable) line += L'e';
+      }
     }
-    return line + toolBarText();
+    line += toolBarText();
+    return line;
   }
 
 protected:
@@ -575,10 +605,14 @@ public:
   bool GetCheck() const override { return m_check; }
 
   std::wstring describeValue() const override {
-    std::wstring line = m_text.empty() && !m_placeholder.empty() ? L"(" + m_placeholder + L")" : quoted(m_text);
-    if (m_kind == zmControlEditCheckBox) line = (m_check ? L"[x] " : L"[ ] ") + line;
-    if (m_hasRange) line += L" [" + rangeText(m_min, m_max) + L"]";
-    if (!m_predefined.empty()) line += L" predefined " + joined(m_predefined, &doubleItem);
+    std::wstring line;
+    if (m_kind == zmControlEditCheckBox) line = m_check ? L"[x] " : L"[ ] ";
+    if (m_text.empty() && !m_placeholder.empty())
+      line.append(L"(").append(m_placeholder).append(L")");
+    else
+      appendQuoted(line, m_text);
+    if (m_hasRange) line.append(L" [").append(rangeText(m_min, m_max)).append(L"]");
+    if (!m_predefined.empty()) line.append(L" predefined ").append(joined(m_predefined, &doubleItem));
     return line;
   }
 
@@ -1067,21 +1101,45 @@ void PanelControl::addChild(PanelControl& child) {
 }
 
 std::wstring PanelControl::describe() const {
+  // Written into one string: the panel is described at every step that
+  // shows it or sets a control by its caption.
   std::wstring line = controlKindName(m_kind);
-  line += m_id ? fmt::format(L" {}", m_id) : L" (no id)";
-  if (!m_caption.empty()) line += L" " + quoted(m_caption);
-  if (!m_flags.empty()) line += fmt::format(L" ({}, {})", m_flags[0], m_flags[1]);
-  std::wstring value = describeValue();
-  if (!value.empty()) line += L" = " + value;
+  if (m_id) {
+    line += L' ';
+    appendNumber(line, m_id);
+  } else {
+    line += L" (no id)";
+  }
+  if (!m_caption.empty()) {
+    line += L' ';
+    appendQuoted(line, m_caption);
+  }
+  if (!m_flags.empty())
+    line.append(L" (")
+        .append(m_flags[0] ? L"true" : L"false")
+        .append(L", ")
+        .append(m_flags[1] ? L"true" : L"false")
+        .append(L")");
+  const std::wstring value = describeValue();
+  if (!value.empty()) line.append(L" = ").append(value);
   if (!m_visible) line += L" hidden";
   if (!m_enabled) line += L" disabled";
   if (m_readOnly) line += L" read-only";
   if (m_active) line += L" active";
   if (m_warning) line += L" warning";
-  for (const auto& [index, v] : m_settings) line += fmt::format(L" s{}={}", index, v);
-  for (const AdditionalButton& b : m_buttons)
-    line += fmt::format(L" +button {}{}{}{}", b.id, b.pressed ? L" pressed" : L"", b.enabled ? L"" : L" disabled",
-                        b.visible ? L"" : L" hidden");
+  for (const auto& [index, v] : m_settings) {
+    line += L" s";
+    appendNumber(line, index);
+    line += L'=';
+    appendNumber(line, v);
+  }
+  for (const AdditionalButton& b : m_buttons) {
+    line += L" +button ";
+    appendNumber(line, b.id);
+    if (b.pressed) line += L" pressed";
+    if (!b.enabled) line += L" disabled";
+    if (!b.visible) line += L" hidden";
+  }
   return line;
 }
 
