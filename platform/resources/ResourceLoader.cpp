@@ -91,24 +91,25 @@ std::unordered_map<std::wstring, std::wstring> parseTexts(std::string_view file)
 }  // namespace
 
 void ResourceLoader::registerModule(std::wstring_view name, ResourceLoadFunction load) {
-  Module m{std::wstring(name), load, {}, {}, {}};
+  Module m{std::wstring(name), load, {}, {}};
   if (load) load(m.ids);
+  std::unordered_map<unsigned, std::wstring> stringNames;  // id → name of its string row
   for (const auto& [key, id] : m.ids)
     if (key.m_t == ResourceIdType::string) {
       // Where two string rows share a number the shorter name stands for it.
-      auto [it, added] = m.stringNames.emplace(id, std::wstring(key.m_ids));
+      auto [it, added] = stringNames.emplace(id, std::wstring(key.m_ids));
       if (!added && key.m_ids < std::wstring_view(it->second)) it->second = key.m_ids;
     }
   // Texts are asked for by number, often: each number's text is found once.
   const auto& texts = resourceTexts(m.name);
-  for (const auto& [id, rowName] : m.stringNames)
+  for (const auto& [id, rowName] : stringNames)
     if (auto it = texts.find(rowName); it != texts.end()) m.textOf.emplace(id, it->second);
   for (const auto& [key, text] : texts) {
     // A row named by its number stands for a number no string row names.
     wchar_t* end = nullptr;
     const unsigned long id = std::wcstoul(key.c_str(), &end, 10);
     if (id == 0 || id > UINT_MAX || *end != L'\0' || std::to_wstring(id) != key) continue;
-    if (!m.stringNames.contains(static_cast<unsigned>(id))) m.textOf.emplace(static_cast<unsigned>(id), text);
+    if (!stringNames.contains(static_cast<unsigned>(id))) m.textOf.emplace(static_cast<unsigned>(id), text);
   }
   zmapi::host::journal().add({zmapi::host::JournalKind::Resources, 0, static_cast<int>(m.ids.size()),
                               L"registered " + m.name, std::to_wstring(m.ids.size()) + L" names"});

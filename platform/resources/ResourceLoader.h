@@ -64,8 +64,7 @@ private:
     std::wstring name;
     ResourceLoadFunction load;
     ResourceIdTable ids;
-    std::unordered_map<unsigned, std::wstring> stringNames;  // id → name of its string row
-    std::unordered_map<unsigned, std::wstring> textOf;       // id → its text
+    std::unordered_map<unsigned, std::wstring> textOf;  // id → its text
   };
   const Module* moduleOf(ResourceModuleHandle handle) const;
   std::vector<Module> m_modules;
