@@ -13,12 +13,15 @@ namespace {
 
 QLayersDialog* layersDialog = nullptr;
 
+// A widget's parent is set with its own flags, so that it stays a window of
+// its kind over the main window. Qt makes a new native window for a widget
+// given a parent: one that has it already keeps its window.
 void parentToMainWindow(QWidget* widget) {
-  Qt::WindowFlags flags = widget->windowFlags();
   zmapi::WindowHandle handle = ZenmarAppl::GetAppMainWindowHandle();
   if (handle == 0) return;
-  widget->setParent(QWidget::find(static_cast<WId>(handle)));
-  widget->setWindowFlags(flags);
+  QWidget* parent = QWidget::find(static_cast<WId>(handle));
+  if (widget->parentWidget() == parent) return;
+  widget->setParent(parent, widget->windowFlags());
 }
 
 }  // namespace
