@@ -88,6 +88,8 @@ void NavigatorItem::setData(int column, int role, const QVariant& value) {
 }
 
 void NavigatorItem::setShade(std::uint32_t columns, bool coloured, QRgb rgb) {
+  // The same shade again changes nothing the view shows.
+  if (columns == m_shaded && coloured == m_coloured && rgb == m_shade) return;
   m_shaded = columns;
   m_coloured = coloured;
   m_shade = rgb;

@@ -390,6 +390,8 @@ std::map<std::wstring, bool> TreeWidget::getExpandedArray() const {
 }
 
 void TreeWidget::setExpandedArray(const std::map<std::wstring, bool>& expanded) {
+  // No row to fold as it was: the rows are left as they are.
+  if (expanded.empty()) return;
   for (QTreeWidgetItemIterator it(this); *it; ++it) {
     auto found = expanded.find(getKey(it));
     if (found != expanded.end()) (*it)->setExpanded(found->second);
