@@ -30,7 +30,6 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -285,14 +284,12 @@ void QLayersDialog::initMenu() {
 // ---------------------------------------------------------------- filling
 
 void QLayersDialog::fill(CompositeAppMngPtr appMng) {
-  // A hidden navigator keeps its window, but not the application's link to
-  // it. Qt links a window to the application each time the window takes the
-  // focus and unlinks it only when the focus moves to another window: a
-  // navigator opened again and again with no other window taking the focus
-  // gathered a link for every opening, each one called at every change of
-  // focus. The link is made again when the window takes the focus.
-  if (QWindow* window = windowHandle(); window && isHidden())
-    QObject::disconnect(window, &QWindow::focusObjectChanged, qApp, nullptr);
+  // A hidden navigator lets its window go before it opens again. Qt links a
+  // window to the application each time the window takes the focus and
+  // unlinks it only when the focus moves to another window: a navigator
+  // opened again and again with no other window taking the focus gathered a
+  // link for every opening, each one called at every change of focus.
+  if (isHidden() && windowHandle()) destroy();
   m_appMng = std::move(appMng);
   m_editor = m_appMng ? m_appMng->getNavigator() : nullptr;
   // The navigator lives from one opening to the next: it shows, and edits,
