@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,15 +61,15 @@ TreeWidget::TreeWidget(QWidget* parent, CompositeAppMngPtr appMng)
 
 void TreeWidget::reopen(CompositeAppMngPtr appMng) {
   endEdit();
-  // The representation of the last opening goes first: the new one is set
-  // by the filling that follows.
-  m_treeBuilder.reset();
   m_appMng = std::move(appMng);
   m_copyMode = false;
   m_editObject = EditObject{};
   setSortingEnabled(false);
   clear();
-  setColumnCount(1);
+  // The representation of the last opening is kept until the filling that
+  // follows sets one: the same one keeps its columns, put back as it makes
+  // them, and another one is made new.
+  m_reopened = true;
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
 }
@@ -86,15 +87,40 @@ void TreeWidget::updateTree(NavigatorPtr navigator) {
 void TreeWidget::setRepresentation(int state) {
   m_widgetHelper.reset();
   clear();
-  switch (state) {
-    case 0: m_treeBuilder = std::make_shared<CompleteTreeRepresentation>(this); break;
-    case 1: m_treeBuilder = std::make_shared<LayupTreeRepresentation>(this); break;
-    case 2: m_treeBuilder = std::make_shared<PlyTreeRepresentation>(this); break;
-    case 3: m_treeBuilder = std::make_shared<GridTreeRepresentation>(this); break;
-    default: break;
+  const bool reopened = std::exchange(m_reopened, false);
+  const bool kept = reopened && m_treeBuilder && static_cast<int>(getRepresentationType()) == state && resetColumns();
+  if (!kept) {
+    switch (state) {
+      case 0: m_treeBuilder = std::make_shared<CompleteTreeRepresentation>(this); break;
+      case 1: m_treeBuilder = std::make_shared<LayupTreeRepresentation>(this); break;
+      case 2: m_treeBuilder = std::make_shared<PlyTreeRepresentation>(this); break;
+      case 3: m_treeBuilder = std::make_shared<GridTreeRepresentation>(this); break;
+      default: break;
+    }
   }
   setColumnWidth(1, 20);
   header()->moveSection(0, 1);
+}
+
+bool TreeWidget::resetColumns() {
+  // The titles of a representation are the module's texts, the same while
+  // the module and so the tree live: the columns are the representation's
+  // when there are as many as it makes.
+  const FilterHeaderFunc shown = m_treeBuilder->getFilterForHeader();
+  if (std::count_if(headerList.begin(), headerList.end(), shown) != columnCount()) return false;
+  // Each column as a new one: shown, of the default width, in its own place,
+  // and none sorted (the rows, gone, are not sorted again).
+  QHeaderView* columns = header();
+  m_resettingColumns = true;
+  for (int column = 0; column < columns->count(); ++column) {
+    columns->setSectionHidden(column, false);
+    columns->resizeSection(column, columns->defaultSectionSize());
+  }
+  for (int visual = 0; visual < columns->count(); ++visual)
+    if (columns->logicalIndex(visual) != visual) columns->moveSection(columns->visualIndex(visual), visual);
+  columns->setSortIndicator(-1, columns->sortIndicatorOrder());
+  m_resettingColumns = false;
+  return true;
 }
 
 void TreeWidget::setSectionHidden(int column, bool hide) {
@@ -253,7 +279,8 @@ void TreeWidget::endEdit() {
 // ---------------------------------------------------------------- columns
 
 void TreeWidget::onSectionMoved(int, int, int) {
-  if (!m_treeBuilder) return;
+  // Columns put back in their own places are left there.
+  if (!m_treeBuilder || m_resettingColumns) return;
   std::vector<std::pair<NameColumnTable, int>> fixed;
   m_treeBuilder->unmovableColumnsVisualIndexes(fixed);
   QSignalBlocker block(header());

@@ -29,8 +29,9 @@ public:
   TreeWidget(QWidget* parent, CompositeAppMngPtr appMng);
   ~TreeWidget() override;
   // Makes the tree as it was made, for the navigator opened again on
-  // `appMng`: no rows, no open edit, no sort order, and its columns as a new
-  // tree has them (count, order, widths, nothing hidden).
+  // `appMng`: no rows, no open edit, no sort order. The representation set
+  // next gives it its columns as a new one makes them (count, titles,
+  // order, widths, nothing hidden).
   void reopen(CompositeAppMngPtr appMng);
 
   // Fills the rows again from the navigator interface; an open in-place
@@ -136,6 +137,14 @@ private:
   // The texts that name a row's object: its kind, designation, name and owner.
   std::wstring keyOf(const QTreeWidgetItem* item) const;
 
+  // Puts the columns of the kept representation back as it makes them new;
+  // false, leaving them as they are, when they are not its columns.
+  bool resetColumns();
+
+  // Between a reopening and the representation set after it.
+  bool m_reopened = false;
+  // While the columns are put back in their own places.
+  bool m_resettingColumns = false;
   bool m_copyMode = false;
   const int m_layupWidth = 40;
   CompositeAppMngPtr m_appMng;
