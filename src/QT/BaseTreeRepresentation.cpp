@@ -260,10 +260,12 @@ QTreeWidgetItem* BaseTreeRepresentation::createElementItem(const std::wstring&, 
   return nullptr;
 }
 
-// The columns a coloured row shades are all these texts need of a fill's:
-// outside one they are worked out alone.
+// The columns a coloured row shades are the representation's own: they are
+// worked out once.
 std::uint32_t BaseTreeRepresentation::shadedColumns() const {
-  return m_rowTexts ? m_rowTexts->shadedColumns() : RowTextCache::shadedColumnsOf(*this);
+  if (!m_shadedColumns)
+    m_shadedColumns = m_rowTexts ? m_rowTexts->shadedColumns() : RowTextCache::shadedColumnsOf(*this);
+  return *m_shadedColumns;
 }
 
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {

@@ -17,6 +17,7 @@
 #include <QMetaType>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,9 @@ protected:
 private:
   // The columns a coloured row shades, one bit a column.
   std::uint32_t shadedColumns() const;
+
+  // Worked out at the first call.
+  mutable std::optional<std::uint32_t> m_shadedColumns;
 
   friend class RowTextScope;
   // The row texts of the fill under way, while one is.
