@@ -221,10 +221,14 @@ void QLayersDialog::onLoadFrom() {
   }
   // A table refused, or none chosen, left the structure as the rows show it:
   // they are kept, and the view is left as a fill of the same rows leaves it.
-  const std::map<std::wstring, bool> expanded = m_tree->getExpandedArray();
+  // Rows an open edit refills are folded as the rows before it; rows kept
+  // are folded as they are, each as the last one named as it is.
+  const bool kept = !m_tree->widgetHelper();
+  const std::map<std::wstring, bool> expanded = kept ? std::map<std::wstring, bool>() : m_tree->getExpandedArray();
   m_tree->endEdit();
   m_tree->setCurrentItem(nullptr);
   m_tree->clearSelection();
+  if (kept) m_tree->refoldAlikeRows();
   settleTree(expanded);
 }
 

@@ -416,6 +416,19 @@ std::map<std::wstring, bool> TreeWidget::getExpandedArray() const {
   return expanded;
 }
 
+void TreeWidget::refoldAlikeRows() {
+  // Each row's key is looked up once; a row whose key is no other's keeps
+  // its folding.
+  std::vector<std::pair<QTreeWidgetItem*, std::wstring>> rows;
+  std::map<std::wstring, bool> expanded;
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    rows.emplace_back(*it, getKey(it));
+    expanded[rows.back().second] = (*it)->isExpanded();
+  }
+  for (const auto& [row, key] : rows)
+    if (const bool fold = expanded[key]; row->isExpanded() != fold) row->setExpanded(fold);
+}
+
 void TreeWidget::setExpandedArray(const std::map<std::wstring, bool>& expanded) {
   // No row to fold as it was: the rows are left as they are.
   if (expanded.empty()) return;

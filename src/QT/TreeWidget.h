@@ -60,6 +60,9 @@ public:
   std::shared_ptr<ITreeRepresentation> representation() const { return m_treeBuilder; }
   std::map<std::wstring, bool> getExpandedArray() const;
   void setExpandedArray(const std::map<std::wstring, bool>& expanded);
+  // Folds the rows as setExpandedArray(getExpandedArray()) does: each row as
+  // the last row with its key.
+  void refoldAlikeRows();
   void shiftItem(bool up);
   void saveColumnState(ConfigurationPtr configuration) const;
   void setColumnState(ConfigurationPtr configuration);

@@ -588,6 +588,26 @@ TEST_F(NavigatorInStepTest, ATableReadBackIsShownOnceAndOneThatChangesNothingKee
   std::filesystem::remove(file);
 }
 
+// A table refused leaves each row folded as it was, a folded layup too.
+TEST_F(NavigatorInStepTest, ATableRefusedKeepsTheFolding) {
+  const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-fold.txt";
+  std::ofstream(file) << "no table\n";
+  open();
+  rows()[0]->setExpanded(false);
+  const auto folding = [&] {
+    std::vector<bool> expanded;
+    for (QTreeWidgetItem* row : rows()) expanded.push_back(row->isExpanded());
+    return expanded;
+  };
+  const std::vector<bool> before = folding();
+  session.app().queueFileChoice(file.wstring());
+  press("pb_load_from");
+  session.runPostedEvents();
+  EXPECT_EQ(folding(), before);
+  EXPECT_FALSE(rows()[0]->isExpanded());
+  std::filesystem::remove(file);
+}
+
 // Rows of one line of plain text are one height and measured once; a row
 // whose name breaks into two lines, read from the document or typed into its
 // cell, is measured on its own and is taller.
