@@ -268,6 +268,11 @@ std::uint32_t BaseTreeRepresentation::shadedColumns() const {
   return *m_shadedColumns;
 }
 
+ValueTexts& BaseTreeRepresentation::valueTexts() const {
+  if (!m_valueTexts) m_valueTexts = std::make_shared<ValueTexts>();
+  return *m_valueTexts;
+}
+
 void BaseTreeRepresentation::paintItem(QTreeWidgetItem* item, const QColor& colour) const {
   paintItem(item, colour, shadedColumns());
 }

@@ -26,6 +26,7 @@
 
 class QTreeWidget;
 class RowTextCache;
+struct ValueTexts;
 class QTreeWidgetItem;
 namespace ocm3D {
 class EditorKeeper;
@@ -115,6 +116,8 @@ public:
   bool isColumnVisible(NameColumnTable type) const;
   std::vector<std::wstring> getVisibleHeaderLabels() const;
   static void findMaterialXML(std::vector<TableRow>& rows, CompositeAppMngPtr appMng);
+  // The texts of values this representation keeps from one fill to the next.
+  ValueTexts& valueTexts() const;
   // The ply row as this representation shows it.
   virtual void fillPlyRow(const std::wstring& layupName, const ImpVisualPlyEditorPtr& ply, TableRow& row) const;
 
@@ -139,6 +142,8 @@ private:
 
   // Worked out at the first call.
   mutable std::optional<std::uint32_t> m_shadedColumns;
+  // Made at the first fill.
+  mutable std::shared_ptr<ValueTexts> m_valueTexts;
 
   friend class RowTextScope;
   // The row texts of the fill under way, while one is.

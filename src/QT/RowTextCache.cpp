@@ -37,7 +37,16 @@ std::uint64_t bitsOf(double value) {
 
 }  // namespace
 
-RowTextCache::RowTextCache(const BaseTreeRepresentation& view) {
+void ValueTexts::trim() {
+  constexpr std::size_t kMost = 4096;
+  if (numbers.size() > kMost) numbers.clear();
+  if (directions.size() > kMost) directions.clear();
+  if (colours.size() > kMost) colours.clear();
+}
+
+RowTextCache::RowTextCache(const BaseTreeRepresentation& view) : m_values(view.valueTexts()) {
+  // Made only here, so that no text handed out during the fill goes.
+  m_values.trim();
   const TreeRepState state = view.getRepresentationType();
   for (std::uint32_t kind = 0; kind < kColumnKindCount; ++kind)
     m_columns[kind] = getColumnPos(static_cast<N>(kind), state);
@@ -72,16 +81,16 @@ const RowTextCache::Material& RowTextCache::material(const std::wstring& xml) {
 }
 
 const std::wstring& RowTextCache::number(double value) {
-  return memo(m_numbers, bitsOf(value), [&] { return formatNumber(value); });
+  return memo(m_values.numbers, bitsOf(value), [&] { return formatNumber(value); });
 }
 
 const std::wstring& RowTextCache::direction(ocm3D::AngleType type, double angle) {
-  return memo(m_directions, std::pair(static_cast<int>(type), bitsOf(angle)),
+  return memo(m_values.directions, std::pair(static_cast<int>(type), bitsOf(angle)),
               [&] { return ocm3D::getAngleName(type, angle); });
 }
 
 const std::wstring& RowTextCache::colour(std::uint32_t rgb) {
-  return memo(m_colours, rgb & 0xFFFFFFu, [&] { return colourText(rgb); });
+  return memo(m_values.colours, rgb & 0xFFFFFFu, [&] { return colourText(rgb); });
 }
 
 const QString& RowTextCache::shared(int column, const std::wstring& text) {

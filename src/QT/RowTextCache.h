@@ -4,7 +4,8 @@
 // stands, and the texts that many rows share (material names and locations,
 // numbers, directions, colours, the rectified status) with their Qt strings.
 // Nothing in it outlives the fill, so a changed setting or language shows
-// at the next one.
+// at the next one, but the texts of numbers, directions and colours, which
+// depend on nothing else (see ValueTexts).
 #include "QT/TableRow.h"
 #include "QT/utility.h"
 
@@ -22,6 +23,18 @@
 #include "AngleNames.h"
 
 class BaseTreeRepresentation;
+
+// The texts of numbers, fibre directions and colour words, each made from
+// its value alone: a representation keeps them from one fill to the next.
+struct ValueTexts {
+  // Numbers by their bits.
+  std::unordered_map<std::uint64_t, std::wstring> numbers;
+  std::map<std::pair<int, std::uint64_t>, std::wstring> directions;
+  std::unordered_map<std::uint32_t, std::wstring> colours;
+  // Lets all go once they are more than a structure shows (values read from
+  // tables and edits gather).
+  void trim();
+};
 
 class RowTextCache {
 public:
@@ -75,10 +88,7 @@ private:
   std::wstring m_rectified[2];
   std::wstring m_rectifiedLibrary;
   std::unordered_map<std::wstring, Material> m_materials;
-  // Numbers by their bits.
-  std::unordered_map<std::uint64_t, std::wstring> m_numbers;
-  std::map<std::pair<int, std::uint64_t>, std::wstring> m_directions;
-  std::unordered_map<std::uint32_t, std::wstring> m_colours;
+  ValueTexts& m_values;
   std::unordered_map<std::wstring, QString> m_texts;
   // The last shared text of each column, as an entry of m_texts.
   std::vector<const std::pair<const std::wstring, QString>*> m_lastTexts;
