@@ -79,8 +79,11 @@ const std::map<std::wstring, int>& objectKinds() {
 
 QWidget* moduleWindow(const char* uid) {
   if (!qApp) return nullptr;
+  // The module's windows are its dialogs: only windows are asked for the
+  // property, not each of the hundreds of widgets inside them.
+  const QString wanted = QString::fromLatin1(uid);
   for (QWidget* widget : QApplication::allWidgets())
-    if (widget->property("Uid").toString() == QString::fromLatin1(uid)) return widget;
+    if (widget->isWindow() && widget->property("Uid").toString() == wanted) return widget;
   return nullptr;
 }
 
