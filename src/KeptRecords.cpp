@@ -1,6 +1,6 @@
 #include "KeptRecords.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace vcm3D {
 
@@ -9,54 +9,50 @@ KeptRecords& KeptRecords::instance() {
   return kept;
 }
 
-bool KeptRecords::take(const zmapi::ChangeStamps& stamps, ocm3D::RebuilderBaseImp& editor) {
-  if (stamps.object == 0) return false;
-  KeptRecords& self = instance();
-  auto found = self.m_taken.find(stamps.object);
-  if (found == self.m_taken.end()) {
-    auto previous = self.m_previous.find(stamps.object);
-    if (previous == self.m_previous.end()) return false;
-    found = self.m_taken.insert(self.m_previous.extract(previous)).position;
+KeptRecords::Read* KeptRecords::find(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  auto found = m_reads.find(ocm3D::RecordInputs::holderOf(object));
+  if (found == m_reads.end()) return nullptr;
+  Kept& kept = found->second;
+  for (Read& read : kept) {
+    if (!read.read || !read.inputs.holdFor(object)) continue;
+    if (&read != &kept.front()) std::swap(read, kept.front());
+    return &kept.front();
   }
-  return found->second.objects == stamps.objects && editor.takeKept(*found->second.read);
+  return nullptr;
 }
 
-void KeptRecords::keep(const zmapi::ChangeStamps& stamps, const ocm3D::RebuilderBaseImp& editor) {
-  if (stamps.object == 0 || editor.isUnreadable() || !editor.getReadNotices().empty()) return;
+bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
+  Read* kept = instance().find(object);
+  return kept && editor.takeKept(*kept->read);
+}
+
+void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor) {
+  const void* key = inputs.holder();
+  if (!key || editor.isUnreadable() || !editor.getReadNotices().empty()) return;
   std::unique_ptr<ocm3D::RebuilderBaseImp> read = editor.keepRead();
   if (!read) return;
-  KeptRecords& self = instance();
-  self.m_previous.erase(stamps.object);
-  self.m_taken[stamps.object] = {stamps.objects, std::move(read)};
+  Kept& kept = instance().m_reads[key];
+  // The oldest read gives way.
+  std::swap(kept.front(), kept.back());
+  kept.front() = {std::move(inputs), std::move(read)};
 }
 
-bool KeptRecords::holds(const zmapi::ChangeStamps& stamps) {
-  if (stamps.object == 0) return false;
-  const KeptRecords& self = instance();
-  for (const Reads* reads : {&self.m_taken, &self.m_previous})
-    if (auto found = reads->find(stamps.object); found != reads->end()) return found->second.objects == stamps.objects;
-  return false;
+bool KeptRecords::holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  return instance().find(object) != nullptr;
 }
 
 void KeptRecords::clear() {
-  KeptRecords& self = instance();
-  self.m_taken.clear();
-  self.m_previous.clear();
+  instance().m_reads.clear();
 }
 
 KeptRecords::Load::Load() {
-  KeptRecords& self = instance();
-  // Room for as many reads as the last load kept, so that keeping them does
-  // not grow the table step by step.
-  if (self.m_loads++ == 0) self.m_taken.reserve(std::max(self.m_previous.size(), self.m_lastKept));
+  ++instance().m_loads;
 }
 
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
-  self.m_lastKept = self.m_taken.size();
-  self.m_previous = std::move(self.m_taken);
-  self.m_taken.clear();
+  std::erase_if(self.m_reads, [](const auto& entry) { return !entry.second.front().inputs.holderLive(); });
 }
 
 }  // namespace vcm3D
