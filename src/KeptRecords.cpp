@@ -9,40 +9,58 @@ KeptRecords& KeptRecords::instance() {
   return kept;
 }
 
-KeptRecords::Read* KeptRecords::find(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
-  auto found = m_reads.find(ocm3D::RecordInputs::holderOf(object));
-  if (found == m_reads.end()) return nullptr;
-  Kept& kept = found->second;
-  for (Read& read : kept) {
+template <class T>
+const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  auto found = reads.find(ocm3D::RecordInputs::holderOf(object));
+  if (found == reads.end()) return nullptr;
+  auto& kept = found->second;
+  for (Read<T>& read : kept) {
     if (!read.read || !read.inputs.holdFor(object)) continue;
     if (&read != &kept.front()) std::swap(read, kept.front());
-    return &kept.front();
+    return kept.front().read.get();
   }
   return nullptr;
 }
 
-bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
-  Read* kept = instance().find(object);
-  return kept && editor.takeKept(*kept->read);
-}
-
-void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor) {
+template <class T>
+void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
-  if (!key || editor.isUnreadable() || !editor.getReadNotices().empty()) return;
-  std::unique_ptr<ocm3D::RebuilderBaseImp> read = editor.keepRead();
-  if (!read) return;
-  Kept& kept = instance().m_reads[key];
+  if (!key || !read) return;
+  auto& kept = reads[key];
   // The oldest read gives way.
   std::swap(kept.front(), kept.back());
   kept.front() = {std::move(inputs), std::move(read)};
 }
 
+bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
+  const ocm3D::RebuilderBaseImp* kept = find(instance().m_elements, object);
+  return kept && editor.takeKept(*kept);
+}
+
+void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor) {
+  if (editor.isUnreadable() || !editor.getReadNotices().empty()) return;
+  keep(instance().m_elements, std::move(inputs), editor.keepRead());
+}
+
+bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& folder, ocm3D::CompositeModel& model) {
+  const ocm3D::CompositeModel* kept = find(instance().m_models, folder);
+  if (!kept) return false;
+  model = kept->ownCopy();
+  return true;
+}
+
+void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::CompositeModel& model) {
+  if (model.isUnreadable() || !model.getReadNotices().empty()) return;
+  keep(instance().m_models, std::move(inputs), std::make_unique<ocm3D::CompositeModel>(model.ownCopy()));
+}
+
 bool KeptRecords::holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
-  return instance().find(object) != nullptr;
+  return find(instance().m_elements, object) != nullptr;
 }
 
 void KeptRecords::clear() {
-  instance().m_reads.clear();
+  instance().m_elements.clear();
+  instance().m_models.clear();
 }
 
 KeptRecords::Load::Load() {
@@ -52,7 +70,9 @@ KeptRecords::Load::Load() {
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
-  std::erase_if(self.m_reads, [](const auto& entry) { return !entry.second.front().inputs.holderLive(); });
+  auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
+  std::erase_if(self.m_elements, gone);
+  std::erase_if(self.m_models, gone);
 }
 
 }  // namespace vcm3D

@@ -13,7 +13,8 @@
 //
 // The layups, plies, cores and zones are kept: the read of each is its own
 // record alone. Darts and regions have no record of their own: their editors
-// are made from the folder's model, which each load reads.
+// are made from the folder's composite model, which is kept the same way.
+#include "CompositeModel.h"
 #include "RebuilderBaseImp.h"
 #include "RecordInputs.h"
 
@@ -32,6 +33,11 @@ public:
   // Keeps what a clean read without notices left in `editor`, made from
   // `inputs`, when its kind is kept.
   static void keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor);
+  // The same for the composite model of the folder `folder`: `model` takes a
+  // copy of its own of the kept read, and a clean read without notices is
+  // kept.
+  static bool take(const zmapi::SmartPtr<zmapi::IAPIObject>& folder, ocm3D::CompositeModel& model);
+  static void keep(ocm3D::RecordInputs inputs, const ocm3D::CompositeModel& model);
   // Forgets every kept read.
   static void clear();
   // Whether a read is kept for `object` that a load would take.
@@ -48,18 +54,25 @@ public:
   };
 
 private:
+  template <class T>
   struct Read {
     ocm3D::RecordInputs inputs;  // holds the host object, so that its key stays its own
-    std::unique_ptr<ocm3D::RebuilderBaseImp> read;
+    std::unique_ptr<T> read;
   };
-  // The reads of one host object, the latest first: a record edited and
-  // then undone is read from one of two texts.
-  using Kept = std::array<Read, 2>;
+  // The reads of each host object, the latest first: a record edited and
+  // then undone is read from one of two texts. By the host object
+  // (RecordInputs::holderOf).
+  template <class T>
+  using Reads = std::unordered_map<const void*, std::array<Read<T>, 2>>;
   static KeptRecords& instance();
   // The kept read of `object` that holds, made the latest; null when there
   // is none.
-  Read* find(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
-  std::unordered_map<const void*, Kept> m_reads;  // by the host object (RecordInputs::holderOf)
+  template <class T>
+  static const T* find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+  template <class T>
+  static void keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read);
+  Reads<ocm3D::RebuilderBaseImp> m_elements;
+  Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;
 };
 

@@ -353,3 +353,37 @@ TEST_F(LoadingTest, KeptReadsFollowTheTextAndTheObjectsTheyName) {
   EXPECT_EQ(plyOf(load())->getName(), L"Ply 2");
   loadsAsFresh("undone");
 }
+
+// The folder's composite model is kept as the element reads are: each load
+// takes a copy of its own, so a dart added in one load's model and left
+// unwritten reaches no later load, while one written, undone and redone is
+// read as the record has it.
+TEST_F(LoadingTest, TheKeptCompositeModelIsEachLoadsOwnCopy) {
+  makeLayup(L"Wing", 1);
+  auto layupModel = [](const Run& run) {
+    const auto& layups = run.editor->getModel().layupModels();
+    return layups.empty() ? nullptr : layups.begin()->second;
+  };
+  auto darts = [&] {
+    auto model = layupModel(load());
+    return model ? model->getDartModelCount() : std::size_t(99);
+  };
+  ASSERT_EQ(darts(), 0u);
+  {
+    Run run = load();
+    ASSERT_TRUE(layupModel(run));
+    layupModel(run)->createDartModel(ocm3D::dm_twoPoint);
+  }
+  EXPECT_EQ(darts(), 0u) << "added and left unwritten";
+  {
+    Run run = load();
+    Undo3DHelper step(document3D(), false);
+    layupModel(run)->createDartModel(ocm3D::dm_twoPoint);
+    run.editor->endEdit();
+  }
+  EXPECT_EQ(darts(), 1u) << "written";
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(darts(), 0u) << "undone";
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(darts(), 1u) << "redone";
+}
