@@ -51,7 +51,11 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
   m_folderObj = IModelObjectPtr(workFolder);
   WrapSomething folderHandle;
   if (m_folderObj) ZenmarAppl::GetWrapperFromZmAPI(api(m_folderObj), folderHandle, false);
-  ocm3D::readModel(folderHandle, m_model);
+  // A record that would read as a load read it before is not read again.
+  if (!KeptRecords::take(api(m_folderObj), m_model)) {
+    ocm3D::RecordInputs inputs;
+    if (ocm3D::readModel(folderHandle, m_model, &inputs)) KeptRecords::keep(std::move(inputs), m_model);
+  }
   m_editors.clear();
 
   int loaded = 0;

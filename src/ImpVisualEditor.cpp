@@ -167,21 +167,22 @@ bool BaseVisualEditor::loadModelObject(const IModelObjectPtr& obj) {
   bindModelObject(obj);
   auto editor = rebuilder();
   if (!editor) return true;
-  // A record unchanged since a load kept its read is not read again.
-  const zmapi::ChangeStamps stamps = zmapi::GetChangeStamps(m_modelObj);
-  if (KeptRecords::take(stamps, *editor)) return true;
-  if (!editor->readNewModel(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj))) return !editor->isUnreadable();
-  KeptRecords::keep(stamps, *editor);
+  // A record that would read as a load read it before is not read again.
+  const zmapi::SmartPtr<zmapi::IAPIObject> object(m_modelObj);
+  if (KeptRecords::take(object, *editor)) return true;
+  ocm3D::RecordInputs inputs;
+  if (!editor->readNewModel(object, &inputs)) return !editor->isUnreadable();
+  KeptRecords::keep(std::move(inputs), *editor);
   return true;
 }
 
 void BaseVisualEditor::setNewModelObject(const IModelObjectPtr& obj) {
   bindModelObject(obj);
   auto editor = rebuilder();
-  const zmapi::ChangeStamps stamps = zmapi::GetChangeStamps(m_modelObj);
-  if (editor && KeptRecords::take(stamps, *editor)) return;
-  readModel();
-  if (editor) KeptRecords::keep(stamps, *editor);
+  if (!editor || KeptRecords::take(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), *editor)) return;
+  ocm3D::RecordInputs inputs;
+  readRecordInto(*editor, &inputs);
+  KeptRecords::keep(std::move(inputs), *editor);
 }
 
 void BaseVisualEditor::bindModelObject(const IModelObjectPtr& obj) {
@@ -202,12 +203,15 @@ std::wstring BaseVisualEditor::getObjectNameFromModel() const {
 }
 
 void BaseVisualEditor::readModel() {
+  if (auto editor = rebuilder()) readRecordInto(*editor, nullptr);
+}
+
+void BaseVisualEditor::readRecordInto(ocm3D::RebuilderBaseImp& editor, ocm3D::RecordInputs* inputs) {
   WrapSomething handle;
   ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
-  auto editor = rebuilder();
-  if (!editor || editor->readModel(handle) || !editor->isUnreadable()) return;
-  editor->setName(hostObjectName() + L" " + LoadString(IDS_RECORD_UNREADABLE_MARK));
-  editor->setDesignation(L"");
+  if (editor.readModel(handle, inputs) || !editor.isUnreadable()) return;
+  editor.setName(hostObjectName() + L" " + LoadString(IDS_RECORD_UNREADABLE_MARK));
+  editor.setDesignation(L"");
 }
 
 std::shared_ptr<ocm3D::RebuilderBaseImp> BaseVisualEditor::rebuilder() const {

@@ -186,7 +186,8 @@ public:
   // then be dropped (a new one's setModelObject leaves it as it should be).
   bool loadModelObject(const IModelObjectPtr& obj);
   // setModelObject for an editor just made, that takes the read a load
-  // kept for the object (see KeptRecords) and keeps a clean read.
+  // kept for the object (see KeptRecords) and keeps a clean read. The
+  // record is read as BaseVisualEditor::readModel reads it.
   void setNewModelObject(const IModelObjectPtr& obj);
   // The object-model editor behind this one, and the host object's name.
   std::shared_ptr<ocm3D::RebuilderBaseImp> rebuilder() const;
@@ -210,6 +211,9 @@ protected:
 private:
   // Binds the host object and takes its name and colour.
   void bindModelObject(const IModelObjectPtr& obj);
+  // readModel into `editor` (this one's rebuilder), telling what the read
+  // took from the document in `inputs` when given.
+  void readRecordInto(ocm3D::RebuilderBaseImp& editor, ocm3D::RecordInputs* inputs);
   // The object's key and the host id it was made from.
   mutable std::wstring m_keyHostId, m_key;
 };

@@ -1,6 +1,6 @@
 #include "KeptRecords.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace vcm3D {
 
@@ -9,54 +9,70 @@ KeptRecords& KeptRecords::instance() {
   return kept;
 }
 
-bool KeptRecords::take(const zmapi::ChangeStamps& stamps, ocm3D::RebuilderBaseImp& editor) {
-  if (stamps.object == 0) return false;
-  KeptRecords& self = instance();
-  auto found = self.m_taken.find(stamps.object);
-  if (found == self.m_taken.end()) {
-    auto previous = self.m_previous.find(stamps.object);
-    if (previous == self.m_previous.end()) return false;
-    found = self.m_taken.insert(self.m_previous.extract(previous)).position;
+template <class T>
+const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  auto found = reads.find(ocm3D::RecordInputs::holderOf(object));
+  if (found == reads.end()) return nullptr;
+  auto& kept = found->second;
+  for (Read<T>& read : kept) {
+    if (!read.read || !read.inputs.holdFor(object)) continue;
+    if (&read != &kept.front()) std::swap(read, kept.front());
+    return kept.front().read.get();
   }
-  return found->second.objects == stamps.objects && editor.takeKept(*found->second.read);
+  return nullptr;
 }
 
-void KeptRecords::keep(const zmapi::ChangeStamps& stamps, const ocm3D::RebuilderBaseImp& editor) {
-  if (stamps.object == 0 || editor.isUnreadable() || !editor.getReadNotices().empty()) return;
-  std::unique_ptr<ocm3D::RebuilderBaseImp> read = editor.keepRead();
-  if (!read) return;
-  KeptRecords& self = instance();
-  self.m_previous.erase(stamps.object);
-  self.m_taken[stamps.object] = {stamps.objects, std::move(read)};
+template <class T>
+void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
+  const void* key = inputs.holder();
+  if (!key || !read) return;
+  auto& kept = reads[key];
+  // The oldest read gives way.
+  std::swap(kept.front(), kept.back());
+  kept.front() = {std::move(inputs), std::move(read)};
 }
 
-bool KeptRecords::holds(const zmapi::ChangeStamps& stamps) {
-  if (stamps.object == 0) return false;
-  const KeptRecords& self = instance();
-  for (const Reads* reads : {&self.m_taken, &self.m_previous})
-    if (auto found = reads->find(stamps.object); found != reads->end()) return found->second.objects == stamps.objects;
-  return false;
+bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
+  const ocm3D::RebuilderBaseImp* kept = find(instance().m_elements, object);
+  return kept && editor.takeKept(*kept);
+}
+
+void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor) {
+  if (editor.isUnreadable() || !editor.getReadNotices().empty()) return;
+  keep(instance().m_elements, std::move(inputs), editor.keepRead());
+}
+
+bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& folder, ocm3D::CompositeModel& model) {
+  const ocm3D::CompositeModel* kept = find(instance().m_models, folder);
+  if (!kept) return false;
+  model = kept->ownCopy();
+  return true;
+}
+
+void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::CompositeModel& model) {
+  if (model.isUnreadable() || !model.getReadNotices().empty()) return;
+  keep(instance().m_models, std::move(inputs), std::make_unique<ocm3D::CompositeModel>(model.ownCopy()));
+}
+
+bool KeptRecords::holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  return find(instance().m_elements, object) != nullptr;
 }
 
 void KeptRecords::clear() {
-  KeptRecords& self = instance();
-  self.m_taken.clear();
-  self.m_previous.clear();
+  instance().m_elements.clear();
+  instance().m_models.clear();
 }
 
 KeptRecords::Load::Load() {
-  KeptRecords& self = instance();
-  // Room for as many reads as the last load kept, so that keeping them does
-  // not grow the table step by step.
-  if (self.m_loads++ == 0) self.m_taken.reserve(std::max(self.m_previous.size(), self.m_lastKept));
+  ++instance().m_loads;
 }
 
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
-  self.m_lastKept = self.m_taken.size();
-  self.m_previous = std::move(self.m_taken);
-  self.m_taken.clear();
+  auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
+  std::erase_if(self.m_elements, gone);
+  std::erase_if(self.m_models, gone);
 }
 
 }  // namespace vcm3D

@@ -1,21 +1,24 @@
 #pragma once
-// The element records read at the last loads of the structure, kept between
-// commands: a command's load takes a kept read for every element whose host
-// object has not changed since (its change stamps, see
-// zmapi::GetChangeStamps), and reads only the others. A read is kept by the
-// stamps it was made at, and the stamps are never given twice, so a kept
-// read is taken only where reading the record again would give the same.
+// The element records read at the loads of the structure, kept between
+// commands: a command's load takes a kept read for every element whose
+// record a read now would give the same from (see ocm3D::RecordInputs: the
+// same host object, the same text compared whole, and every object its
+// references name found the same), and reads only the others. So a record
+// changed in any way (an edit, undo, redo, a change through the host) is
+// read again unless its text is one of the last two read from it, and a
+// record unchanged while other objects came and went is not read again.
 // The copies are the object model's own, fresh from a clean read: nothing a
-// command does with its editors reaches them.
+// command does with its editors reaches them. A read is kept as long as its
+// host object is one of an open document's (looked at as each load ends).
 //
 // The layups, plies, cores and zones are kept: the read of each is its own
 // record alone. Darts and regions have no record of their own: their editors
-// are made from the folder's model, which each load reads.
-#include "ChangeStamps.h"
+// are made from the folder's composite model, which is kept the same way.
+#include "CompositeModel.h"
 #include "RebuilderBaseImp.h"
+#include "RecordInputs.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -23,19 +26,25 @@ namespace vcm3D {
 
 class KeptRecords {
 public:
-  // Lets `editor` (a new one) take the read kept at `stamps`; false when
-  // none is kept there.
-  static bool take(const zmapi::ChangeStamps& stamps, ocm3D::RebuilderBaseImp& editor);
-  // Keeps what a clean read without notices left in `editor`, when its kind
-  // is kept.
-  static void keep(const zmapi::ChangeStamps& stamps, const ocm3D::RebuilderBaseImp& editor);
+  // Lets `editor` (a new one) take the read kept for `object` when reading
+  // its record again would give the same; false when none is kept that
+  // holds.
+  static bool take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor);
+  // Keeps what a clean read without notices left in `editor`, made from
+  // `inputs`, when its kind is kept.
+  static void keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor);
+  // The same for the composite model of the folder `folder`: `model` takes a
+  // copy of its own of the kept read, and a clean read without notices is
+  // kept.
+  static bool take(const zmapi::SmartPtr<zmapi::IAPIObject>& folder, ocm3D::CompositeModel& model);
+  static void keep(ocm3D::RecordInputs inputs, const ocm3D::CompositeModel& model);
   // Forgets every kept read.
   static void clear();
-  // Whether a read is kept at `stamps`.
-  static bool holds(const zmapi::ChangeStamps& stamps);
+  // Whether a read is kept for `object` that a load would take.
+  static bool holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 
-  // While one lives, a load goes on: the reads kept before it and not taken
-  // by the time the outermost one ends are forgotten.
+  // While one lives, a load goes on: when the outermost one ends, the reads
+  // of host objects deleted or closed since are forgotten.
   class Load {
   public:
     Load();
@@ -45,16 +54,26 @@ public:
   };
 
 private:
-  struct Kept {
-    std::uint64_t objects = 0;
-    std::unique_ptr<ocm3D::RebuilderBaseImp> read;
+  template <class T>
+  struct Read {
+    ocm3D::RecordInputs inputs;  // holds the host object, so that its key stays its own
+    std::unique_ptr<T> read;
   };
-  using Reads = std::unordered_map<std::uint64_t, Kept>;  // by the object's stamp
+  // The reads of each host object, the latest first: a record edited and
+  // then undone is read from one of two texts. By the host object
+  // (RecordInputs::holderOf).
+  template <class T>
+  using Reads = std::unordered_map<const void*, std::array<Read<T>, 2>>;
   static KeptRecords& instance();
-  Reads m_taken;     // taken or kept in the load going on
-  Reads m_previous;  // kept before it
+  // The kept read of `object` that holds, made the latest; null when there
+  // is none.
+  template <class T>
+  static const T* find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+  template <class T>
+  static void keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read);
+  Reads<ocm3D::RebuilderBaseImp> m_elements;
+  Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;
-  std::size_t m_lastKept = 0;  // the reads the last load kept
 };
 
 }  // namespace vcm3D

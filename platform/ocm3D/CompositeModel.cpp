@@ -15,9 +15,16 @@ std::shared_ptr<ImpCompModel> CompositeModel::layupModel(std::uint32_t key) {
   return model;
 }
 
+CompositeModel CompositeModel::ownCopy() const {
+  CompositeModel copy = *this;
+  for (auto& [key, layup] : copy.m_layups) layup = layup->ownCopy();
+  return copy;
+}
+
 // The record is read into a fresh model, which replaces `model` only when
 // the whole record was sound.
-bool readModel(const WrapSomething& handle, CompositeModel& model) {
+bool readModel(const WrapSomething& handle, CompositeModel& model, RecordInputs* inputs) {
+  if (inputs) *inputs = RecordInputs();
   pugi::xml_document record;
   zmapi::host::Entity* holder = nullptr;
   std::wstring unreadable;
@@ -25,7 +32,7 @@ bool readModel(const WrapSomething& handle, CompositeModel& model) {
   model.setReadState(unreadable, {});
   if (!parsed) return false;
 
-  detail::ReadScope scope(holder);
+  detail::ReadScope scope(holder, {}, inputs);
   CompositeModel loaded;
   pugi::xml_node root = record.document_element();
   loaded.getSettings().load(root.child("settings"));

@@ -4,6 +4,7 @@
 #include "CompositeSettings.h"
 #include "LayupModel.h"
 #include "Ocm3DExport.h"
+#include "RecordInputs.h"
 #include "Wrap.h"
 
 #include <map>
@@ -23,6 +24,9 @@ public:
   const std::map<std::uint32_t, std::shared_ptr<ImpCompModel>>& layupModels() const { return m_layups; }
   // Drops the model of a layup that is gone.
   void removeLayupModel(std::uint32_t key) { m_layups.erase(key); }
+  // A copy that shares no layup model (nor its darts and regions) with this
+  // one.
+  CompositeModel ownCopy() const;
 
   // Why the last read refused the stored record (empty when it did not):
   // while it is set, write refuses and the stored record is kept.
@@ -48,7 +52,9 @@ private:
 // false; so it does when the record cannot be taken, and then marks the
 // model unreadable. Write answers false when the handle names no live
 // object or the model is marked unreadable, keeping the stored record.
-OCM3D_EXPORT bool readModel(const WrapSomething& handle, CompositeModel& model);
+// `inputs`, when given, tells what a read took from the document (see
+// RecordInputs).
+OCM3D_EXPORT bool readModel(const WrapSomething& handle, CompositeModel& model, RecordInputs* inputs = nullptr);
 OCM3D_EXPORT bool writeModel(const WrapSomething& handle, const CompositeModel& model);
 
 }  // namespace ocm3D

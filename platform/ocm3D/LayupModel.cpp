@@ -108,6 +108,11 @@ std::shared_ptr<IDartModel> LayupParam::createDartModel(DartMethod method) {
   return model;
 }
 
+void LayupParam::ownParts() {
+  for (auto& [id, dart] : m_darts) dart = std::make_shared<IDartModel>(*dart);
+  for (auto& [id, region] : m_regions) region = std::make_shared<RegionModel>(*region);
+}
+
 std::shared_ptr<IDartModel> LayupParam::replaceDartModel(std::uint32_t id, DartMethod method) {
   auto found = m_darts.find(id);
   if (found == m_darts.end()) return {};

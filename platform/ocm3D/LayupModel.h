@@ -120,6 +120,11 @@ public:
   void save(pugi::xml_node& node) const;
   void load(const pugi::xml_node& node);
 
+protected:
+  // Gives the layup copies of its darts and regions of its own, shared with
+  // no other layup model (after a copy of the layup model was made).
+  void ownParts();
+
 private:
   std::map<std::uint32_t, std::shared_ptr<IDartModel>> m_darts;
   std::map<std::uint32_t, std::shared_ptr<RegionModel>> m_regions;
@@ -128,6 +133,14 @@ private:
 };
 
 // The object model's own layup model.
-class OCM3D_EXPORT ImpCompModel : public LayupParam {};
+class OCM3D_EXPORT ImpCompModel : public LayupParam {
+public:
+  // A model that shares no dart or region with this one.
+  std::shared_ptr<ImpCompModel> ownCopy() const {
+    auto copy = std::make_shared<ImpCompModel>(*this);
+    copy->ownParts();
+    return copy;
+  }
+};
 
 }  // namespace ocm3D

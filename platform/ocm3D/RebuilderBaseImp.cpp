@@ -65,12 +65,17 @@ bool RebuilderBaseImp::readNewModel(const WrapSomething& handle) {
   return readRecord(zmapi::host::resolve(handle), true);
 }
 
-bool RebuilderBaseImp::readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+bool RebuilderBaseImp::readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs) {
   zmapi::host::Entity* holder = zmapi::host::entityOf(object);
-  return readRecord(holder && !holder->isDeleted() ? holder : nullptr, true);
+  return readRecord(holder && !holder->isDeleted() ? holder : nullptr, true, inputs);
 }
 
-bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace) {
+bool RebuilderBaseImp::readModel(const WrapSomething& handle, RecordInputs* inputs) {
+  return readRecord(zmapi::host::resolve(handle), false, inputs);
+}
+
+bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, RecordInputs* inputs) {
+  if (inputs) *inputs = RecordInputs();
   m_unreadable.clear();
   m_readNotices.clear();
   pugi::xml_document record;
@@ -86,7 +91,7 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace) {
   RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
-    detail::ReadScope scope(holder, record.document_element());
+    detail::ReadScope scope(holder, record.document_element(), inputs);
     target.loadRecord(record.document_element());
     if (!scope.damaged()) {
       notices = scope.notices();

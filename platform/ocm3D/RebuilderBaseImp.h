@@ -5,6 +5,7 @@
 #include "CommonBaseEditor.h"
 #include "IRebuilderResult.h"
 #include "Ocm3DExport.h"
+#include "RecordInputs.h"
 
 #include "MbPolymesh.h"
 
@@ -56,7 +57,10 @@ public:
   bool readNewModel(const WrapSomething& handle);
   // The same for the record kept in `object` itself (a host object of the
   // document), with no handle made to find it again.
-  bool readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+  bool readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs = nullptr);
+  // readModel that also tells, in `inputs`, what the read took from the
+  // document (see RecordInputs).
+  bool readModel(const WrapSomething& handle, RecordInputs* inputs);
   // What a clean read left in this editor, as a copy that another new
   // editor of the same kind takes (takeKept) in place of reading the same
   // record again; null for a kind whose reads are not kept. Taking answers
@@ -213,7 +217,7 @@ protected:
 private:
   // readModel of the record kept in `holder`, into a copy or (`inPlace`)
   // into this editor.
-  bool readRecord(zmapi::host::Entity* holder, bool inPlace);
+  bool readRecord(zmapi::host::Entity* holder, bool inPlace, RecordInputs* inputs = nullptr);
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>

@@ -139,13 +139,14 @@ WrapSomething handleAt(const pugi::xml_node& node) {
   zmapi::host::Document* doc = ReadScope::document();
   // Mostly the part of the record's own object, which the scope knows.
   zmapi::host::Entity* scoped = partId ? ReadScope::part() : nullptr;
-  zmapi::host::Entity* part = scoped && scoped->id() == partId ? scoped : doc && partId ? doc->find(partId) : nullptr;
+  zmapi::host::Entity* part = scoped && scoped->id() == partId ? scoped : nullptr;
+  if (!part && doc && partId) part = ReadScope::find(partId);
   if (!part || part->kind() != zmapi::host::EntityKind::Part) part = ReadScope::part();
   if (part) {
     handle.component = zmapi::SmartPtr<zmapi::IAPIObject>(part->GetPart());
     handle.path = {part->id()};
   }
-  if (zmapi::host::Entity* live = doc ? doc->find(id) : nullptr) handle.obj = live->kernel();
+  if (zmapi::host::Entity* live = doc ? ReadScope::find(id) : nullptr) handle.obj = live->kernel();
   return handle;
 }
 
@@ -153,13 +154,44 @@ WrapSomething handleAt(const pugi::xml_node& node) {
 
 // ---------------------------------------------------------------- ReadScope
 
-ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record)
+ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordInputs* inputs)
     : m_document(holder ? holder->document() : nullptr),
       m_part(partOf(holder)),
       m_record(record),
       m_depth(g_scope ? g_scope->m_depth + 1 : 0),
       m_previous(g_scope) {
+  // A read that reads another record within it takes more than its inputs
+  // tell: it is not kept.
+  if (m_previous && m_previous->m_inputs) {
+    *m_previous->m_inputs = RecordInputs();
+    m_previous->m_inputs = nullptr;
+  }
   g_scope = this;
+  if (!inputs || !m_document) return;
+  m_inputs = inputs;
+  *inputs = RecordInputs();
+  inputs->m_holder = zmapi::SmartPtr<zmapi::IModelObject>(holder->asModelObject());
+  inputs->m_entity = holder;
+  inputs->m_stamp = holder->changeStamp();
+  inputs->m_objects = m_document->objectsStamp();
+  inputs->m_text = holder->recordText();
+  if (zmapi::host::Entity* part = partFor(holder))
+    inputs->m_part = zmapi::SmartPtr<zmapi::IModelObject>(part->asModelObject());
+}
+
+zmapi::host::Entity* ReadScope::partFor(zmapi::host::Entity* holder) {
+  if (zmapi::host::Entity* own = partOf(holder)) return own;
+  zmapi::host::Document* doc = holder ? holder->document() : nullptr;
+  return doc ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(doc->GetWorkPart())) : nullptr;
+}
+
+zmapi::host::Entity* ReadScope::find(unsigned id) {
+  zmapi::host::Document* doc = document();
+  zmapi::host::Entity* found = doc ? doc->find(id) : nullptr;
+  if (g_scope && g_scope->m_inputs)
+    g_scope->m_inputs->m_found.emplace_back(id, found ? zmapi::SmartPtr<zmapi::IModelObject>(found->asModelObject())
+                                                      : zmapi::SmartPtr<zmapi::IModelObject>());
+  return found;
 }
 
 const ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
@@ -503,3 +535,36 @@ void ocm3D::keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, 
   }
 }
 
+namespace ocm3D {
+
+bool RecordInputs::holdFor(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  zmapi::host::Entity* holder = zmapi::host::entityOf(object);
+  if (!holder || holder != m_entity || holder->isDeleted()) return false;
+  // The stamp moves with every change of the object, its record's or not.
+  if (holder->changeStamp() != m_stamp) {
+    if (holder->recordText() != m_text) return false;
+    m_stamp = holder->changeStamp();
+  }
+  zmapi::host::Entity* part = detail::ReadScope::partFor(holder);
+  if ((part ? part->asModelObject() : nullptr) != m_part.get()) return false;
+  // What the look-ups find changes only when objects come or go.
+  const zmapi::host::Document* document = holder->document();
+  if (document->objectsStamp() != m_objects) {
+    for (const auto& [id, found] : m_found) {
+      zmapi::host::Entity* now = document->find(id);
+      if ((now ? now->asModelObject() : nullptr) != found.get()) return false;
+    }
+    m_objects = document->objectsStamp();
+  }
+  return true;
+}
+
+bool RecordInputs::holderLive() const {
+  return m_entity && !m_entity->isDeleted();
+}
+
+const void* RecordInputs::holderOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  return zmapi::host::entityOf(object);
+}
+
+}  // namespace ocm3D

@@ -25,6 +25,7 @@
 // object's kernel object when the object still exists. A reference whose
 // object was deleted thus reads back with its id but no object: missing.
 #include "CompactText.h"
+#include "RecordInputs.h"
 #include "UnknownContent.h"
 #include "Wrap.h"
 
@@ -55,7 +56,10 @@ class ReadScope {
 public:
   // `record`: the record element read within the scope; the readers of it
   // share one index of its attributes and child elements (see RecordReader).
-  explicit ReadScope(zmapi::host::Entity* holder, pugi::xml_node record = {});
+  // `inputs`, when given, is filled with what the read takes from the
+  // document: the holder's text and part, and each object looked up (see
+  // find).
+  explicit ReadScope(zmapi::host::Entity* holder, pugi::xml_node record = {}, RecordInputs* inputs = nullptr);
   ~ReadScope();
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
@@ -74,6 +78,11 @@ public:
   // the active document and its work part.
   static zmapi::host::Document* document();
   static zmapi::host::Entity* part();
+  // The live object of that id in document(), or null; noted in the inputs
+  // of the scope's read.
+  static zmapi::host::Entity* find(unsigned id);
+  // The part the references of a record kept in `holder` resolve in.
+  static zmapi::host::Entity* partFor(zmapi::host::Entity* holder);
 
   // The attributes and child elements of a record element in their order,
   // each with its name, gathered once: a reader looks a field up here
@@ -102,6 +111,7 @@ private:
   std::size_t m_depth = 0;   // the scopes around this one
   std::wstring m_damage;
   std::vector<std::wstring> m_notices;
+  RecordInputs* m_inputs = nullptr;
   ReadScope* m_previous = nullptr;
 };
 

@@ -250,7 +250,7 @@ TEST_F(LoadingTest, KeptReadsGiveWhatReadingTheRecordsAgainGives) {
         Row{"ply", element(0, 1)}, Row{"core", element(1, 0)}, Row{"zone", element(2, 0)}}) {
     SCOPED_TRACE(r.kind);
     auto objectOf = [&](const Run& run) { return r.find(run)->getEditor<vcm3D::BaseVisualEditor>()->getModelObject(); };
-    auto isKept = [](const IModelObjectPtr& object) { return vcm3D::KeptRecords::holds(GetChangeStamps(object)); };
+    auto isKept = [](const IModelObjectPtr& object) { return vcm3D::KeptRecords::holds(SmartPtr<IAPIObject>(object)); };
     auto loadsAsFresh = [&](const char* after) {
       SCOPED_TRACE(after);
       std::string kept = modelbuilder::structureOf(load());
@@ -305,4 +305,85 @@ TEST_F(LoadingTest, KeptReadsGiveWhatReadingTheRecordsAgainGives) {
     EXPECT_EQ(name(), L"Renamed");
     loadsAsFresh("an edit left unwritten");
   }
+}
+
+// A kept read is taken by what reading the record again would find: the
+// same text (also once an edit is undone back to it) and every object its
+// references name, whatever else came or went. An object that went, or
+// came back by undo as a new object of the same id, has the record read
+// again, and the start point reads missing or found as a fresh read has it.
+TEST_F(LoadingTest, KeptReadsFollowTheTextAndTheObjectsTheyName) {
+  makeLayup(L"Wing", 2);
+  auto plyOf = [](const Run& run) { return run.editor->getPlyEditor({0, 1}); };
+  auto isKept = [](const IModelObjectPtr& object) { return vcm3D::KeptRecords::holds(SmartPtr<IAPIObject>(object)); };
+  auto startMissing = [&] { return plyOf(load())->getStartPoint().second; };
+  auto loadsAsFresh = [&](const char* after) {
+    SCOPED_TRACE(after);
+    std::string kept = modelbuilder::structureOf(load());
+    vcm3D::KeptRecords::clear();
+    EXPECT_EQ(kept, modelbuilder::structureOf(load()));
+  };
+  const IModelObjectPtr ply = plyOf(load())->getModelObject();
+
+  addPoint(L"Elsewhere", MbCartPoint3D(0, 0, 0));
+  EXPECT_TRUE(isKept(ply)) << "another object came";
+
+  {
+    Undo3DHelper step(document3D(), false);
+    ASSERT_TRUE(ZenmarAppl::deleteObjects(document3D(), {startPoint}));
+  }
+  EXPECT_FALSE(isKept(ply)) << "the start point went";
+  EXPECT_TRUE(startMissing());
+  ASSERT_TRUE(session.undo());
+  EXPECT_FALSE(isKept(ply)) << "the start point came back as a new object";
+  EXPECT_FALSE(startMissing());
+  loadsAsFresh("the start point back");
+
+  {
+    Run run = load();
+    Undo3DHelper step(document3D(), false);
+    auto editor = plyOf(run);
+    editor->setName(L"Renamed");
+    editor->writeModel();
+  }
+  EXPECT_FALSE(isKept(ply)) << "renamed";
+  EXPECT_EQ(plyOf(load())->getName(), L"Renamed");
+  ASSERT_TRUE(session.undo());
+  EXPECT_TRUE(isKept(ply)) << "undone back to the text read before";
+  EXPECT_EQ(plyOf(load())->getName(), L"Ply 2");
+  loadsAsFresh("undone");
+}
+
+// The folder's composite model is kept as the element reads are: each load
+// takes a copy of its own, so a dart added in one load's model and left
+// unwritten reaches no later load, while one written, undone and redone is
+// read as the record has it.
+TEST_F(LoadingTest, TheKeptCompositeModelIsEachLoadsOwnCopy) {
+  makeLayup(L"Wing", 1);
+  auto layupModel = [](const Run& run) {
+    const auto& layups = run.editor->getModel().layupModels();
+    return layups.empty() ? nullptr : layups.begin()->second;
+  };
+  auto darts = [&] {
+    auto model = layupModel(load());
+    return model ? model->getDartModelCount() : std::size_t(99);
+  };
+  ASSERT_EQ(darts(), 0u);
+  {
+    Run run = load();
+    ASSERT_TRUE(layupModel(run));
+    layupModel(run)->createDartModel(ocm3D::dm_twoPoint);
+  }
+  EXPECT_EQ(darts(), 0u) << "added and left unwritten";
+  {
+    Run run = load();
+    Undo3DHelper step(document3D(), false);
+    layupModel(run)->createDartModel(ocm3D::dm_twoPoint);
+    run.editor->endEdit();
+  }
+  EXPECT_EQ(darts(), 1u) << "written";
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(darts(), 0u) << "undone";
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(darts(), 1u) << "redone";
 }
