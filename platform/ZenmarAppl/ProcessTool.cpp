@@ -28,7 +28,11 @@ bool isEditKind(zmapi::ControlTypeEnum kind) {
 void describeTree(const IPropertyControlPtr& control, int depth, std::vector<std::wstring>& lines) {
   PanelControl* c = panelControlOf(control);
   if (!c) return;
-  std::wstring& line = lines.emplace_back(static_cast<std::size_t>(depth) * 2, L' ');
+  std::wstring& line = lines.emplace_back();
+  // Room for nine lines in ten at once, where growing a line as it is
+  // written would take it four times.
+  line.reserve(128);
+  line.append(static_cast<std::size_t>(depth) * 2, L' ');
   c->appendDescription(line);
   for (const IPropertyControlPtr& child : c->children()) describeTree(child, depth + 1, lines);
 }

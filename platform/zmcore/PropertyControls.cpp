@@ -41,8 +41,12 @@ std::wstring quoted(const std::wstring& text) {
 // Appends the number to `line` in decimal, as fmt writes it.
 template <class Integer>
 void appendNumber(std::wstring& line, Integer value) {
+  // Widened in place: appending the narrow digits as a range would make a
+  // wide string of them first.
   const fmt::format_int digits(value);
-  line.append(digits.data(), digits.data() + digits.size());
+  const std::size_t at = line.size();
+  line.resize(at + digits.size());
+  std::copy(digits.data(), digits.data() + digits.size(), line.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // Appends what a button shows after its id: `onWord` when it is on, then

@@ -16,8 +16,7 @@ std::wstring idList(const wchar_t* lead, const std::vector<int>& ids) {
   std::wstring text = lead;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i) text += L' ';
-    const fmt::format_int digits(ids[i]);
-    text.append(digits.data(), digits.data() + digits.size());
+    for (const char digit : fmt::format_int(ids[i]).str()) text += static_cast<wchar_t>(digit);
   }
   return text;
 }
