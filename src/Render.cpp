@@ -33,8 +33,16 @@ zmapi::Matrix16 matrixOf(const MbPlacement3D& place) {
   return place.GetMatrix().GetValues();
 }
 
-void appendPoint(std::vector<float>& out, const MbFloatPoint3D& p) {
-  out.insert(out.end(), {p.x, p.y, p.z});
+// The coordinates of the points, three floats each.
+std::vector<float> coordinatesOf(const std::vector<MbFloatPoint3D>& points) {
+  std::vector<float> out(points.size() * 3);
+  float* at = out.data();
+  for (const MbFloatPoint3D& p : points) {
+    *at++ = p.x;
+    *at++ = p.y;
+    *at++ = p.z;
+  }
+  return out;
 }
 
 // Loops of consecutive indices over the points appended so far.
@@ -96,8 +104,9 @@ void Render::drawGrid(MbFloatGrid& grid, std::set<int>& used) {
     return;
   }
   grid.Prepare();
-  std::vector<float> points, normals;
-  for (const MbFloatPoint3D& p : grid.GetPoints()) appendPoint(points, p);
+  const std::vector<float> points = coordinatesOf(grid.GetPoints());
+  std::vector<float> normals;
+  normals.reserve(grid.GetNormals().size() * 3);
   for (const MbFloatVector3D& n : grid.GetNormals()) {
     double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
     bool keep = length < 1e-30 || std::abs(length - 1.0) < 1e-30;
@@ -105,6 +114,7 @@ void Render::drawGrid(MbFloatGrid& grid, std::set<int>& used) {
     normals.insert(normals.end(), {n.x * f, n.y * f, n.z * f});
   }
   std::vector<std::array<int, 3>> triangles;
+  triangles.reserve(grid.GetTriangles().size());
   for (const auto& t : grid.GetTriangles())
     triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
   std::vector<int> indices;
@@ -124,10 +134,16 @@ void Render::drawPolygon(MbFloatPolygon3D& polygon, std::set<int>& used) {
     used.insert(object->GetId());
     return;
   }
-  std::vector<float> points;
-  for (const MbFloatPoint3D& p : polygon.GetPoints()) appendPoint(points, p);
+  const std::size_t count = polygon.GetPointsCount();
+  const std::vector<float> points = coordinatesOf(polygon.GetPoints());
+  // One loop through every point, as FillGridPolygons lays it out: its
+  // length, then its indices.
   std::vector<int> indices;
-  ZenmarAppl::FillGridPolygons({loopFrom(0, polygon.GetPointsCount())}, indices);
+  if (count) {
+    indices.reserve(count + 1);
+    indices.push_back(static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i) indices.push_back(static_cast<int>(i));
+  }
   std::vector<zmapi::COLORREF> colors;
   if (polygon.GetSimpleAttribute(at_Visual)) colors.push_back(polygon.GetColor());
   if (!points.empty() && !indices.empty() && object->SetPolylines(points, indices, colors)) {
@@ -309,12 +325,16 @@ void Render::setAnalysisVisible(bool visible) {
 // ---------------------------------------------------------------- visibility and highlighting
 
 void Render::setVisible(bool visible) {
-  setVisible(std::list<int>(m_phantoms.begin(), m_phantoms.end()), visible);
+  showOrHide(std::vector<int>(m_phantoms.begin(), m_phantoms.end()), visible);
 }
 
 void Render::setVisible(const std::list<int>& ids, bool visible) const {
+  showOrHide(std::vector<int>(ids.begin(), ids.end()), visible);
+}
+
+void Render::showOrHide(const std::vector<int>& ids, bool visible) const {
   if (!m_tessMngPtr || ids.empty()) return;
-  m_tessMngPtr->SetVisible(std::vector<int>(ids.begin(), ids.end()), visible);
+  m_tessMngPtr->SetVisible(ids, visible);
   RefreshWindowUtil::tryRefreshWindow(zmapi::IZenmarDocumentPtr(m_doc3D));
 }
 

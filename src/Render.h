@@ -57,6 +57,8 @@ public:
   std::uint32_t analysisLineColor(int key) const;
 
 private:
+  // Shows or hides the preview objects `ids` and refreshes the window.
+  void showOrHide(const std::vector<int>& ids, bool visible) const;
   // Grids, polygons and texts of the result; unused phantoms deleted.
   void drawResult();
   void drawGrid(MbFloatGrid& grid, std::set<int>& used);

@@ -28,8 +28,12 @@ bool isEditKind(zmapi::ControlTypeEnum kind) {
 void describeTree(const IPropertyControlPtr& control, int depth, std::vector<std::wstring>& lines) {
   PanelControl* c = panelControlOf(control);
   if (!c) return;
-  std::wstring& line = lines.emplace_back(static_cast<std::size_t>(depth) * 2, L' ');
-  line += c->describe();
+  std::wstring& line = lines.emplace_back();
+  // Room for nine lines in ten at once, where growing a line as it is
+  // written would take it four times.
+  line.reserve(128);
+  line.append(static_cast<std::size_t>(depth) * 2, L' ');
+  c->appendDescription(line);
   for (const IPropertyControlPtr& child : c->children()) describeTree(child, depth + 1, lines);
 }
 
@@ -189,7 +193,7 @@ bool ProcessTool::initPropertyControl(const IPropertyControlPtr& control, int id
   PanelControl* c = panelControlOf(control);
   if (!c) return false;
   c->setId(id);
-  if (withCaption && control->GetCaption().empty()) control->SetCaption(text(id));
+  if (withCaption && c->caption().empty()) c->setCaption(text(id));
   m_byId[id] = control;
   return true;
 }
@@ -226,9 +230,14 @@ void ProcessTool::detach() {
 
 std::vector<std::wstring> ProcessTool::describe() const {
   std::vector<std::wstring> lines;
+  describe(lines);
+  return lines;
+}
+
+void ProcessTool::describe(std::vector<std::wstring>& lines) const {
+  lines.reserve(lines.size() + m_all.size() + m_manipulators.size());
   for (const IPropertyControlPtr& root : m_roots) describeTree(root, 0, lines);
   for (const auto& m : m_manipulators) lines.push_back(m->describe());
-  return lines;
 }
 
 void ProcessTool::clear() {

@@ -94,6 +94,8 @@ public:
   const std::vector<zmapi::IPropertyControlPtr>& controls() const { return m_all; }
   // The panel, one line per control, indented by depth, then the manipulators.
   std::vector<std::wstring> describe() const;
+  // Appends those lines to `lines`.
+  void describe(std::vector<std::wstring>& lines) const;
   // Drops every control (a panel built anew).
   void clear();
 

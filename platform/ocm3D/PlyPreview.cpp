@@ -29,8 +29,9 @@ bool sameLists(const std::vector<T>& a, const std::vector<T>& b, Same same) {
 
 // Two items show the same: what a preview draws of them is equal. What a
 // preview wrote into an item (its identifier, the text's id) is no part of it.
-bool sameShown(const MbFloatGrid& a, const MbFloatGrid& b) {
-  return a.GetColor() == b.GetColor() && a.GetTriangles() == b.GetTriangles() &&
+// `a` shows what `b` would in `color`.
+bool sameShown(const MbFloatGrid& a, const MbFloatGrid& b, std::uint32_t color) {
+  return a.GetColor() == color && a.GetTriangles() == b.GetTriangles() &&
          sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); }) &&
          sameLists(a.GetNormals(), b.GetNormals(), sameVector);
 }
@@ -38,6 +39,19 @@ bool sameShown(const MbFloatGrid& a, const MbFloatGrid& b) {
 bool sameShown(const MbFloatPolygon3D& a, const MbFloatPolygon3D& b) {
   return a.GetColor() == b.GetColor() && a.GetWidth() == b.GetWidth() && a.GetStyle() == b.GetStyle() &&
          sameLists(a.GetPoints(), b.GetPoints(), [](auto& p, auto& q) { return samePoint(p, q); });
+}
+
+// `kept` shows the line through `points` (back to the first when `closed`)
+// as a border drawn in `color` and `style`, one pixel wide.
+bool showsLine(const MbFloatPolygon3D& kept, const std::vector<MbCartPoint3D>& points, bool closed, std::uint32_t color,
+               WsStyleId style) {
+  const std::vector<MbFloatPoint3D>& shown = kept.GetPoints();
+  if (kept.GetColor() != color || kept.GetWidth() != 1 || kept.GetStyle() != style ||
+      shown.size() != points.size() + (closed ? 1 : 0))
+    return false;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!samePoint(shown[i], MbFloatPoint3D(points[i]))) return false;
+  return !closed || samePoint(shown.back(), MbFloatPoint3D(points.front()));
 }
 
 bool sameShown(const TextData3D& a, const TextData3D& b) {
@@ -56,15 +70,21 @@ void renew(SPtr<Item>& kept, SPtr<Item> made) {
 }  // namespace
 
 // The mesh is the region's; every loop is drawn as a closed line.
-void PlyRebuilder::updatePreview(SPtr<MbFloatGrid> mesh, const std::vector<OutlineLoop>& loops, double sag,
+void PlyRebuilder::updatePreview(const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops, double sag,
                                  const MbCartPoint3D& labelAt) {
   const std::uint32_t color = detail::hostColor(getAngleColor());
 
-  mesh->SetColor(color);
-  renew(m_grid, std::move(mesh));
+  if (!m_grid || !sameShown(*m_grid, mesh, color)) {
+    auto grid = std::make_shared<MbFloatGrid>(mesh);
+    grid->SetColor(color);
+    m_grid = std::move(grid);
+  }
 
+  // A border that shows the same is kept as it is: the preview draws it
+  // again only when it changes.
   m_borders.resize(loops.size());
   for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (m_borders[i] && showsLine(*m_borders[i], loops[i].points, true, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
     for (const MbCartPoint3D& p : loops[i].points) border->AddPoint(MbFloatPoint3D(p));
     border->AddPoint(MbFloatPoint3D(loops[i].points.front()));
@@ -95,6 +115,8 @@ void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, dou
   for (std::size_t i = 0; i < curves.size(); ++i) {
     std::vector<MbCartPoint3D> run;
     if (curves[i]) run = outlineAlong(loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
+    if (run.size() < 2) run.clear();
+    if (m_borderCurves[i] && showsLine(*m_borderCurves[i], run, false, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
     if (run.size() >= 2)
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));

@@ -389,8 +389,9 @@ private:
   // ply has no area.
   bool rebuildOutline(double sag);
   // The preview of the region's mesh and loops (see regionDrawing), the
-  // label at `labelAt`.
-  void updatePreview(SPtr<MbFloatGrid> mesh, const std::vector<OutlineLoop>& loops, double sag,
+  // label at `labelAt`. The mesh may be shared with the rebuilds kept: it is
+  // only read, and coloured in a copy of the preview's own.
+  void updatePreview(const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops, double sag,
                      const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;

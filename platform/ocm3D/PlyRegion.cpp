@@ -89,7 +89,8 @@ RegionWork workOut(const RegionInputs& in) {
   work.outcome = RegionWork::Outcome::found;
   work.drawing = regionDrawing(shell, *work.region, in.sag);
   if (work.drawing.loops.empty()) return work;
-  work.area = regionArea(shell, *work.region);
+  // Kept as a designer reads it, without the noise the sum over triangles leaves.
+  work.area = zmapi::readableNumber(regionArea(shell, *work.region));
   work.extent = outlineExtent(contoursOf(work.drawing.loops));
   return work;
 }
@@ -97,8 +98,8 @@ RegionWork workOut(const RegionInputs& in) {
 // The work of the last few rebuilds of any ply, the latest first: a ply is
 // rebuilt at each change of its edit and when its edit starts again, most
 // often from the inputs of a rebuild before. What it gives is the same as
-// working it out again; the mesh is handed on as a copy, since the preview
-// colours the one it is given.
+// working it out again; the mesh is shared with the work kept, never changed
+// (the preview colours a copy of its own).
 class RegionWorks {
 public:
   RegionWork find(const RegionInputs& in) {
@@ -108,7 +109,7 @@ public:
         if (sameInputs(m_kept[i].inputs, in)) {
           std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(i),
                       m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-          return copied(m_kept[0].work);
+          return m_kept[0].work;
         }
     }
     RegionWork work = workOut(in);
@@ -117,15 +118,10 @@ public:
     std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_count) - 1,
                 m_kept.begin() + static_cast<std::ptrdiff_t>(m_count));
     m_kept[0] = {in, work};
-    return copied(work);
+    return work;
   }
 
 private:
-  static RegionWork copied(const RegionWork& work) {
-    RegionWork copy = work;
-    if (work.drawing.mesh) copy.drawing.mesh = std::make_shared<MbFloatGrid>(*work.drawing.mesh);
-    return copy;
-  }
   struct Kept {
     RegionInputs inputs;
     RegionWork work;
@@ -285,8 +281,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  // Kept as a designer reads it, without the noise the sum over triangles leaves.
-  m_area = zmapi::readableNumber(work.area);
+  m_area = work.area;
   m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 
   // Without a start point the label goes to the middle of the first piece.
@@ -299,7 +294,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     shell->GetFace(region->pieces.front().faceIndex)
         ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
   }
-  updatePreview(std::move(drawing.mesh), loops, sag, labelAt);
+  updatePreview(*drawing.mesh, loops, sag, labelAt);
 
   m_contours = contoursOf(loops);
   m_outlineExtent = work.extent;

@@ -697,7 +697,7 @@ std::vector<std::wstring> ProcessDriver::describePanel(Document* document) const
   if (!api.GetCursorText().empty()) lines.push_back(L"cursor: " + api.GetCursorText());
   if (!run->takeRequests.empty())
     lines.push_back(fmt::format(L"waiting for sub-process {}", static_cast<int>(run->takeRequests.front())));
-  for (const std::wstring& line : run->process->getProcessTool().describe()) lines.push_back(line);
+  run->process->getProcessTool().describe(lines);
   if (auto* hotPoints = dynamic_cast<HotPointProcess*>(run->process.get())) {
     for (const HotPointPtr& hp : hotPoints->getHotPoints()) {
       MbCartPoint3D at = hp->getPosition();

@@ -5,8 +5,10 @@
 #include "PropertyControls.h"
 #include "ZmCoreExport.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zmapi {
@@ -39,6 +41,8 @@ public:
   void setId(int id) { m_id = id; }
   bool enabled() const { return m_enabled; }
   bool visible() const { return m_visible; }
+  const std::wstring& caption() const { return m_caption; }
+  void setCaption(std::wstring caption) { m_caption = std::move(caption); }
   const std::vector<AdditionalButton>& additionalButtons() const { return m_buttons; }
   const AdditionalButton* additionalButton(int id) const;
   AdditionalButton* additionalButton(int id);
@@ -46,7 +50,9 @@ public:
   // The control as an interface (the panel tree holds these).
   virtual SmartPtr<IPropertyControl> control() = 0;
   // The value shown, in one line; empty for controls without one.
-  virtual std::wstring describeValue() const = 0;
+  std::wstring describeValue() const;
+  // Appends the value shown to `line`; nothing for controls without one.
+  virtual void appendValue(std::wstring& line) const = 0;
   // Enters the control's value as the user types it; false with `error`
   // filled when the control is out of reach (hidden, disabled, read-only)
   // or the text does not fit it.
@@ -55,13 +61,18 @@ public:
   bool isShown() const;
   // The state line `show panel` prints: kind, id, caption, flags, value.
   std::wstring describe() const;
+  // Appends that line to `line`.
+  void appendDescription(std::wstring& line) const;
 
   // The tree: tabs and groups hold controls in creation order.
   PanelControl* parent() const { return m_parent; }
   const std::vector<SmartPtr<IPropertyControl>>& children() const { return m_children; }
   void addChild(PanelControl& child);
   // Flags given when a tab or group is made.
-  void setFlags(bool first, bool second) { m_flags = {first, second}; }
+  void setFlags(bool first, bool second) {
+    m_flags = {first, second};
+    m_hasFlags = true;
+  }
 
 protected:
   explicit PanelControl(ControlTypeEnum kind) : m_kind(kind) {}
@@ -74,7 +85,8 @@ protected:
   std::wstring m_caption, m_tips;
   std::vector<std::pair<int, int>> m_settings;
   std::vector<AdditionalButton> m_buttons;
-  std::vector<bool> m_flags;
+  bool m_hasFlags = false;
+  std::array<bool, 2> m_flags{};
   PanelControl* m_parent = nullptr;
   std::vector<SmartPtr<IPropertyControl>> m_children;
 };

@@ -16,6 +16,9 @@ namespace zmapi::host {
 
 namespace {
 
+// Answered by the host's controls only; the interfaces number far below.
+constexpr Iid kPanelControlIid = 0x7F000001;
+
 std::wstring number(double value) {
   return numberText(value);
 }
@@ -38,8 +41,20 @@ std::wstring quoted(const std::wstring& text) {
 // Appends the number to `line` in decimal, as fmt writes it.
 template <class Integer>
 void appendNumber(std::wstring& line, Integer value) {
+  // Widened in place: appending the narrow digits as a range would make a
+  // wide string of them first.
   const fmt::format_int digits(value);
-  line.append(digits.data(), digits.data() + digits.size());
+  const std::size_t at = line.size();
+  line.resize(at + digits.size());
+  std::copy(digits.data(), digits.data() + digits.size(), line.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Appends what a button shows after its id: `onWord` when it is on, then
+// whether it is disabled or hidden.
+void appendButtonStates(std::wstring& line, bool on, const wchar_t* onWord, bool enabled, bool visible) {
+  if (on) line += onWord;
+  if (!enabled) line += L" disabled";
+  if (!visible) line += L" hidden";
 }
 
 // Appends `text` in quotes to `line`.
@@ -144,10 +159,6 @@ std::wstring joined(const std::vector<T>& items, std::wstring (*text)(const T&))
   return line;
 }
 
-std::wstring textItem(const std::wstring& t) {
-  return quoted(t);
-}
-
 std::wstring doubleItem(const double& v) {
   return number(v);
 }
@@ -157,6 +168,15 @@ std::wstring doubleItem(const double& v) {
 template <class I>
 class ControlImpl : public Object<I>, public PanelControl {
 public:
+  // The host's own side is reached by an identifier no interface uses:
+  // asked at every control the panel makes or shows, a cast across the two
+  // bases costs a walk of the class tree.
+  void* QueryInterface(Iid iid) override {
+    if (iid != kPanelControlIid) return Object<I>::QueryInterface(iid);
+    this->AddRef();
+    return static_cast<PanelControl*>(this);
+  }
+
   SmartPtr<IPropertyControl> control() override {
     return SmartPtr<IPropertyControl>(static_cast<IPropertyControl*>(this));
   }
@@ -226,7 +246,7 @@ protected:
 class ContainerControl final : public ControlImpl<IPropertyControl> {
 public:
   explicit ContainerControl(ControlTypeEnum kind) : ControlImpl(kind) {}
-  std::wstring describeValue() const override { return {}; }
+  void appendValue(std::wstring&) const override {}
 };
 
 class ListControl final : public ControlImpl<IPropertyList> {
@@ -265,11 +285,14 @@ public:
   }
   int GetCurrentIndex() const override { return m_current; }
 
-  std::wstring describeValue() const override {
-    std::wstring line;
+  void appendValue(std::wstring& line) const override {
     appendQuoted(line, m_value);
-    line.append(L" of [").append(joined(m_items, &textItem)).append(L"]");
-    return line;
+    line.append(L" of [");
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      if (i) line.append(L", ");
+      appendQuoted(line, m_items[i]);
+    }
+    line.append(L"]");
   }
 
 protected:
@@ -318,15 +341,24 @@ public:
   bool SetButtonPressed(int id, bool pressed) override { return setField<&Tool::pressed>(m_tools, id, pressed); }
   bool GetButtonPressed(int id) const override { return fieldOf<&Tool::pressed>(m_tools, id, false); }
 
-  std::wstring describeValue() const override {
-    std::wstring line;
-    for (const Tool& t : m_tools)
-      line += fmt::format(L"{}[{} icon {}{}{}]", line.empty() ? L"" : L" ", t.id, t.icon,
-                          t.tip.empty() ? L"" : L" " + quoted(t.tip),
-                          std::wstring(t.enabled ? L"" : L" disabled") + (t.visible ? L"" : L" hidden") +
-                              (t.pressed ? L" pressed" : L""));
-    if (m_delete) line += line.empty() ? L"[delete]" : L" [delete]";
-    return line;
+  void appendValue(std::wstring& line) const override {
+    const std::size_t start = line.size();
+    for (const Tool& t : m_tools) {
+      if (line.size() != start) line += L' ';
+      line += L'[';
+      appendNumber(line, t.id);
+      line += L" icon ";
+      appendNumber(line, t.icon);
+      if (!t.tip.empty()) {
+        line += L' ';
+        appendQuoted(line, t.tip);
+      }
+      if (!t.enabled) line += L" disabled";
+      if (!t.visible) line += L" hidden";
+      if (t.pressed) line += L" pressed";
+      line += L']';
+    }
+    if (m_delete) line += line.size() == start ? L"[delete]" : L" [delete]";
   }
 
   IPropertyControl* owner = nullptr;
@@ -362,9 +394,13 @@ public:
 
 protected:
   using ControlImpl<I>::ControlImpl;
-  std::wstring toolBarText() const {
-    std::wstring tools = m_toolBar ? m_toolBar->describeValue() : L"";
-    return tools.empty() ? L"" : L" tools " + tools;
+  // The tool bar's buttons, after " tools ", when it has any.
+  void appendToolBar(std::wstring& line) const {
+    if (!m_toolBar) return;
+    const std::size_t start = line.size();
+    line += L" tools ";
+    m_toolBar->appendValue(line);
+    if (line.size() == start + 7) line.resize(start);
   }
 
 private:
@@ -414,11 +450,12 @@ public:
   }
   int GetCurrentRow() const override { return m_current; }
 
-  std::wstring describeValue() const override {
-    std::wstring line = m_type == zmCheckList ? L"check list" : L"";
+  void appendValue(std::wstring& line) const override {
+    const std::size_t start = line.size();
+    if (m_type == zmCheckList) line += L"check list";
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
       const Row& r = m_rows[i];
-      if (!line.empty()) line += L" | ";
+      if (line.size() != start) line += L" | ";
       appendNumber(line, i);
       line += r.check ? L":[x] " : L":[ ] ";
       appendQuoted(line, r.text);
@@ -426,9 +463,8 @@ public:
       if (r.selected) line += L" selected";
       if (static_cast<int>(i) == m_current) line += L" current";
     }
-    if (m_rows.empty()) line += line.empty() ? L"(no rows)" : L" (no rows)";
-    line += toolBarText();
-    return line;
+    if (m_rows.empty()) line += line.size() == start ? L"(no rows)" : L" (no rows)";
+    this->appendToolBar(line);
   }
 
 protected:
@@ -518,8 +554,9 @@ public:
   void Refresh() override { ++m_refreshes; }
   int GetRefreshCount() const override { return m_refreshes; }
 
-  std::wstring describeValue() const override {
-    std::wstring line = fmt::format(L"{}x{} current {},{}", m_cells.size(), m_columns, m_currentRow, m_currentColumn);
+  void appendValue(std::wstring& line) const override {
+    fmt::format_to(std::back_inserter(line), L"{}x{} current {},{}", m_cells.size(), m_columns, m_currentRow,
+                   m_currentColumn);
     for (std::size_t r = 0; r < m_cells.size(); ++r) {
       line += L" | ";
       appendNumber(line, r);
@@ -530,8 +567,7 @@ public:
         if (c.editable) line += L'e';
       }
     }
-    line += toolBarText();
-    return line;
+    appendToolBar(line);
   }
 
 protected:
@@ -604,16 +640,14 @@ public:
   void SetCheck(bool check) override { m_check = check; }
   bool GetCheck() const override { return m_check; }
 
-  std::wstring describeValue() const override {
-    std::wstring line;
-    if (m_kind == zmControlEditCheckBox) line = m_check ? L"[x] " : L"[ ] ";
+  void appendValue(std::wstring& line) const override {
+    if (m_kind == zmControlEditCheckBox) line += m_check ? L"[x] " : L"[ ] ";
     if (m_text.empty() && !m_placeholder.empty())
       line.append(L"(").append(m_placeholder).append(L")");
     else
       appendQuoted(line, m_text);
     if (m_hasRange) line.append(L" [").append(rangeText(m_min, m_max)).append(L"]");
     if (!m_predefined.empty()) line.append(L" predefined ").append(joined(m_predefined, &doubleItem));
-    return line;
   }
 
 protected:
@@ -668,8 +702,13 @@ public:
     return true;
   }
   int GetState() const override { return m_state; }
-  std::wstring describeValue() const override {
-    return fmt::format(L"state {} of 1 {} / 2 {}", m_state, quoted(m_texts[0]), quoted(m_texts[1]));
+  void appendValue(std::wstring& line) const override {
+    line += L"state ";
+    appendNumber(line, m_state);
+    line += L" of 1 ";
+    appendQuoted(line, m_texts[0]);
+    line += L" / 2 ";
+    appendQuoted(line, m_texts[1]);
   }
 
 protected:
@@ -707,10 +746,17 @@ public:
     return true;
   }
   int GetCurrentIndex() const override { return m_current; }
-  std::wstring describeValue() const override {
-    std::wstring line = fmt::format(L"current {} of", m_current);
-    for (const Item& i : m_items) line += fmt::format(L" [{} icon {}]", quoted(i.text), i.icon);
-    return line;
+  void appendValue(std::wstring& line) const override {
+    line += L"current ";
+    appendNumber(line, m_current);
+    line += L" of";
+    for (const Item& i : m_items) {
+      line += L" [";
+      appendQuoted(line, i.text);
+      line += L" icon ";
+      appendNumber(line, i.icon);
+      line += L']';
+    }
   }
 
 protected:
@@ -737,7 +783,7 @@ class IntValueControl : public ControlImpl<I> {
 protected:
   using ControlImpl<I>::ControlImpl;
   int m_value = 0;
-  std::wstring describeValue() const override { return std::to_wstring(m_value); }
+  void appendValue(std::wstring& line) const override { appendNumber(line, m_value); }
   bool acceptText(const std::wstring& text, std::wstring& error) override {
     if (parseInt(text, m_value)) return true;
     error = L"this control takes a whole number";
@@ -768,8 +814,11 @@ public:
   std::wstring GetFilter() const override { return m_filter; }
   void SetPrompt(const std::wstring& prompt) override { m_prompt = prompt; }
   std::wstring GetPrompt() const override { return m_prompt; }
-  std::wstring describeValue() const override {
-    return quoted(m_name) + (m_filter.empty() ? L"" : L" filter " + quoted(m_filter));
+  void appendValue(std::wstring& line) const override {
+    appendQuoted(line, m_name);
+    if (m_filter.empty()) return;
+    line += L" filter ";
+    appendQuoted(line, m_filter);
   }
 
 protected:
@@ -787,7 +836,7 @@ public:
   CheckBoxControl() : ControlImpl(zmControlCheckBox) {}
   void SetCheck(bool check) override { m_check = check; }
   bool GetCheck() const override { return m_check; }
-  std::wstring describeValue() const override { return m_check ? L"[x]" : L"[ ]"; }
+  void appendValue(std::wstring& line) const override { line += m_check ? L"[x]" : L"[ ]"; }
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring& error) override {
@@ -805,7 +854,7 @@ public:
   ColorControl() : ControlImpl(zmControlColor) {}
   void SetColor(COLORREF color) override { m_color = color; }
   COLORREF GetColor() const override { return m_color; }
-  std::wstring describeValue() const override { return colorText(m_color); }
+  void appendValue(std::wstring& line) const override { line += colorText(m_color); }
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring& error) override {
@@ -842,12 +891,14 @@ public:
   bool GetButtonEnable(int id) const override { return fieldOf<&Item::enabled>(m_items, id, false); }
   bool SetButtonVisible(int id, bool visible) override { return setField<&Item::visible>(m_items, id, visible); }
   bool GetButtonVisible(int id) const override { return fieldOf<&Item::visible>(m_items, id, false); }
-  std::wstring describeValue() const override {
-    std::wstring line = m_type == zmRadioButton ? L"radio" : L"push";
-    for (const Item& i : m_items)
-      line += fmt::format(L" [{}{}{}{}]", i.id, i.checked ? L" checked" : L"", i.enabled ? L"" : L" disabled",
-                          i.visible ? L"" : L" hidden");
-    return line;
+  void appendValue(std::wstring& line) const override {
+    line += m_type == zmRadioButton ? L"radio" : L"push";
+    for (const Item& i : m_items) {
+      line += L" [";
+      appendNumber(line, i.id);
+      appendButtonStates(line, i.checked, L" checked", i.enabled, i.visible);
+      line += L']';
+    }
   }
 
 protected:
@@ -875,7 +926,7 @@ public:
   }
   double GetU() const override { return m_u; }
   double GetV() const override { return m_v; }
-  std::wstring describeValue() const override { return L"u " + number(m_u) + L" v " + number(m_v); }
+  void appendValue(std::wstring& line) const override { line += L"u " + number(m_u) + L" v " + number(m_v); }
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring& error) override {
@@ -904,7 +955,7 @@ public:
   SmartPtr<IPropertyEdit> GetControl(int index) const override {
     return validIndex(index, m_children.size()) ? SmartPtr<IPropertyEdit>(m_children[index]) : SmartPtr<IPropertyEdit>();
   }
-  std::wstring describeValue() const override { return {}; }
+  void appendValue(std::wstring&) const override {}
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring& error) override {
@@ -926,7 +977,7 @@ public:
   TextButtonControl() : ControlImpl<I>(Kind) {}
   void SetText(const std::wstring& text) override { m_text = text; }
   std::wstring GetText() const override { return m_text; }
-  std::wstring describeValue() const override { return quoted(m_text); }
+  void appendValue(std::wstring& line) const override { appendQuoted(line, m_text); }
 
 protected:
   bool acceptText(const std::wstring&, std::wstring& error) override {
@@ -950,7 +1001,9 @@ public:
   int GetMax() const override { return m_max; }
   void SetPosition(int position) override { m_position = std::clamp(position, m_min, m_max); }
   int GetPosition() const override { return m_position; }
-  std::wstring describeValue() const override { return fmt::format(L"{} [{}..{}]", m_position, m_min, m_max); }
+  void appendValue(std::wstring& line) const override {
+    fmt::format_to(std::back_inserter(line), L"{} [{}..{}]", m_position, m_min, m_max);
+  }
 
 protected:
   bool acceptText(const std::wstring& text, std::wstring& error) override {
@@ -978,10 +1031,13 @@ public:
   T GetItem(int index) const override { return validIndex(index, m_items.size()) ? m_items[index] : T{}; }
   void SetValue(T value) override { m_value = value; }
   T GetValue() const override { return m_value; }
-  std::wstring describeValue() const override {
-    std::wstring items;
-    for (T item : m_items) items += (items.empty() ? L"" : L", ") + number(item);
-    return number(m_value) + L" of [" + items + L"]";
+  void appendValue(std::wstring& line) const override {
+    line.append(number(m_value)).append(L" of [");
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      if (i) line += L", ";
+      line += number(m_items[i]);
+    }
+    line += L']';
   }
 
 protected:
@@ -1005,11 +1061,11 @@ public:
   OpticalPropsControl() : ControlImpl(zmControlOpticalProps) {}
   void SetProperties(const OpticalProperties& properties) override { m_props = properties; }
   OpticalProperties GetProperties() const override { return m_props; }
-  std::wstring describeValue() const override {
+  void appendValue(std::wstring& line) const override {
     const OpticalProperties& p = m_props;
-    return fmt::format(L"{} ambient {} diffuse {} specularity {} shininess {} transparency {} emission {}",
-                       colorText(p.color), p.ambient, p.diffuse, p.specularity, p.shininess, p.transparency,
-                       p.emission);
+    fmt::format_to(std::back_inserter(line),
+                   L"{} ambient {} diffuse {} specularity {} shininess {} transparency {} emission {}",
+                   colorText(p.color), p.ambient, p.diffuse, p.specularity, p.shininess, p.transparency, p.emission);
   }
 
 protected:
@@ -1100,10 +1156,26 @@ void PanelControl::addChild(PanelControl& child) {
   m_children.push_back(child.control());
 }
 
+std::wstring PanelControl::describeValue() const {
+  std::wstring value;
+  appendValue(value);
+  return value;
+}
+
 std::wstring PanelControl::describe() const {
-  // Written into one string: the panel is described at every step that
-  // shows it or sets a control by its caption.
-  std::wstring line = controlKindName(m_kind);
+  std::wstring line;
+  appendDescription(line);
+  return line;
+}
+
+void PanelControl::appendDescription(std::wstring& line) const {
+  // Written into the caller's string: the panel is described at every step
+  // that shows it or sets a control by its caption.
+  const auto& names = kindNames();
+  if (auto it = names.find(m_kind); it != names.end())
+    line += it->second;
+  else
+    line += controlKindName(m_kind);
   if (m_id) {
     line += L' ';
     appendNumber(line, m_id);
@@ -1114,14 +1186,16 @@ std::wstring PanelControl::describe() const {
     line += L' ';
     appendQuoted(line, m_caption);
   }
-  if (!m_flags.empty())
+  if (m_hasFlags)
     line.append(L" (")
         .append(m_flags[0] ? L"true" : L"false")
         .append(L", ")
         .append(m_flags[1] ? L"true" : L"false")
         .append(L")");
-  const std::wstring value = describeValue();
-  if (!value.empty()) line.append(L" = ").append(value);
+  const std::size_t beforeValue = line.size();
+  line += L" = ";
+  appendValue(line);
+  if (line.size() == beforeValue + 3) line.resize(beforeValue);
   if (!m_visible) line += L" hidden";
   if (!m_enabled) line += L" disabled";
   if (m_readOnly) line += L" read-only";
@@ -1136,15 +1210,17 @@ std::wstring PanelControl::describe() const {
   for (const AdditionalButton& b : m_buttons) {
     line += L" +button ";
     appendNumber(line, b.id);
-    if (b.pressed) line += L" pressed";
-    if (!b.enabled) line += L" disabled";
-    if (!b.visible) line += L" hidden";
+    appendButtonStates(line, b.pressed, L" pressed", b.enabled, b.visible);
   }
-  return line;
 }
 
 PanelControl* panelControlOf(const SmartPtr<IPropertyControl>& control) {
-  return dynamic_cast<PanelControl*>(control.get());
+  if (!control) return nullptr;
+  void* own = control->QueryInterface(kPanelControlIid);
+  // The caller's handle keeps the control alive: the reference taken is
+  // given back at once.
+  if (own) control->Release();
+  return static_cast<PanelControl*>(own);
 }
 
 SmartPtr<IPropertyControl> toolBarOwner(const SmartPtr<IPropertyToolBar>& toolBar) {

@@ -11,9 +11,13 @@ namespace zmapi::host {
 
 namespace {
 
-std::wstring idList(const std::vector<int>& ids) {
-  std::wstring text;
-  for (int id : ids) text += (text.empty() ? L"" : L" ") + std::to_wstring(id);
+// `lead` followed by the ids, separated by blanks.
+std::wstring idList(const wchar_t* lead, const std::vector<int>& ids) {
+  std::wstring text = lead;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) text += L' ';
+    for (const char digit : fmt::format_int(ids[i]).str()) text += static_cast<wchar_t>(digit);
+  }
   return text;
 }
 
@@ -207,7 +211,7 @@ SmartPtr<IExternalTextObject> TessellationManager::FindTextObject(int id) const 
 
 bool TessellationManager::DeleteObjects(const std::vector<int>& ids) {
   m_requests.push_back({TessellationRequest::Delete, ids});
-  journal().add({JournalKind::Preview, 0, 0, L"objects deleted: " + idList(ids), L""});
+  journal().add({JournalKind::Preview, 0, 0, idList(L"objects deleted: ", ids), L""});
   bool any = false;
   for (int id : ids) {
     auto it = std::find_if(m_live.begin(), m_live.end(), [&](const Entry& e) { return e.state->id == id; });
@@ -222,7 +226,7 @@ bool TessellationManager::DeleteObjects(const std::vector<int>& ids) {
 
 bool TessellationManager::SetVisible(const std::vector<int>& ids, bool visible) {
   m_requests.push_back({TessellationRequest::Visibility, ids, visible});
-  journal().add({JournalKind::Preview, 0, visible ? 1 : 0, (visible ? L"shown: " : L"hidden: ") + idList(ids), L""});
+  journal().add({JournalKind::Preview, 0, visible ? 1 : 0, idList(visible ? L"shown: " : L"hidden: ", ids), L""});
   bool any = false;
   for (const Entry& e : m_live)
     if (std::find(ids.begin(), ids.end(), e.state->id) != ids.end()) {
