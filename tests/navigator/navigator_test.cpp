@@ -244,6 +244,27 @@ TEST_F(NavigatorTest, OpeningItAgainAndAgainAddsNothingToAChangeOfFocus) {
   EXPECT_EQ(toldOfOneChange(), first);
 }
 
+// With a main window, the host's dialogs open as dialogs over it: the
+// navigator, opened again, stays its child and a dialog.
+TEST_F(NavigatorTest, ItOpensAsADialogOverTheMainWindowAtEachOpening) {
+  QWidget main;
+  main.show();
+  session.app().setMainWindow(static_cast<zmapi::WindowHandle>(main.winId()));
+  for (int opening = 0; opening < 2; ++opening) {
+    open();
+    ASSERT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->parentWidget(), &main);
+    EXPECT_TRUE(dialog()->isWindow());
+    EXPECT_EQ(dialog()->windowType(), Qt::Dialog);
+    EXPECT_EQ(tree()->topLevelItemCount(), 2);
+    press("pb_cancel");
+    EXPECT_TRUE(dialog()->isHidden());
+  }
+  session.app().setMainWindow(0);
+  // The navigator goes before the window it is a child of.
+  QtApp::releaseNavigator();
+}
+
 // The navigator closed with rows selected lets them go when its document
 // closes, and tells the closing document nothing: no highlighting undone,
 // no window refreshed.
