@@ -1,7 +1,6 @@
 #include "DrawingContent.h"
 #include "Host.h"
 
-#include "ChangeStamps.h"
 #include "TableStyleLibraries.h"
 #include "TableStyles.h"
 
@@ -911,9 +910,3 @@ Document* documentOf(const SmartPtr<IZenmarDocument>& document) {
 }
 
 }  // namespace zmapi::host
-
-zmapi::ChangeStamps zmapi::GetChangeStamps(const SmartPtr<IModelObject>& object) {
-  const host::Entity* e = host::entityOf(SmartPtr<IAPIObject>(object));
-  if (!e || !e->document()) return {};
-  return {e->changeStamp(), e->document()->objectsStamp()};
-}

@@ -399,7 +399,8 @@ public:
   Entity* holderOf(unsigned id) const;
   // Sub-feature or folder lists changed (or objects came and went).
   void childrenChanged();
-  // Changes whenever an object comes or goes (see zmapi::GetChangeStamps).
+  // Changes whenever an object is added to or removed from the document
+  // (undo and redo included).
   std::uint64_t objectsStamp() const { return m_objectsStamp; }
   // The highest object id a document holds (ids are written with at most
   // nine digits).
