@@ -31,7 +31,8 @@ using LoadFunc = bool (*)(zmapi::IApplication*, zmapi::IZenmarLibraryActions*);
 using UnloadFunc = void (*)();
 
 void noteRegistration(int place, const wchar_t* what) {
-  zmapi::host::journal().add({zmapi::host::JournalKind::Library, 0, place, fmt::format(L"{} registered at place {}", what, place), L""});
+  zmapi::host::journal().add(
+      {zmapi::host::JournalKind::Library, 0, place, fmt::format(L"{} registered at place {}", what, place), L""});
 }
 
 std::filesystem::path programFolder() {
@@ -122,8 +123,8 @@ bool Session::loadModule(const std::filesystem::path& path) {
   markRequests();
   journal().add({JournalKind::Library, 0, 0, L"loaded", zmapi::wide(path)});
   bool answer = load(m_app.get(), &m_actions);
-  journal().add({JournalKind::Library, 0, 0, answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false",
-                 L""});
+  journal().add({JournalKind::Library, 0, 0,
+                 answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false", L""});
   if (m_actions.menuId) {
     int menu = m_actions.menuId();
     journal().add({JournalKind::Menu, menu, 0, fmt::format(L"the library's menu is resource {}", menu), L""});
@@ -177,7 +178,8 @@ std::vector<std::pair<unsigned, std::wstring>> Session::menuItems() const {
 
 zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> Session::propertiesOf(const zmapi::IModelObjectPtr& object) {
   if (!m_actions.propertiesObject) return {};
-  if (zmapi::SmartPtr<zmapi::ISelectionManager> selection{zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(activeDocument()))}) {
+  if (zmapi::SmartPtr<zmapi::ISelectionManager> selection{
+          zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(activeDocument()))}) {
     selection->UnselectAll();
     if (object) selection->Select({zmapi::SmartPtr<zmapi::IAPIObject>(object)});
   }
@@ -210,7 +212,8 @@ std::wstring shownValue(const zmapi::PropertyParam& param) {
 }
 
 zmapi::PropertyValue enteredValue(zmapi::zmObjectPropertyControlTypeEnum type, const std::wstring& text) {
-  if (type == zmapi::zmOPControlListCheck) return zmapi::PropertyValue(text == L"on" || text == L"1" || text == L"true");
+  if (type == zmapi::zmOPControlListCheck)
+    return zmapi::PropertyValue(text == L"on" || text == L"1" || text == L"true");
   if (type == zmapi::zmOPControlEditDouble) {
     try {
       return zmapi::PropertyValue(std::stod(text));
@@ -283,7 +286,9 @@ void Session::closeDocument() {
   if (!doc) return;
   zmEvent::host::raiseBeginCloseDocument(
       zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(doc)));
+  const zmapi::SmartPtr<zmapi::IZenmarDocument> closed{zmapi::SmartPtr<zmapi::host::Document>(doc)};
   m_app->closeDocument(*doc);
+  zmEvent::host::raiseCloseDocument(closed);
 }
 
 // ---------------------------------------------------------------- processes
@@ -307,7 +312,8 @@ bool Session::activateDocument(const std::wstring& name) {
   for (const auto& doc : m_app->documents()) {
     if (doc->GetName() != name) continue;
     if (zmapi::host::Document* previous = activeDocument(); previous && previous != doc.get())
-      zmEvent::host::raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(previous)));
+      zmEvent::host::raiseDeactivate(
+          zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(previous)));
     m_app->setActiveDocument(doc.get());
     return true;
   }
@@ -339,15 +345,18 @@ void Session::runRequestedCommands() {
     if (processes() && processes()->isRunning()) return;
     std::vector<int> requested;
     for (std::size_t i = m_requestScan; i < entries.size(); ++i)
-      if (entries[i].kind == JournalKind::Command && entries[i].text == L"requested") requested.push_back(entries[i].id);
+      if (entries[i].kind == JournalKind::Command && entries[i].text == L"requested")
+        requested.push_back(entries[i].id);
     m_requestScan = entries.size();
     if (requested.empty() || !m_runRequested || !m_actions.runCommand) return;
     if (requested.size() > 1)
-      journal().add({JournalKind::Command, requested.front(), 0, fmt::format(L"{} later requests dropped", requested.size() - 1), L""});
+      journal().add({JournalKind::Command, requested.front(), 0,
+                     fmt::format(L"{} later requests dropped", requested.size() - 1), L""});
     journal().add({JournalKind::Command, requested.front(), 0, L"run as the library asked", L""});
     runCommand(static_cast<unsigned>(requested.front()));
   }
-  journal().add({JournalKind::Message, 0, zmapi::zmMessageWarning, L"The library keeps asking for commands; the host stops running them.", L""});
+  journal().add({JournalKind::Message, 0, zmapi::zmMessageWarning,
+                 L"The library keeps asking for commands; the host stops running them.", L""});
 }
 
 template <class F>

@@ -28,6 +28,8 @@ zmapi::IZenmarDocumentPtr orActive(const zmapi::IZenmarDocumentPtr& document) {
 WindowState* windowOf(const zmapi::IZenmarDocumentPtr& document) {
   Document* doc = zmapi::host::documentOf(orActive(document));
   if (!doc) return nullptr;
+  // The state of a document closed since is let go, and the document with it.
+  if (!windows().count(doc)) std::erase_if(windows(), [](const auto& entry) { return !entry.first->isOpen(); });
   WindowState& w = windows()[doc];
   if (!w.document) w.document = zmapi::SmartPtr<Document>(doc);
   return &w;
@@ -35,7 +37,8 @@ WindowState* windowOf(const zmapi::IZenmarDocumentPtr& document) {
 
 void refresh(WindowState& w) {
   ++w.refreshes;
-  zmapi::host::journal().add({zmapi::host::JournalKind::Refresh, w.refreshes, 0, L"window refreshed", w.document->GetName()});
+  zmapi::host::journal().add(
+      {zmapi::host::JournalKind::Refresh, w.refreshes, 0, L"window refreshed", w.document->GetName()});
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct UndoRecord {
   std::vector<Scope> open;
   std::vector<Step> steps;
   std::vector<Step> undone;  // the steps undone, last undone last; `before` holds them as they were done
-  bool trailing = false;  // the document's first change frame follows the last step
+  bool trailing = false;     // the document's first change frame follows the last step
 };
 
 int& stepNumbers() {
@@ -67,6 +67,9 @@ UndoRecord* recordOf(const zmapi::IZenmarDocumentPtr& document, bool make) {
   auto it = records().find(doc);
   if (it != records().end()) return &it->second;
   if (!make) return nullptr;
+  // The steps of a document closed since are let go, and the document with
+  // them: nothing can undo them any more.
+  std::erase_if(records(), [](const auto& entry) { return !entry.first->isOpen(); });
   UndoRecord& r = records()[doc];
   r.document = zmapi::SmartPtr<Document>(doc);
   return &r;
@@ -150,7 +153,8 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   int number = ++stepNumbers();
   pushStep(*r, {number, std::move(changes), std::nullopt});
   r->undone.clear();
-  journal().add({JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
+  journal().add(
+      {JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
 }
 
@@ -197,7 +201,8 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
     previous.after.reset();
     r->trailing = true;
   }
-  journal().add({JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
+  journal().add(
+      {JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }

@@ -57,8 +57,7 @@ bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
 // A number within [low, high] (and finite) replaces `value`; another one
 // leaves it, with a notice.
 template <class T>
-void readRanged(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value, T low,
-                T high) {
+void readRanged(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value, T low, T high) {
   T read = value;
   if (!readNumber(attribute, node, name, read)) return;
   bool finite = true;
@@ -560,7 +559,9 @@ bool RecordInputs::holdFor(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
 }
 
 bool RecordInputs::holderLive() const {
-  return m_entity && !m_entity->isDeleted();
+  // A closed document's objects stay attached to it for as long as something
+  // holds them, as a kept read does.
+  return m_entity && !m_entity->isDeleted() && m_entity->document()->isOpen();
 }
 
 const void* RecordInputs::holderOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {

@@ -14,6 +14,9 @@ ZMEVENT_EXPORT std::vector<EventWatcherPtr> watchers();
 ZMEVENT_EXPORT void removeWatcher(const EventWatcherPtr& watcher);
 ZMEVENT_EXPORT void raiseOpenDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 ZMEVENT_EXPORT void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
+// The document is closed: its watchers hear it and are let go, and the
+// document with them.
+ZMEVENT_EXPORT void raiseCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 ZMEVENT_EXPORT void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc);
 ZMEVENT_EXPORT void raiseBeginProcess(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);
 ZMEVENT_EXPORT void raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, int processId);

@@ -35,15 +35,16 @@ void dispatch(const zmapi::SmartPtr<zmapi::IZenmarDocument>& doc, F handler) {
     try {
       handler(*watcher);
     } catch (...) {
-      zmapi::host::journal().add({zmapi::host::JournalKind::Event, 0, 0, L"a watcher failed while handling an event", w->GetLibName()});
+      zmapi::host::journal().add(
+          {zmapi::host::JournalKind::Event, 0, 0, L"a watcher failed while handling an event", w->GetLibName()});
     }
   }
 }
 
 }  // namespace
 
-EventWatcher::EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> source,
-                           zmapi::SmartPtr<zmapi::IZenmarDocument> document, std::wstring libName, EventType type)
+EventWatcher::EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject> source, zmapi::SmartPtr<zmapi::IZenmarDocument> document,
+                           std::wstring libName, EventType type)
     : m_source(std::move(source)),
       m_document(std::move(document)),
       m_eventsId(nextEventsId()),
@@ -69,8 +70,7 @@ EventWatcherApplication::EventWatcherApplication(zmapi::IApplication* app, const
 EventWatcherDocument::EventWatcherDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName)
     : EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject>(doc), doc, libName, DocumentEvent) {}
 
-EventWatcherLibrary::EventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager,
-                                         const std::wstring& libName)
+EventWatcherLibrary::EventWatcherLibrary(zmapi::SmartPtr<zmapi::ILibraryManager> manager, const std::wstring& libName)
     : EventWatcher(zmapi::SmartPtr<zmapi::IAPIObject>(manager), {}, libName, LibraryEvent) {}
 
 EventDrawingObject::EventDrawingObject(zmapi::SmartPtr<zmapi::IZenmarDocument2D> doc, const std::wstring& libName)
@@ -142,6 +142,19 @@ void raiseCreateDrawingObjects(zmapi::SmartPtr<zmapi::IZenmarDocument> doc,
 
 void raiseBeginCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {
   dispatch<EventWatcherDocument>(doc, [](EventWatcherDocument& w) { w.BeginCloseDocument(); });
+}
+
+void raiseCloseDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {
+  if (!doc) return;
+  dispatch<EventWatcherDocument>(doc, [](EventWatcherDocument& w) { w.CloseDocument(); });
+  std::vector<EventWatcherPtr> dropped;
+  std::erase_if(kept(), [&](EventWatcherPtr& w) {
+    if (!zmapi::isSameObject(w->GetDocument(), doc)) return false;
+    w->UnAdvise();
+    dropped.push_back(std::move(w));
+    return true;
+  });
+  // The watchers die here, after the keeper no longer lists them.
 }
 
 void raiseDeactivate(zmapi::SmartPtr<zmapi::IZenmarDocument> doc) {

@@ -30,9 +30,8 @@ bool isModelObjectView(Iid iid) {
 }
 
 bool sameGuid(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
 Application* g_current = nullptr;
@@ -116,14 +115,11 @@ bool Entity::supports(Iid iid) const {
   if (iid == IUserDesignationCompObj::IID)
     return m_kind == EntityKind::UserObject && m_type == o3d_UserDesignationCompObj;
   switch (m_kind) {
-    case EntityKind::Part:
-      return iid == IPart::IID || iid == IColorParam::IID;
-    case EntityKind::Folder:
-      return iid == IUserFolder::IID;
+    case EntityKind::Part: return iid == IPart::IID || iid == IColorParam::IID;
+    case EntityKind::Folder: return iid == IUserFolder::IID;
     case EntityKind::UserObject:
       return iid == IUserParameters::IID || iid == IUserObject3D::IID || iid == IColorParam::IID;
-    case EntityKind::Object:
-      return iid == IColorParam::IID;
+    case EntityKind::Object: return iid == IColorParam::IID;
   }
   return false;
 }
@@ -324,8 +320,7 @@ std::vector<SmartPtr<IModelObject>> Entity::GetObjects() const {
   if (!m_doc) return result;
   if (m_kind == EntityKind::Part) {
     for (Entity* e : m_doc->entities())
-      if (e->m_owner == m_id && e->m_kind != EntityKind::Folder)
-        result.emplace_back(e->asModelObject());
+      if (e->m_owner == m_id && e->m_kind != EntityKind::Folder) result.emplace_back(e->asModelObject());
     return result;
   }
   for (unsigned id : m_children)
@@ -357,8 +352,7 @@ bool Entity::AddObjects(const std::vector<SmartPtr<IModelObject>>& objects) {
       std::erase(previous->m_children, e->m_id);
       e->m_owner = m_id;
     }
-    if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end())
-      m_children.push_back(e->m_id);
+    if (std::find(m_children.begin(), m_children.end(), e->m_id) == m_children.end()) m_children.push_back(e->m_id);
     recordCall(L"folder {} add {}", m_id, e->m_id);
   }
   m_doc->childrenChanged();
@@ -405,9 +399,8 @@ SmartPtr<IUserFolder> Entity::CreateUserFolder(const std::wstring& guid, int com
 
 SmartPtr<IModelObject> Entity::NewEntity(int type) {
   if (!m_doc || m_kind != EntityKind::Part) return {};
-  EntityKind kind = (type == o3d_UserDesignationObject3D || type == o3d_UserDesignationCompObj)
-                        ? EntityKind::UserObject
-                        : EntityKind::Object;
+  EntityKind kind = (type == o3d_UserDesignationObject3D || type == o3d_UserDesignationCompObj) ? EntityKind::UserObject
+                                                                                                : EntityKind::Object;
   Entity* e = m_doc->create(kind, type, m_id);
   return e ? SmartPtr<IModelObject>(e->asModelObject()) : SmartPtr<IModelObject>();
 }
@@ -805,8 +798,7 @@ SmartPtr<IZenmarError> Application::GetZenmarError() const {
 }
 
 SmartPtr<IZenmarDocument> Application::GetActiveDocument() const {
-  return m_active ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(m_active))
-                  : SmartPtr<IZenmarDocument>();
+  return m_active ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(m_active)) : SmartPtr<IZenmarDocument>();
 }
 
 SmartPtr<IZenmarDocument> Application::GetItem(int index) const {
@@ -830,8 +822,7 @@ SmartPtr<IZenmarDocument> Application::Open(const std::wstring& path, bool, bool
     if (samePath(open->GetPathName(), path)) doc = open;
   if (doc) setActiveDocument(doc.get());
   if (!doc) doc = openDocument(path);
-  return doc ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(doc.get()))
-             : SmartPtr<IZenmarDocument>();
+  return doc ? SmartPtr<IZenmarDocument>(static_cast<IZenmarDocument3D*>(doc.get())) : SmartPtr<IZenmarDocument>();
 }
 
 SmartPtr<Document> Application::newDocument(DocumentTypeEnum type, const std::wstring& name) {
@@ -864,6 +855,15 @@ bool Application::saveDocument(Document& doc, const std::wstring& path) {
   }
   journal().add({JournalKind::Document, 0, doc.GetDocumentType(), L"saved " + doc.GetName(), path});
   return true;
+}
+
+bool Document::isOpen() const {
+  // Its application may be gone: a document outlives the host it was opened
+  // in while something holds it.
+  if (!m_app) return true;
+  const Application* app = Application::current();
+  return app == m_app &&
+         std::ranges::any_of(app->documents(), [&](const SmartPtr<Document>& d) { return d.get() == this; });
 }
 
 void Application::closeDocument(Document& doc) {

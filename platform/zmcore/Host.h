@@ -34,7 +34,7 @@
 namespace pugi {
 class xml_document;
 class xml_node;
-}
+}  // namespace pugi
 #include <string>
 #include <string_view>
 #include <vector>
@@ -414,6 +414,10 @@ public:
   void remove(unsigned id);
   UserDataStorage& storage() { return *m_storage; }
   Application* application() const { return m_app; }
+  // Whether it is still one of the running application's open documents
+  // (always, for one of no application). A closed document lives on while
+  // something holds it, its objects attached.
+  bool isOpen() const;
   // The object the user is editing in the host's model tree, or 0.
   void setEditMacroObject(unsigned id) { m_editMacroObject = id; }
   Entity* editMacroObject() const { return find(m_editMacroObject); }
@@ -532,7 +536,7 @@ private:
   SmartPtr<DrawingContent> m_drawing;
   std::map<Iid, SmartPtr<IAPIObject>> m_extensions;
   std::map<Iid, bool> m_extensionEnabled;
-  std::vector<Changes> m_frames;  // the open undo scopes' changes, innermost last
+  std::vector<Changes> m_frames;                             // the open undo scopes' changes, innermost last
   mutable std::unordered_map<unsigned, unsigned> m_holders;  // object → first holder
   mutable bool m_holdersStale = true;
   std::uint64_t m_objectsStamp;
@@ -578,8 +582,10 @@ public:
   void setEditColor(zmEditColorTypeEnum kind, COLORREF color) { m_colors[kind] = color; }
 
 private:
-  std::map<zmEditColorTypeEnum, COLORREF> m_colors{{zmECSelectObject, 0x0000FF}, {zmECChooseObject1, 0x00C000},
-                                                   {zmECChooseObject2, 0xFF8000}, {zmECChooseObject3, 0x00FFFF}};
+  std::map<zmEditColorTypeEnum, COLORREF> m_colors{{zmECSelectObject, 0x0000FF},
+                                                   {zmECChooseObject1, 0x00C000},
+                                                   {zmECChooseObject2, 0xFF8000},
+                                                   {zmECChooseObject3, 0x00FFFF}};
 };
 
 class ZMCORE_EXPORT Application final : public Object<IApplication, IDocuments> {

@@ -114,8 +114,9 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
 }
 
 TEST_F(ScriptPlayerTest, ExpectAcceptsWhatTheScriptMeantToBeRefused) {
-  EXPECT_EQ(play(kLayup + "pick Spar line\nexpect no preview\nexpect refused pick\npick Panel outline\nexpect preview\n"),
-            L"");
+  EXPECT_EQ(
+      play(kLayup + "pick Spar line\nexpect no preview\nexpect refused pick\npick Panel outline\nexpect preview\n"),
+      L"");
   EXPECT_EQ(play("version 24.1\nrun 25\nexpect message 10037\nexpect storage\n"), L"");
   // The message is an error; a balloon is no refusal of the pick.
   EXPECT_NE(play("version 24.1\nrun 25\nexpect message 10036\n"), L"");
@@ -202,8 +203,9 @@ TEST_F(ScriptPlayerTest, AVerbIsOneEntryOfTheTable) {
 // it; the end of the script closes the dialog and stops the script (a
 // failed step there does the same: see above).
 TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
-  EXPECT_EQ(play(kPart + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\nshow tree\n"),
-            L"");
+  EXPECT_EQ(
+      play(kPart + "run 16\nsettings set 10691 Q\nsettings ok\nexpect undo\nrun 16\nsettings cancel\nshow tree\n"),
+      L"");
   std::wstring failure = play(kPart + "run 16\nshow settings\n");
   EXPECT_NE(failure.find(L"the script ended with the dialog open"), std::wstring::npos);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
@@ -435,7 +437,8 @@ TEST_F(ScriptPlayerTest, UnloadingEndsAnEditFromTheNavigatorWithoutStartingAgain
   zenmar::Session session;
   ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
   zenmar::ScriptPlayer player(session, out, folder / "work");
-  ASSERT_TRUE(player.play(write("edit.script", kPart + "run 4\nnavigator select 1\nnavigator button edit\nexpect process\n")))
+  ASSERT_TRUE(
+      player.play(write("edit.script", kPart + "run 4\nnavigator select 1\nnavigator button edit\nexpect process\n")))
       << player.failure();
   session.journal().clear();
   session.unloadModule();
@@ -458,4 +461,35 @@ TEST_F(ScriptPlayerTest, TheNavigatorOpensAgainInALibraryLoadedAgain) {
       runZenmar("play '" + write("reload.script", script).string() + "' --out '" + (folder / "out").string() + "'");
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("the script ran to its end"), std::string::npos) << output;
+}
+
+// A part closed is let go, with its undo steps, its refreshes, the module's
+// watchers of its events and the reads of records the module kept from it: a
+// long session does not grow with each part it opened and closed.
+TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
+  // How many hold `object` besides the caller.
+  const auto othersHolding = [](auto* object) {
+    object->AddRef();
+    return object->Release() - 1;
+  };
+  zenmar::Session session;
+  ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
+  zenmar::ScriptPlayer player(session, out, folder / "work");
+  const std::wstring part = zmapi::wide((kExamples / "wing-panel.hpx").string());
+  // A layup made and the command left: an undo step, refreshes, and the
+  // structure's records read and kept.
+  const std::vector<std::wstring> layup = {L"open " + part, L"run 2", L"pick Skin", L"enter", L"esc"};
+  for (const std::wstring& line : layup) ASSERT_TRUE(player.step(line)) << zmapi::utf8(line);
+  zmapi::SmartPtr<zmapi::host::Document> closed(session.activeDocument());
+  const zmapi::IModelObjectPtr ply = session.findObject(L"P001 Ply 1");
+  ASSERT_TRUE(closed && ply);
+  ASSERT_TRUE(player.step(L"close"));
+  // The same again on the part opened afresh, which lets go of what was kept
+  // of the one closed.
+  for (const std::wstring& line : layup) ASSERT_TRUE(player.step(line)) << zmapi::utf8(line);
+  EXPECT_EQ(othersHolding(closed.get()), 0u);
+  closed = nullptr;
+  EXPECT_EQ(othersHolding(ply.get()), 0u);
+  player.finish();
+  session.unloadModule();
 }
