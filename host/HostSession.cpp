@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <dlfcn.h>
+#include <optional>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -120,6 +121,9 @@ bool Session::loadModule(const std::filesystem::path& path) {
   }
   m_handle = handle;
   m_unload = unload;
+  // The library's name is its file's, without the "lib" prefix.
+  m_libraryName = zmapi::wide(path.stem());
+  if (m_libraryName.starts_with(L"lib")) m_libraryName.erase(0, 3);
   markRequests();
   journal().add({JournalKind::Library, 0, 0, L"loaded", zmapi::wide(path)});
   bool answer = load(m_app.get(), &m_actions);
@@ -155,6 +159,8 @@ bool Session::runCommand(unsigned id) {
     processes->pressButton(2);
   }
   journal().add({JournalKind::Command, static_cast<int>(id), 0, L"run", L""});
+  // The library manager's watchers hear that a library command begins.
+  zmEvent::host::raiseBeginExecute(m_libraryName);
   m_actions.runCommand(id, zmapi::zmRunCommandMenu);
   runPostedEvents();
   return true;
@@ -251,6 +257,11 @@ std::vector<std::wstring> Session::pageLines(zmapi::ILibraryPropertiesObject& pa
 
 int Session::applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value) {
   int answer = 0;
+  // The host makes an edit on the property panel one undo step of the
+  // active document, whatever the page writes.
+  const zmapi::IZenmarDocument3DPtr document(ZenmarAppl::GetActiveZenmarDocument());
+  std::optional<Undo3DHelper> step;
+  if (document) step.emplace(document, false);
   forEachRow(page, [&](zmapi::PropertyParam& param) {
     if (param.GetId() != propertyId) return true;
     page.UpdateProperty(&param);
@@ -315,6 +326,10 @@ bool Session::activateDocument(const std::wstring& name) {
       zmEvent::host::raiseDeactivate(
           zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(previous)));
     m_app->setActiveDocument(doc.get());
+    // A process left running in the document is active again: the
+    // document's watchers hear it.
+    if (zmapi::host::ProcessHost* processes = zmapi::host::processHost(); processes && processes->isRunning(doc.get()))
+      zmEvent::host::raiseProcessActivate(zmapi::SmartPtr<zmapi::IZenmarDocument>(doc), 1);
     return true;
   }
   return false;

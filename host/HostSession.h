@@ -153,6 +153,8 @@ private:
   zmapi::SmartPtr<zmapi::host::Application> m_app;
   LibraryActions m_actions;
   void* m_handle = nullptr;
+  // The loaded library's name, as the library manager's events name it.
+  std::wstring m_libraryName;
   void (*m_unload)() = nullptr;
   bool m_runRequested = true;
   std::size_t m_requestScan = 0;

@@ -509,6 +509,21 @@ bool CompositeProcessBase::changeLayupSourceControlValue(const std::wstring& val
   return true;
 }
 
+void CompositeProcessBase::moveNewElementToLayup(const std::wstring& layupName) {
+  auto manager = getCompositeAppMng();
+  auto main = manager ? manager->getMainEditor() : nullptr;
+  if (layupName.empty() || !main) return;
+  zmapi::IModelObjectPtr made;
+  ImpVisualCompEditorPtr layup = main->getActiveLayupEditor();
+  if (layup && layup->getActiveElement() < layup->getRebuilderCount())
+    if (auto visual = layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::IVisualEditor>(layup->getActiveElement()))
+      made = visual->getModelObject();
+  // The element's copy in the chosen layup has a host object of its own:
+  // the one made for it first leaves the part.
+  if (main->changeParentForActiveElement(manager, layupName) && made)
+    ZenmarAppl::deleteObjects(getDocument(), {made}, true);
+}
+
 bool CompositeProcessBase::anySelected() const {
   return m_compSelection && m_compSelection->anySelected();
 }

@@ -135,6 +135,9 @@ public:
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
   bool OnCheckItem(zmapi::IPropertyControlPtr control, int index, bool check) override;
   virtual bool changeLayupSourceControlValue(const std::wstring& value);
+  // Moves the new element the process makes (the active one) into the layup
+  // of that name; the host object made for it before goes.
+  void moveNewElementToLayup(const std::wstring& layupName);
   virtual bool anySelected() const;
   virtual bool getActiveSelection(std::vector<bool>& sel) const;
   virtual void setActiveSelection(const std::vector<bool>& sel);

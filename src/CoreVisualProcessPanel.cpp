@@ -456,9 +456,8 @@ bool CoreVisualProcess::changeDisplay(ImpVisualCoreEditor& core, const zmapi::IP
 
 bool CoreVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {
   auto manager = getCompositeAppMng();
-  auto main = manager ? manager->getMainEditor() : nullptr;
-  if (!main) return false;
-  if (!value.empty() && !isEdit()) main->changeParentForActiveElement(manager, value);
+  if (!manager || !manager->getMainEditor()) return false;
+  if (!isEdit()) moveNewElementToLayup(value);
   return true;
 }
 

@@ -350,9 +350,15 @@ std::wstring ExportToH5Process::createUniqueFilePath(const std::wstring& folder,
 
 // ---------------------------------------------------------------- export
 
+ImpVisualCompEditorPtr ExportToH5Process::exportedLayup() const {
+  // The layup chosen in the list: its plies are ticked, and the file is named after it.
+  if (ImpVisualCompEditorPtr chosen = getActiveLayupEditor()) return chosen;
+  return getEditor<ImpVisualCompEditor>();
+}
+
 std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors() const {
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
-  auto layup = getEditor<ImpVisualCompEditor>();
+  auto layup = exportedLayup();
   if (!layup || !getDocument() || !m_compSelection) return plies;
   const LayupSelectionPtr record = m_compSelection->getLayup(layup->getObjectModelHash());
   if (!record) return plies;
@@ -372,7 +378,7 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedP
 
 CompCAEData ExportToH5Process::buildRecord() const {
   CompCAEData data;
-  auto layup = getEditor<ImpVisualCompEditor>();
+  auto layup = exportedLayup();
   auto manager = getCompositeAppMng();
   if (!layup || !manager) return data;
   MbPlacement3D layupPlace;

@@ -40,6 +40,8 @@ public:
   std::wstring getFileName() const;
   static std::wstring createUniqueFilePath(const std::wstring& folder, const std::wstring& name,
                                            const std::wstring& extension);
+  // The layup exported: the one chosen in the layup list, whose name the file takes.
+  ImpVisualCompEditorPtr exportedLayup() const;
   // The chosen plies of the active layup, in layup order.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> getSelectedPlyEditors() const;
   // The record of the chosen plies, as it is handed to the writer.

@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 
 #include "MaterialCatalog.h"
+#include "Objects.h"
 #include "UnitExchange.h"
 #include "ZenmarAppl.h"
 
@@ -70,6 +71,23 @@ std::optional<PropertyValue> number(std::optional<double> value, double coeff = 
 
 double coeff(ocm3D::UnitExchange::UnitType type) {
   return ocm3D::UnitExchange::getCoeff(type);
+}
+
+// Rebuilds an element on the part as it is now, so that its area, mass and
+// volume are computed, not those stored when it was last written (a skin
+// changed since, or a part written by another program). An element that
+// cannot be rebuilt keeps what it stored.
+void computeQuantities(ocm3D::RebuilderBaseImp& element, double sag) {
+  if (!element.updateModel(sag)) return;
+  if (auto* core = dynamic_cast<ocm3D::CoreBaseEditor*>(&element)) core->updateMass();
+}
+
+// The mass (kg) of a ply, a core or a layup (its plies).
+std::optional<double> massOf(const ocm3D::RebuilderBaseImp& editor) {
+  if (const auto* ply = dynamic_cast<const ocm3D::PlyRebuilder*>(&editor)) return ply->getMass();
+  if (const auto* core = dynamic_cast<const ocm3D::CoreRebuilder*>(&editor)) return core->getMass();
+  if (const auto* layup = dynamic_cast<const ocm3D::CompRebuilder*>(&editor)) return layup->getMass();
+  return std::nullopt;
 }
 
 bool isElementObject(const ImpVisualCompEditor& layup, std::uint32_t index, const zmapi::IModelObjectPtr& object) {
@@ -155,19 +173,9 @@ std::optional<PropertyValue> BaseCommonProperties::valueOf(int id) const {
     case ID_ELEMENT_DESIGNATION_PROPERTY: return PropertyValue(m_workEditor->getDesignation());
     case ID_ELEMENT_NAME_PROPERTY: return PropertyValue(m_workEditor->getName());
     case ID_ELEMENT_MATERIAL_PROPERTY: return PropertyValue(m_workEditor->getMaterialName());
-    case ID_ELEMENT_MASS_PROPERTY: return number(ownerVariable(m_workEditor->getMassName()));
+    case ID_ELEMENT_MASS_PROPERTY: return number(massOf(*m_workEditor), coeff(ocm3D::UnitExchange::g));
     default: return std::nullopt;
   }
-}
-
-std::optional<double> BaseCommonProperties::ownerVariable(const std::wstring& note) const {
-  zmapi::IModelObjectPtr object(getPanelObject());
-  zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr;
-  zmapi::IFeaturePtr owner = feature ? feature->GetOwnerFeature() : nullptr;
-  if (!owner) return std::nullopt;
-  for (const zmapi::FeatureVariable& variable : owner->GetVariables())
-    if (variable.note == note) return variable.value;
-  return std::nullopt;
 }
 
 int BaseCommonProperties::ApplyProperty(zmapi::IPropertyParam* param) {
@@ -241,6 +249,11 @@ void BaseElementProperties::init() {
     layup->setActiveElement(static_cast<std::uint32_t>(layup->getRebuilderCount()));
   if (layup->getActiveElement() < layup->getRebuilderCount())
     m_workEditor = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(layup->getActiveElement());
+  if (m_workEditor) computeQuantities(*m_workEditor, sag());
+}
+
+double BaseCommonProperties::sag() const {
+  return m_appMng ? ZenmarAppl::getSagFromPart(m_appMng->getPart()) : 0.0;
 }
 
 void BaseElementProperties::EditObject() {
@@ -285,7 +298,7 @@ std::optional<PropertyValue> ImpLibPlyProperties::valueOf(int id) const {
     case ID_DRAW_BORDER_PROPERTY: return PropertyValue(ply->getDrawBorderFlag());
     case ID_DRAW_MARKERS_PROPERTY: return PropertyValue(ply->getDrawMarkersFlag());
     case ID_PLY_THICKNESS_PROPERTY: return PropertyValue(ply->getThickness(ocm3D::ThickenssType::common) * coeff(U::mm));
-    case ID_PLY_AREA_PROPERTY: return number(ownerVariable(ply->getAreaName()), coeff(U::mm2));
+    case ID_PLY_AREA_PROPERTY: return PropertyValue(ply->getArea() * coeff(U::mm2));
     case ID_PLY_DENSITY_PROPERTY: return PropertyValue(ply->getDensity() * coeff(U::g_per_m2_to_g_per_mm2));
     case ID_PLY_WARNANGLE_PROPERTY: return PropertyValue(ply->getAnalyseWarnValue(ocm3D::atDrape) * kDegreesPerRadian);
     case ID_PLY_LIMANGLE_PROPERTY: return PropertyValue(ply->getAnalyseLimitValue(ocm3D::atDrape) * kDegreesPerRadian);
@@ -332,7 +345,7 @@ std::optional<PropertyValue> ImpLibCoreProperties::valueOf(int id) const {
   ocm3D::DensityType kind{};
   switch (id) {
     case ID_DRAW_CORE_PROPERTY: return PropertyValue(core->getDrawFlag());
-    case ID_CORE_VOLUME_PROPERTY: return number(ownerVariable(core->getVolumeName()));
+    case ID_CORE_VOLUME_PROPERTY: return PropertyValue(core->getVolume());
     // A volume density is kept in kg/m3 and shown in g/mm3, as the core's
     // panel shows it; an areal one (g/m2) as it is kept, as the panel does.
     case ID_CORE_DENSITY_PROPERTY: {
@@ -362,7 +375,15 @@ void ImpLibCompObjProperties::init() {
   ImpVisualCompositeEditorPtr main = mainEditor();
   zmapi::SmartPtr<zmapi::IUserParameters> params(getPanelObject());
   if (!main || !params) return;
-  m_workEditor = main->setActiveLayupByObj(zmapi::IModelObjectPtr(getPanelObject()));
+  ImpVisualCompEditorPtr layup = main->setActiveLayupByObj(zmapi::IModelObjectPtr(getPanelObject()));
+  m_workEditor = layup;
+  if (!layup) return;
+  // The layup's mass is its plies': each is loaded and computed.
+  layup->init(std::nullopt);
+  const double partSag = sag();
+  for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i)
+    if (auto element = layup->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(i))
+      computeQuantities(*element, partSag);
 }
 
 const std::vector<int>& ImpLibCompObjProperties::rows() const {

@@ -49,8 +49,8 @@ protected:
   virtual bool applyOwn(int id, const zmapi::PropertyValue& value);
   // Fills the row's list of choices, where it has one.
   virtual void describeChoices(int, zmapi::IPropertyParam&) const {}
-  // The variable of the shown object's owner feature noted `note`.
-  std::optional<double> ownerVariable(const std::wstring& note) const;
+  // The part's sag, with which elements are rebuilt to compute what they show.
+  double sag() const;
   ImpVisualCompositeEditorPtr mainEditor() const;
 
   CompositeAppMngPtr m_appMng;

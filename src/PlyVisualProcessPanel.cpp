@@ -230,9 +230,8 @@ bool PlyVisualProcess::OnSelectItem(zmapi::IPropertyControlPtr control, int, boo
 
 bool PlyVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {
   auto manager = getCompositeAppMng();
-  auto main = manager ? manager->getMainEditor() : nullptr;
-  if (!main) return false;
-  if (!value.empty() && !isEdit()) main->changeParentForActiveElement(manager, value);
+  if (!manager || !manager->getMainEditor()) return false;
+  if (!isEdit()) moveNewElementToLayup(value);
   return true;
 }
 

@@ -41,13 +41,16 @@ CompositeEventWacherDocument::CompositeEventWacherDocument(zmapi::SmartPtr<zmapi
                                                            const std::wstring& libName)
     : zmEvent::EventWatcherDocument(std::move(doc), libName) {}
 
+// Only the closing of the document the navigator shows concerns it: the
+// navigator lets that document go. Another document made active leaves it
+// open on its own document (it then starts no edit until that one is active
+// again).
 bool CompositeEventWacherDocument::BeginCloseDocument() {
-  QtApp::clearNavigator();
+  QtApp::clearNavigator(GetDocument());
   return true;
 }
 
 bool CompositeEventWacherDocument::Deactivate() {
-  QtApp::clearNavigator();
   return true;
 }
 

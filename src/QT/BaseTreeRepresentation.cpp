@@ -439,31 +439,64 @@ bool BaseTreeRepresentation::exportData(NavigatorPtr navigator) {
 
 namespace {
 
-// Whether the table is one of this part's structure: it has the key column,
-// rows, and a row whose key names a layup or an element of the part. When it
-// is not, the user is told why and false is answered.
-bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vector<TableRow>& rows,
-                       const vcm3D::ImpVisualCompositeEditor& editor) {
-  const std::wstring keyTitle = LoadString(IDS_ELEMENT_ID_COLUMN);
-  int refusal = 0;
-  if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end())
-    refusal = IDS_TABLE_NO_KEY_COLUMN;
-  else if (rows.empty())
-    refusal = IDS_TABLE_NO_ROWS;
-  if (refusal == 0) {
-    std::set<std::wstring> keys;
-    for (const std::wstring& layup : editor.getLayupObjectModelIds()) {
-      keys.insert(layup);
-      for (const std::wstring& element : editor.getElementObjectModelIds(layup)) keys.insert(element);
+// The kind text the structures column gives each layup and element of the
+// part, by element key.
+std::map<std::wstring, std::wstring> kindsByKey(vcm3D::ImpVisualCompositeEditor& editor) {
+  std::map<std::wstring, std::wstring> kinds;
+  for (unsigned i = 0; i < editor.getLayupCount(); ++i) {
+    ImpVisualCompEditorPtr layup = editor.getLayupEditor(i);
+    if (!layup) continue;
+    kinds[layup->getObjectModelHash()] = toC(ItemKind::layup);
+    for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j) {
+      auto visual = layup->getElementEditor<vcm3D::IVisualEditor>(j);
+      auto element = layup->getElementEditor<ocm3D::RebuilderBaseImp>(j);
+      if (!visual || !element) continue;
+      const ocm3D::SingleModelType type = element->getModelType();
+      kinds[visual->getObjectModelHash()] = type == ocm3D::SingleModelType::Ply    ? StructuresType::ply
+                                            : type == ocm3D::SingleModelType::Core ? StructuresType::core
+                                                                                   : std::wstring();
     }
-    const bool matches = std::any_of(rows.begin(), rows.end(), [&](const TableRow& row) {
-      return keys.count(row.getValue(NameColumnTable::structuresID)) != 0;
-    });
-    if (!matches) refusal = IDS_TABLE_NO_MATCHING_ROW;
   }
-  if (refusal == 0) return true;
-  ZenmarAppl::showBalloon(LoadString(refusal), zmapi::zmMessageError, zmapi::zmButtonSetOk, false, keyTitle);
-  return false;
+  return kinds;
+}
+
+// Whether the table is one of this part's structure: it has the key column,
+// rows, and every row that carries a key names by it a layup or an element
+// of the part of the row's own kind. A key is a hash of a host id, which a
+// part numbered alike shares: one row naming a layup of this part by chance
+// does not make another part's table this part's, whose other rows would
+// remove what they do not name. When it is not, the user is told why and
+// false is answered.
+bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vector<TableRow>& rows,
+                       vcm3D::ImpVisualCompositeEditor& editor) {
+  const std::wstring keyTitle = LoadString(IDS_ELEMENT_ID_COLUMN);
+  auto refuse = [&](int text, const auto&... args) {
+    std::wstring shown = LoadString(text);
+    try {
+      shown = fmt::format(fmt::runtime(shown), keyTitle, args...);
+    } catch (const fmt::format_error&) {
+    }
+    ZenmarAppl::showBalloon(shown, zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
+    return false;
+  };
+  if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end()) return refuse(IDS_TABLE_NO_KEY_COLUMN);
+  if (rows.empty()) return refuse(IDS_TABLE_NO_ROWS);
+  const std::map<std::wstring, std::wstring> kinds = kindsByKey(editor);
+  const bool matches = std::any_of(rows.begin(), rows.end(), [&](const TableRow& row) {
+    return kinds.count(row.getValue(NameColumnTable::structuresID)) != 0;
+  });
+  if (!matches) return refuse(IDS_TABLE_NO_MATCHING_ROW);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::wstring key = rows[r].getValue(NameColumnTable::structuresID);
+    if (key.empty()) continue;  // a new element
+    auto found = kinds.find(key);
+    // A table without the structures column names no kind: the key alone is asked for.
+    const bool kindGiven = rows[r].getItemByNavigatorType(NameColumnTable::structures) != nullptr;
+    const std::wstring kind = rows[r].getValue(NameColumnTable::structures);
+    if (found == kinds.end() || (kindGiven && found->second != kind))
+      return refuse(IDS_TABLE_FOREIGN_ROW, r + 1, key, kindGiven ? kind : std::wstring(L"?"));
+  }
+  return true;
 }
 
 // The layups of the part that no row of the table names: reading the table

@@ -125,8 +125,8 @@ private:
   QPushButton* addButton(const char* name, int tipId, bool enabled);
   std::shared_ptr<Configuration> configuration() const;
   // Whether the document the navigator shows is the active one: a command
-  // it starts works on the active document, so from another it must not
-  // start (the user is told why).
+  // it starts works on the active document, and no edit is made from it on
+  // another (the user is told why).
   bool isOwnDocumentActive() const;
   // Saves the settings, runs the navigator call and closes the dialog.
   template <class Action>

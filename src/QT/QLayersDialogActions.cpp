@@ -90,10 +90,7 @@ void QLayersDialog::onEditTree(QTreeWidgetItem* item, int column) {
 }
 
 bool QLayersDialog::isOwnDocumentActive() const {
-  if (!m_doc || zmapi::isSameObject(m_doc, ZenmarAppl::GetActiveZenmarDocument())) return true;
-  ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_OTHER_DOCUMENT), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
-                          m_doc->GetName());
-  return false;
+  return isNavigatorDocumentActive(m_doc);
 }
 
 void QLayersDialog::onRectify() {
@@ -109,7 +106,7 @@ void QLayersDialog::onRectify() {
 
 void QLayersDialog::onCopy() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   std::vector<EditObject> selected = m_tree->getSelectedEditObjects();
   if (isOnly(selected, {K::emptyLayup, K::plyLayup, K::coreLayup, K::zoneLayup})) {
     for (const EditObject& layup : selected) editor->copyLayup(m_appMng, layup);
@@ -121,7 +118,7 @@ void QLayersDialog::onCopy() {
 
 void QLayersDialog::onCopyElement(std::map<uint, std::vector<uint>> elements) {
   NavigatorPtr editor = m_editor;
-  if (!editor) return;
+  if (!editor || !isOwnDocumentActive()) return;
   for (const auto& [layupPos, positions] : elements)
     if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
       layup->copyElements(m_appMng, std::vector<std::uint32_t>(positions.begin(), positions.end()));
@@ -130,14 +127,14 @@ void QLayersDialog::onCopyElement(std::map<uint, std::vector<uint>> elements) {
 
 void QLayersDialog::onRemove() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree || !m_appMng) return;
+  if (!editor || !m_tree || !m_appMng || !isOwnDocumentActive()) return;
   zmapi::IZenmarDocument3DPtr document = m_appMng->getDocument();
   if (editor->removeElements(document, m_tree->getSelectedEditObjects())) updateTree();
 }
 
 void QLayersDialog::onUp() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   EditObject current = m_tree->getCurrentObject();
   ImpVisualCompEditorPtr layup = editor->getLayupEditor(current.layupPos);
   if (!layup || current.elementPos == 0 || current.elementPos == kNotSet) return;
@@ -146,7 +143,7 @@ void QLayersDialog::onUp() {
 
 void QLayersDialog::onDown() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   EditObject current = m_tree->getCurrentObject();
   ImpVisualCompEditorPtr layup = editor->getLayupEditor(current.layupPos);
   if (!layup || current.elementPos == kNotSet) return;
@@ -155,7 +152,7 @@ void QLayersDialog::onDown() {
 
 void QLayersDialog::onRefreshPlies() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   editor->updatePliesByRelated(m_appMng, m_tree->getSelectedEditObjects());
   updateTree();
   lineEdit->clearFocus();
@@ -163,7 +160,7 @@ void QLayersDialog::onRefreshPlies() {
 
 void QLayersDialog::onSeparateDart() {
   NavigatorPtr editor = m_editor;
-  if (!editor || !m_tree) return;
+  if (!editor || !m_tree || !isOwnDocumentActive()) return;
   EditObject current = m_tree->getCurrentObject();
   if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(current.layupPos))
     layup->separateDart(current.elementPos, current.dartPos);
@@ -172,12 +169,13 @@ void QLayersDialog::onSeparateDart() {
 
 void QLayersDialog::onRenamePliesAuto() {
   NavigatorPtr editor = m_editor;
-  if (!editor) return;
+  if (!editor || !isOwnDocumentActive()) return;
   editor->setDefaultDesignationToPlies(m_appMng);
   updateTree();
 }
 
 void QLayersDialog::onMoveDart(uint layupPos, uint fromPly, uint toPly, std::vector<uint> fromDart) {
+  if (!isOwnDocumentActive()) return;
   if (NavigatorPtr editor = m_editor)
     if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
       layup->moveDart(fromPly, toPly, std::vector<std::uint32_t>(fromDart.begin(), fromDart.end()));
@@ -185,6 +183,7 @@ void QLayersDialog::onMoveDart(uint layupPos, uint fromPly, uint toPly, std::vec
 }
 
 void QLayersDialog::onCopyDart(uint layupPos, uint fromPly, uint toPly, std::vector<uint> fromDart) {
+  if (!isOwnDocumentActive()) return;
   if (NavigatorPtr editor = m_editor)
     if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
       layup->copyDart(fromPly, toPly, std::vector<std::uint32_t>(fromDart.begin(), fromDart.end()));
@@ -192,6 +191,7 @@ void QLayersDialog::onCopyDart(uint layupPos, uint fromPly, uint toPly, std::vec
 }
 
 void QLayersDialog::onMovePly(uint layupPos, std::vector<uint> fromPly, uint toPly) {
+  if (!isOwnDocumentActive()) return;
   if (NavigatorPtr editor = m_editor)
     if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
       layup->movePly(std::vector<std::uint32_t>(fromPly.begin(), fromPly.end()), toPly);
@@ -203,7 +203,7 @@ void QLayersDialog::onSaveAs() {
 }
 
 void QLayersDialog::onLoadFrom() {
-  if (!m_tree) return;
+  if (!m_tree || !isOwnDocumentActive()) return;
   const bool read = m_tree->importData(m_appMng);
   // A table that changed the document asked for a refresh, which reads the
   // structure anew and fills the tree: it is made now, in place of filling

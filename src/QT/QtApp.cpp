@@ -56,11 +56,12 @@ void QtApp::closeNavigator() {
   if (layersDialog) layersDialog->closeWithoutSaveSettings();
 }
 
-// The document the navigator shows is closing or no longer active: the
-// navigator lets it go and closes, so that none of its buttons acts on a
-// document other than the one it shows.
-void QtApp::clearNavigator() {
-  if (layersDialog) layersDialog->release();
+// The document the navigator shows is closing: the navigator lets it go and
+// closes. Another document closing leaves it as it is.
+void QtApp::clearNavigator(const zmapi::SmartPtr<zmapi::IZenmarDocument>& document) {
+  if (!layersDialog || !layersDialog->manager()) return;
+  if (!zmapi::isSameObject(layersDialog->manager()->getDocument(), document)) return;
+  layersDialog->release();
 }
 
 void QtApp::documentChanged(const zmapi::SmartPtr<zmapi::IZenmarDocument>& document) {

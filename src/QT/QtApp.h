@@ -15,9 +15,9 @@ void runSettings(CompositeAppMngPtr appMng);
 bool isRunNavigator();
 // Closes the navigator, when there is one, without saving its settings.
 void closeNavigator();
-// Closes the navigator and lets its document go (the document is closing
-// or was deactivated).
-void clearNavigator();
+// Closes the navigator and lets its document go when `document` is the one
+// it shows (that document is closing); does nothing for another document.
+void clearNavigator(const zmapi::SmartPtr<zmapi::IZenmarDocument>& document);
 // The document changed by a whole undo step (made or undone): the navigator,
 // when it is shown on that document, refills its tree once the host's event
 // loop runs again, keeping what the user selected, unfolded and scrolled to.

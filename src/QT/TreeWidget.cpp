@@ -11,6 +11,7 @@
 #include "QT/PlyTreeRepresentation.h"
 #include "QT/QtStrings.h"
 #include "UndoStep.h"
+#include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
 #include <QDropEvent>
@@ -212,8 +213,17 @@ void TreeWidget::onContextRenamePliesAuto() {
 
 // ---------------------------------------------------------------- in-place editing
 
+bool isNavigatorDocumentActive(const zmapi::IZenmarDocument3DPtr& document) {
+  if (!document || zmapi::isSameObject(document, ZenmarAppl::GetActiveZenmarDocument())) return true;
+  ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_OTHER_DOCUMENT), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                          document->GetName());
+  return false;
+}
+
 void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
   if (!item) return;
+  // A cell of a document that is not the active one opens no editor.
+  if (m_appMng && !isNavigatorDocumentActive(m_appMng->getDocument())) return;
   const bool ready = m_treeBuilder && m_appMng;
   const EditObject object = ready ? m_treeBuilder->toEditObject(item) : EditObject{};
   const bool editable = ready && m_treeBuilder->isEditable(object, column);

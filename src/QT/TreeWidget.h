@@ -22,6 +22,15 @@ class Configuration;
 class QMenu;
 using ConfigurationPtr = std::shared_ptr<Configuration>;
 
+namespace zmapi {
+struct IZenmarDocument3D;
+}
+
+// Whether `document`, the one the navigator shows, is the active document
+// (or there is none): the navigator edits only the active document. When it
+// is not, the user is told which document the navigator shows.
+bool isNavigatorDocumentActive(const zmapi::SmartPtr<zmapi::IZenmarDocument3D>& document);
+
 class TreeWidget : public QTreeWidget {
   Q_OBJECT
 

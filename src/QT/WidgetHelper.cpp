@@ -3,6 +3,7 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "QT/QtStrings.h"
+#include "UndoStep.h"
 
 #include "AngleNames.h"
 #include "CoreRebuilder.h"
@@ -166,6 +167,10 @@ void WidgetHelper::updateProperty(const QString& value) {
     return;
   }
   m_customWidgetItem->setText(m_editingColumn, value);
+  // The value written and the tree's commit of it are one undo step: a step
+  // edit moves the element at once, before the tree writes it.
+  auto visual = m_editor ? m_editor->getEditor<vcm3D::IVisualEditor>() : nullptr;
+  vcm3D::UndoStep step(visual ? visual->getModelObject() : zmapi::IModelObjectPtr());
   changeProperty(value);
   emit m_tree->itemSelectionChanged();
 }

@@ -445,7 +445,12 @@ TEST(NavigatorTable, RowsAreReadByTheirTitles) {
 TEST_F(NavigatorActionsTest, ADocumentGoingAwayClosesTheNavigator) {
   open();
   select({1});
-  QtApp::clearNavigator();
+  // Another document closing leaves the navigator on its own.
+  zmapi::host::Document* other = session.newDocument(zmapi::zmDocumentPart, L"Other");
+  QtApp::clearNavigator(zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(other)));
+  EXPECT_TRUE(QtApp::isRunNavigator());
+  EXPECT_NE(dialog()->manager(), nullptr);
+  QtApp::clearNavigator(zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(document)));
   EXPECT_FALSE(QtApp::isRunNavigator());
   EXPECT_EQ(dialog()->manager(), nullptr) << "no button acts on the document any more";
   EXPECT_EQ(enabledButtons(), "");

@@ -1,0 +1,244 @@
+// Faults in the structure a user met on the example parts, played through
+// zenmar as the user plays them: another part's table, objects left behind
+// by a new element moved to another layup, an export of the chosen layup,
+// the computed values of the property pages, the undo of a step edit, and
+// the navigator beside documents that are made active and closed.
+#include "HostSession.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = TORVELA_EXAMPLES_DIR;
+
+std::string open(const char* example) {
+  return "open " + (kExamples / example).string() + "\n";
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// What a shell command printed; empty when it could not run.
+std::string output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return text;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+  pclose(pipe);
+  return text;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class StructureFaultsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("structure-faults-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "out");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  // Plays `script` with zenmar in the test's folder (documents and files it
+  // saves go to out/); its exit status and what it printed.
+  std::pair<int, std::string> play(const std::string& script) {
+    std::ofstream(folder / "test.script") << script;
+    const fs::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
+    const std::string command = "cd '" + folder.string() + "' && exec timeout -k 5 120 '" + zenmar.string() +
+                                "' play test.script --out out 2>&1";
+    std::string printed;
+    FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
+    if (!pipe) return {-2, ""};
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) printed.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
+  }
+
+  std::string saved(const std::string& name) const {
+    std::ifstream in(folder / "out" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path folder;
+};
+
+// The host objects of plies, cores and zones (type 607) a saved part holds,
+// and those of them without a name.
+struct Elements {
+  std::size_t all = 0;
+  std::size_t unnamed = 0;
+};
+Elements elementObjects(const std::string& document) {
+  Elements found;
+  const std::regex object(R"re(<object id="\d+" kind="user" type="607" owner="\d+" name="([^"]*)")re");
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), object); it != std::sregex_iterator(); ++it) {
+    ++found.all;
+    if ((*it)[1].str().empty()) ++found.unnamed;
+  }
+  return found;
+}
+
+// Another part's table names layups and elements by keys that this part,
+// numbered alike, gives other objects: it is refused whole, says which row
+// names what, and the part is saved as it was. A table of the part itself,
+// saved and read back with a name changed, is still taken.
+TEST_F(StructureFaultsTest, AnotherPartsTableIsRefusedAndThePartsOwnIsTaken) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + "run 4\nnavigator save wp-table.txt\nnavigator esc\n" + open("wing-elements.hpx") +
+           "run 4\nreply yes\nnavigator load out/wp-table.txt\nexpect balloon\n"
+           "navigator button ok\nsave foreign.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "Row 1 of the table read names by its column \"Element ID\" the value")) << printed;
+  EXPECT_TRUE(has(printed, "which is no Laminate of this part")) << printed;
+  const std::string before = saved("foreign.hpx");
+  const Elements elements = elementObjects(before);
+  EXPECT_EQ(elements.all, 4u) << "three plies and the zone stay" << before;
+  for (const char* name : {"name=\"Upper skin\"", "name=\"Spar cap\"", "name=\"P003 Ply 3\"", "name=\"Z001 Zone 1\""})
+    EXPECT_TRUE(has(before, name)) << name;
+
+  std::tie(status, printed) = play(open("wing-elements.hpx") + "run 4\nnavigator save own.txt\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::string table = saved("own.txt");
+  const std::size_t at = table.find("Ply 3");
+  ASSERT_NE(at, std::string::npos) << table;
+  table.replace(at, 5, "Root ply");
+  std::ofstream(folder / "own.txt", std::ios::binary) << table;
+  std::tie(status, printed) =
+      play(open("wing-elements.hpx") + "run 4\nnavigator load own.txt\nnavigator button ok\nsave own.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(saved("own.hpx"), "name=\"P003 Root ply\"")) << printed;
+}
+
+// A new ply or core moved to another layup in its panel, any number of
+// times, leaves no object behind: the saved part holds the elements it had
+// and the new one, each named, also after it is opened again.
+TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") +
+           "run 3\npick Ply start\nset 10108 Upper skin\nset 10108 Spar cap\n"
+           "set 10108 Upper skin\nenter\nesc\n"
+           "run 2\npick Skin\nset 10010 Core A\nenter\npick Skin\nset 10010 Core B\nenter\nesc\n"
+           "run 11\npick Foam block\nset 10108 Core A\nset 10108 Core B\npick Access hole\nenter\nesc\n"
+           "save moved.hpx\nclose\nopen moved.hpx\nsave reopened.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  for (const char* file : {"moved.hpx", "reopened.hpx"}) {
+    const std::string document = saved(file);
+    const Elements elements = elementObjects(document);
+    EXPECT_EQ(elements.all, 8u) << file << "\n" << document;
+    EXPECT_EQ(elements.unnamed, 0u) << file << "\n" << document;
+    EXPECT_TRUE(has(document, "name=\"P007 Ply 7\"") && has(document, "name=\"C001 Core 1\"")) << file;
+  }
+}
+
+// The export writes the plies of the layup chosen in its list, under that
+// layup's name: the four plies of the upper skin, whichever layup the
+// command began on.
+TEST_F(StructureFaultsTest, TheHdf5ExportWritesThePliesOfTheChosenLayup) {
+  if (output("command -v h5ls").empty()) GTEST_SKIP() << "no h5ls to read the file back";
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "run 14\nchoose .\ncommand 11135 11137\nset 10108 Upper skin\n"
+                                "check 10114 0\ncheck 10114 1\ncheck 10114 2\ncheck 10114 3\nenter\n");
+  ASSERT_EQ(status, 0) << printed;
+  const fs::path file = folder / "out" / "Upper skin.h5";
+  ASSERT_TRUE(fs::exists(file)) << printed;
+  const std::string groups = output("h5ls '" + file.string() + "'");
+  EXPECT_EQ(count(groups, "Group"), 4u) << groups;
+  // h5ls escapes the blanks of the names.
+  for (const char* ply : {"P001\\ Ply\\ 1", "P002\\ Ply\\ 2", "P003\\ Ply\\ 3", "P004\\ Ply\\ 4"})
+    EXPECT_TRUE(has(groups, ply)) << groups;
+}
+
+// A property page shows what the part gives now: a ply's area and mass
+// computed from its outline (200 x 100 flat plus a quarter cylinder of
+// radius 50 and length 200: 20000 + 5000 pi mm2, at 200 g/m2), a layup's
+// mass as its four plies', the values kept after an edit on the page, and
+// new ones once the skin's radius changes. An edit on the page is one undo
+// step.
+TEST_F(StructureFaultsTest, PropertyPagesShowComputedValuesAndAnEditIsOneUndoStep) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "show properties P002 Ply 2\nshow properties Upper skin\n"
+                                "property \"P002 Ply 2\" 3011 Renamed\nshow properties P002 Renamed\n"
+                                "undo\nshow properties P002 Ply 2\n"
+                                "face radius F1 100 Skin\nshow properties P002 Ply 2\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string area = "Ply area, mm² (kind 7): 35707.96327", mass = "Element mass, g (kind 7): 7.141592654";
+  const std::string moved = printed.substr(printed.find("> face radius"));
+  const std::string before = printed.substr(0, printed.find("> face radius"));
+  EXPECT_EQ(count(before, area), 3u) << printed;
+  EXPECT_EQ(count(before, mass), 3u) << printed;
+  EXPECT_TRUE(has(before, "Element mass, g (kind 7): 28.56637062")) << printed;
+  EXPECT_TRUE(has(before, "3011 Element name (kind 31): \"Renamed\"")) << printed;
+  EXPECT_TRUE(has(before.substr(before.find("> undo")), "3011 Element name (kind 31): \"Ply 2\"")) << printed;
+  // The radius moves the roll off the flat face's edge: the ply keeps the
+  // flat face alone, 200 x 100.
+  EXPECT_TRUE(has(moved, "Ply area, mm² (kind 7): 20000,")) << printed;
+  EXPECT_TRUE(has(moved, "Element mass, g (kind 7): 4,")) << printed;
+}
+
+// A step typed into the navigator moves the ply and writes it in one undo
+// step: one undo gives back the order the part had.
+TEST_F(StructureFaultsTest, AStepEditIsOneUndoStep) {
+  auto [status, printed] = play(open("wing-panel.hpx") + "save before.hpx\nrun 4\nnavigator edit 3 Step = 1\n" +
+                                "navigator esc\nsave moved.hpx\nundo\nsave undone.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(saved("moved.hpx"), saved("before.hpx"));
+  EXPECT_EQ(saved("undone.hpx"), saved("before.hpx")) << printed;
+}
+
+// The navigator stays open on its document while another is made active,
+// and there edits nothing: a cell opens no editor and the user is told
+// which document it shows. A process activated again, a library command
+// begun and its own document closing close it.
+TEST_F(StructureFaultsTest, TheNavigatorFollowsItsDocument) {
+  auto [status, printed] = play(open("wing-panel.hpx") + open("dome.hpx") +
+                                "activate Wing panel\nrun 4\nactivate Dome\nstate 4\n"
+                                "navigator edit 1 Name = Renamed\nexpect balloon\n"
+                                "activate Wing panel\nsave panel.hpx\n"
+                                // a library command begins
+                                "run 25\nstate 4\n"
+                                // a process activated again in its document
+                                "run 3\nactivate Dome\nrun 4\nstate 4\nactivate Wing panel\nstate 4\nesc\n"
+                                // its own document closing, another's not
+                                "run 4\nactivate Dome\nclose\nstate 4\nclose\nstate 4\n");
+  ASSERT_EQ(status, 0) << printed;
+  auto stateAfter = [&](std::size_t nth) {
+    std::size_t at = std::string::npos;
+    for (std::size_t i = 0; i <= nth; ++i) at = printed.find("> state 4", at == std::string::npos ? 0 : at + 1);
+    return at == std::string::npos ? std::string() : printed.substr(at, printed.find("> ", at + 2) - at);
+  };
+  EXPECT_TRUE(has(stateAfter(0), ", checked")) << printed;
+  EXPECT_TRUE(has(printed, "The navigator shows the structure of \"Wing panel\", which is not the active document"))
+      << printed;
+  EXPECT_TRUE(has(saved("panel.hpx"), "name=\"P001 Ply 1\"")) << "the wing panel's ply is not renamed";
+  EXPECT_TRUE(has(stateAfter(1), "not checked")) << "a library command closes it\n" << printed;
+  EXPECT_TRUE(has(stateAfter(2), ", checked")) << printed;
+  EXPECT_TRUE(has(stateAfter(3), "not checked")) << "a process activated closes it\n" << printed;
+  EXPECT_TRUE(has(stateAfter(4), ", checked")) << "another document closing leaves it\n" << printed;
+  EXPECT_TRUE(has(stateAfter(5), "not checked")) << "its own document closing closes it\n" << printed;
+}
+
+}  // namespace
