@@ -136,20 +136,25 @@ TEST_F(PropertiesTest, PlyPageDescribesItsRowsAndShowsTheModelsValues) {
   EXPECT_EQ(warn.GetMaxValue(), 50000000.0);
 }
 
-TEST_F(PropertiesTest, RowsWithoutTheirFeatureVariableStayEmpty) {
+// Area and mass are computed from the ply's outline when the page is made,
+// not read from what the layup's pass stored: a ply written without that
+// pass (as an older document holds it) shows them all the same. Neither row
+// takes an edit.
+TEST_F(PropertiesTest, AreaAndMassAreComputedWithoutTheFeaturesVariables) {
   {
-    // A designation the layup's feature has no variables for: a ply record
-    // written without the layup's pass, as an older document holds it.
     Run run = load();
     auto edited = run.editor->getPlyEditor({0, 1});
     edited->setDesignation(L"P099");
     edited->writeModel();
   }
   auto page = pageOf(IZenmarAPIObjectPtr(ply));
+  const double area = row(*page, 3051).GetValue().GetDouble();
+  EXPECT_GT(area, 1000.0);
+  // 200 g/m2 over the area in mm2.
+  EXPECT_NEAR(row(*page, 3041).GetValue().GetDouble(), area * 200e-6, 1e-6);
   for (int id : {3041, 3051}) {
     SCOPED_TRACE(id);
     PropertyParam param = row(*page, id);
-    EXPECT_EQ(param.GetValue().GetKind(), PropertyValue::Kind::None);
     param.SetValue(PropertyValue(5.0));
     EXPECT_EQ(page->ApplyProperty(&param), 0);
   }

@@ -314,7 +314,7 @@ TEST_F(RobustnessTest, AnUnreadablePlyIsNotRenamedThroughItsPropertyPage) {
   EXPECT_TRUE(has(output, "row 3011 not applied")) << output;
   EXPECT_FALSE(has(output, "row 3011 applied")) << output;
   EXPECT_FALSE(has(output, "the object is about to change")) << output;
-  EXPECT_FALSE(has(output, "[undo]")) << output;
+  EXPECT_FALSE(has(output, "closed: step")) << output;
 }
 
 // The player's answer with a new object is refused while no process runs to
