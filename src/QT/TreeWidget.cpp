@@ -222,14 +222,14 @@ bool isNavigatorDocumentActive(const zmapi::IZenmarDocument3DPtr& document) {
 
 void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
   if (!item) return;
-  // A cell of a document that is not the active one opens no editor.
-  if (m_appMng && !isNavigatorDocumentActive(m_appMng->getDocument())) return;
   const bool ready = m_treeBuilder && m_appMng;
   const EditObject object = ready ? m_treeBuilder->toEditObject(item) : EditObject{};
   const bool editable = ready && m_treeBuilder->isEditable(object, column);
   if (editable) m_editObject = object;
   if (m_widgetHelper && !m_widgetHelper->checkItem(item)) onCloseCustomWidget();
   if (!editable) return;
+  // A cell of a document that is not the active one opens no editor.
+  if (!isNavigatorDocumentActive(m_appMng->getDocument())) return;
   NavigatorPtr navigator = m_appMng->getNavigator();
   if (!navigator) return;
   ocm3D::EditorKeeperPtr keeper = navigator->getObjEditor(m_editObject);

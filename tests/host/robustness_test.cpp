@@ -1,7 +1,7 @@
 // Faults a careless user, a full disk or a foreign file bring, played through
 // zenmar as a person would meet them: the program ends normally, says why
 // in words, and leaves the document and the folder as they should be.
-#include "HostSession.h"
+#include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,37 +24,8 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = TORVELA_EXAMPLES_DIR;
 
-class RobustnessTest : public ::testing::Test {
+class RobustnessTest : public ZenmarPlayTest {
 protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("robustness-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "out");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  // Plays `script` with zenmar in a shell that first runs `prefix` (limits,
-  // environment); its exit status (-1 for a signal, 124 when it had to be
-  // stopped after two minutes: a step that waits for ever) and what it
-  // printed.
-  std::pair<int, std::string> play(const std::string& script, const std::string& prefix = "") {
-    std::ofstream(folder / "test.script") << script;
-    const fs::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
-    const std::string command = "cd '" + folder.string() + "' && " + prefix + " exec timeout -k 5 120 '" +
-                                zenmar.string() + "' play test.script --out out 2>&1";
-    std::string output;
-    FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
-    if (!pipe) return {-2, ""};
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
-
   // The names in the work folder and its sub-folders, as "sub/name".
   std::vector<std::string> written() const {
     std::vector<std::string> names;
@@ -76,8 +47,6 @@ protected:
     std::ofstream(copy, std::ios::binary) << text;
     return copy.string();
   }
-
-  fs::path folder;
 };
 
 bool has(const std::string& output, const std::string& text) {

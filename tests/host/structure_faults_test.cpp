@@ -3,7 +3,7 @@
 // by a new element moved to another layup, an export of the chosen layup,
 // the computed values of the property pages, the undo of a step edit, and
 // the navigator beside documents that are made active and closed.
-#include "HostSession.h"
+#include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,6 @@
 #include <iterator>
 #include <regex>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,41 +46,12 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class StructureFaultsTest : public ::testing::Test {
+class StructureFaultsTest : public ZenmarPlayTest {
 protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("structure-faults-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "out");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  // Plays `script` with zenmar in the test's folder (documents and files it
-  // saves go to out/); its exit status and what it printed.
-  std::pair<int, std::string> play(const std::string& script) {
-    std::ofstream(folder / "test.script") << script;
-    const fs::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
-    const std::string command = "cd '" + folder.string() + "' && exec timeout -k 5 120 '" + zenmar.string() +
-                                "' play test.script --out out 2>&1";
-    std::string printed;
-    FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
-    if (!pipe) return {-2, ""};
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) printed.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
-  }
-
   std::string saved(const std::string& name) const {
     std::ifstream in(folder / "out" / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-
-  fs::path folder;
 };
 
 // The host objects of plies, cores and zones (type 607) a saved part holds,
