@@ -325,6 +325,12 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   core->updateMass();
   running()->updateControls();
   EXPECT_EQ(grid->GetCellText(3, 1), L"0.0001") << "g/mm3";
+  core->setDensity(80.0, ocm3D::DensityType::dtVolume);
+  running()->updateControls();
+  EXPECT_EQ(grid->GetCellText(3, 1), L"0.00008") << "in the panel's own notation, as the host writes numbers";
+  core->setDensity(100.0, ocm3D::DensityType::dtVolume);
+  core->updateMass();
+  running()->updateControls();
   EXPECT_EQ(grid->GetCellText(4, 1), L"1.2") << "12000 mm3 at 100 kg/m3 is 1.2 g";
 
   ASSERT_TRUE(session.setControl(kGrid, L"3 1 0.0002"));
