@@ -32,7 +32,9 @@ void refinePiece(const MbCartPoint3D& a, const MbCartPoint3D& b, const MbFaceShe
 std::vector<MbCartPoint3D> refineOnShell(const std::vector<MbCartPoint3D>& points, const MbFaceShell* shell,
                                          double density) {
   if (!shell || points.size() < 2) return points;
-  const double tolerance = middleTolerance * std::exp2(middleDensity - std::clamp(density, 0.0, maxDensity));
+  // A density that is no number counts as the lowest.
+  const double clamped = std::isnan(density) ? 0.0 : std::clamp(density, 0.0, maxDensity);
+  const double tolerance = middleTolerance * std::exp2(middleDensity - clamped);
   std::vector<MbCartPoint3D> refined;
   refined.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {

@@ -11,9 +11,9 @@
 //
 // Inputs:  points, a polyline whose points lie on `shell`; shell, null or
 //          empty allowed (the points come back as they are); density, 0 to
-//          10 (less counts as 0, more as 10): a piece's middle may lie at
-//          most 0.05 mm x 2^(5 - density) from the shell (1.6 mm at 0,
-//          0.05 mm at 5, about 0.0016 mm at 10).
+//          10 (less, or no number, counts as 0, more as 10): a piece's
+//          middle may lie at most 0.05 mm x 2^(5 - density) from the shell
+//          (1.6 mm at 0, 0.05 mm at 5, about 0.0016 mm at 10).
 // Output:  the points in order, with every piece whose middle lies farther
 //          from the shell than that cut in two at the shell's point nearest
 //          that middle, and each half likewise (at most 4096 parts a

@@ -569,6 +569,8 @@ TEST(KernelContourRefine, PiecesAcrossACurvedShellAreLaidOnItAsDenselyAsAsked) {
       {"barrel, density 10", {220, 0, 10}, {200, 20, 10}, 10, 65, barrel, 20},
       {"barrel, density past 10 counts as 10", {220, 0, 10}, {200, 20, 10}, 50, 65, barrel, 20},
       {"barrel, density below 0 counts as 0", {220, 0, 10}, {200, 20, 10}, -3, 3, barrel, 20},
+      {"barrel, a density that is no number counts as 0", {220, 0, 10}, {200, 20, 10},
+       std::numeric_limits<double>::quiet_NaN(), 3, barrel, 20},
       {"dome, density 1", {430, 0, 0}, {400, 0, 30}, 1, 5, dome, 30},
       {"dome, density 10", {430, 0, 0}, {400, 0, 30}, 10, 129, dome, 30},
   };
