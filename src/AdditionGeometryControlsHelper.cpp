@@ -83,16 +83,18 @@ void AdditionGeometryControlsHelper::setSwitch(int id, bool useLayup) {
     side->SetState(useLayup ? zmapi::zmTwinSwitcherPos1 : zmapi::zmTwinSwitcherPos2);
 }
 
-bool AdditionGeometryControlsHelper::removeLastSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,
-                                                        std::vector<zmapi::IZenmarAPIObjectPtr>& objects) {
+bool AdditionGeometryControlsHelper::removeSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,
+                                                    std::vector<zmapi::IZenmarAPIObjectPtr>& objects) {
   if (!list) return false;
-  std::size_t rows = std::min(static_cast<std::size_t>(std::max(list->GetRowCount(), 0)), objects.size());
+  const std::size_t rows = std::min(static_cast<std::size_t>(std::max(list->GetRowCount(), 0)), objects.size());
+  bool removed = false;
+  // From the end, so that the rows still to look at keep their places.
   for (std::size_t row = rows; row-- > 0;) {
     if (!list->GetRowSelected(static_cast<int>(row))) continue;
     objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(row));
-    return true;
+    removed = true;
   }
-  return false;
+  return removed;
 }
 
 }  // namespace vcm3D

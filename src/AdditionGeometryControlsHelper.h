@@ -63,9 +63,9 @@ public:
 
   // A command of one of the two lists: a click makes the list take picks,
   // its create-contour button also asks for the host's contour process, and
-  // its delete button removes the object of the selected row nearest the
-  // end. True only when an object was removed; false, with nothing to do,
-  // for any other control.
+  // its delete button removes the objects of every selected row. True only
+  // when an object was removed; false, with nothing to do, for any other
+  // control.
   template <class Editor>
   bool OnControlCommand(const std::shared_ptr<Editor>& editor, zmapi::IPropertyControlPtr control, int buttonID) {
     int id = control ? control->GetId() : 0;
@@ -85,7 +85,7 @@ public:
       helper.getMarkers(objects);
     else
       helper.getHoleObjects(objects);
-    if (!removeLastSelected(zmapi::SmartPtr<zmapi::IPropertyEditList>(control), objects)) return false;
+    if (!removeSelected(zmapi::SmartPtr<zmapi::IPropertyEditList>(control), objects)) return false;
     if (markers)
       helper.setMarkersObj(objects);
     else
@@ -105,9 +105,9 @@ public:
 private:
   void refreshList(int id, const std::vector<zmapi::IZenmarAPIObjectPtr>& objects, bool active);
   void setSwitch(int id, bool useLayup);
-  // Removes from `objects` the one of the selected row nearest the end;
-  // false when no row is selected.
-  static bool removeLastSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,
+  // Removes from `objects` those of the selected rows; false when no row is
+  // selected.
+  static bool removeSelected(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list,
                                  std::vector<zmapi::IZenmarAPIObjectPtr>& objects);
 
   ProcessTool& m_processTool;

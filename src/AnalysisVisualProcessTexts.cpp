@@ -62,23 +62,24 @@ bool isCoreLayup(const ocm3D::LayupDataAtPoint& layup) {
 }
 
 // The text block of one material. The object model gives the material's
-// thickness summed over its plies and cores at the point; a line of one
-// angle shows its own plies' share.
+// thickness summed over its plies and cores at the point, and its plies'
+// thickness summed per angle: a line of one angle shows its own plies'.
 std::wstring formatMaterialData(const ocm3D::MaterialDataAtPoint& data, const TextUnits& u) {
   unsigned plies = 0;
   for (const auto& [angle, count] : data.m_anglesAndCount) plies += count;
-  const unsigned layers = plies + data.m_countCores;
-  const double perLayer = layers ? data.m_materialThickness / layers : 0.0;
   std::wstring text = L"\t" + (data.m_materialName.empty() ? LoadString(IDS_WITHOUT_MATERIALS) : data.m_materialName) +
                       L":" + L"\n\t\t";
   if (plies) text += fillTemplate(LoadString(IDS_COUNT_PLIES), plies) + L"\n\t\t";
   if (data.m_countCores) text += fillTemplate(LoadString(IDS_COUNT_CORES), data.m_countCores) + L"\n\t\t";
-  text += filled(IDS_SUM_THICKNESS, u.thickness * perLayer * layers, u.prec) + u.length + L"\n\t\t";
+  text += filled(IDS_SUM_THICKNESS, u.thickness * data.m_materialThickness, u.prec) + u.length + L"\n\t\t";
   text += filled(IDS_SUM_AREA, data.m_sumAreaInPoint * u.areaFactor, u.prec) + u.area + L"\n\t\t";
   text += filled(IDS_SUM_MASS, data.m_sumMassInPoint * u.massFactor, u.prec) + u.mass + L"\n";
-  for (const auto& [angle, count] : data.m_anglesAndCount)
+  for (const auto& [angle, count] : data.m_anglesAndCount) {
+    const auto own = data.m_anglesThickness.find(angle);
+    const double thickness = own == data.m_anglesThickness.end() ? 0.0 : own->second;
     text += L"\t\t" + fillTemplate(LoadString(IDS_TEMPLATE_MATERIALS), angle * u.angleFactor, u.prec, u.angle,
-                                   u.thickness * perLayer * count, u.prec, u.length, count) + L"\n";
+                                   u.thickness * thickness, u.prec, u.length, count) + L"\n";
+  }
   return text;
 }
 

@@ -138,6 +138,7 @@ void CoreVisualProcess::restart() {
 // ---------------------------------------------------------------- picking
 
 bool CoreVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
+  if (m_takeMadeSystem && zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(modelObject(object))) return true;
   switch (m_processState) {
     case CoreProcessState::objCore: {
       zmapi::SmartPtr<zmapi::IBody> body = ZenmarAppl::GetBodyObj(modelObject(object));
@@ -147,8 +148,6 @@ bool CoreVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
       IModelObjectPtr model = modelObject(object);
       return model && ZenmarAppl::getMathCurveFromAPI(zmapi::SmartPtr<zmapi::IAPIObject>(model)) != nullptr;
     }
-    case CoreProcessState::selLCS:
-      return static_cast<bool>(zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(modelObject(object)));
     default: return false;
   }
 }
@@ -156,6 +155,15 @@ bool CoreVisualProcess::filterEntity(zmapi::IZenmarAPIObjectPtr object) const {
 bool CoreVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
   auto core = coreEditor();
   if (!core || !object) return false;
+  if (m_takeMadeSystem) {
+    m_takeMadeSystem = false;
+    // The system the host's process made.
+    IModelObjectPtr system = modelObject(object);
+    if (zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(system)) {
+      core->BaseVisualSingleEditor::setLCS(system);
+      return true;
+    }
+  }
   switch (m_processState) {
     case CoreProcessState::selBorderObj:
       core->addRemoveBorderObj(modelObject(object));
@@ -165,13 +173,6 @@ bool CoreVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
       if (!body) return false;
       core->setSourceCore(body);
       m_processState = CoreProcessState::selBorderObj;
-      return true;
-    }
-    case CoreProcessState::selLCS: {
-      // A picked coordinate system, or one the host's process made.
-      IModelObjectPtr system = modelObject(object);
-      if (!zmapi::SmartPtr<zmapi::ILocalCoordinateSystem>(system)) return false;
-      core->BaseVisualSingleEditor::setLCS(system);
       return true;
     }
     default: return false;

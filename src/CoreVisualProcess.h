@@ -85,6 +85,10 @@ private:
   bool changeDisplay(ImpVisualCoreEditor& core, const zmapi::IPropertyControlPtr& control);
 
   CoreProcessState m_processState = CoreProcessState::unknown;
+  // The coordinate system the host's process is asked to make becomes the
+  // core's when it comes back; the picking state stays what it was, so a
+  // process that makes nothing leaves the picks as they were.
+  bool m_takeMadeSystem = false;
   std::shared_ptr<Manipulator3DHelper> m_ManipulatorHlp2;
 };
 

@@ -19,8 +19,6 @@
 #include "UnitExchange.h"
 #include "res/ResourceIds.h"
 
-#include <fmt/xchar.h>
-
 namespace vcm3D {
 
 namespace {
@@ -38,7 +36,7 @@ constexpr int kGridRows = 5;
 constexpr int kSecondManipulatorId = 11083;
 
 std::wstring number(double value) {
-  return fmt::format(L"{:.6g}", value);
+  return ZenmarAppl::doubleToString(value, 6);
 }
 
 // One row of the properties grid: its title and its value, never editable
@@ -266,10 +264,11 @@ void CoreVisualProcess::setVisibleControls(bool) {
   PlyControlsHelper(getProcessTool()).setVisubleCSTab(core);
 }
 
-// The helper's requests: its pick state (only the coordinate system is one
-// of the core's), the host process it asks for, and the redraws.
+// The helper's requests: the host process it asks for, and the redraws.
+// The core's picking states are its own: the helper's next state is not
+// taken, only the system its host process makes.
 void CoreVisualProcess::applyCSRequests(const PlyControlsHelper& helper) {
-  if (helper.getNextProcessState() == CompositeProcessState::selLCS) m_processState = CoreProcessState::selLCS;
+  m_takeMadeSystem = helper.getSubprocessType() == vzx22::prLocalCoordinateSystem;
   if (helper.needSubprocess()) runTakeObjectProcess(helper.getSubprocessType());
   if (helper.updateAll())
     fullRefresh();

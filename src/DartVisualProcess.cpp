@@ -92,7 +92,7 @@ bool DartVisualProcess::initObj() {
   if (m_compSelection) m_compSelection->selectLayup(layup->getObjectModelHash(), true, false);
   std::shared_ptr<ImpVisualDartEditor> dart = layup->getActiveDart<ImpVisualDartEditor>();
   if (!dart) {
-    dart = layup->createVisualDartEditor(manager, ocm3D::dm_twoPoint);
+    dart = layup->createVisualDartEditor(manager, ocm3D::dm_twoPoint, layup->getNextDartId());
     m_editor = dart;
     return static_cast<bool>(dart);
   }

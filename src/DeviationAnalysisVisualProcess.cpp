@@ -241,7 +241,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       redrawPhantom();
       updateHighlighting();
       updateControls();
-      return true;
+      return answer;
     }
     case IDC_OPTI_SWITCH: {
       std::shared_ptr<Configuration> configuration = configurationOf(manager);
@@ -251,9 +251,9 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       redrawPhantom();
       updateHighlighting();
       updateControls();
-      return true;
+      return answer;
     }
-    case IDC_DIRECTION_SWITCH: updateHighlighting(); return true;
+    case IDC_DIRECTION_SWITCH: updateHighlighting(); return answer;
     default: return answer;
   }
 }

@@ -4,8 +4,9 @@
 
 namespace vcm3D {
 
-// Opens the module's help; it needs no document.
-class HelpCompositeExecuteCommand : public Command {
+// Opens the module's help; its run replaces the whole road of a command, so
+// it needs no document.
+class HelpCompositeExecuteCommand : public ExecuteCommand {
 public:
   vzx22::CommandResult run(const std::wstring& xmlContext) override;
 };

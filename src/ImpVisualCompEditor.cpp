@@ -202,17 +202,17 @@ std::shared_ptr<ImpVisualZoneEditor> ImpVisualCompEditor::createVisualZoneEditor
   if (IModelObjectPtr object = zone->createSingleTreeObject(appMng)) zone->setModelObject(object);
   m_activeElement = static_cast<std::uint32_t>(m_elements.size());
   m_elements.push_back(zone);
-  if (IModelObjectPtr start = defaultStartPoint()) zone->setStartPoint(start);
   // A new zone shows in red (0x000000FF in the host's byte order).
   zone->setColor(kNewZoneColor);
   return zone;
 }
 
 std::shared_ptr<ImpVisualDartEditor> ImpVisualCompEditor::createVisualDartEditor(CompositeAppMngPtr appMng,
-                                                                                 ocm3D::DartMethod method) {
+                                                                                 ocm3D::DartMethod method,
+                                                                                 std::uint32_t number) {
   auto dart = createDartEditor<ImpVisualDartEditor>(method);
   if (!dart) return {};
-  dart->setDefaultObjectNamingToActiveElement(appMng ? appMng->getMainEditor() : nullptr, dart->getDartModelId());
+  dart->setDefaultObjectNamingToActiveElement(appMng ? appMng->getMainEditor() : nullptr, number);
   return dart;
 }
 
@@ -222,6 +222,11 @@ std::shared_ptr<ImpVisualRegionEditor> ImpVisualCompEditor::createVisualRegionEd
   if (!region) return {};
   region->setDefaultObjectNamingToActiveElement(appMng ? appMng->getMainEditor() : nullptr, number);
   return region;
+}
+
+std::uint32_t ImpVisualCompEditor::getNextDartId() const {
+  auto model = std::dynamic_pointer_cast<ocm3D::LayupParam>(getModel());
+  return model ? model->getNextDartId() : 1;
 }
 
 std::uint32_t ImpVisualCompEditor::getNextRegionId() const {

@@ -52,12 +52,15 @@ public:
                                                                bool setDefaultDesignation,
                                                                std::shared_ptr<ocm3D::RebuilderBaseImp> elementEditor);
 
-  // A new dart of the method, named by default with its id as its number,
-  // made the active dart; empty without a layup model.
-  std::shared_ptr<ImpVisualDartEditor> createVisualDartEditor(CompositeAppMngPtr appMng, ocm3D::DartMethod method);
+  // A new dart of the method, named by default with `number` (the process
+  // passes the layup's next dart id), made the active dart; empty without a
+  // layup model.
+  std::shared_ptr<ImpVisualDartEditor> createVisualDartEditor(CompositeAppMngPtr appMng, ocm3D::DartMethod method,
+                                                              std::uint32_t number);
   // A new region named by default with `number` (the process passes the
   // layup's next region id), made the active region.
   std::shared_ptr<ImpVisualRegionEditor> createVisualRegionEditor(CompositeAppMngPtr appMng, std::uint32_t number);
+  std::uint32_t getNextDartId() const;
   std::uint32_t getNextRegionId() const;
 
   // The layup's references as host objects.

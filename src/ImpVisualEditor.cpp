@@ -1,5 +1,6 @@
 #include "ImpVisualEditor.h"
 
+#include "CoreRebuilder.h"
 #include "KeptRecords.h"
 #include "PlyRebuilder.h"
 
@@ -335,8 +336,11 @@ std::vector<NameColumnTable> BaseVisualSingleEditor::applyDataFromRow(const Tabl
       return refused;
     }
     auto color = static_cast<COLORREF>(value & 0xFFFFFFFFull);
-    if (color != m_objParam.m_color)
+    if (color != m_objParam.m_color) {
+      // A colour of its own: the element no longer shows the default one.
       if (auto ply = m_baseEditor.getEditor<ocm3D::PlyBaseEditor>()) ply->setDefaultDisplayProp(false);
+      if (auto core = m_baseEditor.getEditor<ocm3D::CoreBaseEditor>()) core->setDefaultDisplayProp(false);
+    }
     m_objParam.m_color = color;
   }
   return refused;

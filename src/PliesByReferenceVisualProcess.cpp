@@ -10,6 +10,9 @@
 
 #include "EditHelpers.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 namespace vcm3D {
 
 namespace {
@@ -111,11 +114,16 @@ bool PliesByReferenceVisualProcess::takePlies() {
     zmapi::IPartPtr edited = targetObject ? targetObject->GetPart() : nullptr;
     parent = edited ? ZenmarAppl::GetObjectStandingFor(edited, source->getModelObject()) : nullptr;
   }
+  // Plies of a part this one was not made from would lose every reference
+  // only that part holds (start point, cuts, coordinate system) and come
+  // without area: they are refused, and the destination is left as it is.
+  if (!parent) {
+    refuse(fmt::format(fmt::runtime(LoadString(IDS_REFERENCE_UNRELATED_SOURCE)), source->getName(),
+                       m_source ? ZenmarAppl::getFullPartName(m_source) : std::wstring()));
+    return false;
+  }
   Undo3DHelper step(getDocument(), false);
-  // The destination becomes a layup taken from the other part's layup. When
-  // this part holds no counterpart of that layup it gets no parent, and the
-  // plies come without the references only the other part holds (start
-  // point, cuts, coordinate system, source ply).
+  // The destination becomes a layup taken from the other part's layup.
   target->setParent(parent);
   target->setTechnological(true);
   main->assignActiveLayupFrom(m_compositeEditorSource, plies, manager, groupByLayups, saveRelations, backwards);

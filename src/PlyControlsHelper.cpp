@@ -15,6 +15,7 @@
 
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -83,7 +84,14 @@ void PlyControlsHelper::createParamsTab(bool) {
   if (auto angles = registered(tool, tool.createStringList(), IDC_PLY_ANGLE_EDIT)) {
     // Every kind, the user angle last (its entry names an angle of 0 until
     // one is typed).
-    for (ocm3D::AngleType type : ocm3D::getAngleTypes()) angles->AddItem(ocm3D::getAngleName(type, 0.0));
+    // The user's angle of 0 reads as the named 0: the list offers it once.
+    std::vector<std::wstring> names;
+    for (ocm3D::AngleType type : ocm3D::getAngleTypes()) {
+      std::wstring name = ocm3D::getAngleName(type, 0.0);
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      angles->AddItem(name);
+      names.push_back(std::move(name));
+    }
     tool.addAdditionalButton(angles, IDB_ANGLE_TOLERANCE, kToleranceIcon, IDS_TOLERANCE_BUTTON_TIPS, L"");
   }
   tool.endPropertyGroup();

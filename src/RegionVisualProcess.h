@@ -59,13 +59,13 @@ public:
   void setProcessState(RegionProcessState state) { m_processState = state; }
   bool checkProcessState(RegionProcessState state) const { return m_processState == state; }
   std::shared_ptr<ImpVisualRegionEditor> regionEditor() const;
+  // The preview id of a mesh of a region; -1 when it is not drawn.
+  static int previewId(const SPtr<MbFloatGrid>& grid);
 
 private:
   // Removes the selected items of a list, from the last to the first, by
   // toggling their objects out; true when one was removed.
   bool removeSelected(int listId);
-  // The preview ids of a mesh of the region; -1 when it is not drawn.
-  static int previewId(const SPtr<MbFloatGrid>& grid);
 
   RegionProcessState m_processState = RegionProcessState::selCutObjs;
 };

@@ -158,12 +158,13 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
 
   const auto straight = static_cast<unsigned>(std::max(m_options.SplittingMaxStep, 0));
   const auto sag = static_cast<unsigned>(std::max(m_options.SplittingDensity, 0));
+  // The plies are stacked from 0 once for the whole file: a later layup's
+  // plies lie on the earlier layups' exported plies.
+  double offset = 0.0;
   for (const std::wstring& layupKey : m_editor->getLayupObjectModelIds()) {
     if (!m_compSelection.isLayupSelected(layupKey)) continue;
     ImpVisualCompEditorPtr layup = m_editor->getLayupEditorById(layupKey);
     if (!layup) continue;
-    // Every layup lies on its own tool surface: its plies are stacked from 0.
-    double offset = 0.0;
     const std::vector<std::wstring> elements = m_editor->getElementObjectModelIds(layupKey);
     for (std::size_t i = 0; i < elements.size(); ++i) {
       if (!m_compSelection.isElementSelected(layupKey, elements[i])) continue;

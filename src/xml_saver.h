@@ -40,7 +40,7 @@ struct PlyToXmlOptions {
   unsigned AddOffset : 1;    // lift each further ply by the thicknesses before it
   unsigned ExcludeCuts : 1;  // rebuild plies without their darts
   FileFormats FileFormat = format_LPT;
-  int SplittingDensity = 5;  // the sampler's curve sag parameter
+  int SplittingDensity = 5;  // the sampler's density on curved faces (its curveSag, 0 to 10)
   int SplittingMaxStep = 0;  // the sampler's straight-segment parameter
 
   PlyToXmlOptions()

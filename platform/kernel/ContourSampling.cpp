@@ -1,5 +1,7 @@
 #include "ContourSampling.h"
 
+#include "ContourRefine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -29,12 +31,12 @@ std::vector<MbCartPoint3D> subdivide(const std::vector<MbCartPoint3D>& vertices,
 } // namespace
 
 bool getPointsAndNormalsOnContour(const MbCurve3D& contour, const MbFaceShell* shell, double offset,
-                                  double straightLen, double /*curveSag*/, std::vector<MbCartPoint3D>& points,
+                                  double straightLen, double curveSag, std::vector<MbCartPoint3D>& points,
                                   std::vector<MbVector3D>& normals) {
   std::vector<MbCartPoint3D> vertices;
   contour.GetVertices(vertices);
   bool allNormals = true;
-  for (const MbCartPoint3D& sample : subdivide(vertices, straightLen)) {
+  for (const MbCartPoint3D& sample : refineOnShell(subdivide(vertices, straightLen), shell, curveSag)) {
     MbShellPoint foot;
     const bool onShell = shell && shell->NearPointProjection(sample, foot);
     allNormals = allNormals && onShell;

@@ -16,15 +16,15 @@
 //          its normal (a negative offset moves it below the surface);
 //          straightLen in mm: a piece longer than this is cut into equal parts
 //          no longer than it (0 or less: the vertices only; at most 100 000
-//          parts a piece); curveSag in mm:
-//          the chord deviation allowed on curved pieces. Every piece of this
-//          kernel's curves is straight, so curveSag leaves the result as it
-//          is.
+//          parts a piece); curveSag, the density of the samples where the
+//          pieces cut across a curved shell (0 to 10, see refineOnShell: n
+//          lays cut points on the shell until every piece's middle lies
+//          within 0.05 mm x 2^(5 - n) of it).
 // Output:  appended to `points` and `normals`, one normal per point in the
 //          same order (what the lists held stays in front): the vertices from
 //          start to end with the cut points between them, so a closed contour
-//          ends on its first point again. The points stay on the contour's
-//          pieces (on a curved surface the cut points lie on the chords). The
+//          ends on its first point again. The straight cuts stay on the
+//          contour's pieces (on a curved surface they lie on the chords). The
 //          normal is the unit normal of the shell at the place nearest to the
 //          point. Without a shell the points are not moved and the normals
 //          are zero vectors.

@@ -107,16 +107,20 @@ std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_pt
     for (const auto& keeper : layupDataAt(*layup, point, sag).m_editorsAtPoint) {
       if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(keeper)) {
         MaterialDataAtPoint& material = entryOf(materials, materialOf(*ply, *layup));
-        material.m_materialThickness += ply->getThickness(layup->getThicknessType());
+        const double thickness = ply->getThickness(layup->getThicknessType());
+        material.m_materialThickness += thickness;
         material.m_sumAreaInPoint += ply->getArea();
         material.m_sumMassInPoint += ply->getMass();
         ++material.m_anglesAndCount[ply->getAngle()];
+        material.m_anglesThickness[ply->getAngle()] += thickness;
       } else if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(keeper)) {
         for (const ProtoPliesGroup& group : zone->getModel()->m_groups) {
           MaterialDataAtPoint& material = entryOf(materials, materialNameOf(group.getMaterial()));
-          material.m_materialThickness += group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+          const double thickness = group.getMaterialThickness() * static_cast<double>(group.getPlyCount());
+          material.m_materialThickness += thickness;
           material.m_sumAreaInPoint += zone->getArea() * static_cast<double>(group.getPlyCount());
           material.m_anglesAndCount[group.getAngle()] += static_cast<unsigned>(group.getPlyCount());
+          material.m_anglesThickness[group.getAngle()] += thickness;
         }
       } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(keeper)) {
         MaterialDataAtPoint& material = entryOf(materials, materialOf(*core, *layup));

@@ -40,15 +40,17 @@ struct OCM3D_EXPORT LayupDataAtPoint {
   std::vector<std::shared_ptr<EditorKeeper>> m_editorsAtPoint;
 };
 
-// One material at a point over every listed layup: its plies' summed
-// thickness (m), their areas and masses, how many plies lie at each angle,
-// and the cores of it there.
+// One material at a point over every listed layup: the summed thickness (m)
+// of its plies and cores there, their areas and masses, how many plies lie
+// at each angle and their summed thickness (m) per angle, and the cores of
+// it there.
 struct OCM3D_EXPORT MaterialDataAtPoint {
   std::wstring m_materialName;
   double m_materialThickness = 0.0;
   double m_sumAreaInPoint = 0.0;
   double m_sumMassInPoint = 0.0;
   std::map<double, unsigned> m_anglesAndCount;
+  std::map<double, double> m_anglesThickness;
   unsigned m_countCores = 0;
 };
 

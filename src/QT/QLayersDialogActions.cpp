@@ -10,6 +10,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "ImpVisualRegionEditor.h"
 #include "PhantomController.h"
+#include "RegionVisualProcess.h"
 #include "QT/QtStrings.h"
 
 #include "Highlighter.h"
@@ -383,6 +384,11 @@ void QLayersDialog::updateHighlighting() {
     RenderPhantomPtr phantom = PhantomController::createPhantom(found->second, m_appMng);
     if (!phantom) continue;
     phantom->redrawPhantom();
+    // The region's areas stand out in its own colour.
+    std::list<int> areas;
+    for (const SPtr<MbFloatGrid>& area : found->second->getRegionData().areas)
+      if (int id = vcm3D::RegionVisualProcess::previewId(area); id >= 0) areas.push_back(id);
+    phantom->highlight(areas, vcm3D::swapRedBlue(found->second->getColor()), 2);
     m_renders.push_back(phantom);
   }
   std::erase_if(objects, [](const zmapi::IModelObjectPtr& o) { return !o; });

@@ -43,7 +43,7 @@ protected:
     run.editor->createOrEdit(std::nullopt, layup,
                              {zone->getEditor<vcm3D::IVisualEditor>(), ply->getEditor<vcm3D::IVisualEditor>()}, {});
 
-    auto dart = layup->createVisualDartEditor(run.manager, ocm3D::dm_section);
+    auto dart = layup->createVisualDartEditor(run.manager, ocm3D::dm_section, layup->getNextDartId());
     ASSERT_TRUE(dart);
     dart->setPoint(startPoint, ocm3D::dpt_onBound);
     dart->setDartBorder(cutB);
@@ -216,7 +216,7 @@ TEST_F(ElementsTest, DartWidthsDropsHotPointsAndNaming) {
   makeLayup(L"Skin", 1);
   Run run = load();
   auto layup = run.editor->getLayupEditor(0u);
-  auto dart = layup->createVisualDartEditor(run.manager, ocm3D::dm_twoPoint);
+  auto dart = layup->createVisualDartEditor(run.manager, ocm3D::dm_twoPoint, layup->getNextDartId());
   ASSERT_TRUE(dart);
   EXPECT_EQ(dart->getName(), L"New dart");
   EXPECT_EQ(dart->getNumber(), dart->getDartModelId());

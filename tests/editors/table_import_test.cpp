@@ -84,7 +84,8 @@ TEST_F(TableImportTest, MatchedRowsUpdateUnlistedElementsGoAndTheImportIsOneUndo
 }
 
 TEST_F(TableImportTest, RowsWithoutAKeyCreateCoresAndPliesAtTheEndAndOtherKindsNothing) {
-  TableRow core = elementRow(L"", L"Foam");
+  // The core's colour differs from the default one: it shows its own.
+  TableRow core = elementRow(L"", L"Foam", {{NameColumnTable::color, L"#00FF00"}});
   core.insert(NameColumnTable::structures, StructuresType::core, true);
   TableRow zone = elementRow(L"", L"Zone");
   zone.insert(NameColumnTable::structures, L"Zone", true);
@@ -96,7 +97,10 @@ TEST_F(TableImportTest, RowsWithoutAKeyCreateCoresAndPliesAtTheEndAndOtherKindsN
   Run run = load();
   EXPECT_EQ(run.editor->getLayupEditor(0u)->getElementNames(),
             (std::vector<std::wstring>{L"C", L"A", L"B", L"Foam", L"Extra"}));
-  EXPECT_TRUE(run.editor->getCoreEditor({0, 3}));
+  auto foam = run.editor->getCoreEditor({0, 3});
+  ASSERT_TRUE(foam);
+  EXPECT_EQ(foam->getParam().m_color, 0x00FF00u);
+  EXPECT_FALSE(foam->hasDefaultDisplayProp());
   EXPECT_DOUBLE_EQ(run.editor->getPlyEditor({0, 4})->getThickness(ocm3D::ThickenssType::common), 0.001);
 }
 

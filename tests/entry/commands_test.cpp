@@ -31,6 +31,9 @@ TEST_F(CommandsTest, OnlyTheTableRowsAreCommands) {
 }
 
 TEST_F(CommandsTest, HelpOpensTheModuleFileAtTopicTwoWithoutADocument) {
+  // An execute command like every row but the settings, whose run replaces
+  // the whole road.
+  EXPECT_TRUE(std::dynamic_pointer_cast<vcm3D::ExecuteCommand>(Command::getCommand(24)));
   session.closeDocument();
   EXPECT_TRUE(Command::runCommand(24, L""));
   auto help = entries(Kind::Help);

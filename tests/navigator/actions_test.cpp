@@ -5,6 +5,7 @@
 #include "MaterialCatalog.h"
 #include "QT/QtStrings.h"
 #include "TableStore.h"
+#include "TessellationManager.h"
 #include "Undo3DHelper.h"
 #include "UndoStep.h"
 
@@ -640,4 +641,26 @@ TEST_F(NavigatorInStepTest, ARowTallerThanThePlainOnesKeepsItsHeight) {
   rows()[2]->setText(getColumnPos(N::name, dialog()->representation()), QStringLiteral("Typed\nin two"));
   EXPECT_GT(height(2), plain);
   EXPECT_EQ(height(1), plain);
+}
+
+TEST_F(NavigatorActionsTest, ARegionChosenIsDrawnAndStandsOutInItsColour) {
+  // A region of Skin around its start point, in a colour of its own.
+  {
+    Run run = load();
+    ImpVisualCompEditorPtr layup = run.editor->getLayupEditor(0u);
+    auto region = layup->createRegionEditor<vcm3D::ImpVisualRegionEditor>();
+    region->getModel()->m_designation = L"R1";
+    region->setPoints({zmapi::IZenmarAPIObjectPtr(startPoint)});
+    region->setColor(0x3366CC);
+    run.editor->createOrEdit(true, layup, {}, {});
+  }
+  open(TreeRepState::LayupRep);
+  select({1});  // the region, below Skin
+  zmapi::host::TessellationManager* preview =
+      zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(document3D()));
+  ASSERT_TRUE(preview);
+  std::size_t standing = 0;
+  for (const zmapi::host::TessellationState* object : preview->objects())
+    if (object->widths == std::vector<double>{2} && object->colors == std::vector<zmapi::COLORREF>{0xCC6633}) ++standing;
+  EXPECT_EQ(standing, 1u) << "the region's area, in its colour (host byte order) at width 2";
 }

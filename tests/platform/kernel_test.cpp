@@ -1,4 +1,5 @@
 #include "kernel.h"
+#include "ContourRefine.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +544,63 @@ TEST(KernelContourSampling, PointsAreLiftedAlongTheSurfaceNormal) {
   ASSERT_EQ(normals.size(), 2u);
   expectPoint(points[1], {30, 10, 0});
   expectVector(normals[1], {0, 0, 0});
+}
+
+struct RefineCase {
+  const char* what;
+  MbCartPoint3D a, b;
+  double density;
+  std::size_t points;
+  MbCartPoint3D centre;  // every point lies `radius` from it
+  double radius;
+};
+
+TEST(KernelContourRefine, PiecesAcrossACurvedShellAreLaidOnItAsDenselyAsAsked) {
+  const MbFaceShell shell = skinShell();
+  // A quarter of the barrel (radius 20) at z = 10: its chord lies 5.86 mm
+  // from the surface; halves 1.52, quarters 0.38, then 0.096, 0.024, 0.0060
+  // and 0.0015 (64 parts). A quarter meridian of the dome (radius 30): 8.79,
+  // 2.28, 0.58 (4 parts), ... 0.00056 (128 parts). Density n allows
+  // 0.05 mm x 2^(5 - n).
+  const MbCartPoint3D barrel{200, 0, 10}, dome{400, 0, 0};
+  const RefineCase cases[] = {
+      {"barrel, density 0", {220, 0, 10}, {200, 20, 10}, 0, 3, barrel, 20},
+      {"barrel, density 5", {220, 0, 10}, {200, 20, 10}, 5, 17, barrel, 20},
+      {"barrel, density 10", {220, 0, 10}, {200, 20, 10}, 10, 65, barrel, 20},
+      {"barrel, density past 10 counts as 10", {220, 0, 10}, {200, 20, 10}, 50, 65, barrel, 20},
+      {"barrel, density below 0 counts as 0", {220, 0, 10}, {200, 20, 10}, -3, 3, barrel, 20},
+      {"barrel, a density that is no number counts as 0", {220, 0, 10}, {200, 20, 10},
+       std::numeric_limits<double>::quiet_NaN(), 3, barrel, 20},
+      {"dome, density 1", {430, 0, 0}, {400, 0, 30}, 1, 5, dome, 30},
+      {"dome, density 10", {430, 0, 0}, {400, 0, 30}, 10, 129, dome, 30},
+  };
+  for (const RefineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<MbCartPoint3D> refined = refineOnShell({c.a, c.b}, &shell, c.density);
+    ASSERT_EQ(refined.size(), c.points);
+    expectPoint(refined.front(), c.a);
+    expectPoint(refined.back(), c.b);
+    for (const MbCartPoint3D& p : refined) EXPECT_NEAR((p - c.centre).Length(), c.radius, 1e-6);
+  }
+  // The flat face and the planar mesh ramp: nothing to lay back.
+  EXPECT_EQ(refineOnShell({{10, 10, 0}, {90, 40, 0}}, &shell, 10).size(), 2u);
+  EXPECT_EQ(refineOnShell({{600, 0, 0}, {700, 50, 10}}, &shell, 10).size(), 2u);
+  // No shell, or a single point: as given.
+  EXPECT_EQ(refineOnShell({{220, 0, 10}, {200, 20, 10}}, nullptr, 10).size(), 2u);
+  EXPECT_EQ(refineOnShell({{220, 0, 10}}, &shell, 10).size(), 1u);
+}
+
+TEST(KernelContourSampling, TheCurveDensityLaysTheBorderOnACurvedFace) {
+  const MbFaceShell shell = skinShell();
+  const auto quarter = polyline({{220, 0, 10}, {200, 20, 10}});
+  for (const auto& [density, count] : {std::pair{0.0, 3u}, {5.0, 17u}, {10.0, 65u}}) {
+    std::vector<MbCartPoint3D> points;
+    std::vector<MbVector3D> normals;
+    ASSERT_TRUE(getPointsAndNormalsOnContour(*quarter, &shell, 0, 0, density, points, normals));
+    ASSERT_EQ(points.size(), count) << density;
+    ASSERT_EQ(normals.size(), count) << density;
+    for (const MbCartPoint3D& p : points) EXPECT_NEAR(std::hypot(p.x - 200, p.y), 20, 1e-6) << density;
+  }
 }
 
 // ---------------------------------------------------------------------------

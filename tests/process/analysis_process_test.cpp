@@ -9,6 +9,7 @@
 #include "ImpVisualPointAnalisys.h"
 
 #include "PlyRebuilder.h"
+#include "Text.h"
 
 using namespace zmapi;
 using vcm3D::AnalysisVisualProcess;
@@ -182,4 +183,32 @@ TEST_F(AnalysisProcessTest, TheInformationWindowShowsOnlyWhenTheAnalysisIsComple
   // Esc keeps nothing of the run.
   session.escape();
   EXPECT_TRUE(load().manager->getViewsFolder()->GetObjects().empty());
+}
+
+TEST_F(AnalysisProcessTest, EachAngleLineShowsTheThicknessOfItsOwnPlies) {
+  // A third layup of one ply at 0 degrees, twice as thick: at the start the
+  // plies without material lie at 0 (0.25 and 0.5 mm), 45, 90, 135 and 180
+  // degrees (0.25 mm each).
+  makeLayup(L"Thick", 1);
+  {
+    Run run = load();
+    auto ply = run.editor->getPlyEditor({2, 0});
+    ASSERT_TRUE(ply);
+    ply->setThickness(0.0005, ocm3D::ThickenssType::common);
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(2u), {ply}, {});
+  }
+  run(15);
+  ASSERT_TRUE(session.pick(L"Start"));
+  for (int row = 0; row < 3; ++row) session.checkRow(kLayups, row, true);
+  session.setControl(kPrecision, L"3");
+  const std::wstring text = running()->getExtendedInfoAtPointStr(findObject(L"Start"));
+  const std::wstring mm = LoadString(10581), degrees = LoadString(10608);
+  auto angleLine = [&](double angle, double thickness, unsigned plies) {
+    return L"\t\t" + fillTemplate(LoadString(10589), angle, 3u, degrees, thickness, 3u, mm, plies) + L"\n";
+  };
+  EXPECT_NE(text.find(angleLine(0, 0.75, 2)), std::wstring::npos) << zmapi::utf8(text);
+  for (double angle : {45.0, 90.0, 135.0, 180.0})
+    EXPECT_NE(text.find(angleLine(angle, 0.25, 1)), std::wstring::npos) << angle;
+  // The material's line sums them all.
+  EXPECT_NE(text.find(fillTemplate(LoadString(10584), 1.75, 3u) + mm), std::wstring::npos);
 }

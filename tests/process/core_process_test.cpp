@@ -290,13 +290,27 @@ TEST_F(CoreProcessTest, TheCoordinateSystemTabShowsOnlyTheSwitcherAndTheListAndT
     EXPECT_FALSE(control<IPropertyControl>(hidden)->GetVisible()) << hidden;
   EXPECT_TRUE(control<IPropertyControl>(10067)->GetVisible());
 
+  // The picking state stays the core's own: a system process that makes
+  // nothing leaves the body and border picks working.
+  ASSERT_TRUE(session.pick(L"Foam"));
+  const CoreProcessState picking = state();
   session.controlCommand(10067, 10078);
-  EXPECT_EQ(state(), CoreProcessState::selLCS);
+  EXPECT_EQ(state(), picking);
   ASSERT_EQ(host::processHost()->pendingSubProcess(), static_cast<int>(vzx22::prLocalCoordinateSystem));
+  session.answerSubProcess(nullptr);
+  EXPECT_EQ(state(), picking);
+  EXPECT_TRUE(session.pick(L"Edge")) << "a border is still taken";
+
+  session.controlCommand(10067, 10078);
   session.answerSubProcess(frame);
   bool specified = false;
   EXPECT_TRUE(isSameObject(core->BaseVisualEditor::getLCS(specified), frame)) << "the made system is the core's";
   EXPECT_EQ(control<IPropertyList>(10067)->GetValue(), L"Frame");
+  EXPECT_EQ(state(), picking);
+
+  // Choosing a system in the list changes no picking state either.
+  ASSERT_TRUE(session.setControl(10067, L"Frame"));
+  EXPECT_EQ(state(), picking);
 }
 
 TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
@@ -311,6 +325,12 @@ TEST_F(CoreProcessTest, TheDensityTypedInTheGridSetsTheMassShownInGrams) {
   core->updateMass();
   running()->updateControls();
   EXPECT_EQ(grid->GetCellText(3, 1), L"0.0001") << "g/mm3";
+  core->setDensity(80.0, ocm3D::DensityType::dtVolume);
+  running()->updateControls();
+  EXPECT_EQ(grid->GetCellText(3, 1), L"0.00008") << "in the panel's own notation, as the host writes numbers";
+  core->setDensity(100.0, ocm3D::DensityType::dtVolume);
+  core->updateMass();
+  running()->updateControls();
   EXPECT_EQ(grid->GetCellText(4, 1), L"1.2") << "12000 mm3 at 100 kg/m3 is 1.2 g";
 
   ASSERT_TRUE(session.setControl(kGrid, L"3 1 0.0002"));

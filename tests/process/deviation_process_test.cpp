@@ -49,12 +49,15 @@ TEST_F(DeviationProcessTest, TheMapOfAPlyWithItsAnglesInDegreesAndNothingWritten
   // The defaults, then a limit of 45 degrees stored in radians.
   EXPECT_NEAR(value(kWarn), 5.0, 1e-9);
   EXPECT_NEAR(value(kLimit), 15.0, 1e-9);
-  ASSERT_TRUE(session.setControl(kLimit, L"45"));
+  // The angle edits answer as the base does (false: its layup list only).
+  EXPECT_FALSE(session.setControl(kLimit, L"45"));
   EXPECT_DOUBLE_EQ(workPly()->getAnalyseLimitValue(ocm3D::atDeviation), 0.7853981633974483);
   EXPECT_NEAR(value(kLimit), 45.0, 1e-12);
-  EXPECT_FALSE(session.setControl(kWarn, L"46")) << "the warning is at most the limit";
-  ASSERT_TRUE(session.setControl(kWarn, L"10"));
-  EXPECT_FALSE(session.setControl(kLimit, L"9")) << "the limit is at least the warning";
+  session.setControl(kWarn, L"46");
+  EXPECT_NEAR(value(kWarn), 5.0, 1e-9) << "the warning is at most the limit";
+  session.setControl(kWarn, L"10");
+  session.setControl(kLimit, L"9");
+  EXPECT_NEAR(value(kLimit), 45.0, 1e-12) << "the limit is at least the warning";
   EXPECT_DOUBLE_EQ(workPly()->getAnalyseWarnValue(ocm3D::atDeviation), 10 * kDegree);
   EXPECT_DOUBLE_EQ(workPly()->getAnalyseWarnValue(ocm3D::atDrape), 30 * kDegree) << "the drape's own angles stay";
 
@@ -69,7 +72,7 @@ TEST_F(DeviationProcessTest, TheMapOfAPlyWithItsAnglesInDegreesAndNothingWritten
 
   // The display switch: the colour control follows it, the configuration in memory.
   EXPECT_FALSE(control<IPropertyControl>(kOptics)->GetVisible());
-  ASSERT_TRUE(session.setControl(kSwitch, L"2"));
+  EXPECT_FALSE(session.setControl(kSwitch, L"2")) << "the base's answer";
   EXPECT_TRUE(control<IPropertyControl>(kOptics)->GetVisible());
 
   // Choosing a layup empties the analysis until a ply is chosen again.
@@ -109,7 +112,7 @@ TEST_F(DeviationProcessTest, TheDirectionSwitchShowsAndHidesTheNetsDirectionMark
   EXPECT_FALSE(marks()->visible) << "the switch starts in its first position";
   const std::vector<int> meshes = std::dynamic_pointer_cast<Render>(running()->getVisualData())->analysisGrids();
 
-  ASSERT_TRUE(session.setControl(kDirections, L"2"));
+  EXPECT_FALSE(session.setControl(kDirections, L"2")) << "the base's answer";
   ASSERT_TRUE(marks());
   EXPECT_TRUE(marks()->visible);
   EXPECT_EQ(std::dynamic_pointer_cast<Render>(running()->getVisualData())->analysisGrids(), meshes)
@@ -129,11 +132,11 @@ TEST_F(DeviationProcessTest, TheDirectionSwitchShowsAndHidesTheNetsDirectionMark
   }
   EXPECT_GT(flat, 10u);
 
-  ASSERT_TRUE(session.setControl(kDirections, L"1"));
+  session.setControl(kDirections, L"1");
   ASSERT_TRUE(marks());
   EXPECT_FALSE(marks()->visible);
   // Another ply redraws the map: its marks follow the switch again.
-  ASSERT_TRUE(session.setControl(kDirections, L"2"));
+  session.setControl(kDirections, L"2");
   ASSERT_TRUE(session.setControl(kPlies, L"Ply 1"));
   ASSERT_TRUE(marks());
   EXPECT_TRUE(marks()->visible);

@@ -242,11 +242,11 @@ TEST_F(XmlExportTest, ContourElementsFollowTheOptions) {
 
 // ---------------------------------------------------------------- contour export
 
-TEST_F(XmlExportTest, PliesAreExportedWithTheirStepsAndOffsetsPerLayup) {
+TEST_F(XmlExportTest, PliesAreExportedWithTheirStepsAndOffsetsGrowingOverTheLayups) {
   start(8, {0, 2});
   ASSERT_TRUE(plyExport());
   ASSERT_TRUE(session.setControl(kFormat, LoadString(10512)));
-  // The Spar layup too: its first ply lies on the tool again.
+  // The Spar layup too: its first ply lies on the plies exported before it.
   ASSERT_TRUE(session.checkRow(kLayups, 1, true));
   ASSERT_TRUE(session.checkRow(kPlies, 3, true));
   ASSERT_TRUE(session.enter());
@@ -255,11 +255,43 @@ TEST_F(XmlExportTest, PliesAreExportedWithTheirStepsAndOffsetsPerLayup) {
   ASSERT_TRUE(fs::exists(file)) << fs::directory_iterator(out)->path();
   EXPECT_TRUE(xmllintAccepts(file));
   EXPECT_EQ(summary(file), (std::vector<std::string>{"P001 Ply 1 step 0 z 0.000000", "P003 Ply 3 step 2 z 0.250000",
-                                                     "P004 Ply 4 step 0 z 0.000000"}));
+                                                     "P004 Ply 4 step 0 z 0.500000"}));
   pugi::xml_document doc;
   doc.load_file(file.c_str());
   EXPECT_STREQ(doc.select_node("//LaserProjection/IncludeNormals").node().child_value(), "True");
   EXPECT_TRUE(entries(Kind::Balloon).empty());
+}
+
+TEST_F(XmlExportTest, TheSamplingDensityLaysTheBorderOnTheRoll) {
+  // P001 runs from the flat face up the roll (radius 50): the denser the
+  // sampling, the more border points, each on the skin.
+  constexpr int kDensity = 10903;
+  auto boundary = [&](const wchar_t* density) {
+    start(8, {0});
+    EXPECT_TRUE(session.setControl(kFormat, LoadString(10512)));
+    EXPECT_TRUE(session.setControl(kFileName, std::wstring(L"density ") + density));
+    session.setControl(kDensity, density);
+    EXPECT_TRUE(session.enter());
+    session.escape();
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((out / (std::string("density ") + zmapi::utf8(density) + ".xml")).c_str()));
+    std::vector<MbCartPoint3D> points;
+    for (const pugi::xpath_node& n : doc.select_nodes("//Ply/ObjectData/Boundary/Polydata/Point")) {
+      const pugi::xml_node p = n.node();
+      points.emplace_back(std::stod(p.child_value("X")), std::stod(p.child_value("Y")), std::stod(p.child_value("Z")));
+    }
+    return points;
+  };
+  const std::vector<MbCartPoint3D> sparse = boundary(L"0"), dense = boundary(L"10");
+  ASSERT_FALSE(sparse.empty());
+  EXPECT_GT(dense.size(), sparse.size());
+  // Every point of the dense border lies on the flat face or within 0.1 mm
+  // of the roll's surface.
+  for (const MbCartPoint3D& p : dense) {
+    const bool flat = std::abs(p.z) < 1e-6 && p.y <= 100 + 1e-6;
+    const double fromAxis = std::hypot(p.y - 100, p.z - 50);
+    EXPECT_TRUE(flat || std::abs(fromAxis - 50) < 0.1) << p.x << " " << p.y << " " << p.z;
+  }
 }
 
 TEST_F(XmlExportTest, DeclinedOverwriteAndUnwritableTargetsLeaveFilesAsTheyWere) {

@@ -311,7 +311,7 @@ TEST_F(LayupProcessTest, AHoleThatWouldCutTheReferencePointAwayIsRefused) {
   EXPECT_TRUE(session.pick(L"Notch")) << "with neither, any closed curve is taken";
 }
 
-TEST_F(LayupProcessTest, MarkersToggleAndDeleteRemovesOnlyTheLastSelectedRow) {
+TEST_F(LayupProcessTest, MarkersToggleAndDeleteRemovesEverySelectedRow) {
   run(2);
   session.pick(L"Skin");
   session.controlCommand(kMarkers, CompositeProcessBase::clickInControl);
@@ -327,12 +327,19 @@ TEST_F(LayupProcessTest, MarkersToggleAndDeleteRemovesOnlyTheLastSelectedRow) {
   session.selectRow(kMarkers, 0, true);
   session.selectRow(kMarkers, 2, true);
   EXPECT_TRUE(session.controlCommand(kMarkers, CompositeProcessBase::delButton));
-  EXPECT_EQ(rows(kMarkers), (std::vector<std::wstring>{L"Marker", L"Other marker"}));
+  EXPECT_EQ(rows(kMarkers), (std::vector<std::wstring>{L"Other marker"}));
 
+  // The layup saved and opened again keeps the one marker left.
   ASSERT_TRUE(session.enter());
+  session.escape();
+  const auto saved = saveAndReopen("layup-markers");
   WrapSomethings stored;
-  load().editor->getLayupEditor(0u)->getMarkers(stored);
-  EXPECT_EQ(stored.size(), 2u);
+  Run reopened = load();
+  reopened.editor->getLayupEditor(0u)->getMarkers(stored);
+  std::filesystem::remove(saved);
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_TRUE(host::resolve(stored[0]));
+  EXPECT_EQ(host::resolve(stored[0])->GetName(), L"Other marker");
 }
 
 TEST_F(LayupProcessTest, ThePanelShowsTheLayupBeingEdited) {

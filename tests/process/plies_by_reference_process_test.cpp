@@ -136,14 +136,16 @@ TEST_F(PliesByReferenceProcessTest, ClearingTheSourceTurnsEnterOffAndAnotherPart
   EXPECT_EQ(running()->getProcessState(), vcm3D::PliesByReferenceProcessState::unknown);
 }
 
-TEST_F(PliesByReferenceProcessTest, PliesOfALayupThisPartDoesNotHoldAreTakenWithoutAParent) {
+TEST_F(PliesByReferenceProcessTest, PliesOfAPartThisOneIsNotMadeFromAreRefusedAndNothingChanges) {
   // A source part whose layup this part holds no counterpart of: its plies
-  // are taken all the same, the destination gets no parent, and what only
-  // the other part holds (the source ply, its start point) is not referred to.
+  // would lose their start points and cuts and come without area. The
+  // balloon says why; the destination, its record and the undo list stay as
+  // they were.
   host::Document* foreign = session.newDocument(zmDocumentPart, L"Foreign");
   modelbuilder::makeLayup(IZenmarDocument3DPtr(SmartPtr<host::Document>(foreign)),
                           modelbuilder::addSkin(foreign->GetWorkPart()), nullptr, L"Elsewhere", 2, 30.0);
   session.app().setActiveDocument(document);
+  const std::string before = document->snapshot();
   const int stepsBefore = steps();
   run(10);
   ASSERT_TRUE(running());
@@ -151,25 +153,25 @@ TEST_F(PliesByReferenceProcessTest, PliesOfALayupThisPartDoesNotHoldAreTakenWith
   ASSERT_TRUE(session.setControl(kLayups, L"Elsewhere"));
   ASSERT_TRUE(session.checkRow(kPlies, 1, true));
   ASSERT_TRUE(session.setControl(kGroup, L"off"));
-  ASSERT_TRUE(session.enter());
-  EXPECT_TRUE(entries(Kind::Balloon).empty());
-  EXPECT_EQ(requestedIds(), std::vector<int>{10}) << "done: the command starts again";
+  session.enter();
+  const auto balloons = entries(Kind::Balloon);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].text, fmt::format(fmt::runtime(LoadString(11432)), L"Elsewhere",
+                                          ZenmarAppl::getFullPartName(foreign->GetWorkPart())));
+  EXPECT_TRUE(requestedIds().empty()) << "nothing was taken: the command does not start again";
   session.escape();
-  EXPECT_EQ(steps(), stepsBefore + 1);
+  EXPECT_EQ(steps(), stepsBefore);
+  EXPECT_EQ(document->snapshot(), before);
 
-  auto angles = layupAngles();
-  ASSERT_EQ(angles.size(), 2u);
-  EXPECT_EQ(angles[1], std::vector<double>{75});
+  // Saved and read again, the destination is still the empty, ordinary layup.
+  const auto saved = saveAndReopen("reference-foreign");
   Run run = load();
+  std::filesystem::remove(saved);
+  ASSERT_EQ(run.editor->getLayupCount(), 2u);
   auto layup = run.editor->getLayupEditor(1u);
-  bool specified = true;
-  EXPECT_FALSE(layup->getParent(specified));
-  EXPECT_TRUE(layup->isTechnologicalLayup());
-  auto taken = run.editor->getPlyEditor({1, 0});
-  EXPECT_FALSE(taken->getSourcePly().first);
-  EXPECT_FALSE(taken->getStartPoint().first);
-  EXPECT_EQ(taken->getDesignation(), run.editor->getSettings().m_PrefixPlyByRef + L"P002");
-  ASSERT_TRUE(taken->getModelObject());
+  EXPECT_EQ(layup->getName(), L"Taken");
+  EXPECT_EQ(run.editor->getElementCount(1), 0u);
+  EXPECT_FALSE(layup->isTechnologicalLayup());
 }
 
 TEST_F(PliesByReferenceProcessTest, TakenPliesFollowTheirChangedSource) {

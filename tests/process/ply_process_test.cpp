@@ -66,6 +66,13 @@ TEST_F(PlyProcessTest, CreatingWritesTheNewPlyIntoItsLayupInOneStepAndAsksForThe
   EXPECT_EQ(state(), CompositeProcessState::cutObjs);
   EXPECT_TRUE(session.pick(L"Cut A"));
   EXPECT_EQ(rows(kCuts), std::vector<std::wstring>{L"Cut A"});
+  // Every angle the list offers is offered once ("0" too).
+  auto angles = control<IPropertyList>(kAngle);
+  std::vector<std::wstring> offered;
+  for (int i = 0; i < angles->GetItemCount(); ++i) offered.push_back(angles->GetItem(i));
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), L"0"), 1);
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(std::adjacent_find(offered.begin(), offered.end()), offered.end());
   ASSERT_TRUE(session.setControl(kAngle, L"45"));
   ASSERT_TRUE(session.setControl(kName, L"Diagonal"));
   EXPECT_TRUE(running()->getEnterEnable());
@@ -598,8 +605,8 @@ TEST_F(PlyProcessTest, TheStartPointAndCutControlsWorkOverAZone) {
 
 // The markers-and-holes tab of a ply: the lists take picks after a click
 // or the create-contour button, a second pick of a curve takes it away, a
-// hole must leave the start point in the ply, delete takes the selected row
-// nearest the end, and the switches take the layup's lists instead.
+// hole must leave the start point in the ply, delete takes every selected
+// row, and the switches take the layup's lists instead.
 TEST_F(PlyProcessTest, MarkersAndHolesToggleDeleteAndSwitchToTheLayups) {
   makeLayup(L"Wing", 1);
   addCurve(L"Around start", {{10, 20, 0}, {30, 20, 0}, {30, 40, 0}, {10, 40, 0}, {10, 20, 0}});
@@ -636,15 +643,16 @@ TEST_F(PlyProcessTest, MarkersAndHolesToggleDeleteAndSwitchToTheLayups) {
   EXPECT_EQ(rows(kHoles), (std::vector<std::wstring>{L"Square hole", L"Closed"}));
   EXPECT_LT(workPly()->getArea(), before) << "the hole is cut out of the ply";
 
-  // Delete takes only the selected row nearest the end.
+  // Delete takes every selected row; with none selected, none.
+  control<IPropertyEditList>(kHoles)->SetRowSelected(0, false);
+  session.controlCommand(kHoles, CompositeProcessBase::delButton);
+  EXPECT_EQ(rows(kHoles), (std::vector<std::wstring>{L"Square hole", L"Closed"})) << "no row selected";
   auto holes = control<IPropertyEditList>(kHoles);
   holes->SetRowSelected(0, true);
   holes->SetRowSelected(1, true);
   session.controlCommand(kHoles, CompositeProcessBase::delButton);
-  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"});
-  control<IPropertyEditList>(kHoles)->SetRowSelected(0, false);
-  session.controlCommand(kHoles, CompositeProcessBase::delButton);
-  EXPECT_EQ(rows(kHoles), std::vector<std::wstring>{L"Square hole"}) << "no row selected";
+  EXPECT_TRUE(rows(kHoles).empty());
+  ASSERT_TRUE(session.pick(L"Square hole"));
 
   // The layup's markers in place of the ply's own, which stay kept.
   ASSERT_TRUE(session.setControl(kMarkersSwitch, L"1"));

@@ -47,6 +47,7 @@ TEST_F(ZoneProcessTest, ANewZoneNeedsACutAndAGroupAndIsWrittenInOneStep) {
   EXPECT_EQ(state(), CompositeProcessState::cutObjs);
   EXPECT_TRUE(running()->getHint().empty());
   EXPECT_EQ(zone()->getActiveBorderIndex(), vcm3D::ImpVisualZoneEditor::kNoBorder);
+  EXPECT_FALSE(zone()->getStartPoint().first) << "a new zone's start point is picked";
   ASSERT_TRUE(session.pick(L"Cut A"));
   ASSERT_TRUE(session.pick(L"Cut A"));
   EXPECT_TRUE(rows(kCuts).empty()) << "a second pick of a cut removes it";
