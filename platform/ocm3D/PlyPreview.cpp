@@ -70,8 +70,8 @@ void renew(SPtr<Item>& kept, SPtr<Item> made) {
 }  // namespace
 
 // The mesh is the region's; every loop is drawn as a closed line.
-void PlyRebuilder::updatePreview(const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops, double sag,
-                                 const MbCartPoint3D& labelAt) {
+void PlyRebuilder::updatePreview(const MbFaceShell& shell, const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops,
+                                 double sag, const MbCartPoint3D& labelAt) {
   const std::uint32_t color = detail::hostColor(getAngleColor());
 
   if (!m_grid || !sameShown(*m_grid, mesh, color)) {
@@ -95,7 +95,7 @@ void PlyRebuilder::updatePreview(const MbFloatGrid& mesh, const std::vector<Outl
     renew(m_borders[i], std::move(border));
   }
 
-  updateBorderCurves(loops, sag, color);
+  updateBorderCurves(shell, loops, sag, color);
 
   if (m_designation.empty()) {
     m_label.reset();
@@ -108,13 +108,14 @@ void PlyRebuilder::updatePreview(const MbFloatGrid& mesh, const std::vector<Outl
   renew(m_label, std::move(label));
 }
 
-void PlyRebuilder::updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color) {
+void PlyRebuilder::updateBorderCurves(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops, double sag,
+                                      std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
   const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
   m_borderCurves.resize(curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
     std::vector<MbCartPoint3D> run;
-    if (curves[i]) run = outlineAlong(loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
+    if (curves[i]) run = outlineAlong(shell, loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
     if (run.size() < 2) run.clear();
     if (m_borderCurves[i] && showsLine(*m_borderCurves[i], run, false, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();

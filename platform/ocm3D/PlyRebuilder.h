@@ -391,16 +391,18 @@ private:
   // The preview of the region's mesh and loops (see regionDrawing), the
   // label at `labelAt`. The mesh may be shared with the rebuilds kept: it is
   // only read, and coloured in a copy of the preview's own.
-  void updatePreview(const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops, double sag,
-                     const MbCartPoint3D& labelAt);
+  void updatePreview(const MbFaceShell& shell, const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops,
+                     double sag, const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   void clearPreview();
   // The border curves of the loops: for each border of getMovableBorders,
-  // the longest run of outline points lying at its offset from its curve.
-  void updateBorderCurves(const std::vector<OutlineLoop>& loops, double sag, std::uint32_t color);
+  // the longest run of outline points lying at its offset from its curve
+  // on `shell`.
+  void updateBorderCurves(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops, double sag,
+                          std::uint32_t color);
   // The curves of the boundary cuts and the cut objects, in border order
   // (null where one has none).
   std::vector<SPtr<MbCurve3D>> objectBorderCurves() const;

@@ -294,7 +294,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     shell->GetFace(region->pieces.front().faceIndex)
         ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
   }
-  updatePreview(*drawing.mesh, loops, sag, labelAt);
+  updatePreview(*shell, *drawing.mesh, loops, sag, labelAt);
 
   m_contours = contoursOf(loops);
   m_outlineExtent = work.extent;

@@ -125,22 +125,31 @@ OCM3D_EXPORT std::vector<OutlineLoop> regionOutline(const MbFaceShell& shell, co
 
 // The stretch of a region's outline along a border: the longest run of
 // consecutive points of one loop lying `offset` (mm, either sign) from the
-// cut's polyline, within the sag (at least 1e-3 mm) and 2 % of the offset.
-// Inputs:  `loops` as regionOutline gives them; `cut`, the border's curve;
-//          `offset`, how far the border was moved off it; `sag` (mm).
+// cut, within the sag (at least 1e-3 mm) and 2 % of the offset. The cut is
+// taken as the region's borders follow it: on a curved face of `shell`, the
+// curve on the face between its points there (not its chords, which may
+// stray from the face by more than the sag); elsewhere its chords.
+// Inputs:  `shell` the region lies on; `loops` as regionOutline gives them;
+//          `cut`, the border's curve; `offset`, how far the border was moved
+//          off it; `sag` (mm).
 // Output:  the run in loop order (the whole loop closed when every point
 //          lies there); empty when no two points do.
 // Example: the square [0, 100] x [0, 60] on a plane, a cut along x = 110
 //          and offset 10 give the side from (100, 0) to (100, 60).
-OCM3D_EXPORT std::vector<MbCartPoint3D> outlineAlong(const std::vector<OutlineLoop>& loops, const MbCurve3D& cut,
-                                                     double offset, double sag);
+OCM3D_EXPORT std::vector<MbCartPoint3D> outlineAlong(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops,
+                                                     const MbCurve3D& cut, double offset, double sag);
 
-// The region as one mesh: each piece (split where it has holes, so that
-// they stay open) by its outer loop, dense to `sag`, triangulated in its
+// The region as one mesh on the shell: each piece triangulated in its
 // face's parameters and carried onto the face, with the face's normals; the
-// triangles face the way the normals do. It has no
-// points inside, so on a curved face its triangles are chords between
-// border points. No colour is set.
+// triangles face the way the normals do, and the holes stay open. On a
+// plane the piece's loops alone; on a curved face the piece's loops dense to
+// `sag` and a grid of inner points over the piece, fine enough that the
+// middle of every triangle and of every triangle's side lies within `sag`
+// (mm; 0 or less: the visual sag) of the face, seams and poles included.
+// Points where the face has none (outside a mesh face's outline) and the
+// triangles on them are left out. No colour is set.
+// Example: the upper hemisphere of radius 100 whole at sag 0.05 gives a few
+//          thousand points, each triangle's middle within 0.05 of the sphere.
 OCM3D_EXPORT SPtr<MbFloatGrid> regionMesh(const MbFaceShell& shell, const ShellRegion& region, double sag);
 
 // The region's outline and its mesh together, as regionOutline and

@@ -107,7 +107,7 @@ std::vector<SPtr<MbCurve3D>> ZoneRebuilder::profileLines(double sag) const {
       shaping.moves[b] = offset;
       std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start, shaping);
       if (!region || region->pieces.empty()) continue;
-      std::vector<MbCartPoint3D> line = outlineAlong(regionOutline(*shell, *region, sag), *cuts[b], offset, sag);
+      std::vector<MbCartPoint3D> line = outlineAlong(*shell, regionOutline(*shell, *region, sag), *cuts[b], offset, sag);
       if (!line.empty()) lines.push_back(std::make_shared<MbPolyline3D>(line));
     }
   }

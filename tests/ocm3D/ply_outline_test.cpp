@@ -597,3 +597,43 @@ TEST_F(WingPanelTest, ZoneProfileLinesAreWhereItsStaggeredPliesEnd) {
     EXPECT_NEAR(region->getArea(), r.area, 1e-3);
   }
 }
+
+// The line a ply's preview draws along a border that crosses the roll is
+// the whole border at any sag: the outline follows the cut as a curve on the
+// cylinder, whose polyline's chords stray 0.06 mm from it, and is matched
+// against that curve, not the chords.
+TEST_F(WingPanelTest, BorderAlongACutOverTheRollIsWholeAtAnySag) {
+  using std::numbers::pi;
+  struct Row {
+    double sag;
+    double inward;  // the border's offset into the ply
+  };
+  for (const Row& r : {Row{0.01, 0}, Row{0.05, 0}, Row{0.1, 0}, Row{0.01, 10}, Row{0.05, 10}, Row{0.1, 10}}) {
+    SCOPED_TRACE(fmt::format("sag {}, {} mm inward", r.sag, r.inward));
+    auto [layup, ply] = plyOnThePanel();
+    ply->setCuts({curveHandle(section)});
+    ply->setStartPoint(point(50, 50));
+    if (r.inward > 0) {
+      ply->setOffsetDistance(0, r.inward);
+      ply->setOffsetDirection(0, false);
+    }
+    ASSERT_TRUE(ply->updateModel(r.sag));
+    ASSERT_EQ(ply->getBorderCurves().size(), 1u);
+    const std::vector<MbFloatPoint3D>& line = ply->getBorderCurves()[0]->GetPoints();
+    ASSERT_GE(line.size(), 2u);
+    const double x = 100 - r.inward;
+    double length = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      EXPECT_NEAR(line[i].x, x, 1e-4) << i;
+      if (i > 0) length += MbCartPoint3D(line[i].x, line[i].y, line[i].z).DistanceToPoint(
+                     MbCartPoint3D(line[i - 1].x, line[i - 1].y, line[i - 1].z));
+    }
+    EXPECT_NEAR(length, 100 + 25 * pi, 0.05) << "from the flat face's edge over the roll to its top";
+    const MbCartPoint3D first(line.front().x, line.front().y, line.front().z);
+    const MbCartPoint3D last(line.back().x, line.back().y, line.back().z);
+    const MbCartPoint3D bottom(x, 0, 0), top = onCylinder(pi / 2, x);
+    EXPECT_NEAR(std::min(first.DistanceToPoint(bottom), first.DistanceToPoint(top)), 0, 1e-4);
+    EXPECT_NEAR(std::min(last.DistanceToPoint(bottom), last.DistanceToPoint(top)), 0, 1e-4);
+    EXPECT_GT(first.DistanceToPoint(last), 100);
+  }
+}

@@ -25,6 +25,25 @@ Preview previewOf(const PlyRebuilder& ply) {
   return {grids.empty() ? nullptr : grids[0], polys.empty() ? nullptr : polys[0], texts.empty() ? nullptr : texts[0]};
 }
 
+// The farthest the mesh strays from the shell: the distance to the shell's
+// nearest point from the middle of each triangle and of each of its sides.
+double strayFromShell(const MbFloatGrid& grid, const MbFaceShell& shell) {
+  const std::vector<MbFloatPoint3D>& p = grid.GetPoints();
+  auto at = [&](std::uint32_t i) { return MbCartPoint3D(p[i].x, p[i].y, p[i].z); };
+  auto stray = [&](const MbCartPoint3D& q) {
+    MbShellPoint nearest;
+    EXPECT_TRUE(shell.NearPointProjection(q, nearest));
+    return q.DistanceToPoint(nearest.point);
+  };
+  double worst = 0;
+  for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
+    const MbCartPoint3D a = at(t[0]), b = at(t[1]), c = at(t[2]);
+    worst = std::max({worst, stray(a + ((b - a) + (c - a)) / 3.0), stray(a + (b - a) / 2.0),
+                      stray(b + (c - b) / 2.0), stray(c + (a - c) / 2.0)});
+  }
+  return worst;
+}
+
 // Every triangle turns the way the normals of its points do.
 void expectTrianglesFaceTheirNormals(const MbFloatGrid& grid) {
   for (const MbFloatGrid::Triangle& t : grid.GetTriangles()) {
@@ -145,7 +164,6 @@ TEST_F(ObjectModelTest, PlyPreviewOnACurvedOrReversedFaceTakesTheFacesPointsAndN
     ASSERT_TRUE(preview.grid);
     const MbFloatGrid& grid = *preview.grid;
     ASSERT_EQ(grid.GetNormals().size(), grid.GetPointsCount());
-    EXPECT_EQ(grid.GetTrianglesCount(), grid.GetPointsCount() - 2);
     for (std::size_t i = 0; i < grid.GetPointsCount(); ++i) {
       const MbFloatPoint3D& p = grid.GetPoints()[i];
       const MbFloatVector3D& n = grid.GetNormals()[i];
@@ -277,4 +295,84 @@ TEST(PlyAngleColour, StandardAnglesHaveTheirColoursAndHalfTurnsAgree) {
   int style45 = ply.getAngleStyleCurve();
   ply.setAngle(0, typeAngleZero);
   EXPECT_NE(ply.getAngleStyleCurve(), style45);
+}
+
+// A region's mesh lies on its faces within the sag: at the middle of every
+// triangle and of every triangle's side, over a dome's pole and seam, across
+// the wing panel's fold onto its roll, round a closed tube's seam and on a
+// folded mesh face; it covers the region's area and faces the way its
+// normals do.
+TEST(RegionMesh, LiesOnTheSurfaceWithinTheSagOnEveryKindOfFace) {
+  using std::numbers::pi;
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  const MbFaceShell panel({std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                                                    MbName(L"F0")),
+                           std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(
+                                                        MbPlacement3D(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0),
+                                                                      MbVector3D(0, 0, -1)),
+                                                        50.0, 0, pi / 2, 0, 200),
+                                                    MbName(L"F1"))});
+  // A roof of two slopes folded 30 degrees along x = 40, and a ridge along
+  // the diagonal, as a mesh over [0, 80] x [0, 60].
+  std::vector<MbCartPoint3D> corners;
+  std::vector<MbPolymesh::Triangle> triangles;
+  for (int j = 0; j <= 6; ++j)
+    for (int i = 0; i <= 8; ++i) {
+      const double x = 10.0 * i, y = 10.0 * j;
+      corners.push_back({x, y, std::tan(pi / 12) * (40.0 - std::fabs(x - 40.0)) + 0.2 * std::fabs(x - y)});
+    }
+  auto id = [](int i, int j) { return static_cast<std::size_t>(i + 9 * j); };
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 8; ++i) {
+      triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  const MbFaceShell roof({std::make_shared<MbFace>(
+      std::make_shared<MbMeshSurface>(MbPlacement3D(), MbPolymesh(corners, triangles)), MbName(L"M"))});
+  // A cut across the dome's seam (u = 0 along +x): the cap x > 50.
+  std::vector<MbCartPoint3D> cap;
+  for (int k = 0; k <= 256; ++k) {
+    const double y = -87.0 + 174.0 * k / 256.0, z2 = 100.0 * 100.0 - 50.0 * 50.0 - y * y;
+    cap.emplace_back(50.0, y, z2 > 0 ? std::sqrt(z2) : 0.0);
+  }
+  // The section x = 100 over the panel's two faces, and a diagonal over the
+  // roof.
+  std::vector<MbCartPoint3D> section{{100, -10, 0}};
+  for (int k = 0; k <= 16; ++k) section.emplace_back(100, 100 + 50 * std::sin(pi / 32 * k), 50 - 50 * std::cos(pi / 32 * k));
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    ShellParam start;
+    double sag;
+    std::size_t fewestPoints;
+  };
+  for (const Row& r : {
+           Row{"the whole dome, its pole and seam", dome, {}, {0, {1, 0.5}}, 0.05, 1000},
+           Row{"the whole dome, coarse", dome, {}, {0, {1, 0.5}}, 0.5, 100},
+           Row{"the dome's other side of a cut", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {3, 0.5}}, 0.05, 1000},
+           Row{"a cap over the dome's seam", dome, {std::make_shared<MbPolyline3D>(cap)}, {0, {0.2, 0.3}}, 0.01, 100},
+           Row{"the panel left of the section", panel, {std::make_shared<MbPolyline3D>(section)}, {0, {50, 50}}, 0.05, 100},
+           Row{"the whole tube round its seam", tube, {}, {0, {1, 50}}, 0.05, 100},
+           Row{"a folded mesh face", roof, {}, {0, {30, 30}}, 0.05, 30},
+           Row{"a folded mesh face cut", roof, {std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{corners[id(0, 1)], corners[id(7, 6)]})}, {0, {60, 20}}, 0.05, 30},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(r.shell, r.cuts, r.start);
+    ASSERT_TRUE(region);
+    const RegionDrawing drawing = regionDrawing(r.shell, *region, r.sag);
+    for (const SPtr<MbFloatGrid>& mesh : {drawing.mesh, regionMesh(r.shell, *region, r.sag)}) {
+      ASSERT_TRUE(mesh);
+      EXPECT_GE(mesh->GetPointsCount(), r.fewestPoints);
+      EXPECT_LE(strayFromShell(*mesh, r.shell), r.sag * (1 + 1e-6));
+      double meshed = 0;
+      for (const MbFloatGrid::Triangle& t : mesh->GetTriangles()) meshed += 0.5 * crossOf(*mesh, t).Length();
+      const double area = regionArea(r.shell, *region);
+      EXPECT_NEAR(meshed, area, 0.005 * area) << "the mesh covers the region";
+      expectTrianglesFaceTheirNormals(*mesh);
+    }
+  }
 }

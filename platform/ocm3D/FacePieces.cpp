@@ -1,0 +1,282 @@
+// A face's own part in a region: where cuts lie on it, the sides and seams
+// where its pieces meet others, and its loops made dense to a sag.
+#include "ShellRegionParts.h"
+
+#include "HostGeometry.h"
+
+#include "MbPlane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ocm3D::detail {
+
+namespace {
+
+// How many points of each straight piece of a cut are looked at to find
+// whether it passes through a face's box.
+constexpr int kCutSamples = 32;
+
+double extentOf(const MbFace& face) {
+  return std::max({face.GetUMax() - face.GetUMin(), face.GetVMax() - face.GetVMin(), 1e-9});
+}
+
+Loop2D parameterBox(const MbFace& face) {
+  return {{face.GetUMin(), face.GetVMin()},
+          {face.GetUMax(), face.GetVMin()},
+          {face.GetUMax(), face.GetVMax()},
+          {face.GetUMin(), face.GetVMax()}};
+}
+
+}  // namespace
+
+bool isPlane(const MbFace& face) {
+  return dynamic_cast<const MbPlane*>(face.GetSurface().get()) != nullptr;
+}
+
+double paramTolerance(const MbFace& face) {
+  return 1e-7 * extentOf(face);
+}
+
+bool inBox(const MbFace& face, const MbCartPoint& uv, double tolerance) {
+  return uv.x >= face.GetUMin() - tolerance && uv.x <= face.GetUMax() + tolerance &&
+         uv.y >= face.GetVMin() - tolerance && uv.y <= face.GetVMax() + tolerance;
+}
+
+std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& point, double tolerance) {
+  MbCartPoint uv;
+  MbCartPoint3D there;
+  if (!surfaceParams(face, point, uv) || !face.PointOn(uv.x, uv.y, there)) return std::nullopt;
+  if (there.DistanceToPoint(point) > tolerance) return std::nullopt;
+  return uv;
+}
+
+std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  const double tolerance = paramTolerance(face);
+  // A closed curve that leaves the face is walked from a place off it, so
+  // that no stretch is broken where the curve closes.
+  if (curve.IsClosed() && vertices.size() > 2) {
+    vertices.pop_back();
+    auto off = std::find_if(vertices.begin(), vertices.end(),
+                            [&](const MbCartPoint3D& p) { return !onSurface(face, p, Math::lengthAccuracy); });
+    std::rotate(vertices.begin(), off == vertices.end() ? vertices.begin() : off, vertices.end());
+    vertices.push_back(vertices.front());
+  }
+  auto reachesBox = [&](const Loop2D& run) {
+    for (std::size_t i = 0; i + 1 < run.size(); ++i)
+      for (int k = 0; k <= kCutSamples; ++k)
+        if (inBox(face, run[i] + (run[i + 1] - run[i]) * (static_cast<double>(k) / kCutSamples), tolerance))
+          return true;
+    return false;
+  };
+  std::vector<Loop2D> stretches;
+  Loop2D run;
+  auto close = [&] {
+    if (run.size() >= 2 && reachesBox(run)) stretches.push_back(run);
+    run.clear();
+  };
+  // A step across half the face's parameters of a face that closes on
+  // itself there runs over its seam (a sphere's or cylinder's u = 0): the
+  // stretch ends on the seam and the next one starts there on the other
+  // side, both at the place where the step crosses it, so that the pieces
+  // on either side meet along the seam.
+  auto closesAt = [&face](const MbCartPoint& from, const MbCartPoint& to) {
+    MbCartPoint3D a, b;
+    return face.PointOn(from.x, from.y, a) && face.PointOn(to.x, to.y, b) &&
+           a.DistanceToPoint(b) <= 10.0 * Math::lengthAccuracy;
+  };
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  auto overSeam = [&](const MbCartPoint& a,
+                      const MbCartPoint& b) -> std::optional<std::pair<MbCartPoint, MbCartPoint>> {
+    if (std::fabs(b.x - a.x) > 0.5 * du && closesAt({face.GetUMin(), a.y}, {face.GetUMax(), a.y})) {
+      const double from = b.x > a.x ? face.GetUMin() : face.GetUMax(), to = b.x > a.x ? face.GetUMax() : face.GetUMin();
+      const double unwrapped = b.x > a.x ? b.x - du : b.x + du;
+      const double t = std::clamp((from - a.x) / (unwrapped - a.x), 0.0, 1.0);
+      const double v = a.y + (b.y - a.y) * t;
+      return std::make_pair(MbCartPoint(from, v), MbCartPoint(to, v));
+    }
+    if (std::fabs(b.y - a.y) > 0.5 * dv && closesAt({a.x, face.GetVMin()}, {a.x, face.GetVMax()})) {
+      const double from = b.y > a.y ? face.GetVMin() : face.GetVMax(), to = b.y > a.y ? face.GetVMax() : face.GetVMin();
+      const double unwrapped = b.y > a.y ? b.y - dv : b.y + dv;
+      const double t = std::clamp((from - a.y) / (unwrapped - a.y), 0.0, 1.0);
+      const double u = a.x + (b.x - a.x) * t;
+      return std::make_pair(MbCartPoint(u, from), MbCartPoint(u, to));
+    }
+    return std::nullopt;
+  };
+  auto add = [&](const MbCartPoint& uv) {
+    if (run.empty() || !run.back().IsSame(uv, tolerance)) run.push_back(uv);
+  };
+  for (const MbCartPoint3D& p : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+    if (!uv) {
+      close();
+      continue;
+    }
+    if (!run.empty())
+      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), *uv)) {
+        add(seam->first);
+        close();
+        add(seam->second);
+      }
+    add(*uv);
+  }
+  close();
+  return stretches;
+}
+
+bool liesOn(const MbFace& face, const MbCurve3D& curve) {
+  std::vector<MbCartPoint3D> vertices;
+  curve.GetVertices(vertices);
+  for (const MbCartPoint3D& vertex : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, vertex, Math::lengthAccuracy);
+    if (!uv || !inBox(face, *uv, paramTolerance(face))) return false;
+  }
+  return !vertices.empty();
+}
+
+std::vector<Loop2D> FaceCuts::allBut(std::size_t skipped) const {
+  std::vector<Loop2D> open;
+  for (std::size_t i = 0; i < stretches.size(); ++i)
+    if (i != skipped) open.insert(open.end(), stretches[i].begin(), stretches[i].end());
+  return open;
+}
+
+FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
+                    const std::optional<MbCartPoint>& start) {
+  std::optional<Loop2D> outline;
+  FaceCuts found;
+  found.stretches.resize(cuts.size());
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const SPtr<MbCurve3D>& curve = cuts[i];
+    if (!curve) continue;
+    // A closed curve that does not lie wholly on the face cuts it like an
+    // open one along its stretches on it.
+    if (!curve->IsClosed() || !liesOn(face, *curve)) {
+      found.stretches[i] = stretchesOn(face, *curve);
+      continue;
+    }
+    Loop2D loop = parameterOutline(&face, *curve).GetPoints();
+    const bool better = !outline || (start && !loopHolds(*outline, *start) && loopHolds(loop, *start));
+    if (better) outline = std::move(loop);
+  }
+  found.outline = outline.value_or(parameterBox(face));
+  return found;
+}
+
+std::vector<SidePoint> pointsOnSides(const MbFace& face, const Area2D& piece) {
+  const double tolerance = 10.0 * paramTolerance(face);
+  auto side = [&](const MbCartPoint& a, const MbCartPoint& b) {
+    auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
+    return (near(a.x, face.GetUMin()) && near(b.x, face.GetUMin())) ||
+           (near(a.x, face.GetUMax()) && near(b.x, face.GetUMax())) ||
+           (near(a.y, face.GetVMin()) && near(b.y, face.GetVMin())) ||
+           (near(a.y, face.GetVMax()) && near(b.y, face.GetVMax()));
+  };
+  std::vector<SidePoint> points;
+  auto walk = [&](const Loop2D& loop) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const MbCartPoint& a = loop[i];
+      const MbCartPoint& b = loop[(i + 1) % loop.size()];
+      if (!side(a, b) || a.IsSame(b, tolerance)) continue;
+      for (double t : {0.125, 0.375, 0.625, 0.875}) {
+        MbCartPoint3D p;
+        const MbCartPoint uv = a + (b - a) * t;
+        if (face.PointOn(uv.x, uv.y, p)) points.push_back({uv, p});
+      }
+    }
+  };
+  walk(piece.outer);
+  for (const Loop2D& hole : piece.holes) walk(hole);
+  return points;
+}
+
+// The point's own parameters are shifted across, never found again from its
+// place in space: a point on the seam may project to either side of it.
+SeamPartners seamPartners(const MbFace& face, const FaceBox& box, const SidePoint& side) {
+  const double du = box.uMax - box.uMin, dv = box.vMax - box.vMin;
+  SeamPartners partners;
+  for (const MbCartPoint& shift : {MbCartPoint(du, 0), MbCartPoint(-du, 0), MbCartPoint(0, dv), MbCartPoint(0, -dv)}) {
+    const MbCartPoint other(side.uv.x + shift.x, side.uv.y + shift.y);
+    MbCartPoint3D there;
+    if (!box.holds(other) || !face.PointOn(other.x, other.y, there)) continue;
+    if (there.DistanceToPoint(side.point) <= 10.0 * Math::lengthAccuracy) partners.add(other);
+  }
+  return partners;
+}
+
+// A central difference refined once by Richardson's rule, so that both the
+// truncation and the rounding stay near 1e-11 of the result.
+std::optional<MbVector3D> derivative(const MbFace& face, double u, double v, bool alongU) {
+  const double h = 1e-3 * std::max(alongU ? face.GetUMax() - face.GetUMin() : face.GetVMax() - face.GetVMin(), 1e-9);
+  auto central = [&](double step) -> std::optional<MbVector3D> {
+    MbCartPoint3D before, after;
+    const double du = alongU ? step : 0.0, dv = alongU ? 0.0 : step;
+    if (!face.PointOn(u - du, v - dv, before) || !face.PointOn(u + du, v + dv, after)) return std::nullopt;
+    return (after - before) * (0.5 / step);
+  };
+  std::optional<MbVector3D> coarse = central(h), fine = central(0.5 * h);
+  if (!coarse || !fine) return std::nullopt;
+  return (*fine * 4.0 - *coarse) * (1.0 / 3.0);
+}
+
+FaceSample sampleAt(const MbFace& face, const MbCartPoint& uv) {
+  FaceSample sample;
+  sample.on = face.PointOn(uv.x, uv.y, sample.point);
+  return sample;
+}
+
+namespace {
+
+// The edge from a to b in parameters, split until the surface strays from
+// each chord by at most `sag` (at most 64 pieces); `a` and the inner points
+// are appended, `b` is not. The parameter (2 i) / (2 n) is i / n to the bit,
+// so each halving keeps the face's points of the one before and looks up
+// only the new middles.
+void appendEdge(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b, double sag, DenseLoop& dense) {
+  auto at = [&](std::size_t i, std::size_t n) { return a + (b - a) * (static_cast<double>(i) / static_cast<double>(n)); };
+  constexpr std::size_t kMostPieces = 64;
+  // The face's points at i / pieces, i = 0 .. pieces, and at the halves.
+  std::array<FaceSample, 2 * kMostPieces + 1> first, second;
+  FaceSample* level = first.data();
+  FaceSample* finer = second.data();
+  level[0] = sampleAt(face, at(0, 1));
+  level[1] = sampleAt(face, at(1, 1));
+  std::size_t pieces = 1;
+  for (; pieces < kMostPieces; pieces *= 2) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const MbCartPoint3D &p = level[i].point, &q = level[i + 1].point;
+      finer[2 * i] = level[i];
+      finer[2 * i + 1] = sampleAt(face, at(2 * i + 1, 2 * pieces));
+      MbCartPoint3D chordMiddle(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z));
+      worst = std::max(worst, chordMiddle.DistanceToPoint(finer[2 * i + 1].point));
+    }
+    if (worst <= sag) break;
+    finer[2 * pieces] = level[pieces];
+    std::swap(level, finer);
+  }
+  for (std::size_t i = 0; i < pieces; ++i) {
+    dense.uv.push_back(at(i, pieces));
+    dense.samples.push_back(level[i]);
+  }
+}
+
+}  // namespace
+
+DenseLoop denseSamples(const MbFace& face, const Loop2D& loop, double sag) {
+  DenseLoop dense;
+  if (isPlane(face)) {
+    dense.uv = loop;
+    for (const MbCartPoint& uv : loop) dense.samples.push_back(sampleAt(face, uv));
+    return dense;
+  }
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    appendEdge(face, loop[i], loop[(i + 1) % loop.size()], sag > 0.0 ? sag : Math::visualSag, dense);
+  return dense;
+}
+
+}  // namespace ocm3D::detail
