@@ -24,7 +24,6 @@
 #include <map>
 #include <memory_resource>
 #include <optional>
-#include <unordered_map>
 
 #include <fmt/xchar.h>
 
@@ -267,7 +266,7 @@ bool ExportToH5Process::updateControls() {
   updateSourceControls();
   if (auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT)) {
     edit->SetReadOnly(m_autoCellSize);
-    const auto plies = getSelectedPlyEditors();
+    const auto plies = getSelectedPlyEditors(true);
     edit->SetValue(plies.empty() ? 0.0 : cellSizeOf(*plies.front()));
     edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, edit->GetReadOnly());
   }
@@ -350,22 +349,21 @@ std::wstring ExportToH5Process::createUniqueFilePath(const std::wstring& folder,
 
 // ---------------------------------------------------------------- export
 
-std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors() const {
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors(bool first) const {
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
   auto layup = getEditor<ImpVisualCompEditor>();
   if (!layup || !getDocument() || !m_compSelection) return plies;
   const LayupSelectionPtr record = m_compSelection->getLayup(layup->getObjectModelHash());
   if (!record) return plies;
-  // Each key's first record decides, as the selection's own lookup finds it.
-  std::unordered_map<std::wstring, bool> selected;
-  for (const ElementSelectionPtr& element : record->getSelection())
-    selected.emplace(element->getId(), element->isSelected());
-  // By position: two plies may share a name.
+  // By position: two plies may share a name. Each key's first record
+  // decides, as the selection's own look-up finds it.
   for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i) {
     auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(i);
     if (!ply) continue;
-    auto found = selected.find(ply->getObjectModelHash());
-    if (found != selected.end() && found->second) plies.push_back(ply);
+    const ElementSelectionPtr element = record->getElement(ply->getObjectModelHash());
+    if (!element || !element->isSelected()) continue;
+    plies.push_back(std::move(ply));
+    if (first) break;
   }
   return plies;
 }

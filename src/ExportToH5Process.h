@@ -40,8 +40,9 @@ public:
   std::wstring getFileName() const;
   static std::wstring createUniqueFilePath(const std::wstring& folder, const std::wstring& name,
                                            const std::wstring& extension);
-  // The chosen plies of the active layup, in layup order.
-  std::vector<std::shared_ptr<ImpVisualPlyEditor>> getSelectedPlyEditors() const;
+  // The chosen plies of the active layup, in layup order; with `first`, the
+  // first of them only.
+  std::vector<std::shared_ptr<ImpVisualPlyEditor>> getSelectedPlyEditors(bool first = false) const;
   // The record of the chosen plies, as it is handed to the writer.
   CompCAEData buildRecord() const;
   // Writes the file; true once it is written.
