@@ -7,9 +7,11 @@
 // and the part after the record is filled (write_s: payload and writer
 // library, its ratio write_ratio), the payload's text made alone (text_s,
 // text_ratio: what the text's form costs before it is read) with its bytes
-// per ply, and the peak memory of the export above
-// the open document against the payload's size (memory_ratio: peak over
-// payload, the target being at most 2).
+// per ply; the floor of the writer's interface (floor_s: that text made and
+// every number in it read back in place) with the export's ratios to it
+// (export_floor_ratio, write_floor_ratio); and the peak memory of the
+// export above the open document against the payload's size (memory_ratio:
+// peak over payload).
 #include "BenchModel.h"
 
 #include "ExportToH5Process.h"
@@ -24,10 +26,12 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -65,6 +69,31 @@ void writeDirect(const fs::path& file, const CompCAEData& data) {
   H5Fclose(f);
 }
 
+// The floor of the writer library's interface, which takes the record as
+// one wide-character XML text: the text made once as the module makes it,
+// then every number in it read back where it lies (each number's characters
+// narrowed on the stack and read with from_chars), as the least a reader of
+// that text does. Answers the numbers read; `sum` keeps the reads from being
+// left out.
+std::size_t readNumbersInPlace(std::wstring_view text, double& sum) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(L'>'); at != std::wstring_view::npos; at = text.find(L'>', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != L'<' && end - at <= 32) ++end;
+    if (end >= text.size() || text[end] != L'<' || end == at + 1) continue;
+    char digits[40];
+    std::size_t n = 0;
+    for (std::size_t i = at + 1; i < end; ++i) digits[n++] = static_cast<char>(text[i]);
+    double value = 0;
+    if (std::from_chars(digits, digits + n, value).ec == std::errc()) {
+      sum += value;
+      ++count;
+    }
+    at = end;
+  }
+  return count;
+}
+
 double seconds(Clock::time_point begin) {
   return std::chrono::duration<double>(Clock::now() - begin).count();
 }
@@ -81,10 +110,13 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   fs::create_directories(folder);
 
   double exportSeconds = 0, writeSeconds = 0, directSeconds = 0, textSeconds = 0, payloadBytes = 0;
+  double floorSeconds = 0, readSeconds = 0;
+  std::size_t numbers = 0;
   double peakKb = 0, payloadKb = 0;
   std::size_t plies = 0, cells = 0;
   for (auto _ : state) {
-    exportSeconds = writeSeconds = directSeconds = textSeconds = payloadBytes = 0;
+    exportSeconds = writeSeconds = directSeconds = textSeconds = payloadBytes = floorSeconds = readSeconds = 0;
+    numbers = 0;
     plies = cells = 0;
     modelbuilder::Run run = modelbuilder::load(doc3d);
     for (unsigned i = 0; i < static_cast<unsigned>(layups); ++i) {
@@ -118,10 +150,19 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
       directSeconds += seconds(begin);
 
       // The payload's text alone, made again: what its form costs before
-      // the writer library reads a character of it.
+      // the writer library reads a character of it; then each of its numbers
+      // read back in place, which with the text is the interface's floor.
       begin = Clock::now();
-      const std::size_t payloadChars = record.serializeCompDataToXML().size();
+      std::wstring text = record.serializeCompDataToXML();
       textSeconds += seconds(begin);
+      const std::size_t payloadChars = text.size();
+      double sum = 0;
+      const Clock::time_point read = Clock::now();
+      numbers += readNumbersInPlace(text, sum);
+      floorSeconds += seconds(begin);
+      readSeconds += seconds(read);
+      benchmark::DoNotOptimize(sum);
+      text = std::wstring();
       const double layupPayloadKb = static_cast<double>(payloadChars * sizeof(wchar_t)) / 1024.0;
       payloadBytes += static_cast<double>(payloadChars * sizeof(wchar_t));
       if (layupPeakKb > peakKb) {
@@ -143,6 +184,12 @@ void ExportH5AgainstLibhdf5(benchmark::State& state) {
   state.counters["write_ratio"] = directSeconds > 0 ? writeSeconds / directSeconds : 0;
   state.counters["text_s"] = textSeconds;
   state.counters["text_ratio"] = directSeconds > 0 ? textSeconds / directSeconds : 0;
+  state.counters["floor_s"] = floorSeconds;
+  state.counters["floor_read_s"] = readSeconds;
+  state.counters["numbers"] = static_cast<double>(numbers);
+  state.counters["export_floor_ratio"] = floorSeconds > 0 ? exportSeconds / floorSeconds : 0;
+  state.counters["write_floor_ratio"] = floorSeconds > 0 ? writeSeconds / floorSeconds : 0;
+  state.counters["floor_libhdf5_ratio"] = directSeconds > 0 ? floorSeconds / directSeconds : 0;
   state.counters["payload_B_per_ply"] = plies > 0 ? payloadBytes / static_cast<double>(plies) : 0;
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["payload_MB"] = payloadKb / 1024.0;

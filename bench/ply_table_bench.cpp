@@ -1,4 +1,4 @@
-// The ply table (command 17) on one layup of 200, 1,000 and 10,000 plies:
+// The ply table (command 17) on one layup of 200, 1,000, 10,000 and 20,000 plies:
 // the command's start to its panel, then every ply's row unticked and
 // ticked again one by one, as a user would (timed per pass over the rows);
 // against the host's report table (the command the ply table hands over to
@@ -117,4 +117,4 @@ void PlyTableTicks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PlyTableTicks)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlyTableTicks)->Arg(200)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);

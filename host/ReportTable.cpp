@@ -93,7 +93,17 @@ bool reportTable() {
   zmapi::IDrawingObjectPtr made = zmapi::host::newTable(document, static_cast<int>(objects.size()) + 1,
                                                         static_cast<int>(columns.size()), {20.0, 280.0}, widths);
   zmapi::ITablePtr table(made);
-  if (!table) return false;
+  if (!table) {
+    // The drawing opened for it goes as a closed document goes.
+    const zmapi::SmartPtr<zmapi::IZenmarDocument> closed(drawing);
+    zmEvent::host::raiseBeginCloseDocument(closed);
+    app->closeDocument(*drawing);
+    zmEvent::host::raiseCloseDocument(closed);
+    journal().add({JournalKind::Message, kReportTable, zmapi::zmMessageError,
+                   fmt::format(L"A report table of {} rows is larger than a drawing may hold.", objects.size() + 1),
+                   L""});
+    return false;
+  }
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const int column = static_cast<int>(c);
     table->GetCell(0, column)->GetText()->AddLine(zmapi::zmTextLinePlain, columns[c].title);

@@ -444,30 +444,76 @@ void CompositeProcessBase::updateSourceControls() {
 
   zmapi::SmartPtr<zmapi::IPropertyEditList> plies(getProcessTool().getPropertyControl(IDC_PLY_SOURCE_LIST));
   if (!plies) return;
+  // After a tick the list already shows what changed: its row's check is
+  // set again, nothing else.
+  const int ticked = std::exchange(m_sourceRows.ticked, -1);
+  if (ticked >= 0 && sourceRowsCurrent(plies)) {
+    const SourceTick& row = m_sourceRows.rows[static_cast<std::size_t>(ticked)];
+    if (plies->GetRowCheck(ticked) != row.record->isSelected()) plies->SetRowCheck(ticked, row.record->isSelected());
+    return;
+  }
+  fillPlySourceList(plies);
+}
+
+std::vector<CompositeProcessBase::SourceLayup> CompositeProcessBase::chosenSourceLayups() const {
+  std::vector<SourceLayup> chosen;
+  auto source = getPliesSource();
+  if (!source || !m_compSelection) return chosen;
+  for (const std::wstring& layupId : source->getLayupObjectModelIds()) {
+    if (!m_compSelection->isLayupSelected(layupId)) continue;
+    vcm3D::LayupSelectionPtr record = m_compSelection->getLayup(layupId);
+    if (!record || !source->getLayupEditorById(layupId)) continue;
+    const vcm3D::ElementSelections& elements = record->getSelection();
+    chosen.push_back({record.get(), elements.data(), elements.size()});
+  }
+  return chosen;
+}
+
+bool CompositeProcessBase::sourceRowsCurrent(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list) const {
+  if (!list || m_sourceRows.selection == nullptr || m_sourceRows.selection != m_compSelection.get()) return false;
+  if (list->GetRowCount() != static_cast<int>(m_sourceRows.rows.size())) return false;
+  return chosenSourceLayups() == m_sourceRows.layups;
+}
+
+void CompositeProcessBase::fillPlySourceList(const zmapi::SmartPtr<zmapi::IPropertyEditList>& plies) {
+  m_sourceRows = SourceRows();
   plies->ClearList();
+  auto source = getPliesSource();
   if (!source || !m_compSelection) return;
-  for (const std::wstring& layupId : ids) {
+  for (const std::wstring& layupId : source->getLayupObjectModelIds()) {
     if (!m_compSelection->isLayupSelected(layupId)) continue;
     vcm3D::LayupSelectionPtr record = m_compSelection->getLayup(layupId);
     ImpVisualCompEditorPtr layup = source->getLayupEditorById(layupId);
     if (!record || !layup) continue;
     std::vector<std::wstring> elementNames = layup->getElementNames();
     const vcm3D::ElementSelections& elements = record->getSelection();
+    m_sourceRows.layups.push_back({record.get(), elements.data(), elements.size()});
     for (std::size_t i = 0; i < elements.size(); ++i) {
       if (!elements[i]->isVisble()) continue;
       std::wstring name = i < elementNames.size() ? elementNames[i] : std::wstring();
       int row = plies->AddRow(name);
       plies->SetRowCheck(row, elements[i]->isSelected());
-      auto ply = layup->getElementEditor<vcm3D::ImpVisualPlyEditor>(elements[i]->getId());
+      auto element = layup->getElementEditor<vcm3D::IVisualEditor>(elements[i]->getId());
+      auto ply = std::dynamic_pointer_cast<vcm3D::ImpVisualPlyEditor>(element);
       std::vector<ocm3D::WarningDartData> dartWarnings;
       ocm3D::WarningData warning;
       if (ply) ply->getWarnings(dartWarnings, warning);
       if (name.empty() || !dartWarnings.empty()) plies->SetRowMark(row, zmapi::zmRowMarkWarning);
+      m_sourceRows.rows.push_back({row, elements[i], std::move(element)});
     }
   }
+  m_sourceRows.selection = m_compSelection.get();
+}
+
+std::optional<CompositeProcessBase::SourceTick> CompositeProcessBase::pendingSourceTick() const {
+  if (m_sourceRows.ticked < 0) return std::nullopt;
+  zmapi::SmartPtr<zmapi::IPropertyEditList> plies(getProcessTool().getPropertyControl(IDC_PLY_SOURCE_LIST));
+  if (!sourceRowsCurrent(plies)) return std::nullopt;
+  return m_sourceRows.rows[static_cast<std::size_t>(m_sourceRows.ticked)];
 }
 
 bool CompositeProcessBase::OnChangeControlValue(zmapi::IPropertyControlPtr control) {
+  forgetSourceTick();
   if (!control || control->GetId() != IDC_LAYUP_SOURCE_LIST) return false;
   zmapi::SmartPtr<zmapi::IPropertyList> drop(control);
   auto source = getPliesSource();
@@ -494,6 +540,13 @@ bool CompositeProcessBase::OnCheckItem(zmapi::IPropertyControlPtr control, int i
   if (control->GetId() == IDC_PLY_SOURCE_LIST) {
     zmapi::SmartPtr<zmapi::IPropertyEditList> list(control);
     if (!source || !m_compSelection || !list || index < 0 || index >= list->GetRowCount()) return false;
+    // The rows as filled still stand for the selection: the row's own record
+    // takes the tick, and only that row changes.
+    if (sourceRowsCurrent(list)) {
+      m_sourceRows.rows[static_cast<std::size_t>(index)].record->setSelected(check);
+      m_sourceRows.ticked = index;
+      return true;
+    }
     std::vector<std::wstring> visible = visibleSelectedElementIds();
     if (static_cast<std::size_t>(index) < visible.size())
       m_compSelection->selectElement(visible[static_cast<std::size_t>(index)], check);

@@ -178,6 +178,19 @@ protected:
   bool takePreSelection();
   // The visible elements of the selected layups, as the ply list shows them.
   std::vector<std::wstring> visibleSelectedElementIds() const;
+  // The row of the ply list a tick changed since the list was last brought
+  // up to date, with the element's selection record and editor (the editor
+  // empty for an element the layup no longer has): a process that shows
+  // what is ticked changes what the one row changed. Empty when the list is
+  // to be filled whole.
+  struct SourceTick {
+    int row = -1;
+    vcm3D::ElementSelectionPtr record;
+    std::shared_ptr<vcm3D::IVisualEditor> editor;
+  };
+  std::optional<SourceTick> pendingSourceTick() const;
+  // The next fill of the ply list fills it whole.
+  void forgetSourceTick() { m_sourceRows.ticked = -1; }
   // The feature is open for editing in the host from now until
   // endFeatureEdit or the end of the process; an edit the process still has
   // open ends first.
@@ -197,5 +210,27 @@ protected:
   Undo3DHelperPtr m_adoptedUndo;
 
 private:
+  // The ply list as last filled: the records of the layups chosen it lists
+  // (each with its element list as it was) and, row by row, the element's
+  // selection record and editor. A tick changes its own row; the list is
+  // filled again when the layups chosen or their element lists change.
+  struct SourceLayup {
+    const vcm3D::ILayupSelection* record = nullptr;
+    const vcm3D::ElementSelectionPtr* elements = nullptr;
+    std::size_t count = 0;
+    bool operator==(const SourceLayup&) const = default;
+  };
+  struct SourceRows {
+    const vcm3D::ICompositeSelection* selection = nullptr;
+    std::vector<SourceLayup> layups;
+    std::vector<SourceTick> rows;
+    int ticked = -1;
+  };
+  std::vector<SourceLayup> chosenSourceLayups() const;
+  // The rows still stand for the selection's records and the list shows them.
+  bool sourceRowsCurrent(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list) const;
+  void fillPlySourceList(const zmapi::SmartPtr<zmapi::IPropertyEditList>& list);
+
   EditFeatureHelperPtr m_featureEdit;
+  SourceRows m_sourceRows;
 };

@@ -23,10 +23,26 @@ void LayupSelectionImpl::setVisible(const std::vector<bool>& visibleStatus) {
   for (std::size_t i = 0; i < visibleStatus.size(); ++i) m_elementSelection[i]->setVisible(visibleStatus[i]);
 }
 
+void LayupSelectionImpl::indexElements() const {
+  m_byId.clear();
+  for (std::size_t i = 0; i < m_elementSelection.size(); ++i) m_byId.emplace(m_elementSelection[i]->getId(), i);
+  m_indexedData = m_elementSelection.data();
+  m_indexedSize = m_elementSelection.size();
+}
+
 ElementSelectionPtr LayupSelectionImpl::getElement(const std::wstring& id) const {
-  for (const ElementSelectionPtr& e : m_elementSelection)
-    if (e->getId() == id) return e;
-  return nullptr;
+  auto at = [&]() -> ElementSelectionPtr {
+    auto found = m_byId.find(id);
+    if (found == m_byId.end() || found->second >= m_elementSelection.size()) return nullptr;
+    const ElementSelectionPtr& e = m_elementSelection[found->second];
+    return e->getId() == id ? e : nullptr;
+  };
+  if (ElementSelectionPtr e = at()) return e;
+  const bool unchanged = !m_byId.empty() && m_indexedData == m_elementSelection.data() &&
+                         m_indexedSize == m_elementSelection.size() && m_byId.find(id) == m_byId.end();
+  if (unchanged || m_elementSelection.empty()) return nullptr;
+  indexElements();
+  return at();
 }
 
 std::vector<std::wstring> LayupSelectionImpl::getSelectedElements() const {

@@ -5,6 +5,7 @@
 // model.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vcm3D {
@@ -89,16 +90,29 @@ public:
   bool anySelected() const override;
   const ElementSelections& getSelection() const override { return m_elementSelection; }
   ElementSelections& getSelection() override { return m_elementSelection; }
-  void setSelection(const ElementSelections& elements) override { m_elementSelection = elements; }
+  void setSelection(const ElementSelections& elements) override {
+    m_elementSelection = elements;
+    m_byId.clear();
+  }
   void appendElement(const std::wstring& id, bool selected) override;
   void setVisible(const std::vector<bool>& visibleStatus) override;
   ElementSelectionPtr getElement(const std::wstring& id) const override;
   std::vector<std::wstring> getSelectedElements() const override;
 
 private:
+  // The position of each id's first record, made when a look-up finds it
+  // missing or out of date, so that a look-up costs the same however many
+  // elements the layup has.
+  void indexElements() const;
+
   bool m_selected = false;
   std::wstring m_id;
   ElementSelections m_elementSelection;
+  mutable std::unordered_map<std::wstring, std::size_t> m_byId;
+  // The list the index was made of: a look-up that misses makes it again
+  // only when the list has changed since.
+  mutable const ElementSelectionPtr* m_indexedData = nullptr;
+  mutable std::size_t m_indexedSize = 0;
 };
 
 class CompositeSelectionImpl : public ICompositeSelection {

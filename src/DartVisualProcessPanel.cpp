@@ -529,6 +529,9 @@ bool DartVisualProcess::OnCheckItem(zmapi::IPropertyControlPtr control, int inde
     auto at = std::find(keys.begin(), keys.end(), visible[static_cast<std::size_t>(index)]);
     if (at != keys.end()) checkCarryingPly(static_cast<std::size_t>(at - keys.begin()), check);
   }
+  // Carrying the dart or not changes the plies' dart warnings, which the
+  // list marks: it is filled whole.
+  forgetSourceTick();
   updateControls();
   return false;
 }

@@ -18,13 +18,13 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory_resource>
 #include <optional>
-#include <unordered_map>
 
 #include <fmt/xchar.h>
 
@@ -53,11 +53,13 @@ std::vector<double> placementValues(const MbPlacement3D& p) {
   return rounded({o.x, o.y, o.z, x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z});
 }
 
-// One triangle of a ply's mesh: its corners, its angle to the surface (none
-// for a triangle of the rebuild's mesh), its fibre reference direction and
-// its normal.
+// One triangle of a ply's mesh: its corners with their numbers in the mesh
+// they come from (the net's nodes, the rebuild's grid points), its angle to
+// the surface (none for a triangle of the rebuild's mesh), its fibre
+// reference direction and its normal.
 struct ExportCell {
   std::array<MbCartPoint3D, 3> points;
+  std::array<std::uint32_t, 3> sources{};
   std::optional<double> angleToSurf;
   MbVector3D referenceDir;
   MbVector3D normal;
@@ -81,18 +83,22 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   MbPlacement3D place;
   ply.getPlace(place);
   std::vector<ExportCell> cells;
+  std::size_t first = 0;  // the number of the grid's first point
   for (const SPtr<MbFloatGrid>& grid : grids) {
     if (!grid) continue;
     const auto& points = grid->GetPoints();
     for (const auto& t : grid->GetTriangles()) {
       ExportCell cell;
-      for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t k = 0; k < 3; ++k) {
         cell.points[k] = MbCartPoint3D(points[t[k]].x, points[t[k]].y, points[t[k]].z);
+        cell.sources[k] = static_cast<std::uint32_t>(first + t[k]);
+      }
       const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
       cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
       cell.referenceDir = place.GetAxisX();
       cells.push_back(std::move(cell));
     }
+    first += points.size();
   }
   return cells;
 }
@@ -129,6 +135,7 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
       MbVector3D normal(0, 0, 0);
       for (std::size_t k = 0; k < 3; ++k) {
         out.points[k] = corners[triangle[k]]->place.point;
+        out.sources[k] = static_cast<std::uint32_t>(corners[triangle[k]] - net.nodes.data());
         normal = normal + corners[triangle[k]]->place.normal;
       }
       out.angleToSurf = cell.shear;
@@ -143,11 +150,20 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
 // Fills the record's mesh from the ply's triangles: each corner point once,
 // numbered as first met, and per triangle its corners' numbers, angles,
 // reference direction and normal, rounded as the record keeps them.
+// A corner of a source vertex already numbered takes that vertex's number
+// by its index; only a source vertex met for the first time is looked up
+// among the points, where one within the kernel's tolerance of a point
+// already numbered takes that point's number.
 void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t sources = 0;
+  for (const ExportCell& cell : cells)
+    for (std::uint32_t source : cell.sources) sources = std::max(sources, source + 1);
+  std::vector<std::uint32_t> numbered(sources, kNone);
   // The map's nodes come from one buffer, given back whole at the end: plies
   // are meshed on several threads at once, and many small allocations would
   // have them wait on each other for the process's memory.
-  std::pmr::monotonic_buffer_resource buffer(cells.size() * 3 * 64);
+  std::pmr::monotonic_buffer_resource buffer(sources * 64 + 64);
   std::pmr::map<MbCartPoint3D, std::uint32_t> vertices(&buffer);
   record.points.reserve(cells.size(), 3 * cells.size());
   record.polygons.reserve(cells.size(), 3 * cells.size());
@@ -157,10 +173,14 @@ void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
   for (const ExportCell& cell : cells) {
     std::array<std::uint32_t, 3> polygon{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const MbCartPoint3D& p = cell.points[k];
-      auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
-      if (inserted) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
-      polygon[k] = it->second;
+      std::uint32_t& number = numbered[cell.sources[k]];
+      if (number == kNone) {
+        const MbCartPoint3D& p = cell.points[k];
+        auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
+        if (inserted) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
+        number = it->second;
+      }
+      polygon[k] = number;
     }
     record.polygons.push_back(polygon);
     if (cell.angleToSurf)
@@ -267,7 +287,7 @@ bool ExportToH5Process::updateControls() {
   updateSourceControls();
   if (auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT)) {
     edit->SetReadOnly(m_autoCellSize);
-    const auto plies = getSelectedPlyEditors();
+    const auto plies = getSelectedPlyEditors(true);
     edit->SetValue(plies.empty() ? 0.0 : cellSizeOf(*plies.front()));
     edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, edit->GetReadOnly());
   }
@@ -356,22 +376,21 @@ ImpVisualCompEditorPtr ExportToH5Process::exportedLayup() const {
   return getEditor<ImpVisualCompEditor>();
 }
 
-std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors() const {
+std::vector<std::shared_ptr<ImpVisualPlyEditor>> ExportToH5Process::getSelectedPlyEditors(bool first) const {
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> plies;
   auto layup = exportedLayup();
   if (!layup || !getDocument() || !m_compSelection) return plies;
   const LayupSelectionPtr record = m_compSelection->getLayup(layup->getObjectModelHash());
   if (!record) return plies;
-  // Each key's first record decides, as the selection's own lookup finds it.
-  std::unordered_map<std::wstring, bool> selected;
-  for (const ElementSelectionPtr& element : record->getSelection())
-    selected.emplace(element->getId(), element->isSelected());
-  // By position: two plies may share a name.
+  // By position: two plies may share a name. Each key's first record
+  // decides, as the selection's own look-up finds it.
   for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i) {
     auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(i);
     if (!ply) continue;
-    auto found = selected.find(ply->getObjectModelHash());
-    if (found != selected.end() && found->second) plies.push_back(ply);
+    const ElementSelectionPtr element = record->getElement(ply->getObjectModelHash());
+    if (!element || !element->isSelected()) continue;
+    plies.push_back(std::move(ply));
+    if (first) break;
   }
   return plies;
 }

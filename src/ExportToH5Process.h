@@ -42,8 +42,9 @@ public:
                                            const std::wstring& extension);
   // The layup exported: the one chosen in the layup list, whose name the file takes.
   ImpVisualCompEditorPtr exportedLayup() const;
-  // The chosen plies of the active layup, in layup order.
-  std::vector<std::shared_ptr<ImpVisualPlyEditor>> getSelectedPlyEditors() const;
+  // The chosen plies of the active layup, in layup order; with `first`, the
+  // first of them only.
+  std::vector<std::shared_ptr<ImpVisualPlyEditor>> getSelectedPlyEditors(bool first = false) const;
   // The record of the chosen plies, as it is handed to the writer.
   CompCAEData buildRecord() const;
   // Writes the file; true once it is written.

@@ -269,6 +269,16 @@ std::shared_ptr<ImpVisualZoneEditor> ImpVisualCompositeEditor::getZoneEditor(
   return getElemEditor<ImpVisualZoneEditor>(position);
 }
 
+bool ImpVisualCompositeEditor::passes(const ImpVisualCompEditorPtr& editor) const {
+  if (!m_layupFilter) return true;
+  if (!editor || editor->getRebuilderCount() == 0) return m_layupFilter(editor);
+  const void* elements = editor->getElements().data();
+  FilterVerdict& verdict = m_filterVerdicts[editor.get()];
+  if (verdict.layup.lock() != editor || verdict.elements != elements || verdict.count != editor->getRebuilderCount())
+    verdict = {editor, elements, editor->getRebuilderCount(), m_layupFilter(editor)};
+  return verdict.passes;
+}
+
 std::vector<unsigned> ImpVisualCompositeEditor::getLayupIndexes() const {
   std::vector<unsigned> indexes;
   for (unsigned i = 0; i < m_editors.size(); ++i)

@@ -225,7 +225,11 @@ public:
   void setFolderMaker(std::function<zmapi::IUserFolderPtr()> make) { m_makeFolder = std::move(make); }
 
 private:
-  bool passes(const ImpVisualCompEditorPtr& editor) const { return !m_layupFilter || m_layupFilter(editor); }
+  // Whether the layup passes the layup filter. The filters look at the
+  // kinds of a layup's elements, so a verdict is kept while the layup's
+  // element list is the one it was given for: a process asking for the
+  // layups at each tick of a list does not read every element each time.
+  bool passes(const ImpVisualCompEditorPtr& editor) const;
   bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
   // Warns of every stored record that could not be read and of every value
   // read out of range, naming the object.
@@ -243,6 +247,13 @@ private:
   // number of layups then.
   mutable std::unordered_map<std::wstring, unsigned> m_layupsById;
   mutable std::size_t m_layupsByIdCount = 0;
+  struct FilterVerdict {
+    std::weak_ptr<ImpVisualCompEditor> layup;
+    const void* elements = nullptr;
+    std::size_t count = 0;
+    bool passes = false;
+  };
+  mutable std::unordered_map<const ImpVisualCompEditor*, FilterVerdict> m_filterVerdicts;
 };
 
 }  // namespace vcm3D

@@ -119,6 +119,24 @@ void ImpVisualCompEditor::clear() {
 
 // ---------------------------------------------------------------- access
 
+bool ImpVisualCompEditor::elementHasKey(std::size_t index, const std::wstring& id) const {
+  auto visual = ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(index);
+  return visual && visual->getObjectModelHash() == id;
+}
+
+std::size_t ImpVisualCompEditor::elementIndexOf(const std::wstring& id) const {
+  auto found = m_elementsById.find(id);
+  if (found != m_elementsById.end() && elementHasKey(found->second, id)) return found->second;
+  // Missing or stale: an element moved, came or went, or was bound to
+  // another object, since the index was made.
+  m_elementsById.clear();
+  for (std::size_t i = 0; i < m_elements.size(); ++i)
+    if (auto visual = ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(i))
+      m_elementsById.emplace(visual->getObjectModelHash(), i);
+  found = m_elementsById.find(id);
+  return found == m_elementsById.end() ? std::wstring::npos : found->second;
+}
+
 std::vector<std::wstring> ImpVisualCompEditor::getElementModelIds() const {
   std::vector<std::wstring> ids;
   for (std::size_t i = 0; i < m_elements.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace vcm3D {
 
@@ -143,6 +144,15 @@ public:
                                                std::vector<std::shared_ptr<IVisualEditor>>& createdEditors);
 
 private:
+  // The position of the first element whose key is `id`, through an index
+  // from keys to positions made at the first look-up and made again only
+  // when it does not answer (an element moved, came, went or was bound
+  // anew); npos when no element has that key.
+  std::size_t elementIndexOf(const std::wstring& id) const;
+  bool elementHasKey(std::size_t index, const std::wstring& id) const;
+
+  mutable std::unordered_map<std::wstring, std::size_t> m_elementsById;
+
   // A new element editor of that kind (a ply, core or zone) appended to
   // the elements, without its host object.
   std::shared_ptr<BaseVisualSingleEditor> addElementEditor(ocm3D::SingleModelType kind);
@@ -163,11 +173,8 @@ private:
 
 template <class T>
 std::shared_ptr<T> ImpVisualCompEditor::getElementEditor(const std::wstring& id) const {
-  for (std::size_t i = 0; i < m_elements.size(); ++i) {
-    auto visual = ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(i);
-    if (visual && visual->getObjectModelHash() == id) return ocm3D::CompRebuilder::getElementEditor<T>(i);
-  }
-  return {};
+  const std::size_t index = elementIndexOf(id);
+  return index < m_elements.size() ? ocm3D::CompRebuilder::getElementEditor<T>(index) : nullptr;
 }
 
 }  // namespace vcm3D

@@ -187,7 +187,10 @@ void BaseVisualEditor::setNewModelObject(const IModelObjectPtr& obj) {
 }
 
 void BaseVisualEditor::bindModelObject(const IModelObjectPtr& obj) {
-  if (!zmapi::isSameObject(obj, m_modelObj)) m_modelObj = obj;
+  if (!zmapi::isSameObject(obj, m_modelObj)) {
+    m_modelObj = obj;
+    m_keyMade = false;
+  }
   if (m_modelObj) m_objParam.m_name = m_modelObj->GetName();
   if (zmapi::SmartPtr<zmapi::IColorParam> colour{m_modelObj}) m_objParam.m_color = swapRedBlue(colour->GetColor());
 }
@@ -196,6 +199,7 @@ void BaseVisualEditor::refreshModelObject() {
   WrapSomething handle;
   ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
   m_modelObj = objectOf(handle);
+  m_keyMade = false;
 }
 
 std::wstring BaseVisualEditor::getObjectNameFromModel() const {
@@ -248,12 +252,10 @@ void BaseVisualEditor::clear() {
   if (m_modelObj) m_modelObj->Update();
 }
 
-std::wstring BaseVisualEditor::getObjectModelHash() const {
-  // The key is kept with the host id it was made from.
-  std::wstring hostId = ZenmarAppl::GetObjectId(m_modelObj);
-  if (hostId != m_keyHostId || m_key.empty()) {
-    m_key = elementKey(hostId);
-    m_keyHostId = std::move(hostId);
+const std::wstring& BaseVisualEditor::getObjectModelHash() const {
+  if (!m_keyMade) {
+    m_key = elementKey(ZenmarAppl::GetObjectId(m_modelObj));
+    m_keyMade = true;
   }
   return m_key;
 }

@@ -47,7 +47,7 @@ public:
   virtual void writeModel() = 0;
   virtual void clear() = 0;
   // The element key: the decimal hash of the host object's id.
-  virtual std::wstring getObjectModelHash() const = 0;
+  virtual const std::wstring& getObjectModelHash() const = 0;
   virtual IModelObjectPtr getLCS(bool& isSpecified) const = 0;
   virtual void setLCS(const IModelObjectPtr object) = 0;
   virtual void setLCSCenter(IModelObjectPtr point) = 0;
@@ -165,7 +165,7 @@ public:
   void readModel() override;
   void writeModel() override;
   void clear() override;
-  std::wstring getObjectModelHash() const override;
+  const std::wstring& getObjectModelHash() const override;
   IModelObjectPtr getLCS(bool& isSpecified) const override;
   void setLCS(const IModelObjectPtr object) override;
   void setLCSCenter(IModelObjectPtr point) override;
@@ -214,8 +214,10 @@ private:
   // readModel into `editor` (this one's rebuilder), telling what the read
   // took from the document in `inputs` when given.
   void readRecordInto(ocm3D::RebuilderBaseImp& editor, ocm3D::RecordInputs* inputs);
-  // The object's key and the host id it was made from.
-  mutable std::wstring m_keyHostId, m_key;
+  // The bound object's key, made at its first request: a host object keeps
+  // its id for life, so it is made again only when another object is bound.
+  mutable std::wstring m_key;
+  mutable bool m_keyMade = false;
 };
 
 // The side of an element (ply, core, zone, point analysis).

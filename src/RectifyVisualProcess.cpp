@@ -290,6 +290,13 @@ void RectifyVisualProcess::updateHighlighting() {
   auto mainEditor = getPliesSource();
   if (!mainEditor || !m_compSelection) return;
   auto grid = getProcessTool().getControl<zmapi::IPropertyGrid>(IDC_SELECTED_GRID);
+  // After a tick in the ply list only the ticked ply can be newly selected:
+  // the plies ticked before it are selected already.
+  if (std::optional<SourceTick> tick = grid ? std::nullopt : pendingSourceTick()) {
+    auto ply = std::dynamic_pointer_cast<ImpVisualPlyEditor>(tick->editor);
+    if (tick->record->isSelected() && ply && ply->getModelObject()) highlighter.SelectObject(ply->getModelObject());
+    return;
+  }
   const auto rows = gridRows();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto& [layupId, elementId] = rows[r];

@@ -15,8 +15,9 @@ namespace zmapi::host {
 namespace {
 
 // The largest table a document may hold, so that a damaged file cannot
-// make the reader allocate without end.
-constexpr int kMaxCells = 100000;
+// make the reader allocate without end: room for the ply table of a part of
+// 100,000 plies in ten columns.
+constexpr int kMaxCells = 1000000;
 
 // One line of a cell: one item, its text; a fragment line also holds the
 // drawing of the fragment it inserted.

@@ -266,10 +266,19 @@ TEST_F(StructureTest, MovingABlockPutsItNextToTheTargetOrRefuses) {
                         Case{{0}, 7, true, L"23451"}, Case{{}, 1, false, L"12345"}, Case{{1}, 0, true, L"21345"}}) {
     Run run = load();
     auto layup = run.editor->getLayupEditor(0u);
+    // The editors are found by key before and after the move.
+    const std::vector<std::wstring> keys = layup->getElementModelIds();
+    for (const std::wstring& key : keys) ASSERT_TRUE(layup->getElementEditor<vcm3D::IVisualEditor>(key));
     EXPECT_EQ(layup->moveRebuilders(c.from, c.to), c.moved);
     std::wstring order;
     for (const std::wstring& name : layup->getElementNames()) order += name.back();
     EXPECT_EQ(order, c.order) << c.to;
+    for (const std::wstring& key : keys) {
+      auto found = layup->getElementEditor<vcm3D::IVisualEditor>(key);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->getObjectModelHash(), key);
+    }
+    EXPECT_FALSE(layup->getElementEditor<vcm3D::IVisualEditor>(L"no such key"));
   }
 }
 

@@ -100,3 +100,16 @@ TEST_F(DrawingTableTest, DamagedTablesAreRefused) {
     EXPECT_NE(error.find(L"table 1"), std::wstring::npos) << c.name << ": " << zmapi::utf8(error);
   }
 }
+
+TEST_F(DrawingTableTest, ATableOfAPlyTableOfTwentyThousandPliesFitsAndOnePastTheLimitIsRefused) {
+  SmartPtr<host::Document> drawing = app->newDocument(zmDocumentDrawing, L"Table");
+  const SmartPtr<IZenmarDocument> document(drawing);
+  // The report's title row and a row a ply, in the six columns of the
+  // module's report style.
+  ITablePtr table(host::newTable(document, 20001, 6, {0, 0}, {}));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetRowsCount(), 20001);
+  EXPECT_TRUE(table->GetCell(20000, 5));
+  EXPECT_FALSE(host::newTable(document, 1000001, 1, {0, 0}, {}));
+  EXPECT_FALSE(host::newTable(document, 500001, 2, {0, 0}, {}));
+}

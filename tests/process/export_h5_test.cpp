@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <sstream>
 
 using namespace zmapi;
@@ -226,10 +227,20 @@ TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
       const double radial = std::hypot(p[1] - 100.0, p[2] - 50.0);
       EXPECT_TRUE(std::fabs(p[2]) < 1e-6 || std::fabs(radial - 50.0) < 1e-3) << line;
     }
+    // Vertices are numbered as first met, each point once.
+    std::uint32_t next = 0;
     for (std::span<const std::uint32_t> c : ply.polygons) {
       std::getline(lines, line);
       EXPECT_EQ(line, fmt::format("c {} {} {}", c[0], c[1], c[2]));
+      for (std::uint32_t v : c) {
+        ASSERT_LE(v, next);
+        if (v == next) ++next;
+      }
     }
+    EXPECT_EQ(next, ply.points.size());
+    std::set<std::vector<double>> distinct;
+    for (std::span<const double> p : ply.points) distinct.emplace(p.begin(), p.end());
+    EXPECT_EQ(distinct.size(), ply.points.size());
   }
   EXPECT_EQ(record.plies[0].layerId, 10);
   EXPECT_EQ(record.plies[1].layerId, 20);

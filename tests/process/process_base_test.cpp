@@ -231,6 +231,54 @@ TEST_F(ProcessBaseTest, SourceListsShowVisibleElementsOfCheckedLayups) {
   EXPECT_TRUE(process->anySelected());
 }
 
+TEST_F(ProcessBaseTest, ATickChangesItsOwnRowAndTheListIsFilledAgainWhenTheLayupsChosenChange) {
+  auto process = start();
+  auto source = process->getPliesSource();
+  const std::vector<std::wstring> layupIds = source->getLayupObjectModelIds();
+  ASSERT_TRUE(host::processHost()->checkItem(10108, 0, true));
+  process->updateSourceControls();
+  SmartPtr<IPropertyEditList> plies(process->getProcessTool().getPropertyControl(10114));
+  ASSERT_TRUE(plies);
+  ASSERT_EQ(plies->GetRowCount(), 3);
+  // A text the module never writes stays while only ticks follow.
+  ASSERT_TRUE(plies->SetRowText(0, L"Kept"));
+  for (int row : {2, 0}) {
+    ASSERT_TRUE(host::processHost()->checkItem(10114, row, true));
+    process->updateSourceControls();
+  }
+  ASSERT_TRUE(host::processHost()->checkItem(10114, 2, false));
+  process->updateSourceControls();
+  EXPECT_EQ(plies->GetRowText(0), L"Kept");
+  EXPECT_EQ(plies->GetRowCount(), 3);
+  const std::vector<std::wstring> elementIds = source->getElementObjectModelIds(layupIds[0]);
+  EXPECT_TRUE(process->m_compSelection->isElementSelected(layupIds[0], elementIds[0]));
+  EXPECT_FALSE(process->m_compSelection->isElementSelected(layupIds[0], elementIds[2]));
+  process->updateHighlighting();
+  std::vector<std::wstring> highlighted;
+  for (const auto& object : process->getHighlighter().GetSelectedObjects())
+    highlighted.push_back(IModelObjectPtr(object)->GetName());
+  EXPECT_EQ(highlighted, (std::vector<std::wstring>{L"P001 Ply 1"}));
+
+  // Another layup chosen: the list is filled again from the model, the
+  // ticks kept.
+  ASSERT_TRUE(host::processHost()->checkItem(10108, 1, true));
+  process->updateSourceControls();
+  ASSERT_EQ(plies->GetRowCount(), 5);
+  EXPECT_EQ(plies->GetRowText(0), L"Ply 1");
+  EXPECT_TRUE(plies->GetRowCheck(0));
+  EXPECT_FALSE(plies->GetRowCheck(2));
+  ASSERT_TRUE(host::processHost()->checkItem(10114, 4, true));
+  process->updateSourceControls();
+  EXPECT_TRUE(process->m_compSelection->isElementSelected(layupIds[1], source->getElementObjectModelIds(layupIds[1])[1]))
+      << "row 4 is the second ply of the second layup";
+
+  // Visibility changed in place (as a process filters its plies) fills it
+  // whole at the next update that no tick preceded.
+  process->m_compSelection->getLayup(layupIds[0])->setVisible({false, true, true});
+  process->updateSourceControls();
+  EXPECT_EQ(plies->GetRowCount(), 4);
+}
+
 TEST_F(ProcessBaseTest, TheSingleLayupListShowsTheActiveLayupsDisplayName) {
   makeLayup(L"Skin", 1);  // a second "Skin": the display names are indexed
   Run run = load();
