@@ -155,6 +155,7 @@
 #include "ScriptVerbs.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -181,7 +182,12 @@ public:
   const std::wstring& failure() const { return m_failure; }
 
   Session& session() const { return m_session; }
-  std::wostream& out() const { return m_out; }
+  // Where the player prints; what the journal's printer holds back (a run
+  // of alike entries it tells as one line) is printed first.
+  std::wostream& out() const;
+  // The printer of the journal holds back runs of alike entries; the player
+  // calls `flush` before it prints anything itself.
+  void setJournalFlush(std::function<void()> flush) { m_flush = std::move(flush); }
   const std::filesystem::path& workFolder() const { return m_workFolder; }
   const std::filesystem::path& scriptFolder() const { return m_scriptFolder; }
 
@@ -207,6 +213,7 @@ private:
   std::wstring m_lastStep;
   int m_lastNumber = 0;
   std::vector<std::size_t> m_pending;  // journal entries of the last step
+  std::function<void()> m_flush;
 };
 
 }  // namespace zenmar
