@@ -218,6 +218,18 @@ TEST_F(ScriptPlayerTest, ACaptionOnTwoControlsOnShowIsRefused) {
   EXPECT_EQ(why, L"no control is captioned \"Width\"");
 }
 
+// Every example part names the module by its file, as the module writes it.
+TEST_F(ScriptPlayerTest, TheExamplePartsNameTheModuleAlike) {
+  const std::regex named(R"re(libraryPath="([^"]*)")re");
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".hpx") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
+      EXPECT_EQ((*it)[1].str(), "libTorvela.so") << entry.path().filename();
+  }
+}
+
 // A document is looked for in the working folder, among the saved
 // documents and beside the script; one found nowhere names all three.
 TEST_F(ScriptPlayerTest, ADocumentFoundNowhereNamesEveryFolderSearched) {
