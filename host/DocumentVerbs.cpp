@@ -152,6 +152,18 @@ bool run(Step& step) {
   const bool inMenu = std::any_of(items.begin(), items.end(),
                                   [id](const auto& item) { return item.first == static_cast<unsigned>(id); });
   const std::wstring said = lastWord(entries, from);
+  // The edit commands (above 900) edit the element the navigator names
+  // when it starts them; from the menu they have none, whatever the module
+  // then says of the document.
+  if (!inMenu && id > 900 && id < 1000) {
+    session.journal().add({zmapi::host::JournalKind::Command, id, 0,
+                           fmt::format(L"the command {} opened nothing: it edits the element the navigator names "
+                                       L"when it starts it (run 4, navigator select ROW, navigator button edit), "
+                                       L"and run alone it names none",
+                                       id),
+                           L"", true});
+    return true;
+  }
   std::wstring why =
       inMenu ? fmt::format(L"the command {} opened nothing", id)
              : fmt::format(L"the command {} opened nothing: it is no item of the module's menu (menu lists them)", id);

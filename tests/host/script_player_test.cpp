@@ -101,6 +101,10 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"a command the module does not have", kPart + "run 12345\n",
        L"line 2: run 12345: the command 12345 opened nothing: it is no item of the module's menu"},
       {"a command that opens nothing", kPart + "run 999\n", L"line 2: run 999: the command 999 opened nothing"},
+      {"an edit command without the navigator's element",
+       kPart + "run 992\n",
+       L"line 2: run 992: the command 992 opened nothing: it edits the element the navigator names when it starts "
+       L"it (run 4, navigator select ROW, navigator button edit), and run alone it names none"},
       {"no navigator to show", kPart + "show navigator\n", L"line 2: show navigator: the navigator is not open"},
       {"no panel to show", kPart + "show panel\n", L"line 2: show panel: no process runs"},
       {"a caption the panel lacks", kLayup + "set \"Nothing\" 1\n",
@@ -204,6 +208,24 @@ TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCapt
       EXPECT_NE(out.str().find(c.shown), std::wstring::npos) << zmapi::utf8(out.str());
     }
   }
+}
+
+// A layup bounded away from its coordinate system: a new ply does not start
+// at that point outside the boundary, so nothing is refused before the
+// designer picks, and the percentages take the start point, also in the
+// command started again after Enter.
+TEST_F(ScriptPlayerTest, ANewPlyOfABoundedLayupWaitsForItsStartPoint) {
+  const std::string bounded = kPart + "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Bounded\nenter\nesc\n";
+  const std::string ply = "set \"Start point, % of U and V\" 50 50\ncommand \"Border objects\"\npick Rib line\n";
+  EXPECT_EQ(play(bounded + "run 3\nexpect no balloon\n" + ply + "enter\nexpect command 3\n" + ply +
+                 "show panel\nenter\nesc\nshow tree\n"),
+            L"");
+  const std::wstring shown = out.str();
+  EXPECT_EQ(shown.find(L"outside its layup's boundary"), std::wstring::npos) << zmapi::utf8(shown);
+  EXPECT_NE(shown.find(L"uv-edit 10720 \"Start point, % of U and V\" = u 50 v 50\n"), std::wstring::npos)
+      << zmapi::utf8(shown);
+  for (const wchar_t* element : {L"element \"P007 Ply 7\" (ply)", L"element \"P008 Ply 8\" (ply)"})
+    EXPECT_NE(shown.find(element), std::wstring::npos) << zmapi::utf8(shown);
 }
 
 TEST_F(ScriptPlayerTest, ACaptionOnTwoControlsOnShowIsRefused) {
