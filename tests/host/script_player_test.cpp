@@ -364,6 +364,20 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
   EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
 }
 
+// What zenmar prints reads line by line: preview objects counted, not one
+// line each; a deletion of nothing not told; kinds and types in words.
+TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
+  const std::filesystem::path script = write(
+      "noise.script", "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 3\npick Ply start\nesc\nshow tree\n");
+  auto [status, output] = runZenmar("play " + script.string());
+  EXPECT_EQ(status, 0) << output;
+  for (const char* shown : {"  [preview] 2 objects made\n", "  [preview] 1 object deleted\n", "  [preview] 3 objects shown\n",
+                            "    object \"Upper skin\", composite object (layup)\n", "  object \"Spar line\", polyline\n"})
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+  for (const char* noise : {"object made\n  [preview] #", "objects deleted: \n", "\" type ", "(kind ", "] (", "tool bar 3\n"})
+    EXPECT_EQ(output.find(noise), std::string::npos) << noise << "\n" << output;
+}
+
 TEST_F(ScriptPlayerTest, ZenmarTellsItsVersion) {
   auto [status, output] = runZenmar("--version");
   EXPECT_EQ(status, 0) << output;
