@@ -4,6 +4,8 @@
 #include "HostSession.h"
 #include "ScriptVerbs.h"
 
+#include "res/ResourceIds.h"
+
 #include "Host.h"
 #include "Journal.h"
 #include "Objects.h"
@@ -27,12 +29,12 @@ namespace {
 // The module's point-analysis command and the controls of its panel that
 // the verb uses.
 constexpr unsigned kAnalysisCommand = 15;
-constexpr int kLayupsList = 10208;
-constexpr int kDecimalPlaces = 10545;
-constexpr int kLengthUnit = 10548;
-constexpr int kAngleUnit = 10553;
-constexpr int kShortInformation = 10563;
-constexpr int kShowInformation = 10566;
+constexpr int kLayupsList = IDC_LAYUPS_LIST;
+constexpr int kDecimalPlaces = IDS_DECIMALNUM_FORMAT_LIST;
+constexpr int kLengthUnit = IDS_LENGTH_FORMAT_LIST;
+constexpr int kAngleUnit = IDS_FORMAT_ANGLE_LIST;
+constexpr int kShortInformation = IDS_FORMAT_SHORT_CHECK;
+constexpr int kShowInformation = IDS_DISPLAY_INFO_BUTTON;
 
 std::wstring millimetres(double mm) {
   return fmt::format(L"{:.3f} mm", mm);

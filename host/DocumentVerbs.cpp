@@ -59,6 +59,8 @@ bool newDocument(Step& step) {
 bool open(Step& step) {
   if (step.size() == 0) return step.fail(L"open needs a file.");
   std::filesystem::path file = step.input(step.rest());
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return step.fail(step.notFoundIn(step.rest()));
   return step.session().openDocument(file) != nullptr ||
          step.fail(L"the document " + zmapi::wide(file) + L" was not opened");
 }
@@ -150,6 +152,18 @@ bool run(Step& step) {
   const bool inMenu = std::any_of(items.begin(), items.end(),
                                   [id](const auto& item) { return item.first == static_cast<unsigned>(id); });
   const std::wstring said = lastWord(entries, from);
+  // The edit commands (above 900) edit the element the navigator names
+  // when it starts them; from the menu they have none, whatever the module
+  // then says of the document.
+  if (!inMenu && id > 900 && id < 1000) {
+    session.journal().add({zmapi::host::JournalKind::Command, id, 0,
+                           fmt::format(L"the command {} opened nothing: it edits the element the navigator names "
+                                       L"when it starts it (run 4, navigator select ROW, navigator button edit), "
+                                       L"and run alone it names none",
+                                       id),
+                           L"", true});
+    return true;
+  }
   std::wstring why =
       inMenu ? fmt::format(L"the command {} opened nothing", id)
              : fmt::format(L"the command {} opened nothing: it is no item of the module's menu (menu lists them)", id);
@@ -179,9 +193,9 @@ bool menu(Step& step) {
 }
 
 bool make(Step& step) {
-  auto kind = step.size() == 2 ? objectKinds().find(step.arg(0)) : objectKinds().end();
+  auto kind = step.size() >= 2 ? objectKinds().find(step.arg(0)) : objectKinds().end();
   if (kind == objectKinds().end()) return step.fail(L"make needs a kind (point, lcs, curve, ...) and a name.");
-  return step.session().makeObject(kind->second, step.arg(1)) || step.fail(L"there is no part to make the object in");
+  return step.session().makeObject(kind->second, step.rest(1)) || step.fail(L"there is no part to make the object in");
 }
 
 // The kind of element a record keeps: its root element's name ("ply",
@@ -202,23 +216,64 @@ std::wstring kindSuffix(const zmapi::IModelObjectPtr& object) {
   return kind.empty() ? std::wstring() : L" (" + kind + L")";
 }
 
+// A host object's type in words, as the host's tree names it.
+std::wstring typeInWords(int type) {
+  static const std::map<int, const wchar_t*> words = {
+      {zmapi::o3d_planeXOY, L"plane"},
+      {zmapi::o3d_pointCS, L"point of a coordinate system"},
+      {zmapi::o3d_edge, L"edge"},
+      {zmapi::o3d_face, L"face"},
+      {zmapi::o3d_body, L"body"},
+      {zmapi::o3d_point3D, L"point"},
+      {zmapi::o3d_localCS, L"coordinate system"},
+      {zmapi::o3d_polyline, L"polyline"},
+      {zmapi::o3d_spline, L"spline"},
+      {zmapi::o3d_SurfacesIntersectionCurve, L"intersection curve"},
+      {zmapi::o3d_userFolder, L"folder"},
+      {zmapi::o3d_Equidistant3D, L"offset curve"},
+      {zmapi::o3d_TrimmedCurve, L"trimmed curve"},
+      {zmapi::o3d_AxisFromPointByDirection, L"axis"},
+      {zmapi::o3d_Curve3DWithoutHistory, L"curve"},
+      {zmapi::o3d_SplineOnSurface, L"spline on a surface"},
+      {zmapi::o3d_Contour3D, L"contour"},
+      {zmapi::o3d_LineSegment3D, L"line segment"},
+      {zmapi::o3d_UserDesignationObject3D, L"designation object"},
+      {zmapi::o3d_UserDesignationCompObj, L"composite object"},
+  };
+  auto it = words.find(type);
+  return it != words.end() ? it->second : L"object of type " + std::to_wstring(type);
+}
+
+std::wstring documentKindInWords(int type) {
+  for (const auto& [word, kind] : documentKinds())
+    if (kind == type) return word;
+  return L"document of type " + std::to_wstring(type);
+}
+
+// One object of the tree: its name, its type in words and the kind of its
+// record; an object without a name is the draft of a new element the
+// running command holds until Enter names and writes it (Esc removes it).
+std::wstring objectLine(const zmapi::IModelObjectPtr& o) {
+  if (o->GetName().empty())
+    return L"draft of a new " + typeInWords(o->GetType()) + kindSuffix(o) + L", unnamed until the command's Enter";
+  return L"object \"" + o->GetName() + L"\", " + typeInWords(o->GetType()) + kindSuffix(o);
+}
+
 bool showTree(Step& step) {
   zmapi::host::Document* doc = step.session().activeDocument();
   if (!doc) return step.fail(L"there is no active document");
   std::wostream& out = step.out();
-  out << L"  document " << doc->GetName() << L" (type " << doc->GetDocumentType() << L")\n";
+  out << L"  document " << doc->GetName() << L" (" << documentKindInWords(doc->GetDocumentType()) << L")\n";
   zmapi::IPartPtr part = doc->GetWorkPart();
   if (!part) return true;
   for (const zmapi::IUserFolderPtr& folder : part->GetUserFolders()) {
-    out << L"  folder \"" << folder->GetName() << L"\" " << folder->GetGuid() << L" command "
-        << folder->GetCommandId() << L" icon " << folder->GetIcon() << L"\n";
+    out << L"  folder \"" << folder->GetName() << L"\" (opened by command " << folder->GetCommandId() << L")\n";
     // The darts and regions of the layups live in the folder's record.
     ocm3D::CompositeModel model;
     ocm3D::readModel(zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(folder)), model);
     for (const zmapi::IModelObjectPtr& o : folder->GetObjects()) {
       bool excluded = o->GetFeature() && o->GetFeature()->isExluded();
-      out << L"    object \"" << o->GetName() << L"\" type " << o->GetType() << kindSuffix(o)
-          << (excluded ? L" (excluded)" : L"") << L"\n";
+      out << L"    " << objectLine(o) << (excluded ? L" (excluded)" : L"") << L"\n";
       if (!o->GetFeature()) continue;
       for (const zmapi::IFeaturePtr& element : o->GetFeature()->GetSubFeatures())
         out << L"      element \"" << element->GetName() << L"\"" << kindSuffix(element->GetModelObject()) << L"\n";
@@ -237,7 +292,7 @@ bool showTree(Step& step) {
     }
   }
   for (const zmapi::IModelObjectPtr& o : part->GetObjects())
-    out << L"  object \"" << o->GetName() << L"\" type " << o->GetType() << kindSuffix(o) << L"\n";
+    out << L"  " << objectLine(o) << L"\n";
   return true;
 }
 

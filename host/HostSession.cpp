@@ -182,6 +182,11 @@ std::vector<std::pair<unsigned, std::wstring>> Session::menuItems() const {
   return entry ? GetResourceLoader().menuItems(entry) : std::vector<std::pair<unsigned, std::wstring>>{};
 }
 
+std::wstring Session::moduleText(int id) const {
+  void* entry = m_handle ? dlsym(m_handle, "LoadZenmarLibrary") : nullptr;
+  return entry ? GetResourceLoader().text(id, entry) : std::wstring();
+}
+
 zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> Session::propertiesOf(const zmapi::IModelObjectPtr& object) {
   if (!m_actions.propertiesObject) return {};
   if (zmapi::SmartPtr<zmapi::ISelectionManager> selection{

@@ -65,6 +65,9 @@ public:
   // The items of the loaded module's menu, by id, with their texts; empty
   // when no module is loaded.
   std::vector<std::pair<unsigned, std::wstring>> menuItems() const;
+  // The loaded module's text of resource `id` (a button's caption when it
+  // shows an icon); empty when it has none or no module is loaded.
+  std::wstring moduleText(int id) const;
   // The loaded module's property page of `object`, as the host's panel asks
   // for it when the object is selected: the object becomes the active
   // document's selection and the callback registered at place 4 is asked.

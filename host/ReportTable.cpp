@@ -1,4 +1,4 @@
-// The host's report-table command (10200): a new drawing with one table
+// The host's report-table command: a new drawing with one table
 // of the objects selected in the active part, laid out by the first table
 // style in use among the host's table-style libraries.
 #include "DrawingTable.h"
@@ -22,7 +22,7 @@ namespace {
 using zmapi::host::JournalKind;
 using zmapi::host::journal;
 
-constexpr int kReportTable = 10200;
+constexpr int kReportTable = ZenmarAppl::kReportTableHostCommand;
 
 // One column of a table style: its title, where its cells come from and
 // its width (mm).

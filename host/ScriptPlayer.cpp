@@ -32,6 +32,29 @@ std::vector<std::wstring> splitWords(const std::wstring& line) {
   return result;
 }
 
+bool quotedWords(const std::wstring& text, std::vector<Word>& words) {
+  words.clear();
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(L" \t", at)) != std::wstring::npos) {
+    Word word;
+    if (text[at] == L'"') {
+      const std::size_t close = text.find(L'"', at + 1);
+      if (close == std::wstring::npos) return false;
+      word.text = text.substr(at + 1, close - at - 1);
+      word.quoted = true;
+      at = close + 1;
+    } else {
+      std::size_t end = text.find_first_of(L" \t", at);
+      if (end == std::wstring::npos) end = text.size();
+      word.text = text.substr(at, end - at);
+      at = end;
+    }
+    word.end = at;
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
 namespace {
 
 // A whole text read by `convert`; false when it is no number or has more.
@@ -179,14 +202,36 @@ bool Step::numberArg(std::size_t i, double& value) const {
   return i < m_args.size() && parseNumber(m_args[i], value);
 }
 
+std::vector<std::pair<std::wstring, std::filesystem::path>> Step::inputFolders() const {
+  std::error_code error;
+  std::vector<std::pair<std::wstring, std::filesystem::path>> folders;
+  for (auto [what, folder] : {std::pair<const wchar_t*, std::filesystem::path>{L"the working folder",
+                                                                               std::filesystem::current_path(error)},
+                              {L"the saved documents", m_player.workFolder()},
+                              {L"the script's folder", m_player.scriptFolder()}})
+    if (!folder.empty()) folders.emplace_back(what, std::move(folder));
+  return folders;
+}
+
 std::filesystem::path Step::input(const std::wstring& name) const {
   std::filesystem::path p = zmapi::pathOf(name);
   if (p.is_absolute()) return p;
   std::error_code error;
-  for (const std::filesystem::path& folder :
-       {std::filesystem::current_path(error), m_player.workFolder(), m_player.scriptFolder()})
-    if (!folder.empty() && std::filesystem::exists(folder / p, error)) return folder / p;
+  for (const auto& [what, folder] : inputFolders())
+    if (std::filesystem::exists(folder / p, error)) return folder / p;
   return m_player.scriptFolder() / p;
+}
+
+std::wstring Step::notFoundIn(const std::wstring& name) const {
+  const std::filesystem::path p = zmapi::pathOf(name);
+  if (p.is_absolute()) return L"there is no file " + zmapi::wide(p);
+  std::wstring why = L"there is no file " + name + L" in ";
+  const auto folders = inputFolders();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (i > 0) why += i + 1 == folders.size() ? L" or " : L", ";
+    why += folders[i].first + L" (" + zmapi::wide(folders[i].second) + L")";
+  }
+  return why;
 }
 
 std::filesystem::path Step::output(const std::wstring& name) const {
@@ -229,9 +274,14 @@ std::wstring wide(std::string_view text) {
 ScriptPlayer::ScriptPlayer(Session& session, std::wostream& out, std::filesystem::path workFolder)
     : m_session(session), m_out(out), m_workFolder(std::move(workFolder)) {}
 
+std::wostream& ScriptPlayer::out() const {
+  if (m_flush) m_flush();
+  return m_out;
+}
+
 bool ScriptPlayer::fail(int number, const std::wstring& step, const std::wstring& why) {
   m_failure = number > 0 ? fmt::format(L"line {}: {}: {}", number, step, why) : step + L": " + why;
-  m_out << L"  ! " << m_failure << L"\n";
+  out() << L"  ! " << m_failure << L"\n";
   return false;
 }
 
@@ -241,7 +291,7 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
     return fail(0, zmapi::wide(script), std::filesystem::exists(script, error) ? L"is not a file" : L"does not exist");
   std::ifstream in(script);
   if (!in) return fail(0, zmapi::wide(script), L"cannot be read");
-  m_scriptFolder = script.parent_path();
+  m_scriptFolder = std::filesystem::absolute(script, error).parent_path();
   m_steps.clear();
   m_next = 0;
   m_stopped = false;
@@ -262,7 +312,7 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
 
 bool ScriptPlayer::playNext() {
   const std::size_t i = m_next++;
-  m_out << L"> " << m_steps[i].second << L"\n";
+  out() << L"> " << m_steps[i].second << L"\n";
   // A refusal is reported under its own step unless `expect` steps follow.
   const bool expectNext = i + 1 < m_steps.size() && splitWords(m_steps[i + 1].second).front() == L"expect";
   if (step(m_steps[i].second, m_steps[i].first) && !m_stopped && (expectNext || !unexpectedRefusal())) return true;

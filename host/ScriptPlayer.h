@@ -4,7 +4,8 @@
 //   version 24.1            the host's version
 //   new [part|assembly|drawing|fragment] [NAME]
 //   open FILE               a document file (the working folder first, then
-//                           the work folder, then the script's folder)
+//                           the work folder, then the script's folder; one
+//                           found in none names all three)
 //   save FILE               the active document, into the work folder
 //   close                   the active document
 //   load [FILE]             the module (by default the one beside the program)
@@ -22,6 +23,8 @@
 //                           elements there and their summed thickness, and
 //                           the plies by material and angle
 //   make KIND NAME          a new object in the active document's work part
+//                           (a NAME may hold spaces, here and wherever a
+//                           name ends the step or comes before numbers)
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
 //   make point NAME X Y Z   a point at (X, Y, Z)
@@ -52,12 +55,17 @@
 //   pick NAME               picks the object named NAME (the rest of the line)
 //   pick component NAME     picks the part of the open document named NAME,
 //                           as a component of an assembly is picked
-//   group NAME...           picks several objects at once
+//   group NAME...           picks several objects at once (a name with
+//                           spaces in quotes)
+// A control (ID) is its id or its caption, in quotes when it holds spaces;
+// a caption two controls on show carry is refused, naming their ids.
 //   set ID VALUE            enters VALUE into control ID (a number, a text,
 //                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid
 //                           cell, as the control takes it)
-//   command ID [N]          presses in control ID: 0 (default) the field, 2 its
-//                           delete button, or the id of one of its buttons
+//   command ID [N]          presses in control ID: 0 or field (default) the
+//                           field, 2 or delete its delete button (a picked
+//                           object goes), or one of its buttons by id or
+//                           caption (show panel lists the captions)
 //   check ID ROW [off]      checks (or unchecks) a row of a list
 //   select ID ROW [off]     selects (or unselects) a row of a list or grid
 //   edited ID ROW           ends the in-place edit of a row
@@ -155,6 +163,7 @@
 #include "ScriptVerbs.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -181,7 +190,12 @@ public:
   const std::wstring& failure() const { return m_failure; }
 
   Session& session() const { return m_session; }
-  std::wostream& out() const { return m_out; }
+  // Where the player prints; what the journal's printer holds back (a run
+  // of alike entries it tells as one line) is printed first.
+  std::wostream& out() const;
+  // The printer of the journal holds back runs of alike entries; the player
+  // calls `flush` before it prints anything itself.
+  void setJournalFlush(std::function<void()> flush) { m_flush = std::move(flush); }
   const std::filesystem::path& workFolder() const { return m_workFolder; }
   const std::filesystem::path& scriptFolder() const { return m_scriptFolder; }
 
@@ -207,6 +221,7 @@ private:
   std::wstring m_lastStep;
   int m_lastNumber = 0;
   std::vector<std::size_t> m_pending;  // journal entries of the last step
+  std::function<void()> m_flush;
 };
 
 }  // namespace zenmar

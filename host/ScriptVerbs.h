@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
   // A file the script reads: the working folder first, then the work
   // folder, then the script's own folder.
   std::filesystem::path input(const std::wstring& name) const;
+  // Where `input` looks for a relative name, in its order, each with what
+  // the folder is to the user ("the working folder", ...).
+  std::vector<std::pair<std::wstring, std::filesystem::path>> inputFolders() const;
+  // Why `name` was not found: the folders `input` looked in, each named.
+  std::wstring notFoundIn(const std::wstring& name) const;
   // A file the script writes: into the work folder.
   std::filesystem::path output(const std::wstring& name) const;
 
@@ -111,6 +117,31 @@ bool showsFailure(const zmapi::host::JournalEntry& e);
 std::vector<std::wstring> splitWords(const std::wstring& line);
 bool parseInt(const std::wstring& text, int& value);
 bool parseNumber(const std::wstring& text, double& value);
+// A word of a step, where a text in double quotes is one word (a caption
+// or a name with spaces), taken without its quotes.
+struct Word {
+  std::wstring text;
+  bool quoted = false;
+  std::size_t end = 0;  // where the word ends in the text it was read from
+};
+// The words of `text`; false when a closing quote is missing.
+bool quotedWords(const std::wstring& text, std::vector<Word>& words);
+// A control or a button as a caption names it.
+struct Captioned {
+  int id = 0;
+  std::wstring caption;
+  bool shown = true;
+};
+// The one of `candidates` captioned `caption`: the one on show, or else
+// the first hidden one (which then refuses what is asked of it); none, with
+// `why`, when two on show carry it or none does. `what` names the kind in
+// the message ("control", "button").
+std::optional<int> chooseCaptioned(const std::wstring& caption, const std::vector<Captioned>& candidates,
+                                   const std::wstring& what, std::wstring& why);
+// The running process's panel control a word names: its id, or its caption
+// (see ProcessVerbs.cpp); false (the step failed, saying why) when none does
+// or two on show do.
+bool controlNamed(Step& step, const Word& word, int& id);
 // The rest of a line after its first `count` words, inner spaces kept.
 std::wstring restAfter(const std::wstring& line, std::size_t count);
 // The kinds of objects a script makes (point, lcs, curve, ...), by name.

@@ -25,22 +25,42 @@ namespace zenmar {
 
 namespace {
 
+// A name in quotes is taken without them; inner spaces stay either way.
+std::wstring unquoted(std::wstring name) {
+  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+// Whether "make KIND NAME N..." gives a position: the name is followed by
+// numbers (the last word is one), not a name alone.
+bool placed(const Step& step, std::size_t count) {
+  double last = 0.0;
+  return step.size() > count && step.numberArg(step.size() - 1, last);
+}
+
 // A name alone makes the object without a position, as "make KIND NAME".
 bool makeUnplaced(Step& step, int type) {
-  return step.session().makeObject(type, step.arg(0)) || step.fail(L"there is no part to make the object in");
+  return step.session().makeObject(type, unquoted(step.rest(0))) || step.fail(L"there is no part to make the object in");
 }
 
-// The numbers after the name of "make KIND NAME N..."; false (the step
-// failed with `usage`) unless there are exactly `count` of them.
-bool numbersAfterName(Step& step, std::size_t count, double* v, const wchar_t* usage) {
+// The name and the `count` numbers after it of "make KIND NAME N...": the
+// name is every word before the last `count` (a name may hold spaces);
+// false (the step failed with `usage`) unless those are all numbers.
+bool nameAndNumbers(Step& step, std::size_t count, std::wstring& name, double* v, const wchar_t* usage) {
+  if (step.size() <= count) return step.fail(usage);
+  const std::size_t nameWords = step.size() - count;
   for (std::size_t k = 0; k < count; ++k)
-    if (step.size() != count + 1 || !step.numberArg(k + 1, v[k])) return step.fail(usage);
-  return true;
+    if (!step.numberArg(nameWords + k, v[k])) return step.fail(usage);
+  const std::wstring all = step.rest(0);
+  name = all.substr(0, all.size() - step.rest(nameWords).size());
+  name.erase(name.find_last_not_of(L" \t") + 1);
+  name = unquoted(name);
+  return !name.empty() || step.fail(usage);
 }
 
-// A new object of `type` named by the step's first word, with `geometry`.
-bool makePlaced(Step& step, int type, const zmapi::host::Geometry& geometry) {
-  zmapi::IModelObjectPtr object = step.session().makeObject(type, step.arg(0));
+// A new object of `type` named `name`, with `geometry`.
+bool makePlaced(Step& step, int type, const std::wstring& name, const zmapi::host::Geometry& geometry) {
+  zmapi::IModelObjectPtr object = step.session().makeObject(type, name);
   zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
   if (!entity) return step.fail(L"there is no part to make the object in");
   entity->setGeometry(geometry);
@@ -48,9 +68,10 @@ bool makePlaced(Step& step, int type, const zmapi::host::Geometry& geometry) {
 }
 
 bool makePlane(Step& step) {
-  if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_planeXOY);
+  if (!placed(step, 6)) return makeUnplaced(step, zmapi::o3d_planeXOY);
   double v[6] = {};
-  if (!numbersAfterName(step, 6, v, L"make plane needs a name, a point X Y Z and a normal NX NY NZ.")) return false;
+  std::wstring name;
+  if (!nameAndNumbers(step, 6, name, v, L"make plane needs a name, a point X Y Z and a normal NX NY NZ.")) return false;
   const MbVector3D normal(v[3], v[4], v[5]);
   if (normal.Length() == 0.0) return step.fail(L"the normal of a plane is not zero.");
   // The plane's x axis lies across the normal and the z axis of the part
@@ -59,25 +80,27 @@ bool makePlane(Step& step) {
   const MbVector3D z(0, 0, 1);
   MbVector3D axisX = z.Cross(normal);
   if (axisX.Length() < 1e-9) axisX = MbVector3D(1, 0, 0);
-  return makePlaced(step, zmapi::o3d_planeXOY,
+  return makePlaced(step, zmapi::o3d_planeXOY, name,
                     {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(v[0], v[1], v[2]), normal, axisX)});
 }
 
 bool makePoint(Step& step) {
-  if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_point3D);
+  if (!placed(step, 3)) return makeUnplaced(step, zmapi::o3d_point3D);
   double v[3] = {};
-  if (!numbersAfterName(step, 3, v, L"make point needs a name and X Y Z.")) return false;
-  return makePlaced(step, zmapi::o3d_point3D, {nullptr, nullptr, MbCartPoint3D(v[0], v[1], v[2]), std::nullopt});
+  std::wstring name;
+  if (!nameAndNumbers(step, 3, name, v, L"make point needs a name and X Y Z.")) return false;
+  return makePlaced(step, zmapi::o3d_point3D, name, {nullptr, nullptr, MbCartPoint3D(v[0], v[1], v[2]), std::nullopt});
 }
 
 bool makeLcs(Step& step) {
-  if (step.size() == 1) return makeUnplaced(step, zmapi::o3d_localCS);
+  if (!placed(step, 9)) return makeUnplaced(step, zmapi::o3d_localCS);
   double v[9] = {};
-  if (!numbersAfterName(step, 9, v, L"make lcs needs a name, an origin X Y Z, a z axis and an x axis.")) return false;
+  std::wstring name;
+  if (!nameAndNumbers(step, 9, name, v, L"make lcs needs a name, an origin X Y Z, a z axis and an x axis.")) return false;
   const MbVector3D axisZ(v[3], v[4], v[5]), axisX(v[6], v[7], v[8]);
   if (axisZ.Length() == 0.0 || axisZ.Unit().Cross(axisX).Length() < 1e-9)
     return step.fail(L"the axes of a coordinate system are not zero and not parallel.");
-  return makePlaced(step, zmapi::o3d_localCS,
+  return makePlaced(step, zmapi::o3d_localCS, name,
                     {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(v[0], v[1], v[2]), axisZ, axisX)});
 }
 
@@ -123,8 +146,13 @@ bool hover(Step& step) {
 
 bool browse(Step& step) {
   int id = 0;
-  if (step.size() < 2 || !step.intArg(0, id)) return step.fail(L"browse needs a control id and a file name.");
-  const std::filesystem::path file = step.output(step.rest(1));
+  std::vector<Word> words;
+  if (!quotedWords(step.rest(0), words) || words.size() < 2)
+    return step.fail(L"browse needs a control (an id or its caption in quotes) and a file name.");
+  if (!controlNamed(step, words[0], id)) return false;
+  std::wstring name = step.rest(0).substr(words[0].end);
+  name.erase(0, name.find_first_not_of(L" \t"));
+  const std::filesystem::path file = step.output(name);
   step.session().setControl(id, zmapi::wide(file.lexically_normal().string()));
   return true;
 }
@@ -157,7 +185,7 @@ const bool added = addVerbs({
     {L"current cs", L"current cs NAME|none", currentCs},
     {L"part sag", L"part sag MM", partSag},
     {L"hover", L"hover NAME", hover},
-    {L"browse", L"browse ID FILE", browse},
+    {L"browse", L"browse ID|\"CAPTION\" FILE", browse},
     {L"show info", L"show info", showInfo},
 });
 

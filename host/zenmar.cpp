@@ -7,6 +7,13 @@
 
 #include <QApplication>
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <filesystem>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +37,7 @@ void onCrash(int signal) {
 const char* const kUsage =
     "usage: zenmar play SCRIPT [--module FILE] [--out FOLDER]\n"
     "       zenmar help\n"
+    "       zenmar --version\n"
     "  Plays SCRIPT (one user action a line) on a new part document with\n"
     "  the module loaded, printing what the host shows. It stops at the\n"
     "  first step that failed or took no effect, names it and exits 1.\n"
@@ -51,6 +59,12 @@ int help() {
   return 0;
 }
 
+// Asked for: the host's and the module's version, on standard output.
+int version() {
+  std::cout << "zenmar " TORVELA_VERSION " (Torvela " TORVELA_VERSION ")\n";
+  return 0;
+}
+
 // The folder the desktop keeps per-user run-time files in; Qt warns on
 // every start when it is not set, so the host makes its own, as a login does.
 void setRuntimeFolder() {
@@ -65,12 +79,103 @@ void setRuntimeFolder() {
 // One journal entry, indented under the step that made it; a text of several
 // lines (the cursor text, an information window) keeps each of its lines
 // indented under the entry's first.
-void printEntry(const zmapi::host::JournalEntry& entry) {
-  std::wstring text = zmapi::host::describe(entry);
+void printLine(std::wstring text) {
   for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1))
     text.insert(at + 1, L"    ");
   std::wcout << L"  " << text << L"\n";
 }
+
+// Prints the journal as a designer reads it: a run of alike entries that
+// say nothing one by one (preview objects made, property descriptions
+// registered) is told as one line with their count, and so is a list of
+// preview objects deleted; a deletion of nothing is not told.
+class JournalPrinter {
+public:
+  void print(const zmapi::host::JournalEntry& e) {
+    using zmapi::host::JournalKind;
+    const std::wstring run = runOf(e);
+    if (run != m_run) flush();
+    if (!run.empty()) {
+      m_run = run;
+      ++m_count;
+      if (e.kind == JournalKind::Property) m_library = std::filesystem::path(e.detail).filename().wstring();
+      return;
+    }
+    if (e.kind == JournalKind::Preview && e.text.rfind(kDeleted, 0) == 0) {
+      const std::wstring ids = e.text.substr(std::wcslen(kDeleted));
+      if (ids.empty()) return;
+      const std::size_t count = 1 + static_cast<std::size_t>(std::count(ids.begin(), ids.end(), L','));
+      printLine(fmt::format(L"[preview] {} object{} deleted", count, count == 1 ? L"" : L"s"));
+      return;
+    }
+    if (e.kind == JournalKind::Process && e.text.rfind(L"tool bar ", 0) == 0) return;
+    printLine(inWords(e));
+  }
+
+  void flush() {
+    if (m_count == 0) return;
+    const bool many = m_count > 1;
+    if (m_run == L"object made" || m_run == L"text made")
+      printLine(fmt::format(L"[preview] {} {}{} made", m_count, m_run == L"text made" ? L"text" : L"object",
+                            many ? L"s" : L""));
+    else
+      printLine(fmt::format(L"[property] {} property description{} of the module registered ({})", m_count,
+                            many ? L"s" : L"", m_library));
+    m_run.clear();
+    m_count = 0;
+  }
+
+private:
+  static constexpr const wchar_t* kDeleted = L"objects deleted: ";
+
+  // The run an entry belongs to, or empty for an entry printed alone.
+  static std::wstring runOf(const zmapi::host::JournalEntry& e) {
+    using zmapi::host::JournalKind;
+    if (e.kind == JournalKind::Preview && (e.text == L"object made" || e.text == L"text made")) return e.text;
+    if (e.kind == JournalKind::Property && e.text.rfind(L"description ", 0) == 0 &&
+        e.text.size() > 11 && e.text.ends_with(L" registered"))
+      return L"description registered";
+    return {};
+  }
+
+  // An entry as a designer reads it: the id only where a script names it
+  // (a message or balloon for `expect`, a command for `run`, a panel control),
+  // a message's type in words, counts for lists of preview objects.
+  static std::wstring inWords(const zmapi::host::JournalEntry& e) {
+    using zmapi::host::JournalKind;
+    const std::string_view kind = zmapi::host::journalKindName(e.kind);
+    std::wstring line = L"[" + std::wstring(kind.begin(), kind.end()) + L"]";
+    const bool named = e.kind == JournalKind::Message || e.kind == JournalKind::Balloon ||
+                       e.kind == JournalKind::Command || e.kind == JournalKind::Panel;
+    if (named && e.id != 0) line += fmt::format(L" #{}", e.id);
+    std::wstring text = e.text;
+    if (e.kind == JournalKind::Message || e.kind == JournalKind::Balloon) {
+      switch (e.type) {
+        case zmapi::zmMessageError: text = L"error: " + text; break;
+        case zmapi::zmMessageWarning: text = L"warning: " + text; break;
+        case zmapi::zmMessageQuestion: text = L"question: " + text; break;
+        case zmapi::zmMessageInformation: text = L"information: " + text; break;
+        default: break;
+      }
+    }
+    if (e.kind == JournalKind::Highlight) {
+      const std::size_t at = text.find(L" (kind ");
+      const std::size_t close = at == std::wstring::npos ? at : text.find(L')', at);
+      if (close != std::wstring::npos) text.erase(at, close + 1 - at);
+    }
+    if (e.kind == JournalKind::Preview && text.rfind(L"shown: ", 0) == 0) {
+      const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), L' '));
+      text = fmt::format(L"{} object{} shown", count, count == 1 ? L"" : L"s");
+    }
+    if (!text.empty()) line += L" " + text;
+    if (!e.detail.empty()) line += L" | " + e.detail;
+    return line;
+  }
+
+  std::wstring m_run;
+  std::size_t m_count = 0;
+  std::wstring m_library;
+};
 
 // The command line's play: the script, the module to load and the folder of
 // the documents the script saves (none: a new temporary one).
@@ -124,18 +229,22 @@ int play(const PlayCommand& command, const std::filesystem::path& out, char* pro
   QApplication application(qtArgc, qtArgv);
   zenmar::registerHostIconFonts();
 
+  JournalPrinter printer;  // outlives the session, whose journal it prints
   zenmar::Session session;
-  session.journal().setListener([](const zmapi::host::JournalEntry& e) { printEntry(e); });
+  session.journal().setListener([&printer](const zmapi::host::JournalEntry& e) { printer.print(e); });
   session.newDocument(zmapi::zmDocumentPart, L"Part1");
   if (!session.loadModule(command.module)) {
+    printer.flush();
     std::wcout << L"zenmar: the module " << zmapi::wide(command.module) << L" could not be loaded\n";
     std::wcout.flush();
     return 1;
   }
 
   zenmar::ScriptPlayer player(session, std::wcout, out);
+  player.setJournalFlush([&printer] { printer.flush(); });
   bool ok = player.play(command.script);
   session.unloadModule();
+  printer.flush();
   session.journal().setListener({});
   if (ok)
     std::wcout << L"zenmar: the script ran to its end\n";
@@ -151,6 +260,7 @@ int main(int argc, char** argv) {
   if (argc == 2 &&
       (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     return help();
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "version") == 0)) return version();
   const std::optional<PlayCommand> command = playCommandOf(argc, argv);
   if (!command) return usage();
   prepareProcess();

@@ -194,14 +194,18 @@ void Configuration::saveXML(std::wstring& out) const {
   analysis.append_attribute("AngleUnitsAttrName") = static_cast<unsigned>(m_analisysFormat.angleUnits);
   analysis.append_attribute("PrecisionAttrName") = m_analisysFormat.precision;
 
+  // The factors in their shortest form that reads back to the same value
+  // (0.4, not 0.40000000000000002), as a user who reads the stored text
+  // would write them.
   pugi::xml_node colour = root.append_child("ColorParam");
   colour.append_attribute("ColorValueAttrName") = m_color.Color;
-  colour.append_attribute("AmbientValueAttrName") = m_color.Ambient;
-  colour.append_attribute("DiffuseValueAttrName") = m_color.Diffuse;
-  colour.append_attribute("SpecularityValueAttrName") = m_color.Specularity;
-  colour.append_attribute("ShiningValueAttrName") = m_color.Shininess;
-  colour.append_attribute("TransparencyAttrName") = m_color.Transparency;
-  colour.append_attribute("EmissionValueAttrName") = m_color.Emission;
+  for (const auto& [name, factor] : {std::pair{"AmbientValueAttrName", m_color.Ambient},
+                                     {"DiffuseValueAttrName", m_color.Diffuse},
+                                     {"SpecularityValueAttrName", m_color.Specularity},
+                                     {"ShiningValueAttrName", m_color.Shininess},
+                                     {"TransparencyAttrName", m_color.Transparency},
+                                     {"EmissionValueAttrName", m_color.Emission}})
+    colour.append_attribute(name).set_value(fmt::format("{}", factor).c_str());
 
   // What the text read last holds and this version does not write stays.
   pugi::xml_document stored;

@@ -252,12 +252,14 @@ std::uint32_t ImpVisualCompEditor::getNextRegionId() const {
   return model ? model->getNextRegionId() : 1;
 }
 
+// The layup's coordinate system, or its base point, where it lies on the
+// base surface inside the layup's boundary: a point outside the boundary
+// gives a ply that cannot be laid, and would hold the start percentages
+// disabled until the user let it go.
 IModelObjectPtr ImpVisualCompEditor::defaultStartPoint() const {
   bool specified = false;
-  IModelObjectPtr lcs = BaseVisualEditor::getLCS(specified);
-  if (isPointValid(lcs)) return lcs;
-  IModelObjectPtr basePoint = getLCSBasePoint(specified);
-  if (isPointValid(basePoint)) return basePoint;
+  for (IModelObjectPtr point : {BaseVisualEditor::getLCS(specified), getLCSBasePoint(specified)})
+    if (isPointValid(point) && isInsideBoundary(handleOf(api(point)))) return point;
   return {};
 }
 

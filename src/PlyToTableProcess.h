@@ -6,6 +6,8 @@
 #include "CompositeProcessBase.h"
 #include "ImpViewsEditor.h"
 
+#include "HostCommands.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ enum class ReportBy : int { byLayup = 0, bySection = 1, byPoints = 2 };
 class PlyToTableProcess : public CompositeProcessBase {
 public:
   // The host's report-table command.
-  static constexpr int kReportTableCommand = 10200;
+  static constexpr int kReportTableCommand = ZenmarAppl::kReportTableHostCommand;
 
   explicit PlyToTableProcess(CompositeAppMngPtr appMng);
   ~PlyToTableProcess() override;

@@ -24,8 +24,8 @@ constexpr int kPlyToXmlCommand = 8;
 
 // The format list.
 constexpr FormatRow kFormatRows[] = {
-    {10512, format_XML},       {10513, format_LAP},    {10514, format_LPT},       {10532, format_SL_LASER},
-    {10533, format_LASERGUIDE}, {10694, format_VIRTEK_4}, {10695, format_VIRTEK},
+    {IDS_XML_DOCUMENT_XML, format_XML},       {IDS_XML_DOCUMENT_LAP, format_LAP},    {IDS_XML_DOCUMENT_LPT, format_LPT},       {IDS_XML_DOCUMENT_SL, format_SL_LASER},
+    {IDS_XML_DOCUMENT_DAT, format_LASERGUIDE}, {IDS_XML_DOCUMENT_VIRTEK_PLY, format_VIRTEK_4}, {IDS_XML_DOCUMENT_VIRTEK_DAT, format_VIRTEK},
 };
 
 // The contents list: which rows show, their texts (plies only, cores only,
@@ -36,13 +36,13 @@ struct ContentRow {
   int plies, cores, both;
 };
 constexpr ContentRow kContentRows[] = {
-    {Shown::always, 10503, 10503, 10503},    // Points
-    {Shown::withPlies, 10504, 10504, 10504}, // Normals
-    {Shown::always, 10505, 10761, 11036},    // Id
-    {Shown::always, 10506, 10762, 11037},    // Name
-    {Shown::withPlies, 10507, 10507, 10507}, // OriginPoint
-    {Shown::always, 10508, 11040, 11041},    // FiberDir
-    {Shown::withPlies, 11035, 11035, 11035}, // Markers
+    {Shown::always, IDS_XML_SELECT_POINTS, IDS_XML_SELECT_POINTS, IDS_XML_SELECT_POINTS},    // Points
+    {Shown::withPlies, IDS_XML_SELECT_NORMALS, IDS_XML_SELECT_NORMALS, IDS_XML_SELECT_NORMALS}, // Normals
+    {Shown::always, IDS_XML_SELECT_PLY_ID, IDS_XML_SELECT_CORE_ID, IDS_XML_SELECT_PLY_CORE_ID},    // Id
+    {Shown::always, IDS_XML_SELECT_PLY_NAME, IDS_XML_SELECT_CORE_NAME, IDS_XML_SELECT_PLY_CORE_NAME},    // Name
+    {Shown::withPlies, IDS_XML_SELECT_ORIGIN_POINT, IDS_XML_SELECT_ORIGIN_POINT, IDS_XML_SELECT_ORIGIN_POINT}, // OriginPoint
+    {Shown::always, IDS_XML_SELECT_FIBER, IDS_XML_SELECT_RIGID, IDS_XML_SELECT_FIBER_RIGID},    // FiberDir
+    {Shown::withPlies, IDS_XML_SELECT_MARKERS, IDS_XML_SELECT_MARKERS, IDS_XML_SELECT_MARKERS}, // Markers
 };
 
 bool contentFlag(const PlyToXmlOptions& o, std::size_t row) {

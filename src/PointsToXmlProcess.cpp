@@ -20,7 +20,7 @@ constexpr int kPointsToXmlCommand = 13;
 constexpr int kChooser = 1;
 
 constexpr FormatRow kFormatRows[] = {
-    {10512, format_XML}, {10534, format_LAP}, {10535, format_LPT}, {10536, format_SL_LASER}, {10696, format_VIRTEK},
+    {IDS_XML_DOCUMENT_XML, format_XML}, {IDS_XML_DOCUMENT_LAP_CAL, format_LAP}, {IDS_XML_DOCUMENT_LPT_CAL, format_LPT}, {IDS_XML_DOCUMENT_SL_CAL, format_SL_LASER}, {IDS_XML_DOCUMENT_VIRTEK_CAL, format_VIRTEK},
 };
 
 zmapi::IModelObjectPtr modelObject(const zmapi::IZenmarAPIObjectPtr& object) {

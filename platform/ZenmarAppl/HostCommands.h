@@ -8,6 +8,10 @@
 
 namespace ZenmarAppl {
 
+// The host's report-table command: a table of the selected objects in a new
+// drawing, with a style of the host's table-style libraries.
+inline constexpr int kReportTableHostCommand = 10200;
+
 // Whether the host offers its command `id` now.
 ZENMARAPPL_EXPORT bool IsHostCommandAvailable(int id);
 // Runs the host's command `id`; false when the host has no such command or

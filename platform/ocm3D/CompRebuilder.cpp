@@ -5,6 +5,7 @@
 #include "RecordFields.h"
 
 #include "ShellQueries.h"
+#include "ShellRegion.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -94,6 +95,20 @@ bool CompRebuilder::isSuitableHole(const WrapSomething& handle) const {
 
 bool CompRebuilder::isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const {
   return isSuitableHole(handle) && isSuitableCut(handle, point);
+}
+
+bool CompRebuilder::isInsideBoundary(const WrapSomething& handle) const {
+  WrapSomething cut;
+  bool specified = false;
+  getCut(cut, specified);
+  SPtr<MbCurve3D> boundary = specified ? detail::curveOf(cut) : nullptr;
+  SPtr<MbFaceShell> shell = boundary ? getFaceShell() : nullptr;
+  const std::optional<MbCartPoint3D> position = detail::positionOf(handle);
+  MbShellPoint at;
+  if (!shell || shell->IsEmpty() || !position || !shell->NearPointProjection(*position, at)) return true;
+  MbCartPoint uv(at.u, at.v);
+  detail::surfaceParams(*shell->GetFace(at.faceIndex), *position, uv);
+  return insideClosedCurve(*shell, *boundary, ShellParam{at.faceIndex, uv});
 }
 
 namespace {

@@ -185,6 +185,10 @@ public:
   // A closed curve that leaves `point` outside: a hole that cuts the plies
   // around the point but not away from it.
   bool isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const override;
+  // Whether the object a handle names lies inside the layup's boundary, as
+  // its plies' start points must; true without a boundary, a base surface
+  // or a position to tell.
+  bool isInsideBoundary(const WrapSomething& handle) const;
 
   // Whether the boundary curve lies on the base surface. `flag` tells
   // whether there was a check to make: a boundary and a base surface that

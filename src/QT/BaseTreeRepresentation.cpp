@@ -544,13 +544,13 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
 std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data) {
   if (titles.empty()) return {};
   static const std::pair<int, N> recognised[] = {
-      {10375, N::structures}, {10826, N::structuresID},      {10376, N::designation},
-      {10377, N::name},       {10378, N::parent},            {10379, N::direction},
-      {10521, N::plySource},  {10380, N::cs},                {10381, N::material},
-      {10827, N::materialID}, {10674, N::thickness},         {10795, N::thicknessMonolayer},
-      {10382, N::color},      {10965, N::scale},             {10966, N::cellSize},
-      {10967, N::drapeWrnAnlgeLimit}, {10968, N::drapeAngleLimit}, {10969, N::drapeMaxDeviation},
-      {10971, N::materialType}};
+      {IDS_STRUCTURE_TREE_COLUMN, N::structures}, {IDS_ELEMENT_ID_COLUMN, N::structuresID},      {IDS_DESIGNATION_TREE_COLUMN, N::designation},
+      {IDS_NAME_TREE_COLUMN, N::name},       {IDS_PARENT_TREE_COLUMN, N::parent},            {IDS_DIRECTION_TREE_COLUMN, N::direction},
+      {IDS_PLYSOURCE_TREE_COLUMN, N::plySource},  {IDS_CS_TREE_COLUMN, N::cs},                {IDS_MATERIAL_TREE_COLUMN, N::material},
+      {IDS_MATERIAL_ID_COLUMN, N::materialID}, {IDS_MATERIAL_THICKNESS_TREE_COLUMN, N::thickness},         {IDS_MATERIAL_THICKNESS_MONOLAYER_TREE_COLUMN, N::thicknessMonolayer},
+      {IDS_COLOR_TREE_COLUMN, N::color},      {IDS_SCALE_TREE_COLUMN, N::scale},             {IDS_CELLSIZE_TREE_COLUMN, N::cellSize},
+      {IDS_DRAPE_WRN_ANGLE_LIMIT_TREE_COLUMN, N::drapeWrnAnlgeLimit}, {IDS_DRAPE_ANLGE_LIMIT_TREE_COLUMN, N::drapeAngleLimit}, {IDS_DRAPE_MAX_DEVIATION_TREE_COLUMN, N::drapeMaxDeviation},
+      {IDC_MATERIAL_TYPE_TREE_COLUMN, N::materialType}};
   // Each column's title is looked up among the recognised ones, read once
   // (the first of two alike wins).
   std::unordered_map<std::wstring, N> byTitle;

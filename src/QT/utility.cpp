@@ -1,6 +1,7 @@
 #include "QT/utility.h"
 
 #include "GlobalDefines.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
@@ -43,27 +44,27 @@ bool filterHeaderForGridTree(const ColumnUnit& unit) {
 }
 
 const std::vector<ColumnUnit> headerList = {
-    {L"structures", 10375, NameColumnTable::structures},
+    {L"structures", IDS_STRUCTURE_TREE_COLUMN, NameColumnTable::structures},
     {L"icon", 0, NameColumnTable::icon},
-    {L"step", 10963, 11112, NameColumnTable::step},
-    {L"designation", 10376, NameColumnTable::designation},
-    {L"name", 10377, NameColumnTable::name},
-    {L"parent", 10378, NameColumnTable::parent},
-    {L"included", 10823, NameColumnTable::included},
-    {L"direction", 10379, NameColumnTable::direction},
-    {L"plySource", 10521, NameColumnTable::plySource},
-    {L"cs", 10380, NameColumnTable::cs},
-    {L"material", 10381, NameColumnTable::material},
-    {L"drapeMaterialType", 10971, NameColumnTable::materialType},
-    {L"thickness", 10674, NameColumnTable::thickness},
-    {L"thicknessMonolayer", 10795, NameColumnTable::thicknessMonolayer},
-    {L"scale", 10965, NameColumnTable::scale},
-    {L"cellSize", 10966, NameColumnTable::cellSize},
-    {L"drapeWrnAnlgeLimit", 10967, NameColumnTable::drapeWrnAnlgeLimit},
-    {L"drapeAnlgeLimit", 10968, NameColumnTable::drapeAngleLimit},
-    {L"drapeMaxDeviation", 10969, NameColumnTable::drapeMaxDeviation},
-    {L"rectifyStatus", 11050, NameColumnTable::rectifyStatus},
-    {L"color", 10382, NameColumnTable::color},
+    {L"step", IDS_STEP_TREE_COLUMN, IDS_STEP_TREE_COLUMN_ADV, NameColumnTable::step},
+    {L"designation", IDS_DESIGNATION_TREE_COLUMN, NameColumnTable::designation},
+    {L"name", IDS_NAME_TREE_COLUMN, NameColumnTable::name},
+    {L"parent", IDS_PARENT_TREE_COLUMN, NameColumnTable::parent},
+    {L"included", IDS_INCLUDED_TREE_COLUMN, NameColumnTable::included},
+    {L"direction", IDS_DIRECTION_TREE_COLUMN, NameColumnTable::direction},
+    {L"plySource", IDS_PLYSOURCE_TREE_COLUMN, NameColumnTable::plySource},
+    {L"cs", IDS_CS_TREE_COLUMN, NameColumnTable::cs},
+    {L"material", IDS_MATERIAL_TREE_COLUMN, NameColumnTable::material},
+    {L"drapeMaterialType", IDC_MATERIAL_TYPE_TREE_COLUMN, NameColumnTable::materialType},
+    {L"thickness", IDS_MATERIAL_THICKNESS_TREE_COLUMN, NameColumnTable::thickness},
+    {L"thicknessMonolayer", IDS_MATERIAL_THICKNESS_MONOLAYER_TREE_COLUMN, NameColumnTable::thicknessMonolayer},
+    {L"scale", IDS_SCALE_TREE_COLUMN, NameColumnTable::scale},
+    {L"cellSize", IDS_CELLSIZE_TREE_COLUMN, NameColumnTable::cellSize},
+    {L"drapeWrnAnlgeLimit", IDS_DRAPE_WRN_ANGLE_LIMIT_TREE_COLUMN, NameColumnTable::drapeWrnAnlgeLimit},
+    {L"drapeAnlgeLimit", IDS_DRAPE_ANLGE_LIMIT_TREE_COLUMN, NameColumnTable::drapeAngleLimit},
+    {L"drapeMaxDeviation", IDS_DRAPE_MAX_DEVIATION_TREE_COLUMN, NameColumnTable::drapeMaxDeviation},
+    {L"rectifyStatus", IDS_RECTIFY_STATUS_TREE_COLUMN, NameColumnTable::rectifyStatus},
+    {L"color", IDS_COLOR_TREE_COLUMN, NameColumnTable::color},
 };
 
 namespace {

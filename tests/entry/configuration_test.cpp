@@ -41,8 +41,8 @@ const wchar_t* const kDefaultText =
     L"\t<AnalisysParam MassUnitAttrName=\"1\" LengthUnitsAttrName=\"0\" AngleUnitsAttrName=\"0\" "
     L"PrecisionAttrName=\"6\" />\n"
     L"\t<ColorParam ColorValueAttrName=\"9474192\" AmbientValueAttrName=\"0.5\" "
-    L"DiffuseValueAttrName=\"0.59999999999999998\" SpecularityValueAttrName=\"0.80000000000000004\" "
-    L"ShiningValueAttrName=\"0.80000000000000004\" TransparencyAttrName=\"1\" EmissionValueAttrName=\"0.5\" />\n"
+    L"DiffuseValueAttrName=\"0.6\" SpecularityValueAttrName=\"0.8\" "
+    L"ShiningValueAttrName=\"0.8\" TransparencyAttrName=\"1\" EmissionValueAttrName=\"0.5\" />\n"
     L"</configuration>\n";
 
 std::wstring textOf(const Configuration& c) {

@@ -66,7 +66,7 @@ const std::string kExportH5 = "run 14\nchoose .\ncommand 11135 11137\ncheck 1011
 TEST_F(RobustnessTest, AnHdf5ExportOnAFullDiskSaysWhyAndLeavesNothing) {
   auto [status, output] = play(open("wing-panel.hpx") + kExportH5 + "expect balloon\n", "trap '' XFSZ; ulimit -f 4;");
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[balloon] (16) The file out/Spar cap.h5 (cannot write the file: File too large) could not "
+  EXPECT_NE(output.find("[balloon] error: The file out/Spar cap.h5 (cannot write the file: File too large) could not "
                         "be written."),
             std::string::npos)
       << output;
@@ -154,7 +154,7 @@ TEST_F(RobustnessTest, ALayupRemovedTakesItsPlies) {
   const std::string removed = output.substr(0, undo), back = output.substr(undo);
   EXPECT_FALSE(has(removed.substr(removed.find("> show tree")), "Ply 5")) << removed;
   EXPECT_FALSE(has(removed.substr(removed.find("> show tree")), "Ply 6")) << removed;
-  EXPECT_TRUE(has(back, "object \"P005 Ply 5\" type 607") && has(back, "object \"P006 Ply 6\" type 607")) << back;
+  EXPECT_TRUE(has(back, "object \"P005 Ply 5\", designation object") && has(back, "object \"P006 Ply 6\", designation object")) << back;
 }
 
 // A device or a pipe named as a table or a document is refused at once with

@@ -76,7 +76,7 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"Esc with no process, at the end", "# nothing runs\n\nesc\n", L"line 3: esc: no process runs"},
       {"nothing to undo", "undo\n", L"line 1: undo: nothing to undo"},
       {"an error message", "version 24.1\nrun 25\nshow tree\n", L"line 2: run 25: the host showed the error"},
-      {"a document not there", "open missing.hpx\n", L"line 1: open missing.hpx: the document"},
+      {"a document not there", "open missing.hpx\n", L"line 1: open missing.hpx: there is no file missing.hpx in "},
       {"an unknown verb", "pik Skin\n", L"line 1: pik Skin: no such step"},
       {"bad words for a verb", "press one\n", L"line 1: press one: press needs a button number."},
       {"an object with no record", "show record Nothing\n", L"line 1: show record Nothing: there is no object"},
@@ -101,10 +101,14 @@ TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
       {"a command the module does not have", kPart + "run 12345\n",
        L"line 2: run 12345: the command 12345 opened nothing: it is no item of the module's menu"},
       {"a command that opens nothing", kPart + "run 999\n", L"line 2: run 999: the command 999 opened nothing"},
+      {"an edit command without the navigator's element",
+       kPart + "run 992\n",
+       L"line 2: run 992: the command 992 opened nothing: it edits the element the navigator names when it starts "
+       L"it (run 4, navigator select ROW, navigator button edit), and run alone it names none"},
       {"no navigator to show", kPart + "show navigator\n", L"line 2: show navigator: the navigator is not open"},
       {"no panel to show", kPart + "show panel\n", L"line 2: show panel: no process runs"},
       {"a caption the panel lacks", kLayup + "set \"Nothing\" 1\n",
-       L"line 4: set \"Nothing\" 1: the panel has no control captioned \"Nothing\""},
+       L"line 4: set \"Nothing\" 1: no control is captioned \"Nothing\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,6 +154,112 @@ TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
   const std::string named = kLayup + "set \"Layup name\" Root\nshow panel\n";
   EXPECT_EQ(play(named), L"");
   EXPECT_NE(out.str().find(L"\"Layup name\" (false, false) = \"Root\""), std::wstring::npos) << out.str();
+}
+
+// What a first script says: names with spaces wherever a name is taken,
+// captions wherever a control or a button is, and refusals that say what
+// was searched for and where.
+TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCaption) {
+  struct Case {
+    const char* what;
+    std::string script;
+    const wchar_t* shown;    // in the output, or null
+    const wchar_t* failure;  // in the failure, or null when it plays to its end
+  };
+  const std::string ply = kPart + "run 3\npick Ply start\n";
+  const Case cases[] = {
+      {"a placed point with a spaced name", kPart + "make point Roll start 100 143.3 25\nshow tree\n",
+       L"object \"Roll start\", point", nullptr},
+      {"a quoted name", kPart + "make point \"On the roll\" 1 2 3\nmake lcs Frame of ribs 0 0 0 0 0 1 1 0 0\nshow tree\n",
+       L"object \"Frame of ribs\", coordinate system", nullptr},
+      {"a name alone", kPart + "make point Not yet placed\nshow tree\n", L"object \"Not yet placed\", point", nullptr},
+      {"numbers missing after a name", kPart + "make point Roll start 100 143\n", nullptr,
+       L"make point needs a name and X Y Z."},
+      {"a group of spaced names", kLayup + "group \"Panel outline\" \"No such thing\"\n", nullptr,
+       L"nothing named \"No such thing\" to pick"},
+      {"a field's button by caption", kPart + "run 8\nchoose .\ncommand \"Folder\" \"Choose the folder\"\nshow panel\n",
+       L"edit-text 11135 \"Folder\" (true, false) = \"/", nullptr},
+      {"a list's rows by its caption", kPart + "run 8\ncheck \"Plies\" 1\ncheck Plies 0\ncheck Plies 0 off\nshow panel\n",
+       L"0:[ ] \"Ply 1\" | 1:[x] \"Ply 2\"", nullptr},
+      {"a radio button by caption", ply + "command \"Offset borders\" \"Selected borders\"\nshow panel\n",
+       L"radio [10785] [10786 checked]", nullptr},
+      {"show panel names a button's caption", ply + "show panel\n", L"button captions: 10098 \"Create a point\"", nullptr},
+      {"a picked start point let go, then percentages",
+       ply + "command \"Start point\" delete\nset \"Start point, % of U and V\" 10 20\nshow panel\n",
+       L"uv-edit 10720 \"Start point, % of U and V\" = u 10 v 20", nullptr},
+      {"percentages while a point is picked", ply + "set \"Start point, % of U and V\" 10 20\n", nullptr,
+       L"the control is disabled"},
+      {"a caption no control has", ply + "command \"Nothing\"\n", nullptr,
+       L"no control is captioned \"Nothing\" (show panel lists the panel's controls)"},
+      {"a button caption the control lacks", ply + "command \"Start point\" \"Nothing\"\n", nullptr,
+       L"the control 10045 has no button captioned \"Nothing\" (its buttons: \"Create a point\")"},
+      {"a caption without its closing quote", ply + "check \"Plies 0\n", nullptr, L"closing quote is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.str(L"");
+    const std::wstring failure = play(c.script);
+    if (c.failure) {
+      EXPECT_NE(failure.find(c.failure), std::wstring::npos) << zmapi::utf8(failure);
+    } else {
+      EXPECT_EQ(failure, L"");
+    }
+    if (c.shown) {
+      EXPECT_NE(out.str().find(c.shown), std::wstring::npos) << zmapi::utf8(out.str());
+    }
+  }
+}
+
+// A layup bounded away from its coordinate system: a new ply does not start
+// at that point outside the boundary, so nothing is refused before the
+// designer picks, and the percentages take the start point, also in the
+// command started again after Enter.
+TEST_F(ScriptPlayerTest, ANewPlyOfABoundedLayupWaitsForItsStartPoint) {
+  const std::string bounded = kPart + "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Bounded\nenter\nesc\n";
+  const std::string ply = "set \"Start point, % of U and V\" 50 50\ncommand \"Border objects\"\npick Rib line\n";
+  EXPECT_EQ(play(bounded + "run 3\nexpect no balloon\n" + ply + "enter\nexpect command 3\n" + ply +
+                 "show panel\nenter\nesc\nshow tree\n"),
+            L"");
+  const std::wstring shown = out.str();
+  EXPECT_EQ(shown.find(L"outside its layup's boundary"), std::wstring::npos) << zmapi::utf8(shown);
+  EXPECT_NE(shown.find(L"uv-edit 10720 \"Start point, % of U and V\" = u 50 v 50\n"), std::wstring::npos)
+      << zmapi::utf8(shown);
+  for (const wchar_t* element : {L"element \"P007 Ply 7\" (ply)", L"element \"P008 Ply 8\" (ply)"})
+    EXPECT_NE(shown.find(element), std::wstring::npos) << zmapi::utf8(shown);
+}
+
+TEST_F(ScriptPlayerTest, ACaptionOnTwoControlsOnShowIsRefused) {
+  const std::vector<zenmar::Captioned> panel = {
+      {10, L"Angle", true}, {11, L"Angle", false}, {12, L"Offset", false}, {13, L"Name", true}, {14, L"Name", true}};
+  std::wstring why;
+  EXPECT_EQ(zenmar::chooseCaptioned(L"Angle", panel, L"control", why), 10) << "the one on show";
+  EXPECT_EQ(zenmar::chooseCaptioned(L"Offset", panel, L"control", why), 12) << "a hidden one, which refuses";
+  EXPECT_EQ(zenmar::chooseCaptioned(L"Name", panel, L"control", why), std::nullopt);
+  EXPECT_EQ(why, L"the caption \"Name\" names 2 controls on show (ids 13, 14): name the one meant by its id");
+  EXPECT_EQ(zenmar::chooseCaptioned(L"Width", panel, L"control", why), std::nullopt);
+  EXPECT_EQ(why, L"no control is captioned \"Width\"");
+}
+
+// Every example part names the module by its file, as the module writes it.
+TEST_F(ScriptPlayerTest, TheExamplePartsNameTheModuleAlike) {
+  const std::regex named(R"re(libraryPath="([^"]*)")re");
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".hpx") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
+      EXPECT_EQ((*it)[1].str(), "libTorvela.so") << entry.path().filename();
+  }
+}
+
+// A document is looked for in the working folder, among the saved
+// documents and beside the script; one found nowhere names all three.
+TEST_F(ScriptPlayerTest, ADocumentFoundNowhereNamesEveryFolderSearched) {
+  const std::wstring failure = play("open wing-panel.hpx\n");
+  for (const std::wstring& folderNamed :
+       {L"the working folder (" + zmapi::wide(std::filesystem::current_path()) + L")",
+        L"the saved documents (" + zmapi::wide(folder / "work") + L")", L"the script's folder (" + zmapi::wide(folder) + L")"})
+    EXPECT_NE(failure.find(folderNamed), std::wstring::npos) << zmapi::utf8(failure);
 }
 
 // The help lists every verb of the player's table with its arguments, and
@@ -252,6 +362,26 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
   EXPECT_NE(over.find(L"Total thickness: 10.000"), std::wstring::npos) << over;
   EXPECT_EQ(beside.find(L"Cores:"), std::wstring::npos) << beside;
   EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
+}
+
+// What zenmar prints reads line by line: preview objects counted, not one
+// line each; a deletion of nothing not told; kinds and types in words.
+TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
+  const std::filesystem::path script = write(
+      "noise.script", "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 3\npick Ply start\nesc\nshow tree\n");
+  auto [status, output] = runZenmar("play " + script.string());
+  EXPECT_EQ(status, 0) << output;
+  for (const char* shown : {"  [preview] 2 objects made\n", "  [preview] 1 object deleted\n", "  [preview] 3 objects shown\n",
+                            "    object \"Upper skin\", composite object (layup)\n", "  object \"Spar line\", polyline\n"})
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+  for (const char* noise : {"object made\n  [preview] #", "objects deleted: \n", "\" type ", "(kind ", "] (", "tool bar 3\n"})
+    EXPECT_EQ(output.find(noise), std::string::npos) << noise << "\n" << output;
+}
+
+TEST_F(ScriptPlayerTest, ZenmarTellsItsVersion) {
+  auto [status, output] = runZenmar("--version");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "zenmar " TORVELA_TEST_VERSION " (Torvela " TORVELA_TEST_VERSION ")\n");
 }
 
 TEST_F(ScriptPlayerTest, ZenmarExitsNonZeroAndRemovesOnlyTheFolderItMade) {
