@@ -274,14 +274,22 @@ TEST_F(ElementsTest, DartWidthsDropsHotPointsAndNaming) {
   EXPECT_FALSE(dart->getHotPointParam(7, untouched));
   EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
 
-  // A section dart's cut ends at its shift along its curve into the active ply.
+  // A section dart's cut ends at its shift along its curve into the active
+  // ply: square to the border at 90 degrees, turned toward the border's way
+  // (+x on the backwards curve with the shift direction set) at 20.
   dart->setMethod(ocm3D::dm_section);
   dart->setShift(15);
+  dart->setAngle(90);
   layup->setActiveElement(0);
   ASSERT_TRUE(layup->getElements()[0]->updateModel(0.05));
   MbPlacement3D cutEnd;
   ASSERT_TRUE(dart->getHotPointParam(vcm3D::pt_CutEnd, cutEnd));
   EXPECT_TRUE(cutEnd.GetOrigin().IsSame(MbCartPoint3D(40, 75, 0), 1e-6));
+  dart->setAngle(20);
+  ASSERT_TRUE(layup->getElements()[0]->updateModel(0.05));
+  ASSERT_TRUE(dart->getHotPointParam(vcm3D::pt_CutEnd, cutEnd));
+  const double a = 20 * std::numbers::pi / 180;
+  EXPECT_TRUE(cutEnd.GetOrigin().IsSame(MbCartPoint3D(40 + 15 * std::cos(a), 60 + 15 * std::sin(a), 0), 1e-6));
 
   IModelObjectPtr off = addPoint(L"Off", {40, 60, 30});
   IModelObjectPtr none;
