@@ -331,6 +331,13 @@ double closedLength(const std::vector<std::array<double, 3>>& points) {
   return length;
 }
 
+// A python that can read HDF5 files back (h5py), or empty.
+std::string pythonWithH5py() {
+  for (std::string candidate : {"python3", "/usr/bin/python3"})
+    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) return candidate;
+  return {};
+}
+
 }  // namespace
 
 TEST_F(ScriptPlayerTest, EveryProjectorFormatOfTheWingPanelsFirstPlyIsItsOneLoopOutline) {
@@ -379,12 +386,7 @@ TEST_F(ScriptPlayerTest, TheHdf5CellsOfADartedPlyComeFromItsDartedNet) {
   // to its tip, 24 mm open at the rim: the HDF5 export's triangles, read
   // back with h5py, leave the dart's opening bare and lie on both sides of
   // it. Without the dart the same export covers the opening.
-  std::string python;
-  for (std::string candidate : {"python3", "/usr/bin/python3"})
-    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) {
-      python = candidate;
-      break;
-    }
+  const std::string python = pythonWithH5py();
   if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
   const std::filesystem::path reader = write("cells.py", R"(
 import sys, math, h5py, numpy
@@ -553,12 +555,7 @@ TEST_F(ScriptPlayerTest, TheWingPanelsExportsKeepOneSideOfTheSkinAcrossTheFold) 
 
   // The HDF5 cells, read back with h5py: each cell's normal is +z on the
   // flat face and toward the axis on the roll.
-  std::string python;
-  for (std::string candidate : {"python3", "/usr/bin/python3"})
-    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) {
-      python = candidate;
-      break;
-    }
+  const std::string python = pythonWithH5py();
   if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
   const std::filesystem::path reader = write("sides.py", R"(
 import sys, h5py, numpy
@@ -600,4 +597,23 @@ print(plies, wrong, flat, roll)
   EXPECT_EQ(counts[1], 0) << "cells turned to the other side";
   EXPECT_GT(counts[2], 100);
   EXPECT_GT(counts[3], 100);
+}
+
+TEST_F(ScriptPlayerTest, ASectionDartsPreviewFollowsItsBoundAngleAndDirection) {
+  // The dome's ply with a section dart at the rim point, its cut 40 mm: the
+  // preview at 30 degrees and at 150 differ; 150 with the direction turned
+  // is 30 again.
+  ASSERT_EQ(play("open " + (kExamples / "dart-dome.hpx").string() +
+                 "\nrun 9\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\ncommand 10249 10295\n"
+                 "set 10296 40\nset 10274 10\nset 10339 30\nrender preview a30.png -1 -1 -0.6 300\n"
+                 "set 10339 150\nrender preview a150.png -1 -1 -0.6 300\ncommand 10254 10102\n"
+                 "render preview a150r.png -1 -1 -0.6 300\n"),
+            L"");
+  auto bytes = [this](const char* name) {
+    std::ifstream in(folder / "work" / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_FALSE(bytes("a30.png").empty());
+  EXPECT_NE(bytes("a30.png"), bytes("a150.png"));
+  EXPECT_EQ(bytes("a30.png"), bytes("a150r.png"));
 }
