@@ -82,6 +82,7 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   ply.getGrids(grids);
   MbPlacement3D place;
   ply.getPlace(place);
+  const SPtr<MbFaceShell> shell = ply.getFaceShellForAnalyse();
   std::vector<ExportCell> cells;
   std::size_t first = 0;  // the number of the grid's first point
   for (const SPtr<MbFloatGrid>& grid : grids) {
@@ -95,6 +96,12 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
       }
       const MbVector3D a = between(cell.points[0], cell.points[1]), b = between(cell.points[0], cell.points[2]);
       cell.normal = unit(MbVector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x));
+      // A triangle's winding says nothing of the side: the normal is turned
+      // to the layup's side of the surface under the triangle's middle.
+      MbShellPoint under;
+      const MbCartPoint3D middle = cell.points[0] + (a + b) * (1.0 / 3.0);
+      if (shell && shell->NearPointProjection(middle, under) && under.normal.Dot(cell.normal) < 0.0)
+        cell.normal = cell.normal * -1.0;
       cell.referenceDir = place.GetAxisX();
       cells.push_back(std::move(cell));
     }

@@ -1,5 +1,7 @@
 #include "ShellQueries.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 bool getDirectPointProjection(const MbFaceShell* shell, const MbCartPoint3D& origin, const MbVector3D& direction,
@@ -57,4 +59,18 @@ bool isValidPointParamForFaces(const std::vector<SPtr<MbFace>>& faces, double u,
       return face->IsParamValid(u, v, tolerance);
   }
   return false;
+}
+
+std::vector<MbCartPoint3D> getPathOnShell(const MbFaceShell* shell, const MbCartPoint3D& from, const MbCartPoint3D& to,
+                                          double step) {
+  std::vector<MbCartPoint3D> path;
+  const MbVector3D chord = to - from;
+  if (!shell || shell->IsEmpty() || !(step > 0.0) || chord.IsZero()) return path;
+  const double pieces = std::clamp(std::ceil(chord.Length() / step), 1.0, 10000.0);
+  for (double k = 0.0; k <= pieces; k += 1.0) {
+    MbShellPoint at;
+    const MbCartPoint3D onChord = from + chord * (k / pieces);
+    path.push_back(shell->NearPointProjection(onChord, at) ? at.point : onChord);
+  }
+  return path;
 }

@@ -47,3 +47,16 @@ MB_EXPORT bool isPointOnSurface(const MbFaceShell* shell, const MbCartPoint3D& p
 // unknown or empty name.
 MB_EXPORT bool isValidPointParamForFaces(const std::vector<SPtr<MbFace>>& faces, double u, double v,
                                          const MbName& faceName, double tolerance = Math::region);
+
+// A path on the shell between two of its points: the chord from `from` to
+// `to` cut into equal pieces no longer than `step` (mm; at most 10 000
+// pieces), each cut point laid on the shell at its nearest place. The ends
+// are laid on the shell too. On a sphere the path is the arc of the great
+// circle through the two points, on a plane the chord itself.
+// Output:  the points from `from` to `to`, at least two; empty for an empty
+//          shell, a step that is not positive, or ends that coincide.
+// Example: on the sphere of radius 100 about the origin, from (100, 0, 0) to
+//          (70.71, 70.71, 0) with step 1 gives 77 points on the equator, the
+//          polyline 78.54 mm long where the chord is 76.54 mm.
+MB_EXPORT std::vector<MbCartPoint3D> getPathOnShell(const MbFaceShell* shell, const MbCartPoint3D& from,
+                                                    const MbCartPoint3D& to, double step);

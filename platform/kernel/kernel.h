@@ -46,6 +46,7 @@
 #include "MbPlane.h"
 #include "MbSphereSurface.h"
 #include "MbSurface.h"
+#include "ShellOrientation.h"
 #include "ShellQueries.h"
 #include "UVHelper.h"
 

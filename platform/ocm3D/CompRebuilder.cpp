@@ -4,6 +4,7 @@
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
 
+#include "ShellOrientation.h"
 #include "ShellQueries.h"
 #include "ShellRegion.h"
 #include "Text.h"
@@ -23,7 +24,15 @@ CompRebuilder::~CompRebuilder() {
 }
 
 SPtr<MbFaceShell> CompRebuilder::getFaceShell() const {
-  return detail::shellOf(m_obj);
+  SPtr<MbFaceShell> base = detail::shellOf(m_obj);
+  if (!base || !m_invertNormal) return base;
+  // The plies lie against the base surface's normal: the layup's surface is
+  // the base turned over, made once for each base shell.
+  if (m_turnedFrom.lock() != base) {
+    m_turned = std::make_shared<MbFaceShell>(turnedFaces(base->GetFaces(), std::vector<bool>(base->GetFacesCount(), true)));
+    m_turnedFrom = base;
+  }
+  return m_turned;
 }
 
 std::vector<std::wstring> CompRebuilder::getElementNames() const {

@@ -198,7 +198,9 @@ public:
   // How the layup's coordinate system is laid and counted.
   LcsMoveOption getLCSOption() const { return m_lcsOption; }
   bool isMirroredAngle() const { return m_mirroredAngle; }
-  // The plies are laid against the base surface's normal.
+  // The plies are laid against the base surface's normal: the layup's
+  // surface (getFaceShell) is then the base turned over, so that every
+  // normal the layup's plies take is on their side.
   bool isInvertLayupNormal() const { return m_invertNormal; }
   // How far (mm) the base surface of a layup taken from another part is
   // extended beyond its border.
@@ -261,6 +263,10 @@ protected:
   ThickenssType m_thicknessType = ThickenssType::common;
   WrapSomethings m_markers, m_holes;
   std::vector<SPtr<MbFloatPolygon3D>> m_outline;
+  // The base shell turned over for a layup laid against its normal, and the
+  // base it was made from.
+  mutable SPtr<MbFaceShell> m_turned;
+  mutable std::weak_ptr<MbFaceShell> m_turnedFrom;
 
 private:
   // The fields of this kind's record, in one list for both directions: `io`

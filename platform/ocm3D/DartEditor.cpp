@@ -7,6 +7,7 @@
 
 #include "MbAttribute.h"
 #include "MbPolyline3D.h"
+#include "ShellQueries.h"
 
 #include <algorithm>
 
@@ -170,26 +171,74 @@ bool DartEditor::getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& o
   return true;
 }
 
+SPtr<MbCurve3D> DartEditor::getTwoPointCurve() const {
+  MbCartPoint3D from, to;
+  if (!getPoint(dpt_onBound, from) || !getPoint(dpt_onShell, to)) return nullptr;
+  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  if ((to - from).IsZero()) return nullptr;
+  std::vector<MbCartPoint3D> path = getPathOnShell(shell.get(), from, to, kPathStep);
+  // Without a surface the chord is all there is.
+  if (path.size() < 2) path = {from, to};
+  // The dart starts and ends at its points themselves.
+  path.front() = from;
+  path.back() = to;
+  return std::make_shared<MbPolyline3D>(std::move(path));
+}
+
+namespace {
+
+// How far off the shell a point a little way from `origin` along `direction`
+// lies: 0 where the surface goes on that way, up to the step where it ends.
+double offShell(const MbFaceShell* shell, const MbCartPoint3D& origin, const MbVector3D& direction) {
+  constexpr double kStep = 0.5;
+  MbShellPoint at;
+  const MbCartPoint3D probe = origin + direction * kStep;
+  return shell && shell->NearPointProjection(probe, at) ? probe.DistanceToPoint(at.point) : kStep;
+}
+
+}  // namespace
+
 bool DartEditor::getPlace(MbPlacement3D& place) const {
   MbCartPoint3D origin;
   if (!getPoint(dpt_onBound, origin)) return false;
   SPtr<MbFaceShell> shell = m_layup.getFaceShell();
   MbVector3D normal(0.0, 0.0, 1.0);
   normalAt(shell.get(), origin, normal);
-  MbVector3D across;
+  auto inTangentPlane = [&normal](const MbVector3D& v) { return v - normal * v.Dot(normal); };
   MbCartPoint3D inner;
-  if (getPoint(dpt_onShell, inner) && !(inner - origin).IsZero()) {
-    across = inner - origin;
-  } else if (SPtr<MbCurve3D> border = getBoundCurve()) {
+  const bool hasInner = getPoint(dpt_onShell, inner) && !inTangentPlane(inner - origin).IsZero();
+  SPtr<MbCurve3D> border = getBoundCurve();
+  MbVector3D along;
+  if (border) {
     double t = 0.0;
     border->NearPointProjection(origin, t, true);
-    across = normal.Cross(border->FirstDer(t));
-  } else {
-    return false;
+    along = inTangentPlane(border->FirstDer(t));
   }
-  across = across - normal * across.Dot(normal);
-  if (across.IsZero()) return false;
-  place = MbPlacement3D(origin, normal, across.Unit());
+  if (along.IsZero()) {
+    if (!hasInner) return false;
+    place = MbPlacement3D(origin, normal, inTangentPlane(inner - origin).Unit());
+    return true;
+  }
+  along = along.Unit();
+  // Into the ply: toward the point on the surface, else across the border
+  // to the side where the surface goes on (the curve's left seen from the
+  // normal when it goes on both ways).
+  MbVector3D across = normal.Cross(along);
+  if (hasInner ? across.Dot(inner - origin) < 0.0
+               : offShell(shell.get(), origin, -across) < offShell(shell.get(), origin, across))
+    across = -across;
+  MbVector3D x = across;
+  if (getMethod() == dm_section) {
+    // A section cuts at its bound angle from the border, measured from the
+    // border's way that the shift direction chooses: 90 square into the
+    // ply, 0 and 180 along the border either way.
+    const double angle = getAngle() * Math::pi / 180.0;
+    x = (getShiftDir() ? -along : along) * std::cos(angle) + across * std::sin(angle);
+  } else if (hasInner) {
+    x = inTangentPlane(inner - origin);
+  }
+  if (x.IsZero()) return false;
+  place = MbPlacement3D(origin, normal, x.Unit());
   return true;
 }
 
@@ -254,8 +303,8 @@ std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
       MbCartPoint3D from, to;
       if (editor->getMethod() == dm_trajectory) {
         add(editor->getModel()->getTrajectory());
-      } else if (editor->getPoint(dpt_onBound, from) && editor->getPoint(dpt_onShell, to) && !(to - from).IsZero()) {
-        curves.push_back(std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{from, to}));
+      } else if (SPtr<MbCurve3D> line = editor->getTwoPointCurve()) {
+        curves.push_back(std::move(line));
       }
     }
   return curves;

@@ -93,9 +93,19 @@ public:
   // curve or for a curve without length.
   bool getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& origin, double distance, double& t,
                         MbVector3D& direction) const;
+  // The line between the two points of the dart, along the layup's surface
+  // (pieces of at most kPathStep mm laid on it); null without both points
+  // or when they coincide.
+  static constexpr double kPathStep = 0.5;
+  SPtr<MbCurve3D> getTwoPointCurve() const;
   // The dart's placement: origin at the point on the border, Z along the
-  // surface's normal, X into the ply (toward the point on the surface, else
-  // across the border curve), Y = Z x X along the border.
+  // layup's normal there, X along the dart's cut, Y = Z x X. The cut goes
+  // into the ply: toward the point on the surface, else across the border
+  // curve to the side where the surface goes on. A section dart's cut is
+  // turned by its bound angle (degrees) from the border curve's tangent,
+  // taken the curve's way or, with the shift direction set, the other way:
+  // 90 is square to the border. Without a border curve X points to the point
+  // on the surface. False without the point on the border or a way for X.
   bool getPlace(MbPlacement3D& place) const override;
 
   // A dart yields no display geometry of its own.

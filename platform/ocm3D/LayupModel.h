@@ -45,7 +45,7 @@ public:
   double m_width1 = 0.0;          // the opening on either side of the line
   double m_width2 = 0.0;
   double m_shift = 0.0;           // where a section dart's cut ends along its curve
-  double m_angle = 0.0;
+  double m_angle = 90.0;          // a section's cut against its border, degrees
   bool m_symmetry = true;         // a new dart opens alike on both sides
   bool m_direction = false;       // the shift's direction
 

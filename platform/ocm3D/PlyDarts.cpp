@@ -18,13 +18,9 @@ bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
   auto found = layup->getDartEditors().find(dartId);
   if (found == layup->getDartEditors().end()) return false;
   const DartEditor& dart = *found->second;
-  MbCartPoint3D start, end;
   switch (dart.getMethod()) {
     case dm_trajectory: data.curve = detail::curveOf(dart.getModel()->getTrajectory()); return data.curve != nullptr;
-    case dm_twoPoint:
-      if (!dart.getPoint(dpt_onBound, start) || !dart.getPoint(dpt_onShell, end)) return false;
-      data.curve = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{start, end});
-      return true;
+    case dm_twoPoint: data.curve = dart.getTwoPointCurve(); return data.curve != nullptr;
     case dm_section: break;
   }
   // A section runs from the border point along the dart's X axis, on the

@@ -144,10 +144,25 @@ std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) cons
   return ids;
 }
 
+// The darts are drawn where the drape cuts the cloth, dark over the ply.
+void PlyRebuilder::updateDartLines() {
+  constexpr std::uint32_t color = 0x202020;
+  m_dartLines.clear();
+  for (const DrapeCut& cut : dartCuts(0.0)) {
+    auto line = std::make_shared<MbFloatPolygon3D>();
+    for (const MbCartPoint3D& p : cut.line) line->AddPoint(MbFloatPoint3D(p));
+    line->SetColor(color);
+    line->SetWidth(2);
+    line->AddAttribute(std::make_shared<MbVisual>());
+    m_dartLines.push_back(std::move(line));
+  }
+}
+
 void PlyRebuilder::clearPreview() {
   m_grid.reset();
   m_borders.clear();
   m_borderCurves.clear();
+  m_dartLines.clear();
   m_label.reset();
 }
 
@@ -160,6 +175,7 @@ void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
   polys.insert(polys.end(), m_borders.begin(), m_borders.end());
   polys.insert(polys.end(), m_borderCurves.begin(), m_borderCurves.end());
+  polys.insert(polys.end(), m_dartLines.begin(), m_dartLines.end());
 }
 
 void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {

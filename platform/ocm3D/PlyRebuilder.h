@@ -381,6 +381,8 @@ protected:
   SPtr<MbFloatGrid> m_grid;
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
   std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
+  // The ply's darts as they cut it, from each tip to the border.
+  std::vector<SPtr<MbFloatPolygon3D>> m_dartLines;
   SPtr<TextData3D> m_label;
   std::optional<FlatPattern> m_flat;
 
@@ -391,6 +393,7 @@ private:
   // The preview of the region's mesh and loops (see regionDrawing), the
   // label at `labelAt`. The mesh may be shared with the rebuilds kept: it is
   // only read, and coloured in a copy of the preview's own.
+  void updateDartLines();
   void updatePreview(const MbFaceShell& shell, const MbFloatGrid& mesh, const std::vector<OutlineLoop>& loops,
                      double sag, const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.

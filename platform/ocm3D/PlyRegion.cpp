@@ -299,6 +299,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   m_contours = contoursOf(loops);
   m_outlineExtent = work.extent;
   m_region = std::move(region);
+  updateDartLines();
   return true;
 }
 

@@ -132,7 +132,8 @@ void BaseSectionEditor::drawPart(std::size_t part, const MbPlacement3D& plane, d
   std::shared_ptr<CompRebuilder> layup = m_finder ? m_finder(m_model->getPartsRefs()[part]) : nullptr;
   if (!layup) return;
   const std::vector<bool>& inversions = m_model->getPartsInv();
-  const bool inverted = (part < inversions.size() && inversions[part]) != layup->isInvertLayupNormal();
+  // The layup's own side is in its surface already (getFaceShell).
+  const bool inverted = part < inversions.size() && inversions[part];
   const std::vector<std::size_t>* shown = nullptr;
   if (m_filter) {
     auto it = m_filter->find(part);

@@ -9,6 +9,7 @@
 #include "MbPlane.h"
 #include "MbPolyline3D.h"
 #include "MbSphereSurface.h"
+#include "ShellOrientation.h"
 
 #include <pugixml.hpp>
 #include <charconv>
@@ -239,7 +240,19 @@ bool readGeometry(pugi::xml_node node, Geometry& g, std::wstring& error) {
       if (!readFace(f, r, face)) return false;
       faces.push_back(face);
     }
-    g.shell = std::make_shared<MbFaceShell>(std::move(faces));
+    // As a kernel hands out a shell: faces that share an edge lie on one
+    // side of the skin; a one-sided skin is no shell at all.
+    const MbShellOrientation orientation = orientShellFaces(faces);
+    if (!orientation.orientable) {
+      std::wstring names;
+      for (std::size_t k = 0; k < orientation.conflict.size(); ++k) {
+        if (k > 0) names += k + 1 == orientation.conflict.size() ? L" and " : L", ";
+        names += faces[orientation.conflict[k]]->GetName().GetText();
+      }
+      return r.fail(L"the shell \"" + wide(node.attribute("name").as_string()) + L"\" is one-sided: its faces " + names +
+                    L" cannot all face one way");
+    }
+    g.shell = std::make_shared<MbFaceShell>(turnedFaces(faces, orientation.flip));
   }
   if (pugi::xml_node curve = node.child("curve"))
     if (!readCurve(curve, r, g.curve)) return false;

@@ -4,6 +4,7 @@
 #include "support/CompositeFixture.h"
 
 #include "ImpVisualDartEditor.h"
+#include "ImpVisualPlyEditor.h"
 #include "ImpVisualPointAnalisys.h"
 #include "ImpVisualRegionEditor.h"
 #include "ImpVisualZoneEditor.h"
@@ -274,14 +275,22 @@ TEST_F(ElementsTest, DartWidthsDropsHotPointsAndNaming) {
   EXPECT_FALSE(dart->getHotPointParam(7, untouched));
   EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
 
-  // A section dart's cut ends at its shift along its curve into the active ply.
+  // A section dart's cut ends at its shift along its curve into the active
+  // ply: square to the border at 90 degrees, turned toward the border's way
+  // (+x on the backwards curve with the shift direction set) at 20.
   dart->setMethod(ocm3D::dm_section);
   dart->setShift(15);
+  dart->setAngle(90);
   layup->setActiveElement(0);
   ASSERT_TRUE(layup->getElements()[0]->updateModel(0.05));
   MbPlacement3D cutEnd;
   ASSERT_TRUE(dart->getHotPointParam(vcm3D::pt_CutEnd, cutEnd));
   EXPECT_TRUE(cutEnd.GetOrigin().IsSame(MbCartPoint3D(40, 75, 0), 1e-6));
+  dart->setAngle(20);
+  ASSERT_TRUE(layup->getElements()[0]->updateModel(0.05));
+  ASSERT_TRUE(dart->getHotPointParam(vcm3D::pt_CutEnd, cutEnd));
+  const double a = 20 * std::numbers::pi / 180;
+  EXPECT_TRUE(cutEnd.GetOrigin().IsSame(MbCartPoint3D(40 + 15 * std::cos(a), 60 + 15 * std::sin(a), 0), 1e-6));
 
   IModelObjectPtr off = addPoint(L"Off", {40, 60, 30});
   IModelObjectPtr none;
@@ -432,4 +441,38 @@ TEST_F(ElementsTest, PointAnalysisSumsThePliesAndZonesOfItsLayupsAtAPoint) {
   EXPECT_EQ(materials[1].m_anglesAndCount, (std::map<double, unsigned>{{90, 1}}));
   EXPECT_EQ(materials[2].m_anglesAndCount, (std::map<double, unsigned>{{0, 3}}));
   EXPECT_TRUE(analysis.getLayupDataAtPoint(nullptr).empty());
+}
+
+// A layup laid against the base surface's normal has the base turned over
+// as its surface: every normal its plies take (their contour normals and
+// lifts) is on their side, on the flat face and on the roll alike.
+TEST_F(ElementsTest, ALayupLaidAgainstTheNormalTurnsItsSurfaceOver) {
+  makeLayup(L"Skin", 1);
+  Run run = load();
+  auto layup = run.editor->getLayupEditor(0u);
+  ASSERT_TRUE(layup && layup->getFaceShell());
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "as the base");
+    layup->setInvertLayupNormal(inverted);
+    const SPtr<MbFaceShell> shell = layup->getFaceShell();
+    EXPECT_EQ(shell, layup->getFaceShell()) << "made once";
+    const double side = inverted ? -1.0 : 1.0;
+    MbShellPoint flat, top;
+    ASSERT_TRUE(shell->NearPointProjection({20, 30, 0}, flat));
+    ASSERT_TRUE(shell->NearPointProjection({20, 150, 50}, top));
+    EXPECT_NEAR(flat.normal.z, side, 1e-9);
+    EXPECT_NEAR(top.normal.y, -side, 1e-9) << "toward the roll's axis, or away when inverted";
+    auto ply = layup->ocm3D::CompRebuilder::getElementEditor<vcm3D::ImpVisualPlyEditor>(0);
+    ASSERT_TRUE(ply);
+    ply->setNeedRebuiltModels(ocm3D::rdtGeometry);
+    ASSERT_TRUE(ply->updateModel(0.05));
+    std::vector<MbCartPoint3D> points;
+    std::vector<MbVector3D> normals;
+    ply->getPointsAndNormalsOnEdges(points, normals, 0.25, 0.0, 5.0);
+    ASSERT_FALSE(points.empty());
+    for (std::size_t k = 0; k < points.size(); ++k)
+      if (points[k].y < 99.9) {
+        EXPECT_NEAR(points[k].z, 0.25 * side, 1e-9) << k;
+      }
+  }
 }

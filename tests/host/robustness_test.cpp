@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -349,3 +350,37 @@ TEST_F(RobustnessTest, AFolderOpenedAsADocumentIsToldAsOne) {
 }
 
 }  // namespace
+
+// A shell is read as a kernel hands it out, its faces on one side of the
+// skin: the wing panel read with its roll turned away from the flat face
+// opens with the roll turned back, and saves so; a one-sided skin (a Moebius
+// band of five triangles) is refused, its shell and faces named.
+TEST_F(RobustnessTest, AShellIsOrientedWhenReadAndAOneSidedOneIsRefused) {
+  const std::string oriented = "<face name=\"F1\" sense=\"false\"";
+  const std::string mixed = edited("wing-panel.hpx", oriented, "<face name=\"F1\" sense=\"true\"");
+  auto [status, output] = play("open " + mixed + "\nsave turned.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  std::ifstream in(folder / "out" / "turned.hpx");
+  const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(saved.find(oriented), std::string::npos) << saved.substr(0, 1200);
+
+  std::ostringstream band;
+  band.precision(17);
+  auto corner = [&band](int k) {
+    const double t = 2 * M_PI * k / 5, s = (k % 2 ? -10.0 : 10.0);
+    band << (50 + s * std::cos(t / 2)) * std::cos(t) << ' ' << (50 + s * std::cos(t / 2)) * std::sin(t) << ' '
+         << s * std::sin(t / 2) << ' ';
+  };
+  for (int k = 0; k < 5; ++k) {
+    band << "<face name=\"T" << k << "\" box=\"0 1 0 1\" kind=\"mesh\" origin=\"0 0 0\" axisZ=\"0 0 1\" "
+         << "axisX=\"1 0 0\" triangles=\"0 1 2\" points=\"";
+    for (int c = k; c < k + 3; ++c) corner(c);
+    band << "\" />\n";
+  }
+  const std::string moebius = edited("wing-panel.hpx", "<face name=\"F0\"", band.str() + "<face name=\"F0\"");
+  std::tie(status, output) = play("open " + moebius + "\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "is damaged: object 2: the shell \"Skin\" is one-sided: its faces T0, T1, T2, T3 and T4 "
+                          "cannot all face one way"))
+      << output;
+}

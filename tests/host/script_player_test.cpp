@@ -461,6 +461,13 @@ double closedLength(const std::vector<std::array<double, 3>>& points) {
   return length;
 }
 
+// A python that can read HDF5 files back (h5py), or empty.
+std::string pythonWithH5py() {
+  for (std::string candidate : {"python3", "/usr/bin/python3"})
+    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) return candidate;
+  return {};
+}
+
 }  // namespace
 
 TEST_F(ScriptPlayerTest, EveryProjectorFormatOfTheWingPanelsFirstPlyIsItsOneLoopOutline) {
@@ -509,12 +516,7 @@ TEST_F(ScriptPlayerTest, TheHdf5CellsOfADartedPlyComeFromItsDartedNet) {
   // to its tip, 24 mm open at the rim: the HDF5 export's triangles, read
   // back with h5py, leave the dart's opening bare and lie on both sides of
   // it. Without the dart the same export covers the opening.
-  std::string python;
-  for (std::string candidate : {"python3", "/usr/bin/python3"})
-    if (std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0) {
-      python = candidate;
-      break;
-    }
+  const std::string python = pythonWithH5py();
   if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
   const std::filesystem::path reader = write("cells.py", R"(
 import sys, math, h5py, numpy
@@ -622,4 +624,126 @@ TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
   EXPECT_EQ(othersHolding(ply.get()), 0u);
   player.finish();
   session.unloadModule();
+}
+
+namespace {
+
+// Each <Point> of the text from `start` on up to the next `end`, with its
+// normal: x, y, z, i, j, k.
+std::vector<std::array<double, 6>> pointsWithNormals(const std::string& text, std::size_t start, std::size_t end) {
+  static const std::regex point(
+      "<X>([^<]*)</X>\\s*<Y>([^<]*)</Y>\\s*<Z>([^<]*)</Z>\\s*<Normal>\\s*<I>([^<]*)</I>\\s*<J>([^<]*)</J>\\s*"
+      "<K>([^<]*)</K>");
+  std::vector<std::array<double, 6>> points;
+  for (auto it = std::sregex_iterator(text.begin() + start, text.begin() + end, point); it != std::sregex_iterator();
+       ++it) {
+    std::array<double, 6> p{};
+    for (std::size_t k = 0; k < 6; ++k) p[k] = std::stod((*it)[k + 1].str());
+    points.push_back(p);
+  }
+  return points;
+}
+
+}  // namespace
+
+TEST_F(ScriptPlayerTest, TheWingPanelsExportsKeepOneSideOfTheSkinAcrossTheFold) {
+  // Every ply of the upper skin to contour XML with normals and each ply
+  // lifted by the ones before it: on the flat face the normal is +z and the
+  // k-th ply lies at z = 0.25 k; on the roll the normal points to the roll's
+  // axis (y = 100, z = 50) and the ply lies at 50 - 0.25 k from it, lifted
+  // to the same side.
+  std::string checks;
+  for (int row = 0; row < 4; ++row) checks += "check 10114 " + std::to_string(row) + "\n";
+  ASSERT_EQ(play("open " + (kExamples / "wing-panel.hpx").string() +
+                 "\nrun 8\nchoose .\ncommand 11135 11137\n" + checks +
+                 "set 10509 XML file (*.xml)\nset 11136 Skin\nenter\n"),
+            L"");
+  std::ifstream in(folder / "work" / "Skin.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int ply = 0, acrossTheFold = 0;
+  for (std::size_t at = text.find("<Boundary"); at != std::string::npos; at = text.find("<Boundary", at + 1), ++ply) {
+    SCOPED_TRACE("ply " + std::to_string(ply));
+    const double lift = 0.25 * ply;
+    int flat = 0, roll = 0;
+    for (const auto& p : pointsWithNormals(text, at, text.find("</Boundary>", at))) {
+      if (p[1] < 100 - 1e-3) {
+        ++flat;
+        EXPECT_NEAR(p[5], 1.0, 1e-6) << p[0] << " " << p[1];
+        EXPECT_NEAR(p[2], lift, 1e-5) << p[0] << " " << p[1];
+      } else if (p[1] > 100 + 1e-3) {
+        ++roll;
+        const double dy = p[1] - 100, dz = p[2] - 50, r = std::hypot(dy, dz);
+        EXPECT_NEAR(r, 50 - lift, 1e-4) << p[0] << " " << p[1] << " " << p[2];
+        EXPECT_NEAR(p[4] * -dy / r + p[5] * -dz / r, 1.0, 1e-5) << p[0] << " " << p[1] << " " << p[2];
+      }
+    }
+    EXPECT_GT(flat, 0);
+    if (roll > 0) ++acrossTheFold;
+  }
+  EXPECT_EQ(ply, 4);
+  EXPECT_EQ(acrossTheFold, 4) << "every ply of the upper skin covers the roll";
+
+  // The HDF5 cells, read back with h5py: each cell's normal is +z on the
+  // flat face and toward the axis on the roll.
+  const std::string python = pythonWithH5py();
+  if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
+  const std::filesystem::path reader = write("sides.py", R"(
+import sys, h5py, numpy
+f = h5py.File(sys.argv[1], 'r')
+plies = wrong = flat = roll = 0
+for name in f:
+    plies += 1
+    points, cells, normals = f[name]['points'][()], f[name]['polygons'][()], f[name]['normals'][()]
+    for cell, normal in zip(cells, normals):
+        c = points[cell].mean(axis=0)
+        if c[1] < 99.5:
+            flat += 1
+            wrong += normal[2] < 0.99
+        elif c[1] > 100.5:
+            roll += 1
+            axis = numpy.array([0, 100 - c[1], 50 - c[2]])
+            wrong += normal @ axis / numpy.linalg.norm(axis) < 0.99
+print(plies, wrong, flat, roll)
+)");
+  // The spar cap's two plies, P005 and P006, both over the fold.
+  std::filesystem::remove_all(folder / "work");
+  std::filesystem::create_directories(folder / "work");
+  ASSERT_EQ(play("open " + (kExamples / "wing-panel.hpx").string() +
+                 "\nrun 14\nset 10108 Spar cap\nchoose .\ncommand 11135 11137\ncheck 10114 0\ncheck 10114 1\n" +
+                 "enter\n"),
+            L"");
+  std::array<int, 4> counts{0, 0, 0, 0};
+  for (const auto& file : std::filesystem::directory_iterator(folder / "work")) {
+    if (file.path().extension() != ".h5") continue;
+    const std::string command = python + " '" + reader.string() + "' '" + file.path().string() + "'";
+    std::array<int, 4> read{-100, -100, -100, -100};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      if (std::fscanf(pipe, "%d %d %d %d", &read[0], &read[1], &read[2], &read[3]) != 4) read = {-100, -100, -100, -100};
+      pclose(pipe);
+    }
+    for (std::size_t k = 0; k < 4; ++k) counts[k] += read[k];
+  }
+  EXPECT_EQ(counts[0], 2) << "plies";
+  EXPECT_EQ(counts[1], 0) << "cells turned to the other side";
+  EXPECT_GT(counts[2], 100);
+  EXPECT_GT(counts[3], 100);
+}
+
+TEST_F(ScriptPlayerTest, ASectionDartsPreviewFollowsItsBoundAngleAndDirection) {
+  // The dome's ply with a section dart at the rim point, its cut 40 mm: the
+  // preview at 30 degrees and at 150 differ; 150 with the direction turned
+  // is 30 again.
+  ASSERT_EQ(play("open " + (kExamples / "dart-dome.hpx").string() +
+                 "\nrun 9\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\ncommand 10249 10295\n"
+                 "set 10296 40\nset 10274 10\nset 10339 30\nrender preview a30.png -1 -1 -0.6 300\n"
+                 "set 10339 150\nrender preview a150.png -1 -1 -0.6 300\ncommand 10254 10102\n"
+                 "render preview a150r.png -1 -1 -0.6 300\n"),
+            L"");
+  auto bytes = [this](const char* name) {
+    std::ifstream in(folder / "work" / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_FALSE(bytes("a30.png").empty());
+  EXPECT_NE(bytes("a30.png"), bytes("a150.png"));
+  EXPECT_EQ(bytes("a30.png"), bytes("a150r.png"));
 }

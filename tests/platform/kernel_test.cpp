@@ -758,4 +758,140 @@ TEST(KernelDisplay, GridPreparationDropsBadTrianglesAndFillsMissingNormals) {
   EXPECT_FALSE(empty.Prepare());
 }
 
+// ---------------------------------------------------------------------------
+// Shell orientation: faces that share an edge lie on one side of the skin
+
+SPtr<MbFace> planeFace(const MbCartPoint3D& origin, const MbVector3D& z, const MbVector3D& x, double u0, double u1,
+                       double v0, double v1, const wchar_t* name, bool sense = true) {
+  return std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(origin, z, x), u0, u1, v0, v1),
+                                  MbName(name), sense);
+}
+
+// The wing panel: the flat z = 0 (normal +z) ending at y = 100, and the roll
+// of radius 50 about the line y = 100, z = 50 rising from that edge.
+std::vector<SPtr<MbFace>> wingFaces(bool rollSense) {
+  return {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 200, 0, 100, L"F0"),
+          std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(
+                                       MbPlacement3D({0, 100, 50}, {1, 0, 0}, {0, 0, -1}), 50, 0, pi / 2, 0, 200),
+                                   MbName(L"F1"), rollSense)};
+}
+
+// A closed box [40, 80] x [20, 50] x [0, 10], every face's normal along +x,
+// +y or +z: bottom, top, the two ends at x, the two sides at y.
+std::vector<SPtr<MbFace>> boxFaces() {
+  return {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 40, 80, 20, 50, L"B0"),
+          planeFace({0, 0, 10}, {0, 0, 1}, {1, 0, 0}, 40, 80, 20, 50, L"B1"),
+          planeFace({40, 0, 0}, {1, 0, 0}, {0, 1, 0}, 20, 50, 0, 10, L"B2"),
+          planeFace({80, 0, 0}, {1, 0, 0}, {0, 1, 0}, 20, 50, 0, 10, L"B3"),
+          planeFace({0, 20, 0}, {0, 1, 0}, {0, 0, 1}, 0, 10, 40, 80, L"B4"),
+          planeFace({0, 50, 0}, {0, 1, 0}, {0, 0, 1}, 0, 10, 40, 80, L"B5")};
+}
+
+// A Moebius band of five one-triangle mesh faces: corner k at the angle
+// 2 pi k / 5 around the circle of radius 50, across the band at (-1)^k 10,
+// the band turning half a turn on the way round; triangle k joins corners k,
+// k + 1 and k + 2.
+std::vector<SPtr<MbFace>> moebiusFaces() {
+  auto corner = [](int k) {
+    const double t = 2 * pi * k / 5, s = (k % 2 ? -10.0 : 10.0);
+    return MbCartPoint3D((50 + s * std::cos(t / 2)) * std::cos(t), (50 + s * std::cos(t / 2)) * std::sin(t),
+                         s * std::sin(t / 2));
+  };
+  std::vector<SPtr<MbFace>> faces;
+  for (int k = 0; k < 5; ++k) {
+    MbPolymesh mesh;
+    mesh.AddTriangle(corner(k), corner(k + 1), corner(k + 2));
+    faces.push_back(std::make_shared<MbFace>(std::make_shared<MbMeshSurface>(MbPlacement3D(), mesh),
+                                             MbName(L"T" + std::to_wstring(k))));
+  }
+  return faces;
+}
+
+TEST(KernelShellOrientation, FacesThatShareAnEdgeAreTurnedToOneSide) {
+  MbPolymesh flat;  // the square [0, 10]^2 on z = 0 wound clockwise seen from +z
+  flat.AddTriangle({0, 0, 0}, {10, 10, 0}, {10, 0, 0});
+  flat.AddTriangle({0, 0, 0}, {0, 10, 0}, {10, 10, 0});
+  const struct {
+    const char* what;
+    std::vector<SPtr<MbFace>> faces;
+    std::vector<bool> flip;
+  } cases[] = {
+      {"the roll's normal away from its axis turns", wingFaces(true), {false, true}},
+      {"a roll already on the flat's side stays", wingFaces(false), {false, false}},
+      {"a sharp fold: the wall turns to the flat's side",
+       {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 50, 0, 100, L"Floor"),
+        planeFace({0, 100, 0}, {0, 1, 0}, {0, 0, 1}, 0, 30, 0, 50, L"Wall")},
+       {false, true}},
+      {"a closed box: every face turns to the bottom's side", boxFaces(), {false, true, false, true, false, true}},
+      {"a whole dome meets itself along its seam",
+       {std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, 2 * pi, 0, pi / 2),
+                                 MbName(L"S0"))},
+       {false}},
+      {"a whole tube meets itself along its seam",
+       {std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 20, 0, 2 * pi, 0, 40),
+                                 MbName(L"C0"))},
+       {false}},
+      {"faces apart keep their senses",
+       {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 10, 0, 10, L"A"),
+        planeFace({0, 0, 5}, {0, 0, -1}, {1, 0, 0}, 20, 30, 0, 10, L"B", false)},
+       {false, false}},
+      {"a mesh wound against its neighbour turns",
+       {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, -10, 0, 0, 10, L"P"),
+        std::make_shared<MbFace>(std::make_shared<MbMeshSurface>(MbPlacement3D(), flat), MbName(L"M"))},
+       {false, true}},
+      {"null faces share nothing", {nullptr, wingFaces(true)[0]}, {false, false}},
+  };
+  for (const auto& c : cases) {
+    const MbShellOrientation found = orientShellFaces(c.faces);
+    EXPECT_TRUE(found.orientable) << c.what;
+    EXPECT_EQ(found.flip, c.flip) << c.what;
+    // Turned, the faces agree: nothing more to turn.
+    EXPECT_EQ(orientShellFaces(turnedFaces(c.faces, found.flip)).flip, std::vector<bool>(c.faces.size(), false))
+        << c.what;
+  }
+}
+
+TEST(KernelShellOrientation, TurnedWingPanelKeepsOneSideAcrossTheFold) {
+  const std::vector<SPtr<MbFace>> faces = wingFaces(true);
+  const MbFaceShell shell(turnedFaces(faces, orientShellFaces(faces).flip));
+  // Both faces at the fold, and the top of the roll: the normal goes on as
+  // it came, toward the roll's axis.
+  MbShellPoint flat, roll, top;
+  ASSERT_TRUE(shell.NearPointProjection({50, 99.999, 0}, flat));
+  ASSERT_TRUE(shell.NearPointProjection({50, 100 + 50 * std::sin(0.01), 50 - 50 * std::cos(0.01)}, roll));
+  ASSERT_TRUE(shell.NearPointProjection({50, 150.5, 50}, top));
+  EXPECT_EQ(roll.faceIndex, 1u);
+  expectVector(flat.normal, {0, 0, 1});
+  expectVector(roll.normal, {0, -std::sin(0.01), std::cos(0.01)}, 1e-6);
+  expectVector(top.normal, {0, -1, 0}, 1e-6);
+  EXPECT_EQ(faces[1]->IsSameSense(), true) << "the faces given are left as they were";
+}
+
+TEST(KernelShellOrientation, OneSidedShellIsNamed) {
+  const MbShellOrientation moebius = orientShellFaces(moebiusFaces());
+  EXPECT_FALSE(moebius.orientable);
+  EXPECT_EQ(moebius.conflict, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(moebius.flip, std::vector<bool>(5, false));
+
+  // A flat ring of twelve such triangles, corners alternating between the
+  // radii 60 and 40, every one wound counter-clockwise seen from +z, is
+  // two-sided.
+  std::vector<SPtr<MbFace>> band;
+  auto corner = [](int k) {
+    const double t = 2 * pi * k / 12, r = k % 2 ? 40.0 : 60.0;
+    return MbCartPoint3D(r * std::cos(t), r * std::sin(t), 0);
+  };
+  for (int k = 0; k < 12; ++k) {
+    MbPolymesh mesh;
+    if (k % 2)
+      mesh.AddTriangle(corner(k), corner(k + 1), corner(k + 2));
+    else
+      mesh.AddTriangle(corner(k), corner(k + 2), corner(k + 1));
+    band.push_back(std::make_shared<MbFace>(std::make_shared<MbMeshSurface>(MbPlacement3D(), mesh), MbName(L"R")));
+  }
+  const MbShellOrientation ring = orientShellFaces(band);
+  EXPECT_TRUE(ring.orientable);
+  EXPECT_EQ(ring.flip, std::vector<bool>(12, false));
+}
+
 } // namespace

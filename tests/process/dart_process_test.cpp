@@ -12,6 +12,7 @@
 #include "ImpVisualPlyEditor.h"
 
 #include "Manipulator3DHelper.h"
+#include "MbSphereSurface.h"
 #include "PlyChecker.h"
 #include "res/ResourceIds.h"
 
@@ -289,4 +290,110 @@ TEST_F(DartProcessTest, TheDrapeTabDrawsTheChosenPlyWithTheDart) {
   EXPECT_EQ(running()->getPlyEditor()->dartCuts(1.0).size(), 1u) << "the ply's drape is cut along the dart";
   session.setControl(kShowDrape, L"0");
   EXPECT_FALSE(running()->getVisualData());
+}
+
+namespace {
+
+// The dome of radius 100 about the origin, its rim a circle on z = 0; a
+// layup of one ply on it, started at the pole.
+class DomeDartTest : public ProcessFixture<DartVisualProcess> {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    dome = modelbuilder::addObject(part, o3d_body, L"Dome");
+    entity(dome)->setGeometry({std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+                                   std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, 2 * pi, 0, pi / 2),
+                                   MbName(L"S0"))}),
+                               nullptr, std::nullopt, std::nullopt});
+    std::vector<MbCartPoint3D> rim;
+    for (int k = 0; k <= 720; ++k) rim.emplace_back(100 * std::cos(2 * pi * k / 720), 100 * std::sin(2 * pi * k / 720), 0);
+    addCurve(L"Rim", rim);
+    addPoint(L"Rim point", MbCartPoint3D(100, 0, 0));
+    addPoint(L"Tip", MbCartPoint3D(100 * std::cos(pi / 4), 0, 100 * std::sin(pi / 4)));
+    modelbuilder::makeLayup(document3D(), dome, addPoint(L"Pole", MbCartPoint3D(0, 0, 100)), L"Dome", 1);
+    session.journal().clear();
+  }
+  static std::shared_ptr<vcm3D::ImpVisualDartEditor> dart() { return running()->dartEditor(); }
+  // The cut's end as its hot point shows it.
+  static MbCartPoint3D cutEnd() {
+    for (const auto& hotPoint : running()->getHotPoints())
+      if (hotPoint->getId() == vcm3D::pt_CutEnd && hotPoint->isVisible()) return hotPoint->getPosition();
+    ADD_FAILURE() << "no cut-end hot point";
+    return {};
+  }
+
+  const double pi = Math::pi;
+  IModelObjectPtr dome;
+};
+
+}  // namespace
+
+TEST_F(DomeDartTest, ASectionDartCutsAlongTheSurfaceAtItsBoundAngleAndDirection) {
+  run(9);
+  ASSERT_TRUE(running());
+  session.controlCommand(kBorder, 0);
+  for (const wchar_t* name : {L"Rim", L"Rim point"}) ASSERT_TRUE(session.pick(name)) << name;
+  session.checkRow(kPlies, 0, true);
+  session.controlCommand(kMethods, kSection);
+  session.setControl(kShift, L"40");
+  session.setControl(kWidth, L"10");
+  // From (100, 0, 0) the cut runs 40 mm on the great circle that leaves the
+  // rim at the bound angle to the rim's way (+y; -y with the direction
+  // button), up the sphere: at 90 up the meridian.
+  auto expected = [this](double degrees, bool reversed) {
+    const double a = degrees * pi / 180, s = 0.4;
+    const MbVector3D x = MbVector3D(0, reversed ? -1 : 1, 0) * std::cos(a) + MbVector3D(0, 0, 1) * std::sin(a);
+    return MbCartPoint3D(0, 0, 0) + MbVector3D(100, 0, 0) * std::cos(s) + x * (100 * std::sin(s));
+  };
+  std::vector<MbCartPoint3D> ends;
+  for (bool reversed : {false, true}) {
+    if (reversed) session.controlCommand(kBorder, 10102);
+    EXPECT_EQ(dart()->getShiftDir(), reversed);
+    for (double angle : {30.0, 45.0, 90.0, 135.0, 150.0}) {
+      SCOPED_TRACE(::testing::Message() << angle << (reversed ? " reversed" : ""));
+      session.setControl(kAngle, std::to_wstring(angle));
+      ASSERT_DOUBLE_EQ(dart()->getAngle(), angle);
+      MbPlacement3D place;
+      ASSERT_TRUE(dart()->getPlace(place));
+      EXPECT_NEAR(place.GetAxisX().Dot(MbVector3D(0, reversed ? -1 : 1, 0)), std::cos(angle * pi / 180), 1e-6);
+      EXPECT_NEAR(place.GetAxisZ().Dot(MbVector3D(1, 0, 0)), 1.0, 1e-6) << "the manipulator stands on the surface";
+      // The hot point, the dart's curve in the ply and the drape's cut agree.
+      const MbCartPoint3D end = cutEnd();
+      EXPECT_LT(end.DistanceToPoint(expected(angle, reversed)), 0.1);
+      EXPECT_NEAR(MbVector3D(end.x, end.y, end.z).Length(), 100.0, 0.01) << "on the sphere";
+      const auto cuts = running()->getPlyEditor()->dartCuts(1.0);
+      ASSERT_EQ(cuts.size(), 1u);
+      EXPECT_LT(cuts[0].line.front().DistanceToPoint(end), 0.1) << "the drape is cut to the cut's end";
+      ends.push_back(end);
+    }
+  }
+  // 30 and 150 cut differently; 30 the other way round is 150.
+  EXPECT_GT(ends[0].DistanceToPoint(ends[4]), 10.0);
+  EXPECT_LT(ends[0].DistanceToPoint(ends[9]), 0.1);
+  EXPECT_LT(ends[4].DistanceToPoint(ends[5]), 0.1);
+
+  // The stored dart keeps its angle and direction.
+  ASSERT_TRUE(session.enter());
+  auto stored = load().editor->getLayupEditor(0u)->getDartEditors();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_DOUBLE_EQ(stored.begin()->second->getAngle(), 150.0);
+  EXPECT_TRUE(stored.begin()->second->getShiftDir());
+}
+
+TEST_F(DomeDartTest, ATwoPointDartRunsAlongTheSurfaceBetweenItsPoints) {
+  run(9);
+  ASSERT_TRUE(running());
+  session.controlCommand(kBorder, 0);
+  for (const wchar_t* name : {L"Rim", L"Rim point", L"Tip"}) ASSERT_TRUE(session.pick(name)) << name;
+  session.checkRow(kPlies, 0, true);
+  ocm3D::DartData data;
+  ASSERT_TRUE(running()->getPlyEditor()->getDartData(dart()->getDartModelId(), data));
+  // A quarter of the meridian's half: 100 pi / 4 = 78.54 mm where the chord
+  // is 76.54 mm, every point on the sphere.
+  EXPECT_NEAR(data.getLength(), 100 * pi / 4, 0.01);
+  std::vector<MbCartPoint3D> points;
+  data.curve->GetVertices(points);
+  for (const MbCartPoint3D& p : points) EXPECT_NEAR(MbVector3D(p.x, p.y, p.z).Length(), 100.0, 1e-6);
+  EXPECT_LT(points.front().DistanceToPoint({100, 0, 0}), 1e-9);
+  EXPECT_LT(points.back().DistanceToPoint({100 * std::cos(pi / 4), 0, 100 * std::sin(pi / 4)}), 1e-9);
 }

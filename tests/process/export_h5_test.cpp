@@ -263,10 +263,10 @@ TEST_F(H5ExportProcessTest, EveryPlysRosetteAndPlacementAreReadBack) {
   const std::vector<double> rollOrigin{20, 100 + 50 * s, 50 - 50 * s};
   auto rollPlace = [&](double angle) {  // degrees
     const double a = angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
-    // X' = cos a X + sin a Y, Y' = Z x X', with X = (0, s, s), Y = (1, 0, 0),
-    // Z = (0, s, -s).
+    // X' = cos a X + sin a Y, Y' = Z x X', with X = (0, s, s), Y = (-1, 0, 0),
+    // Z = (0, -s, s): the roll's normal on the skin's side, toward its axis.
     std::vector<double> v = rollOrigin;
-    for (double x : {sa, ca * s, ca * s, ca, -sa * s, -sa * s, 0.0, s, -s}) v.push_back(x);
+    for (double x : {-sa, ca * s, ca * s, -ca, -sa * s, -sa * s, 0.0, -s, s}) v.push_back(x);
     return v;
   };
   const Case cases[] = {

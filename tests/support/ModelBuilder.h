@@ -45,7 +45,9 @@ inline zmapi::IModelObjectPtr addCurve(const zmapi::IPartPtr& part, const std::w
 }
 
 // The skin: a flat panel 200 x 100 mm on z = 0 that rolls up into a quarter
-// cylinder of radius 50 along its far edge.
+// cylinder of radius 50 along its far edge, both faces on one side (the
+// roll's normal toward its axis, as the flat's is up), as a kernel hands it
+// out.
 inline zmapi::IModelObjectPtr addSkin(const zmapi::IPartPtr& part) {
   MbPlacement3D flat;
   MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
@@ -54,7 +56,7 @@ inline zmapi::IModelObjectPtr addSkin(const zmapi::IPartPtr& part) {
       {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
            std::make_shared<MbFace>(std::make_shared<MbPlane>(flat, 0, 200, 0, 100), MbName(L"F0")),
            std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, 1.5707963267948966, 0, 200),
-                                    MbName(L"F1"))}),
+                                    MbName(L"F1"), false)}),
        nullptr, std::nullopt, std::nullopt});
   return skin;
 }
