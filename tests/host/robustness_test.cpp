@@ -1,7 +1,7 @@
 // Faults a careless user, a full disk or a foreign file bring, played through
 // zenmar as a person would meet them: the program ends normally, says why
 // in words, and leaves the document and the folder as they should be.
-#include "HostSession.h"
+#include "RobustnessFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,73 +20,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kExamples = TORVELA_EXAMPLES_DIR;
-
-class RobustnessTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("robustness-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "out");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  // Plays `script` with zenmar in a shell that first runs `prefix` (limits,
-  // environment); its exit status (-1 for a signal, 124 when it had to be
-  // stopped after two minutes: a step that waits for ever) and what it
-  // printed.
-  std::pair<int, std::string> play(const std::string& script, const std::string& prefix = "") {
-    std::ofstream(folder / "test.script") << script;
-    const fs::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
-    const std::string command = "cd '" + folder.string() + "' && " + prefix + " exec timeout -k 5 120 '" +
-                                zenmar.string() + "' play test.script --out out 2>&1";
-    std::string output;
-    FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
-    if (!pipe) return {-2, ""};
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
-
-  // The names in the work folder and its sub-folders, as "sub/name".
-  std::vector<std::string> written() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder / "out"))
-      names.push_back(fs::relative(e.path(), folder / "out").string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // A copy of the example in the test's folder with the first `from`
-  // replaced by `to`.
-  std::string edited(const char* example, const std::string& from, const std::string& to) {
-    std::ifstream in(kExamples / example, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    const fs::path copy = folder / (std::string("edited-") + example);
-    std::ofstream(copy, std::ios::binary) << text;
-    return copy.string();
-  }
-
-  fs::path folder;
-};
-
-bool has(const std::string& output, const std::string& text) {
-  return output.find(text) != std::string::npos;
-}
-
-std::string open(const char* example) {
-  return "open " + (kExamples / example).string() + "\n";
-}
+using namespace robustness;
 
 // The spar cap's plies exported to HDF5 into the work folder.
 const std::string kExportH5 = "run 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\ncheck 10114 1\nenter\n";
@@ -142,8 +76,10 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
     const char* name;
     std::string table;
     const char* told;
+    const char* shown = "balloon";
   } cases[] = {
-      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "it has no column \"Element ID\""},
+      // Its NUL bytes are refused before anything is read as a cell.
+      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "line 3 holds a NUL character", "message"},
       {"header only", header, "The table read has no rows: nothing is changed."},
       {"key renamed", "Structure\tElement\tName\n" + upperSkin, "it has no column \"Element ID\""},
       {"another part's",
@@ -153,7 +89,7 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
   for (const Case& c : cases) {
     std::ofstream(folder / "table.txt", std::ios::binary) << c.table;
     auto [status, output] =
-        play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect balloon\nnavigator esc\nshow tree\n");
+        play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect " + c.shown + "\nnavigator esc\nshow tree\n");
     EXPECT_EQ(status, 0) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, c.told)) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, "object \"Upper skin\"") && has(output, "object \"Spar cap\"") &&
@@ -168,7 +104,9 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
     auto [status, output] = play(open("wing-panel.hpx") + "run 4\nreply " + reply +
                                  "\nnavigator load table.txt\nexpect message\nnavigator esc\nshow tree\n");
     EXPECT_EQ(status, 0) << output;
-    EXPECT_TRUE(has(output, "removes the layups that have no row in it")) << output;
+    EXPECT_TRUE(has(output, "Load the structure from a table: Reading the table removes the layups that have no "
+                            "row in it"))
+        << output;
     EXPECT_EQ(has(output, "object \"Spar cap\""), std::string(reply) == "no") << reply << "\n" << output;
   }
 }
