@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "Utf8Scalar.h"
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -18,21 +20,7 @@ void appendUtf8(std::string& out, char32_t c) {
   // A surrogate or a value past Unicode is no character: it is written as
   // the replacement character, never as bytes no reader takes.
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  zmapi::appendUtf8Scalar(out, c);
 }
 
 // The character of the UTF-8 sequence at `at`, and its length; nothing for
