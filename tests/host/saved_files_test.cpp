@@ -72,10 +72,12 @@ TEST_F(RobustnessTest, ANulInAStoredNameIsNeverCutAtIt) {
 // A name given as bytes that are no UTF-8 (a lone surrogate's, an overlong
 // "/") reads as U+FFFD for each byte: zenmar's output goes on to its end, and
 // the document and the flat pattern's file name hold U+FFFD, never the bytes
-// nor a "/" that would leave the folder.
+// nor a "/" that would leave the folder. A control character in a name
+// becomes "_" in its file's name.
 TEST_F(RobustnessTest, NamesThatAreNoUtf8ReadAsReplacementCharacters) {
   auto [status, output] = play(open("wing-panel.hpx") +
                                "property \"P002 Ply 2\" 3011 Ply \xED\xA0\x80\xC0\xAF\n"
+                               "property \"P003 Ply 3\" 3011 Ply\x1B" "3\n"
                                "save named.hpx\n" +
                                kFlatPatternsAsDxf + "esc\n");
   EXPECT_EQ(status, 0) << output;
@@ -84,6 +86,8 @@ TEST_F(RobustnessTest, NamesThatAreNoUtf8ReadAsReplacementCharacters) {
   EXPECT_TRUE(has(output, replaced)) << output;
   EXPECT_TRUE(has(readFile(folder / "out" / "named.hpx"), "name=\"P002 " + replaced + "\"")) << output;
   EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / ("P002_" + replaced + ".dxf"))) << output;
+  // A control character in a name is no part of a file name.
+  EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / "P003_Ply_3.dxf")) << output;
 }
 
 // A NUL in a cell of the structure table is refused with the line; the
