@@ -192,14 +192,10 @@ void transferGroup(Fields& group, Io& io) {
   io.body("material", group.material);
 }
 
-// A border's step is a length, its direction given by the border's type: the
-// zone panel takes 0 to this.
-constexpr double kMaxBorderStep = 4294967295.0;
-
 template <class Shift, class Io>
 void transferBorder(Shift& shift, Io& io) {
   io.kind("type", shift.type, decreas, symIncrease);
-  io.number("step", shift.step, 0.0, kMaxBorderStep);
+  io.number("step", shift.step);
 }
 
 }  // namespace

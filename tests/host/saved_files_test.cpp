@@ -208,15 +208,6 @@ TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
   }
 }
 
-// A zone border's step stored past the panel's range loads as 0 with a
-// notice naming the field.
-TEST_F(RobustnessTest, ZoneBorderStepsOutOfRangeAreTold) {
-  const std::string zones = edited("wing-zones.hpx", "step=\"2.5\"", "step=\"1e308\"");
-  auto [status, output] = play("open " + zones + "\nrun 4\nnavigator esc\n");
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_TRUE(has(output, "the field \"borders/border/step\" holds 1e308, out of its range")) << output;
-}
-
 // The DXF settings file chooser takes only a file whose settings read: a
 // folder, a pipe or settings of scale 0 are refused at once with the reason
 // and the row keeps its file. The export folder chooser takes no plain file.

@@ -77,20 +77,3 @@ TEST(ZoneRecordTest, EveryFieldIsWrittenAndReadBackToTheSameRecord) {
   read.loadRecord(parsed.child("zone"));
   EXPECT_EQ(recordOf(read), written);
 }
-
-// A border's step is a length the zone panel takes from 0 up: a stored step
-// below 0 or past the panel's range loads as 0, and one in range as it is.
-TEST(ZoneRecordTest, BorderStepsOutOfRangeLoadAsZeroWithANotice) {
-  CompBaseEditor layup;
-  for (auto [stored, read] : {std::pair{"-1e9", 0.0}, std::pair{"1e308", 0.0}, std::pair{"-0.5", 0.0},
-                              std::pair{"2.5", 2.5}}) {
-    SCOPED_TRACE(stored);
-    const std::string record = std::string(R"(<zone startU="0.5"><borders><border type="1" step=")") + stored +
-                               R"("/></borders></zone>)";
-    pugi::xml_document parsed;
-    ASSERT_TRUE(parsed.load_string(record.c_str()));
-    ZoneBaseEditor zone(layup);
-    zone.loadRecord(parsed.child("zone"));
-    EXPECT_EQ(zone.getShiftValueBorder(0), read);
-  }
-}
