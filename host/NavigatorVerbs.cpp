@@ -203,6 +203,10 @@ bool editCell(Step& step) {
   const int column = columnTitled(tree, title);
   if (column < 0) return step.fail(L"the navigator has no column " + title);
   tree->setCurrentItem(item, column);
+  // Making the row current ends an open edit, which may fill the rows
+  // again: the row is found again by its number before it is double-clicked.
+  item = rowAt(step, tree, step.arg(0));
+  if (!item) return false;
   emit tree->itemDoubleClicked(item, column);
   // A chooser the cell opens (a material) ends the edit itself and the rows
   // may be filled again: the row is found again by its number, never read

@@ -15,12 +15,12 @@
 #include <filesystem>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <codecvt>
 #include <iostream>
-#include <locale>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,21 +200,48 @@ std::optional<PlayCommand> playCommandOf(int argc, char** argv) {
   return command;
 }
 
-// A crash is told on standard error; wide output is written as UTF-8: the
-// stream needs a UTF-8 locale, or the first character beyond ASCII would
-// silence it for good.
+// Wide output written to standard output as UTF-8 through the host's one
+// conversion, whatever the locale: a character no encoder takes (a lone
+// surrogate in a damaged name) is written as U+FFFD, where a stream's own
+// conversion would fail on it and write nothing more for good.
+class Utf8Output final : public std::wstreambuf {
+public:
+  ~Utf8Output() override { flushText(); }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    m_text += traits_type::to_char_type(c);
+    if (m_text.size() >= 4096) flushText();
+    return c;
+  }
+  std::streamsize xsputn(const wchar_t* text, std::streamsize count) override {
+    m_text.append(text, static_cast<std::size_t>(count));
+    if (m_text.size() >= 4096) flushText();
+    return count;
+  }
+  int sync() override { return flushText() ? 0 : -1; }
+
+private:
+  bool flushText() {
+    const std::string bytes = zmapi::utf8(m_text);
+    m_text.clear();
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  }
+  std::wstring m_text;
+};
+
+// A crash is told on standard error; wide output is written as UTF-8.
 void prepareProcess() {
   std::signal(SIGSEGV, onCrash);
   std::signal(SIGABRT, onCrash);
   std::signal(SIGFPE, onCrash);
   std::signal(SIGBUS, onCrash);
   std::setlocale(LC_ALL, "C.UTF-8");
-  std::ios::sync_with_stdio(false);
-  try {
-    std::wcout.imbue(std::locale("C.UTF-8"));
-  } catch (const std::runtime_error&) {
-    std::wcout.imbue(std::locale(std::locale::classic(), new std::codecvt_utf8<wchar_t>));
-  }
+  // Kept to the end of the process: the standard streams are flushed after
+  // every static object is gone.
+  static Utf8Output* const output = new Utf8Output;
+  std::wcout.rdbuf(output);
 }
 
 // Plays the script in a new host session with the module loaded: 0 when it

@@ -72,11 +72,10 @@ vzx22::CommandResult AnalysisVisualProcess::endExecute() {
     if (zmapi::SmartPtr<zmapi::IProcessInfoWindow> window = process->GetInfoWindow()) window->Hide();
   // Nothing of an unconfirmed run stays: the objects of a new analysis go
   // with the run's undo step.
-  if (m_processResult == CompositeProcessResult::esc) {
+  if (m_processResult != CompositeProcessResult::enter) {
     cancelRun(static_cast<BaseVisualCompEditor*>(editor.get()));
-    return vzx22::Ok;
+    return m_processResult == CompositeProcessResult::esc ? vzx22::Ok : vzx22::UnknownError;
   }
-  if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
   writeView(manager, editor->getEditor<BaseVisualCompEditor>(), editor->getEditor<BaseVisualSingleEditor>(),
             isEditComp(true));
   return vzx22::Ok;

@@ -95,7 +95,10 @@ bool CompositeProcessBase::OnButtonClick(int buttonID) {
       m_processResult = CompositeProcessResult::enter;
       return true;
     case vzx22::pbEsc:
-      if (m_processResult == CompositeProcessResult::unknown) m_processResult = CompositeProcessResult::esc;
+      // The copy-properties pick is a mode of the running process, not how
+      // it ended: Esc after it cancels the process as any Esc does.
+      if (m_processResult == CompositeProcessResult::unknown || m_processResult == CompositeProcessResult::brush)
+        m_processResult = CompositeProcessResult::esc;
       return false;
     case vzx22::pbHelp:
       OnCommandHelp(getHelpID());

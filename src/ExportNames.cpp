@@ -8,12 +8,13 @@ namespace vcm3D {
 
 std::wstring exportFileStem(const std::wstring& name, bool translit, const std::wstring& fallback) {
   std::wstring stem = ZenmarAppl::ClearForbidden(translit ? ZenmarAppl::transliterate(name) : name, L"_");
-  // A NUL would end the path the system is given, so the file would land
-  // under another name.
-  std::replace(stem.begin(), stem.end(), L'\0', L'_');
   const wchar_t* blanks = L" \t\n\v\f\r";
   const std::size_t first = stem.find_first_not_of(blanks);
   stem = first == std::wstring::npos ? std::wstring() : stem.substr(first, stem.find_last_not_of(blanks) - first + 1);
+  // A control character is no part of a file name a person can read or
+  // type, and a NUL would end the path the system is given, so the file
+  // would land under another name.
+  std::replace_if(stem.begin(), stem.end(), [](wchar_t c) { return c < L' ' || c == L'\x7F'; }, L'_');
   if (std::all_of(stem.begin(), stem.end(), [](wchar_t c) { return c == L'.'; })) return fallback;
   return stem;
 }

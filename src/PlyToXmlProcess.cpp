@@ -6,6 +6,7 @@
 #include "ImpVisualCompEditor.h"
 #include "xsl_t.h"
 
+#include "FileAccess.h"
 #include "FileServices.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
@@ -483,24 +484,9 @@ bool PlyToXmlProcess::addCalibrationFile(const std::wstring& calibration, const 
     merged = head + body;
   }
 
-  const std::wstring temporary = ZenmarAppl::zmUniqueFileName();
-  if (temporary.empty()) return false;
-  {
-    std::ofstream out(zmapi::utf8(temporary), std::ios::binary | std::ios::trunc);
-    out << merged;
-    if (!out.flush()) {
-      ZenmarAppl::zmRemoveUniqueFile(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(zmapi::utf8(temporary), zmapi::utf8(output), ec);
-  if (!ec) return true;
-  // The temporary folder may lie on another file system: copy instead.
-  std::filesystem::copy_file(zmapi::utf8(temporary), zmapi::utf8(output),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  ZenmarAppl::zmRemoveUniqueFile(temporary);
-  return !ec;
+  // Written beside the output and put in its place, as the output itself was.
+  std::wstring why;
+  return zmapi::writeFileReplacing(output, merged, why);
 }
 
 }  // namespace vcm3D

@@ -65,8 +65,9 @@ vzx22::CommandResult SectionViewVisualProcess::endExecute() {
   auto editor = getSectionEditor();
   // Nothing of an unconfirmed run stays: the objects of a new view go with
   // the run's undo step.
-  if (m_processResult == CompositeProcessResult::esc) return cancelRun(editor.get() ? static_cast<BaseVisualCompEditor*>(editor.get()) : nullptr);
-  if (m_processResult != CompositeProcessResult::enter || !editor) return vzx22::UnknownError;
+  if (m_processResult != CompositeProcessResult::enter)
+    return cancelRun(editor.get() ? static_cast<BaseVisualCompEditor*>(editor.get()) : nullptr);
+  if (!editor) return vzx22::UnknownError;
   writeView(manager, editor->getEditor<BaseVisualCompEditor>(), editor->getEditor<BaseVisualSingleEditor>(),
             isEditComp(true));
   return vzx22::Ok;

@@ -5,6 +5,7 @@
 #include "Host.h"
 #include "Journal.h"
 #include "Dialogs.h"
+#include "FileAccess.h"
 
 #include <fmt/xchar.h>
 
@@ -119,6 +120,17 @@ MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& doc
   zmapi::ISheetFormatPtr format = sheet ? sheet->GetSheetFormat() : nullptr;
   if (!format || format->GetHeight() <= 1.0) return {};
   return {25.0, format->GetHeight() * 0.5};
+}
+
+bool CheckDxfSettingsFile(const std::wstring& path, std::wstring& error) {
+  std::string bytes;
+  std::wstring why;
+  if (!zmapi::readRegularFile(path, bytes, why)) {
+    error = L"The DXF export settings \"" + path + L"\" cannot be read: " + why + L".";
+    return false;
+  }
+  zmapi::DxfSettings settings;
+  return zmapi::readDxfSettings(path, settings, error);
 }
 
 zmapi::zmMessageButtonEnum showMessageDialog(const std::wstring& text, const std::wstring& caption,

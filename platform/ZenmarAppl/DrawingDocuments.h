@@ -28,6 +28,11 @@ ZENMARAPPL_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocume
 // left at `path` then.
 ZENMARAPPL_EXPORT bool SaveAsDXF(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, const std::wstring& path,
                                  const std::wstring& settingsFile, std::wstring& error);
+// Whether `path` is a file of DXF export settings SaveAsDXF can use: a
+// regular file whose settings read. False, with `error` filled with the
+// reason, for anything else (a folder, a device, a pipe, a scale out of its
+// range).
+ZENMARAPPL_EXPORT bool CheckDxfSettingsFile(const std::wstring& path, std::wstring& error);
 ZENMARAPPL_EXPORT void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
 
 // Where the first pattern goes in a new document: in a drawing whose first

@@ -97,6 +97,14 @@ bool needWriteFile(const std::wstring& path) {
 bool LibChoiceFolder(std::wstring& path) {
   zmapi::host::Application* app = zmapi::host::Application::current();
   const std::wstring chosen = app ? app->takeFileChoice().value_or(L"") : L"";
+  // A folder chooser shows folders only: a file or anything else that is
+  // there under the name is not taken.
+  std::error_code ec;
+  const fs::file_status status = fs::status(pathOf(chosen), ec);
+  if (!chosen.empty() && fs::exists(status) && !fs::is_directory(status)) {
+    journal().add({zmapi::host::JournalKind::File, 0, 0, L"refused: " + chosen + L" is not a folder", L"folder", true});
+    return false;
+  }
   journal().add({zmapi::host::JournalKind::File, 0, 0, chosen.empty() ? L"cancelled" : chosen, L"folder"});
   if (chosen.empty()) return false;
   path = chosen;

@@ -7,6 +7,7 @@
 
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace ZenmarAppl {
@@ -106,6 +107,13 @@ bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
   std::wstring why;
   if (!zmapi::readRegularFile(path, bytes, why)) {
     failure(false, path, why);
+    return false;
+  }
+  // A cell's text goes into names and records whole: a NUL in it would end
+  // it wherever it is written as a terminated string.
+  if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    const auto line = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+    failure(false, path, fmt::format(L"line {} holds a NUL character, which no cell may hold", line));
     return false;
   }
   std::istringstream in(std::move(bytes));

@@ -104,7 +104,7 @@ int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   UndoRecord* r = recordOf(document, true);
   if (!r) return 0;
   int id = nextScopeId();
-  r->document->openChanges();
+  r->document->openChanges(true);
   r->open.push_back({id, name, false});
   if (r->open.size() == 1)
     journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});

@@ -292,8 +292,8 @@ void CoreRebuilder::transferFields(Self& self, Io& io) {
   io.number("density", self.m_density, detail::kAmountLow, detail::kAmountHigh);
   io.kind("densityType", self.m_densityType, static_cast<int>(DensityType::dtAreal),
           static_cast<int>(DensityType::dtVolume));
-  io.number("volume", self.m_volume, detail::kAmountLow, detail::kAmountHigh);
-  io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
+  io.number("volume", self.m_volume, detail::kAmountLow, detail::kMeasureHigh);
+  io.number("mass", self.m_mass, detail::kAmountLow, detail::kMeasureHigh);
   io.flag("defaultDisplay", self.m_defaultDisplayProp);
   io.number("curveStyle", self.m_curveStyle);
   io.reference("sourceCore", self.m_sourceCore);

@@ -79,8 +79,8 @@ void PlyRebuilder::transferFields(Self& self, Io& io) {
   io.number("thickness", self.m_thickness, detail::kAmountLow, detail::kAmountHigh);
   io.number("thicknessMonolayer", self.m_thicknessMonolayer, detail::kAmountLow, detail::kAmountHigh);
   io.number("arealDensity", self.m_arealDensity, detail::kAmountLow, detail::kAmountHigh);
-  io.number("area", self.m_area, detail::kAmountLow, detail::kAmountHigh);
-  io.number("mass", self.m_mass, detail::kAmountLow, detail::kAmountHigh);
+  io.number("area", self.m_area, detail::kAmountLow, detail::kMeasureHigh);
+  io.number("mass", self.m_mass, detail::kAmountLow, detail::kMeasureHigh);
   io.number("drapeWarnAngle", self.m_drapeWarnAngle, 0.0, 0.5 * Math::pi);
   io.number("drapeLimitAngle", self.m_drapeLimitAngle, 0.0, 0.5 * Math::pi);
   io.number("cellScale", self.m_cellScale, MIN_CELL_SCALE, MAX_CELL_SCALE);

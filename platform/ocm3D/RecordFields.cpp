@@ -456,6 +456,10 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
   const std::string_view text = holder->recordText();
+  if (zmapi::xmlNulAt(text)) {
+    unreadable = L"it holds a NUL character, which no field may hold";
+    return false;
+  }
   if (pugi::xml_parse_result parsed =
           record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
       !parsed) {

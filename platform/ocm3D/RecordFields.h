@@ -32,6 +32,7 @@
 #include "MbName.h"
 
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <pugixml.hpp>
@@ -193,6 +194,10 @@ private:
 // amounts, which are never negative.
 inline constexpr double kAngleLow = -360.0, kAngleHigh = 360.0;
 inline constexpr double kAmountLow = 0.0, kAmountHigh = 1e12;
+// Measures the module computes (areas, volumes, masses) grow with the part as
+// its square or cube: any finite value that is not negative, so that what is
+// written reads back.
+inline constexpr double kMeasureHigh = std::numeric_limits<double>::max();
 // Numbering steps: at least 1.
 inline constexpr std::uint32_t kStepLow = 1, kStepHigh = 1000000;
 

@@ -43,6 +43,7 @@
 // The payload is read through pugixml, ply by ply where it can be cut so
 // (the form the module writes always can), else whole. Both give the same
 // file.
+#include "FileTarget.h"
 #include "RuntimeFiles.h"
 
 #include <hdf5.h>
@@ -667,6 +668,8 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
       const std::optional<PayloadCuts> cuts = cutPayload(text);
       image = cuts ? imageByPly(*cuts, text.size()) : imageOfWhole(text);
     }
+    if (const char* reason = zmapi::unreplaceableTarget(path.c_str()))
+      throw ExportError(std::string("cannot replace the file: ") + reason);
     temporary = torvela::runtime::temporarySibling(path);
     writeFile(temporary, image);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)

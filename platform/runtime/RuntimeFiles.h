@@ -2,6 +2,8 @@
 // Helpers shared by the run-time libraries: the export mark of their one C
 // entry, wide file names as UTF-8, and the temporary sibling a result is
 // written to before it is renamed over its target.
+#include "Utf8Scalar.h"
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -21,24 +23,8 @@ inline std::optional<std::string> wideToUtf8(const wchar_t* text) {
   std::string out;
   for (; *text != L'\0'; ++text) {
     const auto c = static_cast<std::uint32_t>(*text);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      return std::nullopt;
-    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+    zmapi::appendUtf8Scalar(out, c);
   }
   return out;
 }

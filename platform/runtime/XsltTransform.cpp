@@ -15,6 +15,7 @@
 // nothing else uses it and unloading this library unloads libxslt as well,
 // so those globals are released on the way out; otherwise they are left to
 // whoever loaded libxslt first.
+#include "FileTarget.h"
 #include "RuntimeFiles.h"
 
 #include <libxml/parser.h>
@@ -134,6 +135,7 @@ std::unique_ptr<xsltSecurityPrefs, FreeSecurity> readOnlyPrefs() {
 
 // Writes the result beside the output and renames it over the output.
 bool save(xmlDocPtr result, xsltStylesheetPtr style, const std::string& out) {
+  if (zmapi::unreplaceableTarget(out.c_str())) return false;
   const std::string temporary = torvela::runtime::temporarySibling(out);
   Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;

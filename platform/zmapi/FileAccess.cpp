@@ -1,5 +1,6 @@
 #include "FileAccess.h"
 
+#include "FileTarget.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -79,6 +80,10 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     return false;
   };
   const std::filesystem::path target = pathOf(path);
+  if (const char* reason = unreplaceableTarget(target.c_str())) {
+    why = L"replacing the file: " + wide(reason);
+    return false;
+  }
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());

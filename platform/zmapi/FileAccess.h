@@ -24,7 +24,9 @@ ZM_EXPORT bool readRegularFile(const std::wstring& path, std::string& bytes, std
 // Writes `bytes` as the file at `path`: into a new file beside it, flushed
 // to the disk and then renamed over it. False, with the step that failed and
 // the system's reason ("writing: No space left on device"), when it cannot;
-// nothing is left behind then.
+// nothing is left behind then. A target that exists and is no regular file
+// (a folder, a device, a pipe, a symbolic link) is refused before anything
+// is written.
 ZM_EXPORT bool writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why);
 
 // The system's reason for the error number, as wide text.

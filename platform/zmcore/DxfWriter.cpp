@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <dl_dxf.h>
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -51,6 +52,36 @@ std::string layerName(const std::wstring& layer, const DxfSettings& settings) {
   std::string name = dxfText(layer.empty() ? settings.defaultLayer : layer);
   return name.empty() ? std::string("0") : name;
 }
+
+// The DXF library's ASCII writer, kept in memory: the library's own writes to
+// a stream whose failures it never reports, so a full disk would give a cut
+// file taken for a whole one. The text is then written as any other file the
+// host replaces, every failure told. Values are written as the library's
+// writer writes them.
+class TextDxfWriter final : public DL_WriterA {
+public:
+  explicit TextDxfWriter(DL_Codes::version version) : DL_WriterA("", version) {}
+  const std::string& text() const { return m_text; }
+
+  void dxfReal(int gc, double value) const override {
+    std::string number = fmt::format("{:.16f}", value);
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number += '0';
+    put(gc, number);
+  }
+  void dxfInt(int gc, int value) const override { put(gc, std::to_string(value)); }
+  void dxfHex(int gc, int value) const override { put(gc, fmt::format("{:X}", value)); }
+  void dxfString(int gc, const char* value) const override { put(gc, value ? value : ""); }
+  void dxfString(int gc, const std::string& value) const override { put(gc, value); }
+
+private:
+  void put(int gc, std::string_view value) const {
+    m_text += fmt::format("{:>3}\n", gc);
+    m_text += value;
+    m_text += '\n';
+  }
+  mutable std::string m_text;
+};
 
 void writeTables(DL_Dxf& dxf, DL_WriterA& dw, const std::set<std::string>& layers) {
   dxf.writeHeader(dw);
@@ -163,9 +194,6 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
 
 bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSettings& settings,
               std::wstring& error) {
-  const std::filesystem::path target = pathOf(path);
-  std::filesystem::path partial = target;
-  partial += ".partial";
   std::set<std::string> layers{"0"};
   for (const DxfPolyline& line : content.polylines) layers.insert(layerName(line.layer, settings));
   for (const DxfText& text : content.texts) layers.insert(layerName(text.layer, settings));
@@ -185,24 +213,17 @@ bool writeDxf(const std::wstring& path, const DxfContent& content, const DxfSett
     }
   }
 
-  {
-    DL_Dxf dxf;
-    const DL_Codes::version version = settings.version == L"R12" ? DL_Codes::AC1009 : DL_Codes::AC1015;
-    errno = 0;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(partial.string().c_str(), version));
-    if (!dw || dw->openFailed()) {
-      error = errno != 0 ? systemReason(errno) : L"the file cannot be made";
-      return false;
-    }
-    writeTables(dxf, *dw, layers);
-    writeEntities(dxf, *dw, content, texts, settings);
-    dw->close();
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, target, ec);
-  if (ec) {
-    error = wide(ec.message());
-    std::filesystem::remove(partial, ec);
+  DL_Dxf dxf;
+  const DL_Codes::version version = settings.version == L"R12" ? DL_Codes::AC1009 : DL_Codes::AC1015;
+  // The library takes the version for its entities from the file it opens;
+  // given no name it opens none and keeps the version.
+  delete dxf.out("", version);
+  TextDxfWriter dw(version);
+  writeTables(dxf, dw, layers);
+  writeEntities(dxf, dw, content, texts, settings);
+  std::wstring why;
+  if (!writeFileReplacing(path, dw.text(), why)) {
+    error = why;
     return false;
   }
   return true;

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 namespace zmapi::host {
@@ -138,6 +139,11 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
   std::vector<double> box;
   MbPlacement3D place;
   if (!r.values(node, "box", 4, box) || !r.placement(node, place)) return false;
+  // A patch of no area has no point of its own, and a latitude past a pole
+  // names no point of a sphere.
+  if (kind != "mesh" && !(box[1] > box[0] && box[3] > box[2])) return r.fail(L"a face has no area");
+  if (kind == "sphere" && (box[2] < -0.5 * Math::pi - 1e-12 || box[3] > 0.5 * Math::pi + 1e-12))
+    return r.fail(L"a sphere's face runs past a pole");
   SPtr<MbSurface> surface;
   if (kind == "plane") {
     surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
@@ -235,9 +241,13 @@ bool readGeometry(pugi::xml_node node, Geometry& g, std::wstring& error) {
   Reader r{error};
   if (pugi::xml_node shell = node.child("shell")) {
     std::vector<SPtr<MbFace>> faces;
+    std::set<std::string> names;
     for (pugi::xml_node f : shell.children("face")) {
       SPtr<MbFace> face;
       if (!readFace(f, r, face)) return false;
+      // Faces are known by their names: one named twice would be counted twice.
+      if (!names.insert(f.attribute("name").as_string()).second)
+        return r.fail(L"a shell lists the face \"" + wide(f.attribute("name").as_string()) + L"\" twice");
       faces.push_back(face);
     }
     // As a kernel hands out a shell: faces that share an edge lie on one

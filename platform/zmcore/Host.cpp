@@ -70,34 +70,7 @@ std::wstring StoredRecord::wideText() const {
 }
 
 bool isPlainUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = p + text.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
-    int more = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-      more = 1, code = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-      more = 2, code = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-      more = 3, code = lead & 0x07u;
-    else
-      return false;
-    if (end - p <= more) return false;
-    for (int i = 1; i <= more; ++i) {
-      if ((p[i] & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    const std::uint32_t least = more == 1 ? 0x80u : more == 2 ? 0x800u : 0x10000u;
-    if (code < least || code > 0x10FFFFu || (code >= 0xD800u && code <= 0xDFFFu)) return false;
-    p += more + 1;
-  }
-  return true;
+  return isValidUtf8(text);
 }
 
 // ---------------------------------------------------------------- Entity
@@ -676,8 +649,8 @@ void Document::touch(Entity& entity) {
   before.emplace(entity.m_id, entity.clone());
 }
 
-std::size_t Document::openChanges() {
-  m_frames.push_back({{}, m_nextId, m_workPart, m_storage->records()});
+std::size_t Document::openChanges(bool scope) {
+  m_frames.push_back({{}, m_nextId, m_workPart, m_storage->records(), scope});
   return m_frames.size() - 1;
 }
 

@@ -479,9 +479,11 @@ public:
     unsigned nextId = 0;
     unsigned workPart = 0;
     std::map<std::wstring, std::wstring> storage;
+    bool scope = false;  // kept for an undo scope (a command's changes), not between steps
   };
-  // Starts keeping changes in a new innermost frame; answers its depth.
-  std::size_t openChanges();
+  // Starts keeping changes in a new innermost frame, one of an undo scope
+  // or not; answers its depth.
+  std::size_t openChanges(bool scope = false);
   // Takes up again, as the innermost frame, changes handed over before.
   void resumeChanges(Changes changes) { m_frames.push_back(std::move(changes)); }
   // Ends the frame at `depth` and hands over what it kept. Frames opened
@@ -502,7 +504,9 @@ public:
 private:
   friend class Application;
   friend class Entity;
-  void writeXml(pugi::xml_document& xml) const;
+  // The document as a file holds it; `withoutOpenScopes`: as it was before
+  // the changes of the undo scopes still open (a command still running).
+  void writeXml(pugi::xml_document& xml, bool withoutOpenScopes) const;
   // `file`, when given, is the text `xml` was parsed from in place: records
   // are kept as views into it rather than copied.
   static SmartPtr<Document> readXml(Application* app, const pugi::xml_document& xml, const std::wstring& path,
@@ -514,6 +518,7 @@ private:
   static void writeObject(pugi::xml_node& root, const Entity& entity);
   static std::string objectText(const Entity& entity);
   std::string drawingText() const;
+  std::optional<std::wstring> textWithNul() const;
   // One object read from its node of a document file into this document's
   // keeping (not yet among its objects): empty, with what is wrong in
   // `what`, when the node is damaged or repeats an id.

@@ -8,7 +8,9 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <sstream>
 
@@ -92,6 +94,14 @@ StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::str
   return StoredRecord(std::string(record));
 }
 
+std::size_t lineAt(std::string_view bytes, std::size_t offset) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+}
+
+bool holdsNul(std::wstring_view text) {
+  return text.find(L'\0') != std::wstring_view::npos;
+}
+
 bool validDocumentType(int type) {
   return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
 }
@@ -139,23 +149,41 @@ std::optional<unsigned> childCycle(const Entities& entities) {
 
 }  // namespace
 
-void Document::writeXml(pugi::xml_document& xml) const {
+void Document::writeXml(pugi::xml_document& xml, bool withoutOpenScopes) const {
+  // Without the open scopes' changes: each object as it was when the
+  // outermost scope that changed it opened (none: made inside one), and the
+  // document's own fields as they were when the first scope opened.
+  const Changes* first = nullptr;
+  std::map<unsigned, const Entity*> objects;
+  for (const auto& [id, e] : m_entities) objects.emplace(id, e.get());
+  if (withoutOpenScopes) {
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+      if (!frame->scope) continue;
+      first = &*frame;
+      for (const auto& [id, before] : frame->before) {
+        if (before)
+          objects[id] = before.get();
+        else
+          objects.erase(id);
+      }
+    }
+  }
   pugi::xml_node root = xml.append_child(kRoot);
   root.append_attribute("format") = kFormat;
   root.append_attribute("type") = static_cast<int>(m_type);
   setText(root, "name", m_name);
-  root.append_attribute("nextId") = m_nextId;
-  root.append_attribute("workPart") = m_workPart;
+  root.append_attribute("nextId") = first ? first->nextId : m_nextId;
+  root.append_attribute("workPart") = first ? first->workPart : m_workPart;
   if (currentLCS()) root.append_attribute("currentLCS") = m_currentLCS;
 
   pugi::xml_node storage = root.append_child("storage");
-  for (const std::wstring& name : m_storage->GetNames()) {
+  for (const auto& [name, text] : first ? first->storage : m_storage->records()) {
     pugi::xml_node rec = storage.append_child("record");
     setText(rec, "name", name);
-    rec.append_child(pugi::node_pcdata).set_value(utf8(*m_storage->Read(name)).c_str());
+    rec.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
   }
 
-  for (const auto& [id, e] : m_entities) writeObject(root, *e);
+  for (const auto& [id, e] : objects) writeObject(root, *e);
   if (m_drawing) m_drawing->write(root.append_child("drawing"));
 }
 
@@ -223,8 +251,16 @@ std::string Document::objectText(const Entity& entity) {
 // The file is written whole beside the target and then put in its place, so
 // a save that fails leaves the file that was there as it was.
 bool Document::save(const std::wstring& path, std::wstring& error) {
+  if (std::optional<std::wstring> what = textWithNul()) {
+    error = fmt::format(L"The document could not be written to {}: {} holds a NUL character, which a document "
+                        L"file cannot hold.",
+                        path, *what);
+    return false;
+  }
   pugi::xml_document xml;
-  writeXml(xml);
+  // A command still running keeps its changes out of the file: the file
+  // holds the document as it was before the command began.
+  writeXml(xml, true);
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
   std::wstring why;
@@ -236,11 +272,39 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
   return true;
 }
 
+// The first text the document would write that holds a NUL, named; none
+// when every one can be written whole.
+std::optional<std::wstring> Document::textWithNul() const {
+  if (holdsNul(m_name)) return L"its name";
+  for (const std::wstring& name : m_storage->GetNames())
+    if (holdsNul(name) || holdsNul(*m_storage->Read(name))) return fmt::format(L"the stored record {}", name);
+  for (const auto& [id, e] : m_entities) {
+    const auto named = [id](const wchar_t* field) { return fmt::format(L"the {} of object {}", field, id); };
+    if (holdsNul(e->m_name)) return named(L"name");
+    if (e->m_record.text().find('\0') != std::string_view::npos) return named(L"record");
+    for (const std::wstring* text : {&e->m_guid, &e->m_typeGuid, &e->m_libraryPath, &e->m_libraryName})
+      if (holdsNul(*text)) return named(L"library fields");
+    for (const FeatureVariable& v : e->m_variables)
+      if (holdsNul(v.name) || holdsNul(v.note)) return named(L"variables");
+    for (const auto& [key, value] : e->m_properties)
+      if (holdsNul(key.second) ||
+          (value.GetKind() == PropertyValue::Kind::Text && holdsNul(value.GetString())))
+        return named(L"properties");
+  }
+  return std::nullopt;
+}
+
 SmartPtr<Document> Document::load(Application* app, const std::wstring& path, std::wstring& error) {
   auto bytes = std::make_shared<std::string>();
   std::wstring why;
   if (!readRegularFile(path, *bytes, why)) {
     error = fmt::format(L"The file {} is not a readable document: {}.", path, why);
+    return {};
+  }
+  if (std::optional<std::size_t> nul = xmlNulAt(*bytes)) {
+    error = fmt::format(L"The document {} is damaged: line {} holds a NUL character, which no text of a document "
+                        L"may hold.",
+                        path, lineAt(*bytes, *nul));
     return {};
   }
   // Parsed where it lies, so that the objects' records can stay in the text.
@@ -257,7 +321,7 @@ SmartPtr<Document> Document::load(Application* app, const std::wstring& path, st
 
 std::string Document::snapshot() const {
   pugi::xml_document xml;
-  writeXml(xml);
+  writeXml(xml, false);
   std::ostringstream out;
   xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
   return out.str();

@@ -531,7 +531,7 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
     const std::wstring removed = layupsWithoutRow(rows, *editor);
     if (!removed.empty()) {
       const zmapi::zmMessageButtonEnum answer =
-          ZenmarAppl::showMessageDialog(LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(CM_COMPOSITE_DIALOG),
+          ZenmarAppl::showMessageDialog(LoadString(IDS_TABLE_REMOVES_LAYUPS) + removed, LoadString(IDS_LOAD_FROM_NAME),
                                         L"", L"", L"", L"", zmapi::zmMessageQuestion, zmapi::zmButtonSetYesNo, true);
       if (answer != zmapi::zmButtonYes) return false;
     }

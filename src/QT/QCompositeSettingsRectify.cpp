@@ -5,6 +5,7 @@
 #include "QT/QtStrings.h"
 #include "res/ResourceIds.h"
 
+#include "DrawingDocuments.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
 
@@ -143,12 +144,19 @@ bool QCompositeSettings::writeRectifySetting(int id, const QVariant& value) {
 }
 
 // The chooser opens on the module's data folder; the file chosen is shown in
-// the row and kept as the chooser gives it.
+// the row and kept as the chooser gives it, once its settings read.
 void QCompositeSettings::onClicked(const int id) {
   if (id != IDS_FILE_NAME_EXPORT_SETTINGS || !m_navigator) return;
   std::wstring title, path;
   ZenmarAppl::LibChoiceFile(getLibraryPathFolder(), L"", title, path, true, LoadString(IDS_DXF_COMPOSITE_SETTINGS), true);
   if (path.empty()) return;
+  // A file the export could not use is refused now, with its reason, rather
+  // than at the export.
+  std::wstring error;
+  if (!ZenmarAppl::CheckDxfSettingsFile(path, error)) {
+    ZenmarAppl::showBalloon(error, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+    return;
+  }
   if (auto* row = dynamic_cast<LineEdit*>(getControlById(IDS_FILE_NAME_EXPORT_SETTINGS))) row->setText(path);
   m_settings.getRectifySettings().m_fileNameExportSettings = path;
 }

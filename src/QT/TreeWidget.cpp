@@ -268,11 +268,16 @@ void TreeWidget::onCloseCustomWidget() {
   }
   // A step edit moves an element (a core or zone as well as a ply): the
   // rows are refilled so that each shows and addresses its element's place.
-  const bool moved = helper->isPropertyChanged() && helper->editedColumn() == NameColumnTable::step;
+  const bool changed = helper->isPropertyChanged();
+  const bool moved = changed && helper->editedColumn() == NameColumnTable::step;
   helper->onCloseCustomWidget();
   helper.reset();
+  // An edit that wrote nothing (a value left as it was, a chooser
+  // cancelled) neither writes the structure, which would be outside any undo
+  // step, nor refills the rows: the selection change or double-click that
+  // closes it still holds one of them.
   const auto kind = static_cast<std::uint32_t>(m_editObject.m_editObj);
-  const bool refill = (kind <= 6 && ((0x74u >> kind) & 1u)) || moved;
+  const bool refill = changed && ((kind <= 6 && ((0x74u >> kind) & 1u)) || moved);
   if (refill) {
     navigator->updateLayupUniqueNames();
     navigator->endEdit();

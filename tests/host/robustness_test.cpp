@@ -1,7 +1,7 @@
 // Faults a careless user, a full disk or a foreign file bring, played through
 // zenmar as a person would meet them: the program ends normally, says why
 // in words, and leaves the document and the folder as they should be.
-#include "ZenmarPlayFixture.h"
+#include "RobustnessFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,42 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kExamples = TORVELA_EXAMPLES_DIR;
-
-class RobustnessTest : public ZenmarPlayTest {
-protected:
-  // The names in the work folder and its sub-folders, as "sub/name".
-  std::vector<std::string> written() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder / "out"))
-      names.push_back(fs::relative(e.path(), folder / "out").string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // A copy of the example in the test's folder with the first `from`
-  // replaced by `to`.
-  std::string edited(const char* example, const std::string& from, const std::string& to) {
-    std::ifstream in(kExamples / example, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    const fs::path copy = folder / (std::string("edited-") + example);
-    std::ofstream(copy, std::ios::binary) << text;
-    return copy.string();
-  }
-};
-
-bool has(const std::string& output, const std::string& text) {
-  return output.find(text) != std::string::npos;
-}
-
-std::string open(const char* example) {
-  return "open " + (kExamples / example).string() + "\n";
-}
+using namespace robustness;
 
 // The spar cap's plies exported to HDF5 into the work folder.
 const std::string kExportH5 = "run 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\ncheck 10114 1\nenter\n";
@@ -112,8 +77,10 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
     const char* name;
     std::string table;
     const char* told;
+    const char* shown = "balloon";
   } cases[] = {
-      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "it has no column \"Element ID\""},
+      // Its NUL bytes are refused before anything is read as a cell.
+      {"picture", std::string(kPngStart, sizeof kPngStart - 1), "line 3 holds a NUL character", "message"},
       {"header only", header, "The table read has no rows: nothing is changed."},
       {"key renamed", "Structure\tElement\tName\n" + upperSkin, "it has no column \"Element ID\""},
       {"another part's",
@@ -123,7 +90,7 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
   for (const Case& c : cases) {
     std::ofstream(folder / "table.txt", std::ios::binary) << c.table;
     auto [status, output] =
-        play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect balloon\nnavigator esc\nshow tree\n");
+        play(open("wing-panel.hpx") + "run 4\nnavigator load table.txt\nexpect " + c.shown + "\nnavigator esc\nshow tree\n");
     EXPECT_EQ(status, 0) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, c.told)) << c.name << "\n" << output;
     EXPECT_TRUE(has(output, "object \"Upper skin\"") && has(output, "object \"Spar cap\"") &&
@@ -138,7 +105,9 @@ TEST_F(RobustnessTest, AFileThatIsNoTableOfThePartChangesNothingAndSaysWhy) {
     auto [status, output] = play(open("wing-panel.hpx") + "run 4\nreply " + reply +
                                  "\nnavigator load table.txt\nexpect message\nnavigator esc\nshow tree\n");
     EXPECT_EQ(status, 0) << output;
-    EXPECT_TRUE(has(output, "removes the layups that have no row in it")) << output;
+    EXPECT_TRUE(has(output, "Load the structure from a table: Reading the table removes the layups that have no "
+                            "row in it"))
+        << output;
     EXPECT_EQ(has(output, "object \"Spar cap\""), std::string(reply) == "no") << reply << "\n" << output;
   }
 }

@@ -398,6 +398,28 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   EXPECT_FALSE(ply->getUseLayupMaterial());
 }
 
+// An edit that writes nothing (a name typed as it was, a material whose
+// choice is cancelled) is closed by the next selection without touching the
+// document or filling the rows again: the row the selection goes to stays
+// the tree's own.
+TEST_F(NavigatorActionsTest, AnEditThatWritesNothingLeavesTheDocumentAndTheRows) {
+  open();
+  const std::string before = document->snapshot();
+  const int steps = Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D()));
+  QWidget* name = editCell(5, N::name);
+  type(name, cell(rows()[5], N::name));
+  ASSERT_NE(tree()->widgetHelper(), nullptr) << "the same value leaves the editor open";
+  QTreeWidgetItem* next = rows()[4];
+  tree()->setCurrentItem(next, getColumnPos(N::name, dialog()->representation()));
+  EXPECT_EQ(tree()->widgetHelper(), nullptr) << "the selection closed the edit";
+  EXPECT_EQ(rows()[4], next) << "the rows were filled again";
+  getTolmeraIntegrator()->queueChoice({});
+  editCell(4, N::material);
+  tree()->setCurrentItem(rows()[5]);
+  EXPECT_EQ(document->snapshot(), before);
+  EXPECT_EQ(Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())), steps);
+}
+
 TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTableStore) {
   const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-table.txt";
   open();

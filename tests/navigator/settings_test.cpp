@@ -379,7 +379,7 @@ TEST_F(SettingsDialogTest, FlatPatternRowsWriteTheirOptions) {
   const auto folder = std::filesystem::temp_directory_path() / "torvela-settings-data";
   std::filesystem::create_directories(folder);
   const auto chosen = folder / "dxf-settings.xml";
-  std::ofstream(chosen) << "<settings/>";
+  std::ofstream(chosen) << "<dxfExport version=\"2000\" scale=\"1\"/>";
 
   withDialog([&](QCompositeSettings& d) {
     const ocm3D::RectifySettings& r = d.settings().getRectifySettings();

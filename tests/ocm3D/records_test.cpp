@@ -407,6 +407,15 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
     EXPECT_EQ(ply.getReadNotices().size(), r.angle == -45 ? 0u : 1u);
   }
 
+  // The measures the module computes grow with the part: the area and mass
+  // of a ply on a sphere of radius 1e9 mm read back as written.
+  entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Kept\" area=\"6.28e+18\" mass=\"1.256e+18\"/>");
+  PlyBaseEditor large(*layup);
+  ASSERT_TRUE(large.readModel(plyObject));
+  EXPECT_TRUE(large.getReadNotices().empty());
+  EXPECT_EQ(large.getArea(), 6.28e18);
+  EXPECT_EQ(large.getMass(), 1.256e18);
+
   // An angle given past a whole turn is stored as the same direction, so the
   // record it writes reads back without a notice.
   for (auto [given, stored] : {std::pair{405.0, 45.0}, std::pair{-720.5, -0.5}, std::pair{360.0, 0.0}}) {

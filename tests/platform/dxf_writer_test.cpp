@@ -66,8 +66,9 @@ TEST_F(DxfWriter, WritesPolylinesTextsAndPointsOnTheirLayers) {
 TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
   std::wstring error;
   EXPECT_FALSE(writeDxf((folder / "missing" / "x.dxf").wstring(), sample(), {}, error));
-  // The system's reason, without the path the caller already names.
-  EXPECT_EQ(error, L"No such file or directory");
+  // The step and the system's reason, without the path the caller already
+  // names.
+  EXPECT_EQ(error, L"creating a temporary file: No such file or directory");
   EXPECT_TRUE(fs::is_empty(folder));
 }
 

@@ -354,7 +354,7 @@ TEST_F(H5ExportProcessTest, AFileThatCannotBeWrittenIsReportedWithItsReasonAndLe
   ASSERT_EQ(balloons().size(), 1u);
   EXPECT_EQ(balloons()[0].text,
             fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
-                        (out / "Flap.h5").wstring() + L" (cannot replace the file: Is a directory)"));
+                        (out / "Flap.h5").wstring() + L" (cannot replace the file: it is a folder)"));
   EXPECT_EQ(balloons()[0].type, zmMessageError);
   EXPECT_EQ(written(), std::vector<std::wstring>{L"Flap.h5"});
   EXPECT_TRUE(fs::is_empty(out / "Flap.h5"));

@@ -316,7 +316,7 @@ TEST_F(XmlExportTest, DeclinedOverwriteAndUnwritableTargetsLeaveFilesAsTheyWere)
   ASSERT_TRUE(session.enter());
   ASSERT_EQ(balloons().size(), 1u);
   EXPECT_EQ(balloons()[0].text, fmt::format(fmt::runtime(LoadString(IDS_EXPORT_WRITE_ERROR)),
-                                            file.wstring() + L" (replacing the file: Is a directory)"));
+                                            file.wstring() + L" (replacing the file: it is a folder)"));
   EXPECT_TRUE(fs::is_empty(file));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }

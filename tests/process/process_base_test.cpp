@@ -114,7 +114,9 @@ TEST_F(ProcessBaseTest, ButtonsSetTheOutcome) {
                        Row{"esc", {2}, CompositeProcessResult::esc},
                        Row{"enter then esc", {1, 2}, CompositeProcessResult::enter},
                        Row{"esc then enter", {2, 1}, CompositeProcessResult::enter},
-                       Row{"copy-properties then esc", {9, 2}, CompositeProcessResult::brush},
+                       Row{"copy-properties", {9}, CompositeProcessResult::brush},
+                       // The pick is a mode, not an outcome: Esc after it cancels.
+                       Row{"copy-properties then esc", {9, 2}, CompositeProcessResult::esc},
                        Row{"other buttons", {3, 4, 5, 6, 7, 10075}, CompositeProcessResult::unknown}}) {
     SCOPED_TRACE(r.what);
     Run run = load();

@@ -1,0 +1,66 @@
+// Edits and Esc that must leave the document exactly as they found it: the
+// navigator's in-cell edits that change nothing, and Esc after the
+// copy-properties pick. Played through zenmar; the saved file is compared
+// with the file a plain open and save writes.
+#include "RobustnessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace robustness;
+
+class EscAndEditsTest : public RobustnessTest {
+protected:
+  // The wing panel as a plain open and save writes it.
+  std::string plainSave() {
+    auto [status, output] = play(open("wing-panel.hpx") + "save plain.hpx\n");
+    EXPECT_EQ(status, 0) << output;
+    return readFile(folder / "out" / "plain.hpx");
+  }
+};
+
+// A name edited to the value it has leaves its editor open; the next edit
+// on another row closes it with nothing written, and takes its own row: the
+// rows are not filled again under it. Only the second edit is a step.
+TEST_F(EscAndEditsTest, AnEditThatChangesNothingKeepsTheRowsOfTheNextEdit) {
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 4\nnavigator edit 2 Name = Ply 2\nexpect no undo\nnavigator edit 3 Name = X\n"
+                               "navigator esc\nsave after.hpx\nundo\nsave undone.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "AddressSanitizer")) << output;
+  const std::string after = readFile(folder / "out" / "after.hpx");
+  EXPECT_TRUE(has(after, "name=\"P003 X\"")) << after;
+  EXPECT_TRUE(has(after, "name=\"P002 Ply 2\"")) << after;
+  EXPECT_EQ(readFile(folder / "out" / "undone.hpx"), plainSave());
+}
+
+// A material cell whose catalogue choice is cancelled writes nothing: no
+// step, and the saved file is the plain one.
+TEST_F(EscAndEditsTest, ACancelledMaterialCellWritesNothing) {
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "run 4\ncatalogue cancel\nnavigator edit 4 Material = xxx\nnavigator edit 3 Name = Ply 3\n"
+                               "navigator esc\nexpect no undo\nsave after.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(readFile(folder / "out" / "after.hpx"), plainSave());
+}
+
+// Esc after the copy-properties pick cancels the section and point-analysis
+// commands as any Esc does: endExecute answers no error and the part gains
+// nothing.
+TEST_F(EscAndEditsTest, EscAfterCopyPropertiesLeavesThePartAsItWas) {
+  for (const char* command : {"7", "15"}) {
+    auto [status, output] = play(open("wing-panel.hpx") + "run " + command + "\npress 9\nesc\nsave after.hpx\n");
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    EXPECT_FALSE(has(output, "endExecute answered UnknownError")) << command << "\n" << output;
+    EXPECT_TRUE(has(output, "process undo scope discarded")) << command << "\n" << output;
+    EXPECT_EQ(readFile(folder / "out" / "after.hpx"), plainSave()) << command;
+  }
+}
+
+}  // namespace

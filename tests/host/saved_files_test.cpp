@@ -1,0 +1,245 @@
+// What reaches the files a user keeps: a text with a NUL, a disk that fills
+// under the flat patterns, a table or document saved onto something that
+// is no regular file, and a save while a command is still running. Each is
+// played through zenmar and the files are read afterwards.
+#include "RobustnessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace robustness;
+
+// The text of the object node that holds `marker`, from "<object" to its end.
+std::string objectHolding(const std::string& file, const std::string& marker) {
+  const std::size_t at = file.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = file.rfind("<object", at);
+  const std::size_t end = file.find("</object>", at);
+  return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
+}
+
+const std::string kFlatPatternsAsDxf =
+    "run 5\nset 10108 Upper skin\ncheck 10114 1\ncheck 10114 2\nchoose .\ncommand 11135 11137\n"
+    "set 10126 DXF file\nenter\n";
+
+// A ply name with a NUL stored as a character reference is no text a
+// document may hold: the document is refused at opening with the line, and
+// its file stays as it was. Stored as the overlong bytes C0 80 it reads as
+// two U+FFFD (neither byte starts a character), and open and save keep the
+// whole record, every attribute and child line.
+TEST_F(RobustnessTest, ANulInAStoredNameIsNeverCutAtIt) {
+  const std::string document = edited("wing-panel.hpx", "&lt;ply format=\"1\" name=\"Ply 2\"",
+                                      "&lt;ply format=\"1\" name=\"Ply &#0;x\"");
+  const std::string before = readFile(document);
+  auto [status, output] = play("open " + document + "\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "is damaged: line ")) << output;
+  EXPECT_TRUE(has(output, "holds a NUL character")) << output;
+  EXPECT_EQ(readFile(document), before);
+
+  const std::string overlong =
+      edited("wing-panel.hpx", "&lt;ply format=\"1\" name=\"Ply 2\"", "&lt;ply format=\"1\" name=\"Ply \xC0\x80x\"");
+  std::tie(status, output) = play("open " + overlong + "\nsave kept.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  const std::string original = objectHolding(readFile(kExamples / "wing-panel.hpx"), "name=\"Ply 2\"");
+  const std::string kept = objectHolding(readFile(folder / "out" / "kept.hpx"), "name=\"Ply \xEF\xBF\xBD\xEF\xBF\xBDx\"");
+  ASSERT_FALSE(kept.empty()) << readFile(folder / "out" / "kept.hpx");
+  std::string expected = original;
+  expected.replace(expected.find("name=\"Ply 2\"", expected.find("&lt;ply")), 12, "name=\"Ply \xEF\xBF\xBD\xEF\xBF\xBDx\"");
+  EXPECT_EQ(kept, expected);
+
+  // Inside the record's own text the reference makes the record unreadable
+  // with the reason; it is kept as it is stored.
+  const std::string inRecord =
+      edited("wing-panel.hpx", "&lt;ply format=\"1\" name=\"Ply 2\"", "&lt;ply format=\"1\" name=\"Ply &amp;#0;x\"");
+  std::tie(status, output) = play("open " + inRecord + "\nrun 4\nexpect balloon\nnavigator esc\nsave stored.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "cannot be read: it holds a NUL character")) << output;
+  EXPECT_EQ(objectHolding(readFile(folder / "out" / "stored.hpx"), "Ply &amp;#0;x"),
+            objectHolding(readFile(inRecord), "Ply &amp;#0;x"));
+}
+
+// A name given as bytes that are no UTF-8 (a lone surrogate's, an overlong
+// "/") reads as U+FFFD for each byte: zenmar's output goes on to its end, and
+// the document and the flat pattern's file name hold U+FFFD, never the bytes
+// nor a "/" that would leave the folder. A control character in a name
+// becomes "_" in its file's name.
+TEST_F(RobustnessTest, NamesThatAreNoUtf8ReadAsReplacementCharacters) {
+  auto [status, output] = play(open("wing-panel.hpx") +
+                               "property \"P002 Ply 2\" 3011 Ply \xED\xA0\x80\xC0\xAF\n"
+                               "property \"P003 Ply 3\" 3011 Ply\x1B" "3\n"
+                               "save named.hpx\n" +
+                               kFlatPatternsAsDxf + "esc\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "zenmar: the script ran to its end")) << output;
+  const std::string replaced = "Ply \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+  EXPECT_TRUE(has(output, replaced)) << output;
+  EXPECT_TRUE(has(readFile(folder / "out" / "named.hpx"), "name=\"P002 " + replaced + "\"")) << output;
+  EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / ("P002_" + replaced + ".dxf"))) << output;
+  // A control character in a name is no part of a file name.
+  EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / "P003_Ply_3.dxf")) << output;
+}
+
+// A NUL in a cell of the structure table is refused with the line; the
+// names in the saved document are the ones it had.
+TEST_F(RobustnessTest, ANulInATableCellIsRefusedWithItsLine) {
+  auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << output;
+  std::string table = readFile(folder / "out" / "table.txt");
+  const std::size_t name = table.find("Ply 2");
+  ASSERT_NE(name, std::string::npos) << table;
+  table.replace(name, 5, std::string("Ply \0x", 6));
+  std::ofstream(folder / "table.txt", std::ios::binary) << table;
+  std::tie(status, output) = play(open("wing-panel.hpx") +
+                                  "run 4\nnavigator load table.txt\nexpect message\nnavigator esc\nsave after.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "holds a NUL character, which no cell may hold")) << output;
+  const std::string saved = readFile(folder / "out" / "after.hpx");
+  EXPECT_TRUE(has(saved, "name=\"P002 Ply 2\"")) << saved;
+  EXPECT_TRUE(has(saved, "name=\"Ply 2\"")) << saved;
+}
+
+// Under a file-size limit of 4 KiB the flat patterns' DXF files cannot be
+// written whole: none is left, cut or whole, and the report lists the plies
+// with the system's reason instead of calling the patterns ready. Without
+// the limit the same files are written and read back whole.
+TEST_F(RobustnessTest, FlatPatternsOnAFullDiskAreNotReportedReady) {
+  auto [status, output] =
+      play(open("wing-panel.hpx") + kFlatPatternsAsDxf + "expect balloon\nesc\n", "trap '' XFSZ; ulimit -f 4;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "are ready")) << output;
+  EXPECT_TRUE(has(output, "The flat patterns of these plies are not written:")) << output;
+  EXPECT_TRUE(has(output, "File too large")) << output;
+  EXPECT_EQ(written(), std::vector<std::string>{"Upper skin"}) << output;
+
+  std::tie(status, output) = play(open("wing-panel.hpx") + kFlatPatternsAsDxf + "esc\n");
+  EXPECT_EQ(status, 0) << output;
+  ASSERT_EQ(written(), (std::vector<std::string>{"Upper skin", "Upper skin/P002_Ply 2.dxf", "Upper skin/P003_Ply 3.dxf"}))
+      << output;
+  const std::string dxf = readFile(folder / "out" / "Upper skin" / "P002_Ply 2.dxf");
+  EXPECT_GT(dxf.size(), 4096u);
+  EXPECT_EQ(dxf.substr(dxf.size() - 8), "  0\nEOF\n");
+}
+
+// A file saved where a pipe, a folder or a symbolic link stands is refused
+// with the reason, by the table's save and the document's save alike; the
+// pipe stays a pipe, the link a link, and the file the link points at keeps
+// its text.
+TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
+  std::ofstream(folder / "elsewhere.txt") << "kept";
+  struct Target {
+    const char* name;
+    const char* made;
+    mode_t type;
+  } targets[] = {{"pipe", "a pipe", S_IFIFO}, {"folder", "a folder", S_IFDIR}, {"link", "a symbolic link", S_IFLNK}};
+  for (const Target& t : targets) {
+    const fs::path path = folder / "out" / t.name;
+    fs::remove_all(path);
+    if (t.type == S_IFIFO) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (t.type == S_IFDIR) {
+      fs::create_directory(path);
+    } else {
+      fs::create_symlink(folder / "elsewhere.txt", path);
+    }
+    auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save " + t.name +
+                                 "\nexpect message\nnavigator esc\nsave " + t.name + "\n");
+    EXPECT_EQ(status, 1) << t.made << "\n" << output;
+    EXPECT_TRUE(has(output, "could not be written: replacing the file: it is ")) << t.made << "\n" << output;
+    EXPECT_TRUE(has(output, "could not be written to ")) << t.made << "\n" << output;
+    EXPECT_FALSE(has(output, "table saved")) << t.made << "\n" << output;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << t.made;
+    EXPECT_EQ(st.st_mode & S_IFMT, t.type) << t.made;
+    EXPECT_EQ(readFile(folder / "elsewhere.txt"), "kept");
+  }
+}
+
+// A save while a command runs holds the document as it was before the
+// command: the ply command's object made at its first pick is not stored,
+// here or after the user went to another document and back. The command
+// still ends as it would.
+TEST_F(RobustnessTest, ASaveWhileACommandRunsHoldsNoneOfItsDraft) {
+  auto [status, output] = play(open("wing-panel.hpx") + "save plain.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string plain = readFile(folder / "out" / "plain.hpx");
+  const std::string scripts[] = {
+      "run 3\npick Ply start\nsave mid.hpx\nenter\nesc\nsave after.hpx\n",
+      "run 3\npick Ply start\n" + open("dome.hpx") + "activate Wing panel\nsave mid.hpx\nesc\n",
+  };
+  for (const std::string& steps : scripts) {
+    std::tie(status, output) = play(open("wing-panel.hpx") + steps);
+    EXPECT_EQ(status, 0) << steps << output;
+    EXPECT_EQ(readFile(folder / "out" / "mid.hpx"), plain) << steps << output;
+  }
+  // The ply made by Enter is saved once the command has ended.
+  EXPECT_TRUE(has(readFile(folder / "out" / "after.hpx"), "P007")) << output;
+}
+
+// Faces that would be measured wrongly are refused at opening: a face named
+// twice in one shell (its area counted twice), a face of no area, a sphere's
+// face past its pole.
+TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
+  struct Case {
+    const char* example;
+    const char* from;
+    const char* to;
+    const char* told;
+  } cases[] = {
+      {"wing-panel.hpx", "<face name=\"F1\"", "<face name=\"F0\"", "a shell lists the face \"F0\" twice"},
+      {"wing-panel.hpx", "box=\"0 200 0 100\"", "box=\"0 200 0 0\"", "a face has no area"},
+      {"dome.hpx", "0 1.5707963267948966\" kind=\"sphere\"", "0 1.6\" kind=\"sphere\"",
+       "a sphere's face runs past a pole"},
+  };
+  for (const Case& c : cases) {
+    auto [status, output] = play("open " + edited(c.example, c.from, c.to) + "\n");
+    EXPECT_EQ(status, 1) << c.told << "\n" << output;
+    EXPECT_TRUE(has(output, "is damaged: object 2: " + std::string(c.told))) << output;
+  }
+}
+
+// The DXF settings file chooser takes only a file whose settings read: a
+// folder, a pipe or settings of scale 0 are refused at once with the reason
+// and the row keeps its file. The export folder chooser takes no plain file.
+TEST_F(RobustnessTest, ChoosersRefuseWhatTheExportCouldNotUse) {
+  fs::create_directory(folder / "settings-folder");
+  ASSERT_EQ(::mkfifo((folder / "settings-pipe").c_str(), 0600), 0);
+  std::ofstream(folder / "scale-zero.xml") << "<dxfExport version=\"2000\" scale=\"0\"/>";
+  std::ofstream(folder / "good.xml") << "<dxfExport version=\"R12\" scale=\"2\"/>";
+  struct Case {
+    const char* file;
+    const char* told;
+  } cases[] = {{"settings-folder", "cannot be read: it is a folder."},
+               {"settings-pipe", "cannot be read: it is not a regular file."},
+               {"scale-zero.xml", "give a scale outside 0.000001 to 1000000."}};
+  for (const Case& c : cases) {
+    const std::string path = (folder / c.file).string();
+    auto [status, output] = play(open("wing-panel.hpx") + "run 16\nsettings section Flat pattern settings\nfile " +
+                                 path + "\nsettings click 10944\nexpect balloon\nshow settings\nsettings cancel\n");
+    EXPECT_EQ(status, 0) << c.file << "\n" << output;
+    EXPECT_TRUE(has(output, c.told)) << c.file << "\n" << output;
+    EXPECT_FALSE(has(output.substr(output.find("> show settings")), path)) << c.file << "\n" << output;
+  }
+  const std::string good = (folder / "good.xml").string();
+  auto [status, output] = play(open("wing-panel.hpx") + "run 16\nsettings section Flat pattern settings\nfile " +
+                               good + "\nsettings click 10944\nshow settings\nsettings cancel\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output.substr(output.find("> show settings")), good)) << output;
+
+  std::ofstream(folder / "out" / "plain-file") << "a file";
+  std::tie(status, output) = play(open("wing-panel.hpx") + "run 14\nchoose plain-file\ncommand 11135 11137\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "plain-file is not a folder")) << output;
+}
+
+}  // namespace
