@@ -112,9 +112,11 @@ void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSi
 }
 
 // The cells of a ply's drape net, each split into two triangles along its
-// diagonal: their corners, the cell's shear as their angle, the warp fibre
-// of the cell as their reference direction and the mean surface normal at
-// their corners. Plain data in and out, so that any thread may run it.
+// diagonal (a cell the ply's outline runs through into the triangles of its
+// part inside): their corners, the cell's shear as their angle, the warp
+// fibre of the cell as their reference direction and the mean surface
+// normal at their corners (at the cell's four for a part). Plain data in
+// and out, so that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
@@ -124,13 +126,26 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
                                           net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
     if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
     const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
-    for (const auto& triangle : kTriangles) {
-      ExportCell out;
-      MbVector3D normal(0, 0, 0);
-      for (std::size_t k = 0; k < 3; ++k) {
-        out.points[k] = corners[triangle[k]]->place.point;
-        normal = normal + corners[triangle[k]]->place.normal;
+    if (cell.part.empty()) {
+      for (const auto& triangle : kTriangles) {
+        ExportCell out;
+        MbVector3D normal(0, 0, 0);
+        for (std::size_t k = 0; k < 3; ++k) {
+          out.points[k] = corners[triangle[k]]->place.point;
+          normal = normal + corners[triangle[k]]->place.normal;
+        }
+        out.angleToSurf = cell.shear;
+        out.referenceDir = warp;
+        out.normal = unit(normal);
+        cells.push_back(std::move(out));
       }
+      continue;
+    }
+    MbVector3D normal(0, 0, 0);
+    for (const ocm3D::DrapeNode* corner : corners) normal = normal + corner->place.normal;
+    for (const auto& triangle : ocm3D::cellTriangles(net, cell)) {
+      ExportCell out;
+      for (std::size_t k = 0; k < 3; ++k) out.points[k] = triangle[k];
       out.angleToSurf = cell.shear;
       out.referenceDir = warp;
       out.normal = unit(normal);
