@@ -20,8 +20,10 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
   const int width = r.iMax - r.iMin + 1;
   // The key of each kept cell plus one; 0 where there is no cell.
   std::vector<int> keys(net.nodes.size(), 0);
+  // Whole cells only: the lines end where the outline begins to cut the net.
   for (const DrapeCell& cell : net.cells)
-    keys[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1 + (cellKey ? cellKey(cell) : 0);
+    if (cell.part.empty())
+      keys[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1 + (cellKey ? cellKey(cell) : 0);
   auto cellAt = [&](int i, int j) {
     if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return 0;
     return keys[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
@@ -79,16 +81,37 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
   if (net.cells.empty() || net.cellSize <= 0.0) return fibers;
   const DrapeRange& r = net.range;
   const int width = r.iMax - r.iMin + 1;
-  std::vector<char> kept(net.nodes.size(), 0);
-  for (const DrapeCell& cell : net.cells)
-    kept[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1;
-  // The cell at (along, across) in the fibre's own terms.
-  auto cellAt = [&](int along, int across) {
+  // Each kept cell's index plus one; 0 where there is none.
+  std::vector<std::size_t> kept(net.nodes.size(), 0);
+  for (std::size_t k = 0; k < net.cells.size(); ++k)
+    kept[static_cast<std::size_t>((net.cells[k].i - r.iMin) + (net.cells[k].j - r.jMin) * width)] = k + 1;
+  // The cell at (along, across) in the fibre's own terms, or null.
+  auto cellAt = [&](int along, int across) -> const DrapeCell* {
     const int i = warp ? along : across, j = warp ? across : along;
-    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return false;
-    return kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)] != 0;
+    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return nullptr;
+    const std::size_t k = kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
+    return k ? &net.cells[k - 1] : nullptr;
   };
-  auto nodeAt = [&](int along, int across) { return warp ? net.node(along, across) : net.node(across, along); };
+  // The stretch [from, to] of the line at `f` across a cell (along it, 0 to
+  // 1) inside the cell's part; empty (from > to) where it misses the part.
+  auto stretch = [&](const DrapeCell& cell, double f) {
+    if (cell.part.empty()) return std::pair{0.0, 1.0};
+    double from = 2.0, to = -1.0;
+    const int a = warp ? 0 : 1, c = warp ? 1 : 0;  // along, across in the cell's (s, t)
+    for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
+      for (int e = 0; e < 3; ++e) {
+        const auto& p = cell.part[k + e];
+        const auto& q = cell.part[k + (e + 1) % 3];
+        if ((p[c] - f) * (q[c] - f) > 0.0 || p[c] == q[c]) continue;
+        const double x = p[a] + (q[a] - p[a]) * (f - p[c]) / (q[c] - p[c]);
+        from = std::min(from, x);
+        to = std::max(to, x);
+      }
+    return std::pair{from, to};
+  };
+  auto pointOn = [&](const DrapeCell& cell, double along, double f) {
+    return warp ? cellPoint(net, cell, along, f) : cellPoint(net, cell, f, along);
+  };
   const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
   const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
   constexpr double kOnLine = 1e-9;
@@ -99,15 +122,6 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
     if (f > 1.0 - kOnLine) ++row, f = 0.0;
     if (f < kOnLine) f = 0.0;
     if (row < acrossMin || row > acrossMax || (row == acrossMax && f > 0.0)) continue;
-    // The point of the fibre on the net line `along`; none where a node is missing.
-    auto pointAt = [&](int along) -> std::optional<MbCartPoint3D> {
-      const DrapeNode* a = nodeAt(along, row);
-      if (!a || !a->placed) return std::nullopt;
-      if (f == 0.0) return a->place.point;
-      const DrapeNode* b = nodeAt(along, row + 1);
-      if (!b || !b->placed) return std::nullopt;
-      return a->place.point + (b->place.point - a->place.point) * f;
-    };
     unsigned piece = 0;
     std::vector<MbCartPoint3D> points;
     auto finish = [&] {
@@ -123,15 +137,24 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
       points.clear();
     };
     for (int k = alongMin; k < alongMax; ++k) {
-      const bool inNet = cellAt(k, row) || (f == 0.0 && cellAt(k, row - 1));
-      const std::optional<MbCartPoint3D> from = inNet ? pointAt(k) : std::nullopt;
-      const std::optional<MbCartPoint3D> to = inNet ? pointAt(k + 1) : std::nullopt;
-      if (!from || !to) {
+      // On a net line the cell on either side will do.
+      const DrapeCell* cell = cellAt(k, row);
+      double across = f;
+      if (!cell && f == 0.0 && (cell = cellAt(k, row - 1))) across = 1.0;
+      if (!cell) {
         finish();
         continue;
       }
-      if (points.empty()) points.push_back(*from);
-      points.push_back(*to);
+      // A cell the outline cuts holds the fibre where its part does.
+      const auto [from, to] = stretch(*cell, across);
+      if (!(to - from > kOnLine)) {
+        finish();
+        continue;
+      }
+      if (from > kOnLine) finish();
+      if (points.empty()) points.push_back(pointOn(*cell, from, across));
+      points.push_back(pointOn(*cell, to, across));
+      if (to < 1.0 - kOnLine) finish();
     }
     finish();
   }

@@ -91,12 +91,16 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, D
     return net;
   }
   const int half = std::max(1, input.maxNodesAlong / 2);
+  const auto nodesIn = [](const DrapeRange& r) {
+    return static_cast<double>(r.iMax - r.iMin + 1) * static_cast<double>(r.jMax - r.jMin + 1);
+  };
   if (input.range) {
     net.range = *input.range;
   } else {
     const double steps = std::ceil(input.reach / input.cellSize) + 1.0;
     const int n = std::isfinite(steps) ? static_cast<int>(std::min(steps, static_cast<double>(half) + 1.0)) : half + 1;
-    if (n > half) net.warnings.push_back(L"The drape net is cut: the ply needs more nodes than a net may have.");
+    if (n > half && nodesIn({-half, half, -half, half}) <= static_cast<double>(input.maxNodes))
+      net.warnings.push_back(L"The drape net is cut: the ply needs more nodes than a net may have.");
     net.range = {-std::min(n, half), std::min(n, half), -std::min(n, half), std::min(n, half)};
   }
   net.range.iMin = std::clamp(net.range.iMin, -half, 0);
@@ -104,9 +108,6 @@ DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input, D
   net.range.iMax = std::clamp(net.range.iMax, 0, half);
   net.range.jMax = std::clamp(net.range.jMax, 0, half);
   // A net of more nodes than it may have is cut to a square about the start.
-  const auto nodesIn = [](const DrapeRange& r) {
-    return static_cast<double>(r.iMax - r.iMin + 1) * static_cast<double>(r.jMax - r.jMin + 1);
-  };
   if (nodesIn(net.range) > static_cast<double>(input.maxNodes)) {
     const int side = std::max(1, (static_cast<int>(std::sqrt(static_cast<double>(input.maxNodes))) - 1) / 2);
     net.range = {std::max(net.range.iMin, -side), std::min(net.range.iMax, side), std::max(net.range.jMin, -side),

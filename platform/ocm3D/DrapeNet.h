@@ -174,8 +174,8 @@ enum class ShearLevel : int { Ok = 0, Warning = 1, Limit = 2 };
 OCM3D_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngle);
 
 // The fibres of the net: the warp lines (i rising, one per j) and the weft
-// lines (j rising, one per i), each split where the net has no cell beside
-// the segment and where the key of its segments changes; polylines of at
+// lines (j rising, one per i), each split where the net has no whole cell
+// (one the outline does not cut) beside the segment and where the key of its segments changes; polylines of at
 // least two points. A segment's key is the largest of its cells' keys
 // (`cellKey`; 0 for every cell without one).
 struct DrapeFibre {
@@ -205,8 +205,9 @@ OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 // Fibres of the net at offsets across it (a warp fibre at the offset of a
 // row, a weft fibre at the offset of a column, as makeNetFibers gives
 // them), for every position in order: each runs through the net's cells,
-// between the nodes of the rows (columns) on either side, and ends where the
-// net has no cell, so that an outline with a notch gives one piece on each
+// between the nodes of the rows (columns) on either side, in a cell the
+// outline cuts as far as its part inside reaches, and ends where the net
+// has no cell or at the outline, so that an outline with a notch gives one piece on each
 // side of it. The pieces of a position are numbered from 0 in `index`; a
 // position off the net gives none.
 OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,

@@ -190,6 +190,27 @@ TEST(DrapeNet, NetCoversTheWholePlyForAnyAngleAndStart) {
       }
 }
 
+// A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
+// millions of nodes: the net is cut to the nodes it may have, with a
+// warning that says so, and comes back at once.
+TEST(DrapeNet, AHugePlyGivesANetCutToTheNodesItMayHaveAndSaysSo) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 2e12, 0, 2e12)}));
+  DrapeInput input;
+  input.start = {1e12, 1e12, 0};
+  input.cellSize = 8.0;
+  input.inside = [](const DrapePlace&) { return true; };
+  input.reach = 1.6 * 1.5e12;
+  EXPECT_LE(input.maxNodes, std::size_t{1} << 20) << "the default bound";
+  input.maxNodes = 41 * 41;
+  const DrapeNet net = computeDrapeNet(plane, input);
+  ASSERT_FALSE(net.isEmpty());
+  EXPECT_LE(net.nodes.size(), input.maxNodes);
+  EXPECT_EQ(net.cells.size(), 40u * 40u);
+  ASSERT_EQ(net.warnings.size(), 1u);
+  EXPECT_NE(net.warnings[0].find(L"The drape net is cut: the ply needs more than 1681 nodes"), std::wstring::npos);
+  EXPECT_NE(net.warnings[0].find(L"a larger cell size drapes all of it"), std::wstring::npos);
+}
+
 TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
   DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
   for (double angle : {0.0, 30.0, 90.0}) {
