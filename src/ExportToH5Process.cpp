@@ -57,9 +57,13 @@ std::vector<double> placementValues(const MbPlacement3D& p) {
 // they come from (the net's nodes, the rebuild's grid points), its angle to
 // the surface (none for a triangle of the rebuild's mesh), its fibre
 // reference direction and its normal.
+// A corner of no source (a corner where the ply's outline cuts a cell) is
+// `kNoSource`.
+constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
+
 struct ExportCell {
   std::array<MbCartPoint3D, 3> points;
-  std::array<std::uint32_t, 3> sources{};
+  std::array<std::uint32_t, 3> sources{kNoSource, kNoSource, kNoSource};
   std::optional<double> angleToSurf;
   MbVector3D referenceDir;
   MbVector3D normal;
@@ -125,9 +129,11 @@ void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSi
 }
 
 // The cells of a ply's drape net, each split into two triangles along its
-// diagonal: their corners, the cell's shear as their angle, the warp fibre
-// of the cell as their reference direction and the mean surface normal at
-// their corners. Plain data in and out, so that any thread may run it.
+// diagonal (a cell the ply's outline runs through into the triangles of its
+// part inside): their corners, the cell's shear as their angle, the warp
+// fibre of the cell as their reference direction and the mean surface
+// normal at their corners (at the cell's four for a part). Plain data in
+// and out, so that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
@@ -137,14 +143,27 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
                                           net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
     if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
     const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
-    for (const auto& triangle : kTriangles) {
-      ExportCell out;
-      MbVector3D normal(0, 0, 0);
-      for (std::size_t k = 0; k < 3; ++k) {
-        out.points[k] = corners[triangle[k]]->place.point;
-        out.sources[k] = static_cast<std::uint32_t>(corners[triangle[k]] - net.nodes.data());
-        normal = normal + corners[triangle[k]]->place.normal;
+    if (cell.part.empty()) {
+      for (const auto& triangle : kTriangles) {
+        ExportCell out;
+        MbVector3D normal(0, 0, 0);
+        for (std::size_t k = 0; k < 3; ++k) {
+          out.points[k] = corners[triangle[k]]->place.point;
+          out.sources[k] = static_cast<std::uint32_t>(corners[triangle[k]] - net.nodes.data());
+          normal = normal + corners[triangle[k]]->place.normal;
+        }
+        out.angleToSurf = cell.shear;
+        out.referenceDir = warp;
+        out.normal = unit(normal);
+        cells.push_back(std::move(out));
       }
+      continue;
+    }
+    MbVector3D normal(0, 0, 0);
+    for (const ocm3D::DrapeNode* corner : corners) normal = normal + corner->place.normal;
+    for (const auto& triangle : ocm3D::cellTriangles(net, cell)) {
+      ExportCell out;
+      for (std::size_t k = 0; k < 3; ++k) out.points[k] = triangle[k];
       out.angleToSurf = cell.shear;
       out.referenceDir = warp;
       out.normal = unit(normal);
@@ -165,7 +184,9 @@ void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t sources = 0;
   for (const ExportCell& cell : cells)
-    for (std::uint32_t source : cell.sources) sources = std::max(sources, source + 1);
+    for (std::uint32_t source : cell.sources)
+      if (source != kNoSource) sources = std::max(sources, source + 1);
+  std::uint32_t unnumbered = kNone;
   std::vector<std::uint32_t> numbered(sources, kNone);
   // The map's nodes come from one buffer, given back whole at the end: plies
   // are meshed on several threads at once, and many small allocations would
@@ -180,7 +201,9 @@ void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
   for (const ExportCell& cell : cells) {
     std::array<std::uint32_t, 3> polygon{};
     for (std::size_t k = 0; k < 3; ++k) {
-      std::uint32_t& number = numbered[cell.sources[k]];
+      // A corner of no source is looked up among the points every time.
+      unnumbered = kNone;
+      std::uint32_t& number = cell.sources[k] == kNoSource ? unnumbered : numbered[cell.sources[k]];
       if (number == kNone) {
         const MbCartPoint3D& p = cell.points[k];
         auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));

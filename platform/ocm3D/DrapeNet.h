@@ -2,8 +2,13 @@
 // The kinematic drape of a woven ply: a pin-jointed net of inextensible
 // fibres laid on a surface from a start point. Two generator paths run
 // through the start point along the warp and the weft; every further node
-// lies at the cell size from its two neighbours toward the start point, on
-// the far side from the cell's third corner. The shear of a cell is the mean
+// lies at the cell size from two neighbours, on the far side from the
+// cell's third corner: from the neighbours toward the start point when they
+// can place it, else from any other pair once the net has reached round to
+// it. Where the surface ends before the ply's net does, the cloth runs on
+// flat past its edge (the tangent plane's continuation) for a few rows, so
+// that the net covers every cell the ply's outline runs through; such cells
+// keep their part inside the outline. The shear of a cell is the mean
 // deviation of its four corner angles from a right angle.
 #include "DrapeSurface.h"
 #include "Enums.h"
@@ -63,8 +68,11 @@ struct DrapeInput {
   // the largest distance on the surface from the start point to the outline).
   std::optional<DrapeRange> range;
   double reach = 0.0;
-  // No net has more nodes along a fibre than this.
+  // No net has more nodes along a fibre than this, nor more nodes in all
+  // than `maxNodes`: a net that would is cut to a square of that many about
+  // the start point, with a warning.
   int maxNodesAlong = 2001;
+  std::size_t maxNodes = std::size_t{1} << 20;
   // The cuts the net is not joined across.
   std::vector<DrapeCut> cuts;
 };
@@ -72,6 +80,9 @@ struct DrapeInput {
 struct DrapeNode {
   bool placed = false;
   bool inside = false;
+  // Laid past the surface's edge, flat on from the nodes on it: on no face
+  // (DrapePlace::faceIndex past the shell's faces), never inside.
+  bool past = false;
   // Whether the fibre segment to the node (i + 1, j), (i, j + 1) crosses a
   // cut: the net is not joined there.
   bool cutI = false, cutJ = false;
@@ -81,12 +92,18 @@ struct DrapeNode {
 struct DrapeCell {
   int i = 0, j = 0;  // the corner nearest (iMin, jMin); corners (i, j), (i+1, j), (i+1, j+1), (i, j+1)
   double shear = 0.0;  // radians: the mean of |pi/2 - corner angle|
+  // A cell the ply's outline runs through: its part inside the outline, as
+  // triangles (three points each) in the cell's own coordinates (s along i,
+  // t along j, 0 to 1; see cellPoint). Empty: the whole cell.
+  std::vector<std::array<double, 2>> part;
 };
 
 struct OCM3D_EXPORT DrapeNet {
   DrapeRange range;
   std::vector<DrapeNode> nodes;  // row by row: (i - iMin) + (j - jMin) * (iMax - iMin + 1)
-  std::vector<DrapeCell> cells;  // cells with four placed corners inside the outline
+  // Cells with four placed corners inside the outline, and those the
+  // outline runs through with their part inside it (DrapeCell::part).
+  std::vector<DrapeCell> cells;
   double cellSize = 0.0;
   double maxShear = 0.0;
   // What went wrong; a net that could not be computed has a warning and no
@@ -125,6 +142,29 @@ enum class DrapeEvaluation { ClosedForm, General };
 OCM3D_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
                                       DrapeEvaluation how = DrapeEvaluation::ClosedForm);
 
+// The point of a cell at its own coordinates (s, t), 0 to 1: the bilinear
+// blend of its corners, (0, 0) at node (i, j), s along i, t along j.
+OCM3D_EXPORT MbCartPoint3D cellPoint(const DrapeNet& net, const DrapeCell& cell, double s, double t);
+
+// The triangles of a cell in space: two for a whole cell (corners 0 1 2 and
+// 0 2 3), those of its part inside the outline for a clipped one; each
+// wound as the cell runs (warp, then weft).
+OCM3D_EXPORT std::vector<std::array<MbCartPoint3D, 3>> cellTriangles(const DrapeNet& net, const DrapeCell& cell);
+
+// The area of the net's cells (their triangles), mm^2: the ply's area, to
+// within the chords of the cells and the clipping at the outline.
+OCM3D_EXPORT double coveredArea(const DrapeNet& net);
+
+// The part of the unit square where `holds(s, t)` is true, as triangles
+// (three points each): the square is cut into `divisions` x `divisions`
+// squares whose corners are tested; where the test changes along a side
+// the crossing is found by `bisections` halvings; each small square keeps
+// the polygon of its corners that hold and its crossings (a saddle's two
+// corners joined), as a fan. Exact for a straight boundary to the
+// halvings; empty when no corner of any small square holds.
+OCM3D_EXPORT std::vector<std::array<double, 2>> clipUnitSquare(const std::function<bool(double, double)>& holds,
+                                                               int divisions, int bisections);
+
 // The corner angle at (i, j) of the cell `cell`, radians; corner 0 to 3 as
 // the cell's corners are listed.
 OCM3D_EXPORT double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner);
@@ -134,8 +174,8 @@ enum class ShearLevel : int { Ok = 0, Warning = 1, Limit = 2 };
 OCM3D_EXPORT ShearLevel shearLevel(double shear, double warnAngle, double limitAngle);
 
 // The fibres of the net: the warp lines (i rising, one per j) and the weft
-// lines (j rising, one per i), each split where the net has no cell beside
-// the segment and where the key of its segments changes; polylines of at
+// lines (j rising, one per i), each split where the net has no whole cell
+// (one the outline does not cut) beside the segment and where the key of its segments changes; polylines of at
 // least two points. A segment's key is the largest of its cells' keys
 // (`cellKey`; 0 for every cell without one).
 struct DrapeFibre {
@@ -165,15 +205,18 @@ OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 // Fibres of the net at offsets across it (a warp fibre at the offset of a
 // row, a weft fibre at the offset of a column, as makeNetFibers gives
 // them), for every position in order: each runs through the net's cells,
-// between the nodes of the rows (columns) on either side, and ends where the
-// net has no cell, so that an outline with a notch gives one piece on each
+// between the nodes of the rows (columns) on either side, in a cell the
+// outline cuts as far as its part inside reaches, and ends where the net
+// has no cell or at the outline, so that an outline with a notch gives one piece on each
 // side of it. The pieces of a position are numbered from 0 in `index`; a
 // position off the net gives none.
 OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
                                                            bool warp);
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
-// warp along x. The bounding rectangle of the cells; empty for an empty net.
+// warp along x. The bounding rectangle of the cells, of the part inside the
+// outline of those it runs through, so that the rectangle's sides touch the
+// ply's own edges; empty for an empty net.
 OCM3D_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
 
 // The deviation of the draped fibres from the designed ones at each node:

@@ -164,21 +164,35 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function
       grid = std::make_shared<MbFloatGrid>();
       grid->SetColor(detail::hostColor(kShearColors[bin]));
     }
-    const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
-    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
-      const DrapePlace& corner = net.node(cell.i + a, cell.j + b)->place;
-      grid->AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
-    }
-    // Wound about the surface's normal, so that the cells face as it does.
+    // Wound about the surface's normal, so that the cells face as it does;
+    // a cell the outline runs through shows its part inside.
     const DrapePlace& origin = net.node(cell.i, cell.j)->place;
     const MbVector3D side = (net.node(cell.i + 1, cell.j)->place.point - origin.point)
                                 .Cross(net.node(cell.i, cell.j + 1)->place.point - origin.point);
-    if (side.Dot(origin.normal) >= 0.0) {
-      grid->AddTriangle(first, first + 1, first + 2);
-      grid->AddTriangle(first, first + 2, first + 3);
-    } else {
-      grid->AddTriangle(first, first + 2, first + 1);
-      grid->AddTriangle(first, first + 3, first + 2);
+    const bool facing = side.Dot(origin.normal) >= 0.0;
+    if (cell.part.empty()) {
+      const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
+      for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+        const DrapePlace& corner = net.node(cell.i + a, cell.j + b)->place;
+        grid->AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
+      }
+      if (facing) {
+        grid->AddTriangle(first, first + 1, first + 2);
+        grid->AddTriangle(first, first + 2, first + 3);
+      } else {
+        grid->AddTriangle(first, first + 2, first + 1);
+        grid->AddTriangle(first, first + 3, first + 2);
+      }
+      continue;
+    }
+    for (const auto& triangle : cellTriangles(net, cell)) {
+      const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
+      for (const MbCartPoint3D& corner : triangle)
+        grid->AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(origin.normal));
+      if (facing)
+        grid->AddTriangle(first, first + 1, first + 2);
+      else
+        grid->AddTriangle(first, first + 2, first + 1);
     }
   }
   for (SPtr<MbFloatGrid>& grid : grids)

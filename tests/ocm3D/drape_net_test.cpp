@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace ocm3D;
 
@@ -45,7 +47,169 @@ double worstEdgeError(const DrapeNet& net, Length length) {
   return worst;
 }
 
+// The distance from `p` to the triangle abc.
+double distanceToTriangle(const MbCartPoint3D& p, const MbCartPoint3D& a, const MbCartPoint3D& b,
+                          const MbCartPoint3D& c) {
+  const MbVector3D ab = b - a, ac = c - a, ap = p - a;
+  const MbVector3D n = ab.Cross(ac);
+  if (n.Length() > 0.0) {
+    const MbVector3D u = n * (1.0 / n.Length());
+    const MbCartPoint3D q = p - u * u.Dot(ap);
+    const double s = ab.Cross(q - a).Dot(n) / n.Length2(), t = (q - a).Cross(ac).Dot(n) / n.Length2();
+    if (s >= 0 && t >= 0 && s + t <= 1) return p.DistanceToPoint(q);
+  }
+  auto toSegment = [&](const MbCartPoint3D& x, const MbCartPoint3D& y) {
+    const MbVector3D xy = y - x;
+    const double t = xy.Length2() > 0 ? std::clamp((p - x).Dot(xy) / xy.Length2(), 0.0, 1.0) : 0.0;
+    return p.DistanceToPoint(x + xy * t);
+  };
+  return std::min({toSegment(a, b), toSegment(b, c), toSegment(c, a)});
+}
+
+// How far each of the points lies from the net's cells, the farthest.
+double farthestFromCells(const DrapeNet& net, const std::vector<MbCartPoint3D>& points) {
+  std::vector<std::array<MbCartPoint3D, 3>> triangles;
+  for (const DrapeCell& cell : net.cells)
+    for (const auto& triangle : cellTriangles(net, cell)) triangles.push_back(triangle);
+  double farthest = 0.0;
+  for (const MbCartPoint3D& p : points) {
+    double nearest = 1e300;
+    for (const auto& [a, b, c] : triangles)
+      if (a.DistanceToPoint(p) < 2.0 * net.cellSize) nearest = std::min(nearest, distanceToTriangle(p, a, b, c));
+    farthest = std::max(farthest, nearest);
+  }
+  return farthest;
+}
+
 }  // namespace
+
+TEST(DrapeNet, ClipUnitSquareKeepsThePartThatHolds) {
+  auto area = [](const std::vector<std::array<double, 2>>& triangles) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) {
+      const auto &a = triangles[k], &b = triangles[k + 1], &c = triangles[k + 2];
+      const double twice = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+      EXPECT_GE(twice, -1e-15) << "wound counter-clockwise";
+      sum += 0.5 * twice;
+    }
+    return sum;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(double, double)> holds;
+    int divisions;
+    double area, tolerance;
+  };
+  const Case cases[] = {
+      {"all of it", [](double, double) { return true; }, 2, 1.0, 1e-15},
+      {"none of it", [](double, double) { return false; }, 2, 0.0, 0.0},
+      {"a strip", [](double s, double) { return s < 0.3; }, 1, 0.3, 1e-3},
+      {"a half across the diagonal", [](double s, double t) { return s + t < 1.0; }, 1, 0.5, 1e-3},
+      {"a corner cut off", [](double s, double t) { return s + t > 1.6; }, 2, 0.08, 1e-3},
+      {"a saddle", [](double s, double t) { return (s - 0.5) * (t - 0.5) > 0.0; }, 1, 0.5, 0.26},
+      {"a disc", [](double s, double t) { return std::hypot(s - 0.5, t - 0.5) < 0.4; }, 8, Math::pi * 0.16, 0.01},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(area(clipUnitSquare(c.holds, c.divisions, 12)), c.area, c.tolerance) << c.what;
+  EXPECT_TRUE(clipUnitSquare({}, 2, 8).empty());
+}
+
+// A ply whose outline is the surface's own edge (the plane, the wing
+// panel's flat and roll) or a circle on a dome, with its fibres at every
+// angle and the net started near a corner and in the middle: the net's
+// cells cover the ply, clipped at its outline, and every point of the
+// outline lies in a cell.
+TEST(DrapeNet, NetCoversTheWholePlyForAnyAngleAndStart) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 120, 0, 80)}));
+  const MbPlacement3D rollAxis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  DrapeSurface wing(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                             std::make_shared<MbCylinderSurface>(rollAxis, 50.0, 0.0, Math::pi / 2, 0, 200)}));
+  DrapeSurface dome(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  // The outlines, as points 2 mm or so apart.
+  std::vector<MbCartPoint3D> planeOutline, wingOutline, domeOutline;
+  auto run = [](std::vector<MbCartPoint3D>& line, MbCartPoint3D from, MbCartPoint3D to, int steps) {
+    for (int k = 0; k < steps; ++k) line.push_back(from + (to - from) * (double(k) / steps));
+  };
+  run(planeOutline, {0, 0, 0}, {120, 0, 0}, 60);
+  run(planeOutline, {120, 0, 0}, {120, 80, 0}, 40);
+  run(planeOutline, {120, 80, 0}, {0, 80, 0}, 60);
+  run(planeOutline, {0, 80, 0}, {0, 0, 0}, 40);
+  auto onRoll = [](double x, double a) { return MbCartPoint3D(x, 100 + 50 * std::sin(a), 50 - 50 * std::cos(a)); };
+  run(wingOutline, {0, 0, 0}, {200, 0, 0}, 100);
+  run(wingOutline, {200, 0, 0}, {200, 100, 0}, 50);
+  for (int k = 0; k < 40; ++k) wingOutline.push_back(onRoll(200, Math::pi / 2 * k / 40));
+  run(wingOutline, onRoll(200, Math::pi / 2), onRoll(0, Math::pi / 2), 100);
+  for (int k = 40; k > 0; --k) wingOutline.push_back(onRoll(0, Math::pi / 2 * k / 40));
+  run(wingOutline, {0, 100, 0}, {0, 0, 0}, 50);
+  const double rim = 100 * std::cos(30 * kDegree);
+  for (int k = 0; k < 272; ++k)
+    domeOutline.push_back({rim * std::cos(2 * Math::pi * k / 272), rim * std::sin(2 * Math::pi * k / 272), 50});
+
+  struct Shape {
+    const char* what;
+    const DrapeSurface& surface;
+    std::function<bool(const DrapePlace&)> inside;
+    const std::vector<MbCartPoint3D>& outline;
+    double area, cell, tolerance;  // mm^2, mm, relative
+    MbCartPoint3D corner, middle;
+    MbVector3D along, across;  // the fibre at 0 degrees and at 90 at the start
+  };
+  const Shape shapes[] = {
+      {"plane", plane, [](const DrapePlace&) { return true; }, planeOutline, 120.0 * 80.0, 4.0, 2e-3, {3, 2, 0},
+       {60, 40, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"wing panel", wing, [](const DrapePlace&) { return true; }, wingOutline, 200.0 * (100.0 + 25.0 * Math::pi), 5.0,
+       3e-3, {3, 2, 0}, {100, 90, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"dome", dome, [](const DrapePlace& p) { return p.point.z >= 50.0; }, domeOutline, 2 * Math::pi * 100.0 * 50.0,
+       6.0, 1e-2, {rim - 2.0, 0, std::sqrt(1e4 - (rim - 2.0) * (rim - 2.0))}, {0, 0, 100}, {0, 1, 0}, {-1, 0, 0}},
+  };
+  for (const Shape& shape : shapes)
+    for (double angle : {0.0, 15.0, 30.0, 45.0, 60.0, 90.0, 135.0})
+      for (bool corner : {true, false}) {
+        SCOPED_TRACE(testing::Message() << shape.what << " at " << angle << (corner ? " from a corner" : " from the middle"));
+        DrapeInput input;
+        input.start = corner ? shape.corner : shape.middle;
+        input.cellSize = shape.cell;
+        input.warp = shape.along * std::cos(angle * kDegree) + shape.across * std::sin(angle * kDegree);
+        input.inside = shape.inside;
+        input.reach = 400.0;
+        const DrapeNet net = computeDrapeNet(shape.surface, input);
+        ASSERT_FALSE(net.isEmpty());
+        EXPECT_TRUE(net.warnings.empty());
+        EXPECT_NEAR(coveredArea(net) / shape.area, 1.0, shape.tolerance);
+        // The outline's corners are cut off within a sixth of a cell.
+        EXPECT_LT(farthestFromCells(net, shape.outline), shape.cell / 6.0);
+        // The flat ply's bounds touch its edges: at 0 degrees on the plane
+        // they are the outline's own, measured from the start.
+        if (&shape.surface == &plane && angle == 0.0) {
+          const MbRect flat = getGabaritRectifiedPly(net);
+          EXPECT_NEAR(flat.left, -input.start.x, 0.05);
+          EXPECT_NEAR(flat.right, 120.0 - input.start.x, 0.05);
+          EXPECT_NEAR(flat.bottom, -input.start.y, 0.05);
+          EXPECT_NEAR(flat.top, 80.0 - input.start.y, 0.05);
+        }
+      }
+}
+
+// A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
+// millions of nodes: the net is cut to the nodes it may have, with a
+// warning that says so, and comes back at once.
+TEST(DrapeNet, AHugePlyGivesANetCutToTheNodesItMayHaveAndSaysSo) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 2e12, 0, 2e12)}));
+  DrapeInput input;
+  input.start = {1e12, 1e12, 0};
+  input.cellSize = 8.0;
+  input.inside = [](const DrapePlace&) { return true; };
+  input.reach = 1.6 * 1.5e12;
+  EXPECT_LE(input.maxNodes, std::size_t{1} << 20) << "the default bound";
+  input.maxNodes = 41 * 41;
+  const DrapeNet net = computeDrapeNet(plane, input);
+  ASSERT_FALSE(net.isEmpty());
+  EXPECT_LE(net.nodes.size(), input.maxNodes);
+  EXPECT_EQ(net.cells.size(), 40u * 40u);
+  ASSERT_EQ(net.warnings.size(), 1u);
+  EXPECT_NE(net.warnings[0].find(L"The drape net is cut: the ply needs more than 1681 nodes"), std::wstring::npos);
+  EXPECT_NE(net.warnings[0].find(L"a larger cell size drapes all of it"), std::wstring::npos);
+}
 
 TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
   DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
@@ -63,14 +227,19 @@ TEST(DrapeNet, PlaneGivesSquareCellsWithoutShearInsideTheOutline) {
     EXPECT_TRUE(net.warnings.empty());
     EXPECT_LT(net.maxShear, 1e-9) << angle;
     EXPECT_LT(worstEdgeError(net, [](auto& p, auto& q) { return p.DistanceToPoint(q); }), 1e-9);
-    for (const DrapeCell& cell : net.cells)
-      for (int c = 0; c < 4; ++c) {
-        const MbCartPoint3D& p = net.node(cell.i + (c == 1 || c == 2), cell.j + (c >= 2))->place.point;
-        EXPECT_TRUE(p.x >= -20 && p.x <= 40 && p.y >= -25 && p.y <= 35 && p.z == 0.0);
-      }
+    // Whole cells lie inside the outline; those it runs through keep their
+    // part inside, so that together they make the square.
+    std::size_t whole = 0;
+    for (const DrapeCell& cell : net.cells) {
+      whole += cell.part.empty();
+      for (const auto& triangle : cellTriangles(net, cell))
+        for (const MbCartPoint3D& p : triangle)
+          EXPECT_TRUE(p.x >= -20.01 && p.x <= 40.01 && p.y >= -25.01 && p.y <= 35.01 && p.z == 0.0);
+    }
+    EXPECT_NEAR(coveredArea(net), 60.0 * 60.0, 1.0) << angle;
     // At 0 degrees the square holds 14 x 14 whole cells of 4 mm; turned, fewer.
     if (angle == 0.0) {
-      EXPECT_EQ(net.cells.size(), 14u * 14u);
+      EXPECT_EQ(whole, 14u * 14u);
     }
     const DrapeNode* first = net.node(1, 0);
     ASSERT_NE(first, nullptr);

@@ -46,9 +46,14 @@ TEST_F(ObjectModelTest, PlyDrapeAnalysisGivesFibresAShearMapAndWarnings) {
   const AnalysisLines lines = ply.analyseModel(0.05, atDrape, nullptr);
   ASSERT_FALSE(lines.empty());
   ASSERT_TRUE(ply.getDrapeNet());
+  // Past the equator the cloth runs on in the tangent plane there, a few
+  // rows at most; every other node lies on the hemisphere.
   for (const DrapeNode& node : ply.getDrapeNet()->nodes)
-    if (node.placed) {
+    if (node.placed && !node.past) {
       EXPECT_GE(node.place.point.z, -1e-9) << "no node leaves the hemisphere";
+    } else if (node.placed) {
+      EXPECT_LE(node.place.point.z, 1e-9);
+      EXPECT_GE(node.place.point.z, -3 * 8.0 - 1e-9);
     }
   // Near the equator the net shears past the limit of 45 degrees.
   EXPECT_GT(ply.getAnalyseMaxValue(), Math::pi / 4) << "radians";

@@ -224,8 +224,9 @@ TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
     for (std::span<const double> p : ply.points) {
       std::getline(lines, line);
       EXPECT_EQ(line, fmt::format("p {:.6f} {:.6f} {:.6f}", p[0], p[1], p[2]));
+      // A clipped cell's corners lie on its chords, within the roll's sag.
       const double radial = std::hypot(p[1] - 100.0, p[2] - 50.0);
-      EXPECT_TRUE(std::fabs(p[2]) < 1e-6 || std::fabs(radial - 50.0) < 1e-3) << line;
+      EXPECT_TRUE(std::fabs(p[2]) < 0.2 || std::fabs(radial - 50.0) < 0.2) << line;
     }
     // Vertices are numbered as first met, each point once.
     std::uint32_t next = 0;
@@ -422,6 +423,34 @@ TEST(PlyThreadsTest, TheSettingIsAWholeNumberFromOneElseEveryCore) {
   unsetenv("TORVELA_THREADS");
 }
 
+// The skin's plies at every angle: each ply's triangles cover the skin
+// (200 mm by the flat 100 and the roll's quarter circle of radius 50).
+TEST_F(H5ExportProcessTest, TheCellsOfEveryPlyCoverItWhateverItsAngle) {
+  const double skin = 200.0 * (100.0 + 25.0 * Math::pi);
+  // The export works on the layup made last: plies at 45 and 90 degrees,
+  // then at 135 and 180.
+  for (double angle : {45.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    makeLayup(L"Turned", 2, angle);
+    start(14, {0, 1});
+    ASSERT_TRUE(h5Export());
+    const CompCAEData record = h5Export()->buildRecord();
+    ASSERT_EQ(record.plies.size(), 2u);
+    for (const PlyCAEData& ply : record.plies) {
+      double area = 0.0;
+      for (std::span<const std::uint32_t> c : ply.polygons) {
+        auto at = [&](std::uint32_t k) {
+          const std::span<const double> p = ply.points[k];
+          return MbCartPoint3D(p[0], p[1], p[2]);
+        };
+        area += 0.5 * (at(c[1]) - at(c[0])).Cross(at(c[2]) - at(c[0])).Length();
+      }
+      EXPECT_NEAR(area / skin, 1.0, 0.02) << zmapi::utf8(ply.componentName);
+    }
+    session.escape();
+  }
+}
+
 TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize) {
   start(14, {0, 1});
   auto cellsOf = [] {
@@ -429,19 +458,24 @@ TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize)
     for (const PlyCAEData& ply : h5Export()->buildRecord().plies) counts.push_back(ply.polygons.size());
     return counts;
   };
-  // Every cell of a net gives two triangles, each with the cell's shear (none
-  // on this developable skin) and the warp fibre's unit direction.
+  // Every cell of a net gives two triangles (one the ply's outline runs
+  // through, those of its part inside), each with the cell's shear (none on
+  // this developable skin) and the warp fibre's unit direction.
   const CompCAEData record = h5Export()->buildRecord();
   ASSERT_EQ(record.plies.size(), 2u);
   for (const PlyCAEData& ply : record.plies) {
     ASSERT_FALSE(ply.polygons.empty());
-    EXPECT_EQ(ply.polygons.size() % 2, 0u);
+    std::size_t sheared = 0;
     for (std::size_t k = 0; k < ply.polygons.size(); ++k) {
       ASSERT_EQ(ply.angles[k].size(), 1u);
-      EXPECT_LT(std::fabs(ply.angles[k][0]), 1e-3);
+      // Only cells the skin's edge cuts, which take chords to the nodes laid
+      // past it, show some shear (a few degrees with large cells).
+      sheared += std::fabs(ply.angles[k][0]) > 1e-3;
+      EXPECT_LT(std::fabs(ply.angles[k][0]), 0.1);
       const auto& d = ply.refdirs[k];
       EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), 1.0, 1e-5);
     }
+    EXPECT_LT(sheared * 2, ply.polygons.size()) << "fewer than the triangles of whole cells";
   }
   const std::vector<std::size_t> ownSize = cellsOf();
 
@@ -455,7 +489,8 @@ TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize)
   const std::vector<std::size_t> five = cellsOf();
   ASSERT_TRUE(session.setControl(kCellSize, L"10"));
   const std::vector<std::size_t> ten = cellsOf();
-  for (std::size_t i = 0; i < five.size(); ++i) EXPECT_LT(ten[i] * 3, five[i]);
+  // (More than half: the cells the outline cuts give more triangles.)
+  for (std::size_t i = 0; i < five.size(); ++i) EXPECT_LT(ten[i] * 2, five[i]);
   ASSERT_TRUE(session.controlCommand(kCellSize, kAuto));
   EXPECT_EQ(h5Export()->getCommonCellSize(),
             std::min(vcm3D::ExportToH5Process::realCellSize(*h5Export()->getSelectedPlyEditors()[0]),

@@ -276,6 +276,40 @@ TEST_F(SplitProcessTest, StripsShareTheirFibreCurveAndTheOverlapMovesOneBorder) 
   }
 }
 
+TEST_F(SplitProcessTest, StripsOfATurnedPlyAreOfTheWidthAcrossItAndMakeItWhole) {
+  // Ply 2 lies at 45 degrees on the skin, which ends at the ply's border:
+  // 60 mm strips about the middle of the flat ply (the end strips the
+  // remainder) cover it from edge to edge, a point in each strip's middle.
+  run(18);
+  ASSERT_TRUE(session.setControl(kPlies, L"Ply 2"));
+  session.controlCommand(kMethods, kByWidth);
+  session.setControl(kWidth, L"60");
+  session.controlCommand(kPoints, kCentres);
+  MbRect flat;
+  ASSERT_TRUE(editor()->getPlyEditor()->getGabaritRectifiedPly(0.0, flat));
+  // Across the fibres the skin's 200 by 178.5 mm spans their sum over root
+  // 2, less the corners the clipping rounds off (a sixth of a cell).
+  EXPECT_NEAR(flat.top - flat.bottom, (200.0 + 100.0 + 25.0 * Math::pi) / std::sqrt(2.0), 2.0);
+  const std::vector<ocm3D::NetFiber> cuts = fibres().getActionFibers();
+  ASSERT_GE(cuts.size(), 4u);
+  for (std::size_t k = 1; k < cuts.size(); ++k) {
+    if (cuts[k].offset != cuts[k - 1].offset) {
+      EXPECT_NEAR(cuts[k].offset - cuts[k - 1].offset, 60.0, 1e-9);
+    }
+  }
+  EXPECT_LT(cuts.front().offset - flat.bottom, 60.0);
+  EXPECT_LT(flat.top - cuts.back().offset, 60.0);
+  auto plies = editor()->getDissectedPlies();
+  ASSERT_GE(plies.size(), 5u);
+  double area = 0.0;
+  for (const auto& ply : plies) {
+    ASSERT_TRUE(ply->updateModel(Math::visualSag));
+    area += ply->getArea();
+  }
+  EXPECT_NEAR(area, 200.0 * (100.0 + 25.0 * Math::pi), 100.0);
+  session.escape();
+}
+
 TEST_F(SplitProcessTest, NetFibresArePickedInThePreviewListedAndTold) {
   start();
   session.controlCommand(kMethods, kByNet);

@@ -1,0 +1,260 @@
+#include "DrapeNetParts.h"
+
+#include "Polygons2D.h"
+
+#include "MbCartPoint.h"
+#include "MbPolyline3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace ocm3D {
+
+using drape::perpendicular;
+
+std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(const DrapeCell&)>& cellKey) {
+  std::vector<DrapeFibre> fibres;
+  if (net.cells.empty()) return fibres;
+  const DrapeRange& r = net.range;
+  const int width = r.iMax - r.iMin + 1;
+  // The key of each kept cell plus one; 0 where there is no cell.
+  std::vector<int> keys(net.nodes.size(), 0);
+  // Whole cells only: the lines end where the outline begins to cut the net.
+  for (const DrapeCell& cell : net.cells)
+    if (cell.part.empty())
+      keys[static_cast<std::size_t>((cell.i - r.iMin) + (cell.j - r.jMin) * width)] = 1 + (cellKey ? cellKey(cell) : 0);
+  auto cellAt = [&](int i, int j) {
+    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return 0;
+    return keys[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
+  };
+  // One family: lines along the index that rises, one per `across`.
+  auto lines = [&](bool warp) {
+    const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
+    const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
+    for (int c = acrossMin; c <= acrossMax; ++c) {
+      DrapeFibre line{warp, 0, c, {}};
+      auto finish = [&] {
+        if (line.points.size() > 1) fibres.push_back(line);
+        line.points.clear();
+      };
+      for (int k = alongMin; k < alongMax; ++k) {
+        const int key = warp ? std::max(cellAt(k, c), cellAt(k, c - 1)) : std::max(cellAt(c, k), cellAt(c - 1, k));
+        if (key == 0 || (!line.points.empty() && key - 1 != line.key)) {
+          const MbCartPoint3D last = line.points.empty() ? MbCartPoint3D() : line.points.back();
+          const bool continues = key != 0 && !line.points.empty();
+          finish();
+          if (continues) line.points.push_back(last);
+        }
+        if (key == 0) continue;
+        const DrapeNode* a = warp ? net.node(k, c) : net.node(c, k);
+        const DrapeNode* b = warp ? net.node(k + 1, c) : net.node(c, k + 1);
+        if (line.points.empty()) line.points.push_back(a->place.point);
+        line.key = key - 1;
+        line.points.push_back(b->place.point);
+      }
+      finish();
+    }
+  };
+  lines(true);
+  lines(false);
+  return fibres;
+}
+
+std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
+  std::vector<NetFiber> fibers;
+  unsigned warpCount = 0, weftCount = 0;
+  for (DrapeFibre& fibre : netFibres(net)) {
+    NetFiber fiber;
+    fiber.isWarp = fibre.warp;
+    fiber.offset = fibre.across * net.cellSize;
+    fiber.index = fibre.warp ? warpCount++ : weftCount++;
+    fiber.curve = std::make_shared<MbContour3D>(
+        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(fibre.points))});
+    fibers.push_back(std::move(fiber));
+  }
+  return fibers;
+}
+
+std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions, bool warp) {
+  std::vector<NetFiber> fibers;
+  if (net.cells.empty() || net.cellSize <= 0.0) return fibers;
+  const DrapeRange& r = net.range;
+  const int width = r.iMax - r.iMin + 1;
+  // Each kept cell's index plus one; 0 where there is none.
+  std::vector<std::size_t> kept(net.nodes.size(), 0);
+  for (std::size_t k = 0; k < net.cells.size(); ++k)
+    kept[static_cast<std::size_t>((net.cells[k].i - r.iMin) + (net.cells[k].j - r.jMin) * width)] = k + 1;
+  // The cell at (along, across) in the fibre's own terms, or null.
+  auto cellAt = [&](int along, int across) -> const DrapeCell* {
+    const int i = warp ? along : across, j = warp ? across : along;
+    if (i < r.iMin || i >= r.iMax || j < r.jMin || j >= r.jMax) return nullptr;
+    const std::size_t k = kept[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * width)];
+    return k ? &net.cells[k - 1] : nullptr;
+  };
+  // The stretch [from, to] of the line at `f` across a cell (along it, 0 to
+  // 1) inside the cell's part; empty (from > to) where it misses the part.
+  auto stretch = [&](const DrapeCell& cell, double f) {
+    if (cell.part.empty()) return std::pair{0.0, 1.0};
+    double from = 2.0, to = -1.0;
+    const int a = warp ? 0 : 1, c = warp ? 1 : 0;  // along, across in the cell's (s, t)
+    for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
+      for (int e = 0; e < 3; ++e) {
+        const auto& p = cell.part[k + e];
+        const auto& q = cell.part[k + (e + 1) % 3];
+        if ((p[c] - f) * (q[c] - f) > 0.0 || p[c] == q[c]) continue;
+        const double x = p[a] + (q[a] - p[a]) * (f - p[c]) / (q[c] - p[c]);
+        from = std::min(from, x);
+        to = std::max(to, x);
+      }
+    return std::pair{from, to};
+  };
+  auto pointOn = [&](const DrapeCell& cell, double along, double f) {
+    return warp ? cellPoint(net, cell, along, f) : cellPoint(net, cell, f, along);
+  };
+  const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
+  const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
+  constexpr double kOnLine = 1e-9;
+  for (double position : positions) {
+    const double t = position / net.cellSize;
+    int row = static_cast<int>(std::floor(t));
+    double f = t - row;
+    if (f > 1.0 - kOnLine) ++row, f = 0.0;
+    if (f < kOnLine) f = 0.0;
+    if (row < acrossMin || row > acrossMax || (row == acrossMax && f > 0.0)) continue;
+    unsigned piece = 0;
+    std::vector<MbCartPoint3D> points;
+    auto finish = [&] {
+      if (points.size() > 1) {
+        NetFiber fiber;
+        fiber.offset = position;
+        fiber.isWarp = warp;
+        fiber.index = piece++;
+        fiber.curve = std::make_shared<MbContour3D>(
+            std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+        fibers.push_back(std::move(fiber));
+      }
+      points.clear();
+    };
+    for (int k = alongMin; k < alongMax; ++k) {
+      // On a net line the cell on either side will do.
+      const DrapeCell* cell = cellAt(k, row);
+      double across = f;
+      if (!cell && f == 0.0 && (cell = cellAt(k, row - 1))) across = 1.0;
+      if (!cell) {
+        finish();
+        continue;
+      }
+      // A cell the outline cuts holds the fibre where its part does.
+      const auto [from, to] = stretch(*cell, across);
+      if (!(to - from > kOnLine)) {
+        finish();
+        continue;
+      }
+      if (from > kOnLine) finish();
+      if (points.empty()) points.push_back(pointOn(*cell, from, across));
+      points.push_back(pointOn(*cell, to, across));
+      if (to < 1.0 - kOnLine) finish();
+    }
+    finish();
+  }
+  return fibers;
+}
+
+MbRect getGabaritRectifiedPly(const DrapeNet& net) {
+  MbRect bounds;
+  for (const DrapeCell& cell : net.cells) {
+    if (cell.part.empty()) {
+      bounds.Include(MbCartPoint(cell.i * net.cellSize, cell.j * net.cellSize));
+      bounds.Include(MbCartPoint((cell.i + 1) * net.cellSize, (cell.j + 1) * net.cellSize));
+      continue;
+    }
+    for (const auto& [s, t] : cell.part) bounds.Include(MbCartPoint((cell.i + s) * net.cellSize, (cell.j + t) * net.cellSize));
+  }
+  return bounds;
+}
+
+std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline) {
+  MbVector3D twice;
+  MbCartPoint3D centre;
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    const MbCartPoint3D& p = outline[k];
+    const MbCartPoint3D& q = outline[(k + 1) % outline.size()];
+    twice += MbVector3D(p.x, p.y, p.z).Cross(MbVector3D(q.x, q.y, q.z));
+    centre += MbVector3D(p.x, p.y, p.z) / static_cast<double>(outline.size());
+  }
+  const MbVector3D normal = twice.Unit();
+  const MbVector3D e1 = perpendicular(normal.IsZero() ? MbVector3D(0.0, 0.0, 1.0) : normal);
+  const MbVector3D e2 = normal.Cross(e1);
+  auto plan = [=](const MbCartPoint3D& p) { return MbCartPoint((p - centre).Dot(e1), (p - centre).Dot(e2)); };
+  std::vector<MbCartPoint> loop;
+  for (const MbCartPoint3D& p : outline) loop.push_back(plan(p));
+  if (loop.size() < 3 || normal.IsZero(0.0)) return [](const DrapePlace&) { return false; };
+  return [loop = std::move(loop), plan](const DrapePlace& place) { return loopHolds(loop, plan(place.point)); };
+}
+
+
+
+namespace {
+
+// The unit tangent of the net's fibre through (i, j) along (di, dj): toward
+// the next node, away from the previous one, their mean where both exist.
+MbVector3D fibreTangent(const DrapeSurface& surface, const DrapeNet& net, int i, int j, int di, int dj) {
+  const DrapeNode* at = net.node(i, j);
+  MbVector3D tangent;
+  if (net.joined(i, j, di, dj)) tangent += surface.direction(at->place, net.node(i + di, j + dj)->place);
+  if (net.joined(i, j, -di, -dj)) tangent -= surface.direction(at->place, net.node(i - di, j - dj)->place);
+  return tangent.IsZero(1e-12) ? MbVector3D() : tangent.Unit();
+}
+
+// The angle between two lines of the tangent plane with normal `normal`.
+double lineAngle(const MbVector3D& a, MbVector3D b, const MbVector3D& normal) {
+  b -= normal * normal.Dot(b);
+  if (a.IsZero(1e-12) || b.IsZero(1e-12)) return -1.0;
+  const double along = std::fabs(a.Dot(b.Unit()));
+  const double across = a.Cross(b.Unit()).Length();
+  return std::atan2(across, along);
+}
+
+}  // namespace
+
+std::vector<DirectionMark> nodeDirectionMarks(const DrapeSurface& surface, const DrapeNet& net, double size) {
+  std::vector<DirectionMark> marks;
+  const DrapeRange& r = net.range;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      const DrapeNode* node = net.node(i, j);
+      if (!node || !node->inside) continue;
+      const MbVector3D& normal = node->place.normal;
+      MbVector3D warp = fibreTangent(surface, net, i, j, 1, 0);
+      warp -= normal * normal.Dot(warp);
+      if (warp.IsZero(1e-12)) continue;
+      warp = warp.Unit();
+      const MbVector3D side = normal.Cross(warp) * (0.25 * size);
+      const MbCartPoint3D& at = node->place.point;
+      const MbCartPoint3D base = at - warp * (0.5 * size);
+      marks.push_back({at + warp * (0.5 * size), base + side, base - side, normal});
+    }
+  return marks;
+}
+
+std::vector<double> fibreDeviation(const DrapeSurface& surface, const DrapeNet& net,
+                                   const std::function<MbVector3D(const DrapePlace&)>& designed) {
+  std::vector<double> deviation(net.nodes.size(), -1.0);
+  if (!designed) return deviation;
+  const DrapeRange& r = net.range;
+  for (int j = r.jMin; j <= r.jMax; ++j)
+    for (int i = r.iMin; i <= r.iMax; ++i) {
+      const DrapeNode* node = net.node(i, j);
+      if (!node) continue;
+      const MbVector3D& normal = node->place.normal;
+      const MbVector3D warp = designed(node->place);
+      const double warpAngle = lineAngle(fibreTangent(surface, net, i, j, 1, 0), warp, normal);
+      const double weftAngle = lineAngle(fibreTangent(surface, net, i, j, 0, 1), normal.Cross(warp), normal);
+      deviation[static_cast<std::size_t>((i - r.iMin) + (j - r.jMin) * (r.iMax - r.iMin + 1))] =
+          std::max(warpAngle, weftAngle);
+    }
+  return deviation;
+}
+
+}  // namespace ocm3D

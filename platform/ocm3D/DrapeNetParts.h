@@ -1,0 +1,63 @@
+#pragma once
+// What the pieces of the drape net share: the cuts' geometry, the laying of
+// the net, and the clipping of cells at the ply's outline. Private to the
+// drape.
+#include "DrapeNet.h"
+
+#include "DrapeClosedForm.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace ocm3D::drape {
+
+// A unit vector perpendicular to the unit `normal`.
+inline MbVector3D perpendicular(const MbVector3D& normal) {
+  const MbVector3D axis = std::fabs(normal.x) < 0.6 ? MbVector3D(1.0, 0.0, 0.0) : MbVector3D(0.0, 1.0, 0.0);
+  return unit(normal.Cross(axis));
+}
+
+// The corners of a cell in their order, as offsets from (cell.i, cell.j).
+constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+// The cuts of a net, resampled for the tests of fibre segments against
+// them: each cut's line and the two edges of its opening as runs of short
+// segments, each with the surface's normal at its middle.
+class CutSet {
+public:
+  CutSet() = default;
+  CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, double cellSize);
+  bool empty() const { return m_cuts.empty(); }
+  // Whether the segment from `a` to `b` crosses a cut's line or an edge of
+  // its opening (touching counts).
+  bool crosses(const MbCartPoint3D& a, const MbCartPoint3D& b) const;
+  // Whether a point lies in the opening of a cut.
+  bool inOpening(const MbCartPoint3D& p) const;
+  // Whether a cut's line or opening passes within `distance` of a point.
+  bool near(const MbCartPoint3D& p, double distance) const;
+
+private:
+  struct Segment {
+    MbCartPoint3D a, b;
+    MbVector3D normal;
+  };
+  struct Run {
+    MbCartPoint3D centre;  // of a ball that holds every segment
+    double radius = 0.0;
+    std::vector<Segment> segments;  // the line, then the two edges
+    std::size_t lineSegments = 0;
+    std::vector<double> along;  // arc length from the tip of each line point
+    double length = 0.0;        // from the tip to the border
+    double opening[2] = {0.0, 0.0};
+  };
+  std::vector<Run> m_cuts;
+  double m_near = 0.0;  // how far off the surface a crossing may lie
+};
+
+// Lays the net in `net` (its nodes sized to its range) on the surface as
+// `how` asks, with its cells; answers the range its placed nodes span
+// (empty, iMin > iMax, when none was placed).
+DrapeRange layNet(const DrapeSurface& surface, const DrapeInput& input, DrapeNet& net, DrapeEvaluation how);
+
+}  // namespace ocm3D::drape
