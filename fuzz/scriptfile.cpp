@@ -12,7 +12,7 @@
 #include "Text.h"
 #include "WorkFolder.h"
 
-#include <QApplication>
+#include "QtHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +23,6 @@
 
 namespace {
 
-QApplication* application = nullptr;
 zenmar::Session* session = nullptr;
 
 // The file's lines as the player numbers them (from 1), trimmed of blanks
@@ -42,16 +41,8 @@ std::vector<std::wstring> stepsOf(std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  application = new QApplication(*argc, *argv);
-  return 0;
-}
-
-extern "C" void TorvelaFuzzerTearDown() {
+void fuzz::letHostGo() {
   delete session;
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  delete application;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
