@@ -74,13 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::wstring> codes;
   if (parts.size() > 1) codes = split(parts[1], L"\n");
 
+  // The raw parts are added first, so that a location finds the last made
+  // material held there.
   TolmeraIntegrator catalogue;
+  for (std::size_t i = 2; i < parts.size(); ++i)
+    if (parts[i].rfind(L"raw", 0) == 0) catalogue.addMaterial(parts[i].substr(3));
   std::vector<Material> held, queued;
   for (std::size_t i = 2; i < parts.size(); ++i) {
-    if (parts[i].rfind(L"raw", 0) == 0) {
-      catalogue.addMaterial(parts[i].substr(3));
-      continue;
-    }
+    if (parts[i].rfind(L"raw", 0) == 0) continue;
     Material m = made(parts[i]);
     if (i % 2 == 0) {
       catalogue.addMaterial(m.description);
@@ -90,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       queued.push_back(std::move(m));
     }
   }
-  // The made materials come after the raw ones: a location finds the last.
   for (std::size_t i = 0; i <= queued.size(); ++i) {
     const std::size_t before = zmapi::host::journal().entries().size();
     const std::vector<std::wstring> chosen = catalogue.ChooseMaterial(asked, codes);

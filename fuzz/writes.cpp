@@ -119,7 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string now = fuzz::readBytes(target);
     if (old ? now != kOld : std::filesystem::exists(target, ignored)) std::abort();
     if (came && why.find(zmapi::systemReason(ENOSPC)) == std::wstring::npos) std::abort();
-    if (fault == 2 && why.find(zmapi::systemReason(EFBIG)) == std::wstring::npos) std::abort();
+    // The shared writer's bytes are known: it fails for the limit alone.
+    if (writer == 0 && fault == 2 &&
+        (payload.size() <= limit || why.find(zmapi::systemReason(EFBIG)) == std::wstring::npos))
+      std::abort();
     return 0;
   }
   if (came) std::abort();  // the full disk went unnoticed
