@@ -12,6 +12,7 @@
 #include "Journal.h"
 #include "Outcome.h"
 #include "PutBack.h"
+#include "QtHost.h"
 #include "ScriptPlayer.h"
 #include "WorkFolder.h"
 
@@ -45,9 +46,7 @@ struct World {
   }
 };
 
-// The application and the host live for every run; libFuzzer ends the
-// process without letting them go, a replay lets them go in order.
-QApplication* application = nullptr;
+// The host lives for every run (QtHost.h).
 World* world = nullptr;
 
 // The world of this harness, made on the first run; the journal is cleared
@@ -73,14 +72,6 @@ void endRun() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  application = new QApplication(*argc, *argv);
-  return 0;
-}
-
-extern "C" void TorvelaFuzzerTearDown() {
+void fuzz::letHostGo() {
   delete world;
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  delete application;
 }

@@ -10,7 +10,7 @@
 #include "PutBack.h"
 #include "Text.h"
 
-#include <QApplication>
+#include "QtHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,23 +38,13 @@ struct World {
 
 constexpr unsigned kCommands[] = {2, 3, 4, 11, 992, 998, 999, 25};
 
-// The application and the host live for every run; libFuzzer ends the
-// process without letting them go, a replay lets them go in order.
-QApplication* application = nullptr;
+// The host lives for every run (QtHost.h).
 World* world = nullptr;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  application = new QApplication(*argc, *argv);
-  return 0;
-}
-
-extern "C" void TorvelaFuzzerTearDown() {
+void fuzz::letHostGo() {
   delete world;
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  delete application;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

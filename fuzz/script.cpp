@@ -1,24 +1,17 @@
 // The script player on any text as a script, played on the example wing
 // panel with the module loaded, as `zenmar play` does. Steps that reach
-// files (open, save, load, unload, screenshots) are left out: the fuzzer
-// must not write where its input says. Nothing may crash or hang.
+// files (open, save, load, chooser answers, renders, screenshots) are left
+// out: the fuzzer must not write where its input says. Every step is played
+// whatever the steps before it did, as a user goes on after a refused
+// click: a step that failed, or a refusal no `expect` accepted, is let go
+// and the next step played, so that two edits in a row, or an Esc after a
+// failed pick, are reached. Nothing may crash or hang.
+#include "FileSteps.h"
 #include "PlayerWorld.h"
 #include "Text.h"
 
 #include <cstdint>
 #include <sstream>
-
-namespace {
-
-bool reachesFiles(const std::wstring& line) {
-  std::vector<std::wstring> words = zenmar::splitWords(line);
-  if (words.empty()) return false;
-  for (const wchar_t* verb : {L"open", L"save", L"load", L"unload"})
-    if (words[0] == verb) return true;
-  return words.size() > 1 && words[0] == L"navigator" && words[1] == L"screenshot";
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World& world = startRun("script");
@@ -30,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (std::getline(in, line) && steps < 64) {
     ++number;
     std::size_t first = line.find_first_not_of(L" \t\r");
-    if (first == std::wstring::npos || line[first] == L'#' || reachesFiles(line)) continue;
+    if (first == std::wstring::npos || line[first] == L'#' || fuzz::reachesFiles(line)) continue;
     ++steps;
-    if (!world.session.moduleLoaded() || !player.step(line.substr(first), number)) break;
+    if (!world.session.moduleLoaded()) break;
+    const std::wstring step = line.substr(first);
+    // A refusal of the step before is held for an `expect`; any other step
+    // lets it go first, so that it is played rather than refused for it.
+    if (zenmar::splitWords(step).front() != L"expect") player.finish();
+    player.step(step, number);
   }
   player.finish();
   endRun();

@@ -7,10 +7,71 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The write fault a test or the environment set: writes left before it
+// comes, its kind, and whether it came.
+struct Fault {
+  std::mutex lock;
+  int left = 0;
+  zmapi::WriteFault kind = zmapi::WriteFault::none;
+  bool came = false;
+
+  Fault() {
+    const char* set = std::getenv("ZM_WRITE_FAULT");
+    if (!set) return;
+    char* end = nullptr;
+    const long nth = std::strtol(set, &end, 10);
+    if (nth <= 0 || nth > 1'000'000) return;
+    left = static_cast<int>(nth);
+    kind = std::strcmp(end, ":short") == 0 ? zmapi::WriteFault::shortWrite : zmapi::WriteFault::full;
+  }
+};
+
+Fault& fault() {
+  static Fault f;
+  return f;
+}
+
+// One ::write of the file's bytes, unless the disk is full on purpose.
+ssize_t writeSome(int fd, const char* data, std::size_t size) {
+  {
+    Fault& f = fault();
+    std::lock_guard<std::mutex> held(f.lock);
+    if (f.kind != zmapi::WriteFault::none && !f.came && --f.left == 0) {
+      f.came = true;
+      if (f.kind == zmapi::WriteFault::shortWrite && size > 1) return ::write(fd, data, size / 2);
+    }
+    if (f.came) {
+      errno = ENOSPC;
+      return -1;
+    }
+  }
+  return ::write(fd, data, size);
+}
+
+}  // namespace
+
+void zmapi::injectWriteFault(int nth, WriteFault kind) {
+  Fault& f = fault();
+  std::lock_guard<std::mutex> held(f.lock);
+  f.left = nth > 0 ? nth : 0;
+  f.kind = nth > 0 ? kind : WriteFault::none;
+  f.came = false;
+}
+
+bool zmapi::writeFaultCame() {
+  Fault& f = fault();
+  std::lock_guard<std::mutex> held(f.lock);
+  return f.came;
+}
 
 std::wstring zmapi::systemReason(int error) {
   return wide(std::strerror(error));
@@ -97,7 +158,7 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;
     if (n <= 0) return abandon(L"writing");

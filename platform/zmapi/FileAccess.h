@@ -29,6 +29,18 @@ ZM_EXPORT bool readRegularFile(const std::wstring& path, std::string& bytes, std
 // is written.
 ZM_EXPORT bool writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why);
 
+// Faults on purpose, for tests and fuzz harnesses: from the `nth` write of
+// bytes into a file the host replaces (counted from this call, 1 being the
+// next), the disk is full. `full`: that write fails with "No space left on
+// device"; `shortWrite`: it writes half its bytes, and the next one fails so.
+// Every later write fails too until the fault is set again; nth 0 or
+// WriteFault::none clears it. The environment's ZM_WRITE_FAULT=N (full) or
+// N:short sets it when the process makes its first write.
+enum class WriteFault { none, full, shortWrite };
+ZM_EXPORT void injectWriteFault(int nth, WriteFault kind);
+// Whether the fault set last has come, so the disk is full now.
+ZM_EXPORT bool writeFaultCame();
+
 // The system's reason for the error number, as wide text.
 ZM_EXPORT std::wstring systemReason(int error);
 
