@@ -300,7 +300,6 @@ std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
   }
   if (!isExcludedObject(dart))
     for (const auto& [id, editor] : m_layup.getDartEditors()) {
-      MbCartPoint3D from, to;
       if (editor->getMethod() == dm_trajectory) {
         add(editor->getModel()->getTrajectory());
       } else if (SPtr<MbCurve3D> line = editor->getTwoPointCurve()) {

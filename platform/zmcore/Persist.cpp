@@ -278,8 +278,11 @@ std::optional<std::wstring> Document::textWithNul() const {
   if (holdsNul(m_name)) return L"its name";
   for (const std::wstring& name : m_storage->GetNames())
     if (holdsNul(name) || holdsNul(*m_storage->Read(name))) return fmt::format(L"the stored record {}", name);
-  for (const auto& [id, e] : m_entities) {
-    const auto named = [id](const wchar_t* field) { return fmt::format(L"the {} of object {}", field, id); };
+  for (const auto& entry : m_entities) {
+    const auto& e = entry.second;
+    const auto named = [id = entry.first](const wchar_t* field) {
+      return fmt::format(L"the {} of object {}", field, id);
+    };
     if (holdsNul(e->m_name)) return named(L"name");
     if (e->m_record.text().find('\0') != std::string_view::npos) return named(L"record");
     for (const std::wstring* text : {&e->m_guid, &e->m_typeGuid, &e->m_libraryPath, &e->m_libraryName})
