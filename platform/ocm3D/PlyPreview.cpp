@@ -111,7 +111,7 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const MbFloatGrid& me
 void PlyRebuilder::updateBorderCurves(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops, double sag,
                                       std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
-  const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
+  const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves(shell);
   m_borderCurves.resize(curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
     std::vector<MbCartPoint3D> run;

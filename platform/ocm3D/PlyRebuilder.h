@@ -407,8 +407,8 @@ private:
   void updateBorderCurves(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops, double sag,
                           std::uint32_t color);
   // The curves of the boundary cuts and the cut objects, in border order
-  // (null where one has none).
-  std::vector<SPtr<MbCurve3D>> objectBorderCurves() const;
+  // (null where one has none), the cuts a split gave laid onto `shell`.
+  std::vector<SPtr<MbCurve3D>> objectBorderCurves(const MbFaceShell& shell) const;
   // The border offsets from the text of the record's field (see saveRecord).
   void loadOffsets(const pugi::xml_node& node, const char* text);
   // The drape input of the ply on `surface`, its darts' cuts with it: every

@@ -8,6 +8,7 @@
 #include "MbPolyline3D.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -190,28 +191,44 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves() const {
+namespace {
+
+// A fibre runs between the net's nodes, on chords a hair off a curved
+// surface (a few hundredths of a millimetre on the wing's roll, more than a
+// point may lie off a face and still be on it): it cuts as laid onto the
+// surface, each vertex at its nearest point of the shell. Null without two
+// vertices.
+SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber) {
+  std::vector<MbCartPoint3D> points;
+  if (fiber) fiber->GetVertices(points);
+  for (MbCartPoint3D& p : points) {
+    MbShellPoint at;
+    if (shell.NearPointProjection(p, at)) p = at.point;
+  }
+  return points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr;
+}
+
+}  // namespace
+
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves(const MbFaceShell& shell) const {
   std::vector<SPtr<MbCurve3D>> curves;
-  for (const WrapSomethings* handles : {&m_boundaryCuts, &m_cuts})
-    for (const WrapSomething& handle : *handles) curves.push_back(detail::curveOf(handle));
+  for (const WrapSomething& handle : m_boundaryCuts) curves.push_back(detail::curveOf(handle));
+  // The cuts a split gave the ply are its fibres kept in the part: they cut
+  // as the fibres did when the split was made, laid onto the surface.
+  for (const WrapSomething& handle : m_cuts) {
+    SPtr<MbCurve3D> curve = detail::curveOf(handle);
+    const bool fromSplit = std::any_of(m_splitCuts.begin(), m_splitCuts.end(),
+                                       [&](const WrapSomething& given) { return isSameHandle(given, handle); });
+    curves.push_back(curve && fromSplit ? laidOnShell(shell, curve.get()) : curve);
+  }
   return curves;
 }
 
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell) const {
   // One curve per border, null where one has none, so that the borders'
   // moves stay in step with them.
-  std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves();
-  // A fibre runs between the net's nodes, on chords a hair off a curved
-  // surface: it cuts as laid onto the surface.
-  for (const NetFiber& fiber : m_fibersForCut) {
-    std::vector<MbCartPoint3D> points;
-    if (fiber.curve) fiber.curve->GetVertices(points);
-    for (MbCartPoint3D& p : points) {
-      MbShellPoint at;
-      if (shell.NearPointProjection(p, at)) p = at.point;
-    }
-    curves.push_back(points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr);
-  }
+  std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves(shell);
+  for (const NetFiber& fiber : m_fibersForCut) curves.push_back(laidOnShell(shell, fiber.curve.get()));
   if (SPtr<MbCurve3D> boundary = layupBoundary()) curves.push_back(boundary);
   return curves;
 }

@@ -310,6 +310,59 @@ TEST_F(SplitProcessTest, StripsOfATurnedPlyAreOfTheWidthAcrossItAndMakeItWhole) 
   session.escape();
 }
 
+namespace {
+
+// The wing's skin with four plies, Ply 2 turned to 45 degrees and Ply 4 to
+// 135.
+class SplitReopenTest : public SplitProcessTest {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    makeLayup(L"Wing", 4);
+    session.journal().clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(SplitReopenTest, StripsOfATurnedPlyKeepTheirAreasWhenThePartIsOpenedAgain) {
+  // The strips' cuts are the split's fibres kept as curves of the part;
+  // those crossing the roll run on chords a few hundredths of a millimetre
+  // inside it. Rebuilt after the part is saved and opened again, each strip
+  // has the area it had at Enter, and together they cover the skin once.
+  const double skin = 200.0 * (100.0 + 25.0 * Math::pi);
+  for (const auto& [ply, designation] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
+    SCOPED_TRACE(testing::Message() << designation);
+    run(18);
+    ASSERT_TRUE(session.setControl(kPlies, ply));
+    session.controlCommand(kMethods, kByWidth);
+    session.setControl(kWidth, L"60");
+    session.controlCommand(kPoints, kCentres);
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    auto strips = [&, designation = std::wstring(designation)] {
+      std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> found;
+      for (const auto& element : storedElements<vcm3D::ImpVisualPlyEditor>())
+        if (element && element->getDesignation().starts_with(designation)) found.push_back(element);
+      return found;
+    };
+    std::vector<double> atEnter;
+    for (const auto& strip : strips()) atEnter.push_back(strip->getArea());
+    ASSERT_EQ(atEnter.size(), 5u);
+    std::filesystem::remove(saveAndReopen("split-strips-reopened"));
+    const auto reopened = strips();
+    ASSERT_EQ(reopened.size(), atEnter.size());
+    double total = 0.0;
+    for (std::size_t k = 0; k < reopened.size(); ++k) {
+      EXPECT_FALSE(reopened[k]->getSplitCuts().empty()) << "strip " << k;
+      ASSERT_TRUE(reopened[k]->updateModel(Math::visualSag)) << "strip " << k;
+      EXPECT_NEAR(reopened[k]->getArea(), atEnter[k], 0.01) << "strip " << k;
+      total += reopened[k]->getArea();
+    }
+    EXPECT_NEAR(total, skin, 0.5);
+  }
+}
+
 TEST_F(SplitProcessTest, NetFibresArePickedInThePreviewListedAndTold) {
   start();
   session.controlCommand(kMethods, kByNet);
