@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace robustness {
 
 namespace fs = std::filesystem;
-
-inline const fs::path kExamples = TORVELA_EXAMPLES_DIR;
 
 class RobustnessTest : public ZenmarPlayTest {
 protected:
@@ -32,8 +29,7 @@ protected:
   // A copy of the example in the test's folder with the first `from`
   // replaced by `to`.
   std::string edited(const char* example, const std::string& from, const std::string& to) {
-    std::ifstream in(kExamples / example, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = readFile(kExamples / example);
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -41,21 +37,6 @@ protected:
     std::ofstream(copy, std::ios::binary) << text;
     return copy.string();
   }
-
 };
-
-// The bytes of the file at `path`; empty when there is none.
-inline std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool has(const std::string& output, const std::string& text) {
-  return output.find(text) != std::string::npos;
-}
-
-inline std::string open(const char* example) {
-  return "open " + (kExamples / example).string() + "\n";
-}
 
 }  // namespace robustness

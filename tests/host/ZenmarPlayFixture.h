@@ -10,11 +10,40 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+inline const std::filesystem::path kExamples = TORVELA_EXAMPLES_DIR;
+
+// The script step that opens an example part.
+inline std::string open(const char* example) {
+  return "open " + (kExamples / example).string() + "\n";
+}
+
+inline bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The bytes of the file at `path`; empty when there is none.
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a shell command printed, and its status as pclose gives it (-1 when
+// it could not run).
+inline std::pair<int, std::string> shellOutput(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, text};
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+  return {pclose(pipe), text};
+}
 
 class ZenmarPlayTest : public ::testing::Test {
 protected:
@@ -39,12 +68,8 @@ protected:
     const std::filesystem::path zenmar = zenmar::Session::defaultModulePath().parent_path() / "zenmar";
     const std::string command = "cd '" + folder.string() + "' && " + prefix + " exec timeout -k 5 120 '" +
                                 zenmar.string() + "' play test.script --out out 2>&1";
-    std::string output;
-    FILE* pipe = popen(("bash -c \"" + command + "\"").c_str(), "r");
-    if (!pipe) return {-2, ""};
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
+    auto [status, output] = shellOutput("bash -c \"" + command + "\"");
+    if (status == -1 && output.empty()) return {-2, ""};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
   }
 

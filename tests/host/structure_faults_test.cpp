@@ -7,38 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kExamples = TORVELA_EXAMPLES_DIR;
-
-std::string open(const char* example) {
-  return "open " + (kExamples / example).string() + "\n";
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// What a shell command printed; empty when it could not run.
-std::string output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
-  pclose(pipe);
-  return text;
-}
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -48,10 +24,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 class StructureFaultsTest : public ZenmarPlayTest {
 protected:
-  std::string saved(const std::string& name) const {
-    std::ifstream in(folder / "out" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string saved(const std::string& name) const { return readFile(folder / "out" / name); }
 };
 
 // The host objects of plies, cores and zones (type 607) a saved part holds,
@@ -126,14 +99,14 @@ TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) 
 // layup's name: the four plies of the upper skin, whichever layup the
 // command began on.
 TEST_F(StructureFaultsTest, TheHdf5ExportWritesThePliesOfTheChosenLayup) {
-  if (output("command -v h5ls").empty()) GTEST_SKIP() << "no h5ls to read the file back";
+  if (shellOutput("command -v h5ls").second.empty()) GTEST_SKIP() << "no h5ls to read the file back";
   auto [status, printed] = play(open("wing-panel.hpx") +
                                 "run 14\nchoose .\ncommand 11135 11137\nset 10108 Upper skin\n"
                                 "check 10114 0\ncheck 10114 1\ncheck 10114 2\ncheck 10114 3\nenter\n");
   ASSERT_EQ(status, 0) << printed;
   const fs::path file = folder / "out" / "Upper skin.h5";
   ASSERT_TRUE(fs::exists(file)) << printed;
-  const std::string groups = output("h5ls '" + file.string() + "'");
+  const std::string groups = shellOutput("h5ls '" + file.string() + "'").second;
   EXPECT_EQ(count(groups, "Group"), 4u) << groups;
   // h5ls escapes the blanks of the names.
   for (const char* ply : {"P001\\ Ply\\ 1", "P002\\ Ply\\ 2", "P003\\ Ply\\ 3", "P004\\ Ply\\ 4"})
