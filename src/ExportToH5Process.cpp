@@ -181,13 +181,12 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
 // among the points, where one within the kernel's tolerance of a point
 // already numbered takes that point's number.
 void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
-  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t sources = 0;
   for (const ExportCell& cell : cells)
     for (std::uint32_t source : cell.sources)
       if (source != kNoSource) sources = std::max(sources, source + 1);
-  std::uint32_t unnumbered = kNone;
-  std::vector<std::uint32_t> numbered(sources, kNone);
+  // Each source vertex's number in the mesh; kNoSource until it is met.
+  std::vector<std::uint32_t> numbered(sources, kNoSource);
   // The map's nodes come from one buffer, given back whole at the end: plies
   // are meshed on several threads at once, and many small allocations would
   // have them wait on each other for the process's memory.
@@ -202,13 +201,14 @@ void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
     std::array<std::uint32_t, 3> polygon{};
     for (std::size_t k = 0; k < 3; ++k) {
       // A corner of no source is looked up among the points every time.
-      unnumbered = kNone;
-      std::uint32_t& number = cell.sources[k] == kNoSource ? unnumbered : numbered[cell.sources[k]];
-      if (number == kNone) {
+      const std::uint32_t source = cell.sources[k];
+      std::uint32_t number = source == kNoSource ? kNoSource : numbered[source];
+      if (number == kNoSource) {
         const MbCartPoint3D& p = cell.points[k];
         auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
         if (inserted) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
         number = it->second;
+        if (source != kNoSource) numbered[source] = number;
       }
       polygon[k] = number;
     }
