@@ -1,8 +1,8 @@
 #pragma once
 // A harness's own folder in the temporary directory, named for the harness
-// and the process, made on first use and removed at exit. The temporary
-// directory is in memory when the system has one there (/dev/shm): a run
-// writes a file or two, and on a disk each write cost more than the run.
+// and the process, made on first use and removed at exit. It lies in the
+// temporary directory (TMPDIR) and nowhere else: a harness writes no file
+// outside its own folder.
 #include <filesystem>
 #include <string>
 #include <cstdio>
@@ -14,14 +14,9 @@ namespace fuzz {
 inline const std::filesystem::path& workFolder(const std::string& harness) {
   struct Folder {
     std::filesystem::path path;
-    explicit Folder(const std::string& name) : path(temporary() / ("fuzz-" + name + "-" + std::to_string(getpid()))) {
+    explicit Folder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / ("fuzz-" + name + "-" + std::to_string(getpid()))) {
       std::filesystem::create_directories(path);
-    }
-    static std::filesystem::path temporary() {
-      const std::filesystem::path memory = "/dev/shm";
-      std::error_code error;
-      if (std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK) == 0) return memory;
-      return std::filesystem::temp_directory_path();
     }
     ~Folder() {
       std::error_code ignored;
