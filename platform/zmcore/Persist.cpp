@@ -72,9 +72,18 @@ std::wstring getText(pugi::xml_node node, const char* name) {
 // does when a file holds it as plain text, so that a record whose white space
 // came with letters that are not UTF-8 (dropped when read) or in a CDATA
 // section reads the same again after a save.
+// A carriage return given by a character reference is written back as a
+// plain one, which the next reading takes for a line end: it reads as the
+// line end it becomes, as a carriage return written plainly always did.
 std::wstring recordText(std::string_view text) {
   std::wstring read = wide(text);
   if (read.find_first_not_of(L" \t\r\n") == std::wstring::npos) read.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (read[i] != L'\r') read[kept++] = read[i];
+    else if (i + 1 == read.size() || read[i + 1] != L'\n') read[kept++] = L'\n';
+  }
+  read.resize(kept);
   return read;
 }
 
@@ -86,7 +95,7 @@ StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::str
   if (record.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
   const bool inFile =
       file && record.data() >= file->data() && record.data() + record.size() <= file->data() + file->size();
-  if (!isPlainUtf8(record)) {
+  if (!isPlainUtf8(record) || record.find('\r') != std::string_view::npos) {
     const std::wstring read = recordText(record);
     return read.empty() ? StoredRecord() : StoredRecord(read);
   }

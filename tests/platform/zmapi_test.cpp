@@ -241,6 +241,29 @@ TEST_F(HostTest, RecordsSaveAsTheyWereRead) {
   }
 }
 
+// A carriage return given by a character reference, in an object's record or
+// a stored one, reads as the line end a save turns it into: the part reads the
+// same after a save, and the second save writes what the first did.
+TEST_F(HostTest, ACarriageReturnInARecordReadsAsTheLineEndASaveMakesOfIt) {
+  auto path = tempFile("carriage-return.hpx");
+  std::ofstream(path) << "<zenmarDocument format=\"1\" type=\"4\" workPart=\"1\" nextId=\"3\">"
+                         "<object id=\"1\" kind=\"part\" type=\"11000\" children=\"2\"/>"
+                         "<object id=\"2\" kind=\"user\" type=\"9\" owner=\"1\"><record>&lt;a/&gt;&#13;&#10;x&#xd;y"
+                         "</record></object><storage><record name=\"kept\">1.8&#xd;\n2&#13;</record></storage>"
+                         "</zenmarDocument>";
+  SmartPtr<Document> opened = app->openDocument(path.wstring());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->find(2)->record(), L"<a/>\nx\ny");
+  const std::string snapshot = opened->snapshot();
+  auto first = tempFile("carriage-return-1.hpx"), second = tempFile("carriage-return-2.hpx");
+  ASSERT_TRUE(app->saveDocument(*opened, first.wstring()));
+  SmartPtr<Document> again = app->openDocument(first.wstring());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->snapshot(), snapshot);
+  ASSERT_TRUE(app->saveDocument(*again, second.wstring()));
+  EXPECT_EQ(readFile(first), readFile(second));
+}
+
 // A wide record that UTF-8 does not carry exactly reads back as it was
 // given; every change of an object gives it a new change stamp.
 TEST_F(HostTest, RecordsKeepTheirTextAndChangesTheirStamp) {
