@@ -508,8 +508,15 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
     std::optional<int> type = kindOf(o.name());
     if (std::string_view(o.name()) == "object") type = o.attribute("type").as_int();
     if (!type) return broken(fmt::format(L"an object of an unknown kind \"{}\"", wide(o.name())));
-    const unsigned id = o.attribute("id").as_uint();
-    if (id == 0 || id < m_nextId) return broken(fmt::format(L"a drawing object's id {} is missing or out of order", id));
+    // An id is at most nine digits, as the document's own are: a longer one
+    // would read as the largest number and leave the next id to wrap round.
+    const std::string_view idText = o.attribute("id").value();
+    const bool digits = !idText.empty() && idText.size() <= 9 &&
+                        idText.find_first_not_of("0123456789") == std::string_view::npos;
+    const unsigned id = digits ? o.attribute("id").as_uint() : 0;
+    if (id == 0 || id < m_nextId)
+      return broken(fmt::format(L"a drawing object's id \"{}\" is missing, malformed or out of order",
+                                wide(std::string(idText.substr(0, 40)))));
     m_nextId = id;
     DrawingItem* item = add(*type);
     item->m_style = o.attribute("style").as_int();
@@ -525,6 +532,7 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
   // Each object lies in one group at most, and no group holds itself.
   for (const auto& [groupId, members] : groups) {
     DrawingItem* group = find(groupId);
+    if (!group) return broken(fmt::format(L"group {} is missing", groupId));
     for (unsigned member : members) {
       DrawingItem* item = find(member);
       if (!item) return broken(fmt::format(L"group {} holds a missing object {}", groupId, member));

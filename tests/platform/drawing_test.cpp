@@ -188,6 +188,10 @@ TEST_F(DrawingTest, DamagedContentIsRefusedWithAMessage) {
       {"object in two groups",
        "<drawing><segment id='1' points='0 0 1 1'/><group id='2' members='1'/><group id='3' members='1'/></drawing>"},
       {"group holding itself", "<drawing><group id='1' members='2'/><group id='2' members='1'/></drawing>"},
+      {"id past the largest",
+       "<drawing><segment id='1' points='0 0 1 1'/><text id='26666666666666666666' points='0 0' height='1' "
+       "angle='0'>x</text><group id='30' members='1'/></drawing>"},
+      {"id of ten digits", "<drawing><segment id='4294967295' points='0 0 1 1'/></drawing>"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
