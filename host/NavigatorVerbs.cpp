@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
@@ -61,6 +62,17 @@ QTreeWidget* shownNavigatorTree(Step& step) {
   return tree;
 }
 
+// What an untitled column (the icons beside the kinds) shows of a row: its
+// text, and an icon by its tool tip; nothing for an empty cell.
+std::wstring untitledCell(QTreeWidgetItem* row, int column) {
+  std::wstring shown = row->text(column).toStdWString();
+  if (!row->icon(column).isNull()) {
+    const std::wstring tip = row->toolTip(column).toStdWString();
+    shown += (shown.empty() ? L"" : L" ") + (tip.empty() ? std::wstring(L"(icon)") : L"(icon: " + tip + L")");
+  }
+  return shown;
+}
+
 bool showNavigator(Step& step) {
   QWidget* dialog = shownNavigator(step);
   if (!dialog) return false;
@@ -68,11 +80,15 @@ bool showNavigator(Step& step) {
   out << L"  navigator shown\n";
   auto* tree = shownTree(dialog);
   if (!tree) return step.fail(L"the navigator shows no tree");
+  // The shown columns as the header shows them; an untitled one is printed
+  // only where a row shows something in it.
   QHeaderView* header = tree->header();
   std::vector<int> columns;
+  std::vector<int> untitled;
   for (int visual = 0; visual < header->count(); ++visual) {
     int logical = header->logicalIndex(visual);
-    if (!header->isSectionHidden(logical)) columns.push_back(logical);
+    if (header->isSectionHidden(logical)) continue;
+    (tree->headerItem()->text(logical).isEmpty() ? untitled : columns).push_back(logical);
   }
   std::wstring titles;
   for (std::size_t k = 0; k < columns.size(); ++k)
@@ -83,6 +99,8 @@ bool showNavigator(Step& step) {
     std::wstring cells;
     for (std::size_t k = 0; k < columns.size(); ++k)
       cells += (k == 0 ? L"" : L" | ") + rows[i]->text(columns[k]).toStdWString();
+    for (int column : untitled)
+      if (std::wstring shown = untitledCell(rows[i], column); !shown.empty()) cells += L"  " + shown;
     out << L"  row " << i << L": " << std::wstring(2 * depthOf(rows[i]), L' ') << cells
         << (rows[i]->isSelected() ? L"  (selected)" : L"") << L"\n";
   }

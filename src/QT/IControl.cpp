@@ -115,7 +115,15 @@ SpinBox::SpinBox(const int id, const QVariant& value, QWidget* parent) : IContro
   // and marks a value outside it, rather than the box clamping it unseen.
   m_spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   if (value.canConvert<int>()) m_spinBox->setValue(value.toInt());
-  setStyleSheet(QStringLiteral("QSpinBox{border-radius: 0px}"));
+  // A spin box whose border a style sheet draws leaves its buttons to the
+  // style only when they are given their place: without it the style draws
+  // their arrows a few pixels wide, as a bar. Placed, they are drawn by the
+  // application's style, wide enough to show their arrows.
+  setStyleSheet(QStringLiteral("QSpinBox{border-radius: 0px; padding-right: 22px}"
+                               "QSpinBox::up-button{subcontrol-origin: border; subcontrol-position: top right;"
+                               " width: 22px}"
+                               "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: bottom right;"
+                               " width: 22px}"));
   m_layout = rowLayout(this);
   m_layout->addWidget(m_label.get());
   m_layout->addWidget(m_spinBox.get());

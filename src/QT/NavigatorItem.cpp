@@ -15,8 +15,18 @@ bool isPlainText(const QString& text) {
   return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
 }
 
+bool isNumber(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+  }
+}
+
 // A text value shows as one line of printable ASCII: a string of such, or a
-// number (a dart's id).
+// number.
 bool isPlainValue(const QVariant& value) {
   switch (value.metaType().id()) {
     case QMetaType::UnknownType:
@@ -37,6 +47,7 @@ bool sizesRow(int role) {
 }  // namespace
 
 QVariant NavigatorItem::data(int column, int role) const {
+  if (role == Qt::EditRole && column == m_idColumn) return m_id;
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
     QVariant text = column >= 0 && column < m_texts.size() ? m_texts.at(column) : QVariant();
     if (column == m_stepColumn && !text.isValid()) return QString::number(m_step);
@@ -53,6 +64,14 @@ QVariant NavigatorItem::data(int column, int role) const {
 }
 
 void NavigatorItem::setData(int column, int role, const QVariant& value) {
+  // The id a dart or region row keeps is its own: the row shows no number
+  // for it, in the view or to whoever reads its texts.
+  if (role == Qt::EditRole && column >= 0 && isNumber(value)) {
+    m_idColumn = column;
+    m_id = value;
+    return;
+  }
+  if (role == Qt::EditRole && column == m_idColumn) m_idColumn = -1;
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
     if (column < 0) return;
     m_plain = m_plain && isPlainValue(value);

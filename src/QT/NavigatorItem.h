@@ -8,7 +8,9 @@
 // view asks for a cell's background: column 0 light grey, the other shaded
 // columns the element's colour half transparent, or nothing while the
 // colours are off. Reading and writing those roles through data() and
-// setData() works as for any item.
+// setData() works as for any item, but for one: a number set under the edit
+// role is the row's id (a dart's or region's), read back under that role
+// and never shown as the column's text.
 #include <QList>
 #include <QPoint>
 #include <QTreeWidgetItem>
@@ -66,6 +68,8 @@ private:
   // so a row whose rightmost text is set first is stored at once.
   QList<QVariant> m_texts;
   std::pair<int, int> m_position{0, 0};
+  int m_idColumn = -1;
+  QVariant m_id;
   int m_stepColumn = -1;
   int m_step = 0;
   QRgb m_colour = 0;

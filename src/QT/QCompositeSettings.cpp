@@ -14,12 +14,14 @@
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
+#include <QStyle>
 #include <QTreeWidgetItem>
 #include <QWidgetAction>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -227,9 +229,21 @@ void QCompositeSettings::initDialog() {
   buildTree(data);
   connect(ui.treeWidget, &QTreeWidget::currentItemChanged, this, &QCompositeSettings::onItemChanged);
   ui.treeWidget->expandAll();
+  fitSectionTree();
   // The dialog opens on the root, so that every section is listed, whether
   // or not the tree takes the focus when it is shown.
   ui.treeWidget->setCurrentItem(ui.treeWidget->topLevelItem(0));
+}
+
+void QCompositeSettings::fitSectionTree() {
+  // The section tree is as wide as its longest name needs (with room for a
+  // scroll bar), and no narrower than the form makes it, so that no
+  // section's name is cut short.
+  QTreeWidget* tree = ui.treeWidget;
+  const int needed = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) + 2 * tree->frameWidth() +
+                     tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+  tree->setMaximumWidth(std::max(tree->maximumWidth(), needed));
+  tree->setMinimumWidth(needed);
 }
 
 std::shared_ptr<IControl> QCompositeSettings::createTitle(int id) {

@@ -77,6 +77,7 @@ private:
   void initDialog();
   void initRectifyTab(ControlNode& root, ControlMap& data);
   void buildTree(const ControlMap& data);
+  void fitSectionTree();
   ControlNode getNodeById(const int& id) const;
   std::shared_ptr<IControl> createTitle(int id);
   void changeTag();

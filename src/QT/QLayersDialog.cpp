@@ -297,6 +297,9 @@ void QLayersDialog::fill(CompositeAppMngPtr appMng) {
   m_doc = m_appMng ? m_appMng->getDocument() : nullptr;
   m_highlighter = std::make_unique<Highlighter>(m_appMng ? m_appMng->getDocument() : nullptr);
   selectedInfo->clear();
+  // The search of the last opening does not carry over.
+  lineEdit->clear();
+  m_searchWidget->m_model->setStringList({});
   // The tree is made once: a new one for each opening cost most of the
   // opening (its style, header and layout), and it is made as new instead.
   // What the filling does to the tree reaches the dialog as a user's doing
@@ -349,9 +352,11 @@ void QLayersDialog::readSettings() {
   setVisibleButtons(m_treeRepState);
   if (m_menu) m_menu->setState(config);
   updateTree();
-  if (!config) return;
-  setDialogPosition(config->m_rect);
-  m_tree->setColumnState(config);
+  if (config) {
+    setDialogPosition(config->m_rect);
+    m_tree->setColumnState(config);
+  }
+  m_tree->fitColumns();
 }
 
 void QLayersDialog::saveSettings() {
@@ -444,7 +449,12 @@ void QLayersDialog::changeRepresentation(int index) {
     m_menu->setHeaders(configuration());
     m_tree->setColumnState(configuration());
   }
+  // Each view has its own columns, which a search of another view's texts
+  // does not fit: the search starts anew, with no completion of the other's.
+  lineEdit->clear();
+  m_searchWidget->m_model->setStringList({});
   updateTree();
+  m_tree->fitColumns();
 }
 
 void QLayersDialog::onChangeSort(int, Qt::SortOrder order) {

@@ -101,6 +101,7 @@ void TreeWidget::setRepresentation(int state) {
   }
   setColumnWidth(1, 20);
   header()->moveSection(0, 1);
+  m_chosenWidths.clear();
 }
 
 bool TreeWidget::resetColumns() {
@@ -125,7 +126,29 @@ bool TreeWidget::resetColumns() {
 }
 
 void TreeWidget::setSectionHidden(int column, bool hide) {
-  if (column >= 0 && m_treeBuilder) m_treeBuilder->setSectionHidden(column, hide);
+  if (column < 0 || !m_treeBuilder) return;
+  m_treeBuilder->setSectionHidden(column, hide);
+  if (!hide) fitColumn(column);
+}
+
+void TreeWidget::fitColumns() {
+  for (int column = 0; column < columnCount(); ++column) fitColumn(column);
+}
+
+void TreeWidget::fitColumn(int column) {
+  if (!m_treeBuilder || column < 0 || column >= columnCount() || header()->isSectionHidden(column)) return;
+  // The icon column keeps its width: it shows icons only.
+  if (getNameColumn(column, getRepresentationType()) == N::icon) return;
+  // A width the user chose is set again: the header gives a column that
+  // stops being the last, stretched one the width it had before, whatever
+  // it was given since.
+  if (auto chosen = m_chosenWidths.find(column); chosen != m_chosenWidths.end()) {
+    header()->resizeSection(column, chosen->second);
+    return;
+  }
+  // The title's need holds room for the sort arrow, so that the title stays
+  // whole when the rows are sorted by it.
+  header()->resizeSection(column, std::max(header()->sectionSizeHint(column), sizeHintForColumn(column)));
 }
 
 EditObject TreeWidget::getCurrentObject() const {
@@ -336,6 +359,12 @@ void TreeWidget::setColumnState(ConfigurationPtr configuration) {
     for (const ColumnData& data : columns) {
       if (data.m_type != unit.type) continue;
       header()->resizeSection(p, static_cast<int>(data.m_width));
+      // A width of its own, not the default one nor that of a hidden column,
+      // is the user's: it is kept as it is.
+      const auto byDefault = std::find_if(defaultColumnData.begin(), defaultColumnData.end(),
+                                          [&](const ColumnData& d) { return d.m_type == unit.type; });
+      if (data.m_width != 0 && (byDefault == defaultColumnData.end() || byDefault->m_width != data.m_width))
+        m_chosenWidths[p] = static_cast<int>(data.m_width);
       setSectionHidden(p, !data.m_enable);
       break;
     }

@@ -75,6 +75,12 @@ public:
   void shiftItem(bool up);
   void saveColumnState(ConfigurationPtr configuration) const;
   void setColumnState(ConfigurationPtr configuration);
+  // Sizes each shown column whose width the user did not choose (none was
+  // stored for it, or its default one) to what its title and the texts of
+  // its shown rows need, so that neither is cut short and no room is lost.
+  // The navigator does so when a view is first shown and when a column is
+  // shown.
+  void fitColumns();
   bool exportData(NavigatorPtr navigator);
   // Reads a table the user chooses into the structure; false when none was
   // read into it (refused, or none chosen), the structure left as it was.
@@ -149,10 +155,16 @@ private:
   // The texts that name a row's object: its kind, designation, name and owner.
   std::wstring keyOf(const QTreeWidgetItem* item) const;
 
+  // Sizes one column as fitColumns does.
+  void fitColumn(int column);
+
   // Puts the columns of the kept representation back as it makes them new;
   // false, leaving them as they are, when they are not its columns.
   bool resetColumns();
 
+  // The columns of the representation whose width the stored settings
+  // chose, with that width.
+  std::map<int, int> m_chosenWidths;
   // Between a reopening and the representation set after it.
   bool m_reopened = false;
   // While the columns are put back in their own places.

@@ -595,6 +595,21 @@ TEST_F(ScriptPlayerTest, TheNavigatorOpensAgainInALibraryLoadedAgain) {
   EXPECT_NE(output.find("the script ran to its end"), std::string::npos) << output;
 }
 
+// `show navigator` prints what the navigator shows: the region's row keeps
+// its id beside its kind, out of sight, and the print shows no number there
+// either; the untitled icon column adds no empty field to the lines.
+TEST_F(ScriptPlayerTest, ShowNavigatorPrintsWhatTheNavigatorShows) {
+  const std::string script = "open " + (kExamples / "wing-elements.hpx").string() +
+                             "\nrun 4\nnavigator view layups\nnavigator fold 1\nshow navigator\nnavigator button cancel\n";
+  ASSERT_EQ(play(script), L"");
+  const std::wstring shown = out.str();
+  EXPECT_NE(shown.find(L"  columns: Structure | Designation | Name | Parent | CS | Material\n"), std::wstring::npos)
+      << zmapi::utf8(shown);
+  EXPECT_NE(shown.find(L"  row 2:   Region | G001 | New region |  |  | \n"), std::wstring::npos) << zmapi::utf8(shown);
+  EXPECT_NE(shown.find(L"  row 3:     Except | E001 | Excluded area |  |  | \n"), std::wstring::npos)
+      << zmapi::utf8(shown);
+}
+
 // A part closed is let go, with its undo steps, its refreshes, the module's
 // watchers of its events and the reads of records the module kept from it: a
 // long session does not grow with each part it opened and closed.

@@ -3,6 +3,7 @@
 #include "GlobalDefines.h"
 #include "IconUtil/IconUtil.h"
 #include "QT/CDrawDelegate.h"
+#include "QT/NavigatorItem.h"
 #include "QT/QtStrings.h"
 #include "support/ModuleFixture.h"
 
@@ -171,15 +172,23 @@ TEST_F(IconsTest, TreeCellsGetTheirBackgroundAndAGridOutline) {
   EXPECT_EQ(at(2, 0), QColor(Qt::gray).rgb() & 0xFFFFFFu) << "the cell's outline";
 
   // A region or dart row keeps its id in the icon column's edit role: the
-  // column shows icons only, so the id paints nothing there.
-  auto* bare = new QTreeWidgetItem(&tree, {QStringLiteral("Region"), QString(), QStringLiteral("x")});
-  auto* keyed = new QTreeWidgetItem(&tree, {QStringLiteral("Region"), QString(), QStringLiteral("x")});
+  // column shows icons only, so the id is no text of the row and paints
+  // nothing there.
+  auto regionRow = [&] {
+    auto* row = new NavigatorItem(&tree);
+    row->setText(0, QStringLiteral("Region"));
+    row->setText(2, QStringLiteral("x"));
+    return row;
+  };
+  NavigatorItem* bare = regionRow();
+  NavigatorItem* keyed = regionRow();
   keyed->setData(1, Qt::EditRole, QVariant::fromValue(88u));
   auto cell = [&](QTreeWidgetItem* row) {
     return tree.viewport()->grab(tree.visualRect(tree.indexFromItem(row, 1))).toImage();
   };
   EXPECT_EQ(cell(keyed), cell(bare));
   EXPECT_EQ(keyed->data(1, Qt::EditRole).toUInt(), 88u);
+  EXPECT_EQ(keyed->text(1), QString());
 }
 
 // The delegate measures each look of a cell once: a cell whose text, font

@@ -6,10 +6,14 @@
 #include "EventHost.h"
 #include "QT/QLayersDialog.h"
 #include "QT/QtApp.h"
+#include "navigator/DrawnWhole.h"
 #include "navigator/NavigatorFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -143,6 +147,94 @@ TEST_F(NavigatorTest, SettingsAreSavedByOkAndReadAtTheNextOpening) {
   press("pb_cancel");
   EXPECT_TRUE(entries(Kind::Storage).empty());
   EXPECT_FALSE(storedConfiguration()->m_columnsData.empty());
+}
+
+// The titles and texts of a view cut short ("view column: text").
+std::vector<std::string> cutShort(TreeWidget& view) {
+  QApplication::processEvents();
+  std::vector<std::string> cut;
+  QHeaderView& header = *view.header();
+  const TreeRepState state = view.getRepresentationType();
+  const std::string where = std::to_string(static_cast<int>(state)) + " ";
+  for (int column = 0; column < view.columnCount(); ++column) {
+    if (header.isSectionHidden(column) || getNameColumn(column, state) == NameColumnTable::icon) continue;
+    const QString title = view.headerItem()->text(column);
+    if (!titleDrawnWhole(header, column)) cut.push_back(where + "title " + title.toStdString());
+    for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+      // Rows folded away are not drawn.
+      if (view.visualItemRect(*it).isEmpty()) continue;
+      // The navigator's cells are drawn by the application's style.
+      if (!cellDrawnWhole(view, view.indexFromItem(*it, column), *QApplication::style(), nullptr))
+        cut.push_back(where + title.toStdString() + ": " + (*it)->text(column).toStdString());
+    }
+  }
+  return cut;
+}
+
+// Shows the thickness column from the chooser, where the view has one.
+void showThickness(QLayersDialog& dialog) {
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->isEnabled() && box->text() == QStringLiteral("Thickness")) box->setChecked(true);
+}
+
+// Each view opens with its columns as wide as their titles and texts need,
+// a long layup name among them, and a column shown from the chooser fits as
+// well; a width the user gave a column is kept as it is.
+TEST_F(NavigatorTest, ColumnsFitTheirTitlesAndTextsAtTheFirstShow) {
+  // Columns sized to what they show leave no room unused: the complete
+  // view of short names and numbers fits the dialog, thickness and all.
+  open();
+  showThickness(*dialog());
+  QApplication::processEvents();
+  EXPECT_EQ(tree()->horizontalScrollBar()->maximum(), 0) << "the columns run past the view";
+  press("pb_cancel");
+
+  makeLayup(L"Outer skin of the wing panel", 1);
+  for (int representation = 0; representation < 4; ++representation) {
+    open(static_cast<TreeRepState>(representation));
+    EXPECT_EQ(cutShort(*tree()), std::vector<std::string>{});
+    showThickness(*dialog());
+    EXPECT_EQ(cutShort(*tree()), std::vector<std::string>{});
+    press("pb_cancel");
+  }
+
+  open();
+  const int name = getColumnPos(NameColumnTable::name, TreeRepState::CompleteRep);
+  tree()->header()->resizeSection(name, 61);
+  press("pb_ok");
+  Command::runCommand(4, L"");
+  EXPECT_EQ(tree()->header()->sectionSize(name), 61);
+  press("pb_cancel");
+}
+
+// A search belongs to the view it was made in: another view, or the
+// navigator opened again, starts with an empty field and no completions.
+TEST_F(NavigatorTest, EachViewStartsWithoutTheSearchOfAnother) {
+  open();
+  auto* field = dialog()->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+  auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("cb_represent"));
+  auto search = [&](const QString& text) {
+    field->setText(text);
+    emit field->textEdited(text);
+    emit field->editingFinished();
+  };
+  auto completions = [&] { return field->completer()->model()->rowCount(); };
+  search(QStringLiteral("P004"));
+  ASSERT_TRUE(tree()->currentItem());
+  EXPECT_EQ(tree()->currentItem()->text(getColumnPos(NameColumnTable::designation, TreeRepState::CompleteRep)), "P004");
+  EXPECT_GT(completions(), 0);
+  for (int view : {2, 0, 3, 1}) {
+    combo->setCurrentIndex(view);
+    emit combo->activated(view);
+    EXPECT_EQ(field->text(), QString()) << view;
+    EXPECT_EQ(completions(), 0) << view;
+    search(QStringLiteral("Cap"));
+  }
+  press("pb_cancel");
+  Command::runCommand(4, L"");
+  EXPECT_EQ(field->text(), QString());
+  EXPECT_EQ(completions(), 0);
+  press("pb_cancel");
 }
 
 // What the user sees of the navigator: the picture of the dialog, and of the

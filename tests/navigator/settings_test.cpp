@@ -7,6 +7,7 @@
 #include "QT/IControl.h"
 #include "QT/QCompositeSettings.h"
 #include "QT/SearchTagControl.h"
+#include "navigator/DrawnWhole.h"
 #include "support/CompositeFixture.h"
 
 #include "Undo3DHelper.h"
@@ -19,12 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -231,6 +236,50 @@ TEST_F(SettingsDialogTest, OpensOnEverySectionWithTheStoredValues) {
     EXPECT_EQ(d.getControlById(kRoundRadius)->getVariant().toInt(), 2) << "radii are shown as whole numbers";
     EXPECT_EQ(d.getControlById(kExportFile)->getVariant().toString().toStdWString(),
               (std::filesystem::path(getLibraryPathFolder()) / "dxf.xml").wstring());
+  });
+}
+
+// Every section's name is drawn whole in the tree, and each spin box shows
+// its two arrows as the application's style draws them: in each button, an
+// arrow wide enough to be seen, where the border a style sheet gives the
+// box left the style room for a line of a few pixels only.
+TEST_F(SettingsDialogTest, SectionNamesAreWholeAndSpinBoxesShowTheirArrows) {
+  // Records the spin arrows the style draws: {up, rectangle}.
+  struct Recorder : QProxyStyle {
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+      if (element == PE_IndicatorSpinUp || element == PE_IndicatorSpinDown)
+        arrows.emplace_back(element == PE_IndicatorSpinUp, option->rect);
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable std::vector<std::pair<bool, QRect>> arrows;
+  };
+  withDialog([&](QCompositeSettings& d) {
+    QApplication::processEvents();
+    auto* tree = d.findChild<QTreeWidget*>();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      EXPECT_TRUE(cellDrawnWhole(*tree, tree->indexFromItem(*it), *tree->style(), tree)) << (*it)->text(0).toStdString();
+
+    std::vector<QSpinBox*> spins;
+    for (int id : {kLayupStep, kPlyStep}) spins.push_back(inputOf<QSpinBox>(d.getControlById(id)));
+    // A refused value marks its row with a style of its own.
+    type(d.getControlById(kPlyStep), QStringLiteral("0"));
+    for (QSpinBox* spin : spins) {
+      ASSERT_TRUE(spin);
+      Recorder recorder(QStyleFactory::create(QApplication::style()->name()));
+      spin->setStyle(&recorder);
+      spin->resize(spin->sizeHint().width() + 80, spin->sizeHint().height());
+      spin->grab();
+      spin->setStyle(nullptr);
+      for (bool up : {true, false}) {
+        auto drawn = std::find_if(recorder.arrows.begin(), recorder.arrows.end(), [&](const auto& a) { return a.first == up; });
+        ASSERT_NE(drawn, recorder.arrows.end()) << (up ? "no up arrow" : "no down arrow");
+        EXPECT_GE(drawn->second.width(), 9) << up;
+        EXPECT_GE(drawn->second.height(), 7) << up;
+        EXPECT_TRUE(spin->rect().contains(drawn->second)) << up;
+      }
+    }
   });
 }
 
