@@ -221,8 +221,8 @@ bool analysePoint(Step& step) {
   Session& session = step.session();
   zmapi::host::Document* doc = session.activeDocument();
   if (!doc) return step.fail(L"there is no active document");
-  const std::wstring name = step.rest();
-  if (name.empty()) return step.fail(L"analyse point needs a point's name.");
+  const std::wstring name = step.name();
+  if (step.size() == 0) return step.fail(L"analyse point needs a point's name.");
   std::optional<MbCartPoint3D> at;
   for (zmapi::host::Entity* e : doc->entities())
     if (e->GetName() == name) at = GetPointByWrapper(zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(

@@ -24,9 +24,9 @@ std::filesystem::path cataloguePath() {
 // "catalogue NAME": the user's next choice in the catalogue is the material
 // of that name; "catalogue cancel" cancels it.
 bool catalogue(Step& step) {
-  const std::wstring name = step.rest(0);
-  if (name.empty()) return step.fail(L"catalogue needs the name of a material, or cancel");
-  if (name == L"cancel") {
+  const std::wstring name = step.name(0);
+  if (step.size() == 0) return step.fail(L"catalogue needs the name of a material, or cancel");
+  if (step.rest(0) == L"cancel") {
     getTolmeraIntegrator()->queueChoice({});
     step.print(L"the next catalogue choice is a cancel");
     return true;

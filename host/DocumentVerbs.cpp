@@ -52,15 +52,15 @@ bool newDocument(Step& step) {
     if (it == documentKinds().end()) return step.fail(L"unknown document kind " + step.arg(0));
     type = it->second;
   }
-  step.session().newDocument(type, step.rest(1));
+  step.session().newDocument(type, step.name(1));
   return true;
 }
 
 bool open(Step& step) {
   if (step.size() == 0) return step.fail(L"open needs a file.");
-  std::filesystem::path file = step.input(step.rest());
+  std::filesystem::path file = step.input(step.name());
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return step.fail(step.notFoundIn(step.rest()));
+  if (!std::filesystem::exists(file, error)) return step.fail(step.notFoundIn(step.name()));
   return step.session().openDocument(file) != nullptr ||
          step.fail(L"the document " + zmapi::wide(file) + L" was not opened");
 }
@@ -68,10 +68,10 @@ bool open(Step& step) {
 bool save(Step& step) {
   if (step.size() == 0) return step.fail(L"save needs a file name.");
   // A document is saved in the work folder, never beside or above it.
-  const std::filesystem::path name = zmapi::pathOf(step.rest()).lexically_normal();
+  const std::filesystem::path name = zmapi::pathOf(step.name()).lexically_normal();
   if (name.is_absolute() || name.empty() || *name.begin() == ".." || !name.has_filename())
     return step.fail(L"save takes a file name inside the work folder");
-  return step.session().saveDocument(step.output(step.rest())) || step.fail(L"the document was not saved");
+  return step.session().saveDocument(step.output(step.name())) || step.fail(L"the document was not saved");
 }
 
 bool close(Step& step) {
@@ -81,7 +81,7 @@ bool close(Step& step) {
 }
 
 bool load(Step& step) {
-  std::filesystem::path file = step.size() > 0 ? step.input(step.rest()) : Session::defaultModulePath();
+  std::filesystem::path file = step.size() > 0 ? step.input(step.name()) : Session::defaultModulePath();
   return step.session().loadModule(file) || step.fail(L"the module " + zmapi::wide(file) + L" was not loaded");
 }
 
@@ -187,7 +187,7 @@ bool state(Step& step) {
 bool menu(Step& step) {
   int id = step.session().menuId();
   if (id == 0) return step.fail(L"the module has no menu");
-  step.print(L"menu " + std::to_wstring(id) + L": run ID starts a command");
+  step.print(L"the module's menu (run ID starts a command):");
   for (const auto& [command, text] : step.session().menuItems()) step.print(fmt::format(L"{:>4}  {}", command, text));
   return true;
 }
@@ -195,7 +195,7 @@ bool menu(Step& step) {
 bool make(Step& step) {
   auto kind = step.size() >= 2 ? objectKinds().find(step.arg(0)) : objectKinds().end();
   if (kind == objectKinds().end()) return step.fail(L"make needs a kind (point, lcs, curve, ...) and a name.");
-  return step.session().makeObject(kind->second, step.rest(1)) || step.fail(L"there is no part to make the object in");
+  return step.session().makeObject(kind->second, step.name(1)) || step.fail(L"there is no part to make the object in");
 }
 
 // The kind of element a record keeps: its root element's name ("ply",
@@ -267,7 +267,7 @@ bool showTree(Step& step) {
   zmapi::IPartPtr part = doc->GetWorkPart();
   if (!part) return true;
   for (const zmapi::IUserFolderPtr& folder : part->GetUserFolders()) {
-    out << L"  folder \"" << folder->GetName() << L"\" (opened by command " << folder->GetCommandId() << L")\n";
+    out << L"  folder \"" << folder->GetName() << L"\"\n";
     // The darts and regions of the layups live in the folder's record.
     ocm3D::CompositeModel model;
     ocm3D::readModel(zmapi::host::handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(folder)), model);
@@ -299,8 +299,8 @@ bool showTree(Step& step) {
 bool showRecord(Step& step) {
   zmapi::host::Document* doc = step.session().activeDocument();
   if (!doc) return step.fail(L"there is no active document");
-  std::wstring name = step.rest();
-  if (name.empty()) return step.fail(L"show record needs an object name.");
+  std::wstring name = step.name();
+  if (step.size() == 0) return step.fail(L"show record needs an object name.");
   for (zmapi::host::Entity* e : doc->entities())
     if (e->GetName() == name) {
       step.out() << L"  record of \"" << name << L"\":\n" << (e->record().empty() ? L"(none)" : e->record()) << L"\n";
@@ -312,7 +312,7 @@ bool showRecord(Step& step) {
 bool showStorage(Step& step) {
   zmapi::host::Document* doc = step.session().activeDocument();
   if (!doc) return step.fail(L"there is no active document");
-  std::wstring name = step.rest();
+  std::wstring name = step.name();
   bool shown = false;
   for (const std::wstring& record : doc->storage().GetNames()) {
     if (!name.empty() && record != name) continue;

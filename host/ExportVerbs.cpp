@@ -29,8 +29,8 @@ bool reply(Step& step) {
 
 bool choose(Step& step) {
   if (step.size() == 0) return step.fail(L"choose takes a folder in the work folder, . for the folder, or cancel.");
-  const std::wstring name = step.rest();
-  if (name == L"cancel") {
+  const std::wstring name = step.name();
+  if (step.rest() == L"cancel") {
     step.session().app().queueFileChoice(L"");
     return true;
   }
@@ -47,7 +47,7 @@ bool clock(Step& step) {
 
 bool showFile(Step& step) {
   if (step.size() == 0) return step.fail(L"show file needs a file name.");
-  const std::wstring name = step.rest();
+  const std::wstring name = step.name();
   std::ifstream in(step.output(name), std::ios::binary);
   if (!in) return step.fail(L"There is no file " + name + L" in the work folder.");
   step.print(L"file " + name + L":");

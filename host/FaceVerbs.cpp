@@ -42,9 +42,10 @@ bool bindPoint(Step& step) {
   const std::size_t on = line.find(L" on ");
   if (on == std::wstring::npos || on == 0 || on + 4 >= line.size())
     return step.fail(L"bind point needs a point's name, on, and the name of the object with the face.");
-  zmapi::host::Entity* point = entityNamed(step, line.substr(0, on));
+  const std::wstring pointName = unquoted(line.substr(0, on)), carrierName = unquoted(line.substr(on + 4));
+  zmapi::host::Entity* point = entityNamed(step, pointName);
   if (!point) return false;
-  zmapi::host::Entity* carrier = entityNamed(step, line.substr(on + 4));
+  zmapi::host::Entity* carrier = entityNamed(step, carrierName);
   if (!carrier) return false;
   zmapi::IModelObjectPtr pointObject(point->asModelObject());
   zmapi::SmartPtr<zmapi::IPoint3D> definition(pointObject);
@@ -52,12 +53,12 @@ bool bindPoint(Step& step) {
   MbCartPoint3D at;
   zmapi::IPartPtr part;
   if (!definition || !params || !ZenmarAppl::GetVertexParamByEntity(pointObject, at, part))
-    return step.fail(L"\"" + line.substr(0, on) + L"\" is no placed point");
+    return step.fail(L"\"" + pointName + L"\" is no placed point");
   MbName face;
   MbCartPoint uv;
   const zmapi::IModelObjectPtr carrierObject(carrier->asModelObject());
   if (!ZenmarAppl::GetPointOnSurface(carrierObject, at, face, uv) || !params->SetFace(carrierObject, face.GetText()))
-    return step.fail(L"\"" + line.substr(on + 4) + L"\" has no face of this part");
+    return step.fail(L"\"" + carrierName + L"\" has no face of this part");
   definition->SetAssociative(true);
   definition->SetDefinition(zmapi::zmPointOnSurface);
   params->SetParamKind(zmapi::zmSurfaceParamOwn);
@@ -89,10 +90,10 @@ bool faceRadius(Step& step) {
   if (step.size() < 3 || !step.numberArg(1, radius))
     return step.fail(L"face radius needs a face's name, a radius in mm and the object's name.");
   if (!(radius > 0.0)) return step.fail(L"a radius is a positive number of mm.");
-  zmapi::host::Entity* carrier = entityNamed(step, step.rest(2));
+  zmapi::host::Entity* carrier = entityNamed(step, step.name(2));
   if (!carrier) return false;
   zmapi::host::Geometry geometry = carrier->geometry();
-  if (!geometry.shell) return step.fail(L"\"" + step.rest(2) + L"\" has no faces");
+  if (!geometry.shell) return step.fail(L"\"" + step.name(2) + L"\" has no faces");
   std::vector<SPtr<MbFace>> faces = geometry.shell->GetFaces();
   bool found = false;
   for (SPtr<MbFace>& face : faces) {
@@ -101,7 +102,7 @@ bool faceRadius(Step& step) {
     if (!face) return step.fail(L"the face " + step.arg(0) + L" is neither a cylinder nor a sphere");
     found = true;
   }
-  if (!found) return step.fail(L"\"" + step.rest(2) + L"\" has no face named " + step.arg(0));
+  if (!found) return step.fail(L"\"" + step.name(2) + L"\" has no face named " + step.arg(0));
   geometry.shell = std::make_shared<MbFaceShell>(std::move(faces));
   carrier->setGeometry(std::move(geometry));
   step.print(fmt::format(L"face {} of {}: radius {:g} mm", step.arg(0), carrier->GetName(), radius));

@@ -31,9 +31,10 @@ namespace {
 using LoadFunc = bool (*)(zmapi::IApplication*, zmapi::IZenmarLibraryActions*);
 using UnloadFunc = void (*)();
 
+// A handler the module gave the host, told by what the host will do with
+// it; the entry's type keeps the handler's place among the host's.
 void noteRegistration(int place, const wchar_t* what) {
-  zmapi::host::journal().add(
-      {zmapi::host::JournalKind::Library, 0, place, fmt::format(L"{} registered at place {}", what, place), L""});
+  zmapi::host::journal().add({zmapi::host::JournalKind::Library, 0, place, what, L""});
 }
 
 std::filesystem::path programFolder() {
@@ -53,34 +54,34 @@ void registerHostIconFonts() {
 
 void LibraryActions::SetRunCommand(zmapi::RunCommandFunc f) {
   runCommand = std::move(f);
-  noteRegistration(1, L"RunCommand");
+  noteRegistration(1, L"the menu's items start the module's commands");
 }
 
 void LibraryActions::SetLibCommandState(zmapi::CommandStateFunc f) {
   commandState = std::move(f);
-  noteRegistration(2, L"LibCommandState");
+  noteRegistration(2, L"the module tells which of its commands can start");
 }
 
 void LibraryActions::SetLibraryIdle(std::function<void()>) {
-  noteRegistration(3, L"an idle handler");
+  noteRegistration(3, L"the module works while the host is idle");
 }
 
 void LibraryActions::SetLibraryPropertiesObject(zmapi::PropertiesObjectFunc f) {
   propertiesObject = std::move(f);
-  noteRegistration(4, L"GetLibraryPropertiesObject");
+  noteRegistration(4, L"the module shows property pages of its objects");
 }
 
 void LibraryActions::SetLibraryBeforeUnload(std::function<void()>) {
-  noteRegistration(5, L"a before-unload handler");
+  noteRegistration(5, L"the module is told before it is unloaded");
 }
 
 void LibraryActions::SetLibraryAfterLoad(std::function<void()>) {
-  noteRegistration(6, L"an after-load handler");
+  noteRegistration(6, L"the module is told once it is loaded");
 }
 
 void LibraryActions::SetGetMenuId(zmapi::MenuIdFunc f) {
   menuId = std::move(f);
-  noteRegistration(7, L"GetMenuId");
+  noteRegistration(7, L"the module names its menu");
 }
 
 Session::Session() : m_app(zmapi::host::Application::create()) {
@@ -131,7 +132,10 @@ bool Session::loadModule(const std::filesystem::path& path) {
                  answer ? L"LoadZenmarLibrary answered true" : L"LoadZenmarLibrary answered false", L""});
   if (m_actions.menuId) {
     int menu = m_actions.menuId();
-    journal().add({JournalKind::Menu, menu, 0, fmt::format(L"the library's menu is resource {}", menu), L""});
+    const std::size_t items = menuItems().size();
+    journal().add({JournalKind::Menu, menu, 0,
+                   fmt::format(L"the module's menu holds {} command{} (menu lists them)", items, items == 1 ? L"" : L"s"),
+                   L""});
   }
   return true;
 }
@@ -237,17 +241,33 @@ zmapi::PropertyValue enteredValue(zmapi::zmObjectPropertyControlTypeEnum type, c
 
 }  // namespace
 
+namespace {
+
+// A row's kind as the page shows it to the user.
+std::wstring rowKindInWords(zmapi::zmObjectPropertyControlTypeEnum kind) {
+  switch (kind) {
+    case zmapi::zmOPControlEditDouble: return L"number";
+    case zmapi::zmOPControlListCheck: return L"on or off";
+    case zmapi::zmOPControlListString: return L"list";
+    case zmapi::zmOPControlEdit: return L"text";
+    case zmapi::zmOPControlExternalStringEdit: return L"text with a chooser";
+    default: return fmt::format(L"kind {}", static_cast<int>(kind));
+  }
+}
+
+}  // namespace
+
 std::vector<std::wstring> Session::pageLines(zmapi::ILibraryPropertiesObject& page) {
   std::vector<std::wstring> lines{L"page \"" + page.GetGroupName() + L"\""};
   forEachRow(page, [&](zmapi::PropertyParam& param) {
     std::wstring caption = GetResourceLoader().text(param.GetId(), param.GetResourceModule());
     if (param.GetControlType() == zmapi::zmOPControlGroup) {
-      lines.push_back(fmt::format(L"[{}] {}", param.GetId(), caption));
+      lines.push_back(L"group \"" + caption + L"\"");
       return true;
     }
     page.UpdateProperty(&param);
-    std::wstring line = fmt::format(L"  {} {} (kind {}): {}", param.GetId(), caption,
-                                    static_cast<int>(param.GetControlType()), shownValue(param));
+    std::wstring line = fmt::format(L"  {} {} ({}): {}", param.GetId(), caption, rowKindInWords(param.GetControlType()),
+                                    shownValue(param));
     if (param.IsReadOnly()) line += L", read-only";
     if (!param.IsEnabled()) line += L", disabled";
     if (!param.GetChoices().empty()) {

@@ -152,10 +152,10 @@ bool key(Step& step, Qt::Key key) {
 }
 
 bool screenshot(Step& step) {
-  if (step.size() != 1) return step.fail(L"navigator screenshot needs a file name.");
+  if (step.size() == 0) return step.fail(L"navigator screenshot needs a file name.");
   QWidget* dialog = shownNavigator(step);
   if (!dialog) return false;
-  return saveScreenshot(step, dialog, step.arg(0));
+  return saveScreenshot(step, dialog, step.name(0));
 }
 
 // A row of the shown tree by its number; fails the step when there is none.
@@ -196,7 +196,7 @@ bool showColumn(Step& step) {
     return step.fail(L"navigator column needs on or off and a column title.");
   QWidget* dialog = shownNavigator(step);
   if (!dialog) return false;
-  const std::wstring title = step.rest(1);
+  const std::wstring title = step.name(1);
   for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
     if (box->text().toStdWString() != title) continue;
     if (!box->isEnabled()) return step.fail(L"the column " + title + L" cannot be hidden");
@@ -307,12 +307,12 @@ bool search(Step& step) {
 
 // Presses a table button with the file the user chooses for it queued.
 bool tableFile(Step& step, const char* buttonName, bool writes) {
-  if (step.size() != 1) return step.fail(L"the table verb needs a file name.");
+  if (step.size() == 0) return step.fail(L"the table verb needs a file name.");
   QWidget* dialog = shownNavigator(step);
   if (!dialog) return false;
   auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
   if (!button || !button->isEnabled()) return step.fail(L"the navigator's table button is not there");
-  const std::filesystem::path file = writes ? step.output(step.arg(0)) : step.input(step.arg(0));
+  const std::filesystem::path file = writes ? step.output(step.name(0)) : step.input(step.name(0));
   step.session().app().queueFileChoice(zmapi::wide(file));
   button->click();
   return true;

@@ -74,7 +74,7 @@ namespace {
 
 bool pick(Step& step) {
   if (step.size() == 0) return step.fail(L"pick needs an object name.");
-  step.session().pick(step.rest());
+  step.session().pick(step.name());
   return true;
 }
 
@@ -150,6 +150,19 @@ bool stepWords(Step& step, std::vector<Word>& words) {
   return quotedWords(step.rest(0), words) || step.fail(L"a caption's closing quote is missing.");
 }
 
+// A value written in quotes is the text inside them ("" an empty one),
+// which then ends the step; any other value is taken as written, inner
+// spaces and quotes kept.
+bool valueOf(Step& step, std::wstring& value) {
+  if (value.front() != L'"') return true;
+  const std::size_t close = value.find(L'"', 1);
+  if (close == std::wstring::npos) return step.fail(L"the value's closing quote is missing.");
+  if (value.find_first_not_of(L" \t", close + 1) != std::wstring::npos)
+    return step.fail(L"a value in quotes ends the step: the words after its closing quote are left over.");
+  value = value.substr(1, close - 1);
+  return true;
+}
+
 // set ID VALUE, or set "CAPTION" VALUE: the control by its id or its caption.
 bool set(Step& step) {
   // Only the control is read as words: the value is the rest as written.
@@ -166,6 +179,7 @@ bool set(Step& step) {
   std::wstring value = all.substr(words[0].end);
   value.erase(0, std::min(value.size(), value.find_first_not_of(L" \t")));
   if (value.empty()) return step.fail(L"set needs a value after the control.");
+  if (!valueOf(step, value)) return false;
   step.session().setControl(id, value);
   return true;
 }
@@ -266,11 +280,11 @@ bool answer(Step& step) {
       return step.fail(L"no process runs to take the new object");
     auto kind = objectKinds().find(step.arg(1));
     if (kind == objectKinds().end()) return step.fail(L"unknown object kind " + step.arg(1));
-    object = step.session().makeObject(kind->second, step.rest(2));
+    object = step.session().makeObject(kind->second, step.name(2));
     if (!object) return step.fail(L"there is no part to make the object in");
   } else if (step.size() >= 1) {
-    object = step.session().findObject(step.rest());
-    if (!object) return step.fail(L"there is no object named \"" + step.rest() + L"\"");
+    object = step.session().findObject(step.name());
+    if (!object) return step.fail(L"there is no object named \"" + step.name() + L"\"");
   }
   if (!object) return step.fail(L"answer needs an object name, new KIND NAME, or none.");
   step.session().answerSubProcess(object);
@@ -336,7 +350,7 @@ bool showPreview(Step& step) {
 const bool added = addVerbs({
     {L"pick", L"pick NAME", pick},
     {L"group", L"group NAME|\"NAME WITH SPACES\"...", group},
-    {L"set", L"set ID|\"CAPTION\" VALUE", set},
+    {L"set", L"set ID|\"CAPTION\" VALUE|\"VALUE\"", set},
     {L"command", L"command ID|\"CAPTION\" [BUTTON-ID|\"BUTTON CAPTION\"|delete|field]", command},
     {L"check", L"check ID|\"CAPTION\" ROW [off]", check},
     {L"select", L"select ID|\"CAPTION\" ROW [off]", select},

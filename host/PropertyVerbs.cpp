@@ -20,11 +20,11 @@ bool pageOf(Step& step, const std::wstring& name, zmapi::SmartPtr<zmapi::ILibrar
 bool showProperties(Step& step) {
   if (step.size() == 0) return step.fail(L"show properties needs an object name.");
   zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page;
-  if (!pageOf(step, step.rest(), page)) return false;
+  if (!pageOf(step, step.name(), page)) return false;
   if (!page) {
     // Refused, so that a script showing an object without a page says so with `expect refused`.
     step.session().journal().add({zmapi::host::JournalKind::Page, 0, 0,
-                                  L"the module gives no property page of \"" + step.rest() + L"\"", L"", true});
+                                  L"the module gives no property page of \"" + step.name() + L"\"", L"", true});
     return true;
   }
   step.print(Session::pageLines(*page));

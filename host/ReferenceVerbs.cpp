@@ -9,7 +9,7 @@ namespace {
 
 // pick component NAME: the work part of the open document named NAME.
 bool pickComponent(Step& step) {
-  const std::wstring name = step.rest(0);
+  const std::wstring name = step.name(0);
   if (name.empty()) return step.fail(L"pick component needs the name of an open document.");
   for (const auto& doc : step.session().app().documents()) {
     if (doc->GetName() != name) continue;

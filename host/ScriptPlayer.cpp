@@ -55,6 +55,11 @@ bool quotedWords(const std::wstring& text, std::vector<Word>& words) {
   return true;
 }
 
+std::wstring unquoted(const std::wstring& text) {
+  const bool whole = text.size() >= 2 && text.front() == L'"' && text.find(L'"', 1) == text.size() - 1;
+  return whole ? text.substr(1, text.size() - 2) : text;
+}
+
 namespace {
 
 // A whole text read by `convert`; false when it is no number or has more.
@@ -192,6 +197,10 @@ const std::wstring& Step::arg(std::size_t i) const {
 
 std::wstring Step::rest(std::size_t i) const {
   return restAfter(m_restOfLine, i);
+}
+
+std::wstring Step::name(std::size_t i) const {
+  return unquoted(rest(i));
 }
 
 bool Step::intArg(std::size_t i, int& value) const {

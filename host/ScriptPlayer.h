@@ -24,7 +24,8 @@
 //                           the plies by material and angle
 //   make KIND NAME          a new object in the active document's work part
 //                           (a NAME may hold spaces, here and wherever a
-//                           name ends the step or comes before numbers)
+//                           name ends the step or comes before numbers, and
+//                           may be written in quotes: "Roll start")
 //                           (KIND: point, lcs, curve, spline, contour, plane,
 //                           face, body)
 //   make point NAME X Y Z   a point at (X, Y, Z)
@@ -61,7 +62,8 @@
 // a caption two controls on show carry is refused, naming their ids.
 //   set ID VALUE            enters VALUE into control ID (a number, a text,
 //                           "on"/"off", "U V", "ROW COLUMN TEXT" for a grid
-//                           cell, as the control takes it)
+//                           cell, as the control takes it); a VALUE wholly in
+//                           quotes is the text inside them ("" an empty one)
 //   command ID [N]          presses in control ID: 0 or field (default) the
 //                           field, 2 or delete its delete button (a picked
 //                           object goes), or one of its buttons by id or

@@ -55,6 +55,9 @@ public:
   // The text from the argument at `i` to the end of the line, inner spaces
   // kept (a name such as "Panel outline").
   std::wstring rest(std::size_t i = 0) const;
+  // The same text read as a name: without its quotes when it is written in
+  // quotes ("Panel outline" and Panel outline name the same object).
+  std::wstring name(std::size_t i = 0) const;
   // The argument at `i` read whole as a number; false when it is missing or
   // no number.
   bool intArg(std::size_t i, int& value) const;
@@ -126,6 +129,9 @@ struct Word {
 };
 // The words of `text`; false when a closing quote is missing.
 bool quotedWords(const std::wstring& text, std::vector<Word>& words);
+// A text wholly in double quotes without them ("" gives an empty text); any
+// other text as it is.
+std::wstring unquoted(const std::wstring& text);
 // A control or a button as a caption names it.
 struct Captioned {
   int id = 0;

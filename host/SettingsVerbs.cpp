@@ -93,13 +93,13 @@ bool section(Step& step) {
   if (!dialog) return false;
   if (step.size() == 0) return step.fail(L"settings section needs a section name.");
   auto* tree = dialog->findChild<QTreeWidget*>();
-  const QString name = QString::fromStdWString(step.rest());
+  const QString name = QString::fromStdWString(step.name());
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->text(0) == name) {
       tree->setCurrentItem(*it);
       return true;
     }
-  return step.fail(L"the settings have no section \"" + step.rest() + L"\"");
+  return step.fail(L"the settings have no section \"" + step.name() + L"\"");
 }
 
 bool search(Step& step) {
@@ -187,14 +187,14 @@ bool escape(Step& step) {
 bool screenshot(Step& step) {
   QDialog* dialog = shownSettings(step);
   if (!dialog) return false;
-  if (step.size() != 1) return step.fail(L"settings screenshot needs a file name.");
-  return saveScreenshot(step, dialog, step.arg(0));
+  if (step.size() == 0) return step.fail(L"settings screenshot needs a file name.");
+  return saveScreenshot(step, dialog, step.name(0));
 }
 
 bool file(Step& step) {
   if (step.size() == 0) return step.fail(L"file needs a path, or none.");
-  const std::wstring path = step.rest();
-  step.session().app().queueFileChoice(path == L"none" ? std::wstring() : step.input(path).wstring());
+  const std::wstring path = step.name();
+  step.session().app().queueFileChoice(step.rest() == L"none" ? std::wstring() : step.input(path).wstring());
   return true;
 }
 

@@ -18,8 +18,8 @@ bool draw(Step& step) {
 // activate NAME: another open document becomes the active one.
 bool activate(Step& step) {
   if (step.size() == 0) return step.fail(L"activate needs a document name.");
-  if (!step.session().activateDocument(step.rest())) return step.fail(L"no open document is named " + step.rest());
-  step.print(L"active document " + step.rest());
+  if (!step.session().activateDocument(step.name())) return step.fail(L"no open document is named " + step.name());
+  step.print(L"active document " + step.name());
   return true;
 }
 

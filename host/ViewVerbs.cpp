@@ -25,12 +25,6 @@ namespace zenmar {
 
 namespace {
 
-// A name in quotes is taken without them; inner spaces stay either way.
-std::wstring unquoted(std::wstring name) {
-  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') return name.substr(1, name.size() - 2);
-  return name;
-}
-
 // Whether "make KIND NAME N..." gives a position: the name is followed by
 // numbers (the last word is one), not a name alone.
 bool placed(const Step& step, std::size_t count) {
@@ -40,7 +34,7 @@ bool placed(const Step& step, std::size_t count) {
 
 // A name alone makes the object without a position, as "make KIND NAME".
 bool makeUnplaced(Step& step, int type) {
-  return step.session().makeObject(type, unquoted(step.rest(0))) || step.fail(L"there is no part to make the object in");
+  return step.session().makeObject(type, step.name(0)) || step.fail(L"there is no part to make the object in");
 }
 
 // The name and the `count` numbers after it of "make KIND NAME N...": the
@@ -114,14 +108,14 @@ bool currentCs(Step& step) {
     return true;
   }
   zmapi::host::Entity* entity =
-      zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(step.session().findObject(step.rest())));
-  if (!entity) return step.fail(L"there is no object named \"" + step.rest() + L"\"");
+      zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(step.session().findObject(step.name())));
+  if (!entity) return step.fail(L"there is no object named \"" + step.name() + L"\"");
   document->setCurrentLCS(entity->id());
   if (!document->currentLCS()) {
     document->setCurrentLCS(0);
-    return step.fail(L"\"" + step.rest() + L"\" is no placed coordinate system");
+    return step.fail(L"\"" + step.name() + L"\" is no placed coordinate system");
   }
-  step.print(L"current coordinate system: " + step.rest());
+  step.print(L"current coordinate system: " + step.name());
   return true;
 }
 
@@ -137,8 +131,8 @@ bool partSag(Step& step) {
 
 bool hover(Step& step) {
   if (step.size() == 0) return step.fail(L"hover needs an object name.");
-  zmapi::IModelObjectPtr object = step.session().findObject(step.rest());
-  if (!object) return step.fail(L"there is no object named \"" + step.rest() + L"\"");
+  zmapi::IModelObjectPtr object = step.session().findObject(step.name());
+  if (!object) return step.fail(L"there is no object named \"" + step.name() + L"\"");
   if (!step.session().processes()) return step.fail(L"no module is loaded");
   step.session().processes()->hover(object);
   return true;

@@ -163,13 +163,30 @@ private:
       const std::size_t close = at == std::wstring::npos ? at : text.find(L')', at);
       if (close != std::wstring::npos) text.erase(at, close + 1 - at);
     }
-    if (e.kind == JournalKind::Preview && text.rfind(L"shown: ", 0) == 0) {
-      const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), L' '));
-      text = fmt::format(L"{} object{} shown", count, count == 1 ? L"" : L"s");
+    for (const wchar_t* shownOrHidden : {L"shown", L"hidden"}) {
+      const std::wstring head = std::wstring(shownOrHidden) + L": ";
+      if (e.kind != JournalKind::Preview || text.rfind(head, 0) != 0) continue;
+      const std::wstring ids = text.substr(head.size());
+      const std::size_t count = ids.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(ids.begin(), ids.end(), L' '));
+      text = fmt::format(L"{} object{} {}", count, count == 1 ? L"" : L"s", shownOrHidden);
     }
+    if (e.kind == JournalKind::Process) text = buttonInWords(text);
     if (!text.empty()) line += L" " + text;
-    if (!e.detail.empty()) line += L" | " + e.detail;
+    // A folder's detail is the key the module finds it by, no name.
+    if (!e.detail.empty() && !(e.kind == JournalKind::Folder && e.detail.front() == L'{'))
+      line += L" | " + e.detail;
     return line;
+  }
+
+  // A panel button pressed, by what it does where the script language
+  // names it (press N).
+  static std::wstring buttonInWords(const std::wstring& text) {
+    static const std::pair<const wchar_t*, const wchar_t*> kButtons[] = {
+        {L"button 1", L"Enter pressed"}, {L"button 2", L"Esc pressed"},
+        {L"button 8", L"help pressed"},  {L"button 9", L"copy properties pressed"}};
+    for (const auto& [button, words] : kButtons)
+      if (text == button) return words;
+    return text;
   }
 
   std::wstring m_run;

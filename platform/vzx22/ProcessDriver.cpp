@@ -685,12 +685,26 @@ zmapi::IPropertyControlPtr ProcessDriver::panelControl(int controlId, Document* 
   return run ? run->process->getProcessTool().getPropertyControl(controlId) : nullptr;
 }
 
+namespace {
+
+// The buttons of a process's own tool bar, as the panel shows them.
+std::wstring toolBarInWords(int type) {
+  switch (type) {
+    case pnNone: return L"no buttons of its own,";
+    case pnEscHelp: return L"Esc and help,";
+    case pnEnterEscHelp: return L"Enter, Esc and help,";
+    default: return fmt::format(L"tool bar {},", type);
+  }
+}
+
+}  // namespace
+
 std::vector<std::wstring> ProcessDriver::describePanel(Document* document) const {
   RunPtr run = runOf(document);
   if (!run) return {L"(no process runs)"};
   const zmapi::host::Process& api = *run->api;
   std::vector<std::wstring> lines;
-  lines.push_back(fmt::format(L"process \"{}\" tool bar {} Enter {}{}", api.GetCaption(), api.GetSpecToolBarType(),
+  lines.push_back(fmt::format(L"process \"{}\" with {} Enter {}{}", api.GetCaption(), toolBarInWords(api.GetSpecToolBarType()),
                               api.IsEnterEnabled() ? L"enabled" : L"disabled",
                               run->copyProperties ? L" (copy-properties pick)" : L""));
   if (!api.GetHint().empty()) lines.push_back(L"hint: " + api.GetHint());

@@ -63,6 +63,8 @@ public:
   std::wstring describe() const;
   // Appends that line to `line`.
   void appendDescription(std::wstring& line) const;
+  // Appends the settings switched on, in words.
+  void appendSettings(std::wstring& line) const;
 
   // The tree: tabs and groups hold controls in creation order.
   PanelControl* parent() const { return m_parent; }

@@ -347,8 +347,6 @@ public:
       if (line.size() != start) line += L' ';
       line += L'[';
       appendNumber(line, t.id);
-      line += L" icon ";
-      appendNumber(line, t.icon);
       if (!t.tip.empty()) {
         line += L' ';
         appendQuoted(line, t.tip);
@@ -753,8 +751,6 @@ public:
     for (const Item& i : m_items) {
       line += L" [";
       appendQuoted(line, i.text);
-      line += L" icon ";
-      appendNumber(line, i.icon);
       line += L']';
     }
   }
@@ -1162,6 +1158,30 @@ std::wstring PanelControl::describeValue() const {
   return value;
 }
 
+// The settings switched on, in words where the kind names them (a list's
+// check boxes, a field that takes a picked point); others as index=value.
+void PanelControl::appendSettings(std::wstring& line) const {
+  static const wchar_t* const kListSettings[] = {L"check boxes", L"row marks", L"several rows selected",
+                                                 L"rows edited in place"};
+  std::wstring words;
+  for (const auto& [index, v] : m_settings) {
+    if (v == 0) continue;
+    const wchar_t* name = nullptr;
+    if (m_kind == zmControlEditList && index >= 0 && index < 4) name = kListSettings[index];
+    if (m_kind != zmControlEditList && index == zmEditPointEdit && v == 1) name = L"takes a picked point";
+    words += words.empty() ? L" (" : L", ";
+    if (name) {
+      words += name;
+    } else {
+      words += L"setting ";
+      appendNumber(words, index);
+      words += L'=';
+      appendNumber(words, v);
+    }
+  }
+  if (!words.empty()) line += words + L')';
+}
+
 std::wstring PanelControl::describe() const {
   std::wstring line;
   appendDescription(line);
@@ -1201,12 +1221,7 @@ void PanelControl::appendDescription(std::wstring& line) const {
   if (m_readOnly) line += L" read-only";
   if (m_active) line += L" active";
   if (m_warning) line += L" warning";
-  for (const auto& [index, v] : m_settings) {
-    line += L" s";
-    appendNumber(line, index);
-    line += L'=';
-    appendNumber(line, v);
-  }
+  appendSettings(line);
   for (const AdditionalButton& b : m_buttons) {
     line += L" +button ";
     appendNumber(line, b.id);

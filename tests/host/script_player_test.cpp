@@ -52,6 +52,31 @@ protected:
     return player.failure();
   }
 
+  // Plays each case's script; each ends as its case says, and prints what
+  // it says it shows.
+  struct ScriptCase {
+    const char* what;
+    std::string script;
+    const wchar_t* shown;    // in the output, or null
+    const wchar_t* failure;  // in the failure, or null when it plays to its end
+  };
+  template <std::size_t N>
+  void playCases(const ScriptCase (&cases)[N]) {
+    for (const ScriptCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      out.str(L"");
+      const std::wstring failure = play(c.script);
+      if (c.failure) {
+        EXPECT_NE(failure.find(c.failure), std::wstring::npos) << zmapi::utf8(failure);
+      } else {
+        EXPECT_EQ(failure, L"");
+      }
+      if (c.shown) {
+        EXPECT_NE(out.str().find(c.shown), std::wstring::npos) << zmapi::utf8(out.str());
+      }
+    }
+  }
+
   std::filesystem::path folder;
   std::wostringstream out;
 };
@@ -160,14 +185,8 @@ TEST_F(ScriptPlayerTest, AControlIsSetByItsCaptionAsByItsId) {
 // captions wherever a control or a button is, and refusals that say what
 // was searched for and where.
 TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCaption) {
-  struct Case {
-    const char* what;
-    std::string script;
-    const wchar_t* shown;    // in the output, or null
-    const wchar_t* failure;  // in the failure, or null when it plays to its end
-  };
   const std::string ply = kPart + "run 3\npick Ply start\n";
-  const Case cases[] = {
+  const ScriptCase cases[] = {
       {"a placed point with a spaced name", kPart + "make point Roll start 100 143.3 25\nshow tree\n",
        L"object \"Roll start\", point", nullptr},
       {"a quoted name", kPart + "make point \"On the roll\" 1 2 3\nmake lcs Frame of ribs 0 0 0 0 0 1 1 0 0\nshow tree\n",
@@ -195,19 +214,37 @@ TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCapt
        L"the control 10045 has no button captioned \"Nothing\" (its buttons: \"Create a point\")"},
       {"a caption without its closing quote", ply + "check \"Plies 0\n", nullptr, L"closing quote is missing"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    out.str(L"");
-    const std::wstring failure = play(c.script);
-    if (c.failure) {
-      EXPECT_NE(failure.find(c.failure), std::wstring::npos) << zmapi::utf8(failure);
-    } else {
-      EXPECT_EQ(failure, L"");
-    }
-    if (c.shown) {
-      EXPECT_NE(out.str().find(c.shown), std::wstring::npos) << zmapi::utf8(out.str());
-    }
-  }
+  playCases(cases);
+}
+
+// A value in quotes is the text inside them ("" an empty one) and ends the
+// step; a value without them is taken as written. A name in quotes is the
+// name inside them wherever a name is taken, and a name with spaces needs
+// none where it ends the step.
+TEST_F(ScriptPlayerTest, AQuotedValueOrNameIsTheTextInsideItsQuotes) {
+  const ScriptCase cases[] = {
+      {"a list's item in quotes", kPart + "run 22\nset \"Layup list\" \"Spar cap\"\nset \"Ply to drape\" \"P005 Ply 5\"\n"
+       "show panel\n", L"\"Layup list\" = \"Spar cap\" of [", nullptr},
+      {"a text in quotes", kLayup + "set \"Layup name\" \"Upper root\"\nshow panel\n",
+       L"\"Layup name\" (false, false) = \"Upper root\"\n", nullptr},
+      {"an empty text", kLayup + "set \"Layup name\" \"\"\nshow panel\n", L"\"Layup name\" (false, false) = \"\"\n",
+       nullptr},
+      {"a value without quotes, as written", kLayup + "set 10010 Root \"A\"\nshow panel\n",
+       L"\"Layup name\" (false, false) = \"Root \"A\"\"\n", nullptr},
+      {"words after a value in quotes", kLayup + "set \"Layup name\" \"Root\" A\n", nullptr,
+       L"a value in quotes ends the step"},
+      {"a value without its closing quote", kLayup + "set \"Layup name\" \"Root\n", nullptr,
+       L"the value's closing quote is missing"},
+      {"names in quotes", kPart + "make point \"Roll start\" 100 143.3 25\nbind point \"Roll start\" on \"Skin\"\n"
+       "analyse point \"Roll start\"\nshow record \"Upper skin\"\nshow properties \"P001 Ply 1\"\nrun 3\n"
+       "pick \"Roll start\"\nhover \"Roll start\"\nshow panel\n", L"\"Start point\" (true, false) = [ ] \"Roll start\"", nullptr},
+      {"a name in quotes that is not there", kPart + "pick \"Roll\"\n", nullptr, L"nothing named \"Roll\" to pick"},
+      {"file names with spaces", kPart + "save \"wing copy.hpx\"\nclose\nopen wing copy.hpx\nrun 4\n"
+       "navigator save structure table.txt\n", nullptr, nullptr},
+  };
+  playCases(cases);
+  EXPECT_TRUE(std::filesystem::exists(folder / "work" / "wing copy.hpx"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "work" / "structure table.txt"));
 }
 
 // A layup bounded away from its coordinate system: a new ply does not start
@@ -367,14 +404,30 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
 // What zenmar prints reads line by line: preview objects counted, not one
 // line each; a deletion of nothing not told; kinds and types in words.
 TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
-  const std::filesystem::path script = write(
-      "noise.script", "open " + (kExamples / "wing-panel.hpx").string() + "\nrun 3\npick Ply start\nesc\nshow tree\n");
+  const std::filesystem::path script =
+      write("noise.script", "open " + (kExamples / "wing-panel.hpx").string() +
+                                "\nrun 3\npick Ply start\nshow panel\nesc\nshow tree\nshow properties P001 Ply 1\nmenu\n"
+                                "run 17\nesc\nopen " + (kExamples / "dome.hpx").string() +
+                                "\nrun 21\nset \"Analysed ply\" Dome ply\nesc\n");
   auto [status, output] = runZenmar("play " + script.string());
   EXPECT_EQ(status, 0) << output;
-  for (const char* shown : {"  [preview] 2 objects made\n", "  [preview] 1 object deleted\n", "  [preview] 3 objects shown\n",
-                            "    object \"Upper skin\", composite object (layup)\n", "  object \"Spar line\", polyline\n"})
+  // What the module asked of the host at load, and its menu, in words.
+  for (const char* shown : {"  [library] the menu's items start the module's commands\n",
+                            "  [library] the module shows property pages of its objects\n",
+                            "  [menu] the module's menu holds 26 commands (menu lists them)\n",
+                            "  the module's menu (run ID starts a command):\n"})
     EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
-  for (const char* noise : {"object made\n  [preview] #", "objects deleted: \n", "\" type ", "(kind ", "] (", "tool bar 3\n"})
+  // The preview counted; buttons, folders, panels and pages in words.
+  for (const char* shown : {"  [preview] 2 objects made\n", "  [preview] 1 object deleted\n", "  [preview] 3 objects shown\n",
+                            "  [preview] 1 object hidden\n", "  [process] Esc pressed\n",
+                            "  [folder] Section views and analyses\n", "  folder \"Composite structure\"\n",
+                            "    object \"Upper skin\", composite object (layup)\n", "  object \"Spar line\", polyline\n",
+                            "  process \"Ply editing\" with Enter, Esc and help, Enter ", "(check boxes, ",
+                            "  group \"Ply properties\"\n", " Element mass, g (number): "})
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+  for (const char* noise : {"object made\n  [preview] #", "objects deleted: \n", "\" type ", "(kind ", "[highlight] (", "tool bar ", " icon ",
+                            "registered at place", "menu is resource", "menu 2001", "opened by command", " s0=", "hidden: ",
+                            "[process] button ", "| {", "[3001]"})
     EXPECT_EQ(output.find(noise), std::string::npos) << noise << "\n" << output;
 }
 

@@ -126,18 +126,18 @@ TEST_F(StructureFaultsTest, PropertyPagesShowComputedValuesAndAnEditIsOneUndoSte
                                 "undo\nshow properties P002 Ply 2\n"
                                 "face radius F1 100 Skin\nshow properties P002 Ply 2\n");
   ASSERT_EQ(status, 0) << printed;
-  const std::string area = "Ply area, mm² (kind 7): 35707.96327", mass = "Element mass, g (kind 7): 7.141592654";
+  const std::string area = "Ply area, mm² (number): 35707.96327", mass = "Element mass, g (number): 7.141592654";
   const std::string moved = printed.substr(printed.find("> face radius"));
   const std::string before = printed.substr(0, printed.find("> face radius"));
   EXPECT_EQ(count(before, area), 3u) << printed;
   EXPECT_EQ(count(before, mass), 3u) << printed;
-  EXPECT_TRUE(has(before, "Element mass, g (kind 7): 28.56637062")) << printed;
-  EXPECT_TRUE(has(before, "3011 Element name (kind 31): \"Renamed\"")) << printed;
-  EXPECT_TRUE(has(before.substr(before.find("> undo")), "3011 Element name (kind 31): \"Ply 2\"")) << printed;
+  EXPECT_TRUE(has(before, "Element mass, g (number): 28.56637062")) << printed;
+  EXPECT_TRUE(has(before, "3011 Element name (text): \"Renamed\"")) << printed;
+  EXPECT_TRUE(has(before.substr(before.find("> undo")), "3011 Element name (text): \"Ply 2\"")) << printed;
   // The radius moves the roll off the flat face's edge: the ply keeps the
   // flat face alone, 200 x 100.
-  EXPECT_TRUE(has(moved, "Ply area, mm² (kind 7): 20000,")) << printed;
-  EXPECT_TRUE(has(moved, "Element mass, g (kind 7): 4,")) << printed;
+  EXPECT_TRUE(has(moved, "Ply area, mm² (number): 20000,")) << printed;
+  EXPECT_TRUE(has(moved, "Element mass, g (number): 4,")) << printed;
 }
 
 // A step typed into the navigator moves the ply and writes it in one undo
