@@ -352,6 +352,8 @@ std::optional<PayloadCuts> cutPayload(std::wstring_view text) {
 
 // ---- reading the payload in one pass ----------------------------------------
 
+using namespace std::string_view_literals;
+
 // Thrown by StreamReader at the first thing it does not expect.
 struct NotStreamed {};
 
@@ -367,16 +369,18 @@ struct NotStreamed {};
 // does accept it reads as they do.
 class StreamReader {
 public:
-  explicit StreamReader(std::wstring_view text) : text_(text) {}
+  // The text up to its terminating null, which is its end: the reader needs
+  // no length, so the text is never measured first.
+  explicit StreamReader(const wchar_t* text) : text_(text) {}
 
   // The declaration, the root's start and the layup's placement.
   std::vector<double> begin() {
-    if (!take(L"<?xml version=\"1.0\"?>")) giveUp();
-    open(L"CompCAEData");
+    if (!take(L"<?xml version=\"1.0\"?>"sv)) giveUp();
+    open(L"CompCAEData"sv);
     std::vector<double> gcs;
-    list(L"gcs", gcs);
+    list(L"gcs"sv, gcs);
     if (!gcs.empty() && gcs.size() != 12) giveUp();
-    inPlies_ = open(L"plies");
+    inPlies_ = open(L"plies"sv);
     return gcs;
   }
 
@@ -384,41 +388,41 @@ public:
   // the last.
   bool next(PlyData& ply) {
     if (!inPlies_) return false;
-    const Tag tag = child(L"PlyCAEData");
+    const Tag tag = child(L"PlyCAEData"sv);
     if (tag == Tag::empty) giveUp();
     if (tag == Tag::closing) {
-      close(L"plies");
+      close(L"plies"sv);
       inPlies_ = false;
       return false;
     }
-    ply.componentName = name(L"componentName");
-    ply.layerId = single<std::int32_t>(L"layerId");
-    ply.orientation = single<double>(L"orientation");
+    ply.componentName = name(L"componentName"sv);
+    ply.layerId = single<std::int32_t>(L"layerId"sv);
+    ply.orientation = single<double>(L"orientation"sv);
     for (auto* field : {&ply.pcs, &ply.rcs, &ply.thicknesses, &ply.angles}) field->clear();
     for (auto* field : {&ply.points, &ply.refdirs, &ply.normals}) field->clear();
     ply.polygons.clear();
     ply.angleCounts.clear();
-    list(L"pcs", ply.pcs);
-    list(L"rcs", ply.rcs);
-    list(L"thicknesses", ply.thicknesses);
-    rows(L"points", ply.points);
-    rows(L"polygons", ply.polygons);
-    if (open(L"angles")) {
-      for (Tag row; (row = child(L"innerVector")) != Tag::closing;) {
+    list(L"pcs"sv, ply.pcs);
+    list(L"rcs"sv, ply.rcs);
+    list(L"thicknesses"sv, ply.thicknesses);
+    rows(L"points"sv, ply.points);
+    rows(L"polygons"sv, ply.polygons);
+    if (open(L"angles"sv)) {
+      for (Tag row; (row = child(L"innerVector"sv)) != Tag::closing;) {
         std::size_t count = 0;
         if (row == Tag::open) {
           count = values(ply.angles);
-          close(L"innerVector");
+          close(L"innerVector"sv);
         }
         ply.angleCounts.push_back(static_cast<std::uint32_t>(count));
       }
-      close(L"angles");
+      close(L"angles"sv);
     }
-    rows(L"refdirs", ply.refdirs);
-    rows(L"normals", ply.normals);
-    ply.materialName = name(L"materialName");
-    ply.thickness = single<double>(L"thickness");
-    close(L"PlyCAEData");
+    rows(L"refdirs"sv, ply.refdirs);
+    rows(L"normals"sv, ply.normals);
+    ply.materialName = name(L"materialName"sv);
+    ply.thickness = single<double>(L"thickness"sv);
+    close(L"PlyCAEData"sv);
     try {
       checkCells(ply, {});
     } catch (const ExportError&) {
@@ -430,9 +434,9 @@ public:
   // The root's end, and nothing but blanks after it.
   void end() {
     if (inPlies_) giveUp();
-    close(L"CompCAEData");
+    close(L"CompCAEData"sv);
     blanks();
-    if (at_ != text_.size()) giveUp();
+    if (text_[at_] != L'\0') giveUp();
   }
 
 private:
@@ -442,10 +446,20 @@ private:
 
   static bool blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
   void blanks() {
-    while (at_ < text_.size() && blank(text_[at_])) ++at_;
+    while (blank(text_[at_])) ++at_;
+  }
+  // Whether the text goes on with `expected` here: compared in place, the
+  // tags being a few characters long.
+  bool lookingAt(std::wstring_view expected) const {
+    // The null ending the text differs from every character expected, so
+    // the comparison stops there at the latest.
+    const wchar_t* here = text_ + at_;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (here[i] != expected[i]) return false;
+    return true;
   }
   bool take(std::wstring_view expected) {
-    if (text_.compare(at_, expected.size(), expected) != 0) return false;
+    if (!lookingAt(expected)) return false;
     at_ += expected.size();
     return true;
   }
@@ -454,11 +468,11 @@ private:
   // empty.
   Tag child(std::wstring_view name) {
     blanks();
-    if (text_.compare(at_, 2, L"</") == 0) return Tag::closing;
-    if (!take(L"<") || !take(name)) giveUp();
-    if (take(L">")) return Tag::open;
+    if (lookingAt(L"</"sv)) return Tag::closing;
+    if (!take(L"<"sv) || !take(name)) giveUp();
+    if (take(L">"sv)) return Tag::open;
     blanks();
-    if (!take(L"/>")) giveUp();
+    if (!take(L"/>"sv)) giveUp();
     return Tag::empty;
   }
   // Whether `name` comes next with content (else as an empty element).
@@ -469,13 +483,14 @@ private:
   }
   void close(std::wstring_view name) {
     blanks();
-    if (!take(L"</") || !take(name) || !take(L">")) giveUp();
+    if (!take(L"</"sv) || !take(name) || !take(L">"sv)) giveUp();
   }
   // The text of the element `name` just opened, up to its closing tag.
   std::wstring_view content(std::wstring_view name) {
-    const std::size_t end = text_.find(L'<', at_);
-    if (end == std::wstring_view::npos) giveUp();
-    const std::wstring_view raw = text_.substr(at_, end - at_);
+    std::size_t end = at_;
+    while (text_[end] != L'<' && text_[end] != L'\0') ++end;
+    if (text_[end] == L'\0') giveUp();
+    const std::wstring_view raw(text_ + at_, end - at_);
     at_ = end;
     close(name);
     return raw;
@@ -483,11 +498,12 @@ private:
 
   template <class T>
   static T number(std::wstring_view raw) {
-    const std::size_t first = raw.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring_view::npos) giveUp();
-    raw = raw.substr(first, raw.find_last_not_of(L" \t\r\n") - first + 1);
+    std::size_t first = 0, last = raw.size();
+    while (first < last && blank(raw[first])) ++first;
+    while (last > first && blank(raw[last - 1])) --last;
     char digits[64];
-    if (raw.size() > sizeof digits) giveUp();
+    if (first == last || last - first > sizeof digits) giveUp();
+    raw = raw.substr(first, last - first);
     for (std::size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] > 127 || raw[i] == L'&') giveUp();
       digits[i] = static_cast<char>(raw[i]);
@@ -507,9 +523,9 @@ private:
   template <class T>
   std::size_t values(std::vector<T>& out) {
     std::size_t count = 0;
-    for (Tag tag; (tag = child(L"value")) != Tag::closing; ++count) {
+    for (Tag tag; (tag = child(L"value"sv)) != Tag::closing; ++count) {
       if (tag == Tag::empty) giveUp();
-      out.push_back(number<T>(content(L"value")));
+      out.push_back(number<T>(content(L"value"sv)));
     }
     return count;
   }
@@ -523,13 +539,13 @@ private:
   template <class T>
   void rows(std::wstring_view name, std::vector<std::array<T, 3>>& out) {
     if (!open(name)) return;
-    while (child(L"innerVector") == Tag::open) {
+    while (child(L"innerVector"sv) == Tag::open) {
       std::array<T, 3> row{};
       for (T& value : row) {
-        if (child(L"value") != Tag::open) giveUp();
-        value = number<T>(content(L"value"));
+        if (child(L"value"sv) != Tag::open) giveUp();
+        value = number<T>(content(L"value"sv));
       }
-      close(L"innerVector");
+      close(L"innerVector"sv);
       out.push_back(row);
     }
     close(name);
@@ -541,7 +557,7 @@ private:
     if (!open(element)) return {};
     const std::wstring_view raw = content(element);
     std::string out;
-    if (raw.find_first_not_of(L" \t\r\n") == std::wstring_view::npos) return out;
+    if (raw.find_first_not_of(L" \t\r\n"sv) == std::wstring_view::npos) return out;
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
       std::uint32_t c = static_cast<std::uint32_t>(raw[i]);
@@ -559,7 +575,7 @@ private:
     const std::wstring_view ref = raw.substr(at + 1, end - at - 1);
     at = end;
     static constexpr std::pair<std::wstring_view, std::uint32_t> kNamed[] = {
-        {L"amp", '&'}, {L"lt", '<'}, {L"gt", '>'}, {L"quot", '"'}, {L"apos", '\''}};
+        {L"amp"sv, '&'}, {L"lt"sv, '<'}, {L"gt"sv, '>'}, {L"quot"sv, '"'}, {L"apos"sv, '\''}};
     for (const auto& [entityName, c] : kNamed)
       if (ref == entityName) return c;
     if (ref.size() < 2 || ref.size() > 8 || ref[0] != L'#') giveUp();
@@ -571,7 +587,7 @@ private:
     return c;
   }
 
-  std::wstring_view text_;
+  const wchar_t* text_;
   std::size_t at_ = 0;
   bool inPlies_ = false;
 };
@@ -985,7 +1001,7 @@ public:
   void keep() {
     const bool closed = file_->close();
     file_.reset();
-    failed();
+    throwIfLost();
     if (!closed) throw hdf5Error("cannot complete the file");
     onDisk();
     if (std::rename(path_.c_str(), target_.c_str()) != 0)
@@ -1009,9 +1025,6 @@ public:
     ::close(fd);
     if (error != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
   }
-
-  // Throws the reason the disk gave, once a write has failed.
-  void failed() const { throwIfLost(); }
 
 private:
   std::string target_, path_;
@@ -1062,7 +1075,7 @@ void writeByPly(hid_t file, const PayloadCuts& cuts) {
 // each ply written as soon as it is read; false for a text in any other
 // form, which the tree readers take (the file then holds part of the plies
 // and is made again).
-bool writeStreamed(hid_t file, std::wstring_view text) {
+bool writeStreamed(hid_t file, const wchar_t* text) {
   try {
     StreamReader reader(text);
     const std::vector<double> gcs = reader.begin();
@@ -1111,14 +1124,12 @@ bool fail(const std::string& file, const std::string& why) {
 
 TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
   std::string path = "(no file name)";
-  std::wstring_view text;
   lastError[0] = '\0';
   try {
     const auto utf8 = torvela::runtime::wideToUtf8(fileName);
     if (utf8 && !utf8->empty()) path = *utf8;
     if (!utf8 || utf8->empty()) return fail(path, "the file name is missing or not valid Unicode");
     if (xmlText == nullptr) return fail(path, "there is no payload");
-    text = xmlText;
     std::string reason;
     try {
       if (const char* target = zmapi::unreplaceableTarget(path.c_str()))
@@ -1126,7 +1137,9 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
       QuietHdf5 quiet;
       TemporaryFile file(path);
       try {
-        if (!writeStreamed(file.create(), text)) {
+        if (!writeStreamed(file.create(), xmlText)) {
+          // The text is measured only now: the one pass above did without.
+          const std::wstring_view text = xmlText;
           hid_t again = file.create();
           if (const std::optional<PayloadCuts> cuts = cutPayload(text))
             writeByPly(again, *cuts);
@@ -1134,7 +1147,7 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
             writeWhole(again, text);
         }
       } catch (const ExportError&) {
-        file.failed();  // a failed write tells the disk's reason
+        throwIfLost();  // a failed write tells the disk's reason
         throw;
       }
       file.keep();
@@ -1146,7 +1159,7 @@ TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* 
     // write before a fault of the text: the text's own fault is told.
     std::string fault;
     try {
-      fault = payloadFault(text);
+      fault = payloadFault(xmlText);
     } catch (...) {
     }
     return fail(path, fault.empty() ? reason : fault);
