@@ -58,6 +58,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cwchar>
@@ -1120,11 +1121,22 @@ bool fail(const std::string& file, const std::string& why) {
   return false;
 }
 
+// libhdf5 makes thread keys each time it starts and never deletes them.
+// Unloaded with this library after each export, it would start again with
+// the next one, and after about two hundred exports in one process no key
+// would be left and it would crash: once loaded, it stays.
+void keepHdf5Loaded() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&H5open), &info) != 0 && info.dli_fname != nullptr)
+    ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
   std::string path = "(no file name)";
   lastError[0] = '\0';
+  keepHdf5Loaded();
   try {
     const auto utf8 = torvela::runtime::wideToUtf8(fileName);
     if (utf8 && !utf8->empty()) path = *utf8;

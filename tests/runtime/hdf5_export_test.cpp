@@ -203,9 +203,10 @@ TEST_F(H5FileTest, TwoPliesAreWrittenInTheDocumentedLayout) {
   EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
 }
 
-// The plies are read one by one where the text allows it, and the whole text
-// at once where a comment, a processing instruction or a ply inside another
-// keeps it from being cut; both give the same file.
+// The module's own form is read in one pass; any other is read through a
+// tree, ply by ply where the text allows it, and whole where a comment, a
+// processing instruction or a ply inside another keeps it from being cut.
+// All give the same file.
 TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
   const std::pair<std::wstring, std::wstring> variants[] = {
       {L"<componentName>Top", L"<!-- the upper ply -->\n      <componentName>Top"},
@@ -232,6 +233,9 @@ TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
     const fs::path file = folder / "Layup.h5";
     EXPECT_EQ(createH5FileReporting(wide(file).c_str(), xml.c_str()), "");
     EXPECT_EQ(dump(file), kTwoPliesFile);
+    // A text read in one pass as far as it could be is read again whole:
+    // the file begun first is gone.
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
     fs::remove(file);
   }
 }
@@ -374,6 +378,18 @@ TEST_F(H5ExportTest, TargetsThatCannotBeWrittenLeaveNothingBehind) {
   EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
   EXPECT_TRUE(fs::is_directory(directory));
   EXPECT_TRUE(fs::is_empty(directory));
+}
+
+// Each export loads the writer and unloads it again, as the module does,
+// many times over in one process (libhdf5, unloaded with it, ran out of
+// thread keys after about two hundred starts and crashed).
+TEST_F(H5FileTest, ManyExportsInOneProcessAllWrite) {
+  const fs::path file = folder / "Layup.h5";
+  const std::wstring xml = payload(kIdentityGcs, emptyPly(L"P"));
+  int written = 0;
+  for (int i = 0; i < 300; ++i) written += createH5File(wide(file).c_str(), xml.c_str()) ? 1 : 0;
+  EXPECT_EQ(written, 300);
+  EXPECT_THAT(names(dump(file)), HasSubstr("/P\tgroup\n"));
 }
 
 // A ply with `count` points and no cells: a dataset of 24 bytes a point.
