@@ -36,13 +36,15 @@
 // points, and polygons, angles, refdirs, normals and thicknesses have one
 // entry per cell. Anything else writes nothing, leaves an existing file as it
 // was, and says why in one line on stderr; `createH5FileError` answers the
-// same reason (without the file's name) to the caller. The file is made in
-// memory, written under a temporary name beside the target and renamed over
-// it once complete; a write that fails removes the temporary file.
+// same reason (without the file's name) to the caller. The datasets are
+// written straight to a file under a temporary name beside the target, which
+// is renamed over it once complete and on the disk; a write that fails
+// removes the temporary file.
 //
-// The payload is read through pugixml, ply by ply where it can be cut so
-// (the form the module writes always can), else whole. Both give the same
-// file.
+// A payload in the form the module writes is read in one pass where it lies,
+// each ply written as soon as it is read, without a tree or a copy of the
+// text. Any other well-formed text is read through pugixml, ply by ply where
+// it can be cut so, else whole. All give the same file.
 #include "FileTarget.h"
 #include "RuntimeFiles.h"
 
@@ -53,13 +55,17 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cwchar>
 #include <limits>
 #include <map>
+#include <new>
+#include <sys/stat.h>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -345,6 +351,248 @@ std::optional<PayloadCuts> cutPayload(std::wstring_view text) {
   return cuts;
 }
 
+// ---- reading the payload in one pass ----------------------------------------
+
+using namespace std::string_view_literals;
+
+// Thrown by StreamReader at the first thing it does not expect.
+struct NotStreamed {};
+
+// The payload read in one pass where it lies, in the form the module writes
+// it: the declaration line, then the elements in their order with blanks
+// between them, no attributes, comments or other markup, numbers as plain
+// text, names with the predefined entities and decimal character references
+// at most. No tree is built and no text copied: each number's characters are
+// narrowed on the stack and read there, and a ply's arrays are filled straight
+// from the text. It refuses nothing: whatever it does not expect, a fault
+// included, it leaves to the tree readers above (NotStreamed), which read any
+// well-formed payload and tell what is wrong with one they refuse. What it
+// does accept it reads as they do.
+class StreamReader {
+public:
+  // The text up to its terminating null, which is its end: the reader needs
+  // no length, so the text is never measured first.
+  explicit StreamReader(const wchar_t* text) : text_(text) {}
+
+  // The declaration, the root's start and the layup's placement.
+  std::vector<double> begin() {
+    if (!take(L"<?xml version=\"1.0\"?>"sv)) giveUp();
+    open(L"CompCAEData"sv);
+    std::vector<double> gcs;
+    list(L"gcs"sv, gcs);
+    if (!gcs.empty() && gcs.size() != 12) giveUp();
+    inPlies_ = open(L"plies"sv);
+    return gcs;
+  }
+
+  // The next ply, read into `ply` (its arrays' storage kept); false after
+  // the last.
+  bool next(PlyData& ply) {
+    if (!inPlies_) return false;
+    const Tag tag = child(L"PlyCAEData"sv);
+    if (tag == Tag::empty) giveUp();
+    if (tag == Tag::closing) {
+      close(L"plies"sv);
+      inPlies_ = false;
+      return false;
+    }
+    ply.componentName = name(L"componentName"sv);
+    ply.layerId = single<std::int32_t>(L"layerId"sv);
+    ply.orientation = single<double>(L"orientation"sv);
+    for (auto* field : {&ply.pcs, &ply.rcs, &ply.thicknesses, &ply.angles}) field->clear();
+    for (auto* field : {&ply.points, &ply.refdirs, &ply.normals}) field->clear();
+    ply.polygons.clear();
+    ply.angleCounts.clear();
+    list(L"pcs"sv, ply.pcs);
+    list(L"rcs"sv, ply.rcs);
+    list(L"thicknesses"sv, ply.thicknesses);
+    rows(L"points"sv, ply.points);
+    rows(L"polygons"sv, ply.polygons);
+    if (open(L"angles"sv)) {
+      for (Tag row; (row = child(L"innerVector"sv)) != Tag::closing;) {
+        std::size_t count = 0;
+        if (row == Tag::open) {
+          count = values(ply.angles);
+          close(L"innerVector"sv);
+        }
+        ply.angleCounts.push_back(static_cast<std::uint32_t>(count));
+      }
+      close(L"angles"sv);
+    }
+    rows(L"refdirs"sv, ply.refdirs);
+    rows(L"normals"sv, ply.normals);
+    ply.materialName = name(L"materialName"sv);
+    ply.thickness = single<double>(L"thickness"sv);
+    close(L"PlyCAEData"sv);
+    try {
+      checkCells(ply, {});
+    } catch (const ExportError&) {
+      giveUp();
+    }
+    return true;
+  }
+
+  // The root's end, and nothing but blanks after it.
+  void end() {
+    if (inPlies_) giveUp();
+    close(L"CompCAEData"sv);
+    blanks();
+    if (text_[at_] != L'\0') giveUp();
+  }
+
+private:
+  enum class Tag { closing, open, empty };
+
+  [[noreturn]] static void giveUp() { throw NotStreamed{}; }
+
+  static bool blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+  void blanks() {
+    while (blank(text_[at_])) ++at_;
+  }
+  // Whether the text goes on with `expected` here: compared in place, the
+  // tags being a few characters long.
+  bool lookingAt(std::wstring_view expected) const {
+    // The null ending the text differs from every character expected, so
+    // the comparison stops there at the latest.
+    const wchar_t* here = text_ + at_;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (here[i] != expected[i]) return false;
+    return true;
+  }
+  bool take(std::wstring_view expected) {
+    if (!lookingAt(expected)) return false;
+    at_ += expected.size();
+    return true;
+  }
+
+  // The next tag: a closing one (left for close), or `name` opened or
+  // empty.
+  Tag child(std::wstring_view name) {
+    blanks();
+    if (lookingAt(L"</"sv)) return Tag::closing;
+    if (!take(L"<"sv) || !take(name)) giveUp();
+    if (take(L">"sv)) return Tag::open;
+    blanks();
+    if (!take(L"/>"sv)) giveUp();
+    return Tag::empty;
+  }
+  // Whether `name` comes next with content (else as an empty element).
+  bool open(std::wstring_view name) {
+    const Tag tag = child(name);
+    if (tag == Tag::closing) giveUp();
+    return tag == Tag::open;
+  }
+  void close(std::wstring_view name) {
+    blanks();
+    if (!take(L"</"sv) || !take(name) || !take(L">"sv)) giveUp();
+  }
+  // The text of the element `name` just opened, up to its closing tag.
+  std::wstring_view content(std::wstring_view name) {
+    std::size_t end = at_;
+    while (text_[end] != L'<' && text_[end] != L'\0') ++end;
+    if (text_[end] == L'\0') giveUp();
+    const std::wstring_view raw(text_ + at_, end - at_);
+    at_ = end;
+    close(name);
+    return raw;
+  }
+
+  template <class T>
+  static T number(std::wstring_view raw) {
+    std::size_t first = 0, last = raw.size();
+    while (first < last && blank(raw[first])) ++first;
+    while (last > first && blank(raw[last - 1])) --last;
+    char digits[64];
+    if (first == last || last - first > sizeof digits) giveUp();
+    raw = raw.substr(first, last - first);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] > 127 || raw[i] == L'&') giveUp();
+      digits[i] = static_cast<char>(raw[i]);
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(digits, digits + raw.size(), value);
+    if (ec != std::errc() || end != digits + raw.size()) giveUp();
+    return value;
+  }
+  template <class T>
+  T single(std::wstring_view name) {
+    if (!open(name)) giveUp();
+    return number<T>(content(name));
+  }
+  // The `value` entries of the list open here, appended to `out`; answers
+  // how many.
+  template <class T>
+  std::size_t values(std::vector<T>& out) {
+    std::size_t count = 0;
+    for (Tag tag; (tag = child(L"value"sv)) != Tag::closing; ++count) {
+      if (tag == Tag::empty) giveUp();
+      out.push_back(number<T>(content(L"value"sv)));
+    }
+    return count;
+  }
+  template <class T>
+  void list(std::wstring_view name, std::vector<T>& out) {
+    if (!open(name)) return;
+    values(out);
+    close(name);
+  }
+  // A list of rows of exactly three values.
+  template <class T>
+  void rows(std::wstring_view name, std::vector<std::array<T, 3>>& out) {
+    if (!open(name)) return;
+    while (child(L"innerVector"sv) == Tag::open) {
+      std::array<T, 3> row{};
+      for (T& value : row) {
+        if (child(L"value"sv) != Tag::open) giveUp();
+        value = number<T>(content(L"value"sv));
+      }
+      close(L"innerVector"sv);
+      out.push_back(row);
+    }
+    close(name);
+  }
+
+  // A name as UTF-8, as the tree's reader gives it: a text of blanks only
+  // is no text, entities are replaced.
+  std::string name(std::wstring_view element) {
+    if (!open(element)) return {};
+    const std::wstring_view raw = content(element);
+    std::string out;
+    if (raw.find_first_not_of(L" \t\r\n"sv) == std::wstring_view::npos) return out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      std::uint32_t c = static_cast<std::uint32_t>(raw[i]);
+      if (c == L'\r') giveUp();
+      if (c == L'&') c = entity(raw, i);
+      if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) giveUp();
+      zmapi::appendUtf8Scalar(out, c);
+    }
+    return out;
+  }
+  // The character of the entity at `at`, which is left on its ";".
+  static std::uint32_t entity(std::wstring_view raw, std::size_t& at) {
+    const std::size_t end = raw.find(L';', at);
+    if (end == std::wstring_view::npos) giveUp();
+    const std::wstring_view ref = raw.substr(at + 1, end - at - 1);
+    at = end;
+    static constexpr std::pair<std::wstring_view, std::uint32_t> kNamed[] = {
+        {L"amp"sv, '&'}, {L"lt"sv, '<'}, {L"gt"sv, '>'}, {L"quot"sv, '"'}, {L"apos"sv, '\''}};
+    for (const auto& [entityName, c] : kNamed)
+      if (ref == entityName) return c;
+    if (ref.size() < 2 || ref.size() > 8 || ref[0] != L'#') giveUp();
+    std::uint32_t c = 0;
+    for (wchar_t digit : ref.substr(1)) {
+      if (digit < L'0' || digit > L'9') giveUp();
+      c = 10 * c + static_cast<std::uint32_t>(digit - L'0');
+    }
+    return c;
+  }
+
+  const wchar_t* text_;
+  std::size_t at_ = 0;
+  bool inPlies_ = false;
+};
+
 // ---- writing the file ------------------------------------------------------
 
 // Keeps HDF5 from printing its error stack while an export runs; whatever
@@ -529,55 +777,282 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
   dataset(group, "thicknesses", ply.thicknesses.data(), {ply.thicknesses.size()});
 }
 
-// The file is made in memory: libhdf5 never touches the disk, so a write
-// that fails (a full disk, a file-size limit) cannot leave a file open inside
-// the library, which would be closed again, and fail again, when the library
-// ends with the process. The memory grows by a fixed step, each step a copy
-// of all before it: the step is a sixteenth of the payload's text, more than
-// the arrays it writes need (a number's text is over 16 times its 8 bytes),
-// so that a file of many plies is not copied again and again.
-Id fileInMemory(std::size_t payloadChars) {
-  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-  const std::size_t step =
-      std::max(kMegabyte, (payloadChars * sizeof(wchar_t) / 16 + kMegabyte - 1) / kMegabyte * kMegabyte);
-  Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
-  check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED), "cannot make file properties");
-  Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
-  check(H5Pset_fapl_core(fapl, step, false), "cannot make file properties");
-  return Id(H5Fcreate("payload.h5", H5F_ACC_TRUNC, fcpl, fapl), H5Fclose, "cannot make the file in memory");
+// ---- the file on the disk --------------------------------------------------
+
+// libhdf5 writes the file straight to the disk through the driver below: the
+// system's calls, as its POSIX driver makes them, with one difference that
+// matters. A write that fails (a full disk, a file-size limit) is noted and
+// answered as done, and every later write, flush and truncation of that file
+// is dropped; the writer stops at the next ply, libhdf5 closes the file as
+// usual and the file is thrown away with the first failure's reason. libhdf5
+// must never see the failure itself: a close whose last flush fails destroys
+// the file's state inside libhdf5 but keeps its identifier, which libhdf5
+// closes again when it ends (at the process's exit, or when it is unloaded),
+// reading freed memory.
+//
+// ZM_WRITE_FAULT=N (or N:short), as for the host's own writers, makes the
+// Nth system write of each export meet a full disk (after writing half its
+// bytes), so that tests and fuzz harnesses reach these paths without one.
+struct DiskState {
+  int error = 0;        // errno of the first failed write, fsync or close
+  long faultLeft = 0;   // writes before the injected fault comes, 0 for none
+  bool shortFault = false;
+};
+
+// The state of the export running on this thread, which the driver's calls
+// reach (libhdf5 hands them no context of their own).
+thread_local DiskState* currentDisk = nullptr;
+
+struct DiskFile {
+  H5FD_t pub;  // libhdf5's part: must come first
+  int fd;
+  haddr_t eoa, eof;
+};
+
+DiskState& disk() {
+  static DiskState none;
+  return currentDisk != nullptr ? *currentDisk : none;
 }
 
-// The bytes of the file made in memory, which is closed.
-std::vector<char> imageOf(Id& file) {
-  check(H5Fflush(file, H5F_SCOPE_GLOBAL), "cannot complete the file");
-  const ssize_t size = H5Fget_file_image(file, nullptr, 0);
-  if (size < 0) throw hdf5Error("cannot complete the file");
-  std::vector<char> image(static_cast<std::size_t>(size));
-  if (H5Fget_file_image(file, image.data(), image.size()) != size) throw hdf5Error("cannot complete the file");
-  if (!file.close()) throw hdf5Error("cannot complete the file");
-  return image;
+void noteFailure(int error) {
+  if (disk().error == 0) disk().error = error != 0 ? error : EIO;
 }
 
-// The file of the payload read whole: for a text that cannot be cut ply by
+H5FD_t* diskOpen(const char* name, unsigned flags, hid_t, haddr_t maxaddr) {
+  if (name == nullptr || *name == '\0' || maxaddr == 0 || maxaddr == HADDR_UNDEF) return nullptr;
+  int mode = (flags & H5F_ACC_RDWR) != 0 ? O_RDWR : O_RDONLY;
+  if ((flags & H5F_ACC_CREAT) != 0) mode |= O_CREAT;
+  if ((flags & H5F_ACC_TRUNC) != 0) mode |= O_TRUNC;
+  if ((flags & H5F_ACC_EXCL) != 0) mode |= O_EXCL;
+  const int fd = ::open(name, mode | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // The system's reason, which the error stack's innermost entry tells.
+    H5Epush2(H5E_DEFAULT, __FILE__, __func__, __LINE__, H5E_ERR_CLS, H5E_VFL, H5E_CANTOPENFILE, "%s",
+             std::strerror(errno));
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto* file = new (std::nothrow) DiskFile{};
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  file->fd = fd;
+  file->eof = static_cast<haddr_t>(st.st_size);
+  return &file->pub;
+}
+
+// Never fails (see above): a failed flush or close is noted instead.
+herr_t diskClose(H5FD_t* pub) {
+  auto* file = reinterpret_cast<DiskFile*>(pub);
+  if (::close(file->fd) != 0) noteFailure(errno);
+  delete file;
+  return 0;
+}
+
+// Throws the reason the disk gave, once a write has failed.
+void throwIfLost() {
+  if (disk().error != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(disk().error));
+}
+
+herr_t diskQuery(const H5FD_t*, unsigned long* flags) {
+  if (flags != nullptr)
+    *flags = H5FD_FEAT_AGGREGATE_METADATA | H5FD_FEAT_ACCUMULATE_METADATA | H5FD_FEAT_DATA_SIEVE |
+             H5FD_FEAT_AGGREGATE_SMALLDATA;
+  return 0;
+}
+
+haddr_t diskGetEoa(const H5FD_t* pub, H5FD_mem_t) { return reinterpret_cast<const DiskFile*>(pub)->eoa; }
+herr_t diskSetEoa(H5FD_t* pub, H5FD_mem_t, haddr_t addr) {
+  reinterpret_cast<DiskFile*>(pub)->eoa = addr;
+  return 0;
+}
+haddr_t diskGetEof(const H5FD_t* pub, H5FD_mem_t) { return reinterpret_cast<const DiskFile*>(pub)->eof; }
+
+herr_t diskRead(H5FD_t* pub, H5FD_mem_t, hid_t, haddr_t addr, size_t size, void* buffer) {
+  auto* file = reinterpret_cast<DiskFile*>(pub);
+  auto* out = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pread(file->fd, out, size, static_cast<off_t>(addr));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) {  // past the end: zeros, as the POSIX driver gives
+      std::memset(out, 0, size);
+      break;
+    }
+    out += n;
+    addr += static_cast<haddr_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// One system write, unless the disk is full on purpose.
+ssize_t writeSome(int fd, const char* data, std::size_t size, off_t at) {
+  DiskState& state = disk();
+  if (state.faultLeft > 0 && --state.faultLeft == 0) {
+    state.faultLeft = -1;
+    if (state.shortFault && size > 1) return ::pwrite(fd, data, size / 2, at);
+  }
+  if (state.faultLeft < 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::pwrite(fd, data, size, at);
+}
+
+herr_t diskWrite(H5FD_t* pub, H5FD_mem_t, hid_t, haddr_t addr, size_t size, const void* buffer) {
+  if (disk().error != 0) return 0;  // the file is lost already: see above
+  auto* file = reinterpret_cast<DiskFile*>(pub);
+  const auto* in = static_cast<const char*>(buffer);
+  haddr_t at = addr;
+  for (size_t left = size; left > 0;) {
+    const ssize_t n = writeSome(file->fd, in, left, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      noteFailure(n < 0 ? errno : ENOSPC);
+      return 0;  // see above
+    }
+    in += n;
+    at += static_cast<haddr_t>(n);
+    left -= static_cast<size_t>(n);
+  }
+  file->eof = std::max(file->eof, addr + size);
+  return 0;
+}
+
+herr_t diskTruncate(H5FD_t* pub, hid_t, hbool_t) {
+  auto* file = reinterpret_cast<DiskFile*>(pub);
+  if (disk().error != 0 || file->eoa == file->eof) return 0;
+  if (::ftruncate(file->fd, static_cast<off_t>(file->eoa)) != 0) {
+    noteFailure(errno);
+    return 0;  // noted; failing here would fail the close (see above)
+  }
+  file->eof = file->eoa;
+  return 0;
+}
+
+H5FD_class_t diskClass() {
+  H5FD_class_t c{};
+  c.name = "torvela_disk";
+  c.maxaddr = static_cast<haddr_t>(std::numeric_limits<off_t>::max());
+  c.fc_degree = H5F_CLOSE_WEAK;
+  c.open = diskOpen;
+  c.close = diskClose;
+  c.query = diskQuery;
+  c.get_eoa = diskGetEoa;
+  c.set_eoa = diskSetEoa;
+  c.get_eof = diskGetEof;
+  c.read = diskRead;
+  c.write = diskWrite;
+  c.truncate = diskTruncate;
+  const H5FD_mem_t dichotomy[] = H5FD_FLMAP_DICHOTOMY;
+  std::copy(std::begin(dichotomy), std::end(dichotomy), c.fl_map);
+  return c;
+}
+
+// The export's file: written under a temporary name beside the target
+// through the driver above, and renamed over the target once complete and
+// on the disk. Whatever is not kept is removed when it goes.
+class TemporaryFile {
+public:
+  explicit TemporaryFile(const std::string& target) : target_(target) {
+    if (const char* set = std::getenv("ZM_WRITE_FAULT")) {
+      char* end = nullptr;
+      const long nth = std::strtol(set, &end, 10);
+      if (nth > 0 && nth <= 1'000'000) {
+        state_.faultLeft = nth;
+        state_.shortFault = std::strcmp(end, ":short") == 0;
+      }
+    }
+    currentDisk = &state_;
+    const H5FD_class_t c = diskClass();
+    driver_ = H5FDregister(&c);
+    if (driver_ < 0) {
+      currentDisk = nullptr;
+      throw hdf5Error("cannot set up the file driver");
+    }
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    discard();
+    H5FDunregister(driver_);
+    currentDisk = nullptr;
+  }
+
+  // A new, empty file under a fresh temporary name.
+  hid_t create() {
+    discard();
+    Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
+    check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED),
+          "cannot make file properties");
+    Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
+    check(H5Pset_driver(fapl, driver_, nullptr), "cannot make file properties");
+    path_ = torvela::runtime::temporarySibling(target_);
+    file_.emplace(H5Fcreate(path_.c_str(), H5F_ACC_EXCL, fcpl, fapl), H5Fclose, "cannot create the file");
+    return *file_;
+  }
+
+  // Closes the file, puts it in the target's place and keeps it.
+  void keep() {
+    const bool closed = file_->close();
+    file_.reset();
+    throwIfLost();
+    if (!closed) throw hdf5Error("cannot complete the file");
+    onDisk();
+    if (std::rename(path_.c_str(), target_.c_str()) != 0)
+      throw ExportError(std::string("cannot replace the file: ") + std::strerror(errno));
+    path_.clear();
+  }
+
+  // Closes the file, if open, and removes it.
+  void discard() {
+    file_.reset();
+    if (!path_.empty()) std::remove(path_.c_str());
+    path_.clear();
+  }
+
+  // Waits until the closed file is on the disk, so that the rename never
+  // puts an incomplete file in the target's place.
+  void onDisk() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(errno));
+    const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(fd);
+    if (error != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
+  }
+
+private:
+  std::string target_, path_;
+  DiskState state_;
+  hid_t driver_ = -1;
+  std::optional<Id> file_;
+};
+
+// The payload read whole into a tree, for a text that cannot be cut ply by
 // ply (see PayloadCuts).
-std::vector<char> imageOfWhole(std::wstring_view text) {
+void writeWhole(hid_t file, std::wstring_view text) {
   Tree whole;
   std::vector<double> gcs;
   pugi::xml_node root = readRoot(whole, text, gcs);
-  std::vector<PlyData> plies;
-  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) plies.push_back(readPly(ply, plies.size() + 1));
-
-  Id file = fileInMemory(text.size());
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
-  for (const PlyData& ply : plies) writePly(file, ply, taken);
-  return imageOf(file);
+  std::size_t index = 0;
+  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) {
+    writePly(file, readPly(ply, ++index), taken);
+    throwIfLost();
+  }
 }
 
-// The file of the payload read ply by ply: the outline read first, then each
-// ply it lists read from its own piece of the text and written before the
-// next is read.
-std::vector<char> imageByPly(const PayloadCuts& cuts, std::size_t payloadChars) {
+// The payload read ply by ply: the outline read first, then each ply it
+// lists read from its own piece of the text and written before the next is
+// read.
+void writeByPly(hid_t file, const PayloadCuts& cuts) {
   Tree outline;
   std::vector<double> gcs;
   pugi::xml_node root = readRoot(outline, cuts.outline, gcs);
@@ -587,14 +1062,36 @@ std::vector<char> imageByPly(const PayloadCuts& cuts, std::size_t payloadChars) 
   for (const pugi::xpath_node& found : outline.doc.select_nodes("//PlyCAEData"))
     pieceOf.emplace(found.node().internal_object(), pieceOf.size());
 
-  Id file = fileInMemory(payloadChars);
   attribute(file, "gcs", gcs);
   std::set<std::string> taken;
   std::size_t index = 0;
   Tree piece;
-  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData"))
+  for (pugi::xml_node ply : root.child("plies").children("PlyCAEData")) {
     writePly(file, readPly(piece.read(cuts.plies.at(pieceOf.at(ply.internal_object()))), ++index), taken);
-  return imageOf(file);
+    throwIfLost();
+  }
+}
+
+// The payload in the module's own form, read in one pass by StreamReader,
+// each ply written as soon as it is read; false for a text in any other
+// form, which the tree readers take (the file then holds part of the plies
+// and is made again).
+bool writeStreamed(hid_t file, const wchar_t* text) {
+  try {
+    StreamReader reader(text);
+    const std::vector<double> gcs = reader.begin();
+    attribute(file, "gcs", gcs);
+    std::set<std::string> taken;
+    PlyData ply;
+    while (reader.next(ply)) {
+      writePly(file, ply, taken);
+      throwIfLost();
+    }
+    reader.end();
+    return true;
+  } catch (const NotStreamed&) {
+    return false;
+  }
 }
 
 // What is wrong with a payload, as the reading of the whole text tells it:
@@ -613,30 +1110,6 @@ std::string payloadFault(std::wstring_view text) {
   return {};
 }
 
-// Writes the bytes into a new file at `path`, which must not exist; the
-// system's reason when it cannot.
-void writeFile(const std::string& path, const std::vector<char>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw ExportError(std::string("cannot create the file: ") + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    const int error = errno;
-    ::close(fd);
-    throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
-  }
-  if (::close(fd) != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(errno));
-}
-
 // Why the last call on this thread wrote nothing; empty after a success. A
 // plain array: a thread-local object with a destructor would keep the
 // library from unloading.
@@ -648,45 +1121,63 @@ bool fail(const std::string& file, const std::string& why) {
   return false;
 }
 
+// libhdf5 makes thread keys each time it starts and never deletes them.
+// Unloaded with this library after each export, it would start again with
+// the next one, and after about two hundred exports in one process no key
+// would be left and it would crash: once loaded, it stays.
+void keepHdf5Loaded() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&H5open), &info) != 0 && info.dli_fname != nullptr)
+    ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 TORVELA_RUNTIME_ENTRY bool createH5File(const wchar_t* fileName, const wchar_t* xmlText) noexcept {
   std::string path = "(no file name)";
-  std::string temporary;
-  std::wstring_view text;
   lastError[0] = '\0';
+  keepHdf5Loaded();
   try {
     const auto utf8 = torvela::runtime::wideToUtf8(fileName);
     if (utf8 && !utf8->empty()) path = *utf8;
     if (!utf8 || utf8->empty()) return fail(path, "the file name is missing or not valid Unicode");
     if (xmlText == nullptr) return fail(path, "there is no payload");
-
-    text = xmlText;
-    std::vector<char> image;
-    {
+    std::string reason;
+    try {
+      if (const char* target = zmapi::unreplaceableTarget(path.c_str()))
+        throw ExportError(std::string("cannot replace the file: ") + target);
       QuietHdf5 quiet;
-      const std::optional<PayloadCuts> cuts = cutPayload(text);
-      image = cuts ? imageByPly(*cuts, text.size()) : imageOfWhole(text);
+      TemporaryFile file(path);
+      try {
+        if (!writeStreamed(file.create(), xmlText)) {
+          // The text is measured only now: the one pass above did without.
+          const std::wstring_view text = xmlText;
+          hid_t again = file.create();
+          if (const std::optional<PayloadCuts> cuts = cutPayload(text))
+            writeByPly(again, *cuts);
+          else
+            writeWhole(again, text);
+        }
+      } catch (const ExportError&) {
+        throwIfLost();  // a failed write tells the disk's reason
+        throw;
+      }
+      file.keep();
+      return true;
+    } catch (const ExportError& e) {
+      reason = e.what();
     }
-    if (const char* reason = zmapi::unreplaceableTarget(path.c_str()))
-      throw ExportError(std::string("cannot replace the file: ") + reason);
-    temporary = torvela::runtime::temporarySibling(path);
-    writeFile(temporary, image);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-      throw ExportError(std::string("cannot replace the file: ") + std::strerror(errno));
-    return true;
-  } catch (const std::exception& e) {
-    if (!temporary.empty()) std::remove(temporary.c_str());
-    // A payload read ply by ply may meet a later fault first, or an HDF5
-    // failure before a fault of the text: the text's own fault is told.
+    // A payload read ply by ply may meet a later fault first, or a failed
+    // write before a fault of the text: the text's own fault is told.
     std::string fault;
     try {
-      fault = payloadFault(text);
+      fault = payloadFault(xmlText);
     } catch (...) {
     }
-    return fail(path, fault.empty() ? e.what() : fault);
+    return fail(path, fault.empty() ? reason : fault);
+  } catch (const std::exception& e) {
+    return fail(path, e.what());
   } catch (...) {
-    if (!temporary.empty()) std::remove(temporary.c_str());
     return fail(path, "unexpected failure");
   }
 }

@@ -4,6 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -199,9 +203,10 @@ TEST_F(H5FileTest, TwoPliesAreWrittenInTheDocumentedLayout) {
   EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
 }
 
-// The plies are read one by one where the text allows it, and the whole text
-// at once where a comment, a processing instruction or a ply inside another
-// keeps it from being cut; both give the same file.
+// The module's own form is read in one pass; any other is read through a
+// tree, ply by ply where the text allows it, and whole where a comment, a
+// processing instruction or a ply inside another keeps it from being cut.
+// All give the same file.
 TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
   const std::pair<std::wstring, std::wstring> variants[] = {
       {L"<componentName>Top", L"<!-- the upper ply -->\n      <componentName>Top"},
@@ -228,6 +233,9 @@ TEST_F(H5FileTest, PayloadsReadPlyByPlyOrWholeGiveTheSameFile) {
     const fs::path file = folder / "Layup.h5";
     EXPECT_EQ(createH5FileReporting(wide(file).c_str(), xml.c_str()), "");
     EXPECT_EQ(dump(file), kTwoPliesFile);
+    // A text read in one pass as far as it could be is read again whole:
+    // the file begun first is gone.
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
     fs::remove(file);
   }
 }
@@ -370,6 +378,76 @@ TEST_F(H5ExportTest, TargetsThatCannotBeWrittenLeaveNothingBehind) {
   EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
   EXPECT_TRUE(fs::is_directory(directory));
   EXPECT_TRUE(fs::is_empty(directory));
+}
+
+// Each export loads the writer and unloads it again, as the module does,
+// many times over in one process (libhdf5, unloaded with it, ran out of
+// thread keys after about two hundred starts and crashed).
+TEST_F(H5FileTest, ManyExportsInOneProcessAllWrite) {
+  const fs::path file = folder / "Layup.h5";
+  const std::wstring xml = payload(kIdentityGcs, emptyPly(L"P"));
+  int written = 0;
+  for (int i = 0; i < 300; ++i) written += createH5File(wide(file).c_str(), xml.c_str()) ? 1 : 0;
+  EXPECT_EQ(written, 300);
+  EXPECT_THAT(names(dump(file)), HasSubstr("/P\tgroup\n"));
+}
+
+// A ply with `count` points and no cells: a dataset of 24 bytes a point.
+std::wstring plyOfPoints(const std::wstring& name, int count) {
+  std::wstring ply = emptyPly(name), points = L"<points>";
+  for (int i = 0; i < count; ++i)
+    points += L"<innerVector><value>" + std::to_wstring(i) + L".5</value><value>1</value><value>2</value></innerVector>";
+  ply.replace(ply.find(L"<points />"), 10, points + L"</points>");
+  return ply;
+}
+
+// A disk that fills, or a file-size limit met, while the datasets are
+// written: the export says the system's reason, keeps the file that was
+// there and leaves no temporary file. libhdf5 is left holding nothing of the
+// lost file: the next export in the same process writes a whole file, and
+// the process ends normally (a file libhdf5 failed to close is closed again
+// when it ends, from freed memory).
+TEST_F(H5FileTest, AWriteThatFailsKeepsTheOldFileAndSaysWhy) {
+  const std::wstring xml = payload(kIdentityGcs, plyOfPoints(L"Big", 4000) + emptyPly(L"Small"));
+  const fs::path file = folder / "Layup.h5";
+  struct Case {
+    const char* fault;  // ZM_WRITE_FAULT, or null for a file-size limit of 8 KiB
+    const char* reason;
+  } cases[] = {
+      {"1", "cannot write the file: No space left on device"},
+      {"2", "cannot write the file: No space left on device"},
+      {"1:short", "cannot write the file: No space left on device"},
+      {nullptr, "cannot write the file: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "file-size limit");
+    writeFile(file, "an older export");
+    std::string said;
+    if (c.fault != nullptr) {
+      setenv("ZM_WRITE_FAULT", c.fault, 1);
+      said = createH5FileReporting(wide(file).c_str(), xml.c_str());
+      unsetenv("ZM_WRITE_FAULT");
+    } else {
+      const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit before{};
+      getrlimit(RLIMIT_FSIZE, &before);
+      rlimit limit = before;
+      limit.rlim_cur = 8192;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      said = createH5FileReporting(wide(file).c_str(), xml.c_str());
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_THAT(said, HasSubstr(c.reason));
+    EXPECT_EQ(readFile(file), "an older export");
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
+
+    EXPECT_EQ(createH5FileReporting(wide(file).c_str(), xml.c_str()), "");
+    EXPECT_EQ(names(dump(file)),
+              "/Big\tgroup\n/Big@componentName\tstring utf-8 \"Big\"\n"
+              "/Small\tgroup\n/Small@componentName\tstring utf-8 \"Small\"\n");
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"Layup.h5"});
+  }
 }
 
 }  // namespace
