@@ -11,8 +11,8 @@
 
 namespace fuzz {
 
-inline bool reachesFiles(const std::wstring& line) {
-  std::vector<std::wstring> words = zenmar::splitWords(line);
+// The step's words as splitWords gives them.
+inline bool reachesFiles(const std::vector<std::wstring>& words) {
   if (words.empty()) return false;
   for (const wchar_t* verb : {L"open", L"save", L"load", L"unload", L"file", L"browse", L"render"})
     if (words[0] == verb) return true;
@@ -21,6 +21,10 @@ inline bool reachesFiles(const std::wstring& line) {
     for (const wchar_t* verb : {L"screenshot", L"save", L"load"})
       if (words[1] == verb) return true;
   return (words[0] == L"settings" && words[1] == L"screenshot") || (words[0] == L"show" && words[1] == L"file");
+}
+
+inline bool reachesFiles(const std::wstring& line) {
+  return reachesFiles(zenmar::splitWords(line));
 }
 
 }  // namespace fuzz

@@ -5,7 +5,11 @@
 // whatever the steps before it did, as a user goes on after a refused
 // click: a step that failed, or a refusal no `expect` accepted, is let go
 // and the next step played, so that two edits in a row, or an Esc after a
-// failed pick, are reached. Nothing may crash or hang.
+// failed pick, are reached. An input plays its first 24 steps: a step
+// costs about the same whichever it is, and the inputs the fuzzer makes
+// from long scripts played some 40 steps, mostly what the script before had
+// done already; a longer story is a seed of its own. Nothing may crash or
+// hang.
 #include "FileSteps.h"
 #include "PlayerWorld.h"
 #include "Text.h"
@@ -20,17 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::wistringstream in(zmapi::wide(std::string_view(reinterpret_cast<const char*>(data), size)));
   std::wstring line;
   int number = 0, steps = 0;
-  while (std::getline(in, line) && steps < 64) {
+  constexpr int kMostSteps = 24;
+  while (std::getline(in, line) && steps < kMostSteps) {
     ++number;
     std::size_t first = line.find_first_not_of(L" \t\r");
-    if (first == std::wstring::npos || line[first] == L'#' || fuzz::reachesFiles(line)) continue;
+    if (first == std::wstring::npos || line[first] == L'#') continue;
+    const std::vector<std::wstring> words = zenmar::splitWords(line);
+    if (words.empty() || fuzz::reachesFiles(words)) continue;
     ++steps;
     if (!world.session.moduleLoaded()) break;
-    const std::wstring step = line.substr(first);
     // A refusal of the step before is held for an `expect`; any other step
     // lets it go first, so that it is played rather than refused for it.
-    if (zenmar::splitWords(step).front() != L"expect") player.finish();
-    player.step(step, number);
+    if (words.front() != L"expect") player.finish();
+    player.step(line.substr(first), number);
   }
   player.finish();
   endRun();

@@ -200,15 +200,18 @@ bool make(Step& step) {
 
 // The kind of element a record keeps: its root element's name ("ply",
 // "zone", "layup", ...), empty without a record.
+// The name is found in the UTF-8 text the host keeps and only it is made
+// wide: the marks looked for are single bytes in UTF-8, never part of a
+// longer sequence, and a tree lists every record's kind.
 std::wstring recordKind(const zmapi::IModelObjectPtr& object) {
   zmapi::host::Entity* e = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
-  const std::wstring record = e ? e->record() : std::wstring();
-  std::size_t open = record.find(L'<');
-  while (open != std::wstring::npos && open + 1 < record.size() && record[open + 1] == L'?')
-    open = record.find(L'<', open + 1);
-  if (open == std::wstring::npos) return {};
-  const std::size_t end = record.find_first_of(L" />\n", open + 1);
-  return record.substr(open + 1, end == std::wstring::npos ? std::wstring::npos : end - open - 1);
+  const std::string_view record = e ? e->recordText() : std::string_view();
+  std::size_t open = record.find('<');
+  while (open != std::string_view::npos && open + 1 < record.size() && record[open + 1] == '?')
+    open = record.find('<', open + 1);
+  if (open == std::string_view::npos) return {};
+  const std::size_t end = record.find_first_of(" />\n", open + 1);
+  return zmapi::wide(record.substr(open + 1, end == std::string_view::npos ? std::string_view::npos : end - open - 1));
 }
 
 std::wstring kindSuffix(const zmapi::IModelObjectPtr& object) {

@@ -3,17 +3,24 @@
 // steps inside them), the controls the running process's panel shows, picks,
 // the player's own objects (made, and given to the process that asks for
 // one), Enter, Esc and undo. Whatever was done, undoing every step leaves a
-// document that saves byte for byte as it was opened. The seed is fixed: a
-// failure names its round and the steps played, to be replayed as a script.
+// document that saves byte for byte as it was opened. Every command has
+// rounds of its own, which start with it: each item of the module's menu,
+// each edit command run alone, and the edit the navigator starts on each of
+// its rows (so each kind of element the part has is edited); the test
+// prints what each round's first step started. The seed is fixed: a failure
+// names its round and the steps played, to be replayed as a script.
 #include "HostSession.h"
+#include "Journal.h"
 #include "ScriptPlayer.h"
 #include "Text.h"
 #include "Undo3DHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -58,10 +65,13 @@ std::vector<std::string> exampleParts() {
   return parts;
 }
 
-// The module's command table; 4 (the navigator) and 16 (the settings) open
-// modal dialogs and are played with steps inside them.
-constexpr unsigned kCommands[] = {2,  3,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,  15,  17,  18,  19, 21,
-                                  22, 23, 24, 25, 26, 27, 28, 985, 986, 989, 991, 992, 993, 995, 998, 999};
+// The module's edit commands: the navigator starts them with the element it
+// names, and they are no items of its menu. 4 (the navigator) and 16 (the
+// settings) open modal dialogs and are played with steps inside them.
+constexpr unsigned kEditCommands[] = {985, 986, 989, 991, 992, 993, 995, 998, 999};
+constexpr unsigned kModalCommands[] = {4, 16};
+// Rows of the navigator tried for an edit of their own.
+constexpr int kMostRows = 16;
 const wchar_t* const kTexts[] = {L"A",   L"Ply \u00e9", L"",    L"0",   L"1",
                                  L"-1",  L"45",         L"100", L"0.5", L"1e9",
                                  L"nan", L"on",         L"off", L"2",   L"\u041e\u0431\u0448\u0438\u0432\u043a\u0430",
@@ -134,10 +144,50 @@ protected:
     return L"set " + id + L" " + text();
   }
 
+  // Every command the module has: the items of its menu (as the host reads
+  // them from the module) and the edit commands.
+  void takeCommands() {
+    for (const auto& [id, text] : session.menuItems()) commands.push_back(id);
+    ASSERT_FALSE(commands.empty()) << "the module has a menu";
+    commands.insert(commands.end(), std::begin(kEditCommands), std::end(kEditCommands));
+  }
+  static bool isModal(unsigned id) { return std::ranges::find(kModalCommands, id) != std::end(kModalCommands); }
+
+  // Steps played by a dialog's own loop: a script of their own. The reason
+  // it stopped, if it did.
+  std::wstring playModal(const std::vector<std::wstring>& lines, std::wostringstream& out, std::wstring& trail) {
+    std::ofstream script(work / "modal.script", std::ios::binary);
+    for (const std::wstring& line : lines) {
+      script << utf8(line) << "\n";
+      trail += line + L"\n";
+    }
+    script.close();
+    zenmar::ScriptPlayer player(session, out, work);
+    return player.play(work / "modal.script") ? std::wstring() : player.failure();
+  }
+
+  // What the journal says the steps since `from` started: the processes,
+  // or else what the host was asked for (a balloon, a stored record, ...).
+  std::string startedSince(std::size_t from) const {
+    static const std::regex started(R"(\[process\] started: ([^|]*[^| ]))"), kind(R"(^\[([a-z ]+)\])");
+    const auto& entries = host::journal().entries();
+    std::string processes, others;
+    for (std::size_t i = from; i < entries.size(); ++i) {
+      const std::string line = utf8(host::describe(entries[i]));
+      std::smatch m;
+      if (std::regex_search(line, m, started)) processes += (processes.empty() ? "" : ", ") + m[1].str();
+      else if (std::regex_search(line, m, kind) && m[1] != "command" && m[1] != "undo" &&
+               others.find(m[1].str()) == std::string::npos)
+        others += (others.empty() ? "" : ", ") + m[1].str();
+    }
+    if (!processes.empty()) return processes;
+    return others.empty() ? "nothing" : "no process; " + others;
+  }
+
   // A command that opens a modal dialog, with the steps played inside it.
-  std::vector<std::wstring> modalSteps() {
+  std::vector<std::wstring> modalSteps(unsigned id = 0) {
     std::vector<std::wstring> lines;
-    if (below(2)) {
+    if (id == 4 || (id == 0 && below(2))) {
       lines.push_back(L"run 4");
       for (int k = below(5); k > 0; --k) {
         if (below(2))
@@ -172,18 +222,31 @@ protected:
   fs::path work;
   std::mt19937 random{20261213u};
   int made = 0;
+  std::vector<unsigned> commands;
 };
 
 TEST_P(RandomCommandsTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
   ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
   ASSERT_TRUE(session.openDocument(work / GetParam()));
+  ASSERT_NO_FATAL_FAILURE(takeCommands());
   const std::string original = saved("original.hpx");
   const int stepsAtStart = steps();
   random.seed(static_cast<unsigned>(std::hash<std::string>()(GetParam())) ^ 20261213u);
 
-  constexpr int kRounds = 6, kActions = 40;
+  // The rounds' first steps: each command, then the edit of each row of the
+  // navigator while it has one.
+  struct Start {
+    unsigned command = 0;
+    int row = -1;
+  };
+  std::vector<Start> starts;
+  for (unsigned id : commands) starts.push_back({id, -1});
+  for (int row = 0; row < kMostRows; ++row) starts.push_back({4, row});
+
+  constexpr int kActions = 30;
   int roundsThatChanged = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  std::string covered;
+  for (std::size_t round = 0; round < starts.size(); ++round) {
     std::wostringstream out;
     zenmar::ScriptPlayer player(session, out, work);
     std::wstring trail;
@@ -191,27 +254,32 @@ TEST_P(RandomCommandsTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
       trail += line + L"\n";
       player.step(line);
     };
+    const Start start = starts[round];
+    const std::size_t from = host::journal().entries().size();
+    std::wstring failure;
+    if (start.row >= 0) {
+      failure = playModal({L"run 4", L"navigator select " + std::to_wstring(start.row), L"navigator button edit"},
+                          out, trail);
+      // Past the navigator's last row: no more rounds of rows.
+      if (failure.find(L"the navigator has no row") != std::wstring::npos) break;
+    } else if (isModal(start.command)) {
+      failure = playModal(modalSteps(start.command), out, trail);
+    } else {
+      play(L"run " + std::to_wstring(start.command));
+      if (!player.finish()) failure = player.failure();
+    }
+    std::string started = startedSince(from);
+    if (start.row < 0 && isModal(start.command)) started = "its dialog, with steps inside it";
+    // A command that started nothing says why.
+    if (!failure.empty()) started += " (" + utf8(failure) + ")";
+    covered += (start.row >= 0 ? "navigator row " + std::to_string(start.row) + " edit"
+                               : "command " + std::to_string(start.command)) +
+               ": " + started + "\n";
     for (int i = 0; i < kActions; ++i) {
       switch (below(13)) {
         case 0:
-        case 1: {
-          const unsigned id = pickOne(kCommands);
-          play(L"run " + std::to_wstring(id));
-          break;
-        }
-        case 2: {
-          // Steps inside a dialog are played by the dialog's own loop: a
-          // script of their own.
-          const std::vector<std::wstring> lines = modalSteps();
-          std::ofstream script(work / "modal.script", std::ios::binary);
-          for (const std::wstring& line : lines) {
-            script << utf8(line) << "\n";
-            trail += line + L"\n";
-          }
-          script.close();
-          zenmar::ScriptPlayer(session, out, work).play(work / "modal.script");
-          break;
-        }
+        case 1: play(L"run " + std::to_wstring(pickOne(commands))); break;
+        case 2: playModal(modalSteps(), out, trail); break;
         case 3:
         case 4: play(L"pick " + objectName()); break;
         case 5:
@@ -236,6 +304,9 @@ TEST_P(RandomCommandsTest, UndoingEveryStepGivesBackTheDocumentByteForByte) {
     ASSERT_TRUE(after == original) << firstDifference(after, original) << "\nround " << round << ":\n" << utf8(trail);
   }
   EXPECT_GT(roundsThatChanged, 0) << "the rounds change the part, not only look at it";
+  // What the undo-all check covered on this part: each round's first step
+  // and what it started.
+  std::cout << GetParam() << ", the rounds' first steps and what they started:\n" << covered;
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleParts, RandomCommandsTest, ::testing::ValuesIn(exampleParts()),
