@@ -10,6 +10,9 @@
 #include "Manipulator3DHelper.h"
 #include "res/ResourceIds.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 namespace vcm3D {
 
 namespace {
@@ -84,9 +87,20 @@ bool CoreVisualProcess::getEnterEnable() const {
   return core && core->getModelObject() && missingForEnter() == 0;
 }
 
+namespace {
+
+// Why `body` cannot be a core (its faces do not close up round a volume), or
+// empty when it can.
+std::wstring bodyFault(const IModelObjectPtr& body) {
+  return ocm3D::coreBodyFault(ZenmarAppl::getShellFromAPI(zmapi::SmartPtr<zmapi::IAPIObject>(body)).get());
+}
+
+}  // namespace
+
 int CoreVisualProcess::missingForEnter() const {
   auto core = coreEditor();
   if (!core || !core->getSourceCore().first) return IDS_CORE_HINT_NO_BODY;
+  if (!bodyFault(core->getSourceCore().first).empty()) return IDS_CORE_HINT_BODY_REFUSED;
   std::vector<IModelObjectPtr> borders;
   std::vector<bool> missing = core->getBorders(borders);
   if (borders.empty()) return IDS_CORE_HINT_NO_BORDERS;
@@ -95,7 +109,10 @@ int CoreVisualProcess::missingForEnter() const {
 }
 
 std::wstring CoreVisualProcess::getHint() const {
-  if (int missing = missingForEnter()) return LoadString(missing);
+  if (int missing = missingForEnter(); missing == IDS_CORE_HINT_BODY_REFUSED)
+    return fmt::format(fmt::runtime(LoadString(missing)), bodyFault(coreEditor()->getSourceCore().first));
+  else if (missing)
+    return LoadString(missing);
   return CompositeProcessBase::getHint();
 }
 
@@ -171,6 +188,13 @@ bool CoreVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
     case CoreProcessState::objCore: {
       IModelObjectPtr body(ZenmarAppl::GetBodyObj(modelObject(object)));
       if (!body) return false;
+      // A body that is no solid is told and not taken: the core stays as it
+      // was.
+      if (const std::wstring fault = bodyFault(body); !fault.empty()) {
+        ZenmarAppl::showBalloon(LoadString(IDS_CORE_BODY_REFUSED), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false,
+                                fault);
+        return false;
+      }
       core->setSourceCore(body);
       m_processState = CoreProcessState::selBorderObj;
       return true;

@@ -5,6 +5,7 @@
 #include "GlobalDefines.h"
 #include "ImpLibProperties.h"
 #include "KeptRecords.h"
+#include "PlyParallel.h"
 #include "QT/QtApp.h"
 #include "Text.h"
 #include "ZenmarAppl.h"
@@ -172,4 +173,5 @@ void UnloadZenmarLibrary() {
   guarded([] { QtApp::releaseNavigator(); });
   guarded([] { zmEvent::Keeper_TerminateEvents(LibraryName()); });
   guarded([] { vcm3D::KeptRecords::clear(); });
+  guarded([] { vcm3D::endPlyThreads(); });
 }

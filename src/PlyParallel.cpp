@@ -1,6 +1,7 @@
 #include "PlyParallel.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -12,23 +13,49 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <new>
 
 namespace {
+
+// The arenas of the pool, by their number of threads, with the handle that
+// lets the pool's threads be ended when the module goes.
+struct Pools {
+  tbb::task_scheduler_handle handle{tbb::attach{}};
+  std::map<int, tbb::task_arena> arenas;
+};
+
+std::unique_ptr<Pools>& pools() {
+  static std::unique_ptr<Pools> kept;
+  return kept;
+}
 
 // The arena of `threads` threads, made on first use and kept: making one
 // per call costs each call its threads' start. The host calls the module
 // from one thread, so the arenas are made and used from that one.
 tbb::task_arena& arenaOf(int threads) {
-  // The host may unload this module while the pool's threads live on: the
-  // pool's library is kept loaded for the life of the process.
+  // Should the pool's threads outlive this module after all (another user
+  // of the pool in the process keeps them), the pool's library stays loaded
+  // for the life of the process.
   [[maybe_unused]] static const bool pinned =
       dlopen("libtbb.so.12", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-  static std::map<int, tbb::task_arena> arenas;
-  auto [it, made] = arenas.try_emplace(threads, threads);
+  std::unique_ptr<Pools>& kept = pools();
+  if (!kept) kept = std::make_unique<Pools>();
+  auto [it, made] = kept->arenas.try_emplace(threads, threads);
   return it->second;
 }
 
 }  // namespace
+
+void vcm3D::endPlyThreads() {
+  std::unique_ptr<Pools>& kept = pools();
+  if (!kept) return;
+  kept->arenas.clear();
+  // Waits until the pool's threads have ended: none runs on past the module
+  // with the thread storage of the libraries it brought.
+  tbb::finalize(kept->handle, std::nothrow);
+  kept.reset();
+}
 
 int vcm3D::plyThreads() {
   constexpr long kMostThreads = 256;

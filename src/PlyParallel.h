@@ -13,6 +13,11 @@ namespace vcm3D {
 // a whole number from 1 up (1: one thread, the caller's), else every core.
 int plyThreads();
 
+// Ends the threads of the pool the work ran on, waiting for them; called as
+// the module is unloaded, with no work running. The pool starts again on the
+// next work.
+void endPlyThreads();
+
 // Calls work(k) for every k in [0, count), on plyThreads() threads, in no
 // particular order and several at once; work(k) may touch only what belongs
 // to ply k. Returns when every call has returned; on one thread the calls

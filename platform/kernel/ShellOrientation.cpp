@@ -146,11 +146,7 @@ private:
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_cells;
 };
 
-}  // namespace
-
-MbShellOrientation orientShellFaces(const std::vector<SPtr<MbFace>>& faces, double tolerance) {
-  MbShellOrientation result;
-  result.flip.assign(faces.size(), false);
+std::vector<BoundaryPiece> boundaryPieces(const std::vector<SPtr<MbFace>>& faces) {
   std::vector<BoundaryPiece> pieces;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!faces[i] || !faces[i]->GetSurface()) continue;
@@ -159,6 +155,34 @@ MbShellOrientation orientShellFaces(const std::vector<SPtr<MbFace>>& faces, doub
     else
       boxBoundary(*faces[i], i, pieces);
   }
+  return pieces;
+}
+
+// Whether q runs along p: near it and within about 25 degrees of it.
+bool runsAlong(const BoundaryPiece& p, const BoundaryPiece& q, double tolerance) {
+  if (q.face == p.face && q.side == p.side) return false;
+  return std::abs(p.direction.Dot(q.direction)) >= kAlong && distanceToChord(p.middle, q.a, q.b) <= q.sag + tolerance;
+}
+
+}  // namespace
+
+std::size_t freeBoundaryPieces(const std::vector<SPtr<MbFace>>& faces, double tolerance) {
+  const std::vector<BoundaryPiece> pieces = boundaryPieces(faces);
+  const PieceGrid grid(pieces, tolerance);
+  std::size_t free = 0;
+  for (const BoundaryPiece& p : pieces) {
+    const std::vector<std::size_t>* near = grid.near(p.middle);
+    if (!near || std::none_of(near->begin(), near->end(),
+                              [&](std::size_t k) { return runsAlong(p, pieces[k], tolerance); }))
+      ++free;
+  }
+  return free;
+}
+
+MbShellOrientation orientShellFaces(const std::vector<SPtr<MbFace>>& faces, double tolerance) {
+  MbShellOrientation result;
+  result.flip.assign(faces.size(), false);
+  const std::vector<BoundaryPiece> pieces = boundaryPieces(faces);
   // Votes per pair of faces: pieces running the opposite way (they agree)
   // against the same way (one of them is to turn).
   std::map<std::pair<std::size_t, std::size_t>, std::pair<int, int>> votes;
@@ -168,9 +192,8 @@ MbShellOrientation orientShellFaces(const std::vector<SPtr<MbFace>>& faces, doub
     if (!near) continue;
     for (std::size_t k : *near) {
       const BoundaryPiece& q = pieces[k];
-      if (q.face == p.face && q.side == p.side) continue;
+      if (!runsAlong(p, q, tolerance)) continue;
       const double along = p.direction.Dot(q.direction);
-      if (std::abs(along) < kAlong || distanceToChord(p.middle, q.a, q.b) > q.sag + tolerance) continue;
       auto& vote = votes[std::minmax(p.face, q.face)];
       (along < 0.0 ? vote.first : vote.second) += 1;
     }

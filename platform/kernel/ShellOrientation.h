@@ -45,6 +45,16 @@ struct MbShellOrientation {
 MB_EXPORT MbShellOrientation orientShellFaces(const std::vector<SPtr<MbFace>>& faces,
                                               double tolerance = Math::lengthAccuracy);
 
+// The pieces of the faces' boundaries that no other piece runs along, within
+// `tolerance` beyond the chords' deviation (the boundaries as above, cut
+// into pieces of at most a 32nd of a side): 0 when the faces close up, as
+// the skin of a solid does.
+//
+// Example: the six faces of a box give 0; five of them give the 4 x 32
+//          pieces round the missing face; one plane face gives its 4 x 32.
+MB_EXPORT std::size_t freeBoundaryPieces(const std::vector<SPtr<MbFace>>& faces,
+                                         double tolerance = Math::lengthAccuracy);
+
 // The faces with the senses of `flip` reversed (new faces over the same
 // surfaces and names; faces not flipped are shared as they are).
 MB_EXPORT std::vector<SPtr<MbFace>> turnedFaces(const std::vector<SPtr<MbFace>>& faces,

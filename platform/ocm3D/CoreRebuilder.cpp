@@ -7,6 +7,7 @@
 #include "MbFloatGrid.h"
 #include "MbFloatPolygon3D.h"
 #include "MbMeshSurface.h"
+#include "ShellOrientation.h"
 
 #include <algorithm>
 #include <array>
@@ -188,6 +189,22 @@ double bodyVolume(const MbPolymesh& mesh) {
     six += a.Dot(b.Cross(c));
   }
   return std::fabs(six) / 6.0;
+}
+
+std::wstring coreBodyFault(const MbFaceShell* shell) {
+  if (!shell || shell->IsEmpty()) return L"it has no faces";
+  const std::size_t faces = shell->GetFacesCount();
+  if (freeBoundaryPieces(shell->GetFaces()) > 0)
+    return faces == 1 ? L"it is one open face, which encloses no volume"
+                      : L"it is open: its " + std::to_wstring(faces) + L" faces do not close up round a volume";
+  const MbPolymesh mesh = bodyMeshOf(shell);
+  const auto& p = mesh.GetPoints();
+  double area = 0.0;
+  for (const MbPolymesh::Triangle& t : mesh.GetTriangles())
+    if (t[0] < p.size() && t[1] < p.size() && t[2] < p.size())
+      area += 0.5 * (p[t[1]] - p[t[0]]).Cross(p[t[2]] - p[t[0]]).Length();
+  if (!(bodyVolume(mesh) > Math::lengthAccuracy * area)) return L"its faces close up round no volume";
+  return {};
 }
 
 double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction) {

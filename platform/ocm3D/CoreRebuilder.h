@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ocm3D {
 
@@ -43,6 +44,13 @@ OCM3D_EXPORT double bodyVolume(const MbPolymesh& mesh);
 // How much of the line through `point` along `direction` lies inside the
 // body (mm): the crossings in order, paired from the first, their spans
 // summed (an odd count spans first to last). 0 where the line misses it.
+// Why the body whose skin is `shell` cannot be a core, or empty when it can:
+// a core fills a solid, so its faces must close up (see freeBoundaryPieces)
+// round a volume above the length accuracy times their area.
+// Examples: a box of six faces gives ""; five of them "it is open: ...";
+// one plane face "it is one open face, ..."; two plane faces on one square,
+// facing away from each other, "its faces close up round no volume".
+OCM3D_EXPORT std::wstring coreBodyFault(const MbFaceShell* shell);
 OCM3D_EXPORT double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const MbVector3D& direction);
 
 class OCM3D_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {

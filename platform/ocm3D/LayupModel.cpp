@@ -26,7 +26,7 @@ std::shared_ptr<Model> byId(const std::map<std::uint32_t, std::shared_ptr<Model>
 std::uint32_t storedId(const pugi::xml_node& node) {
   std::uint32_t id = 0;
   detail::RecordReader(node).number("id", id);
-  if (id == 0) detail::ReadScope::noteDamage(node, "id");
+  if (id == 0) detail::ReadScope::noteDamage(node, "id", node.attribute("id").value(), L"where an id from 1 is wanted");
   return id;
 }
 

@@ -108,7 +108,11 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
   auto net = std::make_shared<DrapeNet>(std::move(computed));
   if (!job.ready) {
     *net = DrapeNet();
-    net->warnings.push_back(L"The ply has no outline to drape: its rebuild failed.");
+    // What the rebuild lacked, as the rebuild said it.
+    std::wstring why = !m_errors.empty() ? m_errors.front()
+                       : !m_region       ? std::wstring(L"it has no region on the surface.")
+                                         : std::wstring(L"its outline has fewer than three points.");
+    net->warnings.push_back(L"The ply has no outline to drape: " + why);
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;

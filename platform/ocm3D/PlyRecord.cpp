@@ -1,6 +1,7 @@
 #include "PlyRebuilder.h"
 
 #include "RecordFields.h"
+#include "Text.h"
 
 #include <pugixml.hpp>
 
@@ -108,13 +109,17 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
   detail::RecordWriter io(node);
   transferFields(*this, io);
   // The border offsets as "distance direction" pairs; none without offsets.
-  std::wostringstream offsets;
-  offsets.imbue(std::locale::classic());
-  offsets.precision(17);
-  for (const BorderOffset& offset : m_offsets)
-    offsets << (offsets.tellp() > 0 ? L" " : L"") << offset.distance << L' ' << (offset.direction ? 1 : 0) << L' '
-            << (offset.movable ? 1 : 0);
-  if (!m_offsets.empty()) io.text("offsets", offsets.str());
+  // Each distance in the shortest text that reads back to the same double.
+  std::wstring offsets;
+  for (const BorderOffset& offset : m_offsets) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, offset.distance);
+    if (!offsets.empty()) offsets += L' ';
+    offsets.append(buffer, error == std::errc() ? end : buffer);
+    offsets += offset.direction ? L" 1" : L" 0";
+    offsets += offset.movable ? L" 1" : L" 0";
+  }
+  if (!m_offsets.empty()) io.text("offsets", offsets);
   // The dart ids as one list of numbers; a ply without darts writes none.
   if (m_darts.empty()) return;
   std::wstring ids;
@@ -138,7 +143,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
     std::uint32_t id = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
     if (error != std::errc() || end != word.data() + word.size()) {
-      detail::ReadScope::noteDamage(node, "darts");
+      detail::ReadScope::noteDamage(node, "darts", darts, L"where \"" + zmapi::wide(word) + L"\" is no dart id");
       continue;
     }
     m_darts.insert(id);
@@ -153,13 +158,22 @@ void PlyRebuilder::loadOffsets(const pugi::xml_node& node, const char* text) {
   in.imbue(std::locale::classic());
   double distance = 0.0;
   int direction = 0, movable = 0;
+  std::wstring why;
   while (in >> distance >> direction >> movable) {
-    if (!std::isfinite(distance) || distance < 0.0 || (direction != 0 && direction != 1) ||
-        (movable != 0 && movable != 1))
+    if (!std::isfinite(distance) || distance < 0.0) {
+      why = L"where offset " + std::to_wstring(m_offsets.size() + 1) + L" has a distance below 0";
       break;
+    }
+    if ((direction != 0 && direction != 1) || (movable != 0 && movable != 1)) {
+      why = L"where offset " + std::to_wstring(m_offsets.size() + 1) + L" has a flag other than 0 or 1";
+      break;
+    }
     m_offsets.push_back({distance, direction == 1, movable == 1});
   }
-  if (!in.eof()) detail::ReadScope::noteDamage(node, "offsets");
+  if (why.empty() && !in.eof())
+    why = L"where offset " + std::to_wstring(m_offsets.size() + 1) +
+          L" is not three numbers (a distance, then 0 or 1 for its direction and for whether it moves)";
+  if (!why.empty()) detail::ReadScope::noteDamage(node, "offsets", text, why);
 }
 
 }  // namespace ocm3D

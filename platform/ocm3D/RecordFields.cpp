@@ -42,7 +42,13 @@ bool readNumber(pugi::xml_attribute attribute, const pugi::xml_node& node, const
   if (!attribute) return true;
   std::optional<T> parsed = parseNumber<T>(attribute.value());
   if (!parsed) {
-    ReadScope::noteDamage(node, name);
+    std::wstring why = L"which is no number";
+    if constexpr (std::is_integral_v<T>) {
+      why = std::is_signed_v<T> ? L"which is no whole number from " : L"which is no whole number from 0 to ";
+      if constexpr (std::is_signed_v<T>) why += std::to_wstring(std::numeric_limits<T>::min()) + L" to ";
+      why += std::to_wstring(std::numeric_limits<T>::max());
+    }
+    ReadScope::noteDamage(node, name, attribute.value(), why);
     return false;
   }
   value = *parsed;
@@ -112,12 +118,17 @@ pugi::xml_node sameItem(const pugi::xml_node& current, const pugi::xml_node& old
   return {};
 }
 
-// Numbers in their shortest form that reads back to the same value.
+// A number in its shortest form that reads back to the same value.
 template <class T>
-void putNumber(pugi::xml_node& node, const char* name, T value) {
+std::string shortest(T value) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  node.append_attribute(name) = std::string(buffer, ec == std::errc() ? end : buffer).c_str();
+  return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+template <class T>
+void putNumber(pugi::xml_node& node, const char* name, T value) {
+  node.append_attribute(name) = shortest(value).c_str();
 }
 
 unsigned partIdOf(const WrapSomething& handle) {
@@ -214,9 +225,14 @@ ReadScope::~ReadScope() {
   g_scope = m_previous;
 }
 
-void ReadScope::noteDamage(const pugi::xml_node& node, const char* field) {
+void ReadScope::noteDamage(const pugi::xml_node& node, const char* field, std::string_view value,
+                           const std::wstring& why) {
   if (!g_scope || !g_scope->m_damage.empty()) return;
-  g_scope->m_damage = L"the field \"" + fieldPath(node, field) + L"\" is malformed";
+  // A long value is shown by its start.
+  constexpr std::size_t kShown = 40;
+  std::wstring shown = zmapi::wide(std::string(value.substr(0, kShown)));
+  if (value.size() > kShown) shown += L"...";
+  g_scope->m_damage = L"the field \"" + fieldPath(node, field) + L"\" holds \"" + shown + L"\", " + why;
 }
 
 void ReadScope::noteNotice(const pugi::xml_node& node, const char* field, const std::string& value) {
@@ -376,7 +392,7 @@ void RecordReader::flag(const char* name, bool& value) {
   if (read)
     value = *read;
   else
-    ReadScope::noteDamage(m_node, name);
+    ReadScope::noteDamage(m_node, name, "unset", L"which is not true or false");
 }
 
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
@@ -388,7 +404,7 @@ void RecordReader::flag(const char* name, std::optional<bool>& value) {
   else if (text == "true" || text == "false")
     value = text == "true";
   else
-    ReadScope::noteDamage(m_node, name);
+    ReadScope::noteDamage(m_node, name, text, L"which is not true, false or unset");
 }
 
 void RecordReader::number(const char* name, double& value) {
@@ -398,6 +414,18 @@ void RecordReader::number(const char* name, double& value) {
 
 void RecordReader::number(const char* name, double& value, double low, double high) {
   readRanged(attribute(name), m_node, name, value, low, high);
+}
+
+void RecordReader::boundedNumber(const char* name, double& value, double low, double high) {
+  pugi::xml_attribute attribute = this->attribute(name);
+  double read = value;
+  if (!readNumber(attribute, m_node, name, read)) return;
+  if (std::isfinite(read) && read >= low && read <= high) {
+    value = read;
+    return;
+  }
+  ReadScope::noteDamage(m_node, name, attribute.value(),
+                        L"which is outside " + zmapi::wide(shortest(low)) + L" to " + zmapi::wide(shortest(high)));
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value) {
@@ -416,7 +444,8 @@ bool RecordReader::integer(const char* name, int& value, int low, int high) {
   int parsed = value;
   if (!readNumber(attribute(name), m_node, name, parsed)) return false;
   if (parsed < low || parsed > high) {
-    ReadScope::noteDamage(m_node, name);
+    ReadScope::noteDamage(m_node, name, attribute(name).value(),
+                          L"which is outside " + std::to_wstring(low) + L" to " + std::to_wstring(high));
     return false;
   }
   value = parsed;

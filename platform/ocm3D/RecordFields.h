@@ -37,6 +37,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmapi::host {
@@ -65,14 +66,16 @@ public:
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
   bool damaged() const { return !m_damage.empty(); }
-  // What was damaged first: "the field ... is malformed".
+  // What was damaged first: "the field ... holds ..., which is no number".
   const std::wstring& damage() const { return m_damage; }
   // The out-of-range values taken as their defaults, one text each.
   const std::vector<std::wstring>& notices() const { return m_notices; }
 
   // Notes damage of the field `field` of `node` on the innermost scope (the
-  // first one is kept); nothing without a scope.
-  static void noteDamage(const pugi::xml_node& node, const char* field);
+  // first one is kept); nothing without a scope. The text says the stored
+  // value and `why` it cannot be read ("which is no number").
+  static void noteDamage(const pugi::xml_node& node, const char* field, std::string_view value,
+                         const std::wstring& why);
   // Notes that the field's value was out of range and not taken.
   static void noteNotice(const pugi::xml_node& node, const char* field, const std::string& value);
   // The document and part references resolve in: the innermost scope's, or
@@ -130,6 +133,7 @@ public:
   void number(const char* name, double value);
   // A number with its range (the range is the reader's).
   void number(const char* name, double value, double, double) { number(name, value); }
+  void boundedNumber(const char* name, double value, double, double) { number(name, value); }
   void number(const char* name, std::uint32_t value);
   void number(const char* name, std::uint32_t value, std::uint32_t, std::uint32_t) { number(name, value); }
   void number(const char* name, int value);
@@ -162,6 +166,9 @@ public:
   void number(const char* name, double& value);
   // ... and so does one outside [low, high].
   void number(const char* name, double& value, double low, double high);
+  // A number outside [low, high] (or not finite) is damage, for values that
+  // no default could stand in for.
+  void boundedNumber(const char* name, double& value, double low, double high);
   void number(const char* name, std::uint32_t& value);
   void number(const char* name, std::uint32_t& value, std::uint32_t low, std::uint32_t high);
   void number(const char* name, int& value);

@@ -281,7 +281,8 @@ void BaseSectionEditor::loadRecord(const pugi::xml_node& node) {
   for (wchar_t c : inversions) {
     if (c == L' ') continue;
     if (c != L'0' && c != L'1') {
-      detail::ReadScope::noteDamage(node, "inversions");
+      detail::ReadScope::noteDamage(node, "inversions", node.attribute("inversions").value(),
+                                    L"where only 0 and 1 stand, one for each layup");
       return;
     }
     flags.push_back(c == L'1');

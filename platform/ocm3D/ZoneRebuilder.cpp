@@ -192,10 +192,15 @@ void transferGroup(Fields& group, Io& io) {
   io.body("material", group.material);
 }
 
+// A border's step is a length, its direction given by the border's type: the
+// zone panel takes 0 to this. A step outside it was never written by the
+// module, and no default stands in for the stagger it meant.
+constexpr double kMaxBorderStep = 4294967295.0;
+
 template <class Shift, class Io>
 void transferBorder(Shift& shift, Io& io) {
   io.kind("type", shift.type, decreas, symIncrease);
-  io.number("step", shift.step);
+  io.boundedNumber("step", shift.step, 0.0, kMaxBorderStep);
 }
 
 }  // namespace

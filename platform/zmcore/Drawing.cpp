@@ -442,22 +442,41 @@ void DrawingContent::write(pugi::xml_node node) const {
 bool DrawingItem::readFields(pugi::xml_node o, std::vector<unsigned>& members, std::wstring& why) {
   const std::size_t count = m_points.size();
   bool valid = true;
+  // Each check names what it found and what was wanted.
+  auto points = [&](bool enough, const wchar_t* wanted) {
+    if (valid && !enough)
+      valid = false, why = fmt::format(L"drawing object {} has {} points where {} are wanted", m_id, count, wanted);
+  };
+  auto field = [&](const char* name, double& value, bool positive) {
+    if (!valid) return;
+    if (number(o, name, value) && (!positive || value > 0.0)) return;
+    valid = false;
+    why = fmt::format(L"the {} of drawing object {} holds \"{}\", which is no {}", wide(name), m_id,
+                      wide(std::string(std::string_view(o.attribute(name).value()).substr(0, 40))),
+                      positive ? L"number above 0" : L"finite number");
+  };
   switch (m_type) {
-    case zmDrLineSeg: valid = count == 2; break;
+    case zmDrLineSeg: points(count == 2, L"2"); break;
     case zmDrArc:
-      valid = count == 1 && number(o, "radius", m_radius) && m_radius > 0.0 && number(o, "start", m_angle) &&
-              number(o, "end", m_endAngle);
+      points(count == 1, L"1 (the centre)");
+      field("radius", m_radius, true);
+      field("start", m_angle, false);
+      field("end", m_endAngle, false);
       break;
     case zmDrPolyline:
-      valid = count >= 2;
+      points(count >= 2, L"2 or more");
       m_closed = o.attribute("closed").as_bool();
       break;
     case zmDrText:
-      valid = count == 1 && number(o, "height", m_radius) && m_radius > 0.0 && number(o, "angle", m_angle);
+      points(count == 1, L"1 (where the text stands)");
+      field("height", m_radius, true);
+      field("angle", m_angle, false);
       m_text = wide(o.text().get());
       break;
     case zmDrHatch:
-      valid = count >= 3 && number(o, "angle", m_angle) && number(o, "step", m_radius) && m_radius > 0.0;
+      points(count >= 3, L"3 or more");
+      field("angle", m_angle, false);
+      field("step", m_radius, true);
       m_closed = true;
       m_hatchStyle = o.attribute("hatch").as_int();
       break;
@@ -467,19 +486,22 @@ bool DrawingItem::readFields(pugi::xml_node o, std::vector<unsigned>& members, s
       std::string token;
       while (valid && in >> token) {
         valid = token.size() <= 9 && token.find_first_not_of("0123456789") == std::string::npos;
-        if (valid) members.push_back(static_cast<unsigned>(std::stoul(token)));
+        if (valid)
+          members.push_back(static_cast<unsigned>(std::stoul(token)));
+        else
+          why = fmt::format(L"group {} lists \"{}\", which is no object id", m_id,
+                            wide(token.substr(0, 40)));
       }
       break;
     }
     case zmDrTable: {
       std::wstring cells;
       if (readTableCells(m_table, o, cells)) return true;
-      why = fmt::format(L"table {} is malformed: {}", m_id, cells);
+      why = fmt::format(L"table {} cannot be read: {}", m_id, cells);
       return false;
     }
     default: break;
   }
-  if (!valid) why = fmt::format(L"drawing object {} is malformed", m_id);
   return valid;
 }
 
@@ -497,7 +519,10 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
     if (std::string_view(o.name()) == "sheet") {
       if (!m_hasSheets) return broken(L"a fragment holds a sheet");
       double width = 0.0, height = 0.0;
-      if (!number(o, "width", width) || !number(o, "height", height)) return broken(L"a sheet's size is malformed");
+      for (const char* side : {"width", "height"})
+        if (!number(o, side, side[0] == 'w' ? width : height))
+          return broken(fmt::format(L"a sheet's {} \"{}\" is no finite number", wide(side),
+                                    wide(std::string(std::string_view(o.attribute(side).value()).substr(0, 40)))));
       int format = o.attribute("format").as_int(zmFormatA4);
       auto sheet = makeObject<Sheet>(static_cast<zmDocumentFormatEnum>(format), o.attribute("vertical").as_bool(true));
       if (sheet->GetFormat() == zmFormatUser && !sheet->SetSize(width, height))
@@ -523,7 +548,7 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
     item->m_color = o.attribute("color").as_uint();
     item->m_layer = wide(o.attribute("layer").as_string());
     if (!parsePoints(o.attribute("points").as_string(), item->m_points))
-      return broken(fmt::format(L"the points of drawing object {} are malformed", id));
+      return broken(fmt::format(L"the points of drawing object {} are not pairs of finite numbers", id));
     std::vector<unsigned> members;
     std::wstring why;
     if (!item->readFields(o, members, why)) return broken(why);

@@ -22,25 +22,32 @@ namespace zmapi::host {
 namespace {
 
 std::string numbers(const std::vector<double>& values) {
-  std::ostringstream out;
-  out.precision(17);
-  for (std::size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
-  return out.str();
+  return numberText(values);
 }
 
 // Numbers in the file's own notation whatever the process's locale; a value
-// that is not finite (nan, inf, or past the range of a double) is refused.
-bool parseNumbers(const char* text, std::vector<double>& values) {
+// that is not finite (nan, inf, or past the range of a double) is refused,
+// and `bad`, when given, is set to its text.
+bool parseNumbers(const char* text, std::vector<double>& values, std::string* bad = nullptr) {
   std::istringstream in(text);
   std::string token;
   while (in >> token) {
     double value = 0.0;
     const char* end = token.data() + token.size();
     const auto [last, error] = std::from_chars(token.data(), end, value);
-    if (error != std::errc() || last != end || !std::isfinite(value)) return false;
+    if (error != std::errc() || last != end || !std::isfinite(value)) {
+      if (bad) *bad = token;
+      return false;
+    }
     values.push_back(value);
   }
   return true;
+}
+
+// A stored text as a message shows it: its start when it is long.
+std::wstring shown(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  return L"\"" + wide(std::string(text.substr(0, kShown))) + (text.size() > kShown ? L"...\"" : L"\"");
 }
 
 std::string point(const MbCartPoint3D& p) {
@@ -74,8 +81,15 @@ struct Reader {
   }
   bool values(pugi::xml_node node, const char* name, std::size_t count, std::vector<double>& out) {
     out.clear();
-    if (!parseNumbers(node.attribute(name).as_string(), out) || (count && out.size() != count))
-      return fail(L"the attribute " + wide(name) + L" of a shape is malformed");
+    const pugi::xml_attribute attribute = node.attribute(name);
+    const std::wstring field = L"the attribute " + wide(name) + L" of a shape";
+    if (!attribute) return fail(field + L" is missing");
+    std::string bad;
+    if (!parseNumbers(attribute.value(), out, &bad))
+      return fail(field + L" holds " + shown(bad) + L", which is no finite number");
+    if (count && out.size() != count)
+      return fail(field + L" holds " + std::to_wstring(out.size()) + L" numbers where " + std::to_wstring(count) +
+                  L" are wanted");
     return true;
   }
   bool pointAt(pugi::xml_node node, const char* name, MbCartPoint3D& p) {
@@ -118,11 +132,11 @@ void writeFace(pugi::xml_node node, const MbFace& face) {
   } else if (auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
     node.append_attribute("kind") = "cylinder";
     writePlacement(node, cylinder->GetPlacement());
-    node.append_attribute("radius") = cylinder->GetRadius();
+    node.append_attribute("radius") = numbers({cylinder->GetRadius()}).c_str();
   } else if (auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
     node.append_attribute("kind") = "sphere";
     writePlacement(node, sphere->GetPlacement());
-    node.append_attribute("radius") = sphere->GetRadius();
+    node.append_attribute("radius") = numbers({sphere->GetRadius()}).c_str();
   } else if (auto* mesh = dynamic_cast<const MbMeshSurface*>(surface)) {
     node.append_attribute("kind") = "mesh";
     writePlacement(node, mesh->GetPlacement());
@@ -148,10 +162,12 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
   if (kind == "plane") {
     surface = std::make_shared<MbPlane>(place, box[0], box[1], box[2], box[3]);
   } else if (kind == "cylinder" || kind == "sphere") {
+    const pugi::xml_attribute stored = node.attribute("radius");
+    if (!stored) return r.fail(L"a curved face has no radius");
     std::vector<double> radii;
-    const double radius =
-        parseNumbers(node.attribute("radius").as_string(), radii) && radii.size() == 1 ? radii[0] : -1.0;
-    if (!(radius > 0.0)) return r.fail(L"a curved face has no radius");
+    const double radius = parseNumbers(stored.value(), radii) && radii.size() == 1 ? radii[0] : -1.0;
+    if (!(radius > 0.0))
+      return r.fail(L"a curved face's radius holds " + shown(stored.value()) + L", which is no finite number above 0");
     if (kind == "cylinder")
       surface = std::make_shared<MbCylinderSurface>(place, radius, box[0], box[1], box[2], box[3]);
     else
@@ -215,6 +231,17 @@ bool readCurve(pugi::xml_node node, Reader& r, SPtr<MbCurve3D>& curve, int depth
 }
 
 }  // namespace
+
+std::string numberText(const std::vector<double>& values) {
+  std::string out;
+  char buffer[32];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ' ';
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, values[i]);
+    out.append(buffer, error == std::errc() ? end : buffer);
+  }
+  return out;
+}
 
 void writeGeometry(pugi::xml_node node, const Geometry& g) {
   if (g.shell) {

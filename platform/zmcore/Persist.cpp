@@ -115,6 +115,13 @@ bool validDocumentType(int type) {
   return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
 }
 
+// A stored value as a message shows it: its start when it is long.
+std::wstring shownValue(pugi::xml_attribute attribute) {
+  constexpr std::size_t kShown = 40;
+  const std::string_view text = attribute.value();
+  return wide(std::string(text.substr(0, kShown))) + (text.size() > kShown ? L"..." : L"");
+}
+
 // An id as stored: digits only, at most `highest`; 0 for an attribute that
 // is missing, nothing for one that is malformed or too large.
 std::optional<unsigned> storedId(pugi::xml_attribute attribute, unsigned highest = Document::kMaxObjectId) {
@@ -229,7 +236,7 @@ void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
     pugi::xml_node var = o.append_child("variable");
     setText(var, "name", v.name);
     setText(var, "note", v.note);
-    var.append_attribute("value") = v.value;
+    var.append_attribute("value") = numberText({v.value}).c_str();
   }
   if (!e->m_record.empty())
     o.append_child("record").append_child(pugi::node_pcdata).set_value(std::string(e->m_record.text()).c_str());
@@ -243,7 +250,7 @@ void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
     prop.append_attribute("kind") = static_cast<int>(value.GetKind());
     switch (value.GetKind()) {
       case PropertyValue::Kind::Text: setText(prop, "value", value.GetString()); break;
-      case PropertyValue::Kind::Double: prop.append_attribute("value") = value.GetDouble(); break;
+      case PropertyValue::Kind::Double: prop.append_attribute("value") = numberText({value.GetDouble()}).c_str(); break;
       default: prop.append_attribute("value") = value.GetInt(); break;
     }
   }
@@ -442,7 +449,9 @@ SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared
     return SmartPtr<Entity>();
   };
   std::optional<unsigned> storedObjectId = storedId(o.attribute("id"));
-  if (!storedObjectId) return fail(fmt::format(L"an object id \"{}\" is malformed", wide(o.attribute("id").value())));
+  if (!storedObjectId)
+    return fail(fmt::format(L"an object id \"{}\" is no whole number from 0 to {}", shownValue(o.attribute("id")),
+                            Document::kMaxObjectId));
   unsigned id = *storedObjectId;
   std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
   if (id == 0 || m_entities.count(id)) return fail(fmt::format(L"object id {} is missing or repeated", id));
@@ -557,7 +566,9 @@ SmartPtr<Document> Document::readXml(Application* app, const pugi::xml_document&
 
   if (std::optional<std::wstring> what = doc->brokenLinks()) return broken(*what);
   std::optional<unsigned> nextId = storedId(root.attribute("nextId"), kMaxObjectId + 1);
-  if (!nextId) return broken(L"its next object id is malformed");
+  if (!nextId)
+    return broken(fmt::format(L"its next object id \"{}\" is no whole number from 0 to {}",
+                              shownValue(root.attribute("nextId")), Document::kMaxObjectId + 1));
   doc->m_workPart = root.attribute("workPart").as_uint();
   if (doc->is3D()) {
     Entity* part = doc->find(doc->m_workPart);

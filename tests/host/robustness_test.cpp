@@ -162,8 +162,13 @@ TEST_F(RobustnessTest, StoredValuesPastTheirRangeAreRefusedWithANotice) {
     const char* from;
     const char* to;
     const char* told;
-  } damaged[] = {{"radius=\"50\"", "radius=\"nan\"", "a curved face has no radius"},
-                 {"origin=\"0 100 50\"", "origin=\"0 inf 50\"", "the attribute origin of a shape is malformed"}};
+  } damaged[] = {
+      {"radius=\"50\"", "radius=\"nan\"", "a curved face's radius holds \"nan\", which is no finite number above 0"},
+      {"radius=\"50\"", "", "a curved face has no radius"},
+      {"origin=\"0 100 50\"", "origin=\"0 inf 50\"",
+       "the attribute origin of a shape holds \"inf\", which is no finite number"},
+      {"origin=\"0 100 50\"", "origin=\"0 100\"", "the attribute origin of a shape holds 2 numbers where 3 are wanted"},
+      {"origin=\"0 100 50\"", "", "the attribute origin of a shape is missing"}};
   for (const Damaged& d : damaged) {
     std::tie(status, output) = play("open " + edited("wing-panel.hpx", d.from, d.to) + "\n");
     EXPECT_EQ(status, 1) << output;

@@ -208,6 +208,114 @@ TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
   }
 }
 
+// The example wing panel with the foam block's faces as `faces` leaves
+// them: without some, or with its top laid onto its bottom.
+std::string foamBlockEdited(const std::string& text, const std::vector<std::string>& dropped,
+                            bool flattened = false) {
+  std::string edited;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    bool keep = true;
+    for (const std::string& face : dropped) keep = keep && line.find("<face name=\"" + face + "\"") == std::string::npos;
+    if (keep) edited += line;
+    at = end;
+  }
+  if (flattened) {
+    const std::string top = "box=\"40 80 20 50\" kind=\"plane\" origin=\"0 0 10\"";
+    edited.replace(edited.find(top), top.size(), "box=\"40 80 20 50\" kind=\"plane\" origin=\"0 0 0\"");
+  }
+  return edited;
+}
+
+// The objects of a saved document, without the module's settings stored
+// beside them.
+std::string objectsOf(const std::string& file) {
+  const std::size_t at = file.find("<object");
+  return at == std::string::npos ? std::string() : file.substr(at);
+}
+
+// A core fills a solid: the core command refuses a body that is open (five
+// of the block's faces), one face, or faces that close round no volume,
+// says why in a balloon and stays waiting for a body; Esc leaves the part
+// as it was. A stored core whose body has lost a face cannot be entered
+// again, its hint saying why.
+TEST_F(RobustnessTest, CoresOnlyFromBodiesClosedRoundAVolume) {
+  const std::string panel = readFile(kExamples / "wing-panel.hpx");
+  const std::string layup = "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\n";
+  const struct {
+    const char* what;
+    std::string part;
+    const char* told;
+  } cases[] = {
+      {"open", foamBlockEdited(panel, {"B5"}), "it is open: its 5 faces do not close up round a volume"},
+      {"one face", foamBlockEdited(panel, {"B1", "B2", "B3", "B4", "B5"}), "it is one open face"},
+      {"no volume", foamBlockEdited(panel, {"B2", "B3", "B4", "B5"}, true), "its faces close up round no volume"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder / "block.hpx", std::ios::binary) << c.part;
+    auto [status, output] =
+        play("open " + (folder / "block.hpx").string() + "\n" + layup +
+             "save before.hpx\nrun 11\npick Foam block\nexpect refused\nenter\nexpect refused\nesc\nsave after.hpx\n");
+    EXPECT_EQ(status, 0) << c.what << "\n" << output;
+    EXPECT_TRUE(has(output, std::string("[balloon] warning: This body cannot be a core: ") + c.told)) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | Enter waits for the body of the core")) << output;
+    EXPECT_EQ(readFile(folder / "out" / "after.hpx"), readFile(folder / "out" / "before.hpx")) << c.what;
+  }
+
+  auto [status, output] = play(open("wing-panel.hpx") + layup +
+                               "run 11\npick Foam block\npick Access hole\nenter\nesc\nsave made.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  std::ofstream(folder / "core.hpx", std::ios::binary) << foamBlockEdited(readFile(folder / "out" / "made.hpx"), {"B5"});
+  std::tie(status, output) = play("open " + (folder / "core.hpx").string() +
+                                  "\nsave before.hpx\nrun 4\nnavigator select 9\nnavigator button edit\nexpect process\n"
+                                  "enter\nexpect refused\nesc\nsave after.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "Enter is disabled | Enter waits for a closed body: the core's body cannot be a core, as it "
+                          "is open: its 5 faces do not close up round a volume"))
+      << output;
+  EXPECT_EQ(objectsOf(readFile(folder / "out" / "after.hpx")), objectsOf(readFile(folder / "out" / "before.hpx")));
+}
+
+// A zone border's step is a length from 0 to the panel's top: one stored
+// outside it (below 0, or 1e308) makes the zone's record unreadable with
+// the field, the value and the range, and the record is saved as it was
+// stored. A step at the panel's top is read and its plies made.
+TEST_F(RobustnessTest, ZoneBorderStepsOutOfTheirRangeAreRefusedAndKept) {
+  for (const char* step : {"1e308", "-1e9", "-0.5"}) {
+    const std::string zones = edited("wing-zones.hpx", "step=\"2.5\"", std::string("step=\"") + step + "\"");
+    auto [status, output] = play("open " + zones + "\nrun 4\nnavigator esc\nsave kept.hpx\n");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, std::string("The stored record of \"Z001 Zone 1\" cannot be read: the field "
+                                        "\"borders/border/step\" holds \"") +
+                                step + "\", which is outside 0 to 4294967295."))
+        << output;
+    EXPECT_TRUE(has(readFile(folder / "out" / "kept.hpx"), std::string("step=\"") + step + "\"")) << step;
+  }
+  const std::string top = edited("wing-zones.hpx", "step=\"2\"", "step=\"4294967295\"");
+  auto [status, output] = play("open " + top +
+                               "\nrun 27\npick Skin\nset \"Destination layup\" L001 Doublers\ncommand 11027\n"
+                               "set \"Layup name\" Doubler plies\nenter\nsave made.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "cannot be read")) << output;
+  EXPECT_TRUE(has(readFile(folder / "out" / "made.hpx"), "Doubler plies")) << output;
+}
+
+// Every example part opened and saved again is the same file, byte for
+// byte: numbers keep their shortest text, objects their order and the next
+// id its value.
+TEST_F(RobustnessTest, EveryExamplePartOpenedAndSavedKeepsItsBytes) {
+  for (const auto& entry : fs::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".hpx") continue;
+    const std::string name = entry.path().filename().string();
+    auto [status, output] = play("open " + entry.path().string() + "\nsave " + name + "\n");
+    EXPECT_EQ(status, 0) << name << "\n" << output;
+    EXPECT_EQ(readFile(folder / "out" / name), readFile(entry.path())) << name;
+  }
+}
+
 // The DXF settings file chooser takes only a file whose settings read: a
 // folder, a pipe or settings of scale 0 are refused at once with the reason
 // and the row keeps its file. The export folder chooser takes no plain file.

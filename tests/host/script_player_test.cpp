@@ -564,6 +564,21 @@ TEST_F(ScriptPlayerTest, EveryProjectorFormatOfTheWingPanelsFirstPlyIsItsOneLoop
   }
 }
 
+// The threads a module's work ran on end with the module: none is left to
+// run past its unload with storage of the libraries it brought.
+TEST_F(ScriptPlayerTest, NoThreadOfTheModuleOutlivesItsUnload) {
+  auto threads = [] {
+    std::size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) count += task.exists();
+    return count;
+  };
+  const std::size_t before = threads();
+  EXPECT_EQ(play("open " + (kExamples / "wing-panel.hpx").string() +
+                 "\nrun 14\nchoose .\ncommand 11135 11137\ncheck 10114 0\nenter\n"),
+            L"");
+  EXPECT_EQ(threads(), before);
+}
+
 TEST_F(ScriptPlayerTest, TheHdf5CellsOfADartedPlyComeFromItsDartedNet) {
   // The dome's ply with a V dart from the rim at 45 degrees up the meridian
   // to its tip, 24 mm open at the rim: the HDF5 export's triangles, read

@@ -54,6 +54,37 @@ TEST_F(ObjectModelTest, CoreRebuildsFromItsSourceBodyAndGivesItsMass) {
   EXPECT_EQ(core.getVolume(), 0.0);
 }
 
+// A core fills a solid: a body whose faces leave an edge free, or close up
+// round no volume, cannot be one, and the reason says which.
+TEST(BodyMesh, OnlyABodyClosedRoundAVolumeCanBeACore) {
+  auto shellOf = [](std::vector<SPtr<MbFace>> faces) { return std::make_shared<MbFaceShell>(std::move(faces)); };
+  const std::vector<SPtr<MbFace>> box = boxShell(0, 20, 0, 20, 0, 20)->GetFaces();
+  const auto square = [](double z, bool up) {
+    return std::make_shared<MbFace>(
+        std::make_shared<MbPlane>(MbPlacement3D(MbCartPoint3D(0, 0, z), MbVector3D(0, 0, up ? 1 : -1), MbVector3D(1, 0, 0)),
+                                  0, 20, up ? 0 : -20, up ? 20 : 0),  // facing down, v runs along -y
+        MbName(L"Q"));
+  };
+  const struct {
+    const char* what;
+    std::shared_ptr<MbFaceShell> shell;
+    std::wstring fault;
+  } cases[] = {
+      {"a closed box", shellOf(box), L""},
+      {"a whole sphere",
+       shellOf({std::make_shared<MbFace>(
+           std::make_shared<MbSphereSurface>(MbPlacement3D(), 10, 0, 2 * Math::pi, -Math::pi / 2, Math::pi / 2),
+           MbName(L"S"))}),
+       L""},
+      {"a box without its lid", shellOf({box.begin(), box.end() - 1}),
+       L"it is open: its 5 faces do not close up round a volume"},
+      {"one face", shellOf({box.front()}), L"it is one open face, which encloses no volume"},
+      {"two faces on one square", shellOf({square(0, true), square(0, false)}), L"its faces close up round no volume"},
+      {"no faces", shellOf({}), L"it has no faces"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(coreBodyFault(c.shell.get()), c.fault) << c.what;
+}
+
 TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
   // A box whose faces all face +x, +y or +z (half of them into the body),
   // as a modeller may leave them: each face is turned out on its own.

@@ -177,12 +177,20 @@ TEST_F(DrawingTest, DamagedContentIsRefusedWithAMessage) {
   struct Row {
     const char* what;
     const char* content;
+    const wchar_t* told = L"";  // in the message: what was found and wanted
   };
   const Row rows[] = {
       {"unknown kind", "<drawing><blob id='1'/></drawing>"},
-      {"segment of one point", "<drawing><segment id='1' points='0 0'/></drawing>"},
-      {"text without height", "<drawing><text id='1' points='0 0' height='0' angle='0'>x</text></drawing>"},
-      {"number that is none", "<drawing><polyline id='1' points='0 0 1 nan'/></drawing>"},
+      {"segment of one point", "<drawing><segment id='1' points='0 0'/></drawing>",
+       L"drawing object 1 has 1 points where 2 are wanted"},
+      {"text without height", "<drawing><text id='1' points='0 0' height='0' angle='0'>x</text></drawing>",
+       L"the height of drawing object 1 holds \"0\", which is no number above 0"},
+      {"arc of a start that is none", "<drawing><arc id='1' points='0 0' radius='5' start='x' end='1'/></drawing>",
+       L"the start of drawing object 1 holds \"x\", which is no finite number"},
+      {"group of a word", "<drawing><group id='1' name='g' members='one'/></drawing>",
+       L"group 1 lists \"one\", which is no object id"},
+      {"number that is none", "<drawing><polyline id='1' points='0 0 1 nan'/></drawing>",
+       L"the points of drawing object 1 are not pairs of finite numbers"},
       {"ids out of order", "<drawing><segment id='2' points='0 0 1 1'/><segment id='1' points='0 0 1 1'/></drawing>"},
       {"group of a missing object", "<drawing><group id='1' name='g' members='7'/></drawing>"},
       {"object in two groups",
@@ -200,5 +208,7 @@ TEST_F(DrawingTest, DamagedContentIsRefusedWithAMessage) {
     EXPECT_FALSE(app->openDocument(file.wstring()));
     ASSERT_FALSE(host::journal().entries().empty());
     EXPECT_EQ(host::journal().entries().back().kind, host::JournalKind::Message);
+    EXPECT_NE(host::journal().entries().back().text.find(r.told), std::wstring::npos)
+        << std::string(host::journal().entries().back().text.begin(), host::journal().entries().back().text.end());
   }
 }

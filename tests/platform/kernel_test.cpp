@@ -851,6 +851,35 @@ TEST(KernelShellOrientation, FacesThatShareAnEdgeAreTurnedToOneSide) {
   }
 }
 
+// Edges no other face runs along, counted in pieces of a 32nd of a side:
+// none for the skin of a solid, the missing face's four sides for a box
+// without its lid, the equator for the open dome, both rims for a tube.
+TEST(KernelShellOrientation, FreeEdgesTellAnOpenShellFromAClosedOne) {
+  std::vector<SPtr<MbFace>> lidless = boxFaces();
+  lidless.pop_back();
+  auto sphere = [](double v0, double v1) {
+    return std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+        std::make_shared<MbSphereSurface>(MbPlacement3D(), 100, 0, 2 * pi, v0, v1), MbName(L"S0"))};
+  };
+  const struct {
+    const char* what;
+    std::vector<SPtr<MbFace>> faces;
+    std::size_t free;
+  } cases[] = {
+      {"a closed box", boxFaces(), 0},
+      {"a box without its lid", lidless, 4 * 32},
+      {"one plane face", {planeFace({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 10, 0, 10, L"A")}, 4 * 32},
+      {"a whole sphere", sphere(-pi / 2, pi / 2), 0},
+      {"the open dome", sphere(0, pi / 2), 32},
+      {"a tube open at both ends",
+       {std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(MbPlacement3D(), 20, 0, 2 * pi, 0, 40),
+                                 MbName(L"C0"))},
+       2 * 32},
+      {"the wing panel's flat and roll", wingFaces(true), 6 * 32},
+  };
+  for (const auto& c : cases) EXPECT_EQ(freeBoundaryPieces(c.faces), c.free) << c.what;
+}
+
 TEST(KernelShellOrientation, TurnedWingPanelKeepsOneSideAcrossTheFold) {
   const std::vector<SPtr<MbFace>> faces = wingFaces(true);
   const MbFaceShell shell(turnedFaces(faces, orientShellFaces(faces).flip));
