@@ -1,7 +1,10 @@
 // The kinematic drape: a unit hemisphere at d = 0.075 (24 x 24 nodes, node
 // (11, 11) at the start above (-0.0375, -0.0375)) for 0 and 45 degrees and at
 // d = 0.0075 (200 x 200 nodes), with the shear figures of its cells; and a
-// 200 x 200-cell net on a saddle of 100,000 triangles. Each runs its baseline
+// 200 x 200-cell net on a saddle of 100,000 triangles; and a ply at 45
+// degrees over the wing panel's skin (a flat and a quarter roll of radius
+// 50) that ends at the ply's border, with 5 mm cells, so that the net runs on
+// past the skin's edge. Each runs its baseline
 // in the same run: the kernel's own projection of as many points onto the
 // sphere, and nanoflann's nearest-point queries for as many points on the
 // mesh. Times are the thread's processor time; us_per_node is the drape's
@@ -9,7 +12,9 @@
 #include "BenchModel.h"
 #include "DrapeNet.h"
 
+#include "MbCylinderSurface.h"
 #include "MbMeshSurface.h"
+#include "MbPlane.h"
 #include "MbSphereSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -159,5 +164,39 @@ void BM_DrapeMesh200x200(benchmark::State& state) {
   reportNodes(state, net);
 }
 BENCHMARK(BM_DrapeMesh200x200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The skin of examples/wing-panel.hpx: the flat 200 x 100 and the roll.
+SPtr<MbFaceShell> wingSkin() {
+  const MbPlacement3D rollAxis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(rollAxis, 50.0, 0.0, Math::pi / 2, 0, 200),
+                               MbName(L"F1"), false)});
+}
+
+void BM_DrapeWingToItsEdge(benchmark::State& state) {
+  DrapeSurface surface(wingSkin());
+  DrapeInput input;
+  input.start = {20, 30, 0};
+  input.cellSize = 5.0;
+  input.warp = {std::cos(45 * kDegree), std::sin(45 * kDegree), 0.0};
+  // The ply is the whole skin: every place on it is inside.
+  input.inside = [](const DrapePlace&) { return true; };
+  input.reach = 400.0;
+  DrapeNet net;
+  timeAgainst(
+      state, [&] { net = computeDrapeNet(surface, input); },
+      [&] {
+        // The shell projecting every node of the net once.
+        for (const DrapeNode& node : net.nodes) {
+          MbShellPoint at;
+          surface.shell()->NearPointProjection(node.place.point, at);
+          benchmark::DoNotOptimize(at);
+        }
+      });
+  reportShear(state, net);
+  reportNodes(state, net);
+}
+BENCHMARK(BM_DrapeWingToItsEdge)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

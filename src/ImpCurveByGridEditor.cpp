@@ -73,10 +73,16 @@ void ImpCurveByGridEditor::forceDrapeRedraw() {
 
 std::vector<zmapi::IModelObjectPtr> ImpCurveByGridEditor::createCurve(const zmapi::IPartPtr& part) const {
   std::vector<zmapi::IModelObjectPtr> curves;
-  if (!getPlyEditor()) return curves;
-  for (const ocm3D::NetFiber& fiber : m_netFiberEditor->getFinalFibers())
-    if (zmapi::IModelObjectPtr curve = cu::CreateUnhistoredCurve(fiber.curve, part, ocm3D::FiberLineAttrName))
+  std::shared_ptr<ImpVisualPlyEditor> ply = getPlyEditor();
+  if (!ply) return curves;
+  // Each curve is laid onto the ply's surface, off which the fibre's chords
+  // between the net's nodes run.
+  const SPtr<MbFaceShell> shell = ply->getFaceShellForAnalyse();
+  for (const ocm3D::NetFiber& fiber : m_netFiberEditor->getFinalFibers()) {
+    const SPtr<MbCurve3D> line = shell ? ocm3D::laidOnShell(*shell, fiber.curve.get()) : fiber.curve;
+    if (zmapi::IModelObjectPtr curve = cu::CreateUnhistoredCurve(line, part, ocm3D::FiberLineAttrName))
       curves.push_back(curve);
+  }
   return curves;
 }
 

@@ -248,8 +248,11 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
     const zmapi::IPartPtr& part) {
   std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
   if (!m_layupEditor || !source) return m_dissectedPlies;
-  // One curve per fibre, however many plies it bounds.
+  // One curve per fibre, however many plies it bounds, laid onto the
+  // source ply's surface, off which the fibre's chords between the net's
+  // nodes run.
   std::vector<std::pair<ocm3D::NetFiber, IModelObjectPtr>> made;
+  const SPtr<MbFaceShell> shell = source->getFaceShellForAnalyse();
   for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
     if (m_splitMethod == sm_objects) break;
     for (const ocm3D::NetFiber& fiber : ply->getNetFiberForCut()) {
@@ -261,7 +264,8 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
       if (same != made.end()) {
         curve = same->second;
       } else {
-        curve = cu::CreateUnhistoredCurve(fiber.curve, part, ocm3D::FiberLineAttrName);
+        const SPtr<MbCurve3D> line = shell ? ocm3D::laidOnShell(*shell, fiber.curve.get()) : fiber.curve;
+        curve = cu::CreateUnhistoredCurve(line, part, ocm3D::FiberLineAttrName);
         if (!curve) continue;
         made.emplace_back(fiber, curve);
       }

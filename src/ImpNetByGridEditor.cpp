@@ -11,8 +11,9 @@ void ImpNetByGridEditor::createShiftedFibers(double sag, const ocm3D::PlyRebuild
   std::vector<ocm3D::NetFiber> fibers;
   if (getSplitPositionType() == ocm3D::byDrapeNet) {
     fibers = createFiberNetByFiberNet(ply);
-  } else if (std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet()) {
-    fibers = createFibersInPositions(ply, edgePositions(ocm3D::getGabaritRectifiedPly(*net)), true);
+  } else {
+    MbRect flat;
+    if (ply.getGabaritRectifiedPly(sag, flat)) fibers = createFibersInPositions(ply, edgePositions(flat), true);
   }
   if (fibers.empty()) return;
   setRebuiltModel(ocm3D::rdtActionFiber, ocm3D::createCutFiberRebuiltModel(std::move(fibers), ocm3D::rdtActionFiber));

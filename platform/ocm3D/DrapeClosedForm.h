@@ -54,6 +54,9 @@ public:
   static constexpr bool kClosedForm = false;
   explicit AnyFaces(const DrapeSurface& surface) : m_surface(surface) {}
   bool project(const MbCartPoint3D& point, DrapePlace& place) const { return m_surface.project(point, place); }
+  bool projectOnward(const MbCartPoint3D& point, DrapePlace& place) const {
+    return m_surface.projectOnward(point, place);
+  }
   double distance(const DrapePlace& a, const DrapePlace& b) const { return m_surface.distance(a, b); }
   MbVector3D direction(const DrapePlace& a, const DrapePlace& b) const { return m_surface.direction(a, b); }
   // A place becoming a node gets all its fields.
@@ -89,6 +92,11 @@ public:
     m_vmax = s.GetVMax();
   }
   void finish(DrapePlace&) const {}
+  // Past the face's box, the face's surface goes on as DrapeSurface
+  // continues it.
+  bool projectOnward(const MbCartPoint3D& point, DrapePlace& place) const {
+    return m_any.projectOnward(point, place);
+  }
 
 protected:
   static constexpr double kTurn = 2.0 * Math::pi;

@@ -4,9 +4,14 @@
 
 #include "MbCartPoint.h"
 #include "MbPolyline3D.h"
+#include "MbPolymesh.h"
+
+#include <nanoflann.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace ocm3D {
@@ -161,6 +166,16 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
   return fibers;
 }
 
+SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber) {
+  std::vector<MbCartPoint3D> points;
+  if (fiber) fiber->GetVertices(points);
+  for (MbCartPoint3D& p : points) {
+    MbShellPoint at;
+    if (shell.NearPointProjection(p, at)) p = at.point;
+  }
+  return points.size() >= 2 ? std::make_shared<MbPolyline3D>(std::move(points)) : nullptr;
+}
+
 MbRect getGabaritRectifiedPly(const DrapeNet& net) {
   MbRect bounds;
   for (const DrapeCell& cell : net.cells) {
@@ -172,6 +187,80 @@ MbRect getGabaritRectifiedPly(const DrapeNet& net) {
     for (const auto& [s, t] : cell.part) bounds.Include(MbCartPoint((cell.i + s) * net.cellSize, (cell.j + t) * net.cellSize));
   }
   return bounds;
+}
+
+MbRect getGabaritRectifiedPly(const DrapeNet& net, const std::vector<MbCartPoint3D>& outline) {
+  MbRect bounds = getGabaritRectifiedPly(net);
+  for (const MbCartPoint& p : flatPoints(net, outline)) bounds.Include(p);
+  return bounds;
+}
+
+std::vector<MbCartPoint> flatPoints(const DrapeNet& net, const std::vector<MbCartPoint3D>& points) {
+  std::vector<MbCartPoint> flat;
+  if (net.cells.empty() || points.empty()) return flat;
+  const DrapeRange& r = net.range;
+  const int width = r.iMax - r.iMin + 1;
+  std::vector<MbCartPoint3D> nodes;
+  nodes.reserve(net.nodes.size());
+  for (const DrapeNode& node : net.nodes) nodes.push_back(node.place.point);
+  // Two triangles a cell, and the cells' middles to find the nearest by.
+  std::vector<MbPolymesh::Triangle> triangles;
+  PointCloud middles;
+  for (const DrapeCell& cell : net.cells) {
+    std::array<std::size_t, 4> c;
+    MbCartPoint3D middle;
+    for (int k = 0; k < 4; ++k) {
+      c[k] = static_cast<std::size_t>((cell.i + drape::kCorners[k].first - r.iMin) +
+                                      (cell.j + drape::kCorners[k].second - r.jMin) * width);
+      middle += MbVector3D(nodes[c[k]].x, nodes[c[k]].y, nodes[c[k]].z) * 0.25;
+    }
+    triangles.push_back({c[0], c[1], c[2]});
+    triangles.push_back({c[0], c[2], c[3]});
+    middles.points.push_back(middle);
+  }
+  const MbPolymesh mesh(std::move(nodes), std::move(triangles));
+  using Tree =
+      nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
+  const Tree tree(3, middles, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  // The cell holding a point has its middle among the nearest few, however
+  // the net shears.
+  constexpr std::size_t kNearest = 8;
+  // A triangle's corners in the cell's own coordinates (s, t).
+  constexpr std::array<std::array<std::array<double, 2>, 3>, 2> kOwn{
+      {{{{0, 0}, {1, 0}, {1, 1}}}, {{{0, 0}, {1, 1}, {0, 1}}}}};
+  flat.reserve(points.size());
+  for (const MbCartPoint3D& p : points) {
+    const double query[3] = {p.x, p.y, p.z};
+    std::array<std::size_t, kNearest> found{};
+    std::array<double, kNearest> squared{};
+    const std::size_t count = tree.knnSearch(query, std::min(kNearest, middles.points.size()), found.data(), squared.data());
+    double best = std::numeric_limits<double>::infinity();
+    MbCartPoint at;
+    for (std::size_t n = 0; n < count; ++n)
+      for (std::size_t half = 0; half < 2; ++half) {
+        const std::size_t t = 2 * found[n] + half;
+        MbCartPoint3D nearest;
+        if (!mesh.NearestPointOnTriangle(t, p, nearest) || !(p.DistanceToPoint(nearest) < best)) continue;
+        const MbPolymesh::Triangle& corners = mesh.GetTriangles()[t];
+        const MbCartPoint3D &a = mesh.GetPoints()[corners[0]], &b = mesh.GetPoints()[corners[1]],
+                            &c = mesh.GetPoints()[corners[2]];
+        // The point's weights in the triangle's plane carry its corners'
+        // (s, t) over: past the net's last cells (a corner of the outline
+        // the cells' clipping left out) as that plane runs on.
+        const MbVector3D e1 = b - a, e2 = c - a, w = p - a;
+        const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2), w1 = w.Dot(e1), w2 = w.Dot(e2);
+        const double det = d11 * d22 - d12 * d12;
+        if (!(det > 0.0)) continue;
+        const double l1 = (d22 * w1 - d12 * w2) / det, l2 = (d11 * w2 - d12 * w1) / det, l0 = 1.0 - l1 - l2;
+        const auto& own = kOwn[half];
+        const DrapeCell& cell = net.cells[found[n]];
+        best = p.DistanceToPoint(nearest);
+        at = MbCartPoint((cell.i + l0 * own[0][0] + l1 * own[1][0] + l2 * own[2][0]) * net.cellSize,
+                         (cell.j + l0 * own[0][1] + l1 * own[1][1] + l2 * own[2][1]) * net.cellSize);
+      }
+    flat.push_back(at);
+  }
+  return flat;
 }
 
 std::function<bool(const DrapePlace&)> outlineTest(std::vector<MbCartPoint3D> outline) {

@@ -120,6 +120,18 @@ bool solveOnSurface(const Surface& surface, const DrapePlace& guess, double scal
   return true;
 }
 
+// The surface continued past its edges (DrapeSurface::projectOnward), on
+// which the nodes past the edge are laid as on the surface itself: lengths
+// and directions as the surface measures them, Jacobians by differences.
+template <class Surface>
+struct Onward {
+  static constexpr bool kClosedForm = false;
+  const Surface& surface;
+  bool project(const MbCartPoint3D& point, DrapePlace& place) const { return surface.projectOnward(point, place); }
+  double span(const DrapePlace& a, const DrapePlace& b) const { return surface.span(a, b); }
+  MbVector3D direction(const DrapePlace& a, const DrapePlace& b) const { return surface.direction(a, b); }
+};
+
 // The angle at `at` between the fibres to `next` and to `previous`, the
 // directions measured on `surface`.
 template <class Surface>
@@ -161,7 +173,8 @@ bool alongPolyline(const std::vector<MbCartPoint3D>& points, const MbCartPoint3D
 
 // The angle at `at` between the chords to `next` and to `previous`, laid
 // into the tangent plane at `at`: the corner angle where a node lies past
-// the surface's edge, the net going on flat there.
+// the edge of a surface that does not go on (a mesh), the net going on flat
+// there.
 double chordAngle(const DrapePlace& at, const DrapePlace& next, const DrapePlace& previous) {
   const MbVector3D n = unit(at.normal);
   auto laid = [&](const MbVector3D& v) { return v - n * n.Dot(v); };
@@ -207,7 +220,8 @@ public:
         m_d(input.cellSize),
         m_span(m_surface.spanOf(m_d)),
         m_foldSpan(m_surface.spanOf(0.2 * m_d)),
-        m_rowsPast(input.inside ? kRowsPast : 0) {}
+        m_rowsPast(input.inside ? kRowsPast : 0),
+        m_faceCount(shell.isEmpty() ? 0 : shell.shell()->GetFacesCount()) {}
 
   void build();
 
@@ -237,8 +251,19 @@ private:
   void place(int i, int j, const DrapePlace& where);
   // A node `rows` rows past the surface's edge at `point` laid into the
   // tangent plane at the edge, facing as the surface there (as `like` where
-  // nothing projects).
+  // nothing projects): on no face.
   void placePast(int i, int j, const MbCartPoint3D& point, const DrapePlace& like, int rows);
+  // A node `rows` rows past the surface's edge at `where`, on the surface
+  // continued there.
+  void placeBeyond(int i, int j, const DrapePlace& where, int rows);
+  // Whether a place lies on a face of the shell or on one continued past
+  // its edge, rather than in a tangent plane beyond a mesh's edge.
+  bool onFace(const DrapePlace& place) const { return place.faceIndex < m_faceCount; }
+  // On the surface continued past its edge: the place at the cell size from
+  // both `a` and `b` toward `toward`, and the place at the cell size from
+  // `from` straight on along `direction`.
+  bool meetOnward(const DrapePlace& a, const DrapePlace& b, const MbCartPoint3D& toward, DrapePlace& found) const;
+  bool straightOnOnward(const DrapePlace& from, const MbVector3D& direction, DrapePlace& next) const;
   // Whether `point` lies past the surface's edge rather than over or under
   // it: its way to the nearest place of the surface runs along the surface
   // by more than `tolerance`.
@@ -289,6 +314,7 @@ private:
   double m_span;      // m_surface.spanOf(m_d)
   double m_foldSpan;  // the span nearer than which to the cell's corner a node folds the net
   int m_rowsPast;     // 0: the net stops at the surface's edge
+  std::size_t m_faceCount;
   std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<unsigned char> m_away;
   // Per node: the pairs it was tried from; whether it waits in the queue
@@ -334,11 +360,37 @@ void NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, co
   }
   // On no face: lengths and directions from it are chords.
   where.faceIndex = std::numeric_limits<std::size_t>::max();
+  placeBeyond(i, j, where, rows);
+}
+
+template <class Surface>
+void NetBuilder<Surface>::placeBeyond(int i, int j, const DrapePlace& where, int rows) {
   place(i, j, where);
   DrapeNode& node = m_net.nodes[slot(i, j)];
   node.past = true;
   node.inside = false;
   m_away[slot(i, j)] = static_cast<unsigned char>(rows);
+}
+
+template <class Surface>
+bool NetBuilder<Surface>::meetOnward(const DrapePlace& a, const DrapePlace& b, const MbCartPoint3D& toward,
+                                     DrapePlace& found) const {
+  const Onward<Surface> onward{m_surface};
+  DrapePlace guess;
+  if (!onward.project(toward, guess)) return false;
+  const AtTwoLengths<Onward<Surface>> sides(onward, a, b, m_d, m_span);
+  return solveOnSurface(onward, guess, m_d, sides, found);
+}
+
+template <class Surface>
+bool NetBuilder<Surface>::straightOnOnward(const DrapePlace& from, const MbVector3D& direction,
+                                           DrapePlace& next) const {
+  const Onward<Surface> onward{m_surface};
+  const MbVector3D side = from.normal.Cross(direction).Unit();
+  DrapePlace guess;
+  if (!onward.project(from.point + direction * m_d, guess)) return false;
+  const StraightOn<Onward<Surface>> straight(onward, from, side, m_d, m_span);
+  return solveOnSurface(onward, guess, m_d, straight, next) && onward.direction(from, next).Dot(direction) > 0.0;
 }
 
 template <class Surface>
@@ -386,7 +438,18 @@ void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
       direction = -m_surface.direction(next, from);
       continue;
     }
-    // Past the surface's edge the generator runs on straight.
+    // Past the surface's edge the generator runs on straight: on the
+    // surface continued where it goes on, else flat.
+    if (m_rowsPast && onFace(from) && straightOnOnward(from, direction, next)) {
+      if (!joinable(from, next) || m_cuts.inOpening(next.point)) return;
+      const bool past = pastEdge(next.point, 1e-6 * m_d);
+      if (past && rows >= m_rowsPast) return;
+      i += di;
+      j += dj;
+      past ? placeBeyond(i, j, next, rows + 1) : place(i, j, next);
+      direction = -m_surface.direction(next, from);
+      continue;
+    }
     const MbCartPoint3D ahead = from.point + direction * m_d;
     if (!pastEdge(ahead, 1e-6 * m_d)) {
       // Back over the surface (round a corner of it): on it again.
@@ -438,7 +501,7 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
       const AtTwoLengths<Surface> sides(m_surface, A, B, m_d, m_span);
       met = solveOnSurface(m_surface, guess, m_d, sides, found);
     }
-    // No place on the surface: past its edge the cloth runs on flat.
+    // No place on the surface: past its edge the cloth runs on.
     if (!met && !pastEdge(toward, 1e-6 * m_d)) return false;
     if (met) {
       // The other crossing of the two circles is the corner itself, or near
@@ -446,13 +509,24 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
       if (away(i + a, j + b) == 0 && m_surface.span(C, found) < m_foldSpan) return false;
       return placeOn(i, j, A, B, found);
     }
-  } else if (!pastEdge(toward, 1e-6 * m_d)) {
+  }
+  if (!m_rowsPast) return false;
+  const int rows = 1 + std::min(awayA, awayB);
+  // On the surface continued past its edge where it goes on, as on the
+  // surface itself; back over the surface, on it again.
+  if (onFace(A) && onFace(B) && meetOnward(A, B, toward, found)) {
+    if (onFace(C) && m_surface.span(C, found) < m_foldSpan) return false;
+    if (!pastEdge(found.point, 1e-6 * m_d)) return placeOn(i, j, A, B, found);
+    if (rows > m_rowsPast || !joinable(A, B) || m_cuts.inOpening(found.point)) return false;
+    placeBeyond(i, j, found, rows);
+    return true;
+  }
+  if ((awayA != 0 || awayB != 0) && !pastEdge(toward, 1e-6 * m_d)) {
     // The flat cloth comes back over the surface (round a corner of it):
     // the node lies on the surface there.
     if (!m_surface.project(toward, found)) return false;
     return placeOn(i, j, A, B, found);
   }
-  const int rows = 1 + std::min(awayA, awayB);
   if (rows > m_rowsPast) return false;
   if (!joinable(A, B) || m_cuts.inOpening(toward)) return false;
   placePast(i, j, toward, awayA <= awayB ? A : B, rows);
@@ -516,11 +590,23 @@ bool NetBuilder<Surface>::extendFibre(int i, int j) {
     const DrapePlace& far = at(i + 2 * a, j + 2 * b);
     const int rows = away(i + a, j + b);
     const bool onSurface = rows == 0 && away(i + 2 * a, j + 2 * b) == 0;
-    const MbVector3D direction = onSurface ? -m_surface.direction(near, far) : unit(near.point - far.point);
+    const bool faces = onFace(near) && onFace(far);
+    const MbVector3D direction = faces ? -m_surface.direction(near, far) : unit(near.point - far.point);
     if (!m_cuts.empty() && m_cuts.crosses(near.point, far.point)) continue;
     DrapePlace next;
     if (onSurface && straightOn(near, direction, next)) {
       if (!placeOn(i, j, near, near, next)) continue;
+      return true;
+    }
+    if (faces && straightOnOnward(near, direction, next)) {
+      if (!pastEdge(next.point, 1e-6 * m_d)) {
+        if (!placeOn(i, j, near, near, next)) continue;
+        return true;
+      }
+      if (rows >= m_rowsPast || (!m_cuts.empty() && m_cuts.crosses(near.point, next.point)) ||
+          m_cuts.inOpening(next.point))
+        continue;
+      placeBeyond(i, j, next, rows + 1);
       return true;
     }
     const MbCartPoint3D ahead = near.point + direction * m_d;
@@ -738,12 +824,14 @@ void NetBuilder<Surface>::collectCells() {
         cell.part = clip(corner);
         if (unitArea(cell.part) < kLeastPart) continue;
       }
-      bool past = false;
-      for (int k = 0; k < 4; ++k) past = past || corner[k]->past;
+      // Corners on the surface or on it continued past its edge are
+      // measured on it; a corner laid flat past a mesh's edge takes chords.
+      bool flat = false;
+      for (int k = 0; k < 4; ++k) flat = flat || !onFace(corner[k]->place);
       for (int k = 0; k < 4; ++k) {
         const DrapePlace &at = corner[k]->place, &next = corner[(k + 1) & 3]->place,
                          &previous = corner[(k + 3) & 3]->place;
-        cell.shear += std::fabs(kHalfPi - (past ? chordAngle(at, next, previous) : angleAt(m_surface, at, next, previous)));
+        cell.shear += std::fabs(kHalfPi - (flat ? chordAngle(at, next, previous) : angleAt(m_surface, at, next, previous)));
       }
       cell.shear /= 4.0;
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);

@@ -6,16 +6,20 @@
 // cell's third corner: from the neighbours toward the start point when they
 // can place it, else from any other pair once the net has reached round to
 // it. Where the surface ends before the ply's net does, the cloth runs on
-// flat past its edge (the tangent plane's continuation) for a few rows, so
-// that the net covers every cell the ply's outline runs through; such cells
-// keep their part inside the outline. The shear of a cell is the mean
+// past its edge for a few rows, so that the net covers every cell the ply's
+// outline runs through; such cells keep their part inside the outline. A
+// plane, cylinder or sphere goes on past its face's edge as itself, and the
+// cloth is laid on it there as on the face; past a mesh's edge the cloth
+// runs on flat, in the tangent plane at the edge. The shear of a cell is the mean
 // deviation of its four corner angles from a right angle.
 #include "DrapeSurface.h"
 #include "Enums.h"
 #include "Ocm3DExport.h"
 
+#include "MbCartPoint.h"
 #include "MbCartPoint3D.h"
 #include "MbContour3D.h"
+#include "MbFaceShell.h"
 #include "MbRect.h"
 #include "MbVector3D.h"
 #include "SPtr.h"
@@ -80,8 +84,10 @@ struct DrapeInput {
 struct DrapeNode {
   bool placed = false;
   bool inside = false;
-  // Laid past the surface's edge, flat on from the nodes on it: on no face
-  // (DrapePlace::faceIndex past the shell's faces), never inside.
+  // Laid past the surface's edge, never inside: on the face's surface
+  // continued (DrapePlace::faceIndex that face, its parameters outside its
+  // box), or past a mesh's edge flat on from the nodes on it, on no face
+  // (DrapePlace::faceIndex past the shell's faces).
   bool past = false;
   // Whether the fibre segment to the node (i + 1, j), (i, j + 1) crosses a
   // cut: the net is not joined there.
@@ -213,11 +219,31 @@ OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
                                                            bool warp);
 
+// A fibre's line laid onto the surface: between the net's nodes a fibre
+// runs on chords, a hair off a curved surface (a few hundredths of a
+// millimetre on the wing panel's roll, more than a point may lie off a face
+// and still be on it), so each of its vertices is moved to its nearest
+// place of the shell. A polyline of those points; null without two.
+OCM3D_EXPORT SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber);
+
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the
 // warp along x. The bounding rectangle of the cells, of the part inside the
 // outline of those it runs through, so that the rectangle's sides touch the
 // ply's own edges; empty for an empty net.
 OCM3D_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net);
+// The same, with the points of the ply's outline laid flat (flatPoints) in
+// the rectangle too: a corner of the outline that the cells' clipping
+// rounds off still bounds it, so that its sides lie on the ply's own
+// corners and edges.
+OCM3D_EXPORT MbRect getGabaritRectifiedPly(const DrapeNet& net, const std::vector<MbCartPoint3D>& outline);
+
+// Where points on or near the net's cells lie on the ply laid flat (as
+// getGabaritRectifiedPly lays it, mm): from the cells' triangle nearest to
+// each point (corners 0 1 2 and 0 2 3 of the whole cell, as the net places
+// them), carried over by the point's weights in that triangle's plane, so
+// that a point a little past the net's last cells lands past them too. One
+// flat point per point; none at all for a net without cells.
+OCM3D_EXPORT std::vector<MbCartPoint> flatPoints(const DrapeNet& net, const std::vector<MbCartPoint3D>& points);
 
 // The deviation of the draped fibres from the designed ones at each node:
 // the angle (radians, 0 to pi/2, fibres being lines without a sense)

@@ -133,6 +133,53 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
   return std::isfinite(best);
 }
 
+bool DrapeSurface::projectOnward(const MbCartPoint3D& point, DrapePlace& place) const {
+  DrapePlace edge;
+  if (!project(point, edge)) return false;
+  // Over or under the surface: the place itself.
+  const MbVector3D n = edge.normal.Unit(), off = point - edge.point;
+  if ((off - n * n.Dot(off)).Length() <= Math::lengthAccuracy) {
+    place = edge;
+    return true;
+  }
+  const MbFace& face = *m_shell->GetFace(edge.faceIndex);
+  const MbSurface* surface = face.GetSurface().get();
+  // An angle about an axis, the turn of it nearest the face's box.
+  auto about = [&](double angle) {
+    const double middle = 0.5 * (surface->GetUMin() + surface->GetUMax());
+    return middle + std::remainder(angle - middle, 2.0 * Math::pi);
+  };
+  DrapePlace onward;
+  onward.faceIndex = edge.faceIndex;
+  switch (faceKind(edge.faceIndex)) {
+    case Kind::Plane: {
+      const MbCartPoint3D local = static_cast<const MbPlane*>(surface)->GetPlacement().ToLocal(point);
+      onward.u = local.x;
+      onward.v = local.y;
+      break;
+    }
+    case Kind::Cylinder: {
+      const MbCartPoint3D local = static_cast<const MbCylinderSurface*>(surface)->GetPlacement().ToLocal(point);
+      if (!(std::hypot(local.x, local.y) > 0.0)) return false;
+      onward.u = about(std::atan2(local.y, local.x));
+      onward.v = local.z;
+      break;
+    }
+    case Kind::Sphere: {
+      const MbCartPoint3D local = static_cast<const MbSphereSurface*>(surface)->GetPlacement().ToLocal(point);
+      const double rho = std::hypot(local.x, local.y);
+      if (!(rho > 0.0 || local.z != 0.0)) return false;
+      onward.u = about(rho > 0.0 ? std::atan2(local.y, local.x) : edge.u);
+      onward.v = std::atan2(local.z, rho);
+      break;
+    }
+    default: return false;
+  }
+  if (!face.PointOn(onward.u, onward.v, onward.point) || !face.Normal(onward.u, onward.v, onward.normal)) return false;
+  place = onward;
+  return true;
+}
+
 double DrapeSurface::distance(const DrapePlace& a, const DrapePlace& b) const {
   if (a.faceIndex == b.faceIndex) {
     const Kind kind = faceKind(a.faceIndex);

@@ -55,6 +55,14 @@ public:
   // shell or a face that cannot answer.
   bool project(const MbCartPoint3D& point, DrapePlace& place) const;
 
+  // As project, but where `point` lies past the shell's edge, the place
+  // nearest to it on the surface of the face whose edge is nearest,
+  // continued past that face's parameter box as the surface goes on: a
+  // plane as itself, a cylinder round its axis and along it, a sphere round
+  // its centre. The place has that face's index and its parameters, outside
+  // the box. False where that face is a mesh, which goes on nowhere.
+  bool projectOnward(const MbCartPoint3D& point, DrapePlace& place) const;
+
   // The length of the shortest path on the surface from `a` to `b`, for
   // places near each other: exact on one plane, cylinder or sphere (the
   // cylinder unrolled, the sphere's great circle), the chord on a mesh and

@@ -225,7 +225,8 @@ std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
 
 bool PlyRebuilder::getGabaritRectifiedPly(double, MbRect& rect) const {
   if (!m_drapeNet || m_drapeNet->isEmpty()) return false;
-  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet);
+  // The outline's own corners bound the flat ply, not the cells' clipping.
+  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet, contourPoints());
   return !rect.IsEmpty();
 }
 
@@ -255,27 +256,10 @@ std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
 }
 
 bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const {
-  const std::vector<SPtr<MbPolymesh>> meshes = getPolymesh();
-  MbCartPoint3D nearest;
-  std::size_t triangle = 0;
-  if (meshes.empty() || !meshes.front()->NearestPoint(point, nearest, triangle)) return false;
-  // The nearest point's barycentric weights carry the corners' (i, j) over.
-  const DrapeNet& net = *m_meshNet;
-  const int width = net.range.iMax - net.range.iMin + 1;
-  const MbPolymesh& mesh = *meshes.front();
-  const MbPolymesh::Triangle& t = mesh.GetTriangles()[triangle];
-  const MbCartPoint3D& a = mesh.GetPoints()[t[0]];
-  const MbVector3D e1 = mesh.GetPoints()[t[1]] - a, e2 = mesh.GetPoints()[t[2]] - a, r = nearest - a;
-  const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2), r1 = r.Dot(e1), r2 = r.Dot(e2);
-  const double det = d11 * d22 - d12 * d12;
-  if (det <= 0.0) return false;
-  const double w1 = (d22 * r1 - d12 * r2) / det, w2 = (d11 * r2 - d12 * r1) / det, w0 = 1.0 - w1 - w2;
-  double i = 0.0, j = 0.0;
-  for (auto [corner, weight] : {std::pair{t[0], w0}, std::pair{t[1], w1}, std::pair{t[2], w2}}) {
-    i += weight * (net.range.iMin + static_cast<int>(corner) % width);
-    j += weight * (net.range.jMin + static_cast<int>(corner) / width);
-  }
-  uv = MbCartPoint(i * net.cellSize, j * net.cellSize);
+  if (!m_drapeNet) return false;
+  const std::vector<MbCartPoint> flat = flatPoints(*m_drapeNet, {point});
+  if (flat.empty()) return false;
+  uv = flat.front();
   return true;
 }
 

@@ -191,25 +191,6 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
-namespace {
-
-// A fibre runs between the net's nodes, on chords a hair off a curved
-// surface (a few hundredths of a millimetre on the wing's roll, more than a
-// point may lie off a face and still be on it): it cuts as laid onto the
-// surface, each vertex at its nearest point of the shell. Null without two
-// vertices.
-SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber) {
-  std::vector<MbCartPoint3D> points;
-  if (fiber) fiber->GetVertices(points);
-  for (MbCartPoint3D& p : points) {
-    MbShellPoint at;
-    if (shell.NearPointProjection(p, at)) p = at.point;
-  }
-  return points.size() >= 2 ? std::make_shared<MbPolyline3D>(points) : nullptr;
-}
-
-}  // namespace
-
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves(const MbFaceShell& shell) const {
   std::vector<SPtr<MbCurve3D>> curves;
   for (const WrapSomething& handle : m_boundaryCuts) curves.push_back(detail::curveOf(handle));

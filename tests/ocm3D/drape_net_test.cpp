@@ -178,16 +178,77 @@ TEST(DrapeNet, NetCoversTheWholePlyForAnyAngleAndStart) {
         EXPECT_NEAR(coveredArea(net) / shape.area, 1.0, shape.tolerance);
         // The outline's corners are cut off within a sixth of a cell.
         EXPECT_LT(farthestFromCells(net, shape.outline), shape.cell / 6.0);
-        // The flat ply's bounds touch its edges: at 0 degrees on the plane
-        // they are the outline's own, measured from the start.
-        if (&shape.surface == &plane && angle == 0.0) {
-          const MbRect flat = getGabaritRectifiedPly(net);
-          EXPECT_NEAR(flat.left, -input.start.x, 0.05);
-          EXPECT_NEAR(flat.right, 120.0 - input.start.x, 0.05);
-          EXPECT_NEAR(flat.bottom, -input.start.y, 0.05);
-          EXPECT_NEAR(flat.top, 80.0 - input.start.y, 0.05);
+        // The plane and the wing's skin are developable: every cell is
+        // square, also those past the skin's edge, laid on the flat and the
+        // roll continued (the wing's cells across the fold take chords).
+        // The flat ply's bounds lie on the outline's corners: the skin laid
+        // flat (the roll unrolled) and seen along the fibres from the start.
+        if (&shape.surface != &dome) {
+          EXPECT_LT(net.maxShear, 1e-3);
+          const double width = &shape.surface == &plane ? 80.0 : 100.0 + 25.0 * Math::pi;
+          const double length = &shape.surface == &plane ? 120.0 : 200.0;
+          const MbVector3D warp = input.warp, weft(-warp.y, warp.x, 0.0);
+          MbRect corners;
+          for (const MbVector3D c : {MbVector3D(0, 0, 0), MbVector3D(length, 0, 0), MbVector3D(0, width, 0),
+                                     MbVector3D(length, width, 0)}) {
+            const MbVector3D from = c - MbVector3D(input.start.x, input.start.y, 0.0);
+            corners.Include(MbCartPoint(from.Dot(warp), from.Dot(weft)));
+          }
+          const MbRect flat = getGabaritRectifiedPly(net, shape.outline);
+          // Within the halvings that find where the outline crosses a
+          // clipped cell (a few thousandths of a millimetre), and the wing's
+          // chords across its fold.
+          const double off = &shape.surface == &plane ? 0.01 : 0.02;
+          EXPECT_NEAR(flat.left, corners.left, off);
+          EXPECT_NEAR(flat.right, corners.right, off);
+          EXPECT_NEAR(flat.bottom, corners.bottom, off);
+          EXPECT_NEAR(flat.top, corners.top, off);
         }
       }
+}
+
+// Past a face's edge the surface goes on as itself: a point beyond the
+// plane's patch, the quarter cylinder about the z axis (round it and along
+// it) and
+// the hemisphere's rim (below it, about the z axis) lands on the surface continued, a point
+// over the face as project lands it, and a mesh goes on nowhere.
+TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 10, 0, 10)}));
+  DrapeSurface roll(shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, Math::pi / 2, 0, 100)}));
+  DrapeSurface dome(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  DrapeSurface mesh(shellOf({std::make_shared<MbMeshSurface>(
+      MbPlacement3D(), MbPolymesh({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}))}));
+  const double s = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    const DrapeSurface& surface;
+    MbCartPoint3D point, expected;
+    double u, v;
+  };
+  const Case cases[] = {
+      {"beyond the plane's corner", plane, {13, -2, 4}, {13, -2, 0}, 13, -2},
+      {"over the plane", plane, {3, 4, 4}, {3, 4, 0}, 3, 4},
+      {"round the cylinder past its quarter", roll, {-40 * s, 40 * s, 7}, {-50 * s, 50 * s, 7}, 0.75 * Math::pi, 7},
+      {"along the cylinder past its end", roll, {30, 40, -5}, {30, 40, -5}, std::atan2(40.0, 30.0), -5},
+      {"under the cylinder's other side", roll, {60 * s, -60 * s, 20}, {50 * s, -50 * s, 20}, -0.25 * Math::pi, 20},
+      {"below the hemisphere's rim", dome, {0, 90 * std::cos(0.3), -90 * std::sin(0.3)},
+       {0, 100 * std::cos(0.3), -100 * std::sin(0.3)},
+       0.5 * Math::pi, -0.3},
+  };
+  for (const Case& c : cases) {
+    DrapePlace place;
+    ASSERT_TRUE(c.surface.projectOnward(c.point, place)) << c.what;
+    EXPECT_LT(place.point.DistanceToPoint(c.expected), 1e-9) << c.what;
+    EXPECT_NEAR(place.u, c.u, 1e-9) << c.what;
+    EXPECT_NEAR(place.v, c.v, 1e-9) << c.what;
+    EXPECT_EQ(place.faceIndex, 0u) << c.what;
+    EXPECT_NEAR(place.normal.Length(), 1.0, 1e-12) << c.what;
+  }
+  DrapePlace place;
+  EXPECT_FALSE(mesh.projectOnward({20, 20, 1}, place)) << "past a mesh's edge";
+  EXPECT_TRUE(mesh.projectOnward({2, 2, 1}, place)) << "over a mesh";
+  EXPECT_FALSE(DrapeSurface(nullptr).projectOnward({0, 0, 0}, place));
 }
 
 // A ply on a plane of 2e12 mm with cells of 8 mm would need a net of

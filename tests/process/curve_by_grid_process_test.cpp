@@ -157,7 +157,8 @@ TEST_F(CurveByGridProcessTest, EnterMakesOneNamedCurvePerFinalFibreAndRestartsEs
     for (std::size_t k = 0; k < lines.size(); ++k) {
       SPtr<MbCurve3D> curve = entity(lines[k])->geometry().curve;
       ASSERT_TRUE(curve);
-      EXPECT_NEAR(curve->Length(), final[k].curve->Length(), 1e-9);
+      // The fibre laid onto the skin: its chords a hair longer on the roll.
+      EXPECT_NEAR(curve->Length(), final[k].curve->Length(), 1e-3 * curve->Length());
     }
     EXPECT_EQ(requestedIds(), r.requested);
     if (zmapi::host::processHost()) zmapi::host::processHost()->endAll();

@@ -424,7 +424,8 @@ TEST(PlyThreadsTest, TheSettingIsAWholeNumberFromOneElseEveryCore) {
 }
 
 // The skin's plies at every angle: each ply's triangles cover the skin
-// (200 mm by the flat 100 and the roll's quarter circle of radius 50).
+// (200 mm by the flat 100 and the roll's quarter circle of radius 50)
+// without shear.
 TEST_F(H5ExportProcessTest, TheCellsOfEveryPlyCoverItWhateverItsAngle) {
   const double skin = 200.0 * (100.0 + 25.0 * Math::pi);
   // The export works on the layup made last: plies at 45 and 90 degrees,
@@ -438,6 +439,10 @@ TEST_F(H5ExportProcessTest, TheCellsOfEveryPlyCoverItWhateverItsAngle) {
     ASSERT_EQ(record.plies.size(), 2u);
     for (const PlyCAEData& ply : record.plies) {
       double area = 0.0;
+      // The skin is developable: no cell shears, also where its edge cuts
+      // one, the cloth past the edge lying on the flat and the roll
+      // continued (cells across the fold take chords: a trace).
+      for (std::span<const double> angle : ply.angles) EXPECT_LT(std::fabs(angle[0]), 1e-3);
       for (std::span<const std::uint32_t> c : ply.polygons) {
         auto at = [&](std::uint32_t k) {
           const std::span<const double> p = ply.points[k];
@@ -465,17 +470,14 @@ TEST_F(H5ExportProcessTest, PliesAreExportedAsTheirDrapeNetsAtTheCommonCellSize)
   ASSERT_EQ(record.plies.size(), 2u);
   for (const PlyCAEData& ply : record.plies) {
     ASSERT_FALSE(ply.polygons.empty());
-    std::size_t sheared = 0;
     for (std::size_t k = 0; k < ply.polygons.size(); ++k) {
       ASSERT_EQ(ply.angles[k].size(), 1u);
-      // Only cells the skin's edge cuts, which take chords to the nodes laid
-      // past it, show some shear (a few degrees with large cells).
-      sheared += std::fabs(ply.angles[k][0]) > 1e-3;
-      EXPECT_LT(std::fabs(ply.angles[k][0]), 0.1);
+      // None shears, also where the skin's edge cuts a cell: past the edge
+      // the cloth lies on the flat and the roll continued.
+      EXPECT_LT(std::fabs(ply.angles[k][0]), 1e-3);
       const auto& d = ply.refdirs[k];
       EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), 1.0, 1e-5);
     }
-    EXPECT_LT(sheared * 2, ply.polygons.size()) << "fewer than the triangles of whole cells";
   }
   const std::vector<std::size_t> ownSize = cellsOf();
 

@@ -288,8 +288,8 @@ TEST_F(SplitProcessTest, StripsOfATurnedPlyAreOfTheWidthAcrossItAndMakeItWhole) 
   MbRect flat;
   ASSERT_TRUE(editor()->getPlyEditor()->getGabaritRectifiedPly(0.0, flat));
   // Across the fibres the skin's 200 by 178.5 mm spans their sum over root
-  // 2, less the corners the clipping rounds off (a sixth of a cell).
-  EXPECT_NEAR(flat.top - flat.bottom, (200.0 + 100.0 + 25.0 * Math::pi) / std::sqrt(2.0), 2.0);
+  // 2, from corner to corner (cells across the fold take chords: a trace).
+  EXPECT_NEAR(flat.top - flat.bottom, (200.0 + 100.0 + 25.0 * Math::pi) / std::sqrt(2.0), 0.05);
   const std::vector<ocm3D::NetFiber> cuts = fibres().getActionFibers();
   ASSERT_GE(cuts.size(), 4u);
   for (std::size_t k = 1; k < cuts.size(); ++k) {
