@@ -1,7 +1,11 @@
 // The road every command travels on a large structure, at 2,500, 5,000,
 // 10,000 and 20,000 plies (50 layups of 50 to 400 plies), each against its
 // baseline timed in the same run:
-// - the document's open against parsing the same file with pugixml alone;
+// - the document's open against parsing the same file with pugixml alone,
+//   both as a copy of the file's text (load_file) and in place in the text
+//   read beforehand (load_buffer_inplace, the read untimed); every one of
+//   the three starts on memory given back (malloc_trim), so that none finds
+//   pages the one before it left touched;
 // - a command's load of the structure against parsing the same stored
 //   records with pugixml alone: every record read, and (Kept...) with the
 //   reads the load before kept, on a document unchanged since;
@@ -9,7 +13,10 @@
 //   command's start and Esc, against the document's own open timed the same
 //   way as in the open's benchmark (after one open and close untimed), with
 //   the peak memory of the command against that of the open document alone
-//   (measured in that untimed first round).
+//   (measured in that untimed first round);
+// - (...StartPerPly) the start alone a ply at every size in one run, the
+//   sizes taken in turn, and the ratio of the largest size's to the
+//   smallest's: how flat it stays.
 // Times are the thread's processor time (benchmodel::Clock). Counters: the
 // times in ms, the baseline, the ratio and the cost per ply in
 // microseconds, so that the growth can be read across the sizes.
@@ -22,6 +29,11 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,26 +93,52 @@ struct ModuleSession {
   zenmar::Session session;
 };
 
+// The file's bytes, read whole.
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void DocumentOpenVsPugixml(benchmark::State& state) {
   const std::filesystem::path path = structureFile(state);
   ModuleSession module;
   module.warmUp(path);
-  double ms = 0, pugiMs = 0;
+  double ms = 0, pugiMs = 0, inPlaceMs = 0;
   for (auto _ : state) {
+    malloc_trim(0);
     double opened = 0;
     if (!module.timedOpen(path, opened)) state.SkipWithError("the document did not open");
     module.session.closeDocument();
 
+    malloc_trim(0);
     Clock::time_point begin = Clock::now();
-    pugi::xml_document xml;
-    xml.load_file(path.c_str());
-    const double parsed = millisecondsSince(begin);
-    benchmark::DoNotOptimize(xml.first_child());
-    state.SetIterationTime((opened) / 1000.0);
+    double parsed = 0;
+    {
+      pugi::xml_document xml;
+      xml.load_file(path.c_str());
+      benchmark::DoNotOptimize(xml.first_child());
+      parsed = millisecondsSince(begin);
+    }
+
+    std::string bytes = fileBytes(path);
+    malloc_trim(0);
+    begin = Clock::now();
+    double inPlace = 0;
+    {
+      pugi::xml_document xml;
+      xml.load_buffer_inplace(bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(xml.first_child());
+      inPlace = millisecondsSince(begin);
+    }
+    state.SetIterationTime(opened / 1000.0);
     ms += opened;
     pugiMs += parsed;
+    inPlaceMs += inPlace;
   }
   report(state, ms, pugiMs, "pugixml_ms");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["inplace_ms"] = inPlaceMs / n;
+  state.counters["inplace_ratio"] = inPlaceMs > 0 ? ms / inPlaceMs : 0;
 }
 
 // The records the document's objects keep, as stored.
@@ -210,6 +248,62 @@ void LayupCommandStartAndEsc(benchmark::State& state) {
   CommandStartAndEsc(state, kLayupCommand);
 }
 
+// The command's start alone (to its panel; the open, the Esc and the close
+// untimed), a ply, at 2,500, 5,000, 10,000 and 20,000 plies in one run and
+// one session: each round opens every size in turn, so that the machine's
+// load, which moves from minute to minute, weighs on every size alike; the
+// median of the rounds at each size. Counters: us_<plies> a ply,
+// flat_ratio, 20,000's over 2,500's, and marginal_ratio, a ply more at the
+// large end over a ply more at the small end (us_fixed: the part of the
+// start that does not grow with the plies, as the small end gives it).
+void CommandStartPerPly(benchmark::State& state, unsigned command) {
+  constexpr int kSizes[] = {50, 100, 200, 400};
+  constexpr std::size_t kCount = std::size(kSizes);
+  constexpr int kRounds = 7;
+  std::vector<std::filesystem::path> paths;
+  for (int plies : kSizes) paths.push_back(benchmodel::savedStructure(kLayups, plies));
+  std::vector<std::vector<double>> starts(kCount);
+  for (auto _ : state) {
+    ModuleSession module;
+    for (const std::filesystem::path& path : paths) module.warmUp(path);
+    for (int round = 0; round < kRounds; ++round)
+      for (std::size_t size = 0; size < kCount; ++size) {
+        module.open(paths[size]);
+        const Clock::time_point begin = Clock::now();
+        RunCommand(command, zmapi::zmRunCommandMenu);
+        starts[size].push_back(millisecondsSince(begin));
+        zmapi::host::ProcessHost* processes = zmapi::host::processHost();
+        if (!processes || !processes->isRunning()) state.SkipWithError("the command showed no panel");
+        module.session.escape();
+        module.session.closeDocument();
+      }
+  }
+  std::vector<double> perPly;
+  for (std::size_t size = 0; size < kCount; ++size) {
+    std::vector<double>& times = starts[size];
+    std::sort(times.begin(), times.end());
+    perPly.push_back(1000.0 * times[times.size() / 2] / (kLayups * kSizes[size]));
+    state.counters["us_" + std::to_string(kLayups * kSizes[size])] = perPly.back();
+  }
+  state.counters["flat_ratio"] = perPly.front() > 0 ? perPly.back() / perPly.front() : 0;
+  // What one ply more costs between the two largest sizes against between
+  // the two smallest: the growth without the start's fixed part (its panel),
+  // which weighs most a ply at the smallest size.
+  auto total = [&](std::size_t size) { return perPly[size] * kLayups * kSizes[size]; };
+  const double small = (total(1) - total(0)) / (kLayups * (kSizes[1] - kSizes[0]));
+  const double large = (total(3) - total(2)) / (kLayups * (kSizes[3] - kSizes[2]));
+  state.counters["us_fixed"] = std::max(0.0, total(0) - small * kLayups * kSizes[0]);
+  state.counters["marginal_ratio"] = small > 0 ? large / small : 0;
+}
+
+void PlyCommandStartPerPly(benchmark::State& state) {
+  CommandStartPerPly(state, kPlyCommand);
+}
+
+void LayupCommandStartPerPly(benchmark::State& state) {
+  CommandStartPerPly(state, kLayupCommand);
+}
+
 // Plies per layup: 50 layups each, 2,500 to 20,000 plies.
 void sizes(benchmark::internal::Benchmark* b) {
   for (int plies : {50, 100, 200, 400}) b->Arg(plies);
@@ -223,3 +317,5 @@ BENCHMARK(StructureLoadVsPugixml)->Apply(sizes);
 BENCHMARK(KeptStructureLoadVsPugixml)->Apply(sizes);
 BENCHMARK(PlyCommandStartAndEsc)->Apply(sizes);
 BENCHMARK(LayupCommandStartAndEsc)->Apply(sizes);
+BENCHMARK(PlyCommandStartPerPly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LayupCommandStartPerPly)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -33,7 +33,7 @@ void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_
 }
 
 bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
-  const ocm3D::RebuilderBaseImp* kept = find(instance().m_elements, object);
+  const ocm3D::KeptRead* kept = find(instance().m_elements, object);
   return kept && editor.takeKept(*kept);
 }
 
@@ -67,12 +67,17 @@ KeptRecords::Load::Load() {
   ++instance().m_loads;
 }
 
-KeptRecords::Load::~Load() {
+void KeptRecords::forgetGone() {
   KeptRecords& self = instance();
-  if (--self.m_loads > 0) return;
+  if (self.m_loads > 0) return;  // the load's end does it
   auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
   std::erase_if(self.m_elements, gone);
   std::erase_if(self.m_models, gone);
+}
+
+KeptRecords::Load::~Load() {
+  if (--instance().m_loads > 0) return;
+  forgetGone();
 }
 
 }  // namespace vcm3D

@@ -9,7 +9,8 @@
 // record unchanged while other objects came and went is not read again.
 // The copies are the object model's own, fresh from a clean read: nothing a
 // command does with its editors reaches them. A read is kept as long as its
-// host object is one of an open document's (looked at as each load ends).
+// host object is one of an open document's (looked at as each load ends
+// and as a document closes).
 //
 // The layups, plies, cores and zones are kept: the read of each is its own
 // record alone. Darts and regions have no record of their own: their editors
@@ -40,6 +41,10 @@ public:
   static void keep(ocm3D::RecordInputs inputs, const ocm3D::CompositeModel& model);
   // Forgets every kept read.
   static void clear();
+  // Forgets the reads of host objects deleted or closed, as the end of a
+  // load does: called when a document has closed, so that its objects go
+  // with it rather than within the next command's load.
+  static void forgetGone();
   // Whether a read is kept for `object` that a load would take.
   static bool holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
 
@@ -71,7 +76,7 @@ private:
   static const T* find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object);
   template <class T>
   static void keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read);
-  Reads<ocm3D::RebuilderBaseImp> m_elements;
+  Reads<ocm3D::KeptRead> m_elements;
   Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;
 };

@@ -290,14 +290,14 @@ void CompRebuilder::loadRecord(const pugi::xml_node& node) {
   transferFields(*this, io);
 }
 
-std::unique_ptr<RebuilderBaseImp> CompRebuilder::keepRead() const {
+std::unique_ptr<KeptRead> CompRebuilder::keepRead() const {
   if (!m_elements.empty() || !m_darts.empty() || !m_regions.empty()) return nullptr;
   auto copy = std::make_unique<CompRebuilder>(*this);
   copy->m_model.reset();
-  return copy;
+  return std::make_unique<KeptEditor>(std::move(copy));
 }
 
-bool CompRebuilder::takeKept(const RebuilderBaseImp& kept) {
+bool CompRebuilder::takeKept(const KeptRead& kept) {
   if (!m_elements.empty() || !m_darts.empty() || !m_regions.empty()) return false;
   return takeKeptAs(*this, kept, m_model);
 }

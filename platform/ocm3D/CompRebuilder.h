@@ -238,8 +238,8 @@ public:
   // Kept without the layup model it was read for; taken, with the taker's
   // own model kept, only by a layup that holds no elements, darts or
   // regions yet.
-  std::unique_ptr<RebuilderBaseImp> keepRead() const override;
-  bool takeKept(const RebuilderBaseImp& kept) override;
+  std::unique_ptr<KeptRead> keepRead() const override;
+  bool takeKept(const KeptRead& kept) override;
 
 protected:
   const char* recordName() const override { return "layup"; }

@@ -110,8 +110,8 @@ public:
   void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
   // A core's read is its record alone: kept as it is, taken by a new core
   // of any layup.
-  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return copyAs(*this); }
-  bool takeKept(const RebuilderBaseImp& kept) override { return takeKeptAs(*this, kept, m_owner); }
+  std::unique_ptr<KeptRead> keepRead() const override { return keepAs(*this); }
+  bool takeKept(const KeptRead& kept) override { return takeKeptAs(*this, kept, m_owner); }
 
 protected:
   const char* recordName() const override { return "core"; }

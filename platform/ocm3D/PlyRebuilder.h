@@ -308,8 +308,10 @@ public:
   // Read into a copy, taken when sound (see RebuilderBaseImp::readModel).
   std::unique_ptr<RebuilderBaseImp> copyForRead() const override { return copyAs(*this); }
   void takeRead(RebuilderBaseImp&& read) override { takeAs(*this, std::move(read)); }
-  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return copyAs(*this); }
-  bool takeKept(const RebuilderBaseImp& kept) override;
+  // A ply's read is kept as the values of its record's fields alone, which
+  // a new ply of any layup takes.
+  std::unique_ptr<KeptRead> keepRead() const override;
+  bool takeKept(const KeptRead& kept) override;
 
 protected:
   const char* recordName() const override { return "ply"; }
@@ -320,6 +322,13 @@ protected:
   // The start point in the parameters of `face` (a face of `shell`): from
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
+
+  // The fields of a ply's record, as keepRead keeps them.
+  struct KeptFields;
+  // Every field of a ply's record from `from` into `to`, each a ply or its
+  // kept fields.
+  template <class To, class From>
+  static void copyRecordFields(To& to, const From& from);
 
   IRebuilderSource* m_owner;
   WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers, m_holes;

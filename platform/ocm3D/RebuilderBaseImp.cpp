@@ -14,6 +14,10 @@
 
 namespace ocm3D {
 
+KeptEditor::KeptEditor(std::unique_ptr<RebuilderBaseImp> editor) : m_editor(std::move(editor)) {}
+
+KeptEditor::~KeptEditor() = default;
+
 double RebuilderBaseImp::getWidth() const {
   std::optional<double> width = materialValueOf(getMaterialXML(), "Width");
   return width && *width > 0.0 ? *width : 0.0;

@@ -27,6 +27,26 @@ class PlyChecker;
 
 namespace ocm3D {
 
+// What a clean read left in an editor, kept so that a later new editor of
+// the same kind takes it in place of reading the same record again (see
+// RebuilderBaseImp::keepRead).
+class OCM3D_EXPORT KeptRead {
+public:
+  virtual ~KeptRead() = default;
+};
+
+class RebuilderBaseImp;
+// A kept read held as a copy of the whole editor that made it.
+class OCM3D_EXPORT KeptEditor final : public KeptRead {
+public:
+  explicit KeptEditor(std::unique_ptr<RebuilderBaseImp> editor);
+  ~KeptEditor() override;
+  const RebuilderBaseImp* editor() const { return m_editor.get(); }
+
+private:
+  std::unique_ptr<RebuilderBaseImp> m_editor;
+};
+
 class OCM3D_EXPORT RebuilderBaseImp : public IRebuilderResult,
                                       public CommonBaseEditor,
                                       public ILCSBaseEditor,
@@ -66,8 +86,8 @@ public:
   // record again; null for a kind whose reads are not kept. Taking answers
   // false, with nothing changed, for a copy of another kind; the taker keeps
   // the layup it belongs to.
-  virtual std::unique_ptr<RebuilderBaseImp> keepRead() const { return nullptr; }
-  virtual bool takeKept(const RebuilderBaseImp&) { return false; }
+  virtual std::unique_ptr<KeptRead> keepRead() const { return nullptr; }
+  virtual bool takeKept(const KeptRead&) { return false; }
   bool isUnreadable() const { return !m_unreadable.empty(); }
   // Why the last read refused the stored text ("the field ... is
   // malformed"); empty when it did not.
@@ -171,6 +191,11 @@ protected:
   static std::unique_ptr<RebuilderBaseImp> copyAs(const Kind& self) {
     return std::make_unique<Kind>(self);
   }
+  // keepRead for a kind whose kept read is a copy of the editor.
+  template <class Kind>
+  static std::unique_ptr<KeptRead> keepAs(const Kind& self) {
+    return std::make_unique<KeptEditor>(copyAs(self));
+  }
   template <class Kind>
   static void takeAs(Kind& self, RebuilderBaseImp&& read) {
     self.Kind::operator=(std::move(static_cast<Kind&>(read)));
@@ -180,8 +205,9 @@ protected:
   // source) the taker was made for. False, with nothing changed, for a
   // read of another kind.
   template <class Kind, class Owner>
-  static bool takeKeptAs(Kind& self, const RebuilderBaseImp& kept, Owner& owner) {
-    const auto* read = dynamic_cast<const Kind*>(&kept);
+  static bool takeKeptAs(Kind& self, const KeptRead& kept, Owner& owner) {
+    const auto* whole = dynamic_cast<const KeptEditor*>(&kept);
+    const auto* read = whole ? dynamic_cast<const Kind*>(whole->editor()) : nullptr;
     if (!read) return false;
     Owner own = std::move(owner);
     self.Kind::operator=(*read);

@@ -149,7 +149,7 @@ void ZoneRebuilder::takeRead(RebuilderBaseImp&& read) {
   m_model = std::move(model);
 }
 
-bool ZoneRebuilder::takeKept(const RebuilderBaseImp& kept) {
+bool ZoneRebuilder::takeKept(const KeptRead& kept) {
   std::shared_ptr<ImpZoneModel> model = m_model;
   if (!takeKeptAs(*this, kept, m_owner)) return false;
   *model = *m_model;  // the kept read's, copied into the zone's own

@@ -123,8 +123,8 @@ public:
   void takeRead(RebuilderBaseImp&& read) override;
   // A zone's read is its record alone (its groups and borders included):
   // kept as such a copy, taken by a new zone of any layup.
-  std::unique_ptr<RebuilderBaseImp> keepRead() const override { return ownCopy(); }
-  bool takeKept(const RebuilderBaseImp& kept) override;
+  std::unique_ptr<KeptRead> keepRead() const override { return std::make_unique<KeptEditor>(ownCopy()); }
+  bool takeKept(const KeptRead& kept) override;
 
 protected:
   const char* recordName() const override { return "zone"; }

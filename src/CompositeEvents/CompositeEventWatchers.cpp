@@ -2,6 +2,7 @@
 
 #include "CompositeTableStyledService.h"
 #include "GlobalDefines.h"
+#include "KeptRecords.h"
 #include "QT/QtApp.h"
 
 namespace compositeEvent {
@@ -47,6 +48,13 @@ CompositeEventWacherDocument::CompositeEventWacherDocument(zmapi::SmartPtr<zmapi
 // again).
 bool CompositeEventWacherDocument::BeginCloseDocument() {
   QtApp::clearNavigator(GetDocument());
+  return true;
+}
+
+// The reads kept of the closed document's objects are let go now, so that
+// the document is freed as it closes.
+bool CompositeEventWacherDocument::CloseDocument() {
+  vcm3D::KeptRecords::forgetGone();
   return true;
 }
 

@@ -21,6 +21,7 @@ class CompositeEventWacherDocument : public zmEvent::EventWatcherDocument {
 public:
   CompositeEventWacherDocument(zmapi::SmartPtr<zmapi::IZenmarDocument> doc, const std::wstring& libName);
   bool BeginCloseDocument() override;
+  bool CloseDocument() override;
   bool Deactivate() override;
   bool ProcessActivate(int processId) override;
   bool BeginProcess(int processId) override;

@@ -1,6 +1,7 @@
 // Loading a part's composite structure into the editors: what a command
 // reads after the structure was written, saved and opened again.
 #include "support/CompositeFixture.h"
+#include "support/RecordText.h"
 
 #include "Commands.h"
 #include "ImpVisualCoreEditor.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <regex>
+#include <sstream>
 
 using namespace zmapi;
 using vcm3D::ImpVisualPlyEditor;
@@ -305,6 +307,58 @@ TEST_F(LoadingTest, KeptReadsGiveWhatReadingTheRecordsAgainGives) {
     EXPECT_EQ(name(), L"Renamed");
     loadsAsFresh("an edit left unwritten");
   }
+}
+
+// A ply's kept read holds every field of its record: a ply whose record
+// sets each field apart from its default is taken by the next load as a
+// fresh read gives it.
+TEST_F(LoadingTest, AKeptPlyReadHoldsEveryFieldOfItsRecord) {
+  makeLayup(L"Plies", 1);
+  IModelObjectPtr object = load().editor->getPlyEditor({0, 0})->getEditor<vcm3D::BaseVisualEditor>()->getModelObject();
+  pugi::xml_document record;
+  const std::string stored(entity(object)->recordText());
+  ASSERT_TRUE(record.load_buffer(stored.data(), stored.size()));
+  pugi::xml_node ply = record.document_element();
+  const std::pair<const char*, const char*> fields[] = {
+      {"name", "Every field"}, {"designation", "EF"}, {"number", "17"}, {"useLayupMaterial", "false"},
+      {"draw", "false"}, {"drawBorder", "false"}, {"related", "true"}, {"drapeMethod", "1"}, {"startU", "0.25"},
+      {"startV", "0.75"}, {"startFace", "Face 3"}, {"angle", "12.5"}, {"angleType", "7"},
+      {"defaultDisplay", "false"}, {"drawMarkers", "false"}, {"curveStyle", "3"}, {"thickness", "0.0004"},
+      {"thicknessMonolayer", "0.0003"}, {"arealDensity", "310"}, {"area", "2.5"}, {"mass", "0.8"},
+      {"drapeWarnAngle", "0.3"}, {"drapeLimitAngle", "0.6"}, {"cellScale", "2"}, {"cellSize", "7"},
+      {"autoCellSize", "false"}, {"useLayupLcs", "false"}, {"lcsOption", "2"}, {"leftCS", "false"},
+      {"angleHighTolerance", "3"}, {"angleLowTolerance", "2"}, {"autoOffset", "false"},
+      {"useLayupMarkers", "true"}, {"useLayupHoles", "true"}, {"offsets", "1.5 0 1 2.5 1 0"}, {"darts", "4 9"}};
+  for (const auto& [name, value] : fields) {
+    if (!ply.attribute(name)) ply.append_attribute(name);
+    ply.attribute(name).set_value(value);
+  }
+  for (const char* name : {"material", "lcs", "lcsCenter", "startPoint", "sourcePly", "constraintCurve", "cuts",
+                           "boundaryCuts", "priorityObjects", "markers", "holes", "splitCuts"})
+    ply.remove_child(name);
+  ply.append_child("material").text().set("<material name=\"Carbon\"/>");
+  int ref = 900;
+  for (const char* name : {"lcs", "lcsCenter", "startPoint", "sourcePly", "constraintCurve"}) {
+    pugi::xml_node reference = ply.append_child(name);
+    reference.append_attribute("ref") = ++ref;
+  }
+  ply.child("sourcePly").append_attribute("specified") = true;
+  for (const char* name : {"cuts", "boundaryCuts", "priorityObjects", "markers", "holes", "splitCuts"})
+    ply.append_child(name).append_child("object").append_attribute("ref") = ++ref;
+  std::ostringstream text;
+  record.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+  entity(object)->setRecordText(text.str());
+
+  vcm3D::KeptRecords::clear();
+  auto plyState = [&] { return stateOf(*load().editor->getLayupEditor(0u)->getElements().at(0)); };
+  const std::string fresh = plyState();
+  for (const auto& [name, value] : fields) {
+    // The thicknesses a ply shows follow its material's.
+    if (std::string_view(name).starts_with("thickness")) continue;
+    EXPECT_NE(fresh.find(std::string(name) + "=\"" + value + "\""), std::string::npos) << name << " was not read";
+  }
+  ASSERT_TRUE(vcm3D::KeptRecords::holds(SmartPtr<IAPIObject>(object)));
+  EXPECT_EQ(plyState(), fresh);
 }
 
 // A kept read is taken by what reading the record again would find: the
