@@ -4,7 +4,6 @@
 #include "Host.h"
 #include "Text.h"
 
-#include <malloc.h>
 
 #include <charconv>
 #include <algorithm>
@@ -476,78 +475,6 @@ void RecordReader::references(const char* name, WrapSomethings& handles) {
 
 // ---------------------------------------------------------------- records
 
-namespace {
-// The memory the XML library parses records in, reused from one record to
-// the next: a load parses thousands of records, each into a document of
-// its own that takes a page of nodes and a copy of the text and gives both
-// back when the record is read. Freed blocks of a page's size or more are
-// kept, a few a thread, for the next document to take, so that a load asks
-// the heap for none of them once the first record is read. Every block
-// comes from malloc and is told by malloc_usable_size, so a block the
-// library had before these functions took over is freed as before.
-struct ParseMemory {
-  static constexpr std::size_t kSlots = 8;
-  // Smaller blocks go straight to malloc, whose small-block caches serve
-  // them; larger ones than this are left to it too.
-  static constexpr std::size_t kSmallest = 1024, kLargest = std::size_t{1} << 17;
-  void* blocks[kSlots] = {};
-  std::size_t sizes[kSlots] = {};
-  std::size_t count = 0;
-  bool closed = false;  // the thread is ending: every block is freed
-
-  ~ParseMemory() {
-    for (std::size_t i = 0; i < count; ++i) std::free(blocks[i]);
-    count = 0;
-    closed = true;
-  }
-};
-
-thread_local ParseMemory t_parseMemory;
-
-void* allocateParse(std::size_t size) {
-  ParseMemory& memory = t_parseMemory;
-  if (size >= ParseMemory::kSmallest && size <= ParseMemory::kLargest)
-    // The latest kept block that fits without wasting more than it asks.
-    for (std::size_t i = memory.count; i-- > 0;)
-      if (memory.sizes[i] >= size && memory.sizes[i] <= 2 * size) {
-        void* block = memory.blocks[i];
-        --memory.count;
-        memory.blocks[i] = memory.blocks[memory.count];
-        memory.sizes[i] = memory.sizes[memory.count];
-        return block;
-      }
-  return std::malloc(size);
-}
-
-void deallocateParse(void* block) {
-  if (!block) return;
-  ParseMemory& memory = t_parseMemory;
-  const std::size_t size = malloc_usable_size(block);
-  if (memory.closed || size < ParseMemory::kSmallest || size > ParseMemory::kLargest) {
-    std::free(block);
-    return;
-  }
-  if (memory.count == ParseMemory::kSlots) {
-    // The oldest gives way.
-    std::free(memory.blocks[0]);
-    std::copy(memory.blocks + 1, memory.blocks + memory.count, memory.blocks);
-    std::copy(memory.sizes + 1, memory.sizes + memory.count, memory.sizes);
-    --memory.count;
-  }
-  memory.blocks[memory.count] = block;
-  memory.sizes[memory.count] = size;
-  ++memory.count;
-}
-}  // namespace
-
-void reuseParseMemory() {
-  static const bool installed = [] {
-    pugi::set_memory_management_functions(allocateParse, deallocateParse);
-    return true;
-  }();
-  (void)installed;
-}
-
 bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_document& record,
                  zmapi::host::Entity*& holder, std::wstring& unreadable) {
   holder = zmapi::host::resolve(handle);
@@ -557,7 +484,6 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
 bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
   unreadable.clear();
   if (!holder || holder->recordText().empty()) return false;
-  reuseParseMemory();
   // Parsed from the UTF-8 text the host keeps, without a conversion.
   const std::string_view text = holder->recordText();
   if (zmapi::xmlNulAt(text)) {

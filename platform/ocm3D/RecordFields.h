@@ -227,11 +227,6 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
                  zmapi::host::Entity*& holder, std::wstring& unreadable);
 // The same for the record kept in `holder` (may be null).
 bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable);
-// Makes the XML library take the memory of its documents from blocks kept
-// for each thread, given back by the documents before: a record parsed
-// after another takes the page and the text room that one freed. Once for
-// the process; every parse of a record calls it.
-void reuseParseMemory();
 // What a record's writer owns beyond what it writes (see UnknownContent.h).
 using RecordLayout = ContentLayout;
 
