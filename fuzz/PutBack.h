@@ -16,7 +16,12 @@
 namespace fuzz {
 
 inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original) {
-  if (zmapi::host::ProcessHost* processes = session.processes()) processes->endAll();
+  // The answers the run queued and no sub-process took would be the next
+  // run's.
+  if (zmapi::host::ProcessHost* processes = session.processes()) {
+    processes->endAll();
+    processes->clearAnswers();
+  }
   QApplication::closeAllWindows();
   QApplication::processEvents();
   const auto& documents = session.app().documents();
