@@ -68,6 +68,8 @@ void endRun() {
   while (world->session.activeDocument()) world->session.closeDocument();
   if (!world->session.moduleLoaded() && !world->session.loadModule(zenmar::Session::defaultModulePath())) std::abort();
   world->open();
+  // So are those of the documents the run closed itself (a `close` step).
+  Undo3DHelper::forget(zmapi::IZenmarDocumentPtr{zmapi::SmartPtr<zmapi::host::Document>(world->document)});
 }
 
 }  // namespace

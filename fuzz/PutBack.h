@@ -16,7 +16,14 @@
 namespace fuzz {
 
 inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original) {
-  if (zmapi::host::ProcessHost* processes = session.processes()) processes->endAll();
+  // The answers the run queued and no sub-process took would be the next
+  // run's, and so would what the host's copy-properties operation does
+  // (`copyprops end`): both go back to how a session starts.
+  if (zmapi::host::ProcessHost* processes = session.processes()) {
+    processes->endAll();
+    processes->clearAnswers();
+    processes->setApplicationOperationEffect(zmapi::host::ApplicationOperationEffect::CopyPropertiesPick);
+  }
   QApplication::closeAllWindows();
   QApplication::processEvents();
   const auto& documents = session.app().documents();

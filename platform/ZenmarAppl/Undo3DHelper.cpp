@@ -223,10 +223,14 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
 
 bool Undo3DHelper::forget(const zmapi::IZenmarDocumentPtr& document) {
   UndoRecord* r = recordOf(document, false);
-  if (!r) return true;
-  if (!r->open.empty()) return false;
-  if (r->trailing) r->document->closeChanges(0);
-  records().erase(r->document.get());
+  if (r && !r->open.empty()) return false;
+  if (r) {
+    if (r->trailing) r->document->closeChanges(0);
+    records().erase(r->document.get());
+  }
+  // The steps of a document closed since go too: nothing can undo them any
+  // more, and kept they would go on counting in the numbers of the next.
+  std::erase_if(records(), [](const auto& entry) { return !entry.first->isOpen(); });
   if (std::ranges::all_of(records(),
                           [](const auto& entry) { return entry.second.steps.empty() && entry.second.undone.empty(); }))
     stepNumbers() = 0;

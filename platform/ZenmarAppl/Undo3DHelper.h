@@ -35,9 +35,10 @@ public:
   // with nothing undone or while a scope is open.
   static bool redo(const zmapi::IZenmarDocumentPtr& document);
   // Forgets the document's steps, done and undone (false, and nothing
-  // changes, while a scope is open); once no document keeps a step, steps
-  // are numbered from 1 again. For a host that puts a document back as it
-  // was opened and plays on it as if afresh.
+  // changes, while a scope is open), and those of every document closed
+  // since; once no document keeps a step, steps are numbered from 1 again.
+  // For a host that puts a document back as it was opened, or opens it
+  // afresh, and plays on it as if afresh.
   static bool forget(const zmapi::IZenmarDocumentPtr& document);
 
 private:

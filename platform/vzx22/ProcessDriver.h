@@ -47,7 +47,7 @@ public:
   std::vector<zmapi::IModelObjectPtr> copyPropertiesTaken(zmapi::host::Document* document = nullptr) const;
   // Answers waiting for the next sub-process.
   std::size_t queuedAnswers() const { return m_answers.size(); }
-  void clearAnswers() { m_answers.clear(); }
+  void clearAnswers() override { m_answers.clear(); }
 
   // The user's side (see ProcessHost).
   bool isRunning(zmapi::host::Document* document = nullptr) const override;

@@ -81,6 +81,8 @@ public:
   // object gets it through CreateTakeObject now; otherwise the answer waits
   // for the next sub-process the process starts. An empty object cancels.
   virtual void answerSubProcess(const SmartPtr<IModelObject>& object, Document* document = nullptr) = 0;
+  // Drops the answers no sub-process took yet (for a host that starts over).
+  virtual void clearAnswers() = 0;
   // The type of the take-object sub-process waiting for an answer, 0 if none.
   virtual int pendingSubProcess(Document* document = nullptr) const = 0;
 

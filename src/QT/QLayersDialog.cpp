@@ -536,6 +536,9 @@ void QLayersDialog::resetDefaultPosition() {
 // ---------------------------------------------------------------- closing
 
 void QLayersDialog::reject() {
+  // An edit left open would outlive the rows it is over: while the
+  // navigator is closed its rows are not kept in step with the document.
+  if (m_tree) m_tree->dropEdit();
   clearPhantoms();
   m_editor = nullptr;
   QDialog::accept();
@@ -560,6 +563,7 @@ void QLayersDialog::release() {
     // The closed navigator lets its rows go without a word to the document:
     // a selection that goes with them is no user's choice.
     const QSignalBlocker quiet(m_tree);
+    m_tree->dropEdit();
     m_tree->clear();
     setEnableButtons(false, false, false, false, false, false, false, false, false, false, false, false);
   }

@@ -249,7 +249,7 @@ void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
   const EditObject object = ready ? m_treeBuilder->toEditObject(item) : EditObject{};
   const bool editable = ready && m_treeBuilder->isEditable(object, column);
   if (editable) m_editObject = object;
-  if (m_widgetHelper && !m_widgetHelper->checkItem(item)) onCloseCustomWidget();
+  if (m_widgetHelper && !m_widgetHelper->editsRowOf(indexFromItem(item))) onCloseCustomWidget();
   if (!editable) return;
   // A cell of a document that is not the active one opens no editor.
   if (!isNavigatorDocumentActive(m_appMng->getDocument())) return;
@@ -258,13 +258,18 @@ void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
   ocm3D::EditorKeeperPtr keeper = navigator->getObjEditor(m_editObject);
   if (!m_widgetHelper)
     m_widgetHelper = std::make_unique<WidgetHelper>(this, m_treeBuilder->getRepresentationType(), keeper);
-  m_widgetHelper->onDoubleClicked(m_treeBuilder->fromEditObject(m_editObject), column);
+  QTreeWidgetItem* row = m_treeBuilder->fromEditObject(m_editObject);
+  m_widgetHelper->onDoubleClicked(row ? indexFromItem(row, column) : QModelIndex());
 }
 
 void TreeWidget::onCloseCustomWidget() {
-  if (!m_widgetHelper || !m_appMng) return;
-  NavigatorPtr navigator = m_appMng->getNavigator();
-  if (!navigator || !m_appMng->getMainEditor()) return;
+  if (!m_widgetHelper) return;
+  NavigatorPtr navigator = m_appMng ? m_appMng->getNavigator() : nullptr;
+  // With no structure to write into, the edit can only be let go.
+  if (!navigator || !m_appMng->getMainEditor()) {
+    dropEdit();
+    return;
+  }
   std::unique_ptr<WidgetHelper> helper = std::move(m_widgetHelper);
   const ocm3D::EditorKeeperPtr& keeper = helper->getEditor();
   // The edit is one undo step, whatever it writes.
@@ -312,6 +317,10 @@ void TreeWidget::onCloseCustomWidget() {
 void TreeWidget::endEdit() {
   onCloseCustomWidget();
   m_widgetHelper.reset();
+}
+
+void TreeWidget::dropEdit() {
+  if (std::unique_ptr<WidgetHelper> helper = std::move(m_widgetHelper)) helper->onCloseCustomWidget();
 }
 
 // ---------------------------------------------------------------- columns

@@ -49,6 +49,9 @@ public:
   // Ends the open in-place edit, writing what it changed; the rows may be
   // filled again by it.
   void endEdit();
+  // Closes the open in-place edit writing nothing and filling nothing: the
+  // navigator closes, or its rows or its document go.
+  void dropEdit();
   // What the user sees of the rows beyond their content: the selected and
   // current rows (by the texts that name them) and the scroll position, to
   // be put back after the rows are filled again, where the rows still exist.

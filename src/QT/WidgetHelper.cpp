@@ -48,20 +48,19 @@ WidgetHelper::WidgetHelper(QTreeWidget* tree, TreeRepState treeRepState, std::sh
 
 WidgetHelper::~WidgetHelper() = default;
 
-void WidgetHelper::onDoubleClicked(QTreeWidgetItem* item, int column) {
-  if (!item) {
+void WidgetHelper::onDoubleClicked(const QModelIndex& cell) {
+  // The editor open in another cell leaves that one, not the new one.
+  onCloseCustomWidget();
+  if (!cell.isValid() || cell.model() != m_tree->model()) {
+    m_cell = QPersistentModelIndex();
     emit m_tree->itemSelectionChanged();
     return;
   }
-  m_customWidgetItem = item;
-  if (m_currentCustomWidget) {
-    m_currentCustomWidget->hide();
-    m_tree->setItemWidget(item, m_editingColumn, nullptr);
-    m_currentCustomWidget = nullptr;
-  }
+  m_cell = cell;
+  const int column = cell.column();
   m_editingColumn = column;
   m_tableColumnName = getNameColumn(column, m_treeRepState);
-  const QString value = item->data(column, Qt::DisplayRole).toString();
+  const QString value = cell.data(Qt::DisplayRole).toString();
   const bool single = m_editor && m_editor->getEditor<vcm3D::BaseVisualSingleEditor>();
   const bool ply = m_editor && m_editor->getEditor<vcm3D::ImpVisualPlyEditor>();
   switch (m_tableColumnName) {
@@ -89,16 +88,26 @@ void WidgetHelper::onDoubleClicked(QTreeWidgetItem* item, int column) {
 }
 
 void WidgetHelper::onCloseCustomWidget() {
-  if (!m_currentCustomWidget || !m_customWidgetItem) return;
-  // The tree deletes the widget later; it leaves the cell now.
-  m_currentCustomWidget->hide();
-  m_tree->setItemWidget(m_customWidgetItem, m_editingColumn, nullptr);
+  QWidget* widget = m_currentCustomWidget;
   m_currentCustomWidget = nullptr;
+  if (!widget) return;
+  // The tree deletes the widget later; it leaves the cell now. A cell whose
+  // row is gone took its widget with it.
+  widget->hide();
+  if (m_cell.isValid()) m_tree->setIndexWidget(m_cell, nullptr);
+}
+
+bool WidgetHelper::editsRowOf(const QModelIndex& cell) const {
+  return m_cell.isValid() && cell.isValid() && m_cell.row() == cell.row() && m_cell.parent() == cell.parent();
+}
+
+void WidgetHelper::setCellText(const QString& text) {
+  if (m_cell.isValid()) m_tree->model()->setData(m_cell, text, Qt::DisplayRole);
 }
 
 void WidgetHelper::install(QWidget* widget) {
   widget->setMaximumHeight(m_maxHeight);
-  m_tree->setItemWidget(m_customWidgetItem, m_editingColumn, widget);
+  m_tree->setIndexWidget(m_cell, widget);
   widget->show();
   widget->setFocus(Qt::OtherFocusReason);
   m_currentCustomWidget = widget;
@@ -123,14 +132,14 @@ void WidgetHelper::createComboBoxWidget(const QString& value, bool editable, con
 }
 
 bool WidgetHelper::createButtonWidget(const QString& value) {
-  QVariant stored = m_customWidgetItem->data(m_editingColumn, Qt::UserRole);
+  QVariant stored = m_cell.data(Qt::UserRole);
   const std::wstring location = stored.isValid() ? toC(stored.toString()) : std::wstring(kDefaultLocation);
   std::vector<std::wstring> chosen = getTolmeraIntegrator()->ChooseMaterial(location, ocm3D::getPropCodes());
   if (chosen.empty()) return false;
   changeProperty(toQ(chosen.front()));
   auto visual = m_editor ? m_editor->getEditor<vcm3D::BaseVisualEditor>() : nullptr;
   const QString name = visual ? toQ(visual->getMaterialName()) : QString();
-  if (name != value) m_customWidgetItem->setText(m_editingColumn, name);
+  if (name != value) setCellText(name);
   return false;
 }
 
@@ -148,16 +157,16 @@ QStringList WidgetHelper::getDataList(const QString& value, NameColumnTable kind
 
 void WidgetHelper::onFinishEditingItem() {
   auto* edit = qobject_cast<QLineEdit*>(sender());
-  if (edit && m_customWidgetItem) updateProperty(edit->text());
+  if (edit && m_cell.isValid()) updateProperty(edit->text());
 }
 
 void WidgetHelper::onActivatedItem(int) {
   auto* combo = qobject_cast<QComboBox*>(sender());
-  if (combo && m_customWidgetItem) updateProperty(combo->currentText());
+  if (combo && m_cell.isValid()) updateProperty(combo->currentText());
 }
 
 void WidgetHelper::updateProperty(const QString& value) {
-  const QString before = m_customWidgetItem->text(m_editingColumn);
+  const QString before = m_cell.data(Qt::DisplayRole).toString();
   if (value == before) return;
   if (!isValueOfColumn(value)) {
     // Nothing is written: the cell keeps its value and the user is told.
@@ -166,7 +175,7 @@ void WidgetHelper::updateProperty(const QString& value) {
     emit m_tree->itemSelectionChanged();
     return;
   }
-  m_customWidgetItem->setText(m_editingColumn, value);
+  setCellText(value);
   // The value written and the tree's commit of it are one undo step: a step
   // edit moves the element at once, before the tree writes it.
   auto visual = m_editor ? m_editor->getEditor<vcm3D::IVisualEditor>() : nullptr;

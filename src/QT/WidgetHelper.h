@@ -7,6 +7,7 @@
 #include "QT/utility.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,6 @@
 #include <memory>
 
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 namespace ocm3D {
 class EditorKeeper;
@@ -31,11 +31,13 @@ public:
   bool isPropertyChanged() const { return m_propertyChanged; }
   // The column kind of the cell being edited.
   NameColumnTable editedColumn() const { return m_tableColumnName; }
-  // Opens the editor of a cell of the row.
-  void onDoubleClicked(QTreeWidgetItem* item, int column);
-  // Removes the open editor widget from its cell.
+  // Opens the editor of a cell (an index of the tree's model); an invalid
+  // index opens none.
+  void onDoubleClicked(const QModelIndex& cell);
+  // Removes the open editor widget from its cell, if the cell is still there.
   void onCloseCustomWidget();
-  bool checkItem(QTreeWidgetItem* item) const { return item == m_customWidgetItem; }
+  // Whether the edited cell is still there and in the row of `cell`.
+  bool editsRowOf(const QModelIndex& cell) const;
   // The open editor widget, or null.
   QWidget* currentWidget() const { return m_currentCustomWidget; }
 
@@ -54,11 +56,16 @@ private:
   void changeProperty(const QString& value);
   void moveElement(const QString& value);
   void install(QWidget* widget);
+  // Shows a text in the edited cell, while it is there.
+  void setCellText(const QString& text);
 
   QTreeWidget* m_tree;
   TreeRepState m_treeRepState;
   NameColumnTable m_tableColumnName = NameColumnTable::structures;
-  QTreeWidgetItem* m_customWidgetItem = nullptr;
+  // The cell edited. The row is never held by its item: a refill or a
+  // clearing of the tree deletes the items, and the index then turns
+  // invalid, so that the edit writes nothing into a row that is gone.
+  QPersistentModelIndex m_cell;
   int m_editingColumn = -1;
   QPointer<QWidget> m_currentCustomWidget;
   std::shared_ptr<ocm3D::EditorKeeper> m_editor;

@@ -420,6 +420,41 @@ TEST_F(NavigatorActionsTest, AnEditThatWritesNothingLeavesTheDocumentAndTheRows)
   EXPECT_EQ(Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())), steps);
 }
 
+// A cell edit left open when its rows go (the document closes under the
+// navigator, or the navigator was closed first) goes with them: nothing is
+// written, and the navigator opened again at once, before the event loop
+// deletes the editor widget, starts with no edit over rows that are gone.
+TEST_F(NavigatorActionsTest, AnEditOpenWhenItsRowsGoEndsWithThem) {
+  for (const bool closedFirst : {false, true}) {
+    SCOPED_TRACE(closedFirst ? "navigator closed first" : "navigator open");
+    open();
+    QWidget* name = editCell(2, N::name);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(name));
+    qobject_cast<QLineEdit*>(name)->setText(QStringLiteral("Typed, never confirmed"));
+    ASSERT_NE(tree()->widgetHelper(), nullptr);
+    if (closedFirst) press("pb_cancel");
+    const std::string before = document->snapshot();
+    QtApp::clearNavigator(zmapi::SmartPtr<zmapi::IZenmarDocument>(zmapi::SmartPtr<zmapi::host::Document>(document)));
+    EXPECT_EQ(tree()->widgetHelper(), nullptr) << "the edit went with its rows";
+    Command::runCommand(4, L"");
+    ASSERT_TRUE(QtApp::isRunNavigator());
+    EXPECT_EQ(tree()->widgetHelper(), nullptr);
+    ASSERT_EQ(rows().size(), 7u);
+    EXPECT_EQ(tree()->itemWidget(rows()[2], getColumnPos(N::name, dialog()->representation())), nullptr);
+    EXPECT_EQ(document->snapshot(), before);
+    // The new rows edit as any others.
+    const QString renamed = closedFirst ? QStringLiteral("Renamed again") : QStringLiteral("Renamed");
+    type(editCell(2, N::name), renamed);
+    EXPECT_EQ(tree()->widgetHelper(), nullptr);
+    EXPECT_EQ(cell(rows()[2], N::name), renamed);
+    press("pb_cancel");
+  }
+  saveAndReopen("navigator-edit-rows-gone");
+  Command::runCommand(4, L"");
+  EXPECT_EQ(cell(rows()[2], N::name), QStringLiteral("Renamed again"));
+  EXPECT_EQ(stored(0), (std::vector<std::wstring>{L"P001", L"P002"}));
+}
+
 TEST_F(NavigatorActionsTest, TheStructureTableIsSavedAndReadThroughTheHostsTableStore) {
   const auto file = std::filesystem::temp_directory_path() / "torvela-navigator-table.txt";
   open();

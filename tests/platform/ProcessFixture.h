@@ -154,6 +154,8 @@ protected:
     driver().endAll();
     driver().clearAnswers();
     driver().setApplicationOperationEffect(zmapi::host::ApplicationOperationEffect::CopyPropertiesPick);
+    // Its steps then count in no later test's numbers.
+    if (doc && doc->isOpen()) app->closeDocument(*doc);
     ZenmarAppl::SetZenmar(nullptr);
   }
 

@@ -279,3 +279,30 @@ TEST_F(UndoTest, ForgettingTheStepsLeavesNothingToUndoOrRedo) {
   ASSERT_TRUE(Undo3DHelper::undo(document));
   EXPECT_EQ(savedBytes(*doc, "undone"), kept) << "a new step after forgetting undoes as any other";
 }
+
+// A document closed with its steps keeps none: forgetting the steps of the
+// one opened afresh numbers the next step 1, as in a session just begun.
+TEST_F(UndoTest, TheStepsOfAClosedDocumentAreForgottenWithThoseOfAnOpenOne) {
+  auto stepNumbers = [] {
+    std::vector<int> numbers;
+    for (const auto& e : zmapi::host::journal().ofKind(Kind::Undo))
+      if (e.text.find(L"closed: step") != std::wstring::npos) numbers.push_back(e.id);
+    return numbers;
+  };
+  for (const wchar_t* name : {L"first", L"second"}) {
+    Undo3DHelper step(document3D(), true);
+    object(L"face")->SetName(name);
+  }
+  zmapi::SmartPtr<zmapi::host::Document> other = app->newDocument(zmapi::zmDocumentPart, L"Other");
+  app->closeDocument(*doc);
+  zmapi::host::journal().clear();
+  const zmapi::IZenmarDocumentPtr otherHandle(other);
+  ASSERT_TRUE(Undo3DHelper::forget(otherHandle));
+  {
+    Undo3DHelper step(zmapi::IZenmarDocument3DPtr(other), true);
+    other->GetWorkPart()->NewEntity(zmapi::o3d_face)->SetName(L"made");
+  }
+  EXPECT_EQ(stepNumbers(), std::vector<int>{1});
+  EXPECT_EQ(Undo3DHelper::stepCount(otherHandle), 1);
+  ASSERT_TRUE(Undo3DHelper::undo(otherHandle));
+}
