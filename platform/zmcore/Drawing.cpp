@@ -3,6 +3,7 @@
 #include "DrawingContent.h"
 #include "DrawingTable.h"
 #include "Host.h"
+#include "StoredValues.h"
 #include "TableCells.h"
 #include "Text.h"
 
@@ -452,7 +453,7 @@ bool DrawingItem::readFields(pugi::xml_node o, std::vector<unsigned>& members, s
     if (number(o, name, value) && (!positive || value > 0.0)) return;
     valid = false;
     why = fmt::format(L"the {} of drawing object {} holds \"{}\", which is no {}", wide(name), m_id,
-                      wide(std::string(std::string_view(o.attribute(name).value()).substr(0, 40))),
+                      shownValue(o.attribute(name)),
                       positive ? L"number above 0" : L"finite number");
   };
   switch (m_type) {
@@ -522,7 +523,7 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
       for (const char* side : {"width", "height"})
         if (!number(o, side, side[0] == 'w' ? width : height))
           return broken(fmt::format(L"a sheet's {} \"{}\" is no finite number", wide(side),
-                                    wide(std::string(std::string_view(o.attribute(side).value()).substr(0, 40)))));
+                                    shownValue(o.attribute(side))));
       int format = o.attribute("format").as_int(zmFormatA4);
       auto sheet = makeObject<Sheet>(static_cast<zmDocumentFormatEnum>(format), o.attribute("vertical").as_bool(true));
       if (sheet->GetFormat() == zmFormatUser && !sheet->SetSize(width, height))
@@ -533,15 +534,12 @@ bool DrawingContent::read(pugi::xml_node node, std::wstring& error) {
     std::optional<int> type = kindOf(o.name());
     if (std::string_view(o.name()) == "object") type = o.attribute("type").as_int();
     if (!type) return broken(fmt::format(L"an object of an unknown kind \"{}\"", wide(o.name())));
-    // An id is at most nine digits, as the document's own are: a longer one
-    // would read as the largest number and leave the next id to wrap round.
-    const std::string_view idText = o.attribute("id").value();
-    const bool digits = !idText.empty() && idText.size() <= 9 &&
-                        idText.find_first_not_of("0123456789") == std::string_view::npos;
-    const unsigned id = digits ? o.attribute("id").as_uint() : 0;
+    // An id is read as the document's own are: a larger one would read as
+    // the largest number and leave the next id to wrap round.
+    const unsigned id = storedId(o.attribute("id")).value_or(0);
     if (id == 0 || id < m_nextId)
       return broken(fmt::format(L"a drawing object's id \"{}\" is missing, malformed or out of order",
-                                wide(std::string(idText.substr(0, 40)))));
+                                shownValue(o.attribute("id"))));
     m_nextId = id;
     DrawingItem* item = add(*type);
     item->m_style = o.attribute("style").as_int();

@@ -2,6 +2,7 @@
 
 #include "DrawingContent.h"
 #include "Host.h"
+#include "StoredValues.h"
 #include "TableCells.h"
 #include "Text.h"
 
@@ -154,9 +155,8 @@ bool readTableCells(const SmartPtr<IAPIObject>& object, pugi::xml_node node, std
   if (!table) return false;
   const int rows = node.attribute("rows").as_int(-1), columns = node.attribute("columns").as_int(-1);
   if (rows < 0 || columns < 0 || (columns > 0 && rows > kMaxCells / columns) || columns > kMaxCells) {
-    auto shown = [&](const char* name) { return wide(std::string(node.attribute(name).value()).substr(0, 40)); };
-    error = L"its size of " + shown("rows") + L" rows and " + shown("columns") + L" columns is not a count of at most " +
-            std::to_wstring(kMaxCells) + L" cells";
+    error = L"its size of " + shownValue(node.attribute("rows")) + L" rows and " + shownValue(node.attribute("columns")) +
+            L" columns is not a count of at most " + std::to_wstring(kMaxCells) + L" cells";
     return false;
   }
   table->resize(rows, columns);

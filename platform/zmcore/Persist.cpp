@@ -1,6 +1,7 @@
 // Document files: our own XML, one element per object in creation order.
 #include "Geometry.h"
 #include "Host.h"
+#include "StoredValues.h"
 #include "FileAccess.h"
 #include "Text.h"
 
@@ -113,24 +114,6 @@ bool holdsNul(std::wstring_view text) {
 
 bool validDocumentType(int type) {
   return type >= zmDocumentDrawing && type <= zmDocumentTechnologyAssembly;
-}
-
-// A stored value as a message shows it: its start when it is long.
-std::wstring shownValue(pugi::xml_attribute attribute) {
-  constexpr std::size_t kShown = 40;
-  const std::string_view text = attribute.value();
-  return wide(std::string(text.substr(0, kShown))) + (text.size() > kShown ? L"..." : L"");
-}
-
-// An id as stored: digits only, at most `highest`; 0 for an attribute that
-// is missing, nothing for one that is malformed or too large.
-std::optional<unsigned> storedId(pugi::xml_attribute attribute, unsigned highest = Document::kMaxObjectId) {
-  std::string_view text = attribute.value();
-  if (text.empty()) return 0u;
-  if (text.size() > 10 || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  unsigned long long value = std::stoull(std::string(text));
-  if (value > highest) return std::nullopt;
-  return static_cast<unsigned>(value);
 }
 
 // An object that holds itself through the children lists, if any: a
