@@ -217,7 +217,8 @@ std::vector<std::pair<std::wstring, std::filesystem::path>> Step::inputFolders()
   for (auto [what, folder] : {std::pair<const wchar_t*, std::filesystem::path>{L"the working folder",
                                                                                std::filesystem::current_path(error)},
                               {L"the saved documents", m_player.workFolder()},
-                              {L"the script's folder", m_player.scriptFolder()}})
+                              {L"the script's folder", m_player.scriptFolder()},
+                              {L"the example parts", std::filesystem::path(ZENMAR_EXAMPLE_PARTS)}})
     if (!folder.empty()) folders.emplace_back(what, std::move(folder));
   return folders;
 }

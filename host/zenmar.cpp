@@ -275,7 +275,20 @@ int play(const PlayCommand& command, const std::filesystem::path& out, char* pro
 
   JournalPrinter printer;  // outlives the session, whose journal it prints
   zenmar::Session session;
-  session.journal().setListener([&printer](const zmapi::host::JournalEntry& e) { printer.print(e); });
+  // A panel button pressed is told by its caption, as the panel shows it.
+  session.journal().setListener([&printer, &session](const zmapi::host::JournalEntry& e) {
+    const std::wstring pressed = fmt::format(L"command {}", e.type);
+    if (e.kind == zmapi::host::JournalKind::Panel && e.type != 0 && e.text.ends_with(pressed)) {
+      const std::wstring caption = e.type == zmapi::zmListItemDelete ? L"delete" : session.moduleText(e.type);
+      if (!caption.empty()) {
+        zmapi::host::JournalEntry named = e;
+        named.text.replace(named.text.size() - pressed.size(), pressed.size(), L"button \"" + caption + L"\"");
+        printer.print(named);
+        return;
+      }
+    }
+    printer.print(e);
+  });
   session.newDocument(zmapi::zmDocumentPart, L"Part1");
   if (!session.loadModule(command.module)) {
     printer.flush();

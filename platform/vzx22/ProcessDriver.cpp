@@ -461,6 +461,17 @@ bool ProcessDriver::groupPick(const std::vector<zmapi::IZenmarAPIObjectPtr>& obj
   return answer;
 }
 
+namespace {
+
+// A panel entry's words begin with the caption of its control, where it has
+// one, so that the journal names the control as the panel shows it.
+std::wstring captioned(const zmapi::IPropertyControlPtr& control, std::wstring words) {
+  const zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
+  return c && !c->caption().empty() ? L"\"" + c->caption() + L"\" " + words : words;
+}
+
+}  // namespace
+
 zmapi::IPropertyControlPtr ProcessDriver::controlOf(const Run& run, int controlId) const {
   zmapi::IPropertyControlPtr control = run.process->getProcessTool().getPropertyControl(controlId);
   zmapi::host::PanelControl* c = zmapi::host::panelControlOf(control);
@@ -485,7 +496,7 @@ bool ProcessDriver::setControl(int controlId, const std::wstring& text, Document
     journal().add({JournalKind::Panel, controlId, 0, L"value refused: " + error, text, true});
     return false;
   }
-  journal().add({JournalKind::Panel, controlId, 0, L"value entered", text});
+  journal().add({JournalKind::Panel, controlId, 0, captioned(control, L"value entered"), text});
   bool answer = call(*run, L"OnChangeControlValue", [&](ProcessBase& p) { return p.OnChangeControlValue(control); });
   settle();
   return answer;
@@ -495,7 +506,7 @@ bool ProcessDriver::changeControl(int controlId, Document* document) {
   RunPtr run = userRun(document);
   zmapi::IPropertyControlPtr control = run ? controlOf(*run, controlId) : nullptr;
   if (!control) return false;
-  journal().add({JournalKind::Panel, controlId, 0, L"value changed", L""});
+  journal().add({JournalKind::Panel, controlId, 0, captioned(control, L"value changed"), L""});
   bool answer = call(*run, L"OnChangeControlValue", [&](ProcessBase& p) { return p.OnChangeControlValue(control); });
   settle();
   return answer;
@@ -510,7 +521,7 @@ bool ProcessDriver::controlCommand(int controlId, int command, Document* documen
     journal().add({JournalKind::Panel, controlId, command, L"command refused: " + why, L"", true});
     return false;
   }
-  journal().add({JournalKind::Panel, controlId, command, fmt::format(L"command {}", command), L""});
+  journal().add({JournalKind::Panel, controlId, command, captioned(control, command == 0 ? std::wstring(L"field clicked") : fmt::format(L"command {}", command)), L""});
   bool answer = call(*run, L"OnControlCommand", [&](ProcessBase& p) { return p.OnControlCommand(control, command); });
   settle();
   return answer;
@@ -525,7 +536,7 @@ bool ProcessDriver::checkItem(int controlId, int row, bool check, Document* docu
     journal().add({JournalKind::Panel, controlId, row, fmt::format(L"control {} has no row {} to check", controlId, row), L"", true});
     return false;
   }
-  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} {}", row, check ? L"checked" : L"unchecked"), L""});
+  journal().add({JournalKind::Panel, controlId, row, captioned(control, fmt::format(L"row {} {}", row, check ? L"checked" : L"unchecked")), L""});
   bool answer = call(*run, L"OnCheckItem", [&](ProcessBase& p) { return p.OnCheckItem(control, row, check); });
   settle();
   return answer;
@@ -547,7 +558,7 @@ bool ProcessDriver::selectItem(int controlId, int row, bool select, Document* do
     journal().add({JournalKind::Panel, controlId, row, fmt::format(L"control {} has no row {} to select", controlId, row), L"", true});
     return false;
   }
-  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} {}", row, select ? L"selected" : L"unselected"), L""});
+  journal().add({JournalKind::Panel, controlId, row, captioned(control, fmt::format(L"row {} {}", row, select ? L"selected" : L"unselected")), L""});
   bool answer = call(*run, L"OnSelectItem", [&](ProcessBase& p) { return p.OnSelectItem(control, row, select); });
   settle();
   return answer;
@@ -557,7 +568,7 @@ bool ProcessDriver::endEditItem(int controlId, int row, Document* document) {
   RunPtr run = userRun(document);
   zmapi::IPropertyControlPtr control = run ? controlOf(*run, controlId) : nullptr;
   if (!control) return false;
-  journal().add({JournalKind::Panel, controlId, row, fmt::format(L"row {} edited", row), L""});
+  journal().add({JournalKind::Panel, controlId, row, captioned(control, fmt::format(L"row {} edited", row)), L""});
   bool answer = call(*run, L"OnEndEditItem", [&](ProcessBase& p) { return p.OnEndEditItem(control, row); });
   settle();
   return answer;

@@ -290,13 +290,16 @@ TEST_F(ScriptPlayerTest, TheExamplePartsNameTheModuleAlike) {
 }
 
 // A document is looked for in the working folder, among the saved
-// documents and beside the script; one found nowhere names all three.
+// documents, beside the script and among the example parts; one found
+// nowhere names all four, and an example part opens from a script anywhere.
 TEST_F(ScriptPlayerTest, ADocumentFoundNowhereNamesEveryFolderSearched) {
-  const std::wstring failure = play("open wing-panel.hpx\n");
+  const std::wstring failure = play("open wing-panel-nowhere.hpx\n");
   for (const std::wstring& folderNamed :
        {L"the working folder (" + zmapi::wide(std::filesystem::current_path()) + L")",
-        L"the saved documents (" + zmapi::wide(folder / "work") + L")", L"the script's folder (" + zmapi::wide(folder) + L")"})
+        L"the saved documents (" + zmapi::wide(folder / "work") + L")", L"the script's folder (" + zmapi::wide(folder) + L")",
+        L"the example parts (" + zmapi::wide(std::filesystem::path(kExamples)) + L")"})
     EXPECT_NE(failure.find(folderNamed), std::wstring::npos) << zmapi::utf8(failure);
+  EXPECT_EQ(play("open wing-panel.hpx\nshow tree\n"), L"");
 }
 
 // The help lists every verb of the player's table with its arguments, and
