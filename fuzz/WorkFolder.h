@@ -27,8 +27,13 @@ inline const std::filesystem::path& workFolder(const std::string& harness) {
   return folder.path;
 }
 
-// Writes the bytes to the file, replacing it.
+// Writes the bytes to the file, replacing it. The old file is removed
+// first rather than cut to nothing and written again: the file system then
+// writes a file rewritten in place out to the disk when it is closed, which
+// the harness waited for, more than a millisecond each input; a new file
+// stays in memory.
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+  unlink(file.c_str());
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return;
   std::fwrite(bytes.data(), 1, bytes.size(), out);

@@ -13,6 +13,18 @@ namespace zenmar {
 
 namespace {
 
+// The id of the control a panel line describes: its second word, when that
+// is a number. Only the two words are read: a line of a list holds all its
+// rows.
+bool lineId(const std::wstring& line, int& id) {
+  std::size_t at = line.find_first_not_of(L" \t");
+  if (at != std::wstring::npos) at = line.find_first_of(L" \t", at);
+  if (at != std::wstring::npos) at = line.find_first_not_of(L" \t", at);
+  if (at == std::wstring::npos) return false;
+  const std::size_t end = line.find_first_of(L" \t", at);
+  return parseInt(line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at), id);
+}
+
 // The panel's controls that have an id, in the order `show panel` prints
 // them.
 std::vector<zmapi::IPropertyControlPtr> panelControls(Session& session) {
@@ -21,9 +33,8 @@ std::vector<zmapi::IPropertyControlPtr> panelControls(Session& session) {
   if (!host) return controls;
   std::vector<int> seen;
   for (const std::wstring& line : session.panelLines()) {
-    std::vector<std::wstring> words = splitWords(line);
     int id = 0;
-    if (words.size() < 2 || !parseInt(words[1], id) || std::ranges::find(seen, id) != seen.end()) continue;
+    if (!lineId(line, id) || std::ranges::find(seen, id) != seen.end()) continue;
     seen.push_back(id);
     if (zmapi::IPropertyControlPtr control = host->panelControl(id)) controls.push_back(control);
   }
@@ -327,10 +338,8 @@ bool showPanel(Step& step) {
   if (!host || !host->isRunning()) return step.fail(L"no process runs, so there is no panel to show");
   std::vector<std::wstring> lines = step.session().panelLines();
   for (std::wstring& line : lines) {
-    std::vector<std::wstring> words = splitWords(line);
     int id = 0;
-    const zmapi::IPropertyControlPtr control =
-        words.size() >= 2 && parseInt(words[1], id) ? host->panelControl(id) : nullptr;
+    const zmapi::IPropertyControlPtr control = lineId(line, id) ? host->panelControl(id) : nullptr;
     if (!control) continue;
     std::wstring captions;
     for (const ButtonCaption& b : buttonsOf(step.session(), control))

@@ -87,15 +87,15 @@ bool CoreVisualProcess::getEnterEnable() const {
   return core && core->getModelObject() && missingForEnter() == 0;
 }
 
-namespace {
-
-// Why `body` cannot be a core (its faces do not close up round a volume), or
-// empty when it can.
-std::wstring bodyFault(const IModelObjectPtr& body) {
-  return ocm3D::coreBodyFault(ZenmarAppl::getShellFromAPI(zmapi::SmartPtr<zmapi::IAPIObject>(body)).get());
+std::wstring CoreVisualProcess::bodyFault(const IModelObjectPtr& body) const {
+  const SPtr<MbFaceShell> shell = ZenmarAppl::getShellFromAPI(zmapi::SmartPtr<zmapi::IAPIObject>(body));
+  if (!shell) return ocm3D::coreBodyFault(nullptr);
+  if (shell != m_checkedShell) {
+    m_checkedFault = ocm3D::coreBodyFault(shell.get());
+    m_checkedShell = shell;
+  }
+  return m_checkedFault;
 }
-
-}  // namespace
 
 int CoreVisualProcess::missingForEnter() const {
   auto core = coreEditor();

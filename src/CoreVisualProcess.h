@@ -8,6 +8,10 @@
 // document as it was.
 #include "CompositeProcessBase.h"
 
+#include <string>
+
+class MbFaceShell;
+
 namespace vcm3D {
 
 class ImpVisualCoreEditor;
@@ -67,6 +71,9 @@ public:
 private:
   // The text id of what Enter still waits for; 0 when nothing is missing.
   int missingForEnter() const;
+  // Why `body` cannot be a core (its faces do not close up round a volume),
+  // or empty when it can.
+  std::wstring bodyFault(const zmapi::IModelObjectPtr& body) const;
   void calcProcessResult();
   void writeCore(ImpVisualCoreEditor& core);
   // Highlighting, preview, manipulators and panel after a change.
@@ -90,6 +97,12 @@ private:
   // process that makes nothing leaves the picks as they were.
   bool m_takeMadeSystem = false;
   std::shared_ptr<Manipulator3DHelper> m_ManipulatorHlp2;
+  // The last shell bodyFault checked, held, and what it found: the Enter
+  // button and the hint ask again after every pick and change. A body's
+  // faces are never changed in place (a new shell replaces them), so the
+  // shell held answers for itself until the body has another.
+  mutable std::shared_ptr<const MbFaceShell> m_checkedShell;
+  mutable std::wstring m_checkedFault;
 };
 
 }  // namespace vcm3D

@@ -350,11 +350,16 @@ void QLayersDialog::readSettings() {
   cb_represent->setCurrentIndex(static_cast<int>(m_treeRepState));
   m_tree->setRepresentation(static_cast<int>(m_treeRepState));
   setVisibleButtons(m_treeRepState);
-  if (m_menu) m_menu->setState(config);
-  updateTree();
-  if (config) {
-    setDialogPosition(config->m_rect);
-    m_tree->setColumnState(config);
+  // Each column shown on the way is fitted once, at the end, with the rows
+  // made: measuring every row of a column is most of an opening.
+  {
+    const TreeWidget::FitsHeld held(*m_tree);
+    if (m_menu) m_menu->setState(config);
+    updateTree();
+    if (config) {
+      setDialogPosition(config->m_rect);
+      m_tree->setColumnState(config);
+    }
   }
   m_tree->fitColumns();
 }
@@ -444,16 +449,19 @@ void QLayersDialog::changeRepresentation(int index) {
   m_treeRepState = static_cast<TreeRepState>(index);
   m_tree->setRepresentation(index);
   setVisibleButtons(m_treeRepState);
-  if (m_menu) {
-    m_menu->setRepresentation(m_treeRepState);
-    m_menu->setHeaders(configuration());
-    m_tree->setColumnState(configuration());
+  {
+    const TreeWidget::FitsHeld held(*m_tree);
+    if (m_menu) {
+      m_menu->setRepresentation(m_treeRepState);
+      m_menu->setHeaders(configuration());
+      m_tree->setColumnState(configuration());
+    }
+    // Each view has its own columns, which a search of another view's texts
+    // does not fit: the search starts anew, with no completion of the other's.
+    lineEdit->clear();
+    m_searchWidget->m_model->setStringList({});
+    updateTree();
   }
-  // Each view has its own columns, which a search of another view's texts
-  // does not fit: the search starts anew, with no completion of the other's.
-  lineEdit->clear();
-  m_searchWidget->m_model->setStringList({});
-  updateTree();
   m_tree->fitColumns();
 }
 

@@ -136,7 +136,7 @@ void TreeWidget::fitColumns() {
 }
 
 void TreeWidget::fitColumn(int column) {
-  if (!m_treeBuilder || column < 0 || column >= columnCount() || header()->isSectionHidden(column)) return;
+  if (m_fitsHeld || !m_treeBuilder || column < 0 || column >= columnCount() || header()->isSectionHidden(column)) return;
   // The icon column keeps its width: it shows icons only.
   if (getNameColumn(column, getRepresentationType()) == N::icon) return;
   // A width the user chose is set again: the header gives a column that

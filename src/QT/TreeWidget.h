@@ -84,6 +84,21 @@ public:
   // The navigator does so when a view is first shown and when a column is
   // shown.
   void fitColumns();
+  // While a caller sets the columns up step by step (settings read, a view
+  // changed) and fits them all at its end: a column shown in between is not
+  // measured on its own first.
+  void holdFits(bool hold) { m_fitsHeld = hold; }
+  // Holds the fits as long as it lives.
+  class FitsHeld {
+  public:
+    explicit FitsHeld(TreeWidget& tree) : m_tree(tree) { m_tree.holdFits(true); }
+    ~FitsHeld() { m_tree.holdFits(false); }
+    FitsHeld(const FitsHeld&) = delete;
+    FitsHeld& operator=(const FitsHeld&) = delete;
+
+  private:
+    TreeWidget& m_tree;
+  };
   bool exportData(NavigatorPtr navigator);
   // Reads a table the user chooses into the structure; false when none was
   // read into it (refused, or none chosen), the structure left as it was.
@@ -172,6 +187,7 @@ private:
   bool m_reopened = false;
   // While the columns are put back in their own places.
   bool m_resettingColumns = false;
+  bool m_fitsHeld = false;
   bool m_copyMode = false;
   const int m_layupWidth = 40;
   CompositeAppMngPtr m_appMng;
