@@ -1,5 +1,6 @@
 #include "RefreshWindowUtil.h"
 
+#include "DocumentStates.h"
 #include "Host.h"
 
 #include <map>
@@ -14,9 +15,12 @@ struct WindowState {
   int refreshes = 0;
 };
 
+bool scopeOpen(const WindowState& w) {
+  return w.nesting > 0;
+}
+
 std::map<Document*, WindowState>& windows() {
-  static std::map<Document*, WindowState> all;
-  return all;
+  return DocumentStates<WindowState, scopeOpen>::all();
 }
 
 zmapi::IZenmarDocumentPtr orActive(const zmapi::IZenmarDocumentPtr& document) {

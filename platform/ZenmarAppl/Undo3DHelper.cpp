@@ -1,5 +1,6 @@
 #include "Undo3DHelper.h"
 
+#include "DocumentStates.h"
 #include "Host.h"
 #include "EventHost.h"
 
@@ -56,9 +57,13 @@ int& stepNumbers() {
   return last;
 }
 
+bool scopeOpen(const UndoRecord& r) {
+  return !r.open.empty();
+}
+
+// A document's steps go as it closes: nothing can undo them any more.
 std::map<Document*, UndoRecord>& records() {
-  static std::map<Document*, UndoRecord> all;
-  return all;
+  return DocumentStates<UndoRecord, scopeOpen>::all();
 }
 
 UndoRecord* recordOf(const zmapi::IZenmarDocumentPtr& document, bool make) {

@@ -36,6 +36,13 @@ bool sameGuid(const std::wstring& a, const std::wstring& b) {
 
 Application* g_current = nullptr;
 
+// Never destroyed: a document may close while statics go (a host kept in
+// one), and the releases are to be there then.
+std::vector<std::function<void(Document&)>>& closeReleases() {
+  static auto* releases = new std::vector<std::function<void(Document&)>>;
+  return *releases;
+}
+
 // The next change stamp; stamps are shared by all documents and never given twice.
 std::uint64_t nextStamp() {
   static std::atomic<std::uint64_t> next{1};
@@ -844,6 +851,11 @@ void Application::closeDocument(Document& doc) {
   std::erase_if(m_documents, [&](const SmartPtr<Document>& d) { return d.get() == &doc; });
   if (m_active == &doc) m_active = m_documents.empty() ? nullptr : m_documents.back().get();
   journal().add({JournalKind::Document, 0, doc.GetDocumentType(), L"closed " + doc.GetName(), L""});
+  for (const auto& release : closeReleases()) release(doc);
+}
+
+void onDocumentClosed(std::function<void(Document&)> release) {
+  closeReleases().push_back(std::move(release));
 }
 
 void Application::setActiveDocument(Document* doc) {

@@ -671,4 +671,11 @@ private:
 ZMCORE_EXPORT Entity* entityOf(const SmartPtr<IAPIObject>& object);
 ZMCORE_EXPORT Document* documentOf(const SmartPtr<IZenmarDocument>& document);
 
+// Called as each document closes, once its application no longer lists it:
+// what keeps state beside a document lets that state go here, so that the
+// document goes with its close rather than within whatever comes next (the
+// next command on another document). The calls must not throw; they last as
+// long as the process.
+ZMCORE_EXPORT void onDocumentClosed(std::function<void(Document&)> release);
+
 }  // namespace zmapi::host

@@ -683,7 +683,8 @@ TEST_F(ScriptPlayerTest, ShowNavigatorPrintsWhatTheNavigatorShows) {
 
 // A part closed is let go, with its undo steps, its refreshes, the module's
 // watchers of its events and the reads of records the module kept from it: a
-// long session does not grow with each part it opened and closed.
+// long session does not grow with each part it opened and closed, and the
+// part goes at its close, not within the next command on another part.
 TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
   // How many hold `object` besides the caller.
   const auto othersHolding = [](auto* object) {
@@ -702,8 +703,9 @@ TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
   const zmapi::IModelObjectPtr ply = session.findObject(L"P001 Ply 1");
   ASSERT_TRUE(closed && ply);
   ASSERT_TRUE(player.step(L"close"));
-  // The same again on the part opened afresh, which lets go of what was kept
-  // of the one closed.
+  EXPECT_EQ(othersHolding(closed.get()), 0u) << "held past its close";
+  // The same again on the part opened afresh: nothing takes the closed one
+  // up again.
   for (const std::wstring& line : layup) ASSERT_TRUE(player.step(line)) << zmapi::utf8(line);
   EXPECT_EQ(othersHolding(closed.get()), 0u);
   closed = nullptr;

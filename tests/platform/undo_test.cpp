@@ -306,3 +306,17 @@ TEST_F(UndoTest, TheStepsOfAClosedDocumentAreForgottenWithThoseOfAnOpenOne) {
   EXPECT_EQ(Undo3DHelper::stepCount(otherHandle), 1);
   ASSERT_TRUE(Undo3DHelper::undo(otherHandle));
 }
+
+// A document closed while a process's scope is open on it keeps that scope:
+// the scope still ends in its step, as with the document open.
+TEST_F(UndoTest, ADocumentClosedWithAScopeOpenKeepsTheScopeToItsEnd) {
+  const IZenmarDocumentPtr document(doc);
+  {
+    Undo3DHelper step(document3D(), true);
+    object(L"face")->SetName(L"renamed");
+    app->closeDocument(*doc);
+    EXPECT_EQ(Undo3DHelper::openScopeCount(document), 1);
+  }
+  EXPECT_EQ(Undo3DHelper::openScopeCount(document), 0);
+  EXPECT_EQ(Undo3DHelper::stepCount(document), 1);
+}
