@@ -403,6 +403,40 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
 
 // What zenmar prints reads line by line: preview objects counted, not one
 // line each; a deletion of nothing not told; kinds and types in words.
+// The ply table's rows read the pages the module gives the plies: the
+// wing panel's plies at 45 and 135 degrees, a ply of its own catalogue
+// material, and a core, which has no thickness or area of its own. The
+// table as made and as saved and opened again.
+TEST_F(ScriptPlayerTest, ThePlyTableShowsWhatThePropertyPagesShow) {
+  const std::string script = kPart +
+                             "run 3\npick Ply start\nset Angle 45\nset \"Ply name\" Twill\nset \"Material source\" 1\n"
+                             "catalogue Carbon twill 245\n"
+                             "command \"Material of the ply\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+                             "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\n"
+                             "run 11\npick Foam block\npick Access hole\nenter\nesc\n"
+                             "run 17\ncheck \"Layup list\" 1\ncheck \"Layup list\" 2\n"
+                             "check Plies 1\ncheck Plies 3\ncheck Plies 5\ncheck Plies 6\ncheck Plies 7\nenter\n"
+                             "show table\nsave table.hdx\nclose\nopen table.hdx\nshow table\n";
+  ASSERT_EQ(play(script), L"") << zmapi::utf8(out.str());
+  const std::wstring shown = out.str();
+  const std::wstring rows[] = {
+      L"  No. | Ply | Layup | Material | Thickness, mm | Area, mm² | Mass, g | Line | Hatch\n",
+      L"  1 | P002 Ply 2 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: 1 line(s), 0 hatch(es)] | "
+      L"[sample: 1 line(s), 1 hatch(es)]\n",
+      L"  2 | P004 Ply 4 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      L"  3 | P006 Ply 6 | Spar cap |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      L"  4 | P007 Twill | Spar cap | Carbon twill 245 | 0.280 | 35707.96 | 8.75 | [sample: ",
+      L"  5 | C001 Core 1 | L001 Core layup |  |  |  | 1.20 | [sample: ",
+  };
+  const std::size_t made = shown.find(L"> show table"), reopened = shown.find(L"> show table", made + 1);
+  ASSERT_NE(reopened, std::wstring::npos) << zmapi::utf8(shown);
+  for (const std::wstring& row : rows) {
+    EXPECT_NE(shown.substr(made, reopened - made).find(row), std::wstring::npos) << zmapi::utf8(row);
+    EXPECT_NE(shown.find(row, reopened), std::wstring::npos) << zmapi::utf8(row);
+  }
+  EXPECT_NE(shown.find(L"table 1: 6 row(s) of 9 column(s)", reopened), std::wstring::npos) << zmapi::utf8(shown);
+}
+
 TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
   const std::filesystem::path script =
       write("noise.script", "open " + (kExamples / "wing-panel.hpx").string() +
