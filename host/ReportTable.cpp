@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -107,6 +109,16 @@ std::vector<std::vector<std::wstring>> rowsOf(const std::vector<StyleColumn>& co
                                             [](const StyleColumn& column) { return column.source == "property"; });
   std::vector<std::vector<std::wstring>> rows;
   rows.reserve(objects.size());
+  // Reading the pages is the host's own doing, not the user's: what it
+  // journals (a selection and a page an object) is kept but not shown, and
+  // one line tells of it.
+  struct Unheard {
+    std::function<void(const zmapi::host::JournalEntry&)> listener = journal().listener();
+    Unheard() { journal().setListener({}); }
+    ~Unheard() { journal().setListener(std::move(listener)); }
+  };
+  std::optional<Unheard> unheard;
+  if (pages) unheard.emplace();
   for (std::size_t r = 0; r < objects.size(); ++r) {
     const zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page =
         pages ? session->propertiesOf(objects[r]) : zmapi::SmartPtr<zmapi::ILibraryPropertiesObject>();
@@ -117,6 +129,13 @@ std::vector<std::vector<std::wstring>> rowsOf(const std::vector<StyleColumn>& co
   if (pages && selection) {
     selection->UnselectAll();
     selection->Select(std::vector<zmapi::SmartPtr<zmapi::IAPIObject>>(objects.begin(), objects.end()));
+  }
+  if (pages) {
+    unheard.reset();
+    journal().add({JournalKind::Page, kReportTable, 0,
+                   fmt::format(L"the property pages of {} object{} read for the report table", objects.size(),
+                               objects.size() == 1 ? L"" : L"s"),
+                   L""});
   }
   return rows;
 }

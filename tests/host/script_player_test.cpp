@@ -417,24 +417,30 @@ TEST_F(ScriptPlayerTest, ThePlyTableShowsWhatThePropertyPagesShow) {
                              "run 17\ncheck \"Layup list\" 1\ncheck \"Layup list\" 2\n"
                              "check Plies 1\ncheck Plies 3\ncheck Plies 5\ncheck Plies 6\ncheck Plies 7\nenter\n"
                              "show table\nsave table.hdx\nclose\nopen table.hdx\nshow table\n";
-  ASSERT_EQ(play(script), L"") << zmapi::utf8(out.str());
-  const std::wstring shown = out.str();
-  const std::wstring rows[] = {
-      L"  No. | Ply | Layup | Material | Thickness, mm | Area, mm² | Mass, g | Line | Hatch\n",
-      L"  1 | P002 Ply 2 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: 1 line(s), 0 hatch(es)] | "
-      L"[sample: 1 line(s), 1 hatch(es)]\n",
-      L"  2 | P004 Ply 4 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: ",
-      L"  3 | P006 Ply 6 | Spar cap |  | 0.250 | 35707.96 | 7.14 | [sample: ",
-      L"  4 | P007 Twill | Spar cap | Carbon twill 245 | 0.280 | 35707.96 | 8.75 | [sample: ",
-      L"  5 | C001 Core 1 | L001 Core layup |  |  |  | 1.20 | [sample: ",
+  auto [status, shown] =
+      runZenmar("play " + write("table.script", script).string() + " --out " + (folder / "work").string());
+  ASSERT_EQ(status, 0) << shown;
+  const std::string rows[] = {
+      "  No. | Ply | Layup | Material | Thickness, mm | Area, mm² | Mass, g | Line | Hatch\n",
+      "  1 | P002 Ply 2 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: 1 line(s), 0 hatch(es)] | "
+      "[sample: 1 line(s), 1 hatch(es)]\n",
+      "  2 | P004 Ply 4 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      "  3 | P006 Ply 6 | Spar cap |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      "  4 | P007 Twill | Spar cap | Carbon twill 245 | 0.280 | 35707.96 | 8.75 | [sample: ",
+      "  5 | C001 Core 1 | L001 Core layup |  |  |  | 1.20 | [sample: ",
   };
-  const std::size_t made = shown.find(L"> show table"), reopened = shown.find(L"> show table", made + 1);
-  ASSERT_NE(reopened, std::wstring::npos) << zmapi::utf8(shown);
-  for (const std::wstring& row : rows) {
-    EXPECT_NE(shown.substr(made, reopened - made).find(row), std::wstring::npos) << zmapi::utf8(row);
-    EXPECT_NE(shown.find(row, reopened), std::wstring::npos) << zmapi::utf8(row);
+  const std::size_t made = shown.find("> show table"), reopened = shown.find("> show table", made + 1);
+  ASSERT_NE(reopened, std::string::npos) << shown;
+  for (const std::string& row : rows) {
+    EXPECT_NE(shown.substr(made, reopened - made).find(row), std::string::npos) << row << "\n" << shown;
+    EXPECT_NE(shown.find(row, reopened), std::string::npos) << row;
   }
-  EXPECT_NE(shown.find(L"table 1: 6 row(s) of 9 column(s)", reopened), std::wstring::npos) << zmapi::utf8(shown);
+  EXPECT_NE(shown.find("table 1: 6 row(s) of 9 column(s)", reopened), std::string::npos) << shown;
+  // The host's reading of the pages is one line, not a page and a selection
+  // an object.
+  EXPECT_NE(shown.find("  [page] the property pages of 5 objects read for the report table\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("property page made | P002"), std::string::npos) << shown;
 }
 
 TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
