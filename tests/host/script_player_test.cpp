@@ -8,7 +8,9 @@
 
 #include <QApplication>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <regex>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -401,12 +405,11 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
   EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
 }
 
-// What zenmar prints reads line by line: preview objects counted, not one
-// line each; a deletion of nothing not told; kinds and types in words.
 // The ply table's rows read the pages the module gives the plies: the
-// wing panel's plies at 45 and 135 degrees, a ply of its own catalogue
-// material, and a core, which has no thickness or area of its own. The
-// table as made and as saved and opened again.
+// wing panel's plies at 45 and 135 degrees, a new one turned to 45 degrees
+// of its own catalogue material, every one laid over the flat and the roll,
+// and a core, which has no thickness or area of its own. The table as made,
+// as its drawing's saved file holds it, and as opened again.
 TEST_F(ScriptPlayerTest, ThePlyTableShowsWhatThePropertyPagesShow) {
   const std::string script = kPart +
                              "run 3\npick Ply start\nset Angle 45\nset \"Ply name\" Twill\nset \"Material source\" 1\n"
@@ -436,6 +439,41 @@ TEST_F(ScriptPlayerTest, ThePlyTableShowsWhatThePropertyPagesShow) {
     EXPECT_NE(shown.find(row, reopened), std::string::npos) << row;
   }
   EXPECT_NE(shown.find("table 1: 6 row(s) of 9 column(s)", reopened), std::string::npos) << shown;
+
+  // The cells the drawing's file keeps, by the column's title. A ply covers
+  // the panel's flat (200 x 100 mm) and its roll (a quarter turn of radius
+  // 50 mm, 200 mm long).
+  pugi::xml_document drawing;
+  ASSERT_TRUE(drawing.load_file((folder / "work" / "table.hdx").c_str()));
+  std::map<std::pair<int, int>, std::string> cells;
+  for (const pugi::xpath_node& cell : drawing.select_nodes("//cell"))
+    cells[{cell.node().attribute("row").as_int(), cell.node().attribute("column").as_int()}] =
+        cell.node().child("line").attribute("text").value();
+  std::map<std::string, int> columns;
+  for (int column = 0; column < 9; ++column) columns[cells[{0, column}]] = column;
+  auto at = [&](int row, const char* title) { return cells[{row, columns.at(title)}]; };
+  const std::string area = fmt::format("{:.2f}", 200.0 * 100.0 + 200.0 * 50.0 * std::numbers::pi / 2.0);
+  struct Row {
+    const char* ply;
+    const char* material;
+    const char* thickness;
+    std::string area;
+    const char* mass;
+  };
+  const Row saved[] = {{"P002 Ply 2", "", "0.250", area, "7.14"},
+                       {"P004 Ply 4", "", "0.250", area, "7.14"},
+                       {"P006 Ply 6", "", "0.250", area, "7.14"},
+                       {"P007 Twill", "Carbon twill 245", "0.280", area, "8.75"},
+                       {"C001 Core 1", "", "", "", "1.20"}};
+  for (int row = 1; row <= 5; ++row) {
+    const Row& expected = saved[row - 1];
+    SCOPED_TRACE(expected.ply);
+    EXPECT_EQ(at(row, "Ply"), expected.ply);
+    EXPECT_EQ(at(row, "Material"), expected.material);
+    EXPECT_EQ(at(row, "Thickness, mm"), expected.thickness);
+    EXPECT_EQ(at(row, "Area, mm²"), expected.area);
+    EXPECT_EQ(at(row, "Mass, g"), expected.mass);
+  }
   // The host's reading of the pages is one line, not a page and a selection
   // an object.
   EXPECT_NE(shown.find("  [page] the property pages of 5 objects read for the report table\n"), std::string::npos)
