@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -69,17 +70,19 @@ protected:
     for (const auto& e : entries(Kind::Page)) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
     return alive;
   }
-  // The layup's plies rebuilt and written back, as a confirmed process
-  // writes them: their mass and area go to the layup's feature.
-  void rebuildAndWritePlies() {
+  // The plies of a layup rebuilt and written back, as a confirmed process
+  // writes them: their mass and area go to the layup's feature. `change`
+  // may change them first.
+  void rebuildAndWritePlies(unsigned layup = 0, unsigned count = 2, const std::function<void(Run&)>& change = {}) {
     Run run = load();
     std::vector<std::shared_ptr<vcm3D::IVisualEditor>> plies;
-    for (unsigned e = 0; e < 2; ++e) {
-      auto editor = run.editor->getPlyEditor({0, e});
+    for (unsigned e = 0; e < count; ++e) {
+      auto editor = run.editor->getPlyEditor({layup, e});
       ASSERT_TRUE(editor->updateModel(0.05));
       plies.push_back(editor);
     }
-    run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), plies, {});
+    if (change) change(run);
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(layup), plies, {});
   }
   void plantVariable(const std::wstring& note, double value) {
     layup->GetFeature()->SetVariable({L"v" + std::to_wstring(layup->GetFeature()->GetVariables().size()), note, value});
@@ -241,22 +244,14 @@ TEST_F(PropertiesTest, TheLayupsMassIsTheSumOfItsPliesShownOnTheirPages) {
 TEST_F(PropertiesTest, APageEditRewritesItsPlyAloneAndTheLayupsMassInTheSavedFile) {
   const IModelObjectPtr wing = makeLayup(L"Wing layup", 5, 45.0);
   std::string layupMass;  // the note of the layup's mass
-  {
-    // Quantities written for every ply; the middle one of its own material.
-    Run run = load();
-    std::vector<std::shared_ptr<vcm3D::IVisualEditor>> plies;
-    for (unsigned e = 0; e < 5; ++e) {
-      auto editor = run.editor->getPlyEditor({1, e});
-      ASSERT_TRUE(editor->updateModel(0.05));
-      plies.push_back(editor);
-    }
+  // Quantities written for every ply; the middle one of its own material.
+  rebuildAndWritePlies(1, 5, [&](Run& run) {
     auto middle = run.editor->getPlyEditor({1, 2});
     middle->setUseLayupMaterial(false);
     middle->setMaterialXML(L"<material name=\"Glass 200\" ArealWeight=\"200\"/>");
     middle->updateMass();
-    run.editor->createOrEdit(false, run.editor->getLayupEditor(1u), plies, {});
     layupMass = zmapi::utf8(run.editor->getLayupEditor(1u)->getMassName());
-  }
+  });
   const std::vector<IFeaturePtr> elements = wing->GetFeature()->GetSubFeatures();
   ASSERT_EQ(elements.size(), 5u);
   const IModelObjectPtr edited = elements[2]->GetModelObject();
