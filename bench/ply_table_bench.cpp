@@ -1,16 +1,27 @@
-// The ply table (command 17) on one layup of 200, 1,000, 10,000 and 20,000 plies:
-// the command's start to its panel, then every ply's row unticked and
-// ticked again one by one, as a user would (timed per pass over the rows);
-// against the host's report table (the command the ply table hands over to
-// at Enter) filling the table of the same plies, N + 1 rows of the module's
-// report style, timed alone in the same run.
-// Times are the thread's processor time. Reported: the ticks' time, its
-// cost per ply (the target: the same from 200 to 10,000 plies) and its
-// ratio to the host's fill of the table (the target: at most 3); for
-// comparison also the host's fill of the panel's list of the same rows.
+// The ply table (command 17) on one layup of 2,500, 5,000, 10,000 and
+// 20,000 plies.
+// PlyTableTicks: the command's start to its panel, then every ply's row
+// unticked and ticked again one by one, as a user would (timed per pass over
+// the rows); against the host's report table (the command the ply table
+// hands over to at Enter) filling the table of the same plies, N + 1 rows of
+// the module's report style with the host's own cells, timed alone in the
+// same run. Reported: the ticks' time, its cost per ply (the target: the
+// same at every size) and its ratio to the host's fill of the table (the
+// target: at most 3); for comparison also the host's fill of the panel's
+// list of the same rows.
+// PlyTableReport: the host's report table of every ply with the module's
+// pages loaded, so that the material, thickness, area and mass cells are
+// read from each ply's property page as the panel would show it; against
+// the same table made with no module pages (the host's own cells alone),
+// timed in the same run. Reported: the table's time, its cost per ply (the
+// target: the same at every size), what the pages add a ply, and its ratio
+// to the table without pages.
+// Times are the thread's processor time.
 #include "BenchModel.h"
 
+#include "DrawingTable.h"
 #include "HostCommands.h"
+#include "LibFunctions.h"
 #include "Selection.h"
 #include "PlyToTableProcess.h"
 #include "ProcessDriver.h"
@@ -115,6 +126,59 @@ void PlyTableTicks(benchmark::State& state) {
   benchmodel::endSession(session);
 }
 
+// The thickness cell of the last row of the latest report table: a page
+// that was read fills it; a table made without pages leaves it empty.
+std::wstring lastThickness(zenmar::Session& session) {
+  zmapi::host::Application& app = session.app();
+  for (auto doc = app.documents().rbegin(); doc != app.documents().rend(); ++doc)
+    if (zmapi::IDrawingContainerPtr drawing = (*doc)->GetDrawingContainer())
+      for (const zmapi::IDrawingObjectPtr& object : drawing->GetObjects())
+        if (zmapi::ITablePtr table{object})
+          for (int column = 0; column < table->GetColumnsCount(); ++column)
+            if (table->GetCell(0, column)->GetText()->GetStr().rfind(L"Thickness", 0) == 0)
+              return table->GetCell(table->GetRowsCount() - 1, column)->GetText()->GetStr();
+  return {};
+}
+
+void PlyTableReport(benchmark::State& state) {
+  const int plies = static_cast<int>(state.range(0));
+  zenmar::Session session;
+  benchmodel::makeStructure(session, 1, plies);
+  double pagesMs = 0, plainMs = 0;
+  for (auto _ : state) {
+    // The part again, not the drawing the last table was made in.
+    session.activateDocument(L"Bench");
+    RunCommand(kPlyTableCommand, zmapi::zmRunCommandMenu);
+    const std::vector<zmapi::SmartPtr<zmapi::IAPIObject>> objects = listedPlies();
+    session.escape();
+    if (static_cast<int>(objects.size()) != plies) {
+      state.SkipWithError("the ply table did not list every ply");
+      break;
+    }
+    // The host's own cells alone: no module hands it pages.
+    session.libraryActions().propertiesObject = nullptr;
+    const double plain = hostTableFillMs(session, objects);
+    if (plain <= 0.0 || !lastThickness(session).empty()) state.SkipWithError("the table without pages was not made");
+    plainMs += plain;
+    // The module's pages, as LoadZenmarLibrary hands them to the host.
+    session.libraryActions().propertiesObject = &GetLibraryPropertiesObject;
+    session.activateDocument(L"Bench");
+    const double pages = hostTableFillMs(session, objects);
+    if (pages <= 0.0 || lastThickness(session).empty()) state.SkipWithError("the pages filled no thickness cell");
+    pagesMs += pages;
+    session.libraryActions().propertiesObject = nullptr;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["plies"] = plies;
+  state.counters["table_ms"] = pagesMs / n;
+  state.counters["no_pages_ms"] = plainMs / n;
+  state.counters["us_per_ply"] = 1000.0 * pagesMs / n / plies;
+  state.counters["pages_us_per_ply"] = 1000.0 * (pagesMs - plainMs) / n / plies;
+  state.counters["ratio"] = plainMs > 0 ? pagesMs / plainMs : 0;
+  benchmodel::endSession(session);
+}
+
 }  // namespace
 
-BENCHMARK(PlyTableTicks)->Arg(200)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlyTableTicks)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlyTableReport)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -84,12 +84,22 @@ void LibraryActions::SetGetMenuId(zmapi::MenuIdFunc f) {
   noteRegistration(7, L"the module names its menu");
 }
 
+namespace {
+Session* latestSession = nullptr;
+}  // namespace
+
 Session::Session() : m_app(zmapi::host::Application::create()) {
   m_app->setApplicationsFolder(zmapi::wide(programFolder()));
   markRequests();
+  latestSession = this;
+}
+
+Session* Session::current() {
+  return latestSession;
 }
 
 Session::~Session() {
+  if (latestSession == this) latestSession = nullptr;
   unloadModule();
   ZenmarAppl::SetZenmar(nullptr);
   while (!m_app->documents().empty()) m_app->closeDocument(*m_app->documents().back());
@@ -278,6 +288,18 @@ std::vector<std::wstring> Session::pageLines(zmapi::ILibraryPropertiesObject& pa
     return true;
   });
   return lines;
+}
+
+bool Session::readProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, zmapi::PropertyParam& row) {
+  bool found = false;
+  forEachRow(page, [&](zmapi::PropertyParam& param) {
+    if (param.GetId() != propertyId) return true;
+    found = param.GetControlType() != zmapi::zmOPControlGroup && page.UpdateProperty(&param) &&
+            param.GetValue().GetKind() != zmapi::PropertyValue::Kind::None;
+    if (found) row = param;
+    return false;
+  });
+  return found;
 }
 
 int Session::applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value) {

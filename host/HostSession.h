@@ -8,6 +8,7 @@
 #include "Drawing.h"
 #include "Host.h"
 #include "ProcessHost.h"
+#include "PropertyParam.h"
 
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,12 @@ public:
 
   zmapi::host::Application& app() { return *m_app; }
   zmapi::host::Journal& journal();
+  // The session the host's own commands (the report table) work for: the
+  // latest one made that is still alive; null when there is none.
+  static Session* current();
+  // The handlers of the loaded module; a program that links the module in
+  // (a bench) sets them here as LoadZenmarLibrary would.
+  LibraryActions& libraryActions() { return m_actions; }
 
   // Loads the module file and calls its LoadZenmarLibrary; false (with a
   // message in the journal) when the file or its entry points are missing.
@@ -76,6 +83,9 @@ public:
   zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> propertiesOf(const zmapi::IModelObjectPtr& object);
   // The rows of a page, one line each: id, caption, value and state.
   static std::vector<std::wstring> pageLines(zmapi::ILibraryPropertiesObject& page);
+  // The row `propertyId` of a page with its value, as the panel shows it;
+  // false when the page has no such row or nothing in it.
+  static bool readProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, zmapi::PropertyParam& row);
   // Enters `value` in the row `propertyId` of the page and applies it as
   // the panel does; what the page answered (1: applied).
   static int applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value);

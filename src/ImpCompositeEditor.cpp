@@ -46,6 +46,15 @@ pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlConte
 
 bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter,
                                     LayupFilterType layupFilter) {
+  return loadLayups(workFolder, std::move(filter), std::move(layupFilter), true);
+}
+
+bool ImpVisualCompositeEditor::initLayups(const zmapi::IUserFolderPtr workFolder) {
+  return loadLayups(workFolder, ElementFilter(std::in_place), {}, false);
+}
+
+bool ImpVisualCompositeEditor::loadLayups(const zmapi::IUserFolderPtr& workFolder, ElementFilter filter,
+                                          LayupFilterType layupFilter, bool lookAtElements) {
   KeptRecords::Load load;
   m_layupFilter = std::move(layupFilter);
   m_folderObj = IModelObjectPtr(workFolder);
@@ -73,7 +82,10 @@ bool ImpVisualCompositeEditor::init(const zmapi::IUserFolderPtr workFolder, Elem
       auto it = filter->find(loaded);
       elements = it == filter->end() ? std::vector<int>() : it->second;
     }
-    layup->init(elements);
+    if (lookAtElements)
+      layup->init(elements);
+    else
+      layup->initElement(nullptr);  // no element: its siblings are not looked at either
     ++loaded;
     m_editors.push_back({layup, L""});
   }

@@ -112,6 +112,11 @@ public:
 
   // IVisualCompositeEditor
   bool init(const zmapi::IUserFolderPtr workFolder, ElementFilter filter, LayupFilterType layupFilter) override;
+  // As `init` with an empty element filter, but no layup looks at its
+  // elements at all (a layup's element kind stays as its record has it): a
+  // property page, which reads the one element it shows, costs the same in
+  // a layup of any size.
+  bool initLayups(const zmapi::IUserFolderPtr workFolder);
   // Why a process may not start here: the composite model, the active layup
   // (for a layup command only when it edits) or, when editing, the active
   // element holds a record that could not be read; nothing when none does.
@@ -225,6 +230,9 @@ public:
   void setFolderMaker(std::function<zmapi::IUserFolderPtr()> make) { m_makeFolder = std::move(make); }
 
 private:
+  // `init`; the layups look at their elements only when `lookAtElements`.
+  bool loadLayups(const zmapi::IUserFolderPtr& workFolder, ElementFilter filter, LayupFilterType layupFilter,
+                  bool lookAtElements);
   // Whether the layup passes the layup filter. The filters look at the
   // kinds of a layup's elements, so a verdict is kept while the layup's
   // element list is the one it was given for: a process asking for the

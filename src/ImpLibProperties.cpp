@@ -82,6 +82,13 @@ void computeQuantities(ocm3D::RebuilderBaseImp& element, double sag) {
   if (auto* core = dynamic_cast<ocm3D::CoreBaseEditor*>(&element)) core->updateMass();
 }
 
+// The mass of an element again from what it holds now: a material chosen
+// on its page since its quantities were computed gives another.
+void updateMass(ocm3D::RebuilderBaseImp& element) {
+  if (auto* ply = dynamic_cast<ocm3D::PlyBaseEditor*>(&element)) ply->updateMass();
+  if (auto* core = dynamic_cast<ocm3D::CoreBaseEditor*>(&element)) core->updateMass();
+}
+
 // The mass (kg) of a ply, a core or a layup (its plies).
 std::optional<double> massOf(const ocm3D::RebuilderBaseImp& editor) {
   if (const auto* ply = dynamic_cast<const ocm3D::PlyRebuilder*>(&editor)) return ply->getMass();
@@ -104,8 +111,9 @@ BaseCommonProperties::BaseCommonProperties(zmapi::IZenmarDocument3DPtr document)
   auto main = std::make_shared<ImpVisualCompositeEditor>();
   zmapi::IZenmarDocument3DPtr active(ZenmarAppl::GetActiveZenmarDocument());
   m_appMng = std::make_shared<CompositeAppMng>(active, main);
-  // Every layup gets its editor; none loads its elements yet.
-  main->init(m_appMng->getCompositeFolder(), ElementFilter(std::map<int, std::vector<int>>()), {});
+  // Every layup gets its editor; none loads its elements yet (init reads
+  // the one element shown).
+  main->initLayups(m_appMng->getCompositeFolder());
 }
 
 BaseCommonProperties::~BaseCommonProperties() {
@@ -242,7 +250,10 @@ void BaseElementProperties::init() {
   if (!owner) return;
   ImpVisualCompEditorPtr layup = main->setActiveLayupByObj(owner->GetModelObject());
   if (!layup) return;
-  layup->init(std::nullopt);
+  // Only the element shown is read, so that a page costs the same in a
+  // layup of any size (the ply table reads a page for every ply); an edit
+  // reads the others before it writes (EditObject).
+  m_onlyShown = layup->initElement(object);
   layup->setActivePlyByObj(object);
   // An object that is no element of the layup leaves the page without an editor.
   if (!isElementObject(*layup, layup->getActiveElement(), object))
@@ -260,7 +271,20 @@ void BaseElementProperties::EditObject() {
   ImpVisualCompositeEditorPtr main = mainEditor();
   std::shared_ptr<IVisualEditor> editor = m_workEditor ? m_workEditor->getEditor<IVisualEditor>() : nullptr;
   if (!main || !editor) return;
-  main->createOrEdit(IsEditCompObj(), main->getActiveLayupEditor(), {editor}, {});
+  ImpVisualCompEditorPtr layup = main->getActiveLayupEditor();
+  // Written with every element of its layup loaded, as the layup's own
+  // quantities (its mass) are summed over them.
+  if (layup && m_onlyShown) loadWholeLayup(*layup, editor->getModelObject());
+  updateMass(*m_workEditor);
+  main->createOrEdit(IsEditCompObj(), layup, {editor}, {});
+}
+
+void BaseElementProperties::loadWholeLayup(ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object) {
+  m_onlyShown = false;
+  layup.init(std::nullopt);
+  layup.setActivePlyByObj(object);
+  const std::uint32_t active = layup.getActiveElement();
+  if (object && isElementObject(layup, active, object)) layup.elements()[active] = m_workEditor;
 }
 
 bool BaseElementProperties::isReadOnly(int id) const {

@@ -66,6 +66,14 @@ public:
 
 protected:
   bool isReadOnly(int id) const override;
+
+private:
+  // Reads the layup's other elements beside the one shown, which stays the
+  // work editor with its edits.
+  void loadWholeLayup(ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object);
+
+  // The layup holds the element shown alone (see init).
+  bool m_onlyShown = false;
 };
 
 class ImpLibPlyProperties : public BaseElementProperties {

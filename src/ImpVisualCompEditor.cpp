@@ -78,16 +78,38 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
     bool kept = !filter || std::find(filter->begin(), filter->end(), position) != filter->end();
     ++position;
     if (!kept) continue;
-    // Read into the new editor itself; a damaged record is read again by
-    // a second new editor, which keeps it as a damaged record is kept.
-    IModelObjectPtr object = feature->GetModelObject();
-    if (!addElementEditor(kind)->loadModelObject(object)) {
-      m_elements.pop_back();
-      addElementEditor(kind)->setModelObject(object);
-    }
+    loadElement(kind, feature->GetModelObject());
   }
   initDartEditors<ImpVisualDartEditor>();
   initRegionEditors<ImpVisualRegionEditor>();
+}
+
+bool ImpVisualCompEditor::initElement(const IModelObjectPtr& object) {
+  ocm3D::CompRebuilder::initModels();
+  m_elements.clear();
+  zmapi::IFeaturePtr feature = object ? object->GetFeature() : nullptr;
+  zmapi::IFeaturePtr owner = feature ? feature->GetOwnerFeature() : nullptr;
+  zmapi::SmartPtr<zmapi::IUserParameters> params(feature);
+  const ocm3D::SingleModelType kind =
+      params ? kindOfGuid(params->GetTypeGuid()) : ocm3D::SingleModelType::Unknown;
+  const bool element = owner && m_modelObj && zmapi::isSameObject(owner->GetModelObject(), m_modelObj) &&
+                       kind != ocm3D::SingleModelType::Unknown;
+  if (element) {
+    m_elementKind = kind;
+    loadElement(kind, feature->GetModelObject());
+  }
+  initDartEditors<ImpVisualDartEditor>();
+  initRegionEditors<ImpVisualRegionEditor>();
+  return element;
+}
+
+void ImpVisualCompEditor::loadElement(ocm3D::SingleModelType kind, const IModelObjectPtr& object) {
+  // Read into the new editor itself; a damaged record is read again by
+  // a second new editor, which keeps it as a damaged record is kept.
+  if (!addElementEditor(kind)->loadModelObject(object)) {
+    m_elements.pop_back();
+    addElementEditor(kind)->setModelObject(object);
+  }
 }
 
 std::shared_ptr<BaseVisualSingleEditor> ImpVisualCompEditor::addElementEditor(ocm3D::SingleModelType kind) {

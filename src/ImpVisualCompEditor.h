@@ -32,6 +32,11 @@ public:
   // Rebuilds the element, dart and region editors from the bound layup
   // object; `filter` keeps the sub-features at those positions.
   void init(std::optional<std::vector<int>> filter) override;
+  // As `init`, with the editor of one element alone: the element whose host
+  // object is `object`, a sub-feature of the layup's (what a property page
+  // shows). Its siblings are not looked at: false, with no element loaded,
+  // when the object is no element.
+  bool initElement(const IModelObjectPtr& object);
   void refreshModelObject() override;
   void clear() override;
   void getCompObjectIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon) const override;
@@ -153,6 +158,8 @@ private:
 
   mutable std::unordered_map<std::wstring, std::size_t> m_elementsById;
 
+  // Reads the element `object` of the kind into a new editor added last.
+  void loadElement(ocm3D::SingleModelType kind, const IModelObjectPtr& object);
   // A new element editor of that kind (a ply, core or zone) appended to
   // the elements, without its host object.
   std::shared_ptr<BaseVisualSingleEditor> addElementEditor(ocm3D::SingleModelType kind);

@@ -268,6 +268,7 @@ void Entity::SetExcluded(bool excluded) {
 std::vector<SmartPtr<IFeature>> Entity::GetSubFeatures() const {
   std::vector<SmartPtr<IFeature>> result;
   if (!m_doc) return result;
+  result.reserve(m_children.size());
   for (unsigned id : m_children)
     if (Entity* e = m_doc->find(id)) result.emplace_back(e);
   return result;
@@ -353,8 +354,8 @@ std::wstring Entity::GetFileName() const {
 std::vector<SmartPtr<IUserFolder>> Entity::GetUserFolders() const {
   std::vector<SmartPtr<IUserFolder>> result;
   if (!m_doc || m_kind != EntityKind::Part) return result;
-  for (const auto& [id, e] : m_doc->m_entities)
-    if (e->m_kind == EntityKind::Folder && e->m_owner == m_id) result.emplace_back(e.get());
+  for (unsigned id : m_doc->m_entities.folders())
+    if (Entity* e = m_doc->m_entities.get(id); e && e->m_owner == m_id) result.emplace_back(e);
   return result;
 }
 

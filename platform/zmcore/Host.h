@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace pugi {
@@ -348,25 +349,35 @@ public:
   iterator find(unsigned id) { return m_ordered.find(id); }
   std::pair<iterator, bool> emplace(unsigned id, const SmartPtr<Entity>& entity) {
     auto placed = m_ordered.emplace(id, entity);
-    if (placed.second) m_byId.emplace(id, entity.get());
+    if (placed.second) {
+      m_byId.emplace(id, entity.get());
+      if (entity->kind() == EntityKind::Folder) m_folders.insert(id);
+    }
     return placed;
   }
   iterator erase(iterator it) {
     m_byId.erase(it->first);
+    m_folders.erase(it->first);
     return m_ordered.erase(it);
   }
   void erase(unsigned id) {
     m_byId.erase(id);
+    m_folders.erase(id);
     m_ordered.erase(id);
   }
   void clear() {
     m_byId.clear();
+    m_folders.clear();
     m_ordered.clear();
   }
+  // The ids of the folders among the objects, in id order: the folders are
+  // looked up without a walk over every object.
+  const std::set<unsigned>& folders() const { return m_folders; }
 
 private:
   Ordered m_ordered;
   std::unordered_map<unsigned, Entity*> m_byId;
+  std::set<unsigned> m_folders;
 };
 
 class ZMCORE_EXPORT Document final : public Object<IZenmarDocument3D, IZenmarDocument2D> {

@@ -8,7 +8,15 @@
 #include "MaterialCatalog.h"
 #include "PropertyParam.h"
 #include "Selection.h"
+#include "Text.h"
 #include "UnitExchange.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
 
 using namespace zmapi;
 
@@ -62,17 +70,19 @@ protected:
     for (const auto& e : entries(Kind::Page)) alive += e.type == 1 ? 1 : e.type == 0 ? -1 : 0;
     return alive;
   }
-  // The layup's plies rebuilt and written back, as a confirmed process
-  // writes them: their mass and area go to the layup's feature.
-  void rebuildAndWritePlies() {
+  // The plies of a layup rebuilt and written back, as a confirmed process
+  // writes them: their mass and area go to the layup's feature. `change`
+  // may change them first.
+  void rebuildAndWritePlies(unsigned layup = 0, unsigned count = 2, const std::function<void(Run&)>& change = {}) {
     Run run = load();
     std::vector<std::shared_ptr<vcm3D::IVisualEditor>> plies;
-    for (unsigned e = 0; e < 2; ++e) {
-      auto editor = run.editor->getPlyEditor({0, e});
+    for (unsigned e = 0; e < count; ++e) {
+      auto editor = run.editor->getPlyEditor({layup, e});
       ASSERT_TRUE(editor->updateModel(0.05));
       plies.push_back(editor);
     }
-    run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), plies, {});
+    if (change) change(run);
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(layup), plies, {});
   }
   void plantVariable(const std::wstring& note, double value) {
     layup->GetFeature()->SetVariable({L"v" + std::to_wstring(layup->GetFeature()->GetVariables().size()), note, value});
@@ -224,6 +234,97 @@ TEST_F(PropertiesTest, TheLayupsMassIsTheSumOfItsPliesShownOnTheirPages) {
   }
   EXPECT_NEAR(row(*pageOf(IZenmarAPIObjectPtr(layup)), 3041).GetValue().GetDouble(), sum, 1e-9);
   for (int id : {3041, 3051}) EXPECT_NE(LoadString(id).find(L", "), std::wstring::npos) << "a unit in the caption";
+}
+
+// A page reads the ply it shows alone, not its layup's other elements; an
+// edit on it is written with the layup loaded whole. The saved files before
+// and after the edit: the ply renamed and of its new material, every other
+// element of the layup there, in its place, as it was; the layup's mass the
+// sum of its plies' with the heavier one.
+TEST_F(PropertiesTest, APageEditRewritesItsPlyAloneAndTheLayupsMassInTheSavedFile) {
+  const IModelObjectPtr wing = makeLayup(L"Wing layup", 5, 45.0);
+  std::string layupMass;  // the note of the layup's mass
+  // Quantities written for every ply; the middle one of its own material.
+  rebuildAndWritePlies(1, 5, [&](Run& run) {
+    auto middle = run.editor->getPlyEditor({1, 2});
+    middle->setUseLayupMaterial(false);
+    middle->setMaterialXML(L"<material name=\"Glass 200\" ArealWeight=\"200\"/>");
+    middle->updateMass();
+    layupMass = zmapi::utf8(run.editor->getLayupEditor(1u)->getMassName());
+  });
+  const std::vector<IFeaturePtr> elements = wing->GetFeature()->GetSubFeatures();
+  ASSERT_EQ(elements.size(), 5u);
+  const IModelObjectPtr edited = elements[2]->GetModelObject();
+  const unsigned editedId = entity(edited)->id(), wingId = entity(wing)->id();
+  const unsigned folderId = entity(wing->GetFeature()->GetOwnerFeature()->GetModelObject())->id();
+
+  // The saved objects: each one's element as text, by id.
+  struct Saved {
+    pugi::xml_document file;
+    std::map<unsigned, pugi::xml_node> objects;
+    std::string text(unsigned id) const {
+      std::ostringstream out;
+      objects.at(id).print(out);
+      return out.str();
+    }
+    // The values of the object's variables whose note ends with " mass".
+    std::map<std::string, double> masses(unsigned id) const {
+      std::map<std::string, double> found;
+      for (pugi::xml_node v : objects.at(id).children("variable"))
+        if (std::string note = v.attribute("note").value(); note.ends_with(" mass"))
+          found[note] = v.attribute("value").as_double();
+      return found;
+    }
+  };
+  auto save = [&](const char* name, Saved& saved) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    ASSERT_TRUE(session.saveDocument(path));
+    ASSERT_TRUE(saved.file.load_file(path.c_str()));
+    for (pugi::xml_node o : saved.file.document_element().children("object"))
+      saved.objects[o.attribute("id").as_uint()] = o;
+  };
+  Saved before, after;
+  save("torvela-page-edit-before.hpx", before);
+
+  auto page = pageOf(IZenmarAPIObjectPtr(edited));
+  ASSERT_TRUE(page);
+  PropertyParam material = row(*page, 3040);
+  ASSERT_FALSE(material.IsReadOnly()) << "its own material";
+  getTolmeraIntegrator()->queueChoice({L"<material name=\"Glass 600\" ArealWeight=\"600\"/>"});
+  ASSERT_TRUE(page->OnChoiceProperty(&material));
+  EXPECT_EQ(page->ApplyProperty(&material), 1);
+  EXPECT_EQ(apply(*page, 3011, PropertyValue(std::wstring(L"Leading edge"))), 1);
+  page.reset();
+  save("torvela-page-edit-after.hpx", after);
+
+  // No element dropped or moved, none but the one edited rewritten.
+  const std::string children = before.objects.at(wingId).attribute("children").value();
+  EXPECT_EQ(after.objects.at(wingId).attribute("children").value(), children);
+  std::istringstream ids(children);
+  int others = 0;
+  for (unsigned id = 0; ids >> id;) {
+    if (id == editedId) continue;
+    ++others;
+    EXPECT_EQ(after.text(id), before.text(id)) << "element " << id;
+  }
+  EXPECT_EQ(others, 4);
+  const std::string name = after.objects.at(editedId).attribute("name").value();
+  EXPECT_TRUE(name.ends_with("Leading edge")) << name;
+  EXPECT_NE(after.text(editedId).find("Glass 600"), std::string::npos);
+
+  // The plies' masses on the layup, the heavier ply's three times what it
+  // was; the layup's on the folder, their sum.
+  const std::map<std::string, double> was = before.masses(wingId), now = after.masses(wingId);
+  ASSERT_EQ(now.size(), 5u);
+  double sum = 0.0, changed = 0.0;
+  for (const auto& [note, mass] : now) {
+    sum += mass;
+    if (std::abs(mass - was.at(note)) > 1e-9) changed += mass / was.at(note);
+  }
+  EXPECT_NEAR(changed, 3.0, 1e-6) << "one ply's mass changed, threefold";
+  ASSERT_TRUE(before.masses(folderId).count(layupMass) && after.masses(folderId).count(layupMass)) << layupMass;
+  EXPECT_NEAR(after.masses(folderId).at(layupMass), sum, 1e-6);
+  EXPECT_GT(after.masses(folderId).at(layupMass), before.masses(folderId).at(layupMass));
 }
 
 TEST_F(PropertiesTest, LayupPageOffersOtherLayupsAsParentAndRefusesALoop) {

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <regex>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -404,8 +408,82 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
   EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
 }
 
-// What zenmar prints reads line by line: preview objects counted, not one
-// line each; a deletion of nothing not told; kinds and types in words.
+// The ply table's rows read the pages the module gives the plies: the
+// wing panel's plies at 45 and 135 degrees, a new one turned to 45 degrees
+// of its own catalogue material, every one laid over the flat and the roll,
+// and a core, which has no thickness or area of its own. The table as made,
+// as its drawing's saved file holds it, and as opened again.
+TEST_F(ScriptPlayerTest, ThePlyTableShowsWhatThePropertyPagesShow) {
+  const std::string script = kPart +
+                             "run 3\npick Ply start\nset Angle 45\nset \"Ply name\" Twill\nset \"Material source\" 1\n"
+                             "catalogue Carbon twill 245\n"
+                             "command \"Material of the ply\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+                             "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\n"
+                             "run 11\npick Foam block\npick Access hole\nenter\nesc\n"
+                             "run 17\ncheck \"Layup list\" 1\ncheck \"Layup list\" 2\n"
+                             "check Plies 1\ncheck Plies 3\ncheck Plies 5\ncheck Plies 6\ncheck Plies 7\nenter\n"
+                             "show table\nsave table.hdx\nclose\nopen table.hdx\nshow table\n";
+  auto [status, shown] =
+      runZenmar("play " + write("table.script", script).string() + " --out " + (folder / "work").string());
+  ASSERT_EQ(status, 0) << shown;
+  const std::string rows[] = {
+      "  No. | Ply | Layup | Material | Thickness, mm | Area, mm² | Mass, g | Line | Hatch\n",
+      "  1 | P002 Ply 2 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: 1 line(s), 0 hatch(es)] | "
+      "[sample: 1 line(s), 1 hatch(es)]\n",
+      "  2 | P004 Ply 4 | Upper skin |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      "  3 | P006 Ply 6 | Spar cap |  | 0.250 | 35707.96 | 7.14 | [sample: ",
+      "  4 | P007 Twill | Spar cap | Carbon twill 245 | 0.280 | 35707.96 | 8.75 | [sample: ",
+      "  5 | C001 Core 1 | L001 Core layup |  |  |  | 1.20 | [sample: ",
+  };
+  const std::size_t made = shown.find("> show table"), reopened = shown.find("> show table", made + 1);
+  ASSERT_NE(reopened, std::string::npos) << shown;
+  for (const std::string& row : rows) {
+    EXPECT_NE(shown.substr(made, reopened - made).find(row), std::string::npos) << row << "\n" << shown;
+    EXPECT_NE(shown.find(row, reopened), std::string::npos) << row;
+  }
+  EXPECT_NE(shown.find("table 1: 6 row(s) of 9 column(s)", reopened), std::string::npos) << shown;
+
+  // The cells the drawing's file keeps, by the column's title. A ply covers
+  // the panel's flat (200 x 100 mm) and its roll (a quarter turn of radius
+  // 50 mm, 200 mm long).
+  pugi::xml_document drawing;
+  ASSERT_TRUE(drawing.load_file((folder / "work" / "table.hdx").c_str()));
+  std::map<std::pair<int, int>, std::string> cells;
+  for (const pugi::xpath_node& cell : drawing.select_nodes("//cell"))
+    cells[{cell.node().attribute("row").as_int(), cell.node().attribute("column").as_int()}] =
+        cell.node().child("line").attribute("text").value();
+  std::map<std::string, int> columns;
+  for (int column = 0; column < 9; ++column) columns[cells[{0, column}]] = column;
+  auto at = [&](int row, const char* title) { return cells[{row, columns.at(title)}]; };
+  const std::string area = fmt::format("{:.2f}", 200.0 * 100.0 + 200.0 * 50.0 * std::numbers::pi / 2.0);
+  struct Row {
+    const char* ply;
+    const char* material;
+    const char* thickness;
+    std::string area;
+    const char* mass;
+  };
+  const Row saved[] = {{"P002 Ply 2", "", "0.250", area, "7.14"},
+                       {"P004 Ply 4", "", "0.250", area, "7.14"},
+                       {"P006 Ply 6", "", "0.250", area, "7.14"},
+                       {"P007 Twill", "Carbon twill 245", "0.280", area, "8.75"},
+                       {"C001 Core 1", "", "", "", "1.20"}};
+  for (int row = 1; row <= 5; ++row) {
+    const Row& expected = saved[row - 1];
+    SCOPED_TRACE(expected.ply);
+    EXPECT_EQ(at(row, "Ply"), expected.ply);
+    EXPECT_EQ(at(row, "Material"), expected.material);
+    EXPECT_EQ(at(row, "Thickness, mm"), expected.thickness);
+    EXPECT_EQ(at(row, "Area, mm²"), expected.area);
+    EXPECT_EQ(at(row, "Mass, g"), expected.mass);
+  }
+  // The host's reading of the pages is one line, not a page and a selection
+  // an object.
+  EXPECT_NE(shown.find("  [page] the property pages of 5 objects read for the report table\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("property page made | P002"), std::string::npos) << shown;
+}
+
 TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
   const std::filesystem::path script =
       write("noise.script", "open " + (kExamples / "wing-panel.hpx").string() +

@@ -103,8 +103,12 @@ TEST_F(PlyTableTest, TheTableRowsAreThePliesChosenWithTheirSamplesDrawn) {
   EXPECT_EQ(names, expected);
   EXPECT_EQ(cell(table, 1, 2), L"Wing");
   // The sample cells hold the drawn samples, not their names.
+  std::vector<int> samples;
+  for (int column = 0; column < table->GetColumnsCount(); ++column)
+    if (cell(table, 0, column) == L"Line" || cell(table, 0, column) == L"Hatch") samples.push_back(column);
+  ASSERT_EQ(samples.size(), 2u);
   for (int row = 1; row < table->GetRowsCount(); ++row)
-    for (int column : {3, 4}) {
+    for (int column : samples) {
       EXPECT_EQ(cell(table, row, column), L"") << row;
       EXPECT_FALSE(table->GetCell(row, column)->GetInserted().empty()) << row;
     }
