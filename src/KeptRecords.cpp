@@ -25,7 +25,7 @@ const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObj
 template <class T>
 void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
-  if (!key || !read) return;
+  if (!key || !read || !inputs.holderLive()) return;
   auto& kept = reads[key];
   // The oldest read gives way.
   std::swap(kept.front(), kept.back());
@@ -70,6 +70,9 @@ KeptRecords::Load::Load() {
 void KeptRecords::forgetGone() {
   KeptRecords& self = instance();
   if (self.m_loads > 0) return;  // the load's end does it
+  const std::uint64_t stamp = ocm3D::RecordInputs::holdersGoneStamp();
+  if (stamp == self.m_lookedAt) return;
+  self.m_lookedAt = stamp;
   auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
   std::erase_if(self.m_elements, gone);
   std::erase_if(self.m_models, gone);

@@ -20,6 +20,7 @@
 #include "RecordInputs.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -79,6 +80,10 @@ private:
   Reads<ocm3D::KeptRead> m_elements;
   Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;
+  // The host's stamp of objects gone (RecordInputs::holdersGoneStamp) at
+  // the last look for reads to forget: every read kept is of a live holder
+  // when kept, so while the stamp stays there is none to forget.
+  std::uint64_t m_lookedAt = 0;
 };
 
 }  // namespace vcm3D

@@ -141,16 +141,8 @@ void RebuilderBaseImp::loadRecord(const pugi::xml_node& node) {
 void RebuilderBaseImp::Assign(const IRebuilderResult& rebuilder) {
   const auto* other = dynamic_cast<const RebuilderBaseImp*>(&rebuilder);
   if (!other || other == this) return;
-  m_name = other->m_name;
-  m_designation = other->m_designation;
-  m_number = other->m_number;
-  m_lcs = other->m_lcs;
-  m_lcsSpecified = other->m_lcsSpecified;
-  m_lcsCenter = other->m_lcsCenter;
-  m_materialXML = other->m_materialXML;
-  m_useLayupMaterial = other->m_useLayupMaterial;
-  m_drawFlag = other->m_drawFlag;
-  m_drawBorderFlag = other->m_drawBorderFlag;
+  NamingFields::operator=(*other);
+  ElementRecordFields::operator=(*other);
 }
 
 bool RebuilderBaseImp::startRebuild() {

@@ -141,10 +141,17 @@ unsigned partIdOf(const WrapSomething& handle) {
 WrapSomething handleAt(const pugi::xml_node& node) {
   WrapSomething handle;
   // Most references are empty: an element without attributes.
-  if (!node.first_attribute()) return handle;
+  pugi::xml_attribute first = node.first_attribute();
+  if (!first) return handle;
   std::uint32_t id = 0, partId = 0;
-  readNumber(node, "ref", id);
-  readNumber(node, "part", partId);
+  // As written, "ref" then "part" lead; anything else is looked up.
+  pugi::xml_attribute ref = first, partRef = first.next_attribute();
+  if (std::strcmp(ref.name(), "ref") != 0 || (partRef && std::strcmp(partRef.name(), "part") != 0)) {
+    ref = node.attribute("ref");
+    partRef = node.attribute("part");
+  }
+  readNumber(ref, node, "ref", id);
+  readNumber(partRef, node, "part", partId);
   if (id == 0) return handle;
   handle.m_id = id;
   zmapi::host::Document* doc = ReadScope::document();
@@ -185,7 +192,9 @@ ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordI
   inputs->m_entity = holder;
   inputs->m_stamp = holder->changeStamp();
   inputs->m_objects = m_document->objectsStamp();
-  inputs->m_text = holder->recordText();
+  const zmapi::host::StoredRecord& stored = holder->storedRecord();
+  inputs->m_textOwner = stored.owner();
+  inputs->m_text = stored.text();
   if (zmapi::host::Entity* part = partFor(holder))
     inputs->m_part = zmapi::SmartPtr<zmapi::IModelObject>(part->asModelObject());
 }
@@ -317,8 +326,12 @@ namespace {
 // A field that is not written (most references and lists are left out
 // when empty) looks at every name once: the first letters are compared in
 // place before the whole names are.
+// The names are short: compared here, letter by letter, rather than by a
+// call made for longer texts.
 inline bool sameName(const char* a, const char* b) {
-  return *a == *b && std::strcmp(a, b) == 0;
+  if (*a != *b) return false;
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
 template <class Item, class Next>
@@ -388,8 +401,15 @@ void RecordReader::face(const char* name, MbName& value) {
 }
 
 void RecordReader::flag(const char* name, bool& value) {
+  pugi::xml_attribute attribute = this->attribute(name);
+  if (!attribute) return;
+  const char* raw = attribute.value();
+  if (sameName(raw, "true") || sameName(raw, "false")) {
+    value = *raw == 't';
+    return;
+  }
   std::optional<bool> read = value;
-  flag(name, read);
+  flagValue(name, raw, read);
   if (read)
     value = *read;
   else
@@ -399,7 +419,17 @@ void RecordReader::flag(const char* name, bool& value) {
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
   pugi::xml_attribute attribute = this->attribute(name);
   if (!attribute) return;
-  std::string_view text = attribute.value();
+  const char* raw = attribute.value();
+  // Most flags are written true or false.
+  if (sameName(raw, "true") || sameName(raw, "false")) {
+    value = *raw == 't';
+    return;
+  }
+  flagValue(name, raw, value);
+}
+
+void RecordReader::flagValue(const char* name, const char* raw, std::optional<bool>& value) {
+  std::string_view text = raw;
   if (text == "unset")
     value.reset();
   else if (text == "true" || text == "false")
@@ -575,7 +605,10 @@ bool RecordInputs::holdFor(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
   if (!holder || holder != m_entity || holder->isDeleted()) return false;
   // The stamp moves with every change of the object, its record's or not.
   if (holder->changeStamp() != m_stamp) {
-    if (holder->recordText() != m_text) return false;
+    // The same text still shared is the same; one replaced is compared.
+    const std::string_view now = holder->recordText();
+    const bool shared = now.data() == m_text.data() && now.size() == m_text.size();
+    if (!shared && now != m_text) return false;
     m_stamp = holder->changeStamp();
   }
   zmapi::host::Entity* part = detail::ReadScope::partFor(holder);
@@ -596,6 +629,10 @@ bool RecordInputs::holderLive() const {
   // A closed document's objects stay attached to it for as long as something
   // holds them, as a kept read does.
   return m_entity && !m_entity->isDeleted() && m_entity->document()->isOpen();
+}
+
+std::uint64_t RecordInputs::holdersGoneStamp() {
+  return zmapi::host::objectsGoneStamp();
 }
 
 const void* RecordInputs::holderOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
