@@ -82,7 +82,7 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
   if (inputs) *inputs = RecordInputs();
   m_unreadable.clear();
   m_readNotices.clear();
-  pugi::xml_document record;
+  detail::ParsedRecord record;
   if (!detail::parseRecord(holder, recordName(), record, m_unreadable)) return false;
 
   std::unique_ptr<RebuilderBaseImp> fresh = inPlace ? nullptr : copyForRead();
@@ -95,8 +95,8 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
   RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
-    detail::ReadScope scope(holder, record.document_element(), inputs);
-    target.loadRecord(record.document_element());
+    detail::ReadScope scope(holder, record.root(), inputs);
+    target.loadRecord(record.root());
     if (!scope.damaged()) {
       notices = scope.notices();
       if (fresh) takeRead(std::move(*fresh));

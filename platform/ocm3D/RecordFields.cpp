@@ -141,14 +141,16 @@ unsigned partIdOf(const WrapSomething& handle) {
 WrapSomething handleAt(const pugi::xml_node& node) {
   WrapSomething handle;
   // Most references are empty: an element without attributes.
-  pugi::xml_attribute first = node.first_attribute();
-  if (!first) return handle;
+  if (!node.first_attribute()) return handle;
   std::uint32_t id = 0, partId = 0;
-  // As written, "ref" then "part" lead; anything else is looked up.
-  pugi::xml_attribute ref = first, partRef = first.next_attribute();
-  if (std::strcmp(ref.name(), "ref") != 0 || (partRef && std::strcmp(partRef.name(), "part") != 0)) {
-    ref = node.attribute("ref");
-    partRef = node.attribute("part");
+  // Both found in one pass, the first of each name as a look-up would.
+  pugi::xml_attribute ref, partRef;
+  for (pugi::xml_attribute a = node.first_attribute(); a && !(ref && partRef); a = a.next_attribute()) {
+    const char* name = a.name();
+    if (!ref && std::strcmp(name, "ref") == 0)
+      ref = a;
+    else if (!partRef && std::strcmp(name, "part") == 0)
+      partRef = a;
   }
   readNumber(ref, node, "ref", id);
   readNumber(partRef, node, "part", partId);
@@ -511,7 +513,15 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
   return parseRecord(holder, root, record, unreadable);
 }
 
-bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
+namespace {
+// The buffers of records parsed and no longer open, each kept with its room.
+thread_local std::vector<std::unique_ptr<std::string>> g_recordBuffers;
+
+// The checks every record passes on its text and on its parse, by `parse`:
+// `record` is the document it parsed into.
+template <class Parse>
+bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable,
+                Parse parse) {
   unreadable.clear();
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
@@ -520,9 +530,7 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
     unreadable = L"it holds a NUL character, which no field may hold";
     return false;
   }
-  if (pugi::xml_parse_result parsed =
-          record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-      !parsed) {
+  if (pugi::xml_parse_result parsed = parse(text); !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;
   }
@@ -536,6 +544,45 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
   unreadable = format ? L"it is written in format " + std::to_wstring(*format) + L", which this version does not read"
                       : std::wstring(L"the field \"format\" is missing or malformed");
   return false;
+}
+}  // namespace
+
+ParsedRecord::ParsedRecord() {
+  if (g_recordBuffers.empty()) {
+    m_buffer = std::make_unique<std::string>();
+    return;
+  }
+  m_buffer = std::move(g_recordBuffers.back());
+  g_recordBuffers.pop_back();
+}
+
+ParsedRecord::~ParsedRecord() {
+  m_document.reset();
+  // The room of an unusually long record is not kept.
+  constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+  if (m_buffer->capacity() > kKeptRoom) return;
+  m_buffer->clear();
+  try {
+    g_recordBuffers.push_back(std::move(m_buffer));
+  } catch (...) {  // kept no longer: the next record takes a new one
+  }
+}
+
+pugi::xml_parse_result ParsedRecord::parse(std::string_view text) {
+  m_buffer->assign(text);
+  return m_document.load_buffer_inplace(m_buffer->data(), m_buffer->size(), pugi::parse_default,
+                                        pugi::encoding_utf8);
+}
+
+bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
+  return takeRecord(holder, root, record, unreadable, [&](std::string_view text) {
+    return record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  });
+}
+
+bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable) {
+  return takeRecord(holder, root, record.document(), unreadable,
+                    [&](std::string_view text) { return record.parse(text); });
 }
 
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
