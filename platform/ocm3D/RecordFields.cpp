@@ -403,15 +403,8 @@ void RecordReader::face(const char* name, MbName& value) {
 }
 
 void RecordReader::flag(const char* name, bool& value) {
-  pugi::xml_attribute attribute = this->attribute(name);
-  if (!attribute) return;
-  const char* raw = attribute.value();
-  if (sameName(raw, "true") || sameName(raw, "false")) {
-    value = *raw == 't';
-    return;
-  }
   std::optional<bool> read = value;
-  flagValue(name, raw, read);
+  flag(name, read);
   if (read)
     value = *read;
   else
@@ -427,17 +420,10 @@ void RecordReader::flag(const char* name, std::optional<bool>& value) {
     value = *raw == 't';
     return;
   }
-  flagValue(name, raw, value);
-}
-
-void RecordReader::flagValue(const char* name, const char* raw, std::optional<bool>& value) {
-  std::string_view text = raw;
-  if (text == "unset")
+  if (std::string_view(raw) == "unset")
     value.reset();
-  else if (text == "true" || text == "false")
-    value = text == "true";
   else
-    ReadScope::noteDamage(m_node, name, text, L"which is not true, false or unset");
+    ReadScope::noteDamage(m_node, name, raw, L"which is not true, false or unset");
 }
 
 void RecordReader::number(const char* name, double& value) {

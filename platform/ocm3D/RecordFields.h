@@ -189,8 +189,6 @@ public:
 
 private:
   bool integer(const char* name, int& value, int low, int high);
-  // A flag's stored text `raw` other than true or false.
-  void flagValue(const char* name, const char* raw, std::optional<bool>& value);
   pugi::xml_node m_node;
   // The scope's index of the node, when the node is the scope's record: the
   // search then goes through it from these positions.
