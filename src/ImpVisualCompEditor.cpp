@@ -115,8 +115,8 @@ void ImpVisualCompEditor::loadElement(ocm3D::SingleModelType kind, const IModelO
 std::shared_ptr<BaseVisualSingleEditor> ImpVisualCompEditor::addElementEditor(ocm3D::SingleModelType kind) {
   std::shared_ptr<BaseVisualSingleEditor> element;
   auto add = [&](auto editor) {
-    m_elements.push_back(editor);
     element = editor;
+    m_elements.push_back(std::move(editor));
   };
   if (kind == ocm3D::SingleModelType::Ply)
     add(std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings));

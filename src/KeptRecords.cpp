@@ -26,7 +26,7 @@ const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObj
 template <class T>
 void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
-  if (!key || !read) return;
+  if (!key || !read || !inputs.holderLive()) return;
   ++instance().m_usesSinceLook;
   auto& kept = reads[key];
   // The oldest read gives way.
@@ -72,6 +72,9 @@ KeptRecords::Load::Load() {
 void KeptRecords::forgetGone() {
   KeptRecords& self = instance();
   if (self.m_loads > 0) return;  // the load's end does it
+  const std::uint64_t stamp = ocm3D::RecordInputs::holdersGoneStamp();
+  if (stamp == self.m_lookedAt) return;
+  self.m_lookedAt = stamp;
   self.m_usesSinceLook = 0;
   auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
   std::erase_if(self.m_elements, gone);

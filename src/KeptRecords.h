@@ -22,6 +22,7 @@
 #include "RecordInputs.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -84,6 +85,10 @@ private:
   // Loads ended, and reads looked up or kept, since the reads were last
   // looked at for objects gone.
   std::size_t m_usesSinceLook = 0;
+  // The host's stamp of objects gone (RecordInputs::holdersGoneStamp) at
+  // the last look for reads to forget: every read kept is of a live holder
+  // when kept, so while the stamp stays there is none to forget.
+  std::uint64_t m_lookedAt = 0;
 };
 
 }  // namespace vcm3D

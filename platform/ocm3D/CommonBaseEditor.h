@@ -5,8 +5,16 @@
 
 namespace ocm3D {
 
+// The naming fields of a record: held together so that what copies them
+// (a kept read, Assign) copies them as one.
+struct NamingFields {
+  CompactText m_name;
+  CompactText m_designation;
+  std::uint32_t m_number = 0;
+};
+
 // Name, designation and number, kept.
-class OCM3D_EXPORT CommonBaseEditor : public EditorKeeper, public ICommonBaseEditor {
+class OCM3D_EXPORT CommonBaseEditor : public EditorKeeper, public ICommonBaseEditor, protected NamingFields {
 public:
   std::wstring getName() const override { return m_name.wide(); }
   void setName(const std::wstring& name) override { m_name = name; }
@@ -15,11 +23,6 @@ public:
   std::uint32_t getNumber() const override { return m_number; }
   void setNumber(std::uint32_t number) override { m_number = number; }
   std::wstring getFullName(const std::wstring& separator, bool withDesignation, bool withName) const override;
-
-protected:
-  CompactText m_name;
-  CompactText m_designation;
-  std::uint32_t m_number = 0;
 };
 
 }  // namespace ocm3D

@@ -30,7 +30,50 @@ std::vector<MbCartPoint3D> contourPoints(const std::vector<SPtr<MbCurve3D>>& con
 // vertex.
 std::optional<double> outlineExtent(const std::vector<SPtr<MbCurve3D>>& contours);
 
-class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs {
+// The fields of a ply's own record (beyond those of every element's and its
+// coordinate system's), held together: a ply's kept read and Assign copy
+// them as one, so that no second list of them is kept in step by hand.
+struct PlyRecordFields {
+  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers, m_holes, m_splitCuts;
+  bool m_useLayupMarkers = false;
+  bool m_useLayupHoles = false;
+  WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
+  // The ids of the layup's darts the ply carries.
+  std::set<std::uint32_t> m_darts;
+  bool m_sourcePlySpecified = false;
+  bool m_related = false;
+  DrapeMethod m_drapeMethod = dm_geodesic;
+  double m_startU = 0.0, m_startV = 0.0;
+  MbName m_startFace;
+  double m_angle = 0.0;
+  AngleType m_angleType = typeAngleZero;
+  bool m_defaultDisplayProp = true;
+  bool m_drawMarkersFlag = true;
+  double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
+  double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
+  double m_cellScale = 1.0;
+  double m_cellSize = 5.0;
+  bool m_autoCellSize = true;
+  int m_curveStyle = 0;
+  double m_thickness = 0.00025;
+  double m_thicknessMonolayer = 0.00025;
+  double m_arealDensity = 200.0;
+  double m_area = 0.0;
+  double m_mass = 0.0;
+  double m_angleHighTolerance = 0.0;
+  double m_angleLowTolerance = 0.0;
+  bool m_autoOffset = true;
+  // One offset per border, in border order, grown as borders are set; a
+  // distance below 0 never.
+  struct BorderOffset {
+    double distance = 0.0;
+    bool direction = true;
+    bool movable = true;
+  };
+  std::vector<BorderOffset> m_offsets;
+};
+
+class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs, protected PlyRecordFields {
 public:
   explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
 
@@ -323,63 +366,22 @@ protected:
   // its stored parameters, else from its object's position.
   std::optional<MbCartPoint> startOn(const MbFaceShell& shell, const MbFace& face) const;
 
-  // The fields of a ply's record, as keepRead keeps them.
+  // A ply's read as keepRead keeps it: the values of its record's fields.
   struct KeptFields;
-  // Every field of a ply's record from `from` into `to`, each a ply or its
-  // kept fields.
-  template <class To, class From>
-  static void copyRecordFields(To& to, const From& from);
 
   IRebuilderSource* m_owner;
-  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers, m_holes;
-  bool m_useLayupMarkers = false;
-  bool m_useLayupHoles = false;
-  WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
-  std::set<std::uint32_t> m_darts;
-  bool m_sourcePlySpecified = false;
-  bool m_related = false;
-  DrapeMethod m_drapeMethod = dm_geodesic;
-  double m_startU = 0.0, m_startV = 0.0;
-  MbName m_startFace;
-  double m_angle = 0.0;
-  AngleType m_angleType = typeAngleZero;
-  bool m_defaultDisplayProp = true;
-  bool m_drawMarkersFlag = true;
   bool m_ignoreDarts = false;
-  double m_drapeWarnAngle = 0.5235987755982988;   // 30 degrees
-  double m_drapeLimitAngle = 0.7853981633974483;  // 45 degrees
   double m_deviationWarnAngle = 5.0 * Math::pi / 180.0;
   double m_deviationLimitAngle = 15.0 * Math::pi / 180.0;
   AnalysisType m_analysis = atDrape;  // the kind of the last analysis
   double m_maxDeviation = 0.0;        // radians, the largest cell deviation of the last deviation analysis
-  double m_cellScale = 1.0;
-  double m_cellSize = 5.0;
-  bool m_autoCellSize = true;
   std::shared_ptr<const DrapeNet> m_drapeNet;
   std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
   std::vector<SPtr<MbFloatGrid>> m_shearMap;
   // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
   SPtr<MbFloatGrid> m_nodeDirs;
   std::vector<unsigned> m_limitLines;
-  int m_curveStyle = 0;
-  double m_thickness = 0.00025;
-  double m_thicknessMonolayer = 0.00025;
-  double m_arealDensity = 200.0;
-  double m_area = 0.0;
-  double m_mass = 0.0;
-  double m_angleHighTolerance = 0.0;
-  double m_angleLowTolerance = 0.0;
-  bool m_autoOffset = true;
-  // One offset per border, in border order, grown as borders are set; a
-  // distance below 0 never.
-  struct BorderOffset {
-    double distance = 0.0;
-    bool direction = true;
-    bool movable = true;
-  };
-  std::vector<BorderOffset> m_offsets;
   std::vector<NetFiber> m_fibersForCut;
-  WrapSomethings m_splitCuts;
   // The mesh of the drape net, kept with the net it was made of.
   mutable std::shared_ptr<const DrapeNet> m_meshNet;
   mutable SPtr<MbPolymesh> m_mesh;

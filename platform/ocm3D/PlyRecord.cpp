@@ -16,137 +16,32 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   RebuilderBaseImp::Assign(rebuilder);
   const auto* other = dynamic_cast<const PlyRebuilder*>(&rebuilder);
   if (!other || other == this) return;
-  m_cuts = other->m_cuts;
-  m_boundaryCuts = other->m_boundaryCuts;
-  m_priorityObjects = other->m_priorityObjects;
-  m_markers = other->m_markers;
-  m_holes = other->m_holes;
-  m_useLayupMarkers = other->m_useLayupMarkers;
-  m_useLayupHoles = other->m_useLayupHoles;
-  m_startPoint = other->m_startPoint;
-  m_sourcePly = other->m_sourcePly;
-  m_constraintCurve = other->m_constraintCurve;
-  m_sourcePlySpecified = other->m_sourcePlySpecified;
-  m_related = other->m_related;
   // Dart ids name darts of the ply's own layup: a copy into another layup
   // carries none.
-  if (other->m_owner == m_owner) m_darts = other->m_darts;
-  m_drapeMethod = other->m_drapeMethod;
-  m_startU = other->m_startU;
-  m_startV = other->m_startV;
-  m_startFace = other->m_startFace;
-  m_angle = other->m_angle;
-  m_angleType = other->m_angleType;
-  m_defaultDisplayProp = other->m_defaultDisplayProp;
-  m_drawMarkersFlag = other->m_drawMarkersFlag;
-  m_curveStyle = other->m_curveStyle;
-  m_thickness = other->m_thickness;
-  m_thicknessMonolayer = other->m_thicknessMonolayer;
-  m_arealDensity = other->m_arealDensity;
-  m_area = other->m_area;
-  m_mass = other->m_mass;
-  m_drapeWarnAngle = other->m_drapeWarnAngle;
-  m_drapeLimitAngle = other->m_drapeLimitAngle;
+  std::set<std::uint32_t> darts = other->m_owner == m_owner ? other->m_darts : std::move(m_darts);
+  PlyRecordFields::operator=(*other);
+  m_darts = std::move(darts);
+  assignCs(*other);
   m_deviationWarnAngle = other->m_deviationWarnAngle;
   m_deviationLimitAngle = other->m_deviationLimitAngle;
-  m_cellScale = other->m_cellScale;
-  m_cellSize = other->m_cellSize;
-  m_autoCellSize = other->m_autoCellSize;
-  assignCs(*other);
-  m_angleHighTolerance = other->m_angleHighTolerance;
-  m_angleLowTolerance = other->m_angleLowTolerance;
-  m_autoOffset = other->m_autoOffset;
-  m_offsets = other->m_offsets;
   m_fibersForCut = other->m_fibersForCut;
-  m_splitCuts = other->m_splitCuts;
 }
 
 struct PlyRebuilder::KeptFields final : KeptRead {
-  // The fields every element's record holds.
-  CompactText m_name, m_designation;
-  std::uint32_t m_number = 0;
-  bool m_useLayupMaterial = true, m_drawFlag = true, m_drawBorderFlag = true;
-  WrapSomething m_lcs, m_lcsCenter;
-  bool m_lcsSpecified = false;
-  std::wstring m_materialXML;
-  // The ply's own.
-  bool m_related = false;
-  DrapeMethod m_drapeMethod = dm_geodesic;
-  double m_startU = 0.0, m_startV = 0.0;
-  MbName m_startFace;
-  double m_angle = 0.0;
-  AngleType m_angleType = typeAngleZero;
-  bool m_defaultDisplayProp = true, m_drawMarkersFlag = true;
-  int m_curveStyle = 0;
-  double m_thickness = 0.0, m_thicknessMonolayer = 0.0, m_arealDensity = 0.0, m_area = 0.0, m_mass = 0.0;
-  double m_drapeWarnAngle = 0.0, m_drapeLimitAngle = 0.0, m_cellScale = 0.0, m_cellSize = 0.0;
-  bool m_autoCellSize = true;
-  WrapSomethings m_cuts, m_boundaryCuts, m_priorityObjects, m_markers, m_holes, m_splitCuts;
-  WrapSomething m_startPoint, m_sourcePly, m_constraintCurve;
-  bool m_sourcePlySpecified = false;
-  ElementCs m_cs;
-  double m_angleHighTolerance = 0.0, m_angleLowTolerance = 0.0;
-  bool m_autoOffset = true, m_useLayupMarkers = false, m_useLayupHoles = false;
-  std::vector<BorderOffset> m_offsets;
-  std::set<std::uint32_t> m_darts;
+  KeptFields(const NamingFields& naming, const ElementRecordFields& element, const PlyRecordFields& ply,
+             const ElementCs& cs)
+      : naming(naming), element(element), ply(ply), cs(cs) {}
+  NamingFields naming;
+  ElementRecordFields element;
+  PlyRecordFields ply;
+  ElementCs cs;
 };
 
-template <class To, class From>
-void PlyRebuilder::copyRecordFields(To& to, const From& from) {
-  to.m_name = from.m_name;
-  to.m_designation = from.m_designation;
-  to.m_number = from.m_number;
-  to.m_useLayupMaterial = from.m_useLayupMaterial;
-  to.m_drawFlag = from.m_drawFlag;
-  to.m_drawBorderFlag = from.m_drawBorderFlag;
-  to.m_lcs = from.m_lcs;
-  to.m_lcsCenter = from.m_lcsCenter;
-  to.m_lcsSpecified = from.m_lcsSpecified;
-  to.m_materialXML = from.m_materialXML;
-  to.m_related = from.m_related;
-  to.m_drapeMethod = from.m_drapeMethod;
-  to.m_startU = from.m_startU;
-  to.m_startV = from.m_startV;
-  to.m_startFace = from.m_startFace;
-  to.m_angle = from.m_angle;
-  to.m_angleType = from.m_angleType;
-  to.m_defaultDisplayProp = from.m_defaultDisplayProp;
-  to.m_drawMarkersFlag = from.m_drawMarkersFlag;
-  to.m_curveStyle = from.m_curveStyle;
-  to.m_thickness = from.m_thickness;
-  to.m_thicknessMonolayer = from.m_thicknessMonolayer;
-  to.m_arealDensity = from.m_arealDensity;
-  to.m_area = from.m_area;
-  to.m_mass = from.m_mass;
-  to.m_drapeWarnAngle = from.m_drapeWarnAngle;
-  to.m_drapeLimitAngle = from.m_drapeLimitAngle;
-  to.m_cellScale = from.m_cellScale;
-  to.m_cellSize = from.m_cellSize;
-  to.m_autoCellSize = from.m_autoCellSize;
-  to.m_cuts = from.m_cuts;
-  to.m_boundaryCuts = from.m_boundaryCuts;
-  to.m_priorityObjects = from.m_priorityObjects;
-  to.m_markers = from.m_markers;
-  to.m_holes = from.m_holes;
-  to.m_splitCuts = from.m_splitCuts;
-  to.m_startPoint = from.m_startPoint;
-  to.m_sourcePly = from.m_sourcePly;
-  to.m_constraintCurve = from.m_constraintCurve;
-  to.m_sourcePlySpecified = from.m_sourcePlySpecified;
-  to.m_angleHighTolerance = from.m_angleHighTolerance;
-  to.m_angleLowTolerance = from.m_angleLowTolerance;
-  to.m_autoOffset = from.m_autoOffset;
-  to.m_useLayupMarkers = from.m_useLayupMarkers;
-  to.m_useLayupHoles = from.m_useLayupHoles;
-  to.m_offsets = from.m_offsets;
-  to.m_darts = from.m_darts;
-}
-
 std::unique_ptr<KeptRead> PlyRebuilder::keepRead() const {
-  auto kept = std::make_unique<KeptFields>();
-  copyRecordFields(*kept, *this);
-  kept->m_cs = *this;
-  return kept;
+  const NamingFields& naming = *this;
+  const ElementRecordFields& element = *this;
+  const PlyRecordFields& ply = *this;
+  return std::make_unique<KeptFields>(naming, element, ply, *this);
 }
 
 // The taker is a new ply: every field a read sets is set, the rest is as
@@ -154,8 +49,10 @@ std::unique_ptr<KeptRead> PlyRebuilder::keepRead() const {
 bool PlyRebuilder::takeKept(const KeptRead& kept) {
   const auto* fields = dynamic_cast<const KeptFields*>(&kept);
   if (!fields) return false;
-  copyRecordFields(*this, *fields);
-  assignCs(fields->m_cs);
+  NamingFields::operator=(fields->naming);
+  ElementRecordFields::operator=(fields->element);
+  PlyRecordFields::operator=(fields->ply);
+  assignCs(fields->cs);
   m_unreadable.clear();
   m_readNotices.clear();
   return true;

@@ -82,7 +82,7 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
   if (inputs) *inputs = RecordInputs();
   m_unreadable.clear();
   m_readNotices.clear();
-  pugi::xml_document record;
+  detail::ParsedRecord record;
   if (!detail::parseRecord(holder, recordName(), record, m_unreadable)) return false;
 
   std::unique_ptr<RebuilderBaseImp> fresh = inPlace ? nullptr : copyForRead();
@@ -95,8 +95,8 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
   RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
-    detail::ReadScope scope(holder, record.document_element(), inputs);
-    target.loadRecord(record.document_element());
+    detail::ReadScope scope(holder, record.root(), inputs);
+    target.loadRecord(record.root());
     if (!scope.damaged()) {
       notices = scope.notices();
       if (fresh) takeRead(std::move(*fresh));
@@ -141,16 +141,8 @@ void RebuilderBaseImp::loadRecord(const pugi::xml_node& node) {
 void RebuilderBaseImp::Assign(const IRebuilderResult& rebuilder) {
   const auto* other = dynamic_cast<const RebuilderBaseImp*>(&rebuilder);
   if (!other || other == this) return;
-  m_name = other->m_name;
-  m_designation = other->m_designation;
-  m_number = other->m_number;
-  m_lcs = other->m_lcs;
-  m_lcsSpecified = other->m_lcsSpecified;
-  m_lcsCenter = other->m_lcsCenter;
-  m_materialXML = other->m_materialXML;
-  m_useLayupMaterial = other->m_useLayupMaterial;
-  m_drawFlag = other->m_drawFlag;
-  m_drawBorderFlag = other->m_drawBorderFlag;
+  NamingFields::operator=(*other);
+  ElementRecordFields::operator=(*other);
 }
 
 bool RebuilderBaseImp::startRebuild() {

@@ -47,10 +47,23 @@ private:
   std::unique_ptr<RebuilderBaseImp> m_editor;
 };
 
+// The fields every element's record holds beyond its naming, held together
+// for the same reason as NamingFields.
+struct ElementRecordFields {
+  WrapSomething m_lcs;
+  bool m_lcsSpecified = false;
+  WrapSomething m_lcsCenter;
+  std::wstring m_materialXML;
+  bool m_useLayupMaterial = true;
+  bool m_drawFlag = true;
+  bool m_drawBorderFlag = true;
+};
+
 class OCM3D_EXPORT RebuilderBaseImp : public IRebuilderResult,
                                       public CommonBaseEditor,
                                       public ILCSBaseEditor,
-                                      public IMaterialBaseEditor {
+                                      public IMaterialBaseEditor,
+                                      protected ElementRecordFields {
 public:
   // The kind of element; a layup and anything else answer Unknown.
   virtual SingleModelType getModelType() const { return SingleModelType::Unknown; }
@@ -232,13 +245,6 @@ protected:
   std::optional<std::wstring> m_failNextRebuild;
   std::wstring m_unreadable;
   std::vector<std::wstring> m_readNotices;
-  WrapSomething m_lcs;
-  bool m_lcsSpecified = false;
-  WrapSomething m_lcsCenter;
-  std::wstring m_materialXML;
-  bool m_useLayupMaterial = true;
-  bool m_drawFlag = true;
-  bool m_drawBorderFlag = true;
 
 private:
   // readModel of the record kept in `holder`, into a copy or (`inPlace`)

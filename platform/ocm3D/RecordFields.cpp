@@ -143,8 +143,17 @@ WrapSomething handleAt(const pugi::xml_node& node) {
   // Most references are empty: an element without attributes.
   if (!node.first_attribute()) return handle;
   std::uint32_t id = 0, partId = 0;
-  readNumber(node, "ref", id);
-  readNumber(node, "part", partId);
+  // Both found in one pass, the first of each name as a look-up would.
+  pugi::xml_attribute ref, partRef;
+  for (pugi::xml_attribute a = node.first_attribute(); a && !(ref && partRef); a = a.next_attribute()) {
+    const char* name = a.name();
+    if (!ref && std::strcmp(name, "ref") == 0)
+      ref = a;
+    else if (!partRef && std::strcmp(name, "part") == 0)
+      partRef = a;
+  }
+  readNumber(ref, node, "ref", id);
+  readNumber(partRef, node, "part", partId);
   if (id == 0) return handle;
   handle.m_id = id;
   zmapi::host::Document* doc = ReadScope::document();
@@ -185,7 +194,9 @@ ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordI
   inputs->m_entity = holder;
   inputs->m_stamp = holder->changeStamp();
   inputs->m_objects = m_document->objectsStamp();
-  inputs->m_text = holder->recordText();
+  const zmapi::host::StoredRecord& stored = holder->storedRecord();
+  inputs->m_textOwner = stored.owner();
+  inputs->m_text = stored.text();
   if (zmapi::host::Entity* part = partFor(holder))
     inputs->m_part = zmapi::SmartPtr<zmapi::IModelObject>(part->asModelObject());
 }
@@ -317,8 +328,12 @@ namespace {
 // A field that is not written (most references and lists are left out
 // when empty) looks at every name once: the first letters are compared in
 // place before the whole names are.
+// The names are short: compared here, letter by letter, rather than by a
+// call made for longer texts.
 inline bool sameName(const char* a, const char* b) {
-  return *a == *b && std::strcmp(a, b) == 0;
+  if (*a != *b) return false;
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
 template <class Item, class Next>
@@ -399,13 +414,16 @@ void RecordReader::flag(const char* name, bool& value) {
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
   pugi::xml_attribute attribute = this->attribute(name);
   if (!attribute) return;
-  std::string_view text = attribute.value();
-  if (text == "unset")
+  const char* raw = attribute.value();
+  // Most flags are written true or false.
+  if (sameName(raw, "true") || sameName(raw, "false")) {
+    value = *raw == 't';
+    return;
+  }
+  if (std::string_view(raw) == "unset")
     value.reset();
-  else if (text == "true" || text == "false")
-    value = text == "true";
   else
-    ReadScope::noteDamage(m_node, name, text, L"which is not true, false or unset");
+    ReadScope::noteDamage(m_node, name, raw, L"which is not true, false or unset");
 }
 
 void RecordReader::number(const char* name, double& value) {
@@ -481,7 +499,15 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
   return parseRecord(holder, root, record, unreadable);
 }
 
-bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
+namespace {
+// The buffers of records parsed and no longer open, each kept with its room.
+thread_local std::vector<std::unique_ptr<std::string>> g_recordBuffers;
+
+// The checks every record passes on its text and on its parse, by `parse`:
+// `record` is the document it parsed into.
+template <class Parse>
+bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable,
+                Parse parse) {
   unreadable.clear();
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
@@ -490,9 +516,7 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
     unreadable = L"it holds a NUL character, which no field may hold";
     return false;
   }
-  if (pugi::xml_parse_result parsed =
-          record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-      !parsed) {
+  if (pugi::xml_parse_result parsed = parse(text); !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;
   }
@@ -506,6 +530,45 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
   unreadable = format ? L"it is written in format " + std::to_wstring(*format) + L", which this version does not read"
                       : std::wstring(L"the field \"format\" is missing or malformed");
   return false;
+}
+}  // namespace
+
+ParsedRecord::ParsedRecord() {
+  if (g_recordBuffers.empty()) {
+    m_buffer = std::make_unique<std::string>();
+    return;
+  }
+  m_buffer = std::move(g_recordBuffers.back());
+  g_recordBuffers.pop_back();
+}
+
+ParsedRecord::~ParsedRecord() {
+  m_document.reset();
+  // The room of an unusually long record is not kept.
+  constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+  if (m_buffer->capacity() > kKeptRoom) return;
+  m_buffer->clear();
+  try {
+    g_recordBuffers.push_back(std::move(m_buffer));
+  } catch (...) {  // kept no longer: the next record takes a new one
+  }
+}
+
+pugi::xml_parse_result ParsedRecord::parse(std::string_view text) {
+  m_buffer->assign(text);
+  return m_document.load_buffer_inplace(m_buffer->data(), m_buffer->size(), pugi::parse_default,
+                                        pugi::encoding_utf8);
+}
+
+bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
+  return takeRecord(holder, root, record, unreadable, [&](std::string_view text) {
+    return record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  });
+}
+
+bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable) {
+  return takeRecord(holder, root, record.document(), unreadable,
+                    [&](std::string_view text) { return record.parse(text); });
 }
 
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
@@ -575,7 +638,10 @@ bool RecordInputs::holdFor(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
   if (!holder || holder != m_entity || holder->isDeleted()) return false;
   // The stamp moves with every change of the object, its record's or not.
   if (holder->changeStamp() != m_stamp) {
-    if (holder->recordText() != m_text) return false;
+    // The same text still shared is the same; one replaced is compared.
+    const std::string_view now = holder->recordText();
+    const bool shared = now.data() == m_text.data() && now.size() == m_text.size();
+    if (!shared && now != m_text) return false;
     m_stamp = holder->changeStamp();
   }
   zmapi::host::Entity* part = detail::ReadScope::partFor(holder);
@@ -596,6 +662,10 @@ bool RecordInputs::holderLive() const {
   // A closed document's objects stay attached to it for as long as something
   // holds them, as a kept read does.
   return m_entity && !m_entity->isDeleted() && m_entity->document()->isOpen();
+}
+
+std::uint64_t RecordInputs::holdersGoneStamp() {
+  return zmapi::host::objectsGoneStamp();
 }
 
 const void* RecordInputs::holderOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {

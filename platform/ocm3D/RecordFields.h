@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <limits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -216,6 +217,26 @@ void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
   io.number("number", number);
 }
 
+// A record parsed: its document, parsed in place in a copy of the stored
+// text made in a buffer that records parsed one after another share (one
+// per record open at once), so that a load's records take no memory of
+// their own for their text.
+class ParsedRecord {
+public:
+  ParsedRecord();
+  ~ParsedRecord();
+  ParsedRecord(const ParsedRecord&) = delete;
+  ParsedRecord& operator=(const ParsedRecord&) = delete;
+  pugi::xml_node root() const { return m_document.document_element(); }
+  pugi::xml_document& document() { return m_document; }
+  // Parses `text` (UTF-8) in place in the buffer, as load_buffer would.
+  pugi::xml_parse_result parse(std::string_view text);
+
+private:
+  std::unique_ptr<std::string> m_buffer;  // taken from the shared ones, given back at the end
+  pugi::xml_document m_document;          // the buffer outlives it
+};
+
 // The record kept in the host object behind `handle`, as a document whose
 // root is named `root`; false when the handle names no live object, the
 // object holds no record, the text is no XML, or its root or format differ.
@@ -227,6 +248,7 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
                  zmapi::host::Entity*& holder, std::wstring& unreadable);
 // The same for the record kept in `holder` (may be null).
 bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable);
+bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable);
 // What a record's writer owns beyond what it writes (see UnknownContent.h).
 using RecordLayout = ContentLayout;
 

@@ -9,7 +9,9 @@
 #include "Ocm3DExport.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,10 @@ public:
   const void* holder() const { return m_entity; }
   // Whether the host object is still one of an open document's.
   bool holderLive() const;
+  // Moves whenever a host object may have stopped being one of an open
+  // document's: while it stays, holderLive stays true for every read it was
+  // true for.
+  static std::uint64_t holdersGoneStamp();
 
 private:
   friend class detail::ReadScope;
@@ -44,7 +50,10 @@ private:
   const zmapi::host::Entity* m_entity = nullptr;  // the same
   std::uint64_t m_stamp = 0;                      // the holder's change stamp when its text was last seen as read
   std::uint64_t m_objects = 0;  // the document's objects stamp when the lookups were last seen as made
-  std::string m_text;
+  // The record's text as the host stores it, shared rather than copied: a
+  // record changes by being replaced, never in place.
+  std::shared_ptr<const void> m_textOwner;
+  std::string_view m_text;
   zmapi::SmartPtr<zmapi::IModelObject> m_part;
   std::vector<std::pair<unsigned, zmapi::SmartPtr<zmapi::IModelObject>>> m_found;  // id, object found (null: none)
 };

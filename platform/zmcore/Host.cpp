@@ -49,7 +49,17 @@ std::uint64_t nextStamp() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::atomic<std::uint64_t> g_objectsGone{0};
+
 }  // namespace
+
+std::uint64_t objectsGoneStamp() {
+  return g_objectsGone.load(std::memory_order_relaxed);
+}
+
+void noteObjectsGone() {
+  g_objectsGone.fetch_add(1, std::memory_order_relaxed);
+}
 
 // ---------------------------------------------------------------- StoredRecord
 
@@ -513,6 +523,7 @@ Document::~Document() {
 }
 
 void Document::detachAll() {
+  noteObjectsGone();
   for (auto& [id, e] : m_entities) e->m_doc = nullptr;
   m_entities.clear();
 }
@@ -646,6 +657,7 @@ void Document::remove(unsigned id) {
     std::erase(other->m_children, id);
   }
   e->m_doc = nullptr;
+  noteObjectsGone();
 }
 
 // ---------------------------------------------------------------- changes
@@ -698,6 +710,7 @@ void Document::rollBack(Changes changes) {
     if (it == m_entities.end()) continue;
     it->second->m_doc = nullptr;
     m_entities.erase(it);
+    noteObjectsGone();
   }
   for (auto& [id, before] : changes.before) {
     if (!before) continue;
@@ -749,6 +762,7 @@ COLORREF SystemSettings::GetEditColor(zmEditColorTypeEnum kind) const {
 SmartPtr<Application> Application::create() {
   SmartPtr<Application> app(new Application());
   g_current = app.get();
+  noteObjectsGone();
   return app;
 }
 
@@ -759,6 +773,7 @@ Application* Application::current() {
 Application::~Application() {
   for (SmartPtr<Document>& d : m_documents) d->m_app = nullptr;
   if (g_current == this) g_current = nullptr;
+  noteObjectsGone();
 }
 
 bool Application::supports(Iid iid) const {
@@ -850,6 +865,7 @@ bool Document::isOpen() const {
 void Application::closeDocument(Document& doc) {
   SmartPtr<Document> keep(&doc);
   std::erase_if(m_documents, [&](const SmartPtr<Document>& d) { return d.get() == &doc; });
+  noteObjectsGone();
   if (m_active == &doc) m_active = m_documents.empty() ? nullptr : m_documents.back().get();
   journal().add({JournalKind::Document, 0, doc.GetDocumentType(), L"closed " + doc.GetName(), L""});
   for (const auto& release : closeReleases()) release(doc);

@@ -107,6 +107,9 @@ public:
   explicit StoredRecord(std::string text);
   explicit StoredRecord(const std::wstring& text);
   std::string_view text() const { return m_text; }
+  // What keeps the text alive: whoever holds it may keep the view of text()
+  // as long as it does, with no copy of the text made.
+  const std::shared_ptr<const void>& owner() const { return m_owner; }
   std::wstring wideText() const;
   bool empty() const { return m_text.empty(); }
 
@@ -120,6 +123,13 @@ private:
 // bytes: well-formed sequences, none longer than it needs, no surrogate,
 // nothing beyond U+10FFFF.
 ZMCORE_EXPORT bool isPlainUtf8(std::string_view text);
+
+// Moves whenever an object may have left an open document: deleted, dropped
+// by an undo or a revert, its document closed or destroyed, or the current
+// application changed. While it stays, every object that was in an open
+// document still is. noteObjectsGone moves it (the host's own).
+ZMCORE_EXPORT std::uint64_t objectsGoneStamp();
+ZMCORE_EXPORT void noteObjectsGone();
 
 // A host property's key: its id and the property library file that defines it.
 using PropertyKey = std::pair<std::uint64_t, std::wstring>;
@@ -239,6 +249,9 @@ public:
   // each request, and as the UTF-8 text the host keeps.
   std::wstring record() const { return m_record.wideText(); }
   std::string_view recordText() const { return m_record.text(); }
+  // The stored record itself, so that a reader can keep its text without a
+  // copy (see StoredRecord::owner).
+  const StoredRecord& storedRecord() const { return m_record; }
   void setRecord(const std::wstring& record);
   void setRecordText(std::string record);
   // Changes with every change of a stored field of the object (undo and redo

@@ -344,6 +344,7 @@ bool Document::restore(const std::string& state) {
     }
     it->second->m_doc = nullptr;
     it = m_entities.erase(it);
+    noteObjectsGone();
   }
   for (auto& [id, e] : saved->m_entities) {
     auto mine = m_entities.find(id);
@@ -388,6 +389,7 @@ bool Document::putBack(Kept& kept) {
     }
     it->second->m_doc = nullptr;
     it = m_entities.erase(it);
+    noteObjectsGone();
     changed = true;
   }
   for (auto& [id, k] : kept.objects) {

@@ -298,6 +298,14 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
         Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
         Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
         Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>", L"\"useLayupMaterial\""},
+        Row{"a plain flag unset", L"<ply format=\"1\" name=\"Other\" draw=\"unset\"/>",
+            L"\"draw\" holds \"unset\", which is not true or false"},
+        Row{"a bad part, written after the id", L"<ply format=\"1\"><startPoint ref=\"3\" part=\"x\"/></ply>",
+            L"\"startPoint/part\""},
+        Row{"a bad part, written before the id", L"<ply format=\"1\"><startPoint part=\"x\" ref=\"3\"/></ply>",
+            L"\"startPoint/part\""},
+        Row{"a bad id after another attribute",
+            L"<ply format=\"1\"><startPoint specified=\"true\" ref=\"y\"/></ply>", L"\"startPoint/ref\""},
         Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
             L"\"cuts/object/ref\""}}) {
     SCOPED_TRACE(r.what);

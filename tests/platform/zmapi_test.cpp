@@ -286,6 +286,50 @@ TEST_F(HostTest, RecordsKeepTheirTextAndChangesTheirStamp) {
   EXPECT_NE(other->changeStamp(), object->changeStamp());
 }
 
+// Every way an object can leave an open document moves the stamp of
+// objects gone, which the module's kept reads rely on to forget the reads
+// of objects gone; making and editing objects leaves it.
+TEST_F(HostTest, EveryWayAnObjectLeavesMovesTheGoneStamp) {
+  auto newObject = [&] { return host::entityOf(SmartPtr<IAPIObject>(part->NewEntity(o3d_polyline))); };
+  struct Row {
+    const char* way;
+    std::function<void()> leave;
+  };
+  const Row rows[] = {
+      {"deleted", [&] { doc->remove(newObject()->id()); }},
+      {"made in a step rolled back",
+       [&] {
+         const std::size_t depth = doc->openChanges();
+         newObject();
+         doc->rollBack(doc->closeChanges(depth));
+       }},
+      {"made since a snapshot restored",
+       [&] {
+         const std::string state = doc->snapshot();
+         newObject();
+         ASSERT_TRUE(doc->restore(state));
+       }},
+      {"made since the document was kept, then put back",
+       [&] {
+         Document::Kept kept = doc->keep();
+         newObject();
+         ASSERT_TRUE(doc->putBack(kept));
+       }},
+      {"its document closed", [&] { app->closeDocument(*app->newDocument(zmDocumentPart, L"Closed")); }},
+      {"another application made current", [&] { SmartPtr<Application> other = Application::create(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.way);
+    const std::uint64_t before = host::objectsGoneStamp();
+    r.leave();
+    EXPECT_NE(host::objectsGoneStamp(), before);
+  }
+  const std::uint64_t before = host::objectsGoneStamp();
+  newObject()->SetName(L"Edited");
+  newObject()->setRecordText("<a/>");
+  EXPECT_EQ(host::objectsGoneStamp(), before) << "nothing left";
+}
+
 TEST_F(HostTest, AStoredLibraryNameIsFoundInTheApplicationsFolder) {
   app->setApplicationsFolder(L"/opt/zenmar/apps");
   IModelObjectPtr layup = part->NewEntity(o3d_UserDesignationCompObj);
