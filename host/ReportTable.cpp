@@ -188,8 +188,10 @@ bool reportTable() {
       table->GetCell(row, column)->GetText()->AddLine(zmapi::zmTextLinePlain, cells[r][c]);
     }
   }
-  journal().add({JournalKind::Command, kReportTable, 0,
-                 fmt::format(L"report table of {} rows made in \"{}\"", objects.size(), drawing->GetName()), L""});
+  // The command is the host's own, which no script runs by its number: it
+  // goes as the entry's type, and the line names what it made.
+  journal().add({JournalKind::Command, 0, kReportTable,
+                 fmt::format(L"the host's report table of {} rows made in \"{}\"", objects.size(), drawing->GetName()), L""});
   zmEvent::host::raiseCreateDrawingObjects(document, {made});
   return true;
 }
