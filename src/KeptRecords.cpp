@@ -11,7 +11,6 @@ KeptRecords& KeptRecords::instance() {
 
 template <class T>
 const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
-  ++instance().m_usesSinceLook;
   auto found = reads.find(ocm3D::RecordInputs::holderOf(object));
   if (found == reads.end()) return nullptr;
   auto& kept = found->second;
@@ -27,7 +26,6 @@ template <class T>
 void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
   if (!key || !read || !inputs.holderLive()) return;
-  ++instance().m_usesSinceLook;
   auto& kept = reads[key];
   // The oldest read gives way.
   std::swap(kept.front(), kept.back());
@@ -75,7 +73,6 @@ void KeptRecords::forgetGone() {
   const std::uint64_t stamp = ocm3D::RecordInputs::holdersGoneStamp();
   if (stamp == self.m_lookedAt) return;
   self.m_lookedAt = stamp;
-  self.m_usesSinceLook = 0;
   auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
   std::erase_if(self.m_elements, gone);
   std::erase_if(self.m_models, gone);
@@ -84,11 +81,6 @@ void KeptRecords::forgetGone() {
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
-  // Looking costs a step for every read kept: it waits until the loads
-  // since the last look have done about an eighth of that.
-  constexpr std::size_t kShare = 8;
-  ++self.m_usesSinceLook;
-  if (self.m_usesSinceLook * kShare < self.m_elements.size() + self.m_models.size()) return;
   forgetGone();
 }
 

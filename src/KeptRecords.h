@@ -9,10 +9,10 @@
 // record unchanged while other objects came and went is not read again.
 // The copies are the object model's own, fresh from a clean read: nothing a
 // command does with its editors reaches them. A read is kept as long as its
-// host object is one of an open document's (looked at as a document closes,
-// and as a load ends once the loads since the last look have taken or kept
-// about an eighth as many reads as are kept: a load of one element, a
-// property page's, does not look at every read kept).
+// host object is one of an open document's (looked at as a document closes
+// and as a load ends, and only when a host object may have gone since the
+// last look: a load of one element, a property page's, does not look at
+// every read kept).
 //
 // The layups, plies, cores and zones are kept: the read of each is its own
 // record alone. Darts and regions have no record of their own: their editors
@@ -82,9 +82,6 @@ private:
   Reads<ocm3D::KeptRead> m_elements;
   Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;
-  // Loads ended, and reads looked up or kept, since the reads were last
-  // looked at for objects gone.
-  std::size_t m_usesSinceLook = 0;
   // The host's stamp of objects gone (RecordInputs::holdersGoneStamp) at
   // the last look for reads to forget: every read kept is of a live holder
   // when kept, so while the stamp stays there is none to forget.

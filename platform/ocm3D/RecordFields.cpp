@@ -4,7 +4,6 @@
 #include "Host.h"
 #include "Text.h"
 
-
 #include <charconv>
 #include <algorithm>
 #include <climits>
@@ -460,10 +459,11 @@ void RecordReader::number(const char* name, int& value) {
 }
 
 bool RecordReader::integer(const char* name, int& value, int low, int high) {
+  pugi::xml_attribute attribute = this->attribute(name);
   int parsed = value;
-  if (!readNumber(attribute(name), m_node, name, parsed)) return false;
+  if (!readNumber(attribute, m_node, name, parsed)) return false;
   if (parsed < low || parsed > high) {
-    ReadScope::noteDamage(m_node, name, attribute(name).value(),
+    ReadScope::noteDamage(m_node, name, attribute.value(),
                           L"which is outside " + std::to_wstring(low) + L" to " + std::to_wstring(high));
     return false;
   }
