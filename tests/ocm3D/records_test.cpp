@@ -233,15 +233,7 @@ TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWithItsFieldsInReverseOrder) {
   ASSERT_TRUE(inOrder.readModel(plyObject));
   ASSERT_TRUE(inReverse.readModel(turnedObject)) << zmapi::utf8(inReverse.getUnreadableReason());
   EXPECT_TRUE(inReverse.getReadNotices().empty());
-  auto fields = [](const PlyBaseEditor& read) {
-    pugi::xml_document record;
-    pugi::xml_node node = record.append_child("ply");
-    read.saveRecord(node);
-    std::ostringstream out;
-    record.save(out);
-    return out.str();
-  };
-  EXPECT_EQ(fields(inReverse), fields(inOrder));
+  EXPECT_EQ(stateOf(inReverse), stateOf(inOrder));
   EXPECT_EQ(inReverse.getAllDartsID(), std::set<std::uint32_t>{7});
   EXPECT_EQ(inReverse.getOffsetDistance(1), 2.5);
 }
