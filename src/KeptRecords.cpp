@@ -11,6 +11,9 @@ KeptRecords& KeptRecords::instance() {
 
 template <class T>
 const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
+  // With nothing kept (every read forgotten), the look-up would still reach
+  // into the buckets the reads kept before left, one cold line an element.
+  if (reads.empty()) return nullptr;
   auto found = reads.find(ocm3D::RecordInputs::holderOf(object));
   if (found == reads.end()) return nullptr;
   auto& kept = found->second;
@@ -26,9 +29,10 @@ template <class T>
 void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
   if (!key || !read || !inputs.holderLive()) return;
-  auto& kept = reads[key];
-  // The oldest read gives way.
-  std::swap(kept.front(), kept.back());
+  auto [entry, made] = reads.try_emplace(key);
+  auto& kept = entry->second;
+  // The oldest read gives way (a new entry has none to keep).
+  if (!made) std::swap(kept.front(), kept.back());
   kept.front() = {std::move(inputs), std::move(read)};
 }
 

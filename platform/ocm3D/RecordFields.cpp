@@ -35,12 +35,12 @@ std::optional<T> parseNumber(std::string_view text) {
   return value;
 }
 
-// The attribute's number; damage (and false) when it is present but no
-// number.
+// The number of an attribute's value `text` (null: no attribute); damage
+// (and false) when it is present but no number.
 template <class T>
-bool readNumber(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value) {
-  if (!attribute) return true;
-  std::optional<T> parsed = parseNumber<T>(attribute.value());
+bool readNumber(const char* text, const pugi::xml_node& node, const char* name, T& value) {
+  if (!text) return true;
+  std::optional<T> parsed = parseNumber<T>(text);
   if (!parsed) {
     std::wstring why = L"which is no number";
     if constexpr (std::is_integral_v<T>) {
@@ -48,31 +48,26 @@ bool readNumber(pugi::xml_attribute attribute, const pugi::xml_node& node, const
       if constexpr (std::is_signed_v<T>) why += std::to_wstring(std::numeric_limits<T>::min()) + L" to ";
       why += std::to_wstring(std::numeric_limits<T>::max());
     }
-    ReadScope::noteDamage(node, name, attribute.value(), why);
+    ReadScope::noteDamage(node, name, text, why);
     return false;
   }
   value = *parsed;
   return true;
 }
 
-template <class T>
-bool readNumber(const pugi::xml_node& node, const char* name, T& value) {
-  return readNumber(node.attribute(name), node, name, value);
-}
-
 // A number within [low, high] (and finite) replaces `value`; another one
 // leaves it, with a notice.
 template <class T>
-void readRanged(pugi::xml_attribute attribute, const pugi::xml_node& node, const char* name, T& value, T low, T high) {
+void readRanged(const char* text, const pugi::xml_node& node, const char* name, T& value, T low, T high) {
   T read = value;
-  if (!readNumber(attribute, node, name, read)) return;
+  if (!readNumber(text, node, name, read)) return;
   bool finite = true;
   if constexpr (std::is_floating_point_v<T>) finite = std::isfinite(read);
   if (finite && read >= low && read <= high) {
     value = read;
     return;
   }
-  ReadScope::noteNotice(node, name, attribute.value());
+  ReadScope::noteNotice(node, name, text);
 }
 
 // Where a field sits in its record: the names of the elements above it
@@ -151,8 +146,8 @@ WrapSomething handleAt(const pugi::xml_node& node) {
     else if (!partRef && std::strcmp(name, "part") == 0)
       partRef = a;
   }
-  readNumber(ref, node, "ref", id);
-  readNumber(partRef, node, "part", partId);
+  readNumber(ref ? ref.value() : nullptr, node, "ref", id);
+  readNumber(partRef ? partRef.value() : nullptr, node, "part", partId);
   if (id == 0) return handle;
   handle.m_id = id;
   zmapi::host::Document* doc = ReadScope::document();
@@ -196,7 +191,7 @@ ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordI
   const zmapi::host::StoredRecord& stored = holder->storedRecord();
   inputs->m_textOwner = stored.owner();
   inputs->m_text = stored.text();
-  if (zmapi::host::Entity* part = partFor(holder))
+  if (zmapi::host::Entity* part = m_part ? m_part : partFor(holder))
     inputs->m_part = zmapi::SmartPtr<zmapi::IModelObject>(part->asModelObject());
 }
 
@@ -215,7 +210,7 @@ zmapi::host::Entity* ReadScope::find(unsigned id) {
   return found;
 }
 
-const ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
+ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
   if (!g_scope || !node || g_scope->m_record != node) return nullptr;
   if (g_scope->m_index) return g_scope->m_index;
   // The room of one index for each depth of scopes, kept from record to
@@ -226,9 +221,15 @@ const ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
   Index& index = *room[depth];
   index.attributes.clear();
   index.children.clear();
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-    index.attributes.push_back({a.name(), a});
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) index.children.push_back({n.name(), n});
+  index.nextAttribute = index.nextChild = 0;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    index.attributes.push_back({name, a.value(), a, *name});
+  }
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+    const char* name = n.name();
+    index.children.push_back({name, n, *name});
+  }
   return g_scope->m_index = &index;
 }
 
@@ -344,15 +345,17 @@ Item findFrom(Item& next, Item first, const char* name, Next step) {
   return {};
 }
 
-// The same through an index of the items with their names.
+// The same through an index of the items with their names; null when none
+// is named so.
 template <class Entry>
-auto findIndexed(const std::vector<Entry>& items, std::size_t& next, const char* name) -> decltype(Entry::item) {
+const Entry* findIndexed(const std::vector<Entry>& items, std::size_t& next, const char* name) {
   const std::size_t count = items.size();
+  const char first = *name;
   for (std::size_t i = next; i < count; ++i)
-    if (sameName(items[i].name, name)) return next = i + 1, items[i].item;
+    if (items[i].first == first && sameName(items[i].name, name)) return next = i + 1, &items[i];
   for (std::size_t i = 0; i < next && i < count; ++i)
-    if (sameName(items[i].name, name)) return next = i + 1, items[i].item;
-  return {};
+    if (items[i].first == first && sameName(items[i].name, name)) return next = i + 1, &items[i];
+  return nullptr;
 }
 }  // namespace
 
@@ -362,13 +365,32 @@ RecordReader::RecordReader(pugi::xml_node node) : m_node(node), m_index(ReadScop
   m_nextChild = node.first_child();
 }
 
+RecordReader::RecordReader(pugi::xml_node node, Nested)
+    : m_node(node), m_next(node.first_attribute()), m_nextChild(node.first_child()) {}
+
 pugi::xml_attribute RecordReader::attribute(const char* name) {
-  if (m_index) return findIndexed(m_index->attributes, m_nextIndexed, name);
+  if (m_index) {
+    const ReadScope::Index::Attribute* found = findIndexed(m_index->attributes, m_index->nextAttribute, name);
+    return found ? found->item : pugi::xml_attribute();
+  }
   return findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
 }
 
+const char* RecordReader::value(const char* name) {
+  if (m_index) {
+    const ReadScope::Index::Attribute* found = findIndexed(m_index->attributes, m_index->nextAttribute, name);
+    return found ? found->value : nullptr;
+  }
+  pugi::xml_attribute found =
+      findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
+  return found ? found.value() : nullptr;
+}
+
 pugi::xml_node RecordReader::child(const char* name) {
-  if (m_index) return findIndexed(m_index->children, m_nextIndexedChild, name);
+  if (m_index) {
+    const ReadScope::Index::Child* found = findIndexed(m_index->children, m_index->nextChild, name);
+    return found ? found->item : pugi::xml_node();
+  }
   return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });
 }
 
@@ -388,11 +410,11 @@ void assignWide(std::wstring& value, const char* text) {
 }  // namespace
 
 void RecordReader::text(const char* name, std::wstring& value) {
-  if (pugi::xml_attribute attribute = this->attribute(name)) assignWide(value, attribute.value());
+  if (const char* text = this->value(name)) assignWide(value, text);
 }
 
 void RecordReader::text(const char* name, CompactText& value) {
-  if (pugi::xml_attribute attribute = this->attribute(name)) value.assignUtf8(attribute.value());
+  if (const char* text = this->value(name)) value.assignUtf8(text);
 }
 
 void RecordReader::face(const char* name, MbName& value) {
@@ -411,9 +433,8 @@ void RecordReader::flag(const char* name, bool& value) {
 }
 
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
-  pugi::xml_attribute attribute = this->attribute(name);
-  if (!attribute) return;
-  const char* raw = attribute.value();
+  const char* raw = this->value(name);
+  if (!raw) return;
   // Most flags are written true or false.
   if (sameName(raw, "true") || sameName(raw, "false")) {
     value = *raw == 't';
@@ -426,32 +447,32 @@ void RecordReader::flag(const char* name, std::optional<bool>& value) {
 }
 
 void RecordReader::number(const char* name, double& value) {
-  readRanged(attribute(name), m_node, name, value, -std::numeric_limits<double>::max(),
+  readRanged(this->value(name), m_node, name, value, -std::numeric_limits<double>::max(),
              std::numeric_limits<double>::max());
 }
 
 void RecordReader::number(const char* name, double& value, double low, double high) {
-  readRanged(attribute(name), m_node, name, value, low, high);
+  readRanged(this->value(name), m_node, name, value, low, high);
 }
 
 void RecordReader::boundedNumber(const char* name, double& value, double low, double high) {
-  pugi::xml_attribute attribute = this->attribute(name);
+  const char* text = this->value(name);
   double read = value;
-  if (!readNumber(attribute, m_node, name, read)) return;
+  if (!readNumber(text, m_node, name, read)) return;
   if (std::isfinite(read) && read >= low && read <= high) {
     value = read;
     return;
   }
-  ReadScope::noteDamage(m_node, name, attribute.value(),
+  ReadScope::noteDamage(m_node, name, text,
                         L"which is outside " + zmapi::wide(shortest(low)) + L" to " + zmapi::wide(shortest(high)));
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value) {
-  readNumber(attribute(name), m_node, name, value);
+  readNumber(this->value(name), m_node, name, value);
 }
 
 void RecordReader::number(const char* name, std::uint32_t& value, std::uint32_t low, std::uint32_t high) {
-  readRanged(attribute(name), m_node, name, value, low, high);
+  readRanged(this->value(name), m_node, name, value, low, high);
 }
 
 void RecordReader::number(const char* name, int& value) {
@@ -459,11 +480,11 @@ void RecordReader::number(const char* name, int& value) {
 }
 
 bool RecordReader::integer(const char* name, int& value, int low, int high) {
-  pugi::xml_attribute attribute = this->attribute(name);
+  const char* text = this->value(name);
   int parsed = value;
-  if (!readNumber(attribute, m_node, name, parsed)) return false;
+  if (!readNumber(text, m_node, name, parsed)) return false;
   if (parsed < low || parsed > high) {
-    ReadScope::noteDamage(m_node, name, attribute.value(),
+    ReadScope::noteDamage(m_node, name, text,
                           L"which is outside " + std::to_wstring(low) + L" to " + std::to_wstring(high));
     return false;
   }
@@ -479,7 +500,7 @@ void RecordReader::reference(const char* name, WrapSomething& handle, bool* spec
   pugi::xml_node child = this->child(name);
   if (!child) return;
   handle = handleAt(child);
-  if (specified) RecordReader(child).flag("specified", *specified);
+  if (specified) RecordReader(child, Nested{}).flag("specified", *specified);
 }
 
 void RecordReader::references(const char* name, WrapSomethings& handles) {

@@ -90,23 +90,30 @@ public:
   static zmapi::host::Entity* partFor(zmapi::host::Entity* holder);
 
   // The attributes and child elements of a record element in their order,
-  // each with its name, gathered once: a reader looks a field up here
-  // without a call per name it passes.
+  // each with its name (and an attribute with its value), gathered once: a
+  // reader looks a field up here without a call per name it passes. The
+  // readers of the record share where the search for the next field starts,
+  // so that the fields of the element, then those of its kind, are each
+  // found at the first look when they are read in the order written.
   struct Index {
     struct Attribute {
       const char* name;
+      const char* value;
       pugi::xml_attribute item;
+      char first;  // the name's first letter, so that most names are passed without reading them
     };
     struct Child {
       const char* name;
       pugi::xml_node item;
+      char first;
     };
     std::vector<Attribute> attributes;
     std::vector<Child> children;
+    std::size_t nextAttribute = 0, nextChild = 0;
   };
   // The index of `node` when it is the scope's record, gathered on the first
   // call; null for any other node or without a scope.
-  static const Index* indexOf(const pugi::xml_node& node);
+  static Index* indexOf(const pugi::xml_node& node);
 
 private:
   zmapi::host::Document* m_document = nullptr;
@@ -188,12 +195,18 @@ public:
   pugi::xml_node child(const char* name);
 
 private:
+  // A reader of an element within a record (a reference's), which is never
+  // the scope's record.
+  struct Nested {};
+  RecordReader(pugi::xml_node node, Nested);
   bool integer(const char* name, int& value, int low, int high);
+  // The value of the attribute of that name, found as attribute finds it;
+  // null when there is none.
+  const char* value(const char* name);
   pugi::xml_node m_node;
   // The scope's index of the node, when the node is the scope's record: the
-  // search then goes through it from these positions.
-  const ReadScope::Index* m_index = nullptr;
-  std::size_t m_nextIndexed = 0, m_nextIndexedChild = 0;
+  // search then goes through it from the positions it keeps.
+  ReadScope::Index* m_index = nullptr;
   pugi::xml_attribute m_next;  // where the search for the next attribute starts
   pugi::xml_node m_nextChild;  // ... and for the next child element
 };

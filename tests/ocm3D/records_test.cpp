@@ -3,6 +3,11 @@
 // records of layups and cores read back.
 #include "ObjectModelFixture.h"
 
+#include <pugixml.hpp>
+
+#include <set>
+#include <sstream>
+
 namespace {
 
 // A layup, a ply, the settings and a layup's darts and region written to
@@ -202,6 +207,35 @@ TEST_F(ReopenedRecordsTest, ThePlyComesBackWithItsValuesAndReferences) {
   expectNames(handle, sourceObject, *reopened);
   readPly.getConstraintCurve(handle);
   expectNames(handle, marker, *reopened);
+}
+
+// A record whose fields stand in another order (written by another version,
+// or edited by hand) reads the same: every field is found wherever it
+// stands, the element's own after the ply's included.
+TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWithItsFieldsInReverseOrder) {
+  ply.setDart(7);
+  ply.setOffsetDistance(1, 2.5);
+  ASSERT_TRUE(ply.writeModel(plyObject));
+  pugi::xml_document stored;
+  ASSERT_TRUE(stored.load_string(zmapi::utf8(entityOf(plyObject)->record()).c_str()));
+  const pugi::xml_node root = stored.document_element();
+  pugi::xml_document reversed;
+  pugi::xml_node turned = reversed.append_child(root.name());
+  for (pugi::xml_attribute a = root.last_attribute(); a; a = a.previous_attribute())
+    turned.append_attribute(a.name()) = a.value();
+  for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) turned.append_copy(child);
+  std::ostringstream text;
+  reversed.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+  WrapSomething turnedObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  entityOf(turnedObject)->setRecord(zmapi::wide(text.str()));
+
+  PlyBaseEditor inOrder(*layup), inReverse(*layup);
+  ASSERT_TRUE(inOrder.readModel(plyObject));
+  ASSERT_TRUE(inReverse.readModel(turnedObject)) << zmapi::utf8(inReverse.getUnreadableReason());
+  EXPECT_TRUE(inReverse.getReadNotices().empty());
+  EXPECT_EQ(stateOf(inReverse), stateOf(inOrder));
+  EXPECT_EQ(inReverse.getAllDartsID(), std::set<std::uint32_t>{7});
+  EXPECT_EQ(inReverse.getOffsetDistance(1), 2.5);
 }
 
 TEST_F(ReopenedRecordsTest, TheSettingsDartsAndRegionsComeBack) {
