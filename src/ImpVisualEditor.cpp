@@ -97,6 +97,7 @@ COLORREF swapRedBlue(std::uint32_t color) {
 
 std::wstring elementKey(const std::wstring& hostId) {
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(2 * hostId.size());
   for (wchar_t ch : hostId) {
     if (ch == L'\0') break;
     std::uint32_t value = static_cast<std::uint32_t>(ch);

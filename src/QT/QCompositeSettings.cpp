@@ -174,9 +174,10 @@ QCompositeSettings::QCompositeSettings(QWidget* parent, std::shared_ptr<vcm3D::C
   initDialog();
 }
 
-// The rows go before the dialog deletes its other children.
+// The rows go before the dialog deletes its other children. Each leaves the
+// layout that lists it as it is deleted: none is first moved out of the
+// dialog, which restyled every row only to delete it.
 QCompositeSettings::~QCompositeSettings() {
-  clearLayout(ui.contentLayout);
   m_data.clear();
 }
 
@@ -193,38 +194,41 @@ void QCompositeSettings::initDialog() {
   ControlNode byReference(LoadStringQ(IDS_PLIES_BY_REFERENCE_NAVIGATOR), root.m_id);
   ControlNode exports(LoadStringQ(IDS_EXPORT_NAVIGATOR), root.m_id);
 
-  auto lineEdit = [this](int id, const QVariant& value) { return std::make_shared<LineEdit>(id, value, this); };
+  // The rows are made in the content area that lists them: placed there,
+  // they are not moved from the dialog into it, each move restyling a row.
+  QWidget* area = ui.contentLayout->parentWidget();
+  auto lineEdit = [area](int id, const QVariant& value) { return std::make_shared<LineEdit>(id, value, area); };
   auto text = [](const std::wstring& value) { return QVariant(toQ(value)); };
 
   const QStringList thicknessKinds = {LoadStringQ(ID_PLY_SETTINGS_COMMON_THICKNESS),
                                       LoadStringQ(ID_PLY_SETTINGS_MONOLAYER_THICKNESS)};
   auto thickness = std::make_shared<ComboBox>(ID_PLY_THICKNESS_CHOOSE, thicknessKinds,
-                                              static_cast<uint32_t>(s.m_typeThickness), this);
+                                              static_cast<uint32_t>(s.m_typeThickness), area);
   thickness->setStyleSheet(styleName);
 
   ControlMap data;
   data[root] = {};
   data[layup] = {createTitle(IDS_LAYUPNODE_NAVIGATOR), lineEdit(IDS_LAYUP_CURRENT_NUMBER, s.m_layupNumber),
-                 std::make_shared<SpinBox>(IDS_LAYUP_STEPEDIT_NAVIGATOR, s.m_desLayupStep),
+                 std::make_shared<SpinBox>(IDS_LAYUP_STEPEDIT_NAVIGATOR, s.m_desLayupStep, area),
                  lineEdit(IDS_PREFLAYUP_NAVIGATOR, text(s.m_PrefixLayUp))};
   data[zone] = {createTitle(IDS_ZONE_NAVIGATOR), lineEdit(IDS_ZONE_CURRENT_NUMBER, s.m_zoneNumber),
-                std::make_shared<SpinBox>(IDS_ZONE_STEPEDIT_NAVIGATOR, s.m_desZoneStep),
+                std::make_shared<SpinBox>(IDS_ZONE_STEPEDIT_NAVIGATOR, s.m_desZoneStep, area),
                 lineEdit(IDS_PREFZONE_NAVIGATOR, text(s.m_PrefixZone))};
   data[ply] = {createTitle(IDS_PLYNODENAVIGATOR), lineEdit(IDS_PLY_CURRENT_NUMBER, s.m_plyNumber),
-               std::make_shared<SpinBox>(IDS_ELEM_STEPEDIT_NAVIGATOR, s.m_desElemStep, this),
+               std::make_shared<SpinBox>(IDS_ELEM_STEPEDIT_NAVIGATOR, s.m_desElemStep, area),
                lineEdit(IDS_PREFPLY_NAVIGATOR, text(s.m_PrefixPly)), thickness};
   data[drape] = {};
   data[core] = {createTitle(IDS_CORE_NAVIGATOR), lineEdit(IDS_CORE_CURRENT_NUMBER, s.m_coreNumber),
-                std::make_shared<SpinBox>(IDS_CORE_STEPEDIT_NAVIGATOR, s.m_desCoreStep, this),
+                std::make_shared<SpinBox>(IDS_CORE_STEPEDIT_NAVIGATOR, s.m_desCoreStep, area),
                 lineEdit(IDS_PREFCORE_NAVIGATOR, text(s.m_PrefixCore))};
   data[dart] = {createTitle(IDS_DART_NAVIGATOR), lineEdit(IDS_PREFDART_NAVIGATOR, text(s.m_PrefixDart))};
   data[byReference] = {createTitle(IDS_PLIES_BY_REFERENCE_NAVIGATOR),
                        lineEdit(IDS_PREFCOREPLIES_BY_REFERENCE_NAVIGATOR, text(s.m_PrefixPlyByRef))};
   data[exports] = {createTitle(IDS_EXPORT_NAVIGATOR),
-                   std::make_shared<Label>(IDS_EXPORT_TRANSLIT_NAVIGATOR_CAPTION, QVariant(), this),
-                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR, s.m_translit, this),
-                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR_CAE, s.m_translitCAE, this),
-                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR_RECTIFY, s.m_translitRectify, this)};
+                   std::make_shared<Label>(IDS_EXPORT_TRANSLIT_NAVIGATOR_CAPTION, QVariant(), area),
+                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR, s.m_translit, area),
+                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR_CAE, s.m_translitCAE, area),
+                   std::make_shared<CheckBox>(IDS_EXPORT_TRANSLIT_NAVIGATOR_RECTIFY, s.m_translitRectify, area)};
   initRectifyTab(root, data);
   buildTree(data);
   connect(ui.treeWidget, &QTreeWidget::currentItemChanged, this, &QCompositeSettings::onItemChanged);
@@ -248,7 +252,8 @@ void QCompositeSettings::fitSectionTree() {
 
 std::shared_ptr<IControl> QCompositeSettings::createTitle(int id) {
   static const QString rootName = LoadStringQ(IDS_COMPOSITENODE_NAVIGATOR);
-  return std::make_shared<Label>(id, rootName + QStringLiteral(" / ") + LoadStringQ(id), QVariant(), this);
+  return std::make_shared<Label>(id, rootName + QStringLiteral(" / ") + LoadStringQ(id), QVariant(),
+                                 ui.contentLayout->parentWidget());
 }
 
 void QCompositeSettings::buildTree(const ControlMap& data) {

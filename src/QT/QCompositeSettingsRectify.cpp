@@ -55,9 +55,11 @@ std::optional<double> realNumber(const QVariant& value, double low, double high)
 void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
   const ocm3D::RectifySettings& r = m_settings.getRectifySettings();
   ControlNode node(LoadStringQ(IDS_RECTIFY_SETTINGS_NAVIGATOR), root.m_id);
-  auto label = [this](int id) { return std::make_shared<Label>(id, QVariant(), this); };
-  auto lineEdit = [this](int id, const std::wstring& value) {
-    return std::make_shared<LineEdit>(id, QVariant(toQ(value)), this);
+  // Made in the content area that lists them, as the other rows are.
+  QWidget* area = ui.contentLayout->parentWidget();
+  auto label = [area](int id) { return std::make_shared<Label>(id, QVariant(), area); };
+  auto lineEdit = [area](int id, const std::wstring& value) {
+    return std::make_shared<LineEdit>(id, QVariant(toQ(value)), area);
   };
   auto styled = [this](std::shared_ptr<ComboBox> row) {
     row->setStyleSheet(styleName);
@@ -65,21 +67,21 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
   };
 
   auto font = styled(std::make_shared<ComboBox>(ID_FONT_RECTIFY, QFontDatabase::families(),
-                                                toQ(r.m_RectifyFontText), this));
+                                                toQ(r.m_RectifyFontText), area));
   const QStringList heights = {QStringLiteral("1.8"), QStringLiteral("2.5"), QStringLiteral("3.5"),
                                QStringLiteral("5"),   QStringLiteral("7"),   QStringLiteral("10"),
                                QStringLiteral("14"),  QStringLiteral("20"),  QStringLiteral("28"),
                                QStringLiteral("40")};
-  auto height = styled(std::make_shared<ComboBox>(IDS_FONT_HEIGHT, heights, QString(), this, true));
+  auto height = styled(std::make_shared<ComboBox>(IDS_FONT_HEIGHT, heights, QString(), area, true));
   height->comboBox()->setEditText(toQ(ZenmarAppl::doubleToString(r.m_RectifyFontHeight, -1)));
   auto lineType = styled(std::make_shared<ComboBox>(
       ID_LINESTYPE_RECTIFY, QStringList{LoadStringQ(ID_LINESTYPE_SETTINGS_MM), LoadStringQ(ID_LINESTYPE_SETTINGS_PERCENT)},
-      static_cast<uint32_t>(r.m_RectifyLineType), this));
+      static_cast<uint32_t>(r.m_RectifyLineType), area));
   auto roundType = std::make_shared<ComboBox>(
       IDS_ROUND_CORNERS_METHOD,
       QStringList{LoadStringQ(IDS_ROUND_CORNERS_ALL), LoadStringQ(IDS_ROUND_CORNERS_EXCEPTCUTS),
                   LoadStringQ(IDS_ROUND_CORNERS_NONE)},
-      static_cast<uint32_t>(r.m_RectifyRoundType), this);
+      static_cast<uint32_t>(r.m_RectifyRoundType), area);
   const std::filesystem::path settingsFile =
       zmapi::pathOf(getLibraryPathFolder()) / zmapi::pathOf(r.m_fileNameExportSettings);
   auto file = lineEdit(IDS_FILE_NAME_EXPORT_SETTINGS, zmapi::wide(settingsFile));
@@ -91,7 +93,7 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
                 height,
                 label(IDS_RECTIFYLINES_SETTINGS_NAVIGATOR),
                 lineType,
-                std::make_shared<SpinBox>(IDS_PREFRECTYFYLINE_NAVIGATOR, r.m_RectifyLineSize, this),
+                std::make_shared<SpinBox>(IDS_PREFRECTYFYLINE_NAVIGATOR, r.m_RectifyLineSize, area),
                 label(IDS_PLACEMENT_BY_LAYERS),
                 lineEdit(IDS_CONTOUR_LAYER_NAME, r.m_contourLayerName),
                 lineEdit(IDS_PLY_DESIGNATION_LAYER_NAME, r.m_plyDesignationLayerName),
@@ -102,8 +104,8 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
                 lineEdit(IDS_MARKERS_LAYER_NAME, r.m_markersLayerName),
                 label(IDS_ROUND_CORNERS),
                 roundType,
-                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_RADIUS, static_cast<int>(r.m_RectifyRoundRadius), this),
-                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_MIN_ANGLE, static_cast<int>(r.m_RectifyMinAngle), this),
+                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_RADIUS, static_cast<int>(r.m_RectifyRoundRadius), area),
+                std::make_shared<SpinBox>(IDS_ROUND_CORNERS_MIN_ANGLE, static_cast<int>(r.m_RectifyMinAngle), area),
                 label(IDS_EXPORT_SETTINGS_DXF),
                 file};
 }
