@@ -65,7 +65,8 @@ private:
 // a run's journal starts (again only after a run closed it), so that every
 // run's journal tells of its own load alone.
 QWidget* openNavigator(World& world) {
-  QWidget* navigator = zenmar::moduleWindow("TorvelaNavigatorWindow");
+  // Found once among the application's hundreds of widgets, while it lives.
+  static QPointer<QWidget> navigator;
   if (navigator && navigator->isVisible()) return navigator;
   world.session.runCommand(4);
   navigator = zenmar::moduleWindow("TorvelaNavigatorWindow");
