@@ -10,6 +10,7 @@
 #include "ScriptVerbs.h"
 #include "Text.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 
 #include <cstdint>
@@ -89,17 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Let go should the run close it for good.
   const QPointer<QWidget> navigator = openNavigator(world);
   const TableSource table(world.work, data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  // The table's path is one of few: the script naming it is written again
-  // only when it changes.
-  const std::filesystem::path script = world.work / "table.script";
-  const std::string steps = "navigator load " + table.path().string() + "\n";
-  static std::string written;
-  if (steps != written) {
-    fuzz::writeBytes(script, steps);
-    written = steps;
+  // The designer presses the navigator's load button and chooses the table,
+  // as `navigator load` does in a script; what the press posts is run after.
+  if (navigator) {
+    if (auto* load = navigator->findChild<QAbstractButton*>(QStringLiteral("pb_load_from")); load && load->isEnabled()) {
+      world.session.app().queueFileChoice(zmapi::wide(table.path()));
+      load->click();
+      world.session.runPostedEvents();
+    }
   }
-  std::wostringstream out;
-  zenmar::ScriptPlayer(world.session, out, world.work).play(script);
   if (std::getenv("FUZZ_VERBOSE"))
     for (const zmapi::host::JournalEntry& entry : world.session.journal().entries())
       std::fprintf(stderr, "%s\n", zmapi::utf8(zmapi::host::describe(entry)).c_str());
