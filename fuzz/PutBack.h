@@ -4,7 +4,10 @@
 // state kept in memory over whatever it changed outside undo; what is
 // selected or chosen is let go. False when that cannot be done in place
 // (the part is not the one document open any more, or an undo scope is still
-// open): the caller opens it afresh.
+// open): the caller opens it afresh. A window given as kept stays open, as a
+// user's dialog does while the document changes under it: it hears of the
+// undone steps, and of the state put back outside undo, as of any change.
+#include "EventHost.h"
 #include "HostSession.h"
 #include "RefreshWindowUtil.h"
 #include "Selection.h"
@@ -12,10 +15,12 @@
 #include "Undo3DHelper.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace fuzz {
 
-inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original) {
+inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi::host::Document::Kept& original,
+                    const QWidget* kept = nullptr) {
   // The answers the run queued and no sub-process took would be the next
   // run's, and so would what the host's copy-properties operation does
   // (`copyprops end`): both go back to how a session starts.
@@ -24,7 +29,18 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi
     processes->clearAnswers();
     processes->setApplicationOperationEffect(zmapi::host::ApplicationOperationEffect::CopyPropertiesPick);
   }
-  QApplication::closeAllWindows();
+  if (!kept) {
+    QApplication::closeAllWindows();
+  } else {
+    // The windows it lies in stay open with it.
+    const auto holdsKept = [kept](const QWidget* window) {
+      for (const QWidget* w = kept; w; w = w->parentWidget())
+        if (w == window) return true;
+      return false;
+    };
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && !holdsKept(window)) window->close();
+  }
   QApplication::processEvents();
   const auto& documents = session.app().documents();
   if (documents.size() != 1 || documents.front().get() != part) return false;
@@ -45,7 +61,8 @@ inline bool putBack(zenmar::Session& session, zmapi::host::Document* part, zmapi
   // Most runs leave the part as it was once undone, and most of its objects
   // untouched: only what changed since the last run is compared, once, and
   // only what differs is put back.
-  part->putBack(original);
+  if (part->putBack(original) && kept) zmEvent::host::raiseDocumentChanged(handle);
+  if (kept) QCoreApplication::sendPostedEvents();
   // Preview objects and refreshes are numbered from 1 again, as in a part
   // just opened, so that the next run's numbers do not tell of this one.
   // (While the module keeps a preview object, its numbers go on.)

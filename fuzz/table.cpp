@@ -7,7 +7,11 @@
 // inputs as pipes instead, for a long run on a reader known to wait on one.
 #include "PlayerWorld.h"
 #include "Journal.h"
+#include "ScriptVerbs.h"
 #include "Text.h"
+
+#include <QAbstractButton>
+#include <QPointer>
 
 #include <cstdint>
 #include <fcntl.h>
@@ -55,28 +59,53 @@ private:
   int m_fd = -1;
 };
 
+// The navigator stays open from one run to the next, as a designer's does
+// while they load table after table into it: each run loads its table into
+// the navigator open on the part as opened, and the part is put back under
+// it, which the navigator follows as it follows an undo. It is opened before
+// a run's journal starts (again only after a run closed it), so that every
+// run's journal tells of its own load alone.
+QWidget* openNavigator(World& world) {
+  // Found once among the application's hundreds of widgets, while it lives.
+  static QPointer<QWidget> navigator;
+  if (navigator && navigator->isVisible()) return navigator;
+  world.session.runCommand(4);
+  navigator = zenmar::moduleWindow("TorvelaNavigatorWindow");
+  if (!navigator || !navigator->isVisible() || !fuzz::putBack(world.session, world.document, world.original, navigator))
+    std::abort();
+  // Nothing is painted on a headless run's screen: the navigator open
+  // between runs is not painted either (painting its rows after each put-back
+  // was half of a run), as the navigator closed at the end of each run never
+  // was.
+  navigator->setUpdatesEnabled(false);
+  world.session.journal().clear();
+  return navigator;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   World& world = startRun("table");
+  // Let go should the run close it for good.
+  const QPointer<QWidget> navigator = openNavigator(world);
   const TableSource table(world.work, data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  // The navigator is a modal dialog: the steps inside it are a script of
-  // their own, played while it is open.
-  // The table's path is one of few: the script naming it is written again
-  // only when it changes.
-  const std::filesystem::path script = world.work / "table.script";
-  const std::string steps = "run 4\nnavigator load " + table.path().string() + "\nnavigator enter\n";
-  static std::string written;
-  if (steps != written) {
-    fuzz::writeBytes(script, steps);
-    written = steps;
+  // The designer presses the navigator's load button and chooses the table,
+  // as `navigator load` does in a script; what the press posts is run after.
+  if (navigator) {
+    if (auto* load = navigator->findChild<QAbstractButton*>(QStringLiteral("pb_load_from")); load && load->isEnabled()) {
+      world.session.app().queueFileChoice(zmapi::wide(table.path()));
+      load->click();
+      world.session.runPostedEvents();
+    }
   }
-  std::wostringstream out;
-  zenmar::ScriptPlayer(world.session, out, world.work).play(script);
   if (std::getenv("FUZZ_VERBOSE"))
     for (const zmapi::host::JournalEntry& entry : world.session.journal().entries())
       std::fprintf(stderr, "%s\n", zmapi::utf8(zmapi::host::describe(entry)).c_str());
+  fuzz::noteOutcome(world.session, world.document);
+  if (world.session.moduleLoaded() && navigator &&
+      fuzz::putBack(world.session, world.document, world.original, navigator))
+    return 0;
   endRun();
   return 0;
 }

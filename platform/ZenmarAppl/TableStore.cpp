@@ -48,22 +48,28 @@ std::string escaped(const std::wstring& cell) {
   return zmapi::utf8(out);
 }
 
-// The cells of one line of a table file.
+// The cells of one line of a table file. The text between tabs and escapes
+// is taken a run at a time, not a character at a time.
 std::vector<std::wstring> cellsOf(const std::string& line) {
   std::vector<std::wstring> cells(1);
-  std::wstring text = zmapi::wide(line);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    wchar_t c = text[i];
-    if (c == L'\t') {
+  const std::wstring text = zmapi::wide(line);
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] != L'\t' && text[plain] != L'\\') ++plain;
+    cells.back().append(text, i, plain - i);
+    if (plain == text.size()) break;
+    if (text[plain] == L'\t') {
       cells.emplace_back();
-      continue;
-    }
-    if (c == L'\\' && i + 1 < text.size()) {
-      wchar_t next = text[++i];
+      i = plain + 1;
+    } else if (plain + 1 < text.size()) {
+      const wchar_t next = text[plain + 1];
       cells.back() += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
-      continue;
+      i = plain + 2;
+    } else {
+      // A backslash that ends the line is kept as it is.
+      cells.back() += L'\\';
+      i = plain + 1;
     }
-    cells.back() += c;
   }
   return cells;
 }

@@ -66,12 +66,14 @@ std::string zmapi::utf8(std::wstring_view text) {
 }
 
 std::wstring zmapi::wide(std::string_view text) {
-  std::wstring out;
-  out.reserve(text.size());
+  // No more characters than bytes: the text is made at its longest once and
+  // cut to what it holds, not grown a character at a time.
+  std::wstring out(text.size(), L'\0');
+  std::size_t made = 0;
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
-      out += static_cast<wchar_t>(lead);
+      out[made++] = static_cast<wchar_t>(lead);
       ++at;
       continue;
     }
@@ -79,9 +81,10 @@ std::wstring zmapi::wide(std::string_view text) {
     // each byte, so that what was there shows and nothing else is taken
     // from it.
     const auto decoded = decodeAt(text, at);
-    out += static_cast<wchar_t>(decoded ? decoded->first : kReplacement);
+    out[made++] = static_cast<wchar_t>(decoded ? decoded->first : kReplacement);
     at += decoded ? decoded->second : 1;
   }
+  out.resize(made);
   return out;
 }
 

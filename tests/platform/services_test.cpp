@@ -3,6 +3,7 @@
 #include "BaseAppMng.h"
 #include "Host.h"
 #include "ResourceLoader.h"
+#include "TableStore.h"
 #include "ZenmarAppl.h"
 #include "EventHost.h"
 
@@ -127,6 +128,36 @@ TEST(ZenmarAppl, FileChooserTakesTheQueuedAnswers) {
   auto dialogs = host::journal().ofKind(host::JournalKind::File);
   ASSERT_EQ(dialogs.size(), 4u);
   EXPECT_EQ(dialogs[3].text, L"cancelled");
+}
+
+// A table's cells come back as saved, whatever tabs, line breaks and
+// backslashes they hold; a file written by hand reads its escapes as the
+// save writes them, an unknown one as the character it escapes and a
+// backslash that ends a line as itself.
+TEST(ZenmarAppl, TableCellsReadBackAsSavedAndEscapesAsWritten) {
+  SmartPtr<Application> app = Application::create();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "torvela-table-store";
+  std::filesystem::create_directories(folder);
+  std::vector<std::wstring> titles{L"Name", L"Tab\there", L"Ends in \\"};
+  std::vector<std::wstring> cells{L"line\nbreak\rreturn", L"", L"back\\slash\\t", L"\t\t", L"\\", L"plain"};
+  app->queueFileChoice((folder / "saved.txt").wstring());
+  ASSERT_TRUE(ZenmarAppl::SaveTable(titles, cells));
+  std::vector<std::wstring> readTitles, readCells;
+  app->queueFileChoice((folder / "saved.txt").wstring());
+  ASSERT_TRUE(ZenmarAppl::ReadTable(readTitles, readCells));
+  EXPECT_EQ(readTitles, titles);
+  EXPECT_EQ(readCells, cells);
+
+  std::ofstream(folder / "typed.txt") << "A\tB\tC\n"
+                                      << "x\\ty\\q\t\t\\\\\n"
+                                      << "\\n\\r\tend\\\n"
+                                      << "\n"
+                                      << "short\n";
+  app->queueFileChoice((folder / "typed.txt").wstring());
+  ASSERT_TRUE(ZenmarAppl::ReadTable(readTitles, readCells));
+  EXPECT_EQ(readTitles, (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  EXPECT_EQ(readCells, (std::vector<std::wstring>{L"x\tyq", L"", L"\\", L"\n\r", L"end\\", L"", L"short", L"", L""}));
+  std::filesystem::remove_all(folder);
 }
 
 namespace {

@@ -46,6 +46,26 @@ protected:
 
 }  // namespace
 
+// UTF-8 reads as the characters it encodes; each byte of what is no
+// shortest UTF-8 of a character reads as one replacement character.
+TEST(Text, Utf8ReadsAsItsCharactersAndEachBadByteAsAReplacement) {
+  struct Row {
+    std::string bytes;
+    std::wstring text;
+  };
+  const Row rows[] = {
+      {"", L""},
+      {"Ply 1\t", L"Ply 1\t"},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", L"\u00e9\u20ac\U0001F600"},
+      {"a\xc0\xaf" "b", L"a\ufffd\ufffdb"},                  // an overlong "/"
+      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},                 // a surrogate
+      {"\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},        // past the last character
+      {"x\xe2\x82", L"x\ufffd\ufffd"},                        // cut short at the end
+      {"\x80z\xe2\x82\xac", L"\ufffdz\u20ac"},               // a stray continuation byte
+  };
+  for (const Row& r : rows) EXPECT_EQ(wide(r.bytes), r.text) << r.bytes;
+}
+
 TEST_F(HostTest, ConversionAnswersEmptyForOtherKinds) {
   IUserFolderPtr folder = part->CreateUserFolder(L"{A}", 997, 0xE07D, L"Folder");
   IModelObjectPtr user = folder->CreateObject(o3d_UserDesignationCompObj);
