@@ -381,8 +381,7 @@ const char* RecordReader::value(const char* name) {
     const ReadScope::Index::Attribute* found = findIndexed(m_index->attributes, m_index->nextAttribute, name);
     return found ? found->value : nullptr;
   }
-  pugi::xml_attribute found =
-      findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
+  const pugi::xml_attribute found = attribute(name);
   return found ? found.value() : nullptr;
 }
 
