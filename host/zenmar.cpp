@@ -277,8 +277,12 @@ int play(const PlayCommand& command, const std::filesystem::path& out, char* pro
   zenmar::Session session;
   // A panel button pressed is told by its caption, as the panel shows it.
   session.journal().setListener([&printer, &session](const zmapi::host::JournalEntry& e) {
+    if (e.kind != zmapi::host::JournalKind::Panel || e.type == 0) {
+      printer.print(e);
+      return;
+    }
     const std::wstring pressed = fmt::format(L"command {}", e.type);
-    if (e.kind == zmapi::host::JournalKind::Panel && e.type != 0 && e.text.ends_with(pressed)) {
+    if (e.text.ends_with(pressed)) {
       const std::wstring caption = e.type == zmapi::zmListItemDelete ? L"delete" : session.moduleText(e.type);
       if (!caption.empty()) {
         zmapi::host::JournalEntry named = e;
