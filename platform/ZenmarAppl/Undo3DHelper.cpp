@@ -206,8 +206,8 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
     previous.after.reset();
     r->trailing = true;
   }
-  journal().add(
-      {JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" undone", r->document->GetName()});
+  journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" undone",
+                 r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }
@@ -220,8 +220,8 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   Document::Changes before = r->document->stateOf(step.before);
   r->document->rollBack(std::move(step.before));
   pushStep(*r, {step.number, std::move(before), std::nullopt});
-  journal().add(
-      {JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" redone", r->document->GetName()});
+  journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" redone",
+                 r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }
