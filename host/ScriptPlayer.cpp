@@ -290,7 +290,12 @@ std::wostream& ScriptPlayer::out() const {
 }
 
 bool ScriptPlayer::fail(int number, const std::wstring& step, const std::wstring& why) {
-  m_failure = number > 0 ? fmt::format(L"line {}: {}: {}", number, step, why) : step + L": " + why;
+  // Joined by hand rather than through a format string parsed anew for
+  // every refused step.
+  std::wstring failure;
+  if (number > 0) failure.append(L"line ").append(std::to_wstring(number)).append(L": ");
+  failure.append(step).append(L": ").append(why);
+  m_failure = std::move(failure);
   out() << L"  ! " << m_failure << L"\n";
   return false;
 }

@@ -112,7 +112,7 @@ int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
   r->document->openChanges(true);
   r->open.push_back({id, name, false});
   if (r->open.size() == 1)
-    journal().add({JournalKind::Undo, 0, 0, fmt::format(L"{} opened", name), r->document->GetName()});
+    journal().add({JournalKind::Undo, 0, 0, r->open.back().name + L" opened", r->document->GetName()});
   return id;
 }
 
@@ -159,7 +159,7 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
   pushStep(*r, {number, std::move(changes), std::nullopt});
   r->undone.clear();
   journal().add(
-      {JournalKind::Undo, number, 0, fmt::format(L"{} closed: step {}", scope.name, number), r->document->GetName()});
+      {JournalKind::Undo, number, 0, scope.name + L" closed: step " + std::to_wstring(number), r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
 }
 
@@ -206,8 +206,8 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
     previous.after.reset();
     r->trailing = true;
   }
-  journal().add(
-      {JournalKind::Undo, step.number, 0, fmt::format(L"step {} undone", step.number), r->document->GetName()});
+  journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" undone",
+                 r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }
@@ -220,8 +220,8 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   Document::Changes before = r->document->stateOf(step.before);
   r->document->rollBack(std::move(step.before));
   pushStep(*r, {step.number, std::move(before), std::nullopt});
-  journal().add(
-      {JournalKind::Undo, step.number, 0, fmt::format(L"step {} redone", step.number), r->document->GetName()});
+  journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" redone",
+                 r->document->GetName()});
   zmEvent::host::raiseDocumentChanged(document);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "Text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -95,7 +96,18 @@ bool ZenmarAppl::LibChoiceFile(const std::wstring& folder, const std::wstring& f
 }
 
 std::wstring ZenmarAppl::doubleToString(double value, int precision) {
-  std::wstring text = fmt::format(L"{:.{}f}", value, precision < 0 ? 6 : precision);
+  // The digits printf's "%.*f" gives, written by the standard library's
+  // conversion into one buffer: the panels show several numbers after each
+  // change, and formatting them through a wide format string was a good
+  // part of refreshing a panel.
+  const int digits = precision < 0 ? 6 : precision;
+  char narrow[384];
+  std::wstring text;
+  if (auto [end, error] = std::to_chars(narrow, narrow + sizeof narrow, value, std::chars_format::fixed, digits);
+      error == std::errc())
+    text.assign(narrow, end);
+  else
+    text = fmt::format(L"{:.{}f}", value, digits);
   if (text.find(L'.') != std::wstring::npos) {
     while (text.back() == L'0') text.pop_back();
     if (text.back() == L'.') text.pop_back();

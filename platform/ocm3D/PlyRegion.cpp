@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 
 namespace ocm3D {
 
@@ -75,6 +76,94 @@ struct RegionWork {
   std::optional<double> extent;  // see outlineExtent
 };
 
+bool samePoints(const Loop2D& a, const Loop2D& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const MbCartPoint& p, const MbCartPoint& q) { return same(p.x, q.x) && same(p.y, q.y); });
+}
+
+bool sameRegion(const ShellRegion& a, const ShellRegion& b) {
+  return std::equal(a.pieces.begin(), a.pieces.end(), b.pieces.begin(), b.pieces.end(),
+                    [](const FacePiece& p, const FacePiece& q) {
+                      return p.faceIndex == q.faceIndex && samePoints(p.area.outer, q.area.outer) &&
+                             std::equal(p.area.holes.begin(), p.area.holes.end(), q.area.holes.begin(),
+                                        q.area.holes.end(), samePoints);
+                    });
+}
+
+// What is drawn of a region and measured of it: its outline and mesh, and
+// its area and the extent of its contours (when the outline has loops).
+struct RegionDrawn {
+  RegionDrawing drawing;
+  double area = 0.0;
+  std::optional<double> extent;  // see outlineExtent
+};
+
+RegionDrawn draw(const MbFaceShell& shell, const ShellRegion& region, double sag) {
+  RegionDrawn drawn;
+  drawn.drawing = regionDrawing(shell, region, sag);
+  if (drawn.drawing.loops.empty()) return drawn;
+  // Kept as a designer reads it, without the noise the sum over triangles leaves.
+  drawn.area = zmapi::readableNumber(regionArea(shell, region));
+  drawn.extent = outlineExtent(contoursOf(drawn.drawing.loops));
+  return drawn;
+}
+
+// The results of the last few pieces of one work, the latest first, each
+// with what it was worked out from. `find` gives the result kept for the
+// inputs `matches` takes, else works it out (`work` gives the inputs and
+// the result) and keeps it as the latest.
+template <class Inputs, class Result>
+class KeptResults {
+public:
+  template <class Matches, class Work>
+  Result find(const Matches& matches, const Work& work) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (std::size_t i = 0; i < m_count; ++i)
+        if (matches(m_kept[i].first)) {
+          std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(i),
+                      m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          return m_kept[0].second;
+        }
+    }
+    std::pair<Inputs, Result> worked = work();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count = std::min(m_count + 1, m_kept.size());
+    std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_count) - 1,
+                m_kept.begin() + static_cast<std::ptrdiff_t>(m_count));
+    m_kept[0] = std::move(worked);
+    return m_kept[0].second;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::array<std::pair<Inputs, Result>, 4> m_kept;
+  std::size_t m_count = 0;
+};
+
+// What a region is drawn from. Its shell is kept with it, so that the same
+// pointer is the same shell.
+struct DrawnFrom {
+  SPtr<MbFaceShell> shell;
+  ShellRegion region;
+  double sag = 0.0;
+};
+
+// The drawings of the last few regions. A ply's start moved within its area
+// (a pick, a drag, coordinates typed) gives new inputs but the same region,
+// and a region is drawn the same whatever start found it; drawing it is
+// most of working a region out.
+RegionDrawn drawingOf(const SPtr<MbFaceShell>& shell, const ShellRegion& region, double sag) {
+  static KeptResults<DrawnFrom, RegionDrawn> drawings;
+  return drawings.find(
+      [&](const DrawnFrom& kept) {
+        return kept.shell == shell && same(kept.sag, sag) && sameRegion(kept.region, region);
+      },
+      [&] {
+        return std::pair{DrawnFrom{shell, region, sag}, draw(*shell, region, sag)};
+      });
+}
+
 RegionWork workOut(const RegionInputs& in) {
   RegionWork work;
   const MbFaceShell& shell = *in.shell;
@@ -88,53 +177,24 @@ RegionWork workOut(const RegionInputs& in) {
     }
   }
   work.outcome = RegionWork::Outcome::found;
-  work.drawing = regionDrawing(shell, *work.region, in.sag);
-  if (work.drawing.loops.empty()) return work;
-  // Kept as a designer reads it, without the noise the sum over triangles leaves.
-  work.area = zmapi::readableNumber(regionArea(shell, *work.region));
-  work.extent = outlineExtent(contoursOf(work.drawing.loops));
+  RegionDrawn drawn = drawingOf(in.shell, *work.region, in.sag);
+  work.drawing = std::move(drawn.drawing);
+  work.area = drawn.area;
+  work.extent = drawn.extent;
   return work;
 }
 
-// The work of the last few rebuilds of any ply, the latest first: a ply is
-// rebuilt at each change of its edit and when its edit starts again, most
-// often from the inputs of a rebuild before. What it gives is the same as
-// working it out again; the mesh is shared with the work kept, never changed
-// (the preview colours a copy of its own).
-class RegionWorks {
-public:
-  RegionWork find(const RegionInputs& in) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      for (std::size_t i = 0; i < m_count; ++i)
-        if (sameInputs(m_kept[i].inputs, in)) {
-          std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(i),
-                      m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-          return m_kept[0].work;
-        }
-    }
-    RegionWork work = workOut(in);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_count = std::min(m_count + 1, m_kept.size());
-    std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_count) - 1,
-                m_kept.begin() + static_cast<std::ptrdiff_t>(m_count));
-    m_kept[0] = {in, work};
-    return work;
-  }
-
-private:
-  struct Kept {
-    RegionInputs inputs;
-    RegionWork work;
-  };
-  std::mutex m_mutex;
-  std::array<Kept, 4> m_kept;
-  std::size_t m_count = 0;
-};
-
-RegionWorks& regionWorks() {
-  static RegionWorks works;
-  return works;
+// The work of the last few rebuilds of any ply: a ply is rebuilt at each
+// change of its edit and when its edit starts again, most often from the
+// inputs of a rebuild before. What it gives is the same as working it out
+// again; the mesh is shared with the work kept, never changed (the preview
+// colours a copy of its own).
+RegionWork regionWorkOf(const RegionInputs& in) {
+  static KeptResults<RegionInputs, RegionWork> works;
+  return works.find([&](const RegionInputs& kept) { return sameInputs(kept, in); },
+                    [&] {
+                      return std::pair{in, workOut(in)};
+                    });
 }
 
 }  // namespace
@@ -262,7 +322,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     return false;
   }
   if (m_warning.type == wt_errorOffset) m_warning = {};
-  RegionWork work = regionWorks().find(RegionInputs{shell, start, cuts, shapingOf(), sag});
+  RegionWork work = regionWorkOf(RegionInputs{shell, start, cuts, shapingOf(), sag});
   if (work.outcome == RegionWork::Outcome::noArea) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;

@@ -58,7 +58,7 @@ void Process::setEnterEnabled(bool enabled) {
 void Process::SetSpecToolBarType(int type) {
   if (type == m_toolBar) return;
   m_toolBar = type;
-  journal().add({JournalKind::Process, 0, type, fmt::format(L"tool bar {}", type), L""});
+  journal().add({JournalKind::Process, 0, type, L"tool bar " + std::to_wstring(type), L""});
 }
 
 void Process::SetProcessOption(int option) {

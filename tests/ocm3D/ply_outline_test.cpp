@@ -513,6 +513,53 @@ TEST_F(WingPanelTest, PlyBordersMoveByTheirOffsetsAndHolesCutTheOutline) {
   EXPECT_FALSE(reread.isUseLayupMarkers());
 }
 
+// A start moved within its area keeps the region and its drawing, however
+// often the region was worked out before from other starts; a start across
+// a cut, or another sag, gives its own, on the flat face and over the roll.
+TEST_F(WingPanelTest, PlyOutlineFollowsItsStartAndSagWhateverWasWorkedOutBefore) {
+  auto [layup, ply] = plyOnThePanel();
+  ply->setCuts({curveHandle(rib)});
+  const double below = 200 * 60, above = 200 * 40 + 200 * kRadius * std::numbers::pi / 2;
+  struct Row {
+    const char* what;
+    MbCartPoint3D start;
+    double sag;
+    double area;
+    bool aboveTheRib;
+  };
+  std::optional<std::size_t> fineAbove, coarseAbove;
+  for (const Row& r : {
+           Row{"below the rib", {25, 25, 0}, 0.05, below, false},
+           Row{"moved below the rib", {150, 30, 0}, 0.05, below, false},
+           Row{"across the rib", {100, 80, 0}, 0.05, above, true},
+           Row{"on the roll", onCylinder(0.7, 50), 0.05, above, true},
+           Row{"a coarser sag", {100, 90, 0}, 2.0, above, true},
+           Row{"back below", {40, 10, 0}, 0.05, below, false},
+           Row{"the fine sag again", {120, 70, 0}, 0.05, above, true},
+       }) {
+    SCOPED_TRACE(r.what);
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.start, std::nullopt}));
+    ASSERT_TRUE(ply->updateModel(r.sag));
+    EXPECT_NEAR(ply->getArea(), r.area, 0.01);
+    std::vector<SPtr<MbFloatGrid>> grids;
+    ply->getGrids(grids);
+    ASSERT_EQ(grids.size(), 1u);
+    for (const MbFloatPoint3D& p : grids[0]->GetPoints()) {
+      if (r.aboveTheRib)
+        EXPECT_GE(p.y, 60 - 1e-3);
+      else
+        EXPECT_LE(p.y, 60 + 1e-3);
+    }
+    if (r.aboveTheRib) {
+      std::optional<std::size_t>& seen = r.sag > 1 ? coarseAbove : fineAbove;
+      if (!seen) seen = grids[0]->GetTriangles().size();
+      EXPECT_EQ(grids[0]->GetTriangles().size(), *seen) << "the same region at the same sag meshes the same";
+    }
+  }
+  ASSERT_TRUE(fineAbove && coarseAbove);
+  EXPECT_LT(*coarseAbove, *fineAbove) << "the roll meshed coarser at the coarser sag";
+}
+
 // A zone's border offset profile: its plies end one step further back from
 // the section at each ply, and the lines where they end run on with the
 // section over both faces.

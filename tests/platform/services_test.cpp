@@ -7,6 +7,8 @@
 #include "ZenmarAppl.h"
 #include "EventHost.h"
 
+#include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,19 @@ TEST(ZenmarAppl, NumbersAsTheHostWritesThem) {
       {-0.0001, 2, L"0"}, {1234.5, 0, L"1234"}, {-12.25, 6, L"-12.25"}, {100, 6, L"100"},
   };
   for (const Row& r : rows) EXPECT_EQ(ZenmarAppl::doubleToString(r.value, r.precision), r.text) << r.value;
+  // The digits are printf's, trailing zeros taken off, for numbers whose
+  // text is longer than any a panel shows too.
+  for (const auto& [value, precision] : std::vector<std::pair<double, int>>{
+           {1e308, 6}, {-1e308, 80}, {5e-324, 330}, {0.125, 400}, {123456789.987654321, 9}, {-2.5e-7, 6}}) {
+    std::string printed(1200, '\0');
+    printed.resize(static_cast<std::size_t>(std::snprintf(printed.data(), printed.size(), "%.*f", precision, value)));
+    while (printed.back() == '0') printed.pop_back();
+    if (printed.back() == '.') printed.pop_back();
+    if (printed == "-0") printed = "0";
+    EXPECT_EQ(ZenmarAppl::doubleToString(value, precision), std::wstring(printed.begin(), printed.end())) << value;
+  }
+  EXPECT_EQ(ZenmarAppl::doubleToString(HUGE_VAL, 2), L"inf");
+  EXPECT_EQ(ZenmarAppl::doubleToString(std::nan(""), 2), L"nan");
 }
 
 // The file chooser takes the answers queued for it in order; none queued,
