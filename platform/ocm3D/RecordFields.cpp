@@ -221,14 +221,19 @@ ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
   Index& index = *room[depth];
   index.attributes.clear();
   index.children.clear();
+  index.attributeKeys = index.childKeys = {};
   index.nextAttribute = index.nextChild = 0;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
-    index.attributes.push_back({name, a.value(), a, *name});
+    const Index::Key key = Index::keyOf(name);
+    index.attributes.push_back({name, a.value(), a, key});
+    index.attributeKeys.add(key);
   }
   for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
     const char* name = n.name();
-    index.children.push_back({name, n, *name});
+    const Index::Key key = Index::keyOf(name);
+    index.children.push_back({name, n, key});
+    index.childKeys.add(key);
   }
   return g_scope->m_index = &index;
 }
@@ -346,15 +351,22 @@ Item findFrom(Item& next, Item first, const char* name, Next step) {
 }
 
 // The same through an index of the items with their names; null when none
-// is named so.
+// is named so. Only names whose first two letters are the same are compared,
+// from the third letter on.
 template <class Entry>
-const Entry* findIndexed(const std::vector<Entry>& items, std::size_t& next, const char* name) {
+inline const Entry* findIndexed(const std::vector<Entry>& items, const ReadScope::Index::Keys& keys, std::size_t& next,
+                                const char* name) {
+  const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
+  if (!keys.mayHold(key)) return nullptr;
   const std::size_t count = items.size();
-  const char first = *name;
+  const Entry* data = items.data();
+  auto same = [&](const Entry& item) {
+    return item.key == key && (!name[0] || !name[1] || sameName(item.name + 2, name + 2));
+  };
   for (std::size_t i = next; i < count; ++i)
-    if (items[i].first == first && sameName(items[i].name, name)) return next = i + 1, &items[i];
+    if (same(data[i])) return next = i + 1, &data[i];
   for (std::size_t i = 0; i < next && i < count; ++i)
-    if (items[i].first == first && sameName(items[i].name, name)) return next = i + 1, &items[i];
+    if (same(data[i])) return next = i + 1, &data[i];
   return nullptr;
 }
 }  // namespace
@@ -370,7 +382,8 @@ RecordReader::RecordReader(pugi::xml_node node, Nested)
 
 pugi::xml_attribute RecordReader::attribute(const char* name) {
   if (m_index) {
-    const ReadScope::Index::Attribute* found = findIndexed(m_index->attributes, m_index->nextAttribute, name);
+    const ReadScope::Index::Attribute* found =
+        findIndexed(m_index->attributes, m_index->attributeKeys, m_index->nextAttribute, name);
     return found ? found->item : pugi::xml_attribute();
   }
   return findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
@@ -378,7 +391,8 @@ pugi::xml_attribute RecordReader::attribute(const char* name) {
 
 const char* RecordReader::value(const char* name) {
   if (m_index) {
-    const ReadScope::Index::Attribute* found = findIndexed(m_index->attributes, m_index->nextAttribute, name);
+    const ReadScope::Index::Attribute* found =
+        findIndexed(m_index->attributes, m_index->attributeKeys, m_index->nextAttribute, name);
     return found ? found->value : nullptr;
   }
   const pugi::xml_attribute found = attribute(name);
@@ -387,7 +401,7 @@ const char* RecordReader::value(const char* name) {
 
 pugi::xml_node RecordReader::child(const char* name) {
   if (m_index) {
-    const ReadScope::Index::Child* found = findIndexed(m_index->children, m_index->nextChild, name);
+    const ReadScope::Index::Child* found = findIndexed(m_index->children, m_index->childKeys, m_index->nextChild, name);
     return found ? found->item : pugi::xml_node();
   }
   return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });

@@ -96,19 +96,36 @@ public:
   // so that the fields of the element, then those of its kind, are each
   // found at the first look when they are read in the order written.
   struct Index {
+    // A name's first two letters as one number (the second 0 for a name of
+    // one letter), so that most names are passed without reading them.
+    using Key = std::uint16_t;
+    static Key keyOf(const char* name) {
+      const auto first = static_cast<unsigned char>(name[0]);
+      return static_cast<Key>(first ? first | static_cast<unsigned char>(name[1]) << 8 : 0);
+    }
+    // Which keys the names of a list have, by a hash of the key: a field
+    // the record does not hold (a ply without border offsets or darts writes
+    // neither) is mostly known absent without passing any name.
+    struct Keys {
+      std::uint64_t bits[4] = {};
+      static unsigned slot(Key key) { return (key * 0x9E37u >> 8) & 255u; }
+      void add(Key key) { bits[slot(key) >> 6] |= std::uint64_t{1} << (slot(key) & 63); }
+      bool mayHold(Key key) const { return bits[slot(key) >> 6] >> (slot(key) & 63) & 1; }
+    };
     struct Attribute {
       const char* name;
       const char* value;
       pugi::xml_attribute item;
-      char first;  // the name's first letter, so that most names are passed without reading them
+      Key key;
     };
     struct Child {
       const char* name;
       pugi::xml_node item;
-      char first;
+      Key key;
     };
     std::vector<Attribute> attributes;
     std::vector<Child> children;
+    Keys attributeKeys, childKeys;
     std::size_t nextAttribute = 0, nextChild = 0;
   };
   // The index of `node` when it is the scope's record, gathered on the first
