@@ -131,23 +131,61 @@ unsigned partIdOf(const WrapSomething& handle) {
   return handle.path.empty() ? 0 : handle.path.back();
 }
 
-// The handle named by the "ref" and "part" attributes of `node`.
-WrapSomething handleAt(const pugi::xml_node& node) {
+// Names and short values are compared here, letter by letter, rather than
+// by a call made for longer texts.
+inline bool sameName(const char* a, const char* b) {
+  if (*a != *b) return false;
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// A flag's attribute value `raw` (null: no attribute) into `value`: "true",
+// "false" or "unset"; anything else is damage and leaves `value`.
+void readFlag(const pugi::xml_node& node, const char* name, const char* raw, std::optional<bool>& value) {
+  if (!raw) return;
+  // Most flags are written true or false.
+  if (sameName(raw, "true") || sameName(raw, "false")) {
+    value = *raw == 't';
+    return;
+  }
+  if (std::string_view(raw) == "unset")
+    value.reset();
+  else
+    ReadScope::noteDamage(node, name, raw, L"which is not true, false or unset");
+}
+
+// The same for a flag that has no unset state: "unset" is damage too.
+void readFlag(const pugi::xml_node& node, const char* name, const char* raw, bool& value) {
+  std::optional<bool> read = value;
+  readFlag(node, name, raw, read);
+  if (read)
+    value = *read;
+  else
+    ReadScope::noteDamage(node, name, "unset", L"which is not true or false");
+}
+
+// The handle named by the "ref" and "part" attributes of `node`, and its
+// "specified" flag into `specified` when one is asked for: the three found
+// in one pass, the first of each name as a look-up would.
+WrapSomething handleAt(const pugi::xml_node& node, bool* specified = nullptr) {
   WrapSomething handle;
   // Most references are empty: an element without attributes.
-  if (!node.first_attribute()) return handle;
-  std::uint32_t id = 0, partId = 0;
-  // Both found in one pass, the first of each name as a look-up would.
-  pugi::xml_attribute ref, partRef;
-  for (pugi::xml_attribute a = node.first_attribute(); a && !(ref && partRef); a = a.next_attribute()) {
+  pugi::xml_attribute first = node.first_attribute();
+  if (!first) return handle;
+  const char *ref = nullptr, *partRef = nullptr, *given = nullptr;
+  for (pugi::xml_attribute a = first; a && !(ref && partRef && (given || !specified)); a = a.next_attribute()) {
     const char* name = a.name();
-    if (!ref && std::strcmp(name, "ref") == 0)
-      ref = a;
-    else if (!partRef && std::strcmp(name, "part") == 0)
-      partRef = a;
+    if (!ref && sameName(name, "ref"))
+      ref = a.value();
+    else if (!partRef && sameName(name, "part"))
+      partRef = a.value();
+    else if (specified && !given && sameName(name, "specified"))
+      given = a.value();
   }
-  readNumber(ref ? ref.value() : nullptr, node, "ref", id);
-  readNumber(partRef ? partRef.value() : nullptr, node, "part", partId);
+  std::uint32_t id = 0, partId = 0;
+  readNumber(ref, node, "ref", id);
+  readNumber(partRef, node, "part", partId);
+  if (specified) readFlag(node, "specified", given, *specified);
   if (id == 0) return handle;
   handle.m_id = id;
   zmapi::host::Document* doc = ReadScope::document();
@@ -332,15 +370,7 @@ void RecordWriter::references(const char* name, const WrapSomethings& handles) {
 namespace {
 // A field that is not written (most references and lists are left out
 // when empty) looks at every name once: the first letters are compared in
-// place before the whole names are.
-// The names are short: compared here, letter by letter, rather than by a
-// call made for longer texts.
-inline bool sameName(const char* a, const char* b) {
-  if (*a != *b) return false;
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
+// place before the whole names are (see sameName).
 template <class Item, class Next>
 Item findFrom(Item& next, Item first, const char* name, Next step) {
   for (Item item = next; item; item = step(item))
@@ -376,9 +406,6 @@ RecordReader::RecordReader(pugi::xml_node node) : m_node(node), m_index(ReadScop
   m_next = node.first_attribute();
   m_nextChild = node.first_child();
 }
-
-RecordReader::RecordReader(pugi::xml_node node, Nested)
-    : m_node(node), m_next(node.first_attribute()), m_nextChild(node.first_child()) {}
 
 pugi::xml_attribute RecordReader::attribute(const char* name) {
   if (m_index) {
@@ -437,26 +464,11 @@ void RecordReader::face(const char* name, MbName& value) {
 }
 
 void RecordReader::flag(const char* name, bool& value) {
-  std::optional<bool> read = value;
-  flag(name, read);
-  if (read)
-    value = *read;
-  else
-    ReadScope::noteDamage(m_node, name, "unset", L"which is not true or false");
+  readFlag(m_node, name, this->value(name), value);
 }
 
 void RecordReader::flag(const char* name, std::optional<bool>& value) {
-  const char* raw = this->value(name);
-  if (!raw) return;
-  // Most flags are written true or false.
-  if (sameName(raw, "true") || sameName(raw, "false")) {
-    value = *raw == 't';
-    return;
-  }
-  if (std::string_view(raw) == "unset")
-    value.reset();
-  else
-    ReadScope::noteDamage(m_node, name, raw, L"which is not true, false or unset");
+  readFlag(m_node, name, this->value(name), value);
 }
 
 void RecordReader::number(const char* name, double& value) {
@@ -512,8 +524,7 @@ void RecordReader::body(const char* name, std::wstring& value) {
 void RecordReader::reference(const char* name, WrapSomething& handle, bool* specified) {
   pugi::xml_node child = this->child(name);
   if (!child) return;
-  handle = handleAt(child);
-  if (specified) RecordReader(child, Nested{}).flag("specified", *specified);
+  handle = handleAt(child, specified);
 }
 
 void RecordReader::references(const char* name, WrapSomethings& handles) {

@@ -212,10 +212,6 @@ public:
   pugi::xml_node child(const char* name);
 
 private:
-  // A reader of an element within a record (a reference's), which is never
-  // the scope's record.
-  struct Nested {};
-  RecordReader(pugi::xml_node node, Nested);
   bool integer(const char* name, int& value, int low, int high);
   // The value of the attribute of that name, found as attribute finds it;
   // null when there is none.

@@ -340,6 +340,12 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
             L"\"startPoint/part\""},
         Row{"a bad id after another attribute",
             L"<ply format=\"1\"><startPoint specified=\"true\" ref=\"y\"/></ply>", L"\"startPoint/ref\""},
+        Row{"a reference's bad flag", L"<ply format=\"1\"><sourcePly ref=\"3\" part=\"1\" specified=\"yes\"/></ply>",
+            L"\"sourcePly/specified\" holds \"yes\""},
+        Row{"a reference's flag unset", L"<ply format=\"1\"><lcs specified=\"unset\"/></ply>",
+            L"\"lcs/specified\" holds \"unset\", which is not true or false"},
+        Row{"a bad id before a bad flag", L"<ply format=\"1\"><sourcePly specified=\"yes\" ref=\"y\"/></ply>",
+            L"\"sourcePly/ref\""},
         Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
             L"\"cuts/object/ref\""}}) {
     SCOPED_TRACE(r.what);
