@@ -64,16 +64,21 @@ bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
          std::equal(m.begin(), m.end(), n.begin(), n.end(), same) && sameCurves(a.shaping.holes, b.shaping.holes);
 }
 
-// What a rebuild works out from its inputs: the region (none when the cuts
-// leave no area holding the start, or the shaping takes it away), its
-// outline and mesh, and its area and the extent of its contours (when the
-// outline has loops).
-struct RegionWork {
-  enum class Outcome { noArea, shapedAway, found } outcome = Outcome::noArea;
-  std::optional<ShellRegion> region;
+// What is drawn of a region and measured of it: its outline and mesh, and
+// its area and the extent of its contours (when the outline has loops).
+struct RegionDrawn {
   RegionDrawing drawing;
   double area = 0.0;
   std::optional<double> extent;  // see outlineExtent
+};
+
+// What a rebuild works out from its inputs: the region (none when the cuts
+// leave no area holding the start, or the shaping takes it away) and what
+// is drawn of it.
+struct RegionWork {
+  enum class Outcome { noArea, shapedAway, found } outcome = Outcome::noArea;
+  std::optional<ShellRegion> region;
+  RegionDrawn drawn;
 };
 
 bool samePoints(const Loop2D& a, const Loop2D& b) {
@@ -89,14 +94,6 @@ bool sameRegion(const ShellRegion& a, const ShellRegion& b) {
                                         q.area.holes.end(), samePoints);
                     });
 }
-
-// What is drawn of a region and measured of it: its outline and mesh, and
-// its area and the extent of its contours (when the outline has loops).
-struct RegionDrawn {
-  RegionDrawing drawing;
-  double area = 0.0;
-  std::optional<double> extent;  // see outlineExtent
-};
 
 RegionDrawn draw(const MbFaceShell& shell, const ShellRegion& region, double sag) {
   RegionDrawn drawn;
@@ -177,10 +174,7 @@ RegionWork workOut(const RegionInputs& in) {
     }
   }
   work.outcome = RegionWork::Outcome::found;
-  RegionDrawn drawn = drawingOf(in.shell, *work.region, in.sag);
-  work.drawing = std::move(drawn.drawing);
-  work.area = drawn.area;
-  work.extent = drawn.extent;
+  work.drawn = drawingOf(in.shell, *work.region, in.sag);
   return work;
 }
 
@@ -333,13 +327,13 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     return false;
   }
   std::optional<ShellRegion>& region = work.region;
-  RegionDrawing& drawing = work.drawing;
+  RegionDrawing& drawing = work.drawn.drawing;
   const std::vector<OutlineLoop>& loops = drawing.loops;
   if (loops.empty()) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  m_area = work.area;
+  m_area = work.drawn.area;
   m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
 
   // Without a start point the label goes to the middle of the first piece.
@@ -355,7 +349,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   updatePreview(*shell, *drawing.mesh, loops, sag, labelAt);
 
   m_contours = contoursOf(loops);
-  m_outlineExtent = work.extent;
+  m_outlineExtent = work.drawn.extent;
   m_region = std::move(region);
   updateDartLines();
   return true;
