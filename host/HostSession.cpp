@@ -542,6 +542,10 @@ void Session::runPostedEvents() {
   if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
 }
 
+void Session::deleteLaterObjects() {
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::vector<std::wstring> Session::panelLines() const {
   zmapi::host::ProcessHost* host = processes();
   return host ? host->describePanel() : std::vector<std::wstring>{L"(no process runs)"};

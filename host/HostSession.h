@@ -146,6 +146,12 @@ public:
   // windows and libraries posted for later (a dialog's refill after a
   // change). Every user action here ends with it.
   void runPostedEvents();
+  // What the event loop does once back at its top: deletes what Qt was asked
+  // to delete later (an item's editor closed, a window closed). A host with
+  // no event loop of its own calls it only with no event, dialog loop or
+  // widget of Qt's under way on the stack; until then they are kept, and
+  // every delivery of posted events goes through them again.
+  void deleteLaterObjects();
   // Whether the host runs the commands a library asks for after its process
   // (on by default).
   void setRunRequestedCommands(bool on) { m_runRequested = on; }

@@ -358,6 +358,20 @@ bool ScriptPlayer::unexpectedRefusal() {
 }
 
 bool ScriptPlayer::step(const std::wstring& line, int number) {
+  // A step played from the top ends with the host back in its event loop,
+  // where what Qt was asked to delete later goes. A step played inside a
+  // dialog's own loop leaves that to the loop's end, as Qt does.
+  struct Depth {
+    ScriptPlayer& player;
+    explicit Depth(ScriptPlayer& p) : player(p) { ++player.m_depth; }
+    ~Depth() {
+      if (--player.m_depth == 0) player.m_session.deleteLaterObjects();
+    }
+  } depth(*this);
+  return playStep(line, number);
+}
+
+bool ScriptPlayer::playStep(const std::wstring& line, int number) {
   m_failure.clear();
   std::vector<std::wstring> words = splitWords(line);
   if (words.empty()) return true;

@@ -207,6 +207,8 @@ private:
   bool expect(Step& step);
   // Plays the next step of the script; false when it failed.
   bool playNext();
+  // `step` without what ends a step played from the top.
+  bool playStep(const std::wstring& line, int number);
   // The refusals and error messages the last step left in the journal,
   // until an `expect` accepts them.
   bool unexpectedRefusal();
@@ -218,6 +220,7 @@ private:
   std::wstring m_failure;
   std::vector<std::pair<int, std::wstring>> m_steps;  // line number and step
   std::size_t m_next = 0;
+  int m_depth = 0;  // steps being played: more than one inside a dialog's loop
   bool m_stopped = false;
   std::size_t m_lastStepStart = 0;
   std::wstring m_lastStep;

@@ -792,6 +792,29 @@ TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
   session.unloadModule();
 }
 
+// What Qt deletes later (the editor of a navigator cell, once the edit ends)
+// goes with the step that let it go: a long session of edits and windows
+// does not keep a widget for each, nor go through them all again at every
+// delivery of posted events.
+TEST_F(ScriptPlayerTest, ALongSessionKeepsNoWidgetItsStepsLetGo) {
+  zenmar::Session session;
+  ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
+  zenmar::ScriptPlayer player(session, out, folder / "work");
+  const std::wstring part = zmapi::wide((kExamples / "wing-panel.hpx").string());
+  for (const std::wstring& line : {L"open " + part, std::wstring(L"run 4")})
+    ASSERT_TRUE(player.step(line)) << zmapi::utf8(player.failure());
+  std::vector<qsizetype> widgets;
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<std::wstring> steps = {L"navigator edit 3 Name = Ply " + std::to_wstring(round),
+                                             L"navigator button cancel", L"run 4"};
+    for (const std::wstring& line : steps) ASSERT_TRUE(player.step(line)) << zmapi::utf8(player.failure());
+    widgets.push_back(QApplication::allWidgets().size());
+  }
+  EXPECT_EQ(widgets.front(), widgets.back()) << "widgets after each round: " << testing::PrintToString(widgets);
+  player.finish();
+  session.unloadModule();
+}
+
 namespace {
 
 // Each <Point> of the text from `start` on up to the next `end`, with its
