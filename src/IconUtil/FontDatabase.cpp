@@ -45,7 +45,7 @@ void AppFonts::Assign(IconFontType type, const QString& familyName) {
 }
 
 void AppFonts::Add(IconFontType type, const QString& fileName, const QString& familyName) {
-  QFontDatabase::addApplicationFont(fileName);
+  FontDatabase::Instance().RegisterFontFile(fileName);
   Assign(type, familyName);
 }
 
@@ -81,8 +81,13 @@ AppFontsPtr& FontDatabase::CreateAppFonts(const QString& appId) {
 AppFontsPtr& FontDatabase::AddAppFonts(const QString& appId, const QString& dirPath) {
   const QStringList files =
       QDir(dirPath).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
-  for (const QString& file : files) QFontDatabase::addApplicationFont(dirPath + QLatin1Char('/') + file);
+  for (const QString& file : files) RegisterFontFile(dirPath + QLatin1Char('/') + file);
   return CreateAppFonts(appId);
+}
+
+void FontDatabase::RegisterFontFile(const QString& fileName) {
+  if (m_registeredFiles.contains(fileName)) return;
+  if (QFontDatabase::addApplicationFont(fileName) >= 0) m_registeredFiles.insert(fileName);
 }
 
 AppFontsPtr FontDatabase::GetAppFonts(const QString& appId) const {

@@ -4,6 +4,7 @@
 // glyph codes), kept as raw fonts so that drawing an icon needs no font
 // matching.
 #include <QRawFont>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -56,8 +57,12 @@ public:
   // The entry of the id, made with no families when missing.
   AppFontsPtr& CreateAppFonts(const QString& appId);
   // Registers the *.ttf and *.otf files of a folder with Qt and returns the
-  // id's entry; no family is assigned.
+  // id's entry; no family is assigned. A file registered before is not
+  // registered again.
   AppFontsPtr& AddAppFonts(const QString& appId, const QString& dirPath);
+  // Registers one font file with Qt once: Qt takes a file given again as
+  // one more font, and lets its whole font cache go each time.
+  void RegisterFontFile(const QString& fileName);
   // The id's entry, or empty.
   AppFontsPtr GetAppFonts(const QString& appId) const;
   // A layer's raw font; null for an unknown id or a type outside 0 to 4.
@@ -69,4 +74,5 @@ private:
   FontDatabase();
 
   std::unordered_map<QString, AppFontsPtr> m_appFontsDictionary;
+  QSet<QString> m_registeredFiles;
 };

@@ -7,6 +7,7 @@
 #include "Text.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -792,17 +793,26 @@ TEST_F(ScriptPlayerTest, APartClosedIsLetGoWithWhatWasKeptOfIt) {
   session.unloadModule();
 }
 
-// What Qt deletes later (the editor of a navigator cell, once the edit ends)
-// goes with the step that let it go: a long session of edits and windows
-// does not keep a widget for each, nor go through them all again at every
-// delivery of posted events.
-TEST_F(ScriptPlayerTest, ALongSessionKeepsNoWidgetItsStepsLetGo) {
+// A long session of edits and windows grows nothing that each one used and
+// let go: what Qt deletes later (the editor of a navigator cell, once the
+// edit ends) goes with the step that let it go, rather than being kept and
+// gone through again at every delivery of posted events; and the module's
+// icon fonts are registered with Qt once, not again at every opening of the
+// settings (Qt takes a file given again as one more font).
+TEST_F(ScriptPlayerTest, ALongSessionGrowsNoWidgetsNorFonts) {
+  const auto applicationFonts = [] {
+    int fonts = 0;
+    for (int id = 0; id < 1000; ++id) fonts += QFontDatabase::applicationFontFamilies(id).isEmpty() ? 0 : 1;
+    return fonts;
+  };
   zenmar::Session session;
   ASSERT_TRUE(session.loadModule(zenmar::Session::defaultModulePath()));
   zenmar::ScriptPlayer player(session, out, folder / "work");
   const std::wstring part = zmapi::wide((kExamples / "wing-panel.hpx").string());
   for (const std::wstring& line : {L"open " + part, std::wstring(L"run 4")})
     ASSERT_TRUE(player.step(line)) << zmapi::utf8(player.failure());
+  // Edits in the navigator, steps played from the top as a user's clicks
+  // (no dialog's own loop runs in between to delete what they let go).
   std::vector<qsizetype> widgets;
   for (int round = 0; round < 4; ++round) {
     const std::vector<std::wstring> steps = {L"navigator edit 3 Name = Ply " + std::to_wstring(round),
@@ -811,6 +821,13 @@ TEST_F(ScriptPlayerTest, ALongSessionKeepsNoWidgetItsStepsLetGo) {
     widgets.push_back(QApplication::allWidgets().size());
   }
   EXPECT_EQ(widgets.front(), widgets.back()) << "widgets after each round: " << testing::PrintToString(widgets);
+  // The settings opened again and again.
+  std::vector<int> fonts;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(player.play(write("settings.script", "run 16\nsettings cancel\n"))) << zmapi::utf8(player.failure());
+    fonts.push_back(applicationFonts());
+  }
+  EXPECT_EQ(fonts.front(), fonts.back()) << "fonts after each opening: " << testing::PrintToString(fonts);
   player.finish();
   session.unloadModule();
 }
