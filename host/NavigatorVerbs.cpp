@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
@@ -22,14 +23,22 @@ namespace zenmar {
 
 namespace {
 
-// The module's navigator among the application's windows, or null.
+// The module's navigator among the application's windows, or null. The
+// module keeps its navigator from one opening to the next: the one found
+// last is taken while it is still that window, rather than every widget of
+// the application looked over for each step.
 QWidget* findNavigator() {
-  return moduleWindow("TorvelaNavigatorWindow");
+  static QPointer<QWidget> found;
+  if (found && found->isWindow() && found->property("Uid").toString() == QLatin1String("TorvelaNavigatorWindow"))
+    return found;
+  found = moduleWindow("TorvelaNavigatorWindow");
+  return found;
 }
 
-// The dialog's tree on show (a replaced one may linger hidden).
+// The dialog's tree on show (a replaced one may linger hidden). The tree is
+// one of the dialog's own widgets, not inside another of them.
 QTreeWidget* shownTree(QWidget* dialog) {
-  for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+  for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>(Qt::FindDirectChildrenOnly))
     if (!tree->isHidden()) return tree;
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "ImpVisualPlyEditor.h"
 #include "QT/QtStrings.h"
 #include "QT/RowTextCache.h"
+#include "QT/TreeWidget.h"
 
 #include "AngleNames.h"
 #include "MaterialCatalog.h"
@@ -315,9 +316,16 @@ QIcon BaseTreeRepresentation::getCustomIcon(ocm3D::WarningType type) {
 
 // ---------------------------------------------------------------- fill
 
+void clearRows(QTreeWidget& tree) {
+  if (auto* own = qobject_cast<TreeWidget*>(&tree))
+    own->clearRows();
+  else
+    tree.clear();
+}
+
 void BaseTreeRepresentation::updateTree(NavigatorPtr navigator) {
   RowTextScope texts(*this, false);
-  m_tree->clear();
+  clearRows(*m_tree);
   m_hasTechnological = false;
   if (!navigator) return;
   const std::vector<std::wstring> names = navigator->getLayupNames();

@@ -150,6 +150,11 @@ private:
   mutable RowTextCache* m_rowTexts = nullptr;
 };
 
+// Lets every row of the tree go as QTreeWidget::clear does, with the same
+// signals; the navigator's own tree does not lay the rows that go out first
+// (see TreeWidget::clearRows).
+void clearRows(QTreeWidget& tree);
+
 // A new item of type 0 under `parent` carrying `pair`, also stored in `out`.
 QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTreeWidgetItem*& out);
 

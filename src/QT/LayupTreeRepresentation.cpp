@@ -39,7 +39,7 @@ LayupTreeRepresentation::LayupTreeRepresentation(QTreeWidget* tree)
 
 void LayupTreeRepresentation::updateTree(NavigatorPtr navigator) {
   RowTextScope texts(*this, false);
-  m_tree->clear();
+  clearRows(*m_tree);
   if (!navigator) return;
   const std::vector<std::wstring> names = navigator->getLayupNames();
   for (unsigned i = 0; i < names.size(); ++i) {

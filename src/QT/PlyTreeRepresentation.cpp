@@ -23,7 +23,7 @@ PlyTreeRepresentation::PlyTreeRepresentation(QTreeWidget* tree)
 
 void PlyTreeRepresentation::updateTree(NavigatorPtr navigator) {
   RowTextScope texts(*this, false);
-  m_tree->clear();
+  clearRows(*m_tree);
   m_hasTechnological = false;
   if (!navigator) return;
   const std::vector<std::wstring> names = navigator->getLayupNames();

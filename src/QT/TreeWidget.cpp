@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -85,9 +86,22 @@ void TreeWidget::updateTree(NavigatorPtr navigator) {
   if (m_treeBuilder) m_treeBuilder->updateTree(std::move(navigator));
 }
 
+void TreeWidget::clearRows() {
+  // With updates off the view leaves the rows deselected unpainted, as it
+  // does for a hidden view; the whole view is repainted when they are on.
+  const bool repaint = updatesEnabled();
+  if (repaint) setUpdatesEnabled(false);
+  {
+    const QScopedValueRollback going(m_rowsGoing, true);
+    clear();
+  }
+  if (repaint) setUpdatesEnabled(true);
+  if (std::exchange(m_layoutSkipped, false)) scheduleDelayedItemsLayout();
+}
+
 void TreeWidget::setRepresentation(int state) {
   m_widgetHelper.reset();
-  clear();
+  clearRows();
   const bool reopened = std::exchange(m_reopened, false);
   const bool kept = reopened && m_treeBuilder && static_cast<int>(getRepresentationType()) == state && resetColumns();
   if (!kept) {
@@ -407,6 +421,10 @@ bool TreeWidget::rowsAlike() const {
 }
 
 void TreeWidget::doItemsLayout() {
+  if (m_rowsGoing) {
+    m_layoutSkipped = true;
+    return;
+  }
   setUniformRowHeights(rowsAlike());
   QTreeWidget::doItemsLayout();
 }

@@ -46,6 +46,12 @@ public:
   // Fills the rows again from the navigator interface; an open in-place
   // edit ends first.
   void updateTree(NavigatorPtr navigator);
+  // Lets every row go as clear() does, with the same signals. A shown view
+  // works out where the current and selected rows were so as to repaint
+  // them, and lays every row out for that when their layout waits (rows
+  // filled or a cell edited since the last one): the rows that go are not
+  // laid out, the view is laid out and repainted whole after them.
+  void clearRows();
   // Ends the open in-place edit, writing what it changed; the rows may be
   // filled again by it.
   void endEdit();
@@ -185,6 +191,9 @@ private:
   std::map<int, int> m_chosenWidths;
   // Between a reopening and the representation set after it.
   bool m_reopened = false;
+  // While clearRows lets the rows go, and whether a layout was asked for then.
+  bool m_rowsGoing = false;
+  bool m_layoutSkipped = false;
   // While the columns are put back in their own places.
   bool m_resettingColumns = false;
   bool m_fitsHeld = false;

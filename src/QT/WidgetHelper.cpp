@@ -105,6 +105,8 @@ void WidgetHelper::setCellText(const QString& text) {
   if (m_cell.isValid()) m_tree->model()->setData(m_cell, text, Qt::DisplayRole);
 }
 
+// The editor is made in the tree's viewport, where the tree puts it: moved
+// there from elsewhere it would be styled anew under the tree's style sheet.
 void WidgetHelper::install(QWidget* widget) {
   widget->setMaximumHeight(m_maxHeight);
   m_tree->setIndexWidget(m_cell, widget);
@@ -114,7 +116,7 @@ void WidgetHelper::install(QWidget* widget) {
 }
 
 void WidgetHelper::createLineEditWidget(const QString& value) {
-  auto* edit = new QLineEdit(m_tree);
+  auto* edit = new QLineEdit(m_tree->viewport());
   edit->setStyleSheet(QStringLiteral("QLineEdit{") + m_styleSheet + QStringLiteral("}"));
   edit->setText(value);
   connect(edit, &QLineEdit::returnPressed, this, &WidgetHelper::onFinishEditingItem);
@@ -122,7 +124,7 @@ void WidgetHelper::createLineEditWidget(const QString& value) {
 }
 
 void WidgetHelper::createComboBoxWidget(const QString& value, bool editable, const QStringList& items) {
-  auto* combo = new QComboBox(m_tree);
+  auto* combo = new QComboBox(m_tree->viewport());
   combo->setStyleSheet(QStringLiteral("QComboBox{") + m_styleSheet + QStringLiteral("}"));
   combo->addItems(items);
   combo->setCurrentIndex(combo->findData(value, Qt::DisplayRole, Qt::MatchCaseSensitive));
