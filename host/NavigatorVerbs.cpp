@@ -11,7 +11,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
@@ -23,16 +22,9 @@ namespace zenmar {
 
 namespace {
 
-// The module's navigator among the application's windows, or null. The
-// module keeps its navigator from one opening to the next: the one found
-// last is taken while it is still that window, rather than every widget of
-// the application looked over for each step.
+// The module's navigator among the application's windows, or null.
 QWidget* findNavigator() {
-  static QPointer<QWidget> found;
-  if (found && found->isWindow() && found->property("Uid").toString() == QLatin1String("TorvelaNavigatorWindow"))
-    return found;
-  found = moduleWindow("TorvelaNavigatorWindow");
-  return found;
+  return moduleWindow("TorvelaNavigatorWindow");
 }
 
 // The dialog's tree on show (a replaced one may linger hidden). The tree is

@@ -6,6 +6,7 @@
 #include <fmt/xchar.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,8 +111,18 @@ QWidget* moduleWindow(const char* uid) {
   // The module's windows are its dialogs: only windows are asked for the
   // property, not each of the hundreds of widgets inside them.
   const QString wanted = QString::fromLatin1(uid);
+  const auto isIt = [&wanted](const QWidget* widget) {
+    return widget->isWindow() && widget->property("Uid").toString() == wanted;
+  };
+  // The module keeps some windows from one opening to the next (its
+  // navigator): the one found last is taken while it still is that window,
+  // rather than every widget of the application looked over for each step.
+  static std::map<QString, QPointer<QWidget>> found;
+  QPointer<QWidget>& last = found[wanted];
+  if (last && isIt(last)) return last;
+  last = nullptr;
   for (QWidget* widget : QApplication::allWidgets())
-    if (widget->isWindow() && widget->property("Uid").toString() == wanted) return widget;
+    if (isIt(widget)) return last = widget;
   return nullptr;
 }
 
