@@ -38,6 +38,10 @@ bool same(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+bool samePoint(const MbCartPoint& p, const MbCartPoint& q) {
+  return same(p.x, q.x) && same(p.y, q.y);
+}
+
 bool sameCurve(const SPtr<MbCurve3D>& a, const SPtr<MbCurve3D>& b) {
   if (a == b) return true;
   const auto* p = dynamic_cast<const MbPolyline3D*>(a.get());
@@ -57,7 +61,7 @@ bool sameCurves(const std::vector<SPtr<MbCurve3D>>& a, const std::vector<SPtr<Mb
 bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
   auto sameStart = [](const std::optional<ShellParam>& x, const std::optional<ShellParam>& y) {
     return x.has_value() == y.has_value() &&
-           (!x || (x->faceIndex == y->faceIndex && same(x->uv.x, y->uv.x) && same(x->uv.y, y->uv.y)));
+           (!x || (x->faceIndex == y->faceIndex && samePoint(x->uv, y->uv)));
   };
   const std::vector<double>&m = a.shaping.moves, &n = b.shaping.moves;
   return a.shell == b.shell && same(a.sag, b.sag) && sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) &&
@@ -82,8 +86,7 @@ struct RegionWork {
 };
 
 bool samePoints(const Loop2D& a, const Loop2D& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const MbCartPoint& p, const MbCartPoint& q) { return same(p.x, q.x) && same(p.y, q.y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePoint);
 }
 
 bool sameRegion(const ShellRegion& a, const ShellRegion& b) {
