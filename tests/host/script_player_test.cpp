@@ -366,6 +366,27 @@ TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
 }
 
+// The user's own edits of the part (a point made, bound to a face, the face
+// given another radius) are undo steps with everything they changed: undone
+// they give back the part as opened, and redone the part as they left it,
+// the point still placed.
+TEST_F(ScriptPlayerTest, TheUsersOwnEditsOfThePartAreUndoneAndRedoneWhole) {
+  const std::string dome = "open " + (kExamples / "dome.hpx").string() + "\n";
+  ASSERT_EQ(play(dome + "save opened.hpx\nmake point M 0 0 110\nbind point M on Dome skin\n"
+                        "face radius S0 120 Dome skin\nsave edited.hpx\nundo\nundo\nundo\nsave undone.hpx\n"
+                        "redo\nredo\nredo\nsave redone.hpx\n"),
+            L"");
+  auto bytes = [&](const char* name) {
+    std::ifstream in(folder / "work" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string edited = bytes("edited.hpx");
+  ASSERT_NE(edited.find("name=\"M\""), std::string::npos);
+  EXPECT_NE(edited, bytes("opened.hpx"));
+  EXPECT_EQ(bytes("undone.hpx"), bytes("opened.hpx"));
+  EXPECT_EQ(bytes("redone.hpx"), edited);
+}
+
 // The program: its exit status and the work folder it makes.
 std::pair<int, std::string> runZenmar(const std::string& arguments, const std::string& environment = "") {
   std::string command = environment + (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " +
