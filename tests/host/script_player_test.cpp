@@ -387,6 +387,24 @@ TEST_F(ScriptPlayerTest, TheUsersOwnEditsOfThePartAreUndoneAndRedoneWhole) {
   EXPECT_EQ(bytes("redone.hpx"), edited);
 }
 
+// Numbering goes on past the last number the settings take: plies made
+// after the ply counter was set to 99999 get designations of their own, and
+// the part saved and opened again keeps its counter without a notice.
+TEST_F(ScriptPlayerTest, PliesNumberedPastTheSettingsBoundKeepDesignationsOfTheirOwn) {
+  ASSERT_EQ(play(kPart + "run 16\nsettings set 10946 99999\nsettings ok\nrun 3\nenter\nenter\nesc\nsave a.hpx\n"
+                         "open a.hpx\nrun 3\nenter\nesc\nsave b.hpx\n"),
+            L"");
+  EXPECT_EQ(out.str().find(L"out of its range"), std::wstring::npos) << zmapi::utf8(out.str());
+  std::ifstream in(folder / "work" / "b.hpx", std::ios::binary);
+  const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* designation : {"designation=\"P100000\"", "designation=\"P100001\"", "designation=\"P100002\""}) {
+    SCOPED_TRACE(designation);
+    const std::size_t at = saved.find(designation);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved.find(designation, at + 1), std::string::npos) << "given once";
+  }
+}
+
 // The program: its exit status and the work folder it makes.
 std::pair<int, std::string> runZenmar(const std::string& arguments, const std::string& environment = "") {
   std::string command = environment + (zenmar::Session::defaultModulePath().parent_path() / "zenmar").string() + " " +
