@@ -244,6 +244,10 @@ TEST_F(ScriptPlayerTest, AQuotedValueOrNameIsTheTextInsideItsQuotes) {
        "analyse point \"Roll start\"\nshow record \"Upper skin\"\nshow properties \"P001 Ply 1\"\nrun 3\n"
        "pick \"Roll start\"\nhover \"Roll start\"\nshow panel\n", L"\"Start point\" (true, false) = [ ] \"Roll start\"", nullptr},
       {"a name in quotes that is not there", kPart + "pick \"Roll\"\n", nullptr, L"nothing named \"Roll\" to pick"},
+      {"a property's value in quotes", kPart + "property \"Upper skin\" 3012 \"Spar cap\"\nshow properties Upper skin\n",
+       L"3012 Parent layup (list): \"Spar cap\"", nullptr},
+      {"a parent layup that is not there", kPart + "property \"Upper skin\" 3012 Nothing\n", nullptr,
+       L"the page did not apply row 3012"},
       {"file names with spaces", kPart + "save \"wing copy.hpx\"\nclose\nopen wing copy.hpx\nrun 4\n"
        "navigator save structure table.txt\n", nullptr, nullptr},
   };
