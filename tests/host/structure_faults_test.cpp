@@ -12,7 +12,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -27,6 +26,12 @@ std::size_t count(const std::string& text, const std::string& part) {
 class StructureFaultsTest : public ZenmarPlayTest {
 protected:
   std::string saved(const std::string& name) const { return readFile(folder / "out" / name); }
+  // The wing panel's structure table as the navigator saves it.
+  std::string wingPanelTable() {
+    auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save t.txt\nnavigator button cancel\n");
+    EXPECT_EQ(status, 0) << printed;
+    return saved("t.txt");
+  }
 };
 
 // The host objects of plies, cores and zones (type 607) a saved part holds,
@@ -97,16 +102,11 @@ TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) 
   }
 }
 
-// The export writes the plies of the layup chosen in its list, under that
-// layup's name: the four plies of the upper skin, whichever layup the
-// command began on.
 // A ply removed in the navigator, or by a table read back without its row,
 // leaves the part with its object: the saved part holds no ply that no
 // layup lists, and the undo gives it back.
 TEST_F(StructureFaultsTest, APlyRemovedFromTheStructureLeavesThePartWithIt) {
-  auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save t.txt\nnavigator button cancel\n");
-  ASSERT_EQ(status, 0) << printed;
-  std::string table = saved("t.txt");
+  std::string table = wingPanelTable();
   const std::size_t row = table.find("\tP001\t");
   ASSERT_NE(row, std::string::npos) << table;
   const std::size_t begin = table.rfind('\n', row) + 1;
@@ -116,7 +116,7 @@ TEST_F(StructureFaultsTest, APlyRemovedFromTheStructureLeavesThePartWithIt) {
   for (const char* steps : {"navigator select 1\nnavigator button remove\n", "navigator load no-p001.txt\n"}) {
     SCOPED_TRACE(steps);
     fs::remove_all(folder / "out");
-    std::tie(status, printed) = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\n" + steps +
+    auto [status, printed] = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\n" + steps +
                                      "navigator button ok\nsave removed.hpx\nundo\nsave undone.hpx\n");
     ASSERT_EQ(status, 0) << printed;
     const std::string removed = saved("removed.hpx");
@@ -130,14 +130,12 @@ TEST_F(StructureFaultsTest, APlyRemovedFromTheStructureLeavesThePartWithIt) {
 // with its row and both layups named: reading it took the ply out of its
 // layup and into none.
 TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
-  auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save t.txt\nnavigator button cancel\n");
-  ASSERT_EQ(status, 0) << printed;
-  std::string table = saved("t.txt");
+  std::string table = wingPanelTable();
   const std::size_t row = table.find("\tP001\tPly 1\tUpper skin\t");
   ASSERT_NE(row, std::string::npos) << table;
   table.replace(row, std::strlen("\tP001\tPly 1\tUpper skin\t"), "\tP001\tPly 1\tSpar cap\t");
   std::ofstream(folder / "moved.txt") << table;
-  std::tie(status, printed) =
+  auto [status, printed] =
       play(open("wing-panel.hpx") + "run 4\nnavigator load moved.txt\nexpect balloon\nnavigator button ok\nsave after.hpx\n");
   ASSERT_EQ(status, 0) << printed;
   EXPECT_TRUE(has(printed, "Row 2 of the table read puts its element under \"Spar cap\", which is not its layup \"Upper skin\""))
@@ -148,6 +146,9 @@ TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
   EXPECT_NE(after.find("children=\"8 9 10 11\""), std::string::npos) << "Upper skin keeps its plies";
 }
 
+// The export writes the plies of the layup chosen in its list, under that
+// layup's name: the four plies of the upper skin, whichever layup the
+// command began on.
 TEST_F(StructureFaultsTest, TheHdf5ExportWritesThePliesOfTheChosenLayup) {
   if (shellOutput("command -v h5ls").second.empty()) GTEST_SKIP() << "no h5ls to read the file back";
   auto [status, printed] = play(open("wing-panel.hpx") +
