@@ -57,6 +57,8 @@ bool bindPoint(Step& step) {
   MbName face;
   MbCartPoint uv;
   const zmapi::IModelObjectPtr carrierObject(carrier->asModelObject());
+  // The binding is the user's change of the part: one undo step.
+  const auto undoStep = step.session().userStep();
   if (!ZenmarAppl::GetPointOnSurface(carrierObject, at, face, uv) || !params->SetFace(carrierObject, face.GetText()))
     return step.fail(L"\"" + carrierName + L"\" has no face of this part");
   definition->SetAssociative(true);
@@ -104,6 +106,8 @@ bool faceRadius(Step& step) {
   }
   if (!found) return step.fail(L"\"" + step.name(2) + L"\" has no face named " + step.arg(0));
   geometry.shell = std::make_shared<MbFaceShell>(std::move(faces));
+  // The edit of the face, and the points that follow it, are one undo step.
+  const auto undoStep = step.session().userStep();
   carrier->setGeometry(std::move(geometry));
   step.print(fmt::format(L"face {} of {}: radius {:g} mm", step.arg(0), carrier->GetName(), radius));
   for (zmapi::host::Entity* e : carrier->document()->entities()) {

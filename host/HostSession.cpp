@@ -382,15 +382,26 @@ bool Session::activateDocument(const std::wstring& name) {
   return false;
 }
 
-zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name) {
+std::unique_ptr<Undo3DQueueHelper> Session::userStep() const {
+  zmapi::host::Document* doc = activeDocument();
+  const zmapi::IZenmarDocument3DPtr document{zmapi::SmartPtr<zmapi::host::Document>(doc)};
+  if (!document) return {};
+  return std::make_unique<Undo3DQueueHelper>(document);
+}
+
+zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name, const zmapi::host::Geometry* geometry) {
   zmapi::host::Document* doc = activeDocument();
   zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();
   if (!part) return {};
   // The user's new object is an undo step of its own, or part of the step of
-  // the process it answers.
-  Undo3DQueueHelper step{zmapi::IZenmarDocument3DPtr(zmapi::SmartPtr<zmapi::host::Document>(doc))};
+  // the process it answers; its place is made in that step too, so that a
+  // redo gives it back placed.
+  const std::unique_ptr<Undo3DQueueHelper> step = userStep();
   zmapi::IModelObjectPtr object = part->NewEntity(type);
-  if (object) object->SetName(name);
+  if (!object) return object;
+  object->SetName(name);
+  if (zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)); entity && geometry)
+    entity->setGeometry(*geometry);
   return object;
 }
 

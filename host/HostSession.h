@@ -9,6 +9,7 @@
 #include "Host.h"
 #include "ProcessHost.h"
 #include "PropertyParam.h"
+#include "Undo3DHelper.h"
 
 #include <filesystem>
 #include <functional>
@@ -103,8 +104,14 @@ public:
   zmapi::host::ProcessHost* processes() const { return zmapi::host::processHost(); }
   // The first object of the active document with that name, or empty.
   zmapi::IModelObjectPtr findObject(const std::wstring& name) const;
-  // A new object of `type` named `name` in the active document's work part.
-  zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name);
+  // A new object of `type` named `name` in the active document's work part,
+  // placed by `geometry` when given, in one undo step.
+  zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name,
+                                    const zmapi::host::Geometry* geometry = nullptr);
+  // An undo step of the user's own change of the active document (a face
+  // edited, a point bound), or part of the step of the process it answers;
+  // null without a part document.
+  std::unique_ptr<Undo3DQueueHelper> userStep() const;
   // Draws an object of a drawing-object type (a table, a line) into the
   // active 2D document, as the user's drawing command does, and tells the
   // watchers; empty when the active document is no drawing.

@@ -51,7 +51,8 @@ bool property(Step& step) {
   zmapi::SmartPtr<zmapi::ILibraryPropertiesObject> page;
   if (!pageOf(step, name, page)) return false;
   if (!page) return step.fail(L"there is no property page of \"" + name + L"\"");
-  int answer = Session::applyProperty(*page, row, restAfter(rest, 1));
+  // A value wholly in quotes is the text inside them, as for `set`.
+  int answer = Session::applyProperty(*page, row, unquoted(restAfter(rest, 1)));
   step.print(L"row " + std::to_wstring(row) + (answer ? L" applied" : L" not applied"));
   return answer != 0 || step.fail(L"the page did not apply row " + std::to_wstring(row));
 }

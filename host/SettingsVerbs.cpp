@@ -149,6 +149,7 @@ bool set(Step& step) {
     if (value != QStringLiteral("on") && value != QStringLiteral("off")) return step.fail(L"the row takes on or off");
     check->setChecked(value == QStringLiteral("on"));
   } else if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+    if (edit->isReadOnly()) return step.fail(L"the row is read-only: its value is chosen by clicking its caption");
     edit->setText(value);
   } else {
     return step.fail(L"the row takes no value");

@@ -54,11 +54,7 @@ bool nameAndNumbers(Step& step, std::size_t count, std::wstring& name, double* v
 
 // A new object of `type` named `name`, with `geometry`.
 bool makePlaced(Step& step, int type, const std::wstring& name, const zmapi::host::Geometry& geometry) {
-  zmapi::IModelObjectPtr object = step.session().makeObject(type, name);
-  zmapi::host::Entity* entity = zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(object));
-  if (!entity) return step.fail(L"there is no part to make the object in");
-  entity->setGeometry(geometry);
-  return true;
+  return step.session().makeObject(type, name, &geometry) || step.fail(L"there is no part to make the object in");
 }
 
 bool makePlane(Step& step) {

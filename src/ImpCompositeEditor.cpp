@@ -465,11 +465,30 @@ bool isLayupKind(EditObjType kind) {
 
 }  // namespace
 
+std::map<std::wstring, IModelObjectPtr> ImpVisualCompositeEditor::elementObjects() const {
+  std::map<std::wstring, IModelObjectPtr> objects;
+  for (const LayupParam& p : m_editors)
+    for (const auto& element : p.m_editor->getElements())
+      if (auto visual = element ? element->getEditor<IVisualEditor>() : nullptr)
+        if (IModelObjectPtr object = visual->getModelObject()) objects.emplace(ZenmarAppl::GetObjectId(object), object);
+  return objects;
+}
+
+void ImpVisualCompositeEditor::deleteElementsLeft(const zmapi::IZenmarDocument3DPtr& doc,
+                                                  const std::map<std::wstring, IModelObjectPtr>& before,
+                                                  const std::map<std::wstring, IModelObjectPtr>& after) {
+  std::vector<IModelObjectPtr> left;
+  for (const auto& [id, object] : before)
+    if (!after.contains(id)) left.push_back(object);
+  if (!left.empty() && doc) ZenmarAppl::deleteObjects(doc, left, true);
+}
+
 bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) {
   UndoStep step(doc);
   bool wholeLayups = std::all_of(elements.begin(), elements.end(),
                                  [](const EditObject& o) { return isLayupKind(o.m_editObj); });
   if (!wholeLayups) {
+    const std::map<std::wstring, IModelObjectPtr> before = elementObjects();
     std::map<unsigned, std::vector<EditObject>> groups;
     for (const EditObject& o : elements) groups[o.layupPos].push_back(o);
     bool reached = false;
@@ -481,6 +500,7 @@ bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, c
     }
     // Darts and regions leave the document with the whole model.
     if (reached) endEdit();
+    deleteElementsLeft(doc, before, elementObjects());
     return reached;
   }
   // Each layup once, from the last so that the remaining indices stay valid.
@@ -617,6 +637,7 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
 void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, CompositeAppMngPtr appMng,
                                                   bool canDeleteLayups) {
   UndoStep step(appMng ? appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
+  const std::map<std::wstring, IModelObjectPtr> before = elementObjects();
   std::vector<EditObject> removed;
   std::vector<std::wstring> refused;
   for (unsigned i = 0; i < getLayupCount(); ++i) {
@@ -658,8 +679,17 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
     refused.insert(refused.end(), cells.begin(), cells.end());
     controller::updateAll(true, layup->getEditor<IVisualEditor>(), all, edited, created);
   }
+  // Plies and cores without a row left their layups: their objects go too,
+  // after the model is written. The elements of a layup removed go with its
+  // object.
+  std::map<std::wstring, IModelObjectPtr> left = before;
+  for (const EditObject& o : removed)
+    for (const auto& element : m_editors[o.layupPos].m_editor->getElements())
+      if (auto visual = element ? element->getEditor<IVisualEditor>() : nullptr)
+        left.erase(ZenmarAppl::GetObjectId(visual->getModelObject()));
   if (!removed.empty() && appMng) removeElements(appMng->getDocument(), removed);
   endEdit();
+  if (appMng) deleteElementsLeft(appMng->getDocument(), left, elementObjects());
   if (refused.empty()) return;
   std::wstring text = LoadString(IDS_NO_VALID_FORMAT_ERROR);
   for (const std::wstring& cell : refused) text += L"\n" + cell;

@@ -12,6 +12,7 @@
 #include "EditorKeeper.h"
 #include "Interfaces.h"
 
+#include <map>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -239,6 +240,14 @@ private:
   // layups at each tick of a list does not read every element each time.
   bool passes(const ImpVisualCompEditorPtr& editor) const;
   bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
+  // The host objects of the layups' elements, by their ids.
+  std::map<std::wstring, IModelObjectPtr> elementObjects() const;
+  // Deletes the host objects of `before` that are no element of a layup now:
+  // an element removed from its layup leaves the part with it, in the undo
+  // step open, rather than stay behind, kept in no layup.
+  static void deleteElementsLeft(const zmapi::IZenmarDocument3DPtr& doc,
+                                 const std::map<std::wstring, IModelObjectPtr>& before,
+                                 const std::map<std::wstring, IModelObjectPtr>& after);
   // Warns of every stored record that could not be read and of every value
   // read out of range, naming the object.
   void reportReadProblems() const;

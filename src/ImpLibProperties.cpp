@@ -475,8 +475,10 @@ bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
   ImpVisualCompositeEditorPtr main = mainEditor();
   std::shared_ptr<ImpVisualCompEditor> layup = layupEditor();
   if (id != ID_ELEMENT_PARENT_PROPERTY || !main || !layup) return false;
-  zmapi::IModelObjectPtr parent = main->getLayupByName(ZenmarAppl::GetSafeStringValueFromPropertyValue(value));
-  if (closesLoop(parent)) return false;
+  const std::wstring name = ZenmarAppl::GetSafeStringValueFromPropertyValue(value);
+  zmapi::IModelObjectPtr parent = main->getLayupByName(name);
+  // A name of no layup is refused: taken, it would clear the parent.
+  if ((!parent && !name.empty()) || closesLoop(parent)) return false;
   createTmpObj();
   layup->setParent(parent);
   EditObject();

@@ -72,11 +72,11 @@ void transferFields(Settings& s, Io& io) {
   io.text("prefixZone", s.m_PrefixZone);
   io.text("prefixRegion", s.m_PrefixRegion);
   io.text("prefixExclusion", s.m_PrefixExclusion);
-  io.number("layupNumber", s.m_layupNumber, 0, CompositeSettings::m_maxNumber);
+  io.number("layupNumber", s.m_layupNumber, 0, CompositeSettings::m_maxStoredNumber);
   io.number("elementCount", s.m_elementCount);
-  io.number("plyNumber", s.m_plyNumber, 0, CompositeSettings::m_maxNumber);
-  io.number("coreNumber", s.m_coreNumber, 0, CompositeSettings::m_maxNumber);
-  io.number("zoneNumber", s.m_zoneNumber, 0, CompositeSettings::m_maxNumber);
+  io.number("plyNumber", s.m_plyNumber, 0, CompositeSettings::m_maxStoredNumber);
+  io.number("coreNumber", s.m_coreNumber, 0, CompositeSettings::m_maxStoredNumber);
+  io.number("zoneNumber", s.m_zoneNumber, 0, CompositeSettings::m_maxStoredNumber);
   io.number("plyStep", s.m_desElemStep, detail::kStepLow, detail::kStepHigh);
   io.number("layupStep", s.m_desLayupStep, detail::kStepLow, detail::kStepHigh);
   io.number("coreStep", s.m_desCoreStep, detail::kStepLow, detail::kStepHigh);
@@ -121,7 +121,7 @@ std::uint32_t CompositeSettings::incrementLayupNumber() {
 void CompositeSettings::continueNumbering(SingleModelType type, std::uint32_t inUse) {
   std::optional<KindNaming> naming = namingOf(*this, type);
   if (!naming || std::find(m_refusedCounters.begin(), m_refusedCounters.end(), type) == m_refusedCounters.end()) return;
-  *naming->counter = std::max(*naming->counter, std::min(inUse, m_maxNumber));
+  *naming->counter = std::max(*naming->counter, std::min(inUse, m_maxStoredNumber));
 }
 
 void RectifySettings::save(pugi::xml_node& node) const {

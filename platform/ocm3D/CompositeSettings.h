@@ -53,8 +53,11 @@ public:
 
 class OCM3D_EXPORT CompositeSettings {
 public:
-  // The upper bound of the counters.
+  // The upper bound of the counters as the settings take them.
   static constexpr std::uint32_t m_maxNumber = 99999;
+  // The upper bound of a stored counter: numbering goes on past the bound
+  // the settings take, and a part keeps the counter it wrote.
+  static constexpr std::uint32_t m_maxStoredNumber = 999999999;
 
   // Advances the counter of the kind (unless a number is given) and gives
   // the name, designation and number of the next element of that kind.

@@ -278,7 +278,8 @@ void PlyBaseEditor::setStartPointParam(double u, double v, const MbName& faceNam
 void PlyBaseEditor::setAngle(double angle, AngleType angleType) {
   // Whole turns give the same fibre direction; the record keeps angles within
   // one turn either way, so an angle past it is stored as the same direction.
-  m_angle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+  // A whole turn back is 0, not -0.
+  m_angle = std::isfinite(angle) ? std::fmod(angle, 360.0) + 0.0 : 0.0;
   m_angleType = angleType;
 }
 

@@ -504,6 +504,31 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
     if (found == kinds.end() || (kindGiven && found->second != kind))
       return refuse(IDS_TABLE_FOREIGN_ROW, r + 1, key, kindGiven ? kind : std::wstring(L"?"));
   }
+  // A ply or core row under another layup than its own would take it out of
+  // its layup and put it nowhere: a table moves nothing between layups.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!rows[r].getItemByNavigatorType(NameColumnTable::parent)) continue;
+    const std::wstring key = rows[r].getValue(NameColumnTable::structuresID);
+    if (key.empty()) continue;
+    const std::wstring parent = rows[r].getValue(NameColumnTable::parent);
+    for (unsigned i = 0; i < editor.getLayupCount(); ++i) {
+      ImpVisualCompEditorPtr layup = editor.getLayupEditor(i);
+      bool holds = false;
+      for (std::size_t j = 0; layup && j < layup->getRebuilderCount() && !holds; ++j)
+        if (auto visual = layup->getElementEditor<vcm3D::IVisualEditor>(j)) holds = visual->getObjectModelHash() == key;
+      if (!holds) continue;
+      // The layup as the navigator lists it, as it is named, or as its own
+      // row of the table renames it.
+      std::vector<std::wstring> names = {editor.getDisplayLayupName(layup),
+                                         layup->getDesignation() + L" " + layup->getName()};
+      for (const TableRow& row : rows)
+        if (row.getValue(NameColumnTable::structuresID) == layup->getObjectModelHash())
+          names.push_back(row.getValue(NameColumnTable::designation) + L" " + row.getValue(NameColumnTable::name));
+      if (std::find(names.begin(), names.end(), parent) == names.end())
+        return refuse(IDS_TABLE_OTHER_LAYUP, r + 1, parent, names.front());
+      break;
+    }
+  }
   return true;
 }
 

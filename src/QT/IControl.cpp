@@ -92,6 +92,10 @@ void LineEdit::setText(const std::wstring& text) {
   m_lineEdit->setText(toQ(text));
 }
 
+void LineEdit::setReadOnly(bool readOnly) {
+  m_lineEdit->setReadOnly(readOnly);
+}
+
 // A caption that already holds a link, in any letter case, stays as it is.
 void LineEdit::setHyperLinkNameStyle() {
   const QString caption = m_label->text().trimmed();

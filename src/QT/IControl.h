@@ -69,6 +69,9 @@ public:
   void setHyperLinkNameStyle() override;
   // Puts the text into the line edit, which reports it as a change.
   virtual void setText(const std::wstring& text);
+  // A read-only row shows its value and takes no typing (a file the row's
+  // chooser gives).
+  void setReadOnly(bool readOnly);
 
 protected:
   QWidget* input() const override;

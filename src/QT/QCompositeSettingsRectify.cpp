@@ -86,6 +86,9 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
       zmapi::pathOf(getLibraryPathFolder()) / zmapi::pathOf(r.m_fileNameExportSettings);
   auto file = lineEdit(IDS_FILE_NAME_EXPORT_SETTINGS, zmapi::wide(settingsFile));
   file->setHyperLinkNameStyle();
+  // The file comes from the chooser its caption opens, which reads it first:
+  // a path typed into the row would be taken unread, so the row takes none.
+  file->setReadOnly(true);
 
   data[node] = {createTitle(IDS_RECTIFY_SETTINGS_NAVIGATOR),
                 label(IDS_FONT_SETTINGS_NAVIGATOR),
@@ -110,8 +113,7 @@ void QCompositeSettings::initRectifyTab(ControlNode& root, ControlMap& data) {
                 file};
 }
 
-// Typing into the export-settings row changes no setting: the file comes
-// from the chooser.
+// The export-settings row is read-only: its file comes from the chooser.
 bool QCompositeSettings::writeRectifySetting(int id, const QVariant& value) {
   ocm3D::RectifySettings& r = m_settings.getRectifySettings();
   if (std::wstring* layer = layerOf(r, id)) {

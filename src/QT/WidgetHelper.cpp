@@ -18,7 +18,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,15 @@ unsigned stepOf(const QString& text) {
   bool ok = false;
   qulonglong value = text.toULongLong(&ok);
   return ok && value <= std::numeric_limits<std::uint32_t>::max() ? static_cast<unsigned>(value) : 0u;
+}
+
+// A number typed into a cell: finite only ("nan" and "inf" read as numbers
+// to Qt, but are no angle, cell size or scale).
+std::optional<double> finiteNumber(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -187,8 +198,7 @@ void WidgetHelper::updateProperty(const QString& value) {
 }
 
 bool WidgetHelper::isValueOfColumn(const QString& value) const {
-  bool isNumber = false;
-  value.toDouble(&isNumber);
+  const bool isNumber = finiteNumber(value).has_value();
   switch (m_tableColumnName) {
     case N::direction: {
       ocm3D::AngleType type = ocm3D::typeUserAngle;
@@ -208,8 +218,9 @@ bool WidgetHelper::isValueOfColumn(const QString& value) const {
 void WidgetHelper::changeProperty(const QString& value) {
   if (!m_editor) return;
   const std::wstring text = toC(value);
-  bool isNumber = false;
-  const double number = value.toDouble(&isNumber);
+  const std::optional<double> finite = finiteNumber(value);
+  const bool isNumber = finite.has_value();
+  const double number = finite.value_or(0.0);
   switch (m_tableColumnName) {
     case N::designation:
     case N::name:

@@ -1117,6 +1117,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_TABLE_NO_ROWS", S}, {11661, S}},
     {{L"IDS_TABLE_NO_MATCHING_ROW", S}, {11662, S}},
     {{L"IDS_TABLE_FOREIGN_ROW", S}, {11720, S}},
+    {{L"IDS_TABLE_OTHER_LAYUP", S}, {11735, S}},
     {{L"IDS_TABLE_REMOVES_LAYUPS", S}, {11663, S}},
     {{L"IDS_RECTIFY_UNWRITTEN_PLIES", S}, {11664, S}},
     {{L"IDS_NAVIGATOR_OTHER_DOCUMENT", S}, {11665, S}},

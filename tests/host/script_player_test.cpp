@@ -244,6 +244,10 @@ TEST_F(ScriptPlayerTest, AQuotedValueOrNameIsTheTextInsideItsQuotes) {
        "analyse point \"Roll start\"\nshow record \"Upper skin\"\nshow properties \"P001 Ply 1\"\nrun 3\n"
        "pick \"Roll start\"\nhover \"Roll start\"\nshow panel\n", L"\"Start point\" (true, false) = [ ] \"Roll start\"", nullptr},
       {"a name in quotes that is not there", kPart + "pick \"Roll\"\n", nullptr, L"nothing named \"Roll\" to pick"},
+      {"a property's value in quotes", kPart + "property \"Upper skin\" 3012 \"Spar cap\"\nshow properties Upper skin\n",
+       L"3012 Parent layup (list): \"Spar cap\"", nullptr},
+      {"a parent layup that is not there", kPart + "property \"Upper skin\" 3012 Nothing\n", nullptr,
+       L"the page did not apply row 3012"},
       {"file names with spaces", kPart + "save \"wing copy.hpx\"\nclose\nopen wing copy.hpx\nrun 4\n"
        "navigator save structure table.txt\n", nullptr, nullptr},
   };
@@ -364,6 +368,45 @@ TEST_F(ScriptPlayerTest, StepsAfterAModalDialogArePlayedInsideIt) {
   std::wstring failure = play(kPart + "run 16\nshow settings\n");
   EXPECT_NE(failure.find(L"the script ended with the dialog open"), std::wstring::npos);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left open";
+}
+
+// The user's own edits of the part (a point made, bound to a face, the face
+// given another radius) are undo steps with everything they changed: undone
+// they give back the part as opened, and redone the part as they left it,
+// the point still placed.
+TEST_F(ScriptPlayerTest, TheUsersOwnEditsOfThePartAreUndoneAndRedoneWhole) {
+  const std::string dome = "open " + (kExamples / "dome.hpx").string() + "\n";
+  ASSERT_EQ(play(dome + "save opened.hpx\nmake point M 0 0 110\nbind point M on Dome skin\n"
+                        "face radius S0 120 Dome skin\nsave edited.hpx\nundo\nundo\nundo\nsave undone.hpx\n"
+                        "redo\nredo\nredo\nsave redone.hpx\n"),
+            L"");
+  auto bytes = [&](const char* name) {
+    std::ifstream in(folder / "work" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string edited = bytes("edited.hpx");
+  ASSERT_NE(edited.find("name=\"M\""), std::string::npos);
+  EXPECT_NE(edited, bytes("opened.hpx"));
+  EXPECT_EQ(bytes("undone.hpx"), bytes("opened.hpx"));
+  EXPECT_EQ(bytes("redone.hpx"), edited);
+}
+
+// Numbering goes on past the last number the settings take: plies made
+// after the ply counter was set to 99999 get designations of their own, and
+// the part saved and opened again keeps its counter without a notice.
+TEST_F(ScriptPlayerTest, PliesNumberedPastTheSettingsBoundKeepDesignationsOfTheirOwn) {
+  ASSERT_EQ(play(kPart + "run 16\nsettings set 10946 99999\nsettings ok\nrun 3\nenter\nenter\nesc\nsave a.hpx\n"
+                         "open a.hpx\nrun 3\nenter\nesc\nsave b.hpx\n"),
+            L"");
+  EXPECT_EQ(out.str().find(L"out of its range"), std::wstring::npos) << zmapi::utf8(out.str());
+  std::ifstream in(folder / "work" / "b.hpx", std::ios::binary);
+  const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* designation : {"designation=\"P100000\"", "designation=\"P100001\"", "designation=\"P100002\""}) {
+    SCOPED_TRACE(designation);
+    const std::size_t at = saved.find(designation);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved.find(designation, at + 1), std::string::npos) << "given once";
+  }
 }
 
 // The program: its exit status and the work folder it makes.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,6 +26,12 @@ std::size_t count(const std::string& text, const std::string& part) {
 class StructureFaultsTest : public ZenmarPlayTest {
 protected:
   std::string saved(const std::string& name) const { return readFile(folder / "out" / name); }
+  // The wing panel's structure table as the navigator saves it.
+  std::string wingPanelTable() {
+    auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save t.txt\nnavigator button cancel\n");
+    EXPECT_EQ(status, 0) << printed;
+    return saved("t.txt");
+  }
 };
 
 // The host objects of plies, cores and zones (type 607) a saved part holds,
@@ -93,6 +100,50 @@ TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) 
     EXPECT_EQ(elements.unnamed, 0u) << file << "\n" << document;
     EXPECT_TRUE(has(document, "name=\"P007 Ply 7\"") && has(document, "name=\"C001 Core 1\"")) << file;
   }
+}
+
+// A ply removed in the navigator, or by a table read back without its row,
+// leaves the part with its object: the saved part holds no ply that no
+// layup lists, and the undo gives it back.
+TEST_F(StructureFaultsTest, APlyRemovedFromTheStructureLeavesThePartWithIt) {
+  std::string table = wingPanelTable();
+  const std::size_t row = table.find("\tP001\t");
+  ASSERT_NE(row, std::string::npos) << table;
+  const std::size_t begin = table.rfind('\n', row) + 1;
+  table.erase(begin, table.find('\n', row) + 1 - begin);
+  std::ofstream(folder / "no-p001.txt") << table;
+
+  for (const char* steps : {"navigator select 1\nnavigator button remove\n", "navigator load no-p001.txt\n"}) {
+    SCOPED_TRACE(steps);
+    fs::remove_all(folder / "out");
+    auto [status, printed] = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\n" + steps +
+                                     "navigator button ok\nsave removed.hpx\nundo\nsave undone.hpx\n");
+    ASSERT_EQ(status, 0) << printed;
+    const std::string removed = saved("removed.hpx");
+    EXPECT_EQ(count(removed, "name=\"P001 Ply 1\""), 0u) << removed;
+    EXPECT_EQ(elementObjects(removed).all, 5u) << "five plies stay";
+    EXPECT_EQ(saved("undone.hpx"), saved("opened.hpx"));
+  }
+}
+
+// A table row that puts a ply under another layup than its own is refused
+// with its row and both layups named: reading it took the ply out of its
+// layup and into none.
+TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
+  std::string table = wingPanelTable();
+  const std::size_t row = table.find("\tP001\tPly 1\tUpper skin\t");
+  ASSERT_NE(row, std::string::npos) << table;
+  table.replace(row, std::strlen("\tP001\tPly 1\tUpper skin\t"), "\tP001\tPly 1\tSpar cap\t");
+  std::ofstream(folder / "moved.txt") << table;
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + "run 4\nnavigator load moved.txt\nexpect balloon\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "Row 2 of the table read puts its element under \"Spar cap\", which is not its layup \"Upper skin\""))
+      << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_EQ(count(after, "name=\"P001 Ply 1\""), 1u);
+  EXPECT_EQ(elementObjects(after).all, 6u);
+  EXPECT_NE(after.find("children=\"8 9 10 11\""), std::string::npos) << "Upper skin keeps its plies";
 }
 
 // The export writes the plies of the layup chosen in its list, under that

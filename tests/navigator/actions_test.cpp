@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -352,18 +353,29 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
   // A direction by number is a user angle; a kind's name sets that kind; other text is refused and said.
   type(editCell(5, N::direction), QStringLiteral("30"));
   EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getAngle(), 30.0);
-  session.journal().clear();
-  type(editCell(5, N::direction), QStringLiteral("abc"));
-  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getAngle(), 30.0);
-  EXPECT_EQ(entries(zmapi::host::JournalKind::Balloon).size(), 1u);
-  EXPECT_EQ(cell(rows()[5], N::direction), "30");
+  // "nan" and "inf" read as numbers to Qt but are no angle: refused alike.
+  for (const char* refused : {"abc", "nan", "inf", "-inf"}) {
+    SCOPED_TRACE(refused);
+    session.journal().clear();
+    type(editCell(5, N::direction), QString::fromLatin1(refused));
+    EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getAngle(), 30.0);
+    EXPECT_EQ(entries(zmapi::host::JournalKind::Balloon).size(), 1u);
+    EXPECT_EQ(cell(rows()[5], N::direction), "30");
+  }
+  // Whole turns back give the direction 0, shown and kept without a sign.
+  type(editCell(5, N::direction), QStringLiteral("-720"));
+  EXPECT_FALSE(std::signbit(load().editor->getPlyEditor({1, 1})->getAngle()));
+  EXPECT_EQ(cell(rows()[5], N::direction), "0");
+  type(editCell(5, N::direction), QStringLiteral("30"));
 
   // The drape cell's scale is a number: a number is written, other text is refused.
   open(TreeRepState::GridRep);
   type(editCell(5, N::scale), QStringLiteral("2.5"));
   EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
-  type(editCell(5, N::scale), QStringLiteral("abc"));
-  EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5);
+  for (const char* refused : {"abc", "nan"}) {
+    type(editCell(5, N::scale), QString::fromLatin1(refused));
+    EXPECT_DOUBLE_EQ(load().editor->getPlyEditor({1, 1})->getScaleCellSize(), 2.5) << refused;
+  }
   open(TreeRepState::CompleteRep);
 
   // The step moves the ply in its layup: the second ply to step 1 goes first.

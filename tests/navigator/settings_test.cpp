@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -438,11 +439,20 @@ TEST_F(SettingsDialogTest, FlatPatternRowsWriteTheirOptions) {
     // A radius change stores a whole number.
     type(d.getControlById(kRoundRadius), QStringLiteral("7"));
     EXPECT_EQ(r.m_RectifyRoundRadius, 7.0f);
-    // Typing a path changes the row only; a cancelled chooser changes nothing.
-    type(d.getControlById(kExportFile), QStringLiteral("/typed/by/hand.xml"));
+    // The file row takes no typing (a typed path would show a file the
+    // settings do not hold); a cancelled chooser changes nothing.
+    const QString shown = d.getControlById(kExportFile)->getVariant().toString();
+    auto* fileInput = inputOf<QLineEdit>(d.getControlById(kExportFile));
+    ASSERT_TRUE(fileInput);
+    fileInput->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(fileInput, &press);
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(fileInput, &erase);
+    EXPECT_EQ(d.getControlById(kExportFile)->getVariant().toString(), shown);
     d.onClicked(kExportFile);
     EXPECT_EQ(r.m_fileNameExportSettings, L"kept.xml");
-    EXPECT_EQ(d.getControlById(kExportFile)->getVariant().toString(), "/typed/by/hand.xml");
+    EXPECT_EQ(d.getControlById(kExportFile)->getVariant().toString(), shown);
     // A chosen file goes into the row and the options.
     session.app().queueFileChoice(chosen.wstring());
     d.onClicked(kExportFile);
