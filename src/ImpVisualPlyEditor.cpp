@@ -5,6 +5,7 @@
 #include "ZenmarAppl.h"
 
 #include "AngleNames.h"
+#include "Text.h"
 #include "UnitExchange.h"
 
 #include "ContourSampling.h"
@@ -190,14 +191,21 @@ void ImpVisualPlyEditor::setDefaultDisplayProp(bool defaultProp) {
 
 std::vector<NameColumnTable> ImpVisualPlyEditor::applyDataFromRow(const TableRow& row) {
   std::vector<NameColumnTable> refused = BaseVisualSingleEditor::applyDataFromRow(row);
-  if (row.getItemByNavigatorType(NameColumnTable::thickness)) {
+  // A cell that reads as the table shows the ply's value now leaves the ply
+  // as it is: the table shows a user angle without decimals and numbers to
+  // ten digits, so taking such a cell would round the ply's value (30.4
+  // degrees read back as 30) or turn its angle into one of the named kinds.
+  const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
+  if (row.getItemByNavigatorType(NameColumnTable::thickness) &&
+      row.getValue(NameColumnTable::thickness) != zmapi::numberText(getThickness(ocm3D::ThickenssType::common) * mm)) {
     double millimetres = 0.0;
     if (ZenmarAppl::stringToDouble(row.getValue(NameColumnTable::thickness), millimetres))
-      setThickness(millimetres / ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm), ocm3D::ThickenssType::common);
+      setThickness(millimetres / mm, ocm3D::ThickenssType::common);
     else
       refused.push_back(NameColumnTable::thickness);
   }
-  if (row.getItemByNavigatorType(NameColumnTable::direction)) {
+  if (row.getItemByNavigatorType(NameColumnTable::direction) &&
+      row.getValue(NameColumnTable::direction) != ocm3D::getAngleName(getAngleType(), getAngle())) {
     ocm3D::AngleType type = ocm3D::typeUserAngle;
     if (std::optional<double> angle = ocm3D::getAngleValue(row.getValue(NameColumnTable::direction), type))
       setAngle(*angle, type);

@@ -146,6 +146,33 @@ TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
   EXPECT_NE(after.find("children=\"8 9 10 11\""), std::string::npos) << "Upper skin keeps its plies";
 }
 
+// A table saved and read back as it is changes no ply: the table shows a
+// user angle without decimals (30.4 as "30") and a named angle's value alike
+// as a user angle's, so taking those cells rounded the angle and turned the
+// angle's kind, and with it the ply's line style. With the thickness column
+// shown, the ply's thickness is kept to the bit.
+TEST_F(StructureFaultsTest, ATableReadBackUnchangedLeavesThePliesAsTheyAre) {
+  auto [status, printed] = play(open("wing-elements.hpx") +
+                                "run 4\nnavigator column on Thickness\nnavigator edit 2 Direction = 30.4\n"
+                                "navigator button ok\nsave before.hpx\nrun 4\nnavigator save t.txt\n"
+                                "navigator load out/t.txt\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string table = saved("t.txt");
+  EXPECT_TRUE(has(table, "\tP002\tPly 2\tUpper skin\t30\t")) << table;
+  const std::regex ply(R"re(&lt;ply format="1" name="([^"]*)"[^>]*?angle="([^"]*)" angleType="(\d)"[^>]*?curveStyle="(\d)" thickness="([^"]*)")re");
+  auto plies = [&](const std::string& document) {
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), ply); it != std::sregex_iterator(); ++it)
+      found.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str() + " " +
+                      (*it)[5].str());
+    return found;
+  };
+  const std::vector<std::string> before = plies(saved("before.hpx"));
+  ASSERT_EQ(before.size(), 3u) << saved("before.hpx");
+  EXPECT_EQ(before[1], "Ply 2 30.4 7 0 0.00025");
+  EXPECT_EQ(plies(saved("after.hpx")), before);
+}
+
 // The export writes the plies of the layup chosen in its list, under that
 // layup's name: the four plies of the upper skin, whichever layup the
 // command began on.
