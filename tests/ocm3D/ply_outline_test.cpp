@@ -335,6 +335,70 @@ TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
   }
 }
 
+// A closed curve over the seam of a closed face bounds on the surface what
+// it bounds there, on both sides of the seam: as a hole, as a closed cut
+// (inside it or outside it, whichever holds the start) and, winding round
+// the face, as a cut across it. Areas against the sphere's and the
+// cylinder's closed forms.
+TEST(RegionOnShell, AClosedCurveOverTheSeamBoundsWhatItBoundsOnTheSurface) {
+  using std::numbers::pi;
+  const double r = 100.0;
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  auto onDome = [r](double lon, double lat) {
+    return MbCartPoint3D(r * std::cos(lat) * std::cos(lon), r * std::cos(lat) * std::sin(lon), r * std::sin(lat));
+  };
+  auto onTube = [](double angle, double h) { return MbCartPoint3D(50 * std::cos(angle), 50 * std::sin(angle), h); };
+  // The loop of longitudes [lon0, lon1] and latitudes [lat0, lat1] (or
+  // angles and heights on the tube), sides sampled, closed.
+  auto box = [](const std::function<MbCartPoint3D(double, double)>& at, double u0, double u1, double v0, double v1) {
+    std::vector<MbCartPoint3D> points;
+    const int n = 24;
+    for (int k = 0; k < n; ++k) points.push_back(at(u0 + (u1 - u0) * k / n, v0));
+    for (int k = 0; k < n; ++k) points.push_back(at(u1, v0 + (v1 - v0) * k / n));
+    for (int k = 0; k < n; ++k) points.push_back(at(u1 - (u1 - u0) * k / n, v1));
+    for (int k = 0; k < n; ++k) points.push_back(at(u0, v1 - (v1 - v0) * k / n));
+    points.push_back(points.front());
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  std::vector<MbCartPoint3D> circle;
+  for (int k = 0; k <= 2400; ++k) circle.push_back(onDome(2 * pi * k / 2400, 0.5));
+  const SPtr<MbCurve3D> latitude = std::make_shared<MbPolyline3D>(circle);
+  const SPtr<MbCurve3D> overSeam = box(onDome, -0.3, 0.3, 0.3, 0.6), beside = box(onDome, 1.0, 1.6, 0.3, 0.6);
+  const double hemisphere = 2 * pi * r * r, patch = r * r * 0.6 * (std::sin(0.6) - std::sin(0.3));
+  const double cap = 2 * pi * r * r * (1 - std::sin(0.5));
+  const ShellParam pole{0, {1.0, pi / 2}}, low{0, {2.0, 0.1}}, inPatch{0, {0.1, 0.45}};
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    RegionShaping shaping;
+    ShellParam start;
+    double area;
+  };
+  for (const Row& row : {
+           Row{"a hole beside the seam", dome, {}, {{}, {beside}}, pole, hemisphere - patch},
+           Row{"a hole over the seam", dome, {}, {{}, {overSeam}}, pole, hemisphere - patch},
+           Row{"a closed cut over the seam, the start inside it", dome, {overSeam}, {}, inPatch, patch},
+           Row{"a closed cut over the seam, the start outside it", dome, {overSeam}, {}, low, hemisphere - patch},
+           Row{"a circle of latitude, the start above it", dome, {latitude}, {}, pole, cap},
+           Row{"a circle of latitude, the start below it", dome, {latitude}, {}, low, hemisphere - cap},
+           Row{"a hole over the tube's seam",
+               tube,
+               {},
+               {{}, {box(onTube, -0.5, 0.5, 20, 60)}},
+               ShellParam{0, {3.0, 50}},
+               2 * pi * 50 * 100 - 50 * 1.0 * 40},
+       }) {
+    SCOPED_TRACE(row.what);
+    std::optional<ShellRegion> region = regionOnShell(row.shell, row.cuts, row.start, row.shaping);
+    ASSERT_TRUE(region);
+    EXPECT_NEAR(regionArea(row.shell, *region), row.area, 1.0);
+  }
+}
+
 TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
   using std::numbers::pi;
   auto [layup, ply] = plyOnThePanel();
