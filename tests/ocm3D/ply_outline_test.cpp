@@ -118,6 +118,57 @@ TEST_F(ObjectModelTest, PlyPlaceStartsAtTheStartPointWithTheFibreAlongTheAngle) 
   EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
 }
 
+// The angle is measured from the X axis of the ply's coordinate system laid
+// into the surface at the start: its own, or its layup's while it takes
+// the layup's; the face's u direction only where neither has one. On the
+// roll the u direction runs round the cylinder, the X axis along it.
+TEST_F(WingPanelTest, TheFibreIsTurnedFromTheXAxisOfThePlysCoordinateSystem) {
+  auto [layup, ply] = plyOnThePanel();
+  auto system = [&](const MbVector3D& z, const MbVector3D& x) {
+    return add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(5, 5, 5), z, x)});
+  };
+  const WrapSomething alongY = system({0, 0, 1}, {0, 1, 0}), alongX = system({0, 0, 1}, {1, 0, 0});
+  // Its X axis (1, 0, 1) is (1, 0, 0) once laid into the flat face.
+  const WrapSomething tilted = system({-1, 0, 1}, {1, 0, 1});
+  const double half = std::sqrt(0.5);
+  // On the roll at u = pi / 3 round the cylinder runs (0, cos u, sin u);
+  // this roll's normal points away from its axis, (0, sin u, -cos u), so
+  // the X axis turned by 90 about it runs the other way round.
+  const double u = std::numbers::pi / 3;
+  const MbVector3D round(0, std::cos(u), std::sin(u));
+  struct Row {
+    const char* what;
+    WrapSomething own, layups;
+    bool takesLayups;
+    ShellParam start;
+    double angle;
+    MbVector3D fibre;
+  };
+  for (const Row& r : {
+           Row{"no system: the flat face's u", {}, {}, true, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"no system: the roll's u, round it", {}, {}, true, {1, {u, 40}}, 0, round},
+           Row{"its own along y", alongY, {}, false, {0, {40, 30}}, 0, {0, 1, 0}},
+           Row{"its own along y, at 90", alongY, {}, false, {0, {40, 30}}, 90, {-1, 0, 0}},
+           Row{"its own along y, at 45", alongY, {}, false, {0, {40, 30}}, 45, {-half, half, 0}},
+           Row{"its own while it takes the layup's, which has none", alongY, {}, true, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"the layup's along y", {}, alongY, true, {0, {40, 30}}, 0, {0, 1, 0}},
+           Row{"a tilted X axis laid into the face", tilted, {}, false, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"along x on the roll", alongX, {}, false, {1, {u, 40}}, 0, {1, 0, 0}},
+           Row{"along x on the roll, at 90: round it", alongX, {}, false, {1, {u, 40}}, 90, round * -1.0},
+       }) {
+    SCOPED_TRACE(r.what);
+    ply->setLCS(r.own);
+    ply->setUseLayupLcs(r.takesLayups);
+    layup->setLCS(r.layups);
+    ply->setStartPointParam(r.start.uv.x, r.start.uv.y, shell.GetFace(r.start.faceIndex)->GetName());
+    ply->setAngle(r.angle, typeUserAngle);
+    MbPlacement3D place;
+    ASSERT_TRUE(ply->getPlace(place));
+    EXPECT_TRUE(place.GetAxisX().IsSame(r.fibre, 1e-6))
+        << place.GetAxisX().x << " " << place.GetAxisX().y << " " << place.GetAxisX().z;
+  }
+}
+
 TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
   auto layup = layupOnSkin();
   WrapSomething open = curve({{100, -10, 0}, {100, 110, 0}});
