@@ -5,6 +5,7 @@
 #include "HostGeometry.h"
 
 #include "MbPlane.h"
+#include "MbRect.h"
 
 #include <algorithm>
 #include <array>
@@ -58,10 +59,12 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   const double tolerance = paramTolerance(face);
   // A closed curve that leaves the face is walked from a place off it, so
   // that no stretch is broken where the curve closes.
+  bool wholeLoop = false;
   if (curve.IsClosed() && vertices.size() > 2) {
     vertices.pop_back();
     auto off = std::find_if(vertices.begin(), vertices.end(),
                             [&](const MbCartPoint3D& p) { return !onSurface(face, p, Math::lengthAccuracy); });
+    wholeLoop = off == vertices.end();
     std::rotate(vertices.begin(), off == vertices.end() ? vertices.begin() : off, vertices.end());
     vertices.push_back(vertices.front());
   }
@@ -125,6 +128,13 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
     add(*uv);
   }
   close();
+  // A closed curve wholly on the face and broken only by the seam: its last
+  // stretch goes on into its first where the curve closes.
+  if (wholeLoop && stretches.size() > 1 && stretches.back().back().IsSame(stretches.front().front(), tolerance)) {
+    Loop2D& last = stretches.back();
+    last.insert(last.end(), stretches.front().begin() + 1, stretches.front().end());
+    stretches.erase(stretches.begin());
+  }
   return stretches;
 }
 
@@ -136,6 +146,56 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve) {
     if (!uv || !inBox(face, *uv, paramTolerance(face))) return false;
   }
   return !vertices.empty();
+}
+
+std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
+  Loop2D loop = parameterOutline(&face, curve).GetPoints();
+  if (loop.size() < 2) return {loop};
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  auto closes = [&face](const MbCartPoint& a, const MbCartPoint& b) {
+    MbCartPoint3D p, q;
+    return face.PointOn(a.x, a.y, p) && face.PointOn(b.x, b.y, q) && p.DistanceToPoint(q) <= 10.0 * Math::lengthAccuracy;
+  };
+  const MbCartPoint& first = loop.front();
+  const bool closedU = closes({face.GetUMin(), first.y}, {face.GetUMax(), first.y});
+  const bool closedV = closes({first.x, face.GetVMin()}, {first.x, face.GetVMax()});
+  if (!closedU && !closedV) return {loop};
+  // Each vertex taken to the turn nearest the one before it.
+  bool crossed = false;
+  for (std::size_t k = 1; k < loop.size(); ++k) {
+    const MbCartPoint before = loop[k - 1];
+    MbCartPoint& p = loop[k];
+    const MbCartPoint was = p;
+    if (closedU) p.x += du * std::round((before.x - p.x) / du);
+    if (closedV) p.y += dv * std::round((before.y - p.y) / dv);
+    crossed = crossed || !p.IsSame(was, 0.0);
+  }
+  // Back where it began a whole turn away: it winds round the face, though
+  // no step of it but the one that closes it may cross the seam.
+  if ((closedU && std::fabs(loop.back().x - first.x) > 0.5 * du) ||
+      (closedV && std::fabs(loop.back().y - first.y) > 0.5 * dv))
+    return {};
+  if (!crossed) return {loop};
+  MbRect box;
+  for (const MbCartPoint& p : loop) box.Include(p);
+  const double tolerance = paramTolerance(face);
+  // The whole turns k for which [low + k step, high + k step] overlaps the
+  // face's [min, max] by more than the tolerance.
+  auto turns = [tolerance](bool closed, double low, double high, double min, double max, double step) {
+    std::vector<double> shifts;
+    if (!closed) return std::vector<double>{0.0};
+    for (double k = std::floor((min - high) / step); k <= std::ceil((max - low) / step); ++k)
+      if (low + k * step < max - tolerance && high + k * step > min + tolerance) shifts.push_back(k * step);
+    return shifts;
+  };
+  std::vector<Loop2D> copies;
+  for (double su : turns(closedU, box.left, box.right, face.GetUMin(), face.GetUMax(), du))
+    for (double sv : turns(closedV, box.bottom, box.top, face.GetVMin(), face.GetVMax(), dv)) {
+      Loop2D copy;
+      for (const MbCartPoint& p : loop) copy.emplace_back(p.x + su, p.y + sv);
+      copies.push_back(std::move(copy));
+    }
+  return copies;
 }
 
 std::vector<Loop2D> FaceCuts::allBut(std::size_t skipped) const {
@@ -155,11 +215,14 @@ FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts
     if (!curve) continue;
     // A closed curve that does not lie wholly on the face cuts it like an
     // open one along its stretches on it.
-    if (!curve->IsClosed() || !liesOn(face, *curve)) {
+    // So does one over the face's seam: it bounds pieces on both sides of it.
+    std::vector<Loop2D> loops;
+    if (curve->IsClosed() && liesOn(face, *curve)) loops = parameterLoops(face, *curve);
+    if (loops.size() != 1) {
       found.stretches[i] = stretchesOn(face, *curve);
       continue;
     }
-    Loop2D loop = parameterOutline(&face, *curve).GetPoints();
+    Loop2D loop = std::move(loops.front());
     const bool better = !outline || (start && !loopHolds(*outline, *start) && loopHolds(loop, *start));
     if (better) outline = std::move(loop);
   }

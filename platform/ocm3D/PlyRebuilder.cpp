@@ -183,8 +183,10 @@ void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
   m_fibersForCut = std::move(fibers);
 }
 
-// The fibre runs along the face's u direction turned by the ply angle about
-// the surface normal at the start point.
+// The fibre runs along the X axis of the ply's coordinate system (its own,
+// or its layup's while it takes the layup's) laid into the surface at the
+// start point, else along the face's u direction there, turned by the ply
+// angle about the surface normal.
 bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!shell || shell->IsEmpty()) return false;
@@ -198,7 +200,22 @@ bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
   } else if (!shell->NearPointProjection(origin, at)) {
     return false;
   }
-  place = MbPlacement3D(origin, at.normal, uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit());
+  MbVector3D reference = uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit();
+  WrapSomething system = m_lcs;
+  if (useLayupLcs()) {
+    system = {};
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) {
+      bool specified = false;
+      layup->getLCS(system, specified);
+    }
+  }
+  // An X axis along the normal lays no direction into the surface.
+  if (std::optional<MbPlacement3D> lcs = detail::placementOf(system)) {
+    const MbVector3D x = lcs->GetAxisX();
+    const MbVector3D along = x - at.normal * x.Dot(at.normal);
+    if (along.Length() > 1e-9 * x.Length()) reference = along.Unit();
+  }
+  place = MbPlacement3D(origin, at.normal, reference);
   return true;
 }
 

@@ -133,8 +133,9 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
   }
   for (const SPtr<MbCurve3D>& hole : shaping.holes) {
     if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
-    const Area2D cut{parameterOutline(&face, *hole).GetPoints(), {}};
-    each([&](const Area2D& p) { return combineAreas({p}, {cut}, AreaOperation::subtract); });
+    std::vector<Area2D> cut;
+    for (Loop2D& loop : parameterLoops(face, *hole)) cut.push_back({std::move(loop), {}});
+    if (!cut.empty()) each([&](const Area2D& p) { return combineAreas({p}, cut, AreaOperation::subtract); });
   }
   return pieces;
 }

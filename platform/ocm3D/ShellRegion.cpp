@@ -208,8 +208,12 @@ bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const S
   for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
     const MbFace& face = *shell.GetFace(f);
     if (!liesOn(face, curve)) continue;
-    return f == place.faceIndex &&
-           loopHolds(parameterOutline(&face, curve).GetPoints(), place.uv, 10.0 * paramTolerance(face));
+    if (f != place.faceIndex) return false;
+    // A curve winding round a closed face has no inside of its own.
+    const std::vector<Loop2D> loops = parameterLoops(face, curve);
+    return loops.empty() || std::any_of(loops.begin(), loops.end(), [&](const Loop2D& loop) {
+             return loopHolds(loop, place.uv, 10.0 * paramTolerance(face));
+           });
   }
   return true;
 }

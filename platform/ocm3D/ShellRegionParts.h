@@ -50,8 +50,19 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve);
 // Whether every vertex of the curve lies on the face within its box.
 bool liesOn(const MbFace& face, const MbCurve3D& curve);
 
+// A closed curve lying on the face, in its parameters. On a face that closes
+// on itself (a sphere's or cylinder's u = 0 and u = 2 pi) a curve that runs
+// over the seam is taken on across it, and each whole turn of the face's
+// parameters that the loop so taken reaches gives a copy of it moved there:
+// the copies together bound within the face's box what the curve bounds on
+// the surface. One loop, as the vertices give it, for a curve that keeps off
+// the seam; none for a curve that winds round the face (a circle of
+// latitude), which bounds nothing there.
+std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve);
+
 // The cuts of one face: its outline (a closed cut lying on it, else its
-// parameter box) and, per cut, the stretches of an open cut on it.
+// parameter box) and, per cut, the stretches of an open cut on it (and of a
+// closed one that runs over the face's seam).
 struct FaceCuts {
   Loop2D outline;
   std::vector<std::vector<Loop2D>> stretches;

@@ -118,6 +118,57 @@ TEST_F(ObjectModelTest, PlyPlaceStartsAtTheStartPointWithTheFibreAlongTheAngle) 
   EXPECT_TRUE(untouched.GetOrigin().IsSame(MbCartPoint3D(1, 2, 3)));
 }
 
+// The angle is measured from the X axis of the ply's coordinate system laid
+// into the surface at the start: its own, or its layup's while it takes
+// the layup's; the face's u direction only where neither has one. On the
+// roll the u direction runs round the cylinder, the X axis along it.
+TEST_F(WingPanelTest, TheFibreIsTurnedFromTheXAxisOfThePlysCoordinateSystem) {
+  auto [layup, ply] = plyOnThePanel();
+  auto system = [&](const MbVector3D& z, const MbVector3D& x) {
+    return add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(5, 5, 5), z, x)});
+  };
+  const WrapSomething alongY = system({0, 0, 1}, {0, 1, 0}), alongX = system({0, 0, 1}, {1, 0, 0});
+  // Its X axis (1, 0, 1) is (1, 0, 0) once laid into the flat face.
+  const WrapSomething tilted = system({-1, 0, 1}, {1, 0, 1});
+  const double half = std::sqrt(0.5);
+  // On the roll at u = pi / 3 round the cylinder runs (0, cos u, sin u);
+  // this roll's normal points away from its axis, (0, sin u, -cos u), so
+  // the X axis turned by 90 about it runs the other way round.
+  const double u = std::numbers::pi / 3;
+  const MbVector3D round(0, std::cos(u), std::sin(u));
+  struct Row {
+    const char* what;
+    WrapSomething own, layups;
+    bool takesLayups;
+    ShellParam start;
+    double angle;
+    MbVector3D fibre;
+  };
+  for (const Row& r : {
+           Row{"no system: the flat face's u", {}, {}, true, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"no system: the roll's u, round it", {}, {}, true, {1, {u, 40}}, 0, round},
+           Row{"its own along y", alongY, {}, false, {0, {40, 30}}, 0, {0, 1, 0}},
+           Row{"its own along y, at 90", alongY, {}, false, {0, {40, 30}}, 90, {-1, 0, 0}},
+           Row{"its own along y, at 45", alongY, {}, false, {0, {40, 30}}, 45, {-half, half, 0}},
+           Row{"its own while it takes the layup's, which has none", alongY, {}, true, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"the layup's along y", {}, alongY, true, {0, {40, 30}}, 0, {0, 1, 0}},
+           Row{"a tilted X axis laid into the face", tilted, {}, false, {0, {40, 30}}, 0, {1, 0, 0}},
+           Row{"along x on the roll", alongX, {}, false, {1, {u, 40}}, 0, {1, 0, 0}},
+           Row{"along x on the roll, at 90: round it", alongX, {}, false, {1, {u, 40}}, 90, round * -1.0},
+       }) {
+    SCOPED_TRACE(r.what);
+    ply->setLCS(r.own);
+    ply->setUseLayupLcs(r.takesLayups);
+    layup->setLCS(r.layups);
+    ply->setStartPointParam(r.start.uv.x, r.start.uv.y, shell.GetFace(r.start.faceIndex)->GetName());
+    ply->setAngle(r.angle, typeUserAngle);
+    MbPlacement3D place;
+    ASSERT_TRUE(ply->getPlace(place));
+    EXPECT_TRUE(place.GetAxisX().IsSame(r.fibre, 1e-6))
+        << place.GetAxisX().x << " " << place.GetAxisX().y << " " << place.GetAxisX().z;
+  }
+}
+
 TEST_F(ObjectModelTest, CutsAndHolesAreJudgedByTheirCurves) {
   auto layup = layupOnSkin();
   WrapSomething open = curve({{100, -10, 0}, {100, 110, 0}});
@@ -332,6 +383,70 @@ TEST(RegionOutline, NoLoopRunsAlongTheSeamOfAClosedFace) {
                      a.DistanceToPoint(b) > 0.1)
             << "an edge along the seam at " << a.x << ", " << a.z;
       }
+  }
+}
+
+// A closed curve over the seam of a closed face bounds on the surface what
+// it bounds there, on both sides of the seam: as a hole, as a closed cut
+// (inside it or outside it, whichever holds the start) and, winding round
+// the face, as a cut across it. Areas against the sphere's and the
+// cylinder's closed forms.
+TEST(RegionOnShell, AClosedCurveOverTheSeamBoundsWhatItBoundsOnTheSurface) {
+  using std::numbers::pi;
+  const double r = 100.0;
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  const MbFaceShell tube({std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * pi, 0.0, 100.0), MbName(L"T"))});
+  auto onDome = [r](double lon, double lat) {
+    return MbCartPoint3D(r * std::cos(lat) * std::cos(lon), r * std::cos(lat) * std::sin(lon), r * std::sin(lat));
+  };
+  auto onTube = [](double angle, double h) { return MbCartPoint3D(50 * std::cos(angle), 50 * std::sin(angle), h); };
+  // The loop of longitudes [lon0, lon1] and latitudes [lat0, lat1] (or
+  // angles and heights on the tube), sides sampled, closed.
+  auto box = [](const std::function<MbCartPoint3D(double, double)>& at, double u0, double u1, double v0, double v1) {
+    std::vector<MbCartPoint3D> points;
+    const int n = 24;
+    for (int k = 0; k < n; ++k) points.push_back(at(u0 + (u1 - u0) * k / n, v0));
+    for (int k = 0; k < n; ++k) points.push_back(at(u1, v0 + (v1 - v0) * k / n));
+    for (int k = 0; k < n; ++k) points.push_back(at(u1 - (u1 - u0) * k / n, v1));
+    for (int k = 0; k < n; ++k) points.push_back(at(u0, v1 - (v1 - v0) * k / n));
+    points.push_back(points.front());
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  std::vector<MbCartPoint3D> circle;
+  for (int k = 0; k <= 2400; ++k) circle.push_back(onDome(2 * pi * k / 2400, 0.5));
+  const SPtr<MbCurve3D> latitude = std::make_shared<MbPolyline3D>(circle);
+  const SPtr<MbCurve3D> overSeam = box(onDome, -0.3, 0.3, 0.3, 0.6), beside = box(onDome, 1.0, 1.6, 0.3, 0.6);
+  const double hemisphere = 2 * pi * r * r, patch = r * r * 0.6 * (std::sin(0.6) - std::sin(0.3));
+  const double cap = 2 * pi * r * r * (1 - std::sin(0.5));
+  const ShellParam pole{0, {1.0, pi / 2}}, low{0, {2.0, 0.1}}, inPatch{0, {0.1, 0.45}};
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::vector<SPtr<MbCurve3D>> cuts;
+    RegionShaping shaping;
+    ShellParam start;
+    double area;
+  };
+  for (const Row& row : {
+           Row{"a hole beside the seam", dome, {}, {{}, {beside}}, pole, hemisphere - patch},
+           Row{"a hole over the seam", dome, {}, {{}, {overSeam}}, pole, hemisphere - patch},
+           Row{"a closed cut over the seam, the start inside it", dome, {overSeam}, {}, inPatch, patch},
+           Row{"a closed cut over the seam, the start outside it", dome, {overSeam}, {}, low, hemisphere - patch},
+           Row{"a circle of latitude, the start above it", dome, {latitude}, {}, pole, cap},
+           Row{"a circle of latitude, the start below it", dome, {latitude}, {}, low, hemisphere - cap},
+           Row{"a hole over the tube's seam",
+               tube,
+               {},
+               {{}, {box(onTube, -0.5, 0.5, 20, 60)}},
+               ShellParam{0, {3.0, 50}},
+               2 * pi * 50 * 100 - 50 * 1.0 * 40},
+       }) {
+    SCOPED_TRACE(row.what);
+    std::optional<ShellRegion> region = regionOnShell(row.shell, row.cuts, row.start, row.shaping);
+    ASSERT_TRUE(region);
+    EXPECT_NEAR(regionArea(row.shell, *region), row.area, 1.0);
   }
 }
 

@@ -1,0 +1,153 @@
+// Plies on curved parts played through zenmar and read from the files they
+// leave: on the dome (a hemisphere of radius 100 about the origin, its face
+// closing on itself along its seam at longitude 0) plies bounded by closed
+// curves that run over the seam, their areas kept in the saved part against
+// the sphere's closed form; on the wing panel the fibre directions the
+// contour XML holds for plies measured from a coordinate system of their own,
+// on the flat face and on the roll.
+#include "ZenmarPlayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::numbers::pi;
+constexpr double kRadius = 100.0;
+
+std::string onDome(double lon, double lat) {
+  std::ostringstream text;
+  text.precision(15);
+  text << kRadius * std::cos(lat) * std::cos(lon) << ' ' << kRadius * std::cos(lat) * std::sin(lon) << ' '
+       << kRadius * std::sin(lat);
+  return text.str();
+}
+
+// A polyline object of the dome part through `points` (each "x y z").
+std::string curveObject(int id, const std::string& name, const std::string& points) {
+  return "  <object id=\"" + std::to_string(id) + "\" kind=\"object\" type=\"53\" owner=\"1\" name=\"" + name +
+         "\" color=\"9474192\" useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" + points +
+         "\" />\n  </object>\n";
+}
+
+// The dome with two closed curves over its seam: "Seam patch", the loop of
+// longitudes -0.3 to 0.3 and latitudes 0.3 to 0.6, and "Latitude", the
+// circle of latitude 0.5.
+std::string domeWithSeamCurves() {
+  std::string part = readFile(kExamples / "dome.hpx");
+  std::string patch;
+  auto add = [&patch](double lon, double lat) { patch += onDome(lon, lat) + " "; };
+  const int n = 24;
+  for (int k = 0; k < n; ++k) add(-0.3 + 0.6 * k / n, 0.3);
+  for (int k = 0; k < n; ++k) add(0.3, 0.3 + 0.3 * k / n);
+  for (int k = 0; k < n; ++k) add(0.3 - 0.6 * k / n, 0.6);
+  for (int k = 0; k <= n; ++k) add(-0.3, 0.6 - 0.3 * k / n);
+  std::string circle;
+  for (int k = 0; k <= 1200; ++k) circle += onDome(2 * pi * k / 1200, 0.5) + " ";
+  const std::string objects = curveObject(7, "Seam patch", patch) + curveObject(8, "Latitude", circle);
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"9\"");
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  return part;
+}
+
+// The area stored with the ply of `name` in a saved part.
+double storedArea(const std::string& file, const std::string& name) {
+  const std::size_t at = file.find("name=\"" + name + "\" designation=");
+  if (at == std::string::npos) return -1.0;
+  const std::size_t area = file.find("area=\"", at);
+  return area == std::string::npos ? -1.0 : std::stod(file.substr(area + 6));
+}
+
+// A hole over the seam takes away the patch it bounds, not the rest of its
+// band of latitudes; a circle of latitude as a border leaves the cap above
+// it to a ply started at the pole. Before, the hole cut the band's other
+// 5.7 radians away and the circle bounded nothing, so no ply was made.
+TEST_F(ZenmarPlayTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
+  std::ofstream(folder / "seam-dome.hpx") << domeWithSeamCurves();
+  auto [status, output] = play(
+      "open seam-dome.hpx\n"
+      "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Holed\ncommand \"Hole contours\"\npick Seam patch\n"
+      "enter\nexpect command 3\n"
+      "pick Pole\nset Angle 135\nset \"Ply name\" Cap\ncommand \"Border objects\"\npick Latitude\n"
+      "enter\nexpect command 3\nesc\nsave seam.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string saved = readFile(folder / "out" / "seam.hpx");
+  const double hemisphere = 2 * pi * kRadius * kRadius;
+  const double patch = kRadius * kRadius * 0.6 * (std::sin(0.6) - std::sin(0.3));
+  const double cap = 2 * pi * kRadius * kRadius * (1 - std::sin(0.5));
+  // The dome ply alone holds the hemisphere to 1e-5 of it.
+  EXPECT_NEAR(storedArea(saved, "Holed"), hemisphere - patch, 1.0);
+  EXPECT_NEAR(storedArea(saved, "Cap"), cap, 1.0);
+}
+
+// The fibre direction the contour XML holds for the ply `name`: from the
+// first point of its <Direction> to the second, made a unit; zero when the
+// file has none.
+std::array<double, 3> fibreOf(const std::string& xml, const std::string& name) {
+  const std::size_t ply = xml.find("<Ply name=\"" + name + "\">");
+  const std::size_t at = ply == std::string::npos ? ply : xml.find("<Direction>", ply);
+  if (at == std::string::npos) return {0, 0, 0};
+  const std::string direction = xml.substr(at, xml.find("</Direction>", at) - at);
+  static const std::regex point("<X>([^<]+)</X>\\s*<Y>([^<]+)</Y>\\s*<Z>([^<]+)</Z>");
+  std::vector<std::array<double, 3>> points;
+  for (auto m = std::sregex_iterator(direction.begin(), direction.end(), point); m != std::sregex_iterator(); ++m)
+    points.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+  if (points.size() != 2) return {0, 0, 0};
+  std::array<double, 3> d{points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  for (double& c : d) c /= length;
+  return d;
+}
+
+// A ply whose own coordinate system has its X axis along the span (x) or
+// across it (y) lays its fibre from that axis, turned by its angle, whether
+// it starts on the flat face or on the roll (where the face's own u
+// direction runs round the roll). Before, every ply measured its angle from
+// the u direction of its start's face, whatever system it was given.
+TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnEveryFace) {
+  auto ply = [](const std::string& name, const std::string& start, const std::string& system, int angle) {
+    return "set \"Layup list\" Upper skin\npick " + start + "\nset Angle " + std::to_string(angle) +
+           "\nset \"Ply name\" " + name +
+           "\nset \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" " + system +
+           "\nenter\nexpect command 3\n";
+  };
+  // The roll's point 1.2 radians up from the flat face, at x = 150.
+  const double up = 1.2;
+  std::ostringstream rollPoint;
+  rollPoint.precision(15);
+  rollPoint << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
+  auto [status, output] = play(
+      open("wing-panel.hpx") + "make lcs Across 50 50 0 0 0 1 0 1 0\nmake lcs Span 50 50 0 0 0 1 1 0 0\n" +
+      "make point On the roll " + rollPoint.str() + "\nrun 3\n" + ply("Flat across", "Ply start", "Across", 0) +
+      ply("Flat across 90", "Ply start", "Across", 90) + ply("Roll span", "On the roll", "Span", 0) +
+      ply("Roll span 90", "On the roll", "Span", 90) +
+      "esc\nrun 8\nchoose .\ncommand Folder \"Choose the folder\"\n"
+      "check Plies 4\ncheck Plies 5\ncheck Plies 6\ncheck Plies 7\n"
+      "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string xml = readFile(folder / "out" / "fibres.xml");
+  ASSERT_FALSE(xml.empty()) << output;
+  struct Row {
+    std::string ply;
+    std::array<double, 3> fibre;
+  };
+  // Round the roll at the point: (0, cos, sin) of the angle up, the one way
+  // or the other.
+  for (const Row& r : {Row{"P007 Flat across", {0, 1, 0}}, Row{"P008 Flat across 90", {-1, 0, 0}},
+                       Row{"P009 Roll span", {1, 0, 0}}, Row{"P010 Roll span 90", {0, std::cos(up), std::sin(up)}}}) {
+    SCOPED_TRACE(r.ply);
+    const std::array<double, 3> d = fibreOf(xml, r.ply);
+    const double along = d[0] * r.fibre[0] + d[1] * r.fibre[1] + d[2] * r.fibre[2];
+    EXPECT_NEAR(std::fabs(along), 1.0, 1e-6) << d[0] << " " << d[1] << " " << d[2];
+  }
+}
+
+}  // namespace
