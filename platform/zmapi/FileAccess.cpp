@@ -177,3 +177,58 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
   }
   return true;
 }
+
+bool zmapi::appendToFile(const std::wstring& path, const std::string& bytes, std::wstring& why) {
+  auto failed = [&](const wchar_t* step, int error) {
+    why = std::wstring(step) + L": " + systemReason(error);
+    return false;
+  };
+  const std::filesystem::path target = pathOf(path);
+  if (const char* reason = unreplaceableTarget(target.c_str())) {
+    why = L"appending to the file: " + wide(reason);
+    return false;
+  }
+  // Made here when missing, so that a failure can take it away again; never
+  // following a link nor waiting on a pipe put there since the look.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  bool made = true;
+  int fd = ::open(target.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    made = false;
+    fd = ::open(target.c_str(), kFlags);
+  }
+  if (fd < 0) return failed(L"opening the file", errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int reason = errno;
+    ::close(fd);
+    return failed(L"opening the file", reason);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = L"appending to the file: it is not a regular file";
+    return false;
+  }
+  const off_t before = st.st_size;
+  // The file as it was: cut back to its old end, or gone when made here.
+  auto abandon = [&](const wchar_t* step) {
+    const int reason = errno;
+    if (made)
+      ::unlink(target.c_str());
+    else if (::ftruncate(fd, before) != 0)
+      errno = reason;  // the write's reason is the one told
+    ::close(fd);
+    return failed(step, reason);
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return abandon(L"writing");
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon(L"writing");
+  if (::close(fd) != 0) return failed(L"writing", errno);
+  return true;
+}

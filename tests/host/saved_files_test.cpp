@@ -165,6 +165,75 @@ TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
   }
 }
 
+// A write past the file-size limit fails as on a full disk: the host goes
+// on, says why, and the file that was there is kept with nothing beside it.
+// (The signal the limit sends would otherwise end the host with every open
+// document.)
+TEST_F(RobustnessTest, AFileSizeLimitFailsTheSaveNotTheHost) {
+  std::ofstream(folder / "out" / "part.hpx") << "earlier";
+  auto [status, output] = play(open("wing-panel.hpx") + "save part.hpx\n", "ulimit -f 1;");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "(writing: File too large)")) << output;
+  EXPECT_TRUE(has(output, "zenmar: the script stopped: line 2")) << output;
+  EXPECT_EQ(readFile(folder / "out" / "part.hpx"), "earlier");
+  EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
+}
+
+// The flat patterns' contour report is appended to "report.txt" whole or
+// not at all: onto a pipe, a folder or a symbolic link it is refused with
+// the reason (never waiting on the pipe nor writing where the link points),
+// on a full disk the earlier reports are kept as they were, and a name the
+// user's encoding cannot spell is written as "?" instead of ending the
+// report at it.
+TEST_F(RobustnessTest, TheContourReportIsAppendedWholeOrRefusedWithItsReason) {
+  const std::string patterns = open("dome.hpx") + "property \"P001 Dome ply\" 3011 \xD0\x9A\xD1\x83\n" +
+                               "run 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 0\nchoose .\n"
+                               "command Folder \"Choose the folder\"\nset \"Create a subfolder\" 0\n"
+                               "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  const fs::path report = folder / "out" / "report.txt";
+  std::ofstream(folder / "elsewhere.txt") << "kept";
+  struct Target {
+    const char* made;
+    mode_t type;
+  } targets[] = {{"a pipe", S_IFIFO}, {"a folder", S_IFDIR}, {"a symbolic link", S_IFLNK}};
+  for (const Target& t : targets) {
+    fs::remove_all(report);
+    if (t.type == S_IFIFO) {
+      ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+    } else if (t.type == S_IFDIR) {
+      fs::create_directory(report);
+    } else {
+      fs::create_symlink(folder / "elsewhere.txt", report);
+    }
+    auto [status, output] = play(patterns);
+    EXPECT_EQ(status, 0) << t.made << "\n" << output;
+    EXPECT_TRUE(has(output, "report.txt (appending to the file: it is ")) << t.made << "\n" << output;
+    struct stat st {};
+    ASSERT_EQ(::lstat(report.c_str(), &st), 0) << t.made;
+    EXPECT_EQ(st.st_mode & S_IFMT, t.type) << t.made;
+    EXPECT_EQ(readFile(folder / "elsewhere.txt"), "kept");
+  }
+
+  // A locale without the letters of the name: the report is there whole.
+  fs::remove_all(report);
+  const std::string earlier(4000, '.');
+  std::ofstream(report) << earlier;
+  auto [status, output] = play(patterns, "export LC_ALL=C;");
+  EXPECT_EQ(status, 0) << output;
+  const std::string appended = readFile(report);
+  ASSERT_GT(appended.size(), earlier.size()) << output;
+  EXPECT_EQ(appended.substr(0, earlier.size()), earlier);
+  EXPECT_TRUE(has(appended, "Flat pattern contour check\n?? P001\n\tThe flat pattern is distorted.")) << appended;
+
+  // 4 KiB fit the drawing, not the report past the earlier 4000 bytes.
+  fs::remove(folder / "out" / "P001_\xD0\x9A\xD1\x83.hdx");
+  std::ofstream(report, std::ios::trunc) << earlier;
+  std::tie(status, output) = play(patterns, "ulimit -f 4;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "report.txt (writing: File too large) could not be written")) << output;
+  EXPECT_EQ(readFile(report), earlier);
+}
+
 // A save while a command runs holds the document as it was before the
 // command: the ply command's object made at its first pick is not stored,
 // here or after the user went to another document and back. The command
