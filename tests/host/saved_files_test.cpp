@@ -69,6 +69,43 @@ TEST_F(RobustnessTest, ANulInAStoredNameIsNeverCutAtIt) {
             objectHolding(readFile(inRecord), "Ply &amp;#0;x"));
 }
 
+// An attribute given twice is read as neither of its values: in a record the
+// record is unreadable, with the field named, and kept as stored; in the
+// document itself (or an object holding two records) the document is
+// refused at opening, as the parser would otherwise take one and the save
+// drop the other.
+TEST_F(RobustnessTest, AnAttributeGivenTwiceIsNeverReadAsOneOfItsValues) {
+  const std::string inRecord =
+      edited("wing-panel.hpx", "name=\"Ply 2\" designation=\"P002\"", "name=\"Ply 2\" name=\"Ply 9\" designation=\"P002\"");
+  auto [status, output] = play("open " + inRecord + "\nrun 4\nexpect balloon\nnavigator esc\nsave stored.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "\"P002 Ply 2\" cannot be read: the field \"name\" of ply is given twice")) << output;
+  EXPECT_EQ(objectHolding(readFile(folder / "out" / "stored.hpx"), "name=\"Ply 9\""),
+            objectHolding(readFile(inRecord), "name=\"Ply 9\""));
+
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* told;
+  } cases[] = {
+      {"name=\"P003 Ply 3\" color=\"255\"", "name=\"P003 Ply 3\" color=\"255\" color=\"0\"",
+       "the element \"object\" of object 10 gives the attribute \"color\" twice"},
+      {"<point at=\"20 30 0\" />", "<point at=\"20 30 0\" at=\"0 0 0\" />",
+       "the element \"point\" of object 3 gives the attribute \"at\" twice"},
+      {"&lt;/layup&gt;\n</record>", "&lt;/layup&gt;\n</record><record>&lt;layup format=\"1\" /&gt;</record>",
+       "object 7 holds two records"},
+  };
+  for (const Case& c : cases) {
+    const std::string document = edited("wing-panel.hpx", c.from, c.to);
+    const std::string before = readFile(document);
+    std::tie(status, output) = play("open " + document + "\nsave again.hpx\n");
+    EXPECT_EQ(status, 1) << c.to << "\n" << output;
+    EXPECT_TRUE(has(output, std::string("is damaged: ") + c.told)) << c.to << "\n" << output;
+    EXPECT_FALSE(fs::exists(folder / "out" / "again.hpx")) << c.to;
+    EXPECT_EQ(readFile(document), before);
+  }
+}
+
 // A name given as bytes that are no UTF-8 (a lone surrogate's, an overlong
 // "/") reads as U+FFFD for each byte: zenmar's output goes on to its end, and
 // the document and the flat pattern's file name hold U+FFFD, never the bytes
