@@ -2,6 +2,7 @@
 
 #include "FileAccess.h"
 #include "Text.h"
+#include "XmlAttributes.h"
 
 #include <dl_dxf.h>
 #include <fmt/format.h>
@@ -169,6 +170,10 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
   pugi::xml_node root = xml.child("dxfExport");
   if (!parsed || !root) {
     error = L"The DXF export settings \"" + path + L"\" are not a settings file.";
+    return false;
+  }
+  if (auto [node, name] = repeatedAttribute(root); node) {
+    error = L"The DXF export settings \"" + path + L"\" give \"" + wide(name) + L"\" twice.";
     return false;
   }
   DxfSettings read;

@@ -108,6 +108,7 @@ TEST_F(DxfWriter, ReadsItsSettingsAndRefusesBrokenOnes) {
       {"other root", "<settings/>", false, 1.0},
       {"unknown version", "<dxfExport version=\"2030\"/>", false, 1.0},
       {"zero scale", "<dxfExport scale=\"0\"/>", false, 1.0},
+      {"scale given twice", "<dxfExport scale=\"2\" scale=\"3\"/>", false, 1.0},
       {"layer name past a DXF line", longLayer.c_str(), false, 1.0},
   };
   for (const Case& c : cases) {
