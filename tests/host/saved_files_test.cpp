@@ -294,7 +294,8 @@ TEST_F(RobustnessTest, ASaveWhileACommandRunsHoldsNoneOfItsDraft) {
 
 // Faces that would be measured wrongly are refused at opening: a face named
 // twice in one shell (its area counted twice), a face of no area, a sphere's
-// face past its pole.
+// face past its pole, axes that give no direction, a mesh's triangle that
+// names no point of it.
 TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
   struct Case {
     const char* example;
@@ -306,12 +307,34 @@ TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
       {"wing-panel.hpx", "box=\"0 200 0 100\"", "box=\"0 200 0 0\"", "a face has no area"},
       {"dome.hpx", "0 1.5707963267948966\" kind=\"sphere\"", "0 1.6\" kind=\"sphere\"",
        "a sphere's face runs past a pole"},
+      // Axes that give no direction are not made up (the plane read as
+      // another one); huge or tiny ones that do are read.
+      {"wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"", "axisZ=\"0 0 0\" axisX=\"1 0 0\"",
+       "an axis of a shape has no length"},
+      {"wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"", "axisZ=\"0 0 1\" axisX=\"0 0 -2\"",
+       "a shape's axis X runs along its axis Z"},
+      // A mesh's point index past its points (never taken as some other
+      // point) or between two.
+      {"wing-panel.hpx", "kind=\"plane\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" />",
+       "kind=\"mesh\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" points=\"0 0 0 200 0 0 200 100 0\" "
+       "triangles=\"0 1 1e30\" />",
+       "a mesh face names a point it does not have"},
+      {"wing-panel.hpx", "kind=\"plane\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" />",
+       "kind=\"mesh\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" points=\"0 0 0 200 0 0 200 100 0\" "
+       "triangles=\"0 1 1.5\" />",
+       "a mesh face lists its triangles badly"},
   };
   for (const Case& c : cases) {
     auto [status, output] = play("open " + edited(c.example, c.from, c.to) + "\n");
     EXPECT_EQ(status, 1) << c.told << "\n" << output;
     EXPECT_TRUE(has(output, "is damaged: object 2: " + std::string(c.told))) << output;
   }
+  auto [status, output] = play("open " +
+                               edited("wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"",
+                                      "axisZ=\"0 0 1e300\" axisX=\"1e-310 0 0\"") +
+                               "\nsave scaled.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(readFile(folder / "out" / "scaled.hpx"), "axisZ=\"0 0 1\" axisX=\"1 0 0\"")) << output;
 }
 
 // The example wing panel with the foam block's faces as `faces` leaves
