@@ -127,6 +127,23 @@ TEST_F(RobustnessTest, NamesThatAreNoUtf8ReadAsReplacementCharacters) {
   EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / "P003_Ply_3.dxf")) << output;
 }
 
+// A control character in a ply's name has no form in an XML 1.0 file: the
+// contour XML holds U+FFFD in its place and stays one an XML reader takes,
+// and the projector file made from it by its style sheet is written.
+TEST_F(RobustnessTest, AControlCharacterInANameLeavesTheContourXmlWellFormed) {
+  const std::string exportAs = "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\ncheck Plies 1\n";
+  auto [status, output] = play(open("wing-panel.hpx") + "property \"P001 Ply 1\" 3011 Ply\x1B" "1\n" + exportAs +
+                               "set \"File format\" XML file (*.xml)\nset \"File name\" Contours\nenter\n" + exportAs +
+                               "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "could not be made")) << output;
+  const std::string xml = readFile(folder / "out" / "Contours.xml");
+  EXPECT_TRUE(has(xml, "<Ply name=\"P001 Ply\xEF\xBF\xBD" "1\">")) << xml;
+  const auto [lint, said] = shellOutput("xmllint --noout '" + (folder / "out" / "Contours.xml").string() + "' 2>&1");
+  EXPECT_EQ(lint, 0) << said;
+  EXPECT_TRUE(has(readFile(folder / "out" / "Contours.sl"), "PART P001 Ply\xEF\xBF\xBD" "1")) << output;
+}
+
 // A NUL in a cell of the structure table is refused with the line; the
 // names in the saved document are the ones it had.
 TEST_F(RobustnessTest, ANulInATableCellIsRefusedWithItsLine) {
