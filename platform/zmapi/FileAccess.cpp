@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,18 @@ ssize_t writeSome(int fd, const char* data, std::size_t size) {
     }
   }
   return ::write(fd, data, size);
+}
+
+// A new file beside the target, named after it and hidden, made with the
+// permissions the user's umask gives a new file; its name in `temporary`.
+int createBeside(const std::filesystem::path& folder, const std::string& name, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temporary = (folder / ("." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++))).string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -146,8 +159,8 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     return false;
   }
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = createBeside(folder, target.filename().string(), temporary);
   if (fd < 0) return failed(L"creating a temporary file", errno);
   // Whatever fails from here removes the temporary file.
   auto abandon = [&](const wchar_t* step) {
@@ -164,7 +177,7 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     if (n <= 0) return abandon(L"writing");
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) return abandon(L"writing");
+  if (::fsync(fd) != 0 || !keepPermissions(fd, target.c_str())) return abandon(L"writing");
   if (::close(fd) != 0) {
     const int reason = errno;
     ::unlink(temporary.c_str());

@@ -220,7 +220,8 @@ TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
 }
 
 // A write past the file-size limit fails as on a full disk: the host goes
-// on, says why, and the file that was there is kept with nothing beside it.
+// on, says why (naming the file asked for), and the file that was there is
+// kept with nothing beside it.
 // (The signal the limit sends would otherwise end the host with every open
 // document.)
 TEST_F(RobustnessTest, AFileSizeLimitFailsTheSaveNotTheHost) {
@@ -230,6 +231,16 @@ TEST_F(RobustnessTest, AFileSizeLimitFailsTheSaveNotTheHost) {
   EXPECT_TRUE(has(output, "(writing: File too large)")) << output;
   EXPECT_TRUE(has(output, "zenmar: the script stopped: line 2")) << output;
   EXPECT_EQ(readFile(folder / "out" / "part.hpx"), "earlier");
+  EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
+
+  // A projector file whose contour file cannot be written names the file
+  // asked for, not the temporary one it is made from.
+  std::tie(status, output) = play(open("wing-panel.hpx") +
+                                      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                      "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n",
+                                  "ulimit -f 1;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "out/Contours.sl (writing: File too large) could not be written.")) << output;
   EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
 }
 
@@ -286,6 +297,30 @@ TEST_F(RobustnessTest, TheContourReportIsAppendedWholeOrRefusedWithItsReason) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(has(output, "report.txt (writing: File too large) could not be written")) << output;
   EXPECT_EQ(readFile(report), earlier);
+}
+
+// A file replaced keeps who may read it: a document, an HDF5 export and a
+// projector file kept private (0600) stay so, and a new file takes the
+// permissions the user's umask gives it.
+TEST_F(RobustnessTest, AFileReplacedKeepsItsPermissions) {
+  const char* replaced[] = {"part.hpx", "Analysis.h5", "Contours.sl"};
+  for (const char* name : replaced) {
+    std::ofstream(folder / "out" / name) << "earlier";
+    fs::permissions(folder / "out" / name, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  auto [status, output] = play(open("wing-panel.hpx") + "save part.hpx\nsave new.hpx\n" +
+                                   "run 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File name\" Analysis\nenter\n"
+                                   "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n",
+                               "umask 027;");
+  EXPECT_EQ(status, 0) << output;
+  for (const char* name : replaced) {
+    EXPECT_NE(readFile(folder / "out" / name), "earlier") << name;
+    EXPECT_EQ(fs::status(folder / "out" / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+  }
+  EXPECT_EQ(fs::status(folder / "out" / "new.hpx").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // A save while a command runs holds the document as it was before the
