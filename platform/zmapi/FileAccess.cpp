@@ -60,10 +60,13 @@ ssize_t writeSome(int fd, const char* data, std::size_t size) {
 
 // A new file beside the target, named after it and hidden, made with the
 // permissions the user's umask gives a new file; its name in `temporary`.
+// Of a long name only the start is taken, so that a target whose name is
+// as long as a name may be still gets a temporary file beside it.
 int createBeside(const std::filesystem::path& folder, const std::string& name, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
+  const std::string stem = name.substr(0, 200);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    temporary = (folder / ("." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++))).string();
+    temporary = (folder / ("." + stem + "." + std::to_string(::getpid()) + "." + std::to_string(counter++))).string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

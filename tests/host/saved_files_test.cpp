@@ -323,6 +323,19 @@ TEST_F(RobustnessTest, AFileReplacedKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A file whose name is nearly as long as a name may be (250 bytes of 255)
+// is written: the file written first beside it takes a shorter name.
+TEST_F(RobustnessTest, AFileWithANameAsLongAsANameMayBeIsWritten) {
+  const std::string name(250, 'n');
+  auto [status, output] = play(open("wing-panel.hpx") + "save " + name + ".hpx\n" +
+                                   "run 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File name\" " + name + "\nenter\n"
+                                   "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File format\" SL laser file\nset \"File name\" " + name + "\nenter\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(written(), (std::vector<std::string>{name + ".h5", name + ".hpx", name + ".sl"})) << output;
+}
+
 // A save while a command runs holds the document as it was before the
 // command: the ply command's object made at its first pick is not stored,
 // here or after the user went to another document and back. The command
