@@ -58,6 +58,26 @@ ssize_t writeSome(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);
 }
 
+// Writes all of `bytes` to `fd`; false, with errno telling why, when the
+// disk (or the fault set on purpose) takes fewer.
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// False, with the step that failed and the system's reason in `why`.
+bool failure(std::wstring& why, const wchar_t* step, int error) {
+  why = std::wstring(step) + L": " + zmapi::systemReason(error);
+  return false;
+}
+
 // A new file beside the target, named after it and hidden, made with the
 // permissions the user's umask gives a new file; its name in `temporary`.
 // Of a long name only the start is taken, so that a target whose name is
@@ -152,10 +172,7 @@ bool zmapi::readRegularFile(const std::wstring& path, std::string& bytes, std::w
 }
 
 bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why) {
-  auto failed = [&](const wchar_t* step, int error) {
-    why = std::wstring(step) + L": " + systemReason(error);
-    return false;
-  };
+  auto failed = [&](const wchar_t* step, int error) { return failure(why, step, error); };
   const std::filesystem::path target = pathOf(path);
   if (const char* reason = unreplaceableTarget(target.c_str())) {
     why = L"replacing the file: " + wide(reason);
@@ -172,14 +189,7 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     ::unlink(temporary.c_str());
     return failed(step, reason);
   };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) return abandon(L"writing");
-    written += static_cast<std::size_t>(n);
-  }
+  if (!writeAll(fd, bytes)) return abandon(L"writing");
   if (::fsync(fd) != 0 || !keepPermissions(fd, target.c_str())) return abandon(L"writing");
   if (::close(fd) != 0) {
     const int reason = errno;
@@ -195,10 +205,7 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
 }
 
 bool zmapi::appendToFile(const std::wstring& path, const std::string& bytes, std::wstring& why) {
-  auto failed = [&](const wchar_t* step, int error) {
-    why = std::wstring(step) + L": " + systemReason(error);
-    return false;
-  };
+  auto failed = [&](const wchar_t* step, int error) { return failure(why, step, error); };
   const std::filesystem::path target = pathOf(path);
   if (const char* reason = unreplaceableTarget(target.c_str())) {
     why = L"appending to the file: " + wide(reason);
@@ -236,14 +243,7 @@ bool zmapi::appendToFile(const std::wstring& path, const std::string& bytes, std
     ::close(fd);
     return failed(step, reason);
   };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) return abandon(L"writing");
-    written += static_cast<std::size_t>(n);
-  }
+  if (!writeAll(fd, bytes)) return abandon(L"writing");
   if (::fsync(fd) != 0) return abandon(L"writing");
   if (::close(fd) != 0) return failed(L"writing", errno);
   return true;
