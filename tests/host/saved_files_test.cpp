@@ -28,6 +28,18 @@ std::string objectHolding(const std::string& file, const std::string& marker) {
   return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
 }
 
+// Puts at `path` what `type` names: a pipe, a folder, or a symbolic link to
+// `linked`.
+void makeTarget(const fs::path& path, mode_t type, const fs::path& linked) {
+  if (type == S_IFIFO) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else if (type == S_IFDIR) {
+    fs::create_directory(path);
+  } else {
+    fs::create_symlink(linked, path);
+  }
+}
+
 const std::string kFlatPatternsAsDxf =
     "run 5\nset 10108 Upper skin\ncheck 10114 1\ncheck 10114 2\nchoose .\ncommand 11135 11137\n"
     "set 10126 DXF file\nenter\n";
@@ -199,13 +211,7 @@ TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
   for (const Target& t : targets) {
     const fs::path path = folder / "out" / t.name;
     fs::remove_all(path);
-    if (t.type == S_IFIFO) {
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    } else if (t.type == S_IFDIR) {
-      fs::create_directory(path);
-    } else {
-      fs::create_symlink(folder / "elsewhere.txt", path);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeTarget(path, t.type, folder / "elsewhere.txt"));
     auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save " + t.name +
                                  "\nexpect message\nnavigator esc\nsave " + t.name + "\n");
     EXPECT_EQ(status, 1) << t.made << "\n" << output;
@@ -263,13 +269,7 @@ TEST_F(RobustnessTest, TheContourReportIsAppendedWholeOrRefusedWithItsReason) {
   } targets[] = {{"a pipe", S_IFIFO}, {"a folder", S_IFDIR}, {"a symbolic link", S_IFLNK}};
   for (const Target& t : targets) {
     fs::remove_all(report);
-    if (t.type == S_IFIFO) {
-      ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
-    } else if (t.type == S_IFDIR) {
-      fs::create_directory(report);
-    } else {
-      fs::create_symlink(folder / "elsewhere.txt", report);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeTarget(report, t.type, folder / "elsewhere.txt"));
     auto [status, output] = play(patterns);
     EXPECT_EQ(status, 0) << t.made << "\n" << output;
     EXPECT_TRUE(has(output, "report.txt (appending to the file: it is ")) << t.made << "\n" << output;
