@@ -465,21 +465,6 @@ bool isLayupKind(EditObjType kind) {
 
 }  // namespace
 
-namespace {
-
-// The objects of `before` that the layup no longer holds: its elements
-// removed, which leave the part with it, as a removed layup's plies do,
-// instead of staying in it held by no layup.
-void noteRemoved(const std::vector<IModelObjectPtr>& before, const ImpVisualCompEditor& layup,
-                 std::vector<IModelObjectPtr>& gone) {
-  std::set<std::wstring> kept;
-  for (const IModelObjectPtr& object : layup.elementObjects()) kept.insert(ZenmarAppl::GetObjectId(object));
-  for (const IModelObjectPtr& object : before)
-    if (!kept.count(ZenmarAppl::GetObjectId(object))) gone.push_back(object);
-}
-
-}  // namespace
-
 bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, const std::vector<EditObject>& elements) {
   UndoStep step(doc);
   bool wholeLayups = std::all_of(elements.begin(), elements.end(),
@@ -488,16 +473,12 @@ bool ImpVisualCompositeEditor::removeElements(zmapi::IZenmarDocument3DPtr doc, c
     std::map<unsigned, std::vector<EditObject>> groups;
     for (const EditObject& o : elements) groups[o.layupPos].push_back(o);
     bool reached = false;
-    std::vector<IModelObjectPtr> gone;
     for (const auto& [index, group] : groups) {
       ImpVisualCompEditorPtr layup = getLayupEditor(index);
       if (!layup) continue;
-      const std::vector<IModelObjectPtr> before = layup->elementObjects();
       layup->removeElements(group);
-      noteRemoved(before, *layup, gone);
       reached = true;
     }
-    if (!gone.empty()) ZenmarAppl::deleteObjects(doc, gone, true);
     // Darts and regions leave the document with the whole model.
     if (reached) endEdit();
     return reached;
@@ -638,7 +619,6 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
   UndoStep step(appMng ? appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
   std::vector<EditObject> removed;
   std::vector<std::wstring> refused;
-  std::vector<IModelObjectPtr> gone;
   for (unsigned i = 0; i < getLayupCount(); ++i) {
     ImpVisualCompEditorPtr layup = getLayupEditor(i);
     const std::wstring key = layup->getObjectModelHash();
@@ -673,14 +653,11 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
     }
     if (!layupRow && elementRows.empty()) continue;
     VisualEditors all, edited, created;
-    const std::vector<IModelObjectPtr> before = layup->elementObjects();
     std::vector<std::wstring> cells =
         layup->applyDataFromTable(layupRow, elementRows, appMng, all, edited, created);
     refused.insert(refused.end(), cells.begin(), cells.end());
     controller::updateAll(true, layup->getEditor<IVisualEditor>(), all, edited, created);
-    noteRemoved(before, *layup, gone);
   }
-  if (!gone.empty() && appMng) ZenmarAppl::deleteObjects(appMng->getDocument(), gone, true);
   if (!removed.empty() && appMng) removeElements(appMng->getDocument(), removed);
   endEdit();
   if (refused.empty()) return;

@@ -300,13 +300,6 @@ std::shared_ptr<IVisualEditor> ImpVisualCompEditor::visualAt(std::size_t index) 
   return ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(index);
 }
 
-std::vector<IModelObjectPtr> ImpVisualCompEditor::elementObjects() const {
-  std::vector<IModelObjectPtr> objects;
-  for (const auto& visual : visualElements())
-    if (IModelObjectPtr object = visual->getModelObject()) objects.push_back(object);
-  return objects;
-}
-
 std::vector<std::shared_ptr<IVisualEditor>> ImpVisualCompEditor::visualElements() const {
   std::vector<std::shared_ptr<IVisualEditor>> editors;
   for (std::size_t i = 0; i < m_elements.size(); ++i)

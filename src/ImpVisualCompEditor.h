@@ -109,8 +109,6 @@ public:
   bool removeDart(std::uint32_t indexPly, std::set<std::uint32_t> darts, bool& needEditLayup);
   // Removes the elements at the positions; true when one was removed.
   bool removeRebuilders(std::vector<std::uint32_t> indexes);
-  // The host objects of the elements, in their order.
-  std::vector<IModelObjectPtr> elementObjects() const;
   void removeRebuilders(std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> rebuilders);
   // Moves the elements as one block next to the target: after it from
   // above, before it from below. False (nothing moved) for an empty list, a

@@ -1,6 +1,6 @@
 // Faults in the structure a user met on the example parts, played through
 // zenmar as the user plays them: another part's table, objects left behind
-// by a new element moved to another layup or by a ply removed from one, an export of the chosen layup,
+// by a new element moved to another layup, an export of the chosen layup,
 // the computed values of the property pages, the undo of a step edit, and
 // the navigator beside documents that are made active and closed.
 #include "ZenmarPlayFixture.h"
@@ -92,35 +92,6 @@ TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) 
     EXPECT_EQ(elements.all, 8u) << file << "\n" << document;
     EXPECT_EQ(elements.unnamed, 0u) << file << "\n" << document;
     EXPECT_TRUE(has(document, "name=\"P007 Ply 7\"") && has(document, "name=\"C001 Core 1\"")) << file;
-  }
-}
-
-// A ply removed from its layup leaves the part with it, whether a table read
-// back lacks its row, names another layup as its parent, or the navigator's
-// remove takes it: the saved part holds no ply that no layup holds, and
-// undo gives back the part as it was.
-TEST_F(StructureFaultsTest, APlyRemovedFromItsLayupLeavesNoObjectBehind) {
-  auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save table.txt\nnavigator esc\n");
-  ASSERT_EQ(status, 0) << printed;
-  const std::string table = saved("table.txt");
-  const std::size_t row = table.find("P001\tPly 1\tUpper skin");
-  ASSERT_NE(row, std::string::npos) << table;
-  const std::size_t begin = table.rfind('\n', row) + 1, end = table.find('\n', row) + 1;
-  std::string otherParent = table;
-  otherParent.replace(row, 20, "P001\tPly 1\tSpar cap");
-  std::ofstream(folder / "without.txt", std::ios::binary) << table.substr(0, begin) + table.substr(end);
-  std::ofstream(folder / "other.txt", std::ios::binary) << otherParent;
-  const std::string original = readFile(kExamples / "wing-panel.hpx");
-  for (const char* steps : {"navigator load without.txt\n", "navigator load other.txt\n",
-                            "navigator select 1\nnavigator button remove\n"}) {
-    std::tie(status, printed) =
-        play(open("wing-panel.hpx") + "run 4\n" + steps + "navigator enter\nsave removed.hpx\nundo\nsave undone.hpx\n");
-    ASSERT_EQ(status, 0) << steps << printed;
-    const std::string removed = saved("removed.hpx");
-    EXPECT_EQ(elementObjects(removed).all, 5u) << steps << removed;
-    EXPECT_FALSE(has(removed, "name=\"P001 Ply 1\"")) << steps;
-    EXPECT_TRUE(has(removed, "children=\"9 10 11\"")) << steps;
-    EXPECT_EQ(saved("undone.hpx"), original) << steps;
   }
 }
 
