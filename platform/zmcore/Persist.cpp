@@ -267,17 +267,26 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
                         path, *what);
     return false;
   }
+  std::wstring why;
+  if (!write(path, why)) {
+    error = fmt::format(L"The document could not be written to {} ({}).", path, why);
+    return false;
+  }
+  return true;
+}
+
+bool Document::write(const std::wstring& path, std::wstring& why) {
+  if (std::optional<std::wstring> what = textWithNul()) {
+    why = fmt::format(L"{} holds a NUL character, which a document file cannot hold", *what);
+    return false;
+  }
   pugi::xml_document xml;
   // A command still running keeps its changes out of the file: the file
   // holds the document as it was before the command began.
   writeXml(xml, true);
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-  std::wstring why;
-  if (!writeFileReplacing(path, text.str(), why)) {
-    error = fmt::format(L"The document could not be written to {} ({}).", path, why);
-    return false;
-  }
+  if (!writeFileReplacing(path, text.str(), why)) return false;
   m_path = path;
   return true;
 }

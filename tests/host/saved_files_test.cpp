@@ -248,6 +248,14 @@ TEST_F(RobustnessTest, AFileSizeLimitFailsTheSaveNotTheHost) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(has(output, "out/Contours.sl (writing: File too large) could not be written.")) << output;
   EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
+
+  // A flat pattern's drawing says the reason once, after its own name.
+  std::tie(status, output) = play(open("wing-panel.hpx") +
+                                      "run 5\nset 10108 Upper skin\ncheck 10114 1\nchoose .\ncommand 11135 11137\n"
+                                      "set \"Create a subfolder\" 0\nenter\nesc\n",
+                                  "ulimit -f 1;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "out/P002_Ply 2.hdx (writing: File too large) could not be written.")) << output;
 }
 
 // The flat patterns' contour report is appended to "report.txt" whole or
