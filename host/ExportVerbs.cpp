@@ -4,10 +4,12 @@
 #include "ScriptVerbs.h"
 
 #include "Dialogs.h"
+#include "FileAccess.h"
 #include "Text.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace zenmar {
 
@@ -48,9 +50,17 @@ bool clock(Step& step) {
 bool showFile(Step& step) {
   if (step.size() == 0) return step.fail(L"show file needs a file name.");
   const std::wstring name = step.name();
-  std::ifstream in(step.output(name), std::ios::binary);
-  if (!in) return step.fail(L"There is no file " + name + L" in the work folder.");
+  const std::filesystem::path path = step.output(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    return step.fail(L"There is no file " + name + L" in the work folder.");
+  // Read as a document is: a pipe or a device in its place is not waited on.
+  std::string bytes;
+  std::wstring why;
+  if (!zmapi::readRegularFile(zmapi::wide(path.string()), bytes, why))
+    return step.fail(L"The file " + name + L" in the work folder cannot be shown: " + why + L".");
   step.print(L"file " + name + L":");
+  std::istringstream in(std::move(bytes));
   for (std::string line; std::getline(in, line);) step.print(L"  " + zmapi::wide(line));
   return true;
 }

@@ -324,6 +324,9 @@ bool ScriptPlayer::play(const std::filesystem::path& script) {
   std::string raw;
   for (int number = 1; std::getline(in, raw); ++number) {
     std::wstring line = zmapi::wide(raw);
+    // The byte order mark some editors begin a UTF-8 file with is no part
+    // of its first step.
+    if (number == 1 && !line.empty() && line.front() == L'\uFEFF') line.erase(0, 1);
     while (!line.empty() && (line.back() == L'\r' || line.back() == L' ' || line.back() == L'\t')) line.pop_back();
     std::size_t first = line.find_first_not_of(L" \t");
     if (first == std::wstring::npos || line[first] == L'#') continue;

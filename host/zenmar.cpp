@@ -248,12 +248,16 @@ private:
   std::wstring m_text;
 };
 
-// A crash is told on standard error; wide output is written as UTF-8.
+// A crash is told on standard error; wide output is written as UTF-8. A
+// write past the file-size limit fails with its reason ("File too large")
+// like a full disk, and the writer says so and keeps the old file, instead
+// of the signal ending the host with every open document.
 void prepareProcess() {
   std::signal(SIGSEGV, onCrash);
   std::signal(SIGABRT, onCrash);
   std::signal(SIGFPE, onCrash);
   std::signal(SIGBUS, onCrash);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::setlocale(LC_ALL, "C.UTF-8");
   // Kept to the end of the process: the standard streams are flushed after
   // every static object is gone.

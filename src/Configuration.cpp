@@ -5,6 +5,7 @@
 #include "ZenmarAppl.h"
 
 #include "UnknownContent.h"
+#include "XmlAttributes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -293,6 +294,10 @@ void Configuration::loadXML(const std::wstring& in) {
   pugi::xml_node root = doc.child("configuration");
   if (!root) {
     m_unreadable = L"its root element is not \"configuration\"";
+    return;
+  }
+  if (auto [node, name] = zmapi::repeatedAttribute(root); node) {
+    m_unreadable = L"the setting \"" + zmapi::wide(name) + L"\" of " + zmapi::wide(node.name()) + L" is given twice";
     return;
   }
   m_stored = in;

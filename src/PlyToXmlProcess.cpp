@@ -354,7 +354,7 @@ std::wstring PlyToXmlProcess::defaultFileName() const {
 }
 
 bool PlyToXmlProcess::writeContours(const std::wstring& documentPath, const std::wstring& path,
-                                    const MbMatrix3D& matrix) {
+                                    const MbMatrix3D& matrix, const std::wstring& output) {
   auto mainEditor = getPliesSource();
   const bool translit = mainEditor && mainEditor->getSettings().m_translit;
   edge_saver::ImpSavePliesEdgeXml saver(documentPath, *m_compSelection, mainEditor, m_options, matrix, translit);
@@ -367,7 +367,7 @@ bool PlyToXmlProcess::writeContours(const std::wstring& documentPath, const std:
   }
   if (!saved)
     ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
-                            withReason(path, saver.error()));
+                            withReason(output, saver.error()));
   return saved;
 }
 
@@ -402,10 +402,14 @@ vzx22::CommandResult PlyToXmlProcess::endExecute() {
     const std::wstring documentPath = manager->getDocument()->GetPathName();
     if (m_options.FileFormat == format_XML) {
       const std::wstring xmlPath = basePath + L".xml";
-      if (ZenmarAppl::needWriteFile(xmlPath) && writeContours(documentPath, xmlPath, matrix)) calibrationStep(xmlPath);
+      if (ZenmarAppl::needWriteFile(xmlPath) && writeContours(documentPath, xmlPath, matrix, xmlPath))
+        calibrationStep(xmlPath);
     } else {
       const std::wstring temporary = ZenmarAppl::zmUniqueFileName();
-      if (!temporary.empty() && writeContours(documentPath, temporary, matrix)) projectorStep(temporary, basePath);
+      const std::optional<StyleSheetFormat> format = laserFormat(m_options.FileFormat);
+      const std::wstring output = basePath + (format ? format->ending : std::wstring());
+      if (!temporary.empty() && writeContours(documentPath, temporary, matrix, output))
+        projectorStep(temporary, basePath);
       ZenmarAppl::zmRemoveUniqueFile(temporary);
     }
   }

@@ -52,9 +52,11 @@ public:
 
 private:
   std::wstring defaultFileName() const;
-  // Writes the contour file to `path`; false (and the user told) when it
-  // could not be written.
-  bool writeContours(const std::wstring& documentPath, const std::wstring& path, const MbMatrix3D& matrix);
+  // Writes the contour file to `path`; false (and the user told, naming
+  // `output`: the file asked for, which a projector file is made from a
+  // temporary contour file) when it could not be written.
+  bool writeContours(const std::wstring& documentPath, const std::wstring& path, const MbMatrix3D& matrix,
+                     const std::wstring& output);
   void projectorStep(const std::wstring& xmlFile, const std::wstring& basePath);
   void calibrationStep(const std::wstring& output);
   void fillContentsList();

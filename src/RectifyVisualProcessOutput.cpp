@@ -14,6 +14,7 @@
 #include "CompositeSettings.h"
 #include "DrawingDocuments.h"
 #include "EditHelpers.h"
+#include "FileAccess.h"
 #include "FileServices.h"
 #include "Objects.h"
 #include "PlyChecker.h"
@@ -22,9 +23,7 @@
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
-#include <clocale>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <optional>
 #include <vector>
@@ -53,6 +52,35 @@ struct OpenDocument {
   // The plies drawn into it, marked up to date once it is written.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> drawn;
 };
+
+// The report's text in the user's own encoding (that of the environment's
+// locale). A character the encoding has no bytes for is written as "?", so
+// that a name the locale cannot spell never cuts the report short.
+std::string inUserEncoding(const std::wstring& text) {
+  std::locale user = std::locale::classic();
+  try {
+    user = std::locale("");
+  } catch (const std::runtime_error&) {
+    // No such locale here: the classic one.
+  }
+  using Codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
+  const Codecvt& codecvt = std::use_facet<Codecvt>(user);
+  std::string bytes;
+  std::mbstate_t state{};
+  char buffer[16];
+  for (const wchar_t& c : text) {
+    const wchar_t* next = nullptr;
+    char* end = nullptr;
+    std::mbstate_t tried = state;
+    if (codecvt.out(tried, &c, &c + 1, next, buffer, buffer + sizeof buffer, end) == Codecvt::ok && next == &c + 1) {
+      bytes.append(buffer, end);
+      state = tried;
+    } else {
+      bytes += '?';
+    }
+  }
+  return bytes;
+}
 
 // The name of a ply in the report: name and designation.
 std::wstring reportName(const std::wstring& name, const std::wstring& designation) {
@@ -342,28 +370,18 @@ void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, cons
   }
   if (answer != zmapi::zmButtonYes) return;
 
-  // The report is appended in the user's own encoding; the process's
-  // locale is put back however the writing ends.
-  struct LocaleScope {
-    std::locale previous = std::locale::global(std::locale(""));
-    ~LocaleScope() { std::locale::global(previous); }
-  };
-  std::unique_ptr<LocaleScope> scope;
-  try {
-    scope = std::make_unique<LocaleScope>();
-  } catch (const std::runtime_error&) {
-    // No such locale here: the classic one writes ASCII and escapes nothing.
-  }
-  std::wofstream report(fs::path(zmapi::utf8(joinPath(folder, L"report.txt"))), std::ios::app);
-  if (!report) return;
-  report.imbue(std::locale());
   std::wstring body = LoadString(IDS_HEADER_CONTOUR_REPORT) + L"\n";
   for (const auto& [key, list] : warnings) {
     body += key.first + L" " + key.second + L"\n";
     for (const ocm3D::WarningData& warning : list) body += L"\t" + warning.getWarningString() + L"\n";
   }
   for (const std::wstring& name : failed) body += name + L"\n\t" + LoadString(IDS_RECTIFY_FAILED_PLIES) + L"\n";
-  report << body;
+  // Appended whole or not at all; a report that cannot be written says why.
+  const std::wstring path = joinPath(folder, L"report.txt");
+  std::wstring why;
+  if (!zmapi::appendToFile(path, inUserEncoding(body), why))
+    ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
+                            withReason(path, why));
 }
 
 }  // namespace vcm3D

@@ -12,6 +12,7 @@
 #include "UnitExchange.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <fmt/format.h>
 
@@ -19,8 +20,19 @@ namespace vcm3D {
 
 namespace {
 
+// Text as an XML 1.0 file can hold it: a control character other than tab,
+// line feed and carriage return, and U+FFFE and U+FFFF, have no form there,
+// not even as a character reference, and would make the whole file one no
+// XML reader (the projector formats' style sheets among them) takes. They
+// are written as U+FFFD.
 std::string u8(const std::wstring& text) {
-  return zmapi::utf8(text);
+  std::wstring kept = text;
+  for (wchar_t& c : kept) {
+    const auto code = static_cast<std::uint32_t>(c);
+    if ((code < 0x20 && code != L'\t' && code != L'\n' && code != L'\r') || code == 0xFFFE || code == 0xFFFF)
+      c = static_cast<wchar_t>(0xFFFD);
+  }
+  return zmapi::utf8(kept);
 }
 
 void setText(pugi::xml_node node, const std::wstring& text) {

@@ -88,7 +88,8 @@ bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document, c
     error = L"There is no document to save.";
     return false;
   }
-  if (!doc->save(path, error)) return false;
+  // The reason alone: the caller names the file.
+  if (!doc->write(path, error)) return false;
   journal().add({JournalKind::Document, 0, doc->GetDocumentType(), L"saved " + doc->GetName(), path});
   return true;
 }

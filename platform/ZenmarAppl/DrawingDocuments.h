@@ -18,8 +18,8 @@ namespace ZenmarAppl {
 ZENMARAPPL_EXPORT zmapi::SmartPtr<zmapi::IZenmarDocument2D> CreateZenmarDocumentEx(const std::wstring& path,
                                                                                    zmapi::DocumentTypeEnum type,
                                                                                    int format, bool visible);
-// Saves the document under `path`; false, with `error` filled, when it
-// cannot be written.
+// Saves the document under `path`; false, with the reason in `error`
+// ("writing: No space left on device"), when it cannot be written.
 ZENMARAPPL_EXPORT bool SaveDocumentAs(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
                                       const std::wstring& path, std::wstring& error);
 // Writes the document's content as a DXF file, with the export settings of

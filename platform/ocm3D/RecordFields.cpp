@@ -3,6 +3,7 @@
 #include "Handles.h"
 #include "Host.h"
 #include "Text.h"
+#include "XmlAttributes.h"
 
 #include <charconv>
 #include <algorithm>
@@ -563,6 +564,10 @@ bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_documen
   }
   if (pugi::xml_parse_result parsed = parse(text); !parsed) {
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
+    return false;
+  }
+  if (auto [node, name] = zmapi::repeatedAttribute(record.document_element()); node) {
+    unreadable = L"the field \"" + zmapi::wide(name) + L"\" of " + zmapi::wide(node.name()) + L" is given twice";
     return false;
   }
   pugi::xml_node node = record.document_element();

@@ -1022,7 +1022,9 @@ public:
   void onDisk() const {
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(errno));
-    const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    // The file replaced keeps who may read and write it.
+    if (error == 0 && !zmapi::keepPermissions(fd, target_.c_str())) error = errno;
     ::close(fd);
     if (error != 0) throw ExportError(std::string("cannot write the file: ") + std::strerror(error));
   }

@@ -4,6 +4,7 @@
 // written to before it is renamed over its target.
 #include "Utf8Scalar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -31,11 +32,16 @@ inline std::optional<std::string> wideToUtf8(const wchar_t* text) {
 
 // A name beside `target` (same folder, so the final rename does not cross
 // file systems) that nothing occupies at the moment of asking. The caller
-// still creates it exclusively.
+// still creates it exclusively. Of a long file name only the start is
+// taken, so that a target whose name is as long as a name may be still
+// gets one.
 inline std::string temporarySibling(const std::string& target) {
   static std::atomic<unsigned> counter{0};
+  const std::size_t slash = target.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string stem = target.substr(0, start + std::min<std::size_t>(target.size() - start, 200));
   for (;;) {
-    std::string name = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    std::string name = stem + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
     struct stat st;
     if (::lstat(name.c_str(), &st) != 0) return name;
   }

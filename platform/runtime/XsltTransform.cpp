@@ -139,6 +139,10 @@ bool save(xmlDocPtr result, xsltStylesheetPtr style, const std::string& out) {
   const std::string temporary = torvela::runtime::temporarySibling(out);
   Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
+  if (!zmapi::keepPermissions(fd.get(), out.c_str())) {
+    std::remove(temporary.c_str());
+    return false;
+  }
   const bool written = xsltSaveResultToFd(fd.get(), result, style) >= 0 && fd.close() &&
                        std::rename(temporary.c_str(), out.c_str()) == 0;
   if (!written) std::remove(temporary.c_str());

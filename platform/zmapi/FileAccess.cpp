@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,41 @@ ssize_t writeSome(int fd, const char* data, std::size_t size) {
     }
   }
   return ::write(fd, data, size);
+}
+
+// Writes all of `bytes` to `fd`; false, with errno telling why, when the
+// disk (or the fault set on purpose) takes fewer.
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// False, with the step that failed and the system's reason in `why`.
+bool failure(std::wstring& why, const wchar_t* step, int error) {
+  why = std::wstring(step) + L": " + zmapi::systemReason(error);
+  return false;
+}
+
+// A new file beside the target, named after it and hidden, made with the
+// permissions the user's umask gives a new file; its name in `temporary`.
+// Of a long name only the start is taken, so that a target whose name is
+// as long as a name may be still gets a temporary file beside it.
+int createBeside(const std::filesystem::path& folder, const std::string& name, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = name.substr(0, 200);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temporary = (folder / ("." + stem + "." + std::to_string(::getpid()) + "." + std::to_string(counter++))).string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -136,18 +172,15 @@ bool zmapi::readRegularFile(const std::wstring& path, std::string& bytes, std::w
 }
 
 bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why) {
-  auto failed = [&](const wchar_t* step, int error) {
-    why = std::wstring(step) + L": " + systemReason(error);
-    return false;
-  };
+  auto failed = [&](const wchar_t* step, int error) { return failure(why, step, error); };
   const std::filesystem::path target = pathOf(path);
   if (const char* reason = unreplaceableTarget(target.c_str())) {
     why = L"replacing the file: " + wide(reason);
     return false;
   }
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = createBeside(folder, target.filename().string(), temporary);
   if (fd < 0) return failed(L"creating a temporary file", errno);
   // Whatever fails from here removes the temporary file.
   auto abandon = [&](const wchar_t* step) {
@@ -156,15 +189,8 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     ::unlink(temporary.c_str());
     return failed(step, reason);
   };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = writeSome(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) return abandon(L"writing");
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) return abandon(L"writing");
+  if (!writeAll(fd, bytes)) return abandon(L"writing");
+  if (::fsync(fd) != 0 || !keepPermissions(fd, target.c_str())) return abandon(L"writing");
   if (::close(fd) != 0) {
     const int reason = errno;
     ::unlink(temporary.c_str());
@@ -175,5 +201,50 @@ bool zmapi::writeFileReplacing(const std::wstring& path, const std::string& byte
     ::unlink(temporary.c_str());
     return failed(L"replacing the file", reason);
   }
+  return true;
+}
+
+bool zmapi::appendToFile(const std::wstring& path, const std::string& bytes, std::wstring& why) {
+  auto failed = [&](const wchar_t* step, int error) { return failure(why, step, error); };
+  const std::filesystem::path target = pathOf(path);
+  if (const char* reason = unreplaceableTarget(target.c_str())) {
+    why = L"appending to the file: " + wide(reason);
+    return false;
+  }
+  // Made here when missing, so that a failure can take it away again; never
+  // following a link nor waiting on a pipe put there since the look.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  bool made = true;
+  int fd = ::open(target.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    made = false;
+    fd = ::open(target.c_str(), kFlags);
+  }
+  if (fd < 0) return failed(L"opening the file", errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int reason = errno;
+    ::close(fd);
+    return failed(L"opening the file", reason);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = L"appending to the file: it is not a regular file";
+    return false;
+  }
+  const off_t before = st.st_size;
+  // The file as it was: cut back to its old end, or gone when made here.
+  auto abandon = [&](const wchar_t* step) {
+    const int reason = errno;
+    if (made)
+      ::unlink(target.c_str());
+    else if (::ftruncate(fd, before) != 0)
+      errno = reason;  // the write's reason is the one told
+    ::close(fd);
+    return failed(step, reason);
+  };
+  if (!writeAll(fd, bytes)) return abandon(L"writing");
+  if (::fsync(fd) != 0) return abandon(L"writing");
+  if (::close(fd) != 0) return failed(L"writing", errno);
   return true;
 }

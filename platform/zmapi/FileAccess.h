@@ -29,6 +29,14 @@ ZM_EXPORT bool readRegularFile(const std::wstring& path, std::string& bytes, std
 // is written.
 ZM_EXPORT bool writeFileReplacing(const std::wstring& path, const std::string& bytes, std::wstring& why);
 
+// Appends `bytes` to the end of the file at `path`, made when missing.
+// False, with the step that failed and the system's reason, when it cannot;
+// the file is then as it was before (cut back to its old length, or gone
+// again when this call made it). A target that is no regular file (a
+// folder, a device, a pipe, a symbolic link) is refused before anything is
+// written, so that no append waits on a pipe or lands where a link points.
+ZM_EXPORT bool appendToFile(const std::wstring& path, const std::string& bytes, std::wstring& why);
+
 // Faults on purpose, for tests and fuzz harnesses: from the `nth` write of
 // bytes into a file the host replaces (counted from this call, 1 being the
 // next), the disk is full. `full`: that write fails with "No space left on

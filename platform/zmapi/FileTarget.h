@@ -20,4 +20,14 @@ inline const char* unreplaceableTarget(const char* path) {
   return "it is not a regular file";
 }
 
+// Gives the file open as `fd`, about to be renamed over `path`, the
+// permissions of the regular file there now, so that a file replaced keeps
+// who may read and write it; a new one keeps what its creation (under the
+// user's umask) gave it. False when they cannot be given.
+inline bool keepPermissions(int fd, const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  return ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
 }  // namespace zmapi

@@ -2,6 +2,7 @@
 
 #include "FileAccess.h"
 #include "Text.h"
+#include "XmlAttributes.h"
 
 #include <dl_dxf.h>
 #include <fmt/format.h>
@@ -19,16 +20,19 @@ namespace zmapi {
 namespace {
 
 // The text as the DXF file holds it: ASCII as it is, anything else as a
-// \U+XXXX escape, control characters dropped.
+// \U+XXXX escape, control characters dropped. The escape has four digits:
+// a character past U+FFFF has none and is written as U+FFFD, where five
+// digits would be read as another character followed by a digit.
 std::string dxfText(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
-    const auto code = static_cast<std::uint32_t>(c);
+    auto code = static_cast<std::uint32_t>(c);
     if (code < 0x20) continue;
     if (code < 0x80) {
       out.push_back(static_cast<char>(code));
       continue;
     }
+    if (code > 0xFFFF) code = 0xFFFD;
     char escape[16];
     std::snprintf(escape, sizeof escape, "\\U+%04X", code);
     out += escape;
@@ -169,6 +173,10 @@ bool readDxfSettings(const std::wstring& path, DxfSettings& settings, std::wstri
   pugi::xml_node root = xml.child("dxfExport");
   if (!parsed || !root) {
     error = L"The DXF export settings \"" + path + L"\" are not a settings file.";
+    return false;
+  }
+  if (auto [node, name] = repeatedAttribute(root); node) {
+    error = L"The DXF export settings \"" + path + L"\" give \"" + wide(name) + L"\" twice.";
     return false;
   }
   DxfSettings read;

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -108,6 +109,16 @@ struct Reader {
     MbCartPoint3D origin;
     MbVector3D z, x;
     if (!pointAt(node, "origin", origin) || !vectorAt(node, "axisZ", z) || !vectorAt(node, "axisX", x)) return false;
+    // Axes that give no direction would be replaced by made-up ones, and
+    // the shape read somewhere the file does not put it. Each is measured
+    // scaled to its largest coordinate, so that no length overflows.
+    auto scaled = [](MbVector3D& v) {
+      const double largest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+      if (largest > 0.0) v = MbVector3D(v.x / largest, v.y / largest, v.z / largest);
+      return largest > 0.0;
+    };
+    if (!scaled(z) || !scaled(x)) return fail(L"an axis of a shape has no length");
+    if (std::fabs(x.Unit().Dot(z.Unit())) > 1.0 - 1e-12) return fail(L"a shape's axis X runs along its axis Z");
     place = MbPlacement3D(origin, z, x);
     return true;
   }
@@ -178,12 +189,15 @@ bool readFace(pugi::xml_node node, Reader& r, SPtr<MbFace>& face) {
     if (!r.pointList(node, pts) || !r.values(node, "triangles", 0, idx)) return false;
     if (idx.size() % 3 != 0) return r.fail(L"a mesh face lists its triangles badly");
     std::vector<MbPolymesh::Triangle> triangles;
-    for (std::size_t i = 0; i < idx.size(); i += 3) {
-      MbPolymesh::Triangle t{std::size_t(idx[i]), std::size_t(idx[i + 1]), std::size_t(idx[i + 2])};
-      for (std::size_t k : t)
-        if (k >= pts.size()) return r.fail(L"a mesh face names a point it does not have");
-      triangles.push_back(t);
+    // Each index is looked at as the number it is before it is taken as
+    // one: a fraction or a number past the points is no point of the mesh.
+    for (double k : idx) {
+      if (k != std::floor(k)) return r.fail(L"a mesh face lists its triangles badly");
+      if (!(k >= 0.0 && k < static_cast<double>(pts.size())))
+        return r.fail(L"a mesh face names a point it does not have");
     }
+    for (std::size_t i = 0; i < idx.size(); i += 3)
+      triangles.push_back({std::size_t(idx[i]), std::size_t(idx[i + 1]), std::size_t(idx[i + 2])});
     surface = std::make_shared<MbMeshSurface>(place, MbPolymesh(std::move(pts), std::move(triangles)));
   } else {
     return r.fail(L"a face is of an unknown kind");

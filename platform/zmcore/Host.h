@@ -453,6 +453,9 @@ public:
 
   // Writes the document to `path`; false with `error` filled when it cannot.
   bool save(const std::wstring& path, std::wstring& error);
+  // The same, with only the reason in `why` ("writing: No space left on
+  // device"), for a caller that names the file itself.
+  bool write(const std::wstring& path, std::wstring& why);
   // Reads a document file; null with `error` filled when it is not one.
   static SmartPtr<Document> load(Application* app, const std::wstring& path, std::wstring& error);
 

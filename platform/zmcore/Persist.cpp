@@ -4,6 +4,7 @@
 #include "StoredValues.h"
 #include "FileAccess.h"
 #include "Text.h"
+#include "XmlAttributes.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -106,6 +107,16 @@ StoredRecord storedRecord(const char* text, const std::shared_ptr<const std::str
 
 std::size_t lineAt(std::string_view bytes, std::size_t offset) {
   return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+}
+
+// Where an element lies, for a message: its name and the object it is
+// part of, if any.
+std::wstring placeOf(const pugi::xml_node& node) {
+  std::wstring place = fmt::format(L"the element \"{}\"", wide(node.name()));
+  for (pugi::xml_node up = node; up; up = up.parent())
+    if (std::string_view(up.name()) == "object" && up.attribute("id"))
+      return place + fmt::format(L" of object {}", wide(up.attribute("id").value()));
+  return place;
 }
 
 bool holdsNul(std::wstring_view text) {
@@ -256,17 +267,26 @@ bool Document::save(const std::wstring& path, std::wstring& error) {
                         path, *what);
     return false;
   }
+  std::wstring why;
+  if (!write(path, why)) {
+    error = fmt::format(L"The document could not be written to {} ({}).", path, why);
+    return false;
+  }
+  return true;
+}
+
+bool Document::write(const std::wstring& path, std::wstring& why) {
+  if (std::optional<std::wstring> what = textWithNul()) {
+    why = fmt::format(L"{} holds a NUL character, which a document file cannot hold", *what);
+    return false;
+  }
   pugi::xml_document xml;
   // A command still running keeps its changes out of the file: the file
   // holds the document as it was before the command began.
   writeXml(xml, true);
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-  std::wstring why;
-  if (!writeFileReplacing(path, text.str(), why)) {
-    error = fmt::format(L"The document could not be written to {} ({}).", path, why);
-    return false;
-  }
+  if (!writeFileReplacing(path, text.str(), why)) return false;
   m_path = path;
   return true;
 }
@@ -314,6 +334,11 @@ SmartPtr<Document> Document::load(Application* app, const std::wstring& path, st
   pugi::xml_parse_result parsed = xml.load_buffer_inplace(bytes->data(), bytes->size());
   if (!parsed) {
     error = fmt::format(L"The file {} is not a readable document: {}.", path, wide(parsed.description()));
+    return {};
+  }
+  if (auto [node, name] = repeatedAttribute(xml.document_element()); node) {
+    error = fmt::format(L"The document {} is damaged: {} gives the attribute \"{}\" twice.", path, placeOf(node),
+                        wide(name));
     return {};
   }
   SmartPtr<Document> doc = readXml(app, xml, path, error, bytes);
@@ -469,6 +494,7 @@ SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared
   e->m_parametersEditable = o.attribute("editable").as_bool();
   for (pugi::xml_node var : o.children("variable"))
     e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
+  if (o.child("record").next_sibling("record")) return fail(fmt::format(L"object {} holds two records", id));
   e->m_record = storedRecord(o.child("record").text().get(), file);
   e->m_proxy = o.attribute("proxy").as_bool();
   e->m_propertyEditable = o.attribute("propertyEditable").as_bool();

@@ -143,7 +143,9 @@ TEST(Configuration, BrokenTextsLoadAsDefaultsForWhatIsBroken) {
   for (const Row& r : {Row{"empty", L""},
                        Row{"not XML", L"configuration = yes"},
                        Row{"cut short", std::wstring(kDefaultText).substr(0, 300)},
-                       Row{"another root", L"<settings runDialog=\"true\" />"}}) {
+                       Row{"another root", L"<settings runDialog=\"true\" />"},
+                       Row{"a setting given twice", L"<configuration><AnalisysParam PrecisionAttrName=\"3\" "
+                                                    L"PrecisionAttrName=\"4\" /></configuration>"}}) {
     SCOPED_TRACE(r.what);
     Configuration c;
     c.loadXML(r.text);

@@ -224,7 +224,7 @@ TEST_F(RobustnessTest, AnExportThatCannotWriteSaysTheSystemsReason) {
                                name + "\nenter\nexpect balloon\n");
   EXPECT_EQ(status, 0) << output;
   const std::string told =
-      "The file out/" + name + ".xml (creating a temporary file: File name too long) could not be written.";
+      "The file out/" + name + ".xml (replacing the file: File name too long) could not be written.";
   EXPECT_NE(output.find(told), output.rfind(told)) << output;
   EXPECT_TRUE(written().empty());
 }

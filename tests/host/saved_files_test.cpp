@@ -28,6 +28,18 @@ std::string objectHolding(const std::string& file, const std::string& marker) {
   return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
 }
 
+// Puts at `path` what `type` names: a pipe, a folder, or a symbolic link to
+// `linked`.
+void makeTarget(const fs::path& path, mode_t type, const fs::path& linked) {
+  if (type == S_IFIFO) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else if (type == S_IFDIR) {
+    fs::create_directory(path);
+  } else {
+    fs::create_symlink(linked, path);
+  }
+}
+
 const std::string kFlatPatternsAsDxf =
     "run 5\nset 10108 Upper skin\ncheck 10114 1\ncheck 10114 2\nchoose .\ncommand 11135 11137\n"
     "set 10126 DXF file\nenter\n";
@@ -69,6 +81,43 @@ TEST_F(RobustnessTest, ANulInAStoredNameIsNeverCutAtIt) {
             objectHolding(readFile(inRecord), "Ply &amp;#0;x"));
 }
 
+// An attribute given twice is read as neither of its values: in a record the
+// record is unreadable, with the field named, and kept as stored; in the
+// document itself (or an object holding two records) the document is
+// refused at opening, as the parser would otherwise take one and the save
+// drop the other.
+TEST_F(RobustnessTest, AnAttributeGivenTwiceIsNeverReadAsOneOfItsValues) {
+  const std::string inRecord =
+      edited("wing-panel.hpx", "name=\"Ply 2\" designation=\"P002\"", "name=\"Ply 2\" name=\"Ply 9\" designation=\"P002\"");
+  auto [status, output] = play("open " + inRecord + "\nrun 4\nexpect balloon\nnavigator esc\nsave stored.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "\"P002 Ply 2\" cannot be read: the field \"name\" of ply is given twice")) << output;
+  EXPECT_EQ(objectHolding(readFile(folder / "out" / "stored.hpx"), "name=\"Ply 9\""),
+            objectHolding(readFile(inRecord), "name=\"Ply 9\""));
+
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* told;
+  } cases[] = {
+      {"name=\"P003 Ply 3\" color=\"255\"", "name=\"P003 Ply 3\" color=\"255\" color=\"0\"",
+       "the element \"object\" of object 10 gives the attribute \"color\" twice"},
+      {"<point at=\"20 30 0\" />", "<point at=\"20 30 0\" at=\"0 0 0\" />",
+       "the element \"point\" of object 3 gives the attribute \"at\" twice"},
+      {"&lt;/layup&gt;\n</record>", "&lt;/layup&gt;\n</record><record>&lt;layup format=\"1\" /&gt;</record>",
+       "object 7 holds two records"},
+  };
+  for (const Case& c : cases) {
+    const std::string document = edited("wing-panel.hpx", c.from, c.to);
+    const std::string before = readFile(document);
+    std::tie(status, output) = play("open " + document + "\nsave again.hpx\n");
+    EXPECT_EQ(status, 1) << c.to << "\n" << output;
+    EXPECT_TRUE(has(output, std::string("is damaged: ") + c.told)) << c.to << "\n" << output;
+    EXPECT_FALSE(fs::exists(folder / "out" / "again.hpx")) << c.to;
+    EXPECT_EQ(readFile(document), before);
+  }
+}
+
 // A name given as bytes that are no UTF-8 (a lone surrogate's, an overlong
 // "/") reads as U+FFFD for each byte: zenmar's output goes on to its end, and
 // the document and the flat pattern's file name hold U+FFFD, never the bytes
@@ -88,6 +137,23 @@ TEST_F(RobustnessTest, NamesThatAreNoUtf8ReadAsReplacementCharacters) {
   EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / ("P002_" + replaced + ".dxf"))) << output;
   // A control character in a name is no part of a file name.
   EXPECT_TRUE(fs::exists(folder / "out" / "Upper skin" / "P003_Ply_3.dxf")) << output;
+}
+
+// A control character in a ply's name has no form in an XML 1.0 file: the
+// contour XML holds U+FFFD in its place and stays one an XML reader takes,
+// and the projector file made from it by its style sheet is written.
+TEST_F(RobustnessTest, AControlCharacterInANameLeavesTheContourXmlWellFormed) {
+  const std::string exportAs = "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\ncheck Plies 1\n";
+  auto [status, output] = play(open("wing-panel.hpx") + "property \"P001 Ply 1\" 3011 Ply\x1B" "1\n" + exportAs +
+                               "set \"File format\" XML file (*.xml)\nset \"File name\" Contours\nenter\n" + exportAs +
+                               "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "could not be made")) << output;
+  const std::string xml = readFile(folder / "out" / "Contours.xml");
+  EXPECT_TRUE(has(xml, "<Ply name=\"P001 Ply\xEF\xBF\xBD" "1\">")) << xml;
+  const auto [lint, said] = shellOutput("xmllint --noout '" + (folder / "out" / "Contours.xml").string() + "' 2>&1");
+  EXPECT_EQ(lint, 0) << said;
+  EXPECT_TRUE(has(readFile(folder / "out" / "Contours.sl"), "PART P001 Ply\xEF\xBF\xBD" "1")) << output;
 }
 
 // A NUL in a cell of the structure table is refused with the line; the
@@ -145,13 +211,7 @@ TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
   for (const Target& t : targets) {
     const fs::path path = folder / "out" / t.name;
     fs::remove_all(path);
-    if (t.type == S_IFIFO) {
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    } else if (t.type == S_IFDIR) {
-      fs::create_directory(path);
-    } else {
-      fs::create_symlink(folder / "elsewhere.txt", path);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeTarget(path, t.type, folder / "elsewhere.txt"));
     auto [status, output] = play(open("wing-panel.hpx") + "run 4\nnavigator save " + t.name +
                                  "\nexpect message\nnavigator esc\nsave " + t.name + "\n");
     EXPECT_EQ(status, 1) << t.made << "\n" << output;
@@ -163,6 +223,125 @@ TEST_F(RobustnessTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
     EXPECT_EQ(st.st_mode & S_IFMT, t.type) << t.made;
     EXPECT_EQ(readFile(folder / "elsewhere.txt"), "kept");
   }
+}
+
+// A write past the file-size limit fails as on a full disk: the host goes
+// on, says why (naming the file asked for), and the file that was there is
+// kept with nothing beside it.
+// (The signal the limit sends would otherwise end the host with every open
+// document.)
+TEST_F(RobustnessTest, AFileSizeLimitFailsTheSaveNotTheHost) {
+  std::ofstream(folder / "out" / "part.hpx") << "earlier";
+  auto [status, output] = play(open("wing-panel.hpx") + "save part.hpx\n", "ulimit -f 1;");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(has(output, "(writing: File too large)")) << output;
+  EXPECT_TRUE(has(output, "zenmar: the script stopped: line 2")) << output;
+  EXPECT_EQ(readFile(folder / "out" / "part.hpx"), "earlier");
+  EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
+
+  // A projector file whose contour file cannot be written names the file
+  // asked for, not the temporary one it is made from.
+  std::tie(status, output) = play(open("wing-panel.hpx") +
+                                      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                      "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n",
+                                  "ulimit -f 1;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "out/Contours.sl (writing: File too large) could not be written.")) << output;
+  EXPECT_EQ(written(), std::vector<std::string>{"part.hpx"}) << output;
+
+  // A flat pattern's drawing says the reason once, after its own name.
+  std::tie(status, output) = play(open("wing-panel.hpx") +
+                                      "run 5\nset 10108 Upper skin\ncheck 10114 1\nchoose .\ncommand 11135 11137\n"
+                                      "set \"Create a subfolder\" 0\nenter\nesc\n",
+                                  "ulimit -f 1;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "out/P002_Ply 2.hdx (writing: File too large) could not be written.")) << output;
+}
+
+// The flat patterns' contour report is appended to "report.txt" whole or
+// not at all: onto a pipe, a folder or a symbolic link it is refused with
+// the reason (never waiting on the pipe nor writing where the link points),
+// on a full disk the earlier reports are kept as they were, and a name the
+// user's encoding cannot spell is written as "?" instead of ending the
+// report at it.
+TEST_F(RobustnessTest, TheContourReportIsAppendedWholeOrRefusedWithItsReason) {
+  const std::string patterns = open("dome.hpx") + "property \"P001 Dome ply\" 3011 \xD0\x9A\xD1\x83\n" +
+                               "run 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 0\nchoose .\n"
+                               "command Folder \"Choose the folder\"\nset \"Create a subfolder\" 0\n"
+                               "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  const fs::path report = folder / "out" / "report.txt";
+  std::ofstream(folder / "elsewhere.txt") << "kept";
+  struct Target {
+    const char* made;
+    mode_t type;
+  } targets[] = {{"a pipe", S_IFIFO}, {"a folder", S_IFDIR}, {"a symbolic link", S_IFLNK}};
+  for (const Target& t : targets) {
+    fs::remove_all(report);
+    ASSERT_NO_FATAL_FAILURE(makeTarget(report, t.type, folder / "elsewhere.txt"));
+    auto [status, output] = play(patterns);
+    EXPECT_EQ(status, 0) << t.made << "\n" << output;
+    EXPECT_TRUE(has(output, "report.txt (appending to the file: it is ")) << t.made << "\n" << output;
+    struct stat st {};
+    ASSERT_EQ(::lstat(report.c_str(), &st), 0) << t.made;
+    EXPECT_EQ(st.st_mode & S_IFMT, t.type) << t.made;
+    EXPECT_EQ(readFile(folder / "elsewhere.txt"), "kept");
+  }
+
+  // A locale without the letters of the name: the report is there whole.
+  fs::remove_all(report);
+  const std::string earlier(4000, '.');
+  std::ofstream(report) << earlier;
+  auto [status, output] = play(patterns, "export LC_ALL=C;");
+  EXPECT_EQ(status, 0) << output;
+  const std::string appended = readFile(report);
+  ASSERT_GT(appended.size(), earlier.size()) << output;
+  EXPECT_EQ(appended.substr(0, earlier.size()), earlier);
+  EXPECT_TRUE(has(appended, "Flat pattern contour check\n?? P001\n\tThe flat pattern is distorted.")) << appended;
+
+  // 4 KiB fit the drawing, not the report past the earlier 4000 bytes.
+  fs::remove(folder / "out" / "P001_\xD0\x9A\xD1\x83.hdx");
+  std::ofstream(report, std::ios::trunc) << earlier;
+  std::tie(status, output) = play(patterns, "ulimit -f 4;");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "report.txt (writing: File too large) could not be written")) << output;
+  EXPECT_EQ(readFile(report), earlier);
+}
+
+// A file replaced keeps who may read it: a document, an HDF5 export and a
+// projector file kept private (0600) stay so, and a new file takes the
+// permissions the user's umask gives it.
+TEST_F(RobustnessTest, AFileReplacedKeepsItsPermissions) {
+  const char* replaced[] = {"part.hpx", "Analysis.h5", "Contours.sl"};
+  for (const char* name : replaced) {
+    std::ofstream(folder / "out" / name) << "earlier";
+    fs::permissions(folder / "out" / name, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  auto [status, output] = play(open("wing-panel.hpx") + "save part.hpx\nsave new.hpx\n" +
+                                   "run 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File name\" Analysis\nenter\n"
+                                   "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File format\" SL laser file\nset \"File name\" Contours\nenter\n",
+                               "umask 027;");
+  EXPECT_EQ(status, 0) << output;
+  for (const char* name : replaced) {
+    EXPECT_NE(readFile(folder / "out" / name), "earlier") << name;
+    EXPECT_EQ(fs::status(folder / "out" / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+  }
+  EXPECT_EQ(fs::status(folder / "out" / "new.hpx").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A file whose name is nearly as long as a name may be (250 bytes of 255)
+// is written: the file written first beside it takes a shorter name.
+TEST_F(RobustnessTest, AFileWithANameAsLongAsANameMayBeIsWritten) {
+  const std::string name(250, 'n');
+  auto [status, output] = play(open("wing-panel.hpx") + "save " + name + ".hpx\n" +
+                                   "run 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File name\" " + name + "\nenter\n"
+                                   "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n"
+                                   "set \"File format\" SL laser file\nset \"File name\" " + name + "\nenter\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(written(), (std::vector<std::string>{name + ".h5", name + ".hpx", name + ".sl"})) << output;
 }
 
 // A save while a command runs holds the document as it was before the
@@ -188,7 +367,8 @@ TEST_F(RobustnessTest, ASaveWhileACommandRunsHoldsNoneOfItsDraft) {
 
 // Faces that would be measured wrongly are refused at opening: a face named
 // twice in one shell (its area counted twice), a face of no area, a sphere's
-// face past its pole.
+// face past its pole, axes that give no direction, a mesh's triangle that
+// names no point of it.
 TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
   struct Case {
     const char* example;
@@ -200,12 +380,34 @@ TEST_F(RobustnessTest, FacesThatCannotBeMeasuredAreRefusedAtOpening) {
       {"wing-panel.hpx", "box=\"0 200 0 100\"", "box=\"0 200 0 0\"", "a face has no area"},
       {"dome.hpx", "0 1.5707963267948966\" kind=\"sphere\"", "0 1.6\" kind=\"sphere\"",
        "a sphere's face runs past a pole"},
+      // Axes that give no direction are not made up (the plane read as
+      // another one); huge or tiny ones that do are read.
+      {"wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"", "axisZ=\"0 0 0\" axisX=\"1 0 0\"",
+       "an axis of a shape has no length"},
+      {"wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"", "axisZ=\"0 0 1\" axisX=\"0 0 -2\"",
+       "a shape's axis X runs along its axis Z"},
+      // A mesh's point index past its points (never taken as some other
+      // point) or between two.
+      {"wing-panel.hpx", "kind=\"plane\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" />",
+       "kind=\"mesh\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" points=\"0 0 0 200 0 0 200 100 0\" "
+       "triangles=\"0 1 1e30\" />",
+       "a mesh face names a point it does not have"},
+      {"wing-panel.hpx", "kind=\"plane\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" />",
+       "kind=\"mesh\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" points=\"0 0 0 200 0 0 200 100 0\" "
+       "triangles=\"0 1 1.5\" />",
+       "a mesh face lists its triangles badly"},
   };
   for (const Case& c : cases) {
     auto [status, output] = play("open " + edited(c.example, c.from, c.to) + "\n");
     EXPECT_EQ(status, 1) << c.told << "\n" << output;
     EXPECT_TRUE(has(output, "is damaged: object 2: " + std::string(c.told))) << output;
   }
+  auto [status, output] = play("open " +
+                               edited("wing-panel.hpx", "axisZ=\"0 0 1\" axisX=\"1 0 0\"",
+                                      "axisZ=\"0 0 1e300\" axisX=\"1e-310 0 0\"") +
+                               "\nsave scaled.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(readFile(folder / "out" / "scaled.hpx"), "axisZ=\"0 0 1\" axisX=\"1 0 0\"")) << output;
 }
 
 // The example wing panel with the foam block's faces as `faces` leaves

@@ -194,6 +194,9 @@ TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCapt
   const ScriptCase cases[] = {
       {"a placed point with a spaced name", kPart + "make point Roll start 100 143.3 25\nshow tree\n",
        L"object \"Roll start\", point", nullptr},
+      {"a script begun with a byte order mark, its lines ended by CR LF",
+       "\xEF\xBB\xBF" + kPart.substr(0, kPart.size() - 1) + "\r\nmake point Roll start 100 143.3 25\r\nshow tree\r\n",
+       L"object \"Roll start\", point", nullptr},
       {"a quoted name", kPart + "make point \"On the roll\" 1 2 3\nmake lcs Frame of ribs 0 0 0 0 0 1 1 0 0\nshow tree\n",
        L"object \"Frame of ribs\", coordinate system", nullptr},
       {"a name alone", kPart + "make point Not yet placed\nshow tree\n", L"object \"Not yet placed\", point", nullptr},

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace zmapi;
@@ -63,6 +65,24 @@ TEST_F(DxfWriter, WritesPolylinesTextsAndPointsOnTheirLayers) {
   }
 }
 
+// A text's characters past ASCII are written as four-digit escapes; one past
+// U+FFFF, which has none, as U+FFFD, never as five digits that a reader
+// takes for another character and a digit. (Read as bytes: no DXF reader
+// is needed.)
+TEST(DxfText, ACharacterPastTheEscapesDigitsIsWrittenAsTheReplacementCharacter) {
+  const fs::path folder = fs::temp_directory_path() / ("torvela_dxf_text_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  DxfContent content;
+  content.texts.push_back({L"Name", 0, 0, 3.5, 0.0, L"Ply \u00e9 \U0001F642"});
+  std::wstring error;
+  ASSERT_TRUE(writeDxf((folder / "text.dxf").wstring(), content, {}, error)) << error;
+  std::ifstream in(folder / "text.dxf", std::ios::binary);
+  const std::string dxf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(folder);
+  EXPECT_NE(dxf.find("\nPly \\U+00E9 \\U+FFFD\n"), std::string::npos) << dxf;
+  EXPECT_EQ(dxf.find("1F642"), std::string::npos);
+}
+
 TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {
   std::wstring error;
   EXPECT_FALSE(writeDxf((folder / "missing" / "x.dxf").wstring(), sample(), {}, error));
@@ -108,6 +128,7 @@ TEST_F(DxfWriter, ReadsItsSettingsAndRefusesBrokenOnes) {
       {"other root", "<settings/>", false, 1.0},
       {"unknown version", "<dxfExport version=\"2030\"/>", false, 1.0},
       {"zero scale", "<dxfExport scale=\"0\"/>", false, 1.0},
+      {"scale given twice", "<dxfExport scale=\"2\" scale=\"3\"/>", false, 1.0},
       {"layer name past a DXF line", longLayer.c_str(), false, 1.0},
   };
   for (const Case& c : cases) {
