@@ -5,10 +5,51 @@
 // as one of its two values without a word and lose the other when written.
 // Header only and generic over the parser's node type, so that each library
 // checks with its own copy of the parser.
+//
+// Every record a command loads passes this check (a ply's element gives
+// some thirty-five attributes), so an element's names are compared through
+// a small table of their hashes rather than each with every other.
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace zmapi {
+
+namespace detail {
+
+// The first name `node` gives twice, or null.
+template <class Node>
+const char* repeatedName(const Node& node) {
+  constexpr std::size_t kSlots = 128;  // a power of two, past twice the names a table takes
+  std::array<const char*, kSlots> slots;
+  std::array<std::uint32_t, kSlots> hashes;
+  std::size_t used = 0;
+  slots.fill(nullptr);
+  for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (++used > kSlots / 2) {
+      // Past what the table takes: every pair of names.
+      for (auto x = node.first_attribute(); x; x = x.next_attribute())
+        for (auto y = x.next_attribute(); y; y = y.next_attribute())
+          if (std::strcmp(x.name(), y.name()) == 0) return x.name();
+      return nullptr;
+    }
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char* c = name; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    for (std::size_t slot = hash & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
+      if (!slots[slot]) {
+        slots[slot] = name;
+        hashes[slot] = hash;
+        break;
+      }
+      if (hashes[slot] == hash && std::strcmp(slots[slot], name) == 0) return slots[slot];
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace detail
 
 // The first element at or below `root`, in document order, that gives one
 // attribute twice, with the attribute's name; an empty node and null when
@@ -16,9 +57,9 @@ namespace zmapi {
 template <class Node>
 std::pair<Node, const char*> repeatedAttribute(const Node& root) {
   for (Node n = root; n;) {
-    for (auto a = n.first_attribute(); a; a = a.next_attribute())
-      for (auto b = a.next_attribute(); b; b = b.next_attribute())
-        if (std::strcmp(a.name(), b.name()) == 0) return {n, a.name()};
+    // Elements of fewer than two attributes, most of a record's, need no look.
+    if (auto first = n.first_attribute(); first && first.next_attribute())
+      if (const char* name = detail::repeatedName(n)) return {n, name};
     if (Node child = n.first_child()) {
       n = child;
       continue;

@@ -2,6 +2,7 @@
 // records refused or read with a notice, fields they do not know kept, and the
 // records of layups and cores read back.
 #include "ObjectModelFixture.h"
+#include "XmlAttributes.h"
 
 #include <pugixml.hpp>
 
@@ -596,4 +597,41 @@ TEST_F(ObjectModelTest, CoreRecordKeepsSourceBordersDensityAndDisplay) {
   EXPECT_EQ(read.getCurveStyle(), 3);
   EXPECT_EQ(read.getVolume(), 1000.0);
   EXPECT_EQ(stateOf(read), written);
+}
+
+// The look for an attribute given twice, on elements of a few attributes,
+// of a ply's some thirty-five, and of more than its table of names takes.
+TEST(RepeatedAttribute, FindsTheFirstElementThatGivesANameTwice) {
+  auto manyNames = [](int count, const char* extra) {
+    std::string xml = "<ply";
+    for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return xml + extra + "><lcs/><material ref=\"1\" part=\"1\"/></ply>";
+  };
+  const struct {
+    std::string xml;
+    const char* element;  // null: none repeats
+    const char* name;
+  } cases[] = {
+      {"<ply angle=\"0\" area=\"1\"><lcs specified=\"false\"/></ply>", nullptr, nullptr},
+      {"<ply angle=\"0\" area=\"1\" angle=\"45\"/>", "ply", "angle"},
+      {"<ply angle=\"0\"><cuts/><startPoint ref=\"3\" part=\"1\" ref=\"4\"/></ply>", "startPoint", "ref"},
+      {manyNames(35, ""), nullptr, nullptr},
+      {manyNames(35, " a17=\"x\""), "ply", "a17"},
+      {manyNames(100, ""), nullptr, nullptr},
+      {manyNames(100, " a99=\"x\""), "ply", "a99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml.substr(0, 80));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.xml.c_str()));
+    const auto [node, name] = zmapi::repeatedAttribute(document.document_element());
+    if (!c.element) {
+      EXPECT_FALSE(node);
+      EXPECT_EQ(name, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(node);
+    EXPECT_STREQ(node.name(), c.element);
+    EXPECT_STREQ(name, c.name);
+  }
 }
