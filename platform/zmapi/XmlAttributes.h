@@ -22,21 +22,40 @@ namespace detail {
 template <class Node>
 const char* repeatedName(const Node& node) {
   constexpr std::size_t kSlots = 128;  // a power of two, past twice the names a table takes
-  std::array<const char*, kSlots> slots;
-  std::array<std::uint32_t, kSlots> hashes;
-  std::size_t used = 0;
-  slots.fill(nullptr);
+  constexpr std::size_t kFew = 4;      // as many names are compared pair by pair
+  const char* names[kSlots / 2];
+  std::size_t count = 0;
   for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    if (++used > kSlots / 2) {
+    if (count == kSlots / 2) {
       // Past what the table takes: every pair of names.
       for (auto x = node.first_attribute(); x; x = x.next_attribute())
         for (auto y = x.next_attribute(); y; y = y.next_attribute())
           if (std::strcmp(x.name(), y.name()) == 0) return x.name();
       return nullptr;
     }
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char* c = name; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    names[count++] = a.name();
+  }
+  if (count <= kFew) {
+    for (std::size_t x = 0; x < count; ++x)
+      for (std::size_t y = x + 1; y < count; ++y)
+        if (std::strcmp(names[x], names[y]) == 0) return names[x];
+    return nullptr;
+  }
+  std::array<const char*, kSlots> slots;
+  std::array<std::uint32_t, kSlots> hashes;
+  slots.fill(nullptr);
+  for (std::size_t k = 0; k < count; ++k) {
+    const char* name = names[k];
+    // The length with the first two and last two letters: names that share
+    // them are told apart by their compare, in the next slots.
+    const std::size_t length = std::strlen(name);
+    std::uint32_t hash = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
+    if (length > 0) {
+      const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+      hash ^= (at(0) | at(length > 1 ? 1 : 0) << 8 | at(length - 1) << 16 | at(length > 1 ? length - 2 : 0) << 24) *
+              0x85EBCA6Bu;
+      hash ^= hash >> 15;
+    }
     for (std::size_t slot = hash & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
       if (!slots[slot]) {
         slots[slot] = name;
