@@ -505,29 +505,36 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
       return refuse(IDS_TABLE_FOREIGN_ROW, r + 1, key, kindGiven ? kind : std::wstring(L"?"));
   }
   // A ply or core row under another layup than its own would take it out of
-  // its layup and put it nowhere: a table moves nothing between layups.
+  // its layup and put it nowhere: a table moves nothing between layups. The
+  // layup of each element, and the names the table's own rows give each
+  // key, are gathered once, so that a table of many plies is looked over
+  // in one pass.
+  std::map<std::wstring, unsigned> layupOf;
+  for (unsigned i = 0; i < editor.getLayupCount(); ++i)
+    if (ImpVisualCompEditorPtr layup = editor.getLayupEditor(i))
+      for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j)
+        if (auto visual = layup->getElementEditor<vcm3D::IVisualEditor>(j))
+          layupOf.emplace(visual->getObjectModelHash(), i);
+  std::map<std::wstring, std::vector<std::wstring>> namedInTable;
+  for (const TableRow& row : rows)
+    namedInTable[row.getValue(NameColumnTable::structuresID)].push_back(row.getValue(NameColumnTable::designation) +
+                                                                         L" " + row.getValue(NameColumnTable::name));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (!rows[r].getItemByNavigatorType(NameColumnTable::parent)) continue;
     const std::wstring key = rows[r].getValue(NameColumnTable::structuresID);
     if (key.empty()) continue;
+    auto held = layupOf.find(key);
+    if (held == layupOf.end()) continue;
+    ImpVisualCompEditorPtr layup = editor.getLayupEditor(held->second);
+    // The layup as the navigator lists it, as it is named, or as its own
+    // row of the table renames it.
+    std::vector<std::wstring> names = {editor.getDisplayLayupName(layup),
+                                       layup->getDesignation() + L" " + layup->getName()};
+    if (auto renamed = namedInTable.find(layup->getObjectModelHash()); renamed != namedInTable.end())
+      names.insert(names.end(), renamed->second.begin(), renamed->second.end());
     const std::wstring parent = rows[r].getValue(NameColumnTable::parent);
-    for (unsigned i = 0; i < editor.getLayupCount(); ++i) {
-      ImpVisualCompEditorPtr layup = editor.getLayupEditor(i);
-      bool holds = false;
-      for (std::size_t j = 0; layup && j < layup->getRebuilderCount() && !holds; ++j)
-        if (auto visual = layup->getElementEditor<vcm3D::IVisualEditor>(j)) holds = visual->getObjectModelHash() == key;
-      if (!holds) continue;
-      // The layup as the navigator lists it, as it is named, or as its own
-      // row of the table renames it.
-      std::vector<std::wstring> names = {editor.getDisplayLayupName(layup),
-                                         layup->getDesignation() + L" " + layup->getName()};
-      for (const TableRow& row : rows)
-        if (row.getValue(NameColumnTable::structuresID) == layup->getObjectModelHash())
-          names.push_back(row.getValue(NameColumnTable::designation) + L" " + row.getValue(NameColumnTable::name));
-      if (std::find(names.begin(), names.end(), parent) == names.end())
-        return refuse(IDS_TABLE_OTHER_LAYUP, r + 1, parent, names.front());
-      break;
-    }
+    if (std::find(names.begin(), names.end(), parent) == names.end())
+      return refuse(IDS_TABLE_OTHER_LAYUP, r + 1, parent, names.front());
   }
   return true;
 }
