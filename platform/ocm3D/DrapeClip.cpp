@@ -1,6 +1,12 @@
 #include "DrapeNet.h"
 
+#include "DrapeNetParts.h"
+#include "DrapeSurface.h"
+
+#include <nanoflann.hpp>
+
 #include <algorithm>
+#include <numeric>
 
 namespace ocm3D {
 
@@ -46,6 +52,148 @@ std::vector<std::array<double, 2>> clipUnitSquare(const std::function<bool(doubl
       }
     }
   return triangles;
+}
+
+namespace {
+
+// The point of the bilinear quad (corners p00, p10, p11, p01) at (s, t).
+MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
+  return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
+}
+
+// Whether (s, t) lies in one of the triangles of a cell's part.
+bool inPart(const std::vector<std::array<double, 2>>& part, double s, double t) {
+  constexpr double kSlack = 1e-9;
+  for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
+    const auto &a = part[k], &b = part[k + 1], &c = part[k + 2];
+    const double d = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (d == 0.0) continue;
+    const double u = ((s - a[0]) * (c[1] - a[1]) - (t - a[1]) * (c[0] - a[0])) / d;
+    const double v = ((b[0] - a[0]) * (t - a[1]) - (b[1] - a[1]) * (s - a[0])) / d;
+    if (u >= -kSlack && v >= -kSlack && u + v <= 1.0 + kSlack) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& p) {
+  double s = 0.5, t = 0.5;
+  for (int iteration = 0; iteration < 8; ++iteration) {
+    const MbVector3D r = bilinear(c, s, t) - p;
+    const MbVector3D ds = (c[1] - c[0]) * (1 - t) + (c[2] - c[3]) * t;
+    const MbVector3D dt = (c[3] - c[0]) * (1 - s) + (c[2] - c[1]) * s;
+    const double a = ds.Dot(ds), b = ds.Dot(dt), d = dt.Dot(dt);
+    const double det = a * d - b * b;
+    if (!(std::fabs(det) > 1e-300)) break;
+    const double gs = ds.Dot(r), gt = dt.Dot(r);
+    s -= (d * gs - b * gt) / det;
+    t -= (a * gt - b * gs) / det;
+  }
+  return {MbCartPoint(s, t), bilinear(c, s, t).DistanceToPoint(p)};
+}
+
+void dropOverlaps(DrapeNet& net) {
+  const std::size_t n = net.cells.size();
+  if (n < 2 || !(net.cellSize > 0.0)) return;
+  // Each cell's corners, its middle and the side of the surface it lies on
+  // (the surface's normal at its corners, whichever way the cell's own
+  // fibres turn there).
+  std::vector<std::array<MbCartPoint3D, 4>> corners(n);
+  std::vector<MbVector3D> facing(n);
+  std::vector<double> radius(n, 0.0);  // from the middle to the farthest corner
+  PointCloud middles;
+  middles.points.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const DrapeCell& cell = net.cells[k];
+    middles.points[k] = cellPoint(net, cell, 0.5, 0.5);
+    for (int c = 0; c < 4; ++c)
+      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second)) {
+        corners[k][c] = node->place.point;
+        facing[k] += node->place.normal;
+        radius[k] = std::max(radius[k], middles.points[k].DistanceToPoint(node->place.point));
+      }
+  }
+  using Tree =
+      nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
+  const Tree tree(3, middles, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  // A cell that holds a point of another has its middle within this reach
+  // of it, however the two shear.
+  const double reach = 2.5 * net.cellSize;
+  // How far apart two layers of cloth on one place may lie: the chords of
+  // their cells.
+  const double apart = 0.25 * net.cellSize;
+  constexpr int kNeighbours = 2;
+
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto key = [&](std::size_t k) {
+    const DrapeCell& c = net.cells[k];
+    return std::tuple(static_cast<long long>(c.i) * c.i + static_cast<long long>(c.j) * c.j, c.j, c.i);
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<char> kept(n, 0);
+  std::vector<std::pair<std::size_t, double>> found;
+  std::vector<std::size_t> nearer;
+  for (const std::size_t k : order) {
+    DrapeCell& cell = net.cells[k];
+    const double query[3] = {middles.points[k].x, middles.points[k].y, middles.points[k].z};
+    found.clear();
+    tree.radiusSearch(query, reach * reach, found, nanoflann::SearchParams(32, 0.0f, false));
+    nearer.clear();
+    for (const auto& item : found) {
+      const DrapeCell& other = net.cells[item.first];
+      if (kept[item.first] && facing[item.first].Dot(facing[k]) > 0.0 &&
+          (std::abs(other.i - cell.i) > kNeighbours || std::abs(other.j - cell.j) > kNeighbours))
+        nearer.push_back(item.first);
+    }
+    if (nearer.empty()) {
+      kept[k] = 1;
+      continue;
+    }
+    auto covered = [&](double s, double t) {
+      const MbCartPoint3D p = cellPoint(net, cell, s, t);
+      for (std::size_t& o : nearer) {
+        if (p.DistanceToPoint(middles.points[o]) > radius[o] + apart) continue;
+        const auto [st, distance] = quadParams(corners[o].data(), p);
+        constexpr double kEdge = 1e-9;
+        if (distance > apart || st.x < -kEdge || st.x > 1 + kEdge || st.y < -kEdge || st.y > 1 + kEdge) continue;
+        const DrapeCell& other = net.cells[o];
+        if (other.part.empty() || inPart(other.part, st.x, st.y)) {
+          // The next point is most likely in the same cell: it is tried first.
+          std::swap(o, nearer.front());
+          return true;
+        }
+      }
+      return false;
+    };
+    auto holds = [&](double s, double t) { return (cell.part.empty() || inPart(cell.part, s, t)) && !covered(s, t); };
+    // The clipping grid's corners of the cell's cloth: none covered, the
+    // cell stays as it is; all, it goes.
+    int cloth = 0, over = 0;
+    for (int b = 0; b <= drape::kClipDivisions; ++b)
+      for (int a = 0; a <= drape::kClipDivisions; ++a) {
+        const double s = static_cast<double>(a) / drape::kClipDivisions, t = static_cast<double>(b) / drape::kClipDivisions;
+        if (!cell.part.empty() && !inPart(cell.part, s, t)) continue;
+        ++cloth;
+        over += covered(s, t) ? 1 : 0;
+      }
+    if (over == 0 || over == cloth) {
+      kept[k] = over == 0;
+      continue;
+    }
+    cell.part = clipUnitSquare(holds, drape::kClipDivisions, drape::kClipBisections);
+    kept[k] = drape::unitArea(cell.part) >= drape::kLeastPart;
+  }
+  std::size_t next = 0;
+  net.maxShear = 0.0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (kept[k]) {
+      net.maxShear = std::max(net.maxShear, net.cells[k].shear);
+      if (next != k) net.cells[next] = std::move(net.cells[k]);
+      ++next;
+    }
+  net.cells.resize(next);
 }
 
 }  // namespace ocm3D

@@ -186,23 +186,6 @@ double chordAngle(const DrapePlace& at, const DrapePlace& next, const DrapePlace
 // through has its four corners where the outline is the surface's edge,
 // even at a corner of it across the fibres.
 constexpr int kRowsPast = 3;
-// A boundary cell is tested on a grid of this many squares a side, each
-// crossing of the outline found by this many halvings.
-constexpr int kClipDivisions = 4;
-constexpr int kClipBisections = 8;
-// A part of a cell smaller than this (of the cell's area) is left out: a
-// sliver along an outline that runs on a row of nodes.
-constexpr double kLeastPart = 1e-3;
-
-// The area of triangles in a cell's own coordinates, the cell's being 1.
-double unitArea(const std::vector<std::array<double, 2>>& triangles) {
-  double area = 0.0;
-  for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) {
-    const auto &a = triangles[k], &b = triangles[k + 1], &c = triangles[k + 2];
-    area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
-  }
-  return area;
-}
 
 // Nodes in this many cells of a boundary cell that lie inside the outline
 // make it worth clipping.
@@ -837,6 +820,7 @@ void NetBuilder<Surface>::collectCells() {
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
       m_net.cells.push_back(std::move(cell));
     }
+  dropOverlaps(m_net);
 }
 
 }  // namespace

@@ -157,6 +157,20 @@ OCM3D_EXPORT MbCartPoint3D cellPoint(const DrapeNet& net, const DrapeCell& cell,
 // wound as the cell runs (warp, then weft).
 OCM3D_EXPORT std::vector<std::array<MbCartPoint3D, 3>> cellTriangles(const DrapeNet& net, const DrapeCell& cell);
 
+// The parameters (s, t) of the bilinear quad of corners c[0] (0, 0), c[1]
+// (1, 0), c[2] (1, 1), c[3] (0, 1) nearest `point` (from its middle, by
+// Gauss-Newton), and how far the point lies from the quad there.
+OCM3D_EXPORT std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& point);
+
+// The net's cells less what the net laid over cells of its own: where it
+// reaches round a closed face (a tube, a ring round a dome) and comes back
+// onto cloth it laid nearer its start, each cell keeps only its part that
+// no cell nearer the start (by i^2 + j^2) covers on the same side of the
+// surface (the other side of a thin wall is no overlap). Cells
+// a few steps apart in the net (a fold of heavily sheared cells) are left
+// as they are. The net's largest shear is taken again over what is left.
+OCM3D_EXPORT void dropOverlaps(DrapeNet& net);
+
 // The area of the net's cells (their triangles), mm^2: the ply's area, to
 // within the chords of the cells and the clipping at the outline.
 OCM3D_EXPORT double coveredArea(const DrapeNet& net);

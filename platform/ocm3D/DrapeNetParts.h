@@ -7,6 +7,7 @@
 #include "DrapeClosedForm.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,24 @@ namespace ocm3D::drape {
 inline MbVector3D perpendicular(const MbVector3D& normal) {
   const MbVector3D axis = std::fabs(normal.x) < 0.6 ? MbVector3D(1.0, 0.0, 0.0) : MbVector3D(0.0, 1.0, 0.0);
   return unit(normal.Cross(axis));
+}
+
+// A boundary cell is tested on a grid of this many squares a side, each
+// crossing of the outline found by this many halvings.
+constexpr int kClipDivisions = 4;
+constexpr int kClipBisections = 8;
+// A part of a cell smaller than this (of the cell's area) is left out: a
+// sliver along an outline that runs on a row of nodes.
+constexpr double kLeastPart = 1e-3;
+
+// The area of triangles in a cell's own coordinates, the cell's being 1.
+inline double unitArea(const std::vector<std::array<double, 2>>& triangles) {
+  double area = 0.0;
+  for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) {
+    const auto &a = triangles[k], &b = triangles[k + 1], &c = triangles[k + 2];
+    area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+  }
+  return area;
 }
 
 // The corners of a cell in their order, as offsets from (cell.i, cell.j).

@@ -295,33 +295,6 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
   return pattern;
 }
 
-namespace {
-
-// The point of the bilinear quad (corners p00, p10, p11, p01) at (s, t).
-MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
-  return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
-}
-
-// (s, t) of the quad nearest `p` (Gauss-Newton from the middle) and the
-// distance left.
-std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& p) {
-  double s = 0.5, t = 0.5;
-  for (int iteration = 0; iteration < 8; ++iteration) {
-    const MbVector3D r = bilinear(c, s, t) - p;
-    const MbVector3D ds = (c[1] - c[0]) * (1 - t) + (c[2] - c[3]) * t;
-    const MbVector3D dt = (c[3] - c[0]) * (1 - s) + (c[2] - c[1]) * s;
-    const double a = ds.Dot(ds), b = ds.Dot(dt), d = dt.Dot(dt);
-    const double det = a * d - b * b;
-    if (!(std::fabs(det) > 1e-300)) break;
-    const double gs = ds.Dot(r), gt = dt.Dot(r);
-    s -= (d * gs - b * gt) / det;
-    t -= (a * gt - b * gs) / det;
-  }
-  return {MbCartPoint(s, t), bilinear(c, s, t).DistanceToPoint(p)};
-}
-
-}  // namespace
-
 std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
   const DrapeRange& r = net.range;
   // The nearest placed node, then the quads around it.

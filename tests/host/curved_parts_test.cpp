@@ -4,7 +4,8 @@
 // curves that run over the seam, their areas kept in the saved part against
 // the sphere's closed form; on the wing panel the fibre directions the
 // contour XML holds for plies measured from a coordinate system of their own,
-// on the flat face and on the roll.
+// on the flat face and on the roll; on a tube the cells of the HDF5 export
+// against its 2 pi r h.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,56 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
     const double along = d[0] * r.fibre[0] + d[1] * r.fibre[1] + d[2] * r.fibre[2];
     EXPECT_NEAR(std::fabs(along), 1.0, 1e-6) << d[0] << " " << d[1] << " " << d[2];
   }
+}
+
+// A ply round a whole tube (radius 50, 200 long): the drape net reaches
+// round both ways from the start and meets itself on the far side, and the
+// HDF5 export's triangles cover the tube once, at every angle. Before, both
+// fronts went on round and the cells covered it 1.5 to 2.3 times.
+TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
+  std::string python;
+  for (std::string candidate : {"python3", "/usr/bin/python3"})
+    if (python.empty() && std::system((candidate + " -c 'import h5py' >/dev/null 2>&1").c_str()) == 0)
+      python = candidate;
+  if (python.empty()) GTEST_SKIP() << "no python3 with h5py to read the file back";
+  std::string part = readFile(kExamples / "dome.hpx");
+  const std::string sphere =
+      "kind=\"sphere\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" radius=\"100\"";
+  const std::string box = "box=\"0 6.283185307179586 0 1.5707963267948966\"";
+  part.replace(part.find(box), box.size(), "box=\"0 6.283185307179586 0 200\"");
+  part.replace(part.find(sphere), sphere.size(),
+               "kind=\"cylinder\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" radius=\"50\"");
+  const std::string pole = "<point at=\"0 0 100\" />";
+  part.replace(part.find(pole), pole.size(), "<point at=\"50 0 60\" />");
+  std::ofstream(folder / "tube.hpx") << part;
+  std::string steps = "open tube.hpx\nrun 3\n";
+  for (const char* angle : {"0", "45", "90", "135"})
+    steps += std::string("pick Pole\nset Angle ") + angle + "\nset \"Ply name\" At " + angle +
+             "\nenter\nexpect command 3\n";
+  steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n"
+           "check Plies 1\ncheck Plies 2\ncheck Plies 3\ncheck Plies 4\nenter\nexpect balloon\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::filesystem::path reader = folder / "areas.py";
+  std::ofstream(reader) << "import sys, h5py, numpy\n"
+                           "f = h5py.File(sys.argv[1], 'r')\n"
+                           "for name in f:\n"
+                           "    p = f[name]['points'][()]; c = f[name]['polygons'][()]\n"
+                           "    a = numpy.cross(p[c[:, 1]] - p[c[:, 0]], p[c[:, 2]] - p[c[:, 0]])\n"
+                           "    print(name, 0.5 * numpy.linalg.norm(a, axis=1).sum())\n";
+  auto [read, areas] = shellOutput(python + " '" + reader.string() + "' '" +
+                                   (folder / "out" / "L001_Dome layup.h5").string() + "'");
+  ASSERT_EQ(read, 0) << areas;
+  std::istringstream lines(areas);
+  std::string designation, name, angle;
+  double area = 0.0;
+  int plies = 0;
+  while (lines >> designation >> name >> angle >> area) {
+    SCOPED_TRACE(designation + " " + name + " " + angle);
+    EXPECT_NEAR(area / (2 * pi * 50 * 200), 1.0, 3e-3);
+    ++plies;
+  }
+  EXPECT_EQ(plies, 4) << areas;
 }
 
 }  // namespace

@@ -254,6 +254,47 @@ TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges
 // A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
 // millions of nodes: the net is cut to the nodes it may have, with a
 // warning that says so, and comes back at once.
+// A ply that runs round a closed face: a whole tube, and the ring of a dome
+// below the latitude of 30 degrees. The net reaches round both ways from
+// its start and meets itself on the far side; the cloth lies there once,
+// so the cells cover the ply's area (the tube's 2 pi r h, the ring's 2 pi R
+// h), no more. Before, the two fronts both went on round, and the cells
+// covered the tube one and a half to twice over.
+TEST(DrapeNet, ANetThatReachesRoundAClosedFaceLaysTheClothThereOnce) {
+  const DrapeSurface tube(
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 100.0)}));
+  const DrapeSurface dome(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  struct Shape {
+    const char* what;
+    const DrapeSurface& surface;
+    std::function<bool(const DrapePlace&)> inside;
+    double area, tolerance;  // mm^2, relative
+    MbCartPoint3D start;
+    MbVector3D along, across;  // the fibre at 0 degrees and at 90 at the start
+  };
+  const double low = 100 * std::sin(30 * kDegree);
+  const Shape shapes[] = {
+      {"tube", tube, [](const DrapePlace&) { return true; }, 2 * Math::pi * 50 * 100, 2e-3, {50, 0, 30}, {0, 1, 0},
+       {0, 0, 1}},
+      {"ring of the dome", dome, [low](const DrapePlace& p) { return p.point.z <= low; }, 2 * Math::pi * 100 * low,
+       1e-2, {100 * std::cos(0.2), 0, 100 * std::sin(0.2)}, {0, 1, 0}, {-std::sin(0.2), 0, std::cos(0.2)}},
+  };
+  for (const Shape& shape : shapes)
+    for (double angle : {0.0, 45.0, 90.0, 135.0}) {
+      SCOPED_TRACE(testing::Message() << shape.what << " at " << angle);
+      DrapeInput input;
+      input.start = shape.start;
+      input.cellSize = 8.0;
+      input.warp = shape.along * std::cos(angle * kDegree) + shape.across * std::sin(angle * kDegree);
+      input.inside = shape.inside;
+      input.reach = 400.0;
+      const DrapeNet net = computeDrapeNet(shape.surface, input);
+      ASSERT_FALSE(net.isEmpty());
+      EXPECT_NEAR(coveredArea(net) / shape.area, 1.0, shape.tolerance);
+    }
+}
+
 TEST(DrapeNet, AHugePlyGivesANetCutToTheNodesItMayHaveAndSaysSo) {
   DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 2e12, 0, 2e12)}));
   DrapeInput input;
