@@ -96,23 +96,84 @@ std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPo
 void dropOverlaps(DrapeNet& net) {
   const std::size_t n = net.cells.size();
   if (n < 2 || !(net.cellSize > 0.0)) return;
-  // Each cell's corners, its middle and the side of the surface it lies on
-  // (the surface's normal at its corners, whichever way the cell's own
-  // fibres turn there).
+  // How far apart two layers of cloth on one place may lie: the chords of
+  // their cells.
+  const double apart = 0.25 * net.cellSize;
+  constexpr int kNeighbours = 2;
+  // Each cell's corners.
   std::vector<std::array<MbCartPoint3D, 4>> corners(n);
-  std::vector<MbVector3D> facing(n);
-  std::vector<double> radius(n, 0.0);  // from the middle to the farthest corner
-  PointCloud middles;
-  middles.points.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const DrapeCell& cell = net.cells[k];
-    middles.points[k] = cellPoint(net, cell, 0.5, 0.5);
+  for (std::size_t k = 0; k < n; ++k)
     for (int c = 0; c < 4; ++c)
-      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second)) {
+      if (const DrapeNode* node =
+              net.node(net.cells[k].i + drape::kCorners[c].first, net.cells[k].j + drape::kCorners[c].second))
         corners[k][c] = node->place.point;
-        facing[k] += node->place.normal;
-        radius[k] = std::max(radius[k], middles.points[k].DistanceToPoint(node->place.point));
+
+  // The cells in blocks of kBlock x kBlock by their indices: a cell can lie
+  // over one far from it in the net only where the boxes round two blocks
+  // that are not side by side meet. Most nets have none, and are left as
+  // they are at once.
+  constexpr int kBlock = 4;
+  auto blockOf = [](int i) { return i >= 0 ? i / kBlock : -((-i + kBlock - 1) / kBlock); };
+  const int bi0 = blockOf(net.range.iMin), bj0 = blockOf(net.range.jMin);
+  const int bw = blockOf(net.range.iMax) - bi0 + 1, bh = blockOf(net.range.jMax) - bj0 + 1;
+  struct Box {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  };
+  std::vector<Box> boxes(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+  auto blockIndex = [&](const DrapeCell& cell) {
+    return static_cast<std::size_t>(blockOf(cell.i) - bi0) +
+           static_cast<std::size_t>(blockOf(cell.j) - bj0) * static_cast<std::size_t>(bw);
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    Box& box = boxes[blockIndex(net.cells[k])];
+    for (const MbCartPoint3D& p : corners[k])
+      for (int d = 0; d < 3; ++d) {
+        const double v = d == 0 ? p.x : d == 1 ? p.y : p.z;
+        box.lo[d] = std::min(box.lo[d], v - apart);
+        box.hi[d] = std::max(box.hi[d], v + apart);
       }
+  }
+  // Sweep along x: blocks in the order their boxes begin.
+  std::vector<std::size_t> blocks;
+  for (std::size_t b = 0; b < boxes.size(); ++b)
+    if (boxes[b].lo[0] <= boxes[b].hi[0]) blocks.push_back(b);
+  std::sort(blocks.begin(), blocks.end(), [&](std::size_t a, std::size_t b) { return boxes[a].lo[0] < boxes[b].lo[0]; });
+  std::vector<char> flagged(boxes.size(), 0);
+  bool any = false;
+  for (std::size_t x = 0; x < blocks.size(); ++x) {
+    const Box& a = boxes[blocks[x]];
+    for (std::size_t y = x + 1; y < blocks.size() && boxes[blocks[y]].lo[0] <= a.hi[0]; ++y) {
+      const Box& b = boxes[blocks[y]];
+      const int ai = static_cast<int>(blocks[x] % static_cast<std::size_t>(bw)), aj = static_cast<int>(blocks[x] / static_cast<std::size_t>(bw));
+      const int bi = static_cast<int>(blocks[y] % static_cast<std::size_t>(bw)), bj = static_cast<int>(blocks[y] / static_cast<std::size_t>(bw));
+      if (std::max(std::abs(ai - bi), std::abs(aj - bj)) < 2) continue;
+      if (a.lo[1] > b.hi[1] || b.lo[1] > a.hi[1] || a.lo[2] > b.hi[2] || b.lo[2] > a.hi[2]) continue;
+      flagged[blocks[x]] = flagged[blocks[y]] = 1;
+      any = true;
+    }
+  }
+  if (!any) return;
+
+  // The cells of the blocks that may overlap: their middles, how far their
+  // corners reach from them, and the side of the surface they lie on (the
+  // surface's normal at their corners, whichever way their own fibres turn
+  // there).
+  std::vector<std::size_t> suspects;
+  for (std::size_t k = 0; k < n; ++k)
+    if (flagged[blockIndex(net.cells[k])]) suspects.push_back(k);
+  std::vector<MbVector3D> facing(n);
+  std::vector<double> radius(n, 0.0);
+  PointCloud middles;
+  std::vector<MbCartPoint3D> middle(n);
+  for (const std::size_t k : suspects) {
+    const DrapeCell& cell = net.cells[k];
+    middle[k] = cellPoint(net, cell, 0.5, 0.5);
+    middles.points.push_back(middle[k]);
+    for (int c = 0; c < 4; ++c) {
+      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second))
+        facing[k] += node->place.normal;
+      radius[k] = std::max(radius[k], middle[k].DistanceToPoint(corners[k][c]));
+    }
   }
   using Tree =
       nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
@@ -120,32 +181,29 @@ void dropOverlaps(DrapeNet& net) {
   // A cell that holds a point of another has its middle within this reach
   // of it, however the two shear.
   const double reach = 2.5 * net.cellSize;
-  // How far apart two layers of cloth on one place may lie: the chords of
-  // their cells.
-  const double apart = 0.25 * net.cellSize;
-  constexpr int kNeighbours = 2;
 
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<std::size_t> order = suspects;
   auto key = [&](std::size_t k) {
     const DrapeCell& c = net.cells[k];
     return std::tuple(static_cast<long long>(c.i) * c.i + static_cast<long long>(c.j) * c.j, c.j, c.i);
   };
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-  std::vector<char> kept(n, 0);
+  std::vector<char> kept(n, 1);
+  for (const std::size_t k : suspects) kept[k] = 0;
   std::vector<std::pair<std::size_t, double>> found;
   std::vector<std::size_t> nearer;
   for (const std::size_t k : order) {
     DrapeCell& cell = net.cells[k];
-    const double query[3] = {middles.points[k].x, middles.points[k].y, middles.points[k].z};
+    const double query[3] = {middle[k].x, middle[k].y, middle[k].z};
     found.clear();
     tree.radiusSearch(query, reach * reach, found, nanoflann::SearchParams(32, 0.0f, false));
     nearer.clear();
     for (const auto& item : found) {
-      const DrapeCell& other = net.cells[item.first];
-      if (kept[item.first] && facing[item.first].Dot(facing[k]) > 0.0 &&
+      const std::size_t o = suspects[item.first];
+      const DrapeCell& other = net.cells[o];
+      if (kept[o] && facing[o].Dot(facing[k]) > 0.0 &&
           (std::abs(other.i - cell.i) > kNeighbours || std::abs(other.j - cell.j) > kNeighbours))
-        nearer.push_back(item.first);
+        nearer.push_back(o);
     }
     if (nearer.empty()) {
       kept[k] = 1;
@@ -154,7 +212,7 @@ void dropOverlaps(DrapeNet& net) {
     auto covered = [&](double s, double t) {
       const MbCartPoint3D p = cellPoint(net, cell, s, t);
       for (std::size_t& o : nearer) {
-        if (p.DistanceToPoint(middles.points[o]) > radius[o] + apart) continue;
+        if (p.DistanceToPoint(middle[o]) > radius[o] + apart) continue;
         const auto [st, distance] = quadParams(corners[o].data(), p);
         constexpr double kEdge = 1e-9;
         if (distance > apart || st.x < -kEdge || st.x > 1 + kEdge || st.y < -kEdge || st.y > 1 + kEdge) continue;
