@@ -202,6 +202,7 @@ void dropOverlaps(DrapeNet& net) {
       const std::size_t o = suspects[item.first];
       const DrapeCell& other = net.cells[o];
       if (kept[o] && facing[o].Dot(facing[k]) > 0.0 &&
+          middle[o].DistanceToPoint(middle[k]) <= radius[o] + radius[k] + apart &&
           (std::abs(other.i - cell.i) > kNeighbours || std::abs(other.j - cell.j) > kNeighbours))
         nearer.push_back(o);
     }
