@@ -100,55 +100,80 @@ void dropOverlaps(DrapeNet& net) {
   // their cells.
   const double apart = 0.25 * net.cellSize;
   constexpr int kNeighbours = 2;
-  // Each cell's corners.
-  std::vector<std::array<MbCartPoint3D, 4>> corners(n);
-  for (std::size_t k = 0; k < n; ++k)
+  // A cell's corners.
+  auto cornersOf = [&net](const DrapeCell& cell) {
+    std::array<MbCartPoint3D, 4> at{};
     for (int c = 0; c < 4; ++c)
-      if (const DrapeNode* node =
-              net.node(net.cells[k].i + drape::kCorners[c].first, net.cells[k].j + drape::kCorners[c].second))
-        corners[k][c] = node->place.point;
+      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second))
+        at[c] = node->place.point;
+    return at;
+  };
 
   // The cells in blocks of kBlock x kBlock by their indices: a cell can lie
-  // over one far from it in the net only where the boxes round two blocks
-  // that are not side by side meet. Most nets have none, and are left as
-  // they are at once.
+  // over one far from it in the net only where the bounds of two blocks
+  // that are not side by side meet. Each block is bounded by a box along
+  // the axes and by a sphere round the middle of its corners (the sphere
+  // holds a block turned across the axes, a ply at 45 degrees, as tightly
+  // as one along them). Most nets have no such pair, and are left as they
+  // are at once.
   constexpr int kBlock = 4;
   auto blockOf = [](int i) { return i >= 0 ? i / kBlock : -((-i + kBlock - 1) / kBlock); };
   const int bi0 = blockOf(net.range.iMin), bj0 = blockOf(net.range.jMin);
   const int bw = blockOf(net.range.iMax) - bi0 + 1, bh = blockOf(net.range.jMax) - bj0 + 1;
-  struct Box {
+  struct Bounds {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    double sum[3] = {0.0, 0.0, 0.0};
+    MbCartPoint3D middle;
+    double radius = 0.0;
+    int corners = 0;
   };
-  std::vector<Box> boxes(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+  std::vector<Bounds> blocks(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
   auto blockIndex = [&](const DrapeCell& cell) {
     return static_cast<std::size_t>(blockOf(cell.i) - bi0) +
            static_cast<std::size_t>(blockOf(cell.j) - bj0) * static_cast<std::size_t>(bw);
   };
-  for (std::size_t k = 0; k < n; ++k) {
-    Box& box = boxes[blockIndex(net.cells[k])];
-    for (const MbCartPoint3D& p : corners[k])
+  for (const DrapeCell& cell : net.cells) {
+    Bounds& block = blocks[blockIndex(cell)];
+    for (const MbCartPoint3D& p : cornersOf(cell)) {
+      const double v[3] = {p.x, p.y, p.z};
       for (int d = 0; d < 3; ++d) {
-        const double v = d == 0 ? p.x : d == 1 ? p.y : p.z;
-        box.lo[d] = std::min(box.lo[d], v - apart);
-        box.hi[d] = std::max(box.hi[d], v + apart);
+        block.lo[d] = std::min(block.lo[d], v[d] - apart);
+        block.hi[d] = std::max(block.hi[d], v[d] + apart);
+        block.sum[d] += v[d];
       }
+      ++block.corners;
+    }
   }
-  // Sweep along x: blocks in the order their boxes begin.
-  std::vector<std::size_t> blocks;
-  for (std::size_t b = 0; b < boxes.size(); ++b)
-    if (boxes[b].lo[0] <= boxes[b].hi[0]) blocks.push_back(b);
-  std::sort(blocks.begin(), blocks.end(), [&](std::size_t a, std::size_t b) { return boxes[a].lo[0] < boxes[b].lo[0]; });
-  std::vector<char> flagged(boxes.size(), 0);
+  for (Bounds& block : blocks)
+    if (block.corners != 0)
+      block.middle = MbCartPoint3D(block.sum[0] / block.corners, block.sum[1] / block.corners, block.sum[2] / block.corners);
+  for (const DrapeCell& cell : net.cells) {
+    Bounds& block = blocks[blockIndex(cell)];
+    for (const MbCartPoint3D& p : cornersOf(cell)) block.radius = std::max(block.radius, block.middle.DistanceToPoint(p));
+  }
+  // Sweep along x: blocks in the order their boxes begin, each with its
+  // place among the blocks.
+  struct Entry {
+    const Bounds* bounds;
+    std::size_t index;
+    int i, j;
+  };
+  std::vector<Entry> sweep;
+  const auto width = static_cast<std::size_t>(bw);
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    if (blocks[b].corners != 0)
+      sweep.push_back({&blocks[b], b, static_cast<int>(b % width), static_cast<int>(b / width)});
+  std::sort(sweep.begin(), sweep.end(), [](const Entry& a, const Entry& b) { return a.bounds->lo[0] < b.bounds->lo[0]; });
+  std::vector<char> flagged(blocks.size(), 0);
   bool any = false;
-  for (std::size_t x = 0; x < blocks.size(); ++x) {
-    const Box& a = boxes[blocks[x]];
-    for (std::size_t y = x + 1; y < blocks.size() && boxes[blocks[y]].lo[0] <= a.hi[0]; ++y) {
-      const Box& b = boxes[blocks[y]];
-      const int ai = static_cast<int>(blocks[x] % static_cast<std::size_t>(bw)), aj = static_cast<int>(blocks[x] / static_cast<std::size_t>(bw));
-      const int bi = static_cast<int>(blocks[y] % static_cast<std::size_t>(bw)), bj = static_cast<int>(blocks[y] / static_cast<std::size_t>(bw));
-      if (std::max(std::abs(ai - bi), std::abs(aj - bj)) < 2) continue;
+  for (std::size_t x = 0; x < sweep.size(); ++x) {
+    const Bounds& a = *sweep[x].bounds;
+    for (std::size_t y = x + 1; y < sweep.size() && sweep[y].bounds->lo[0] <= a.hi[0]; ++y) {
+      const Bounds& b = *sweep[y].bounds;
       if (a.lo[1] > b.hi[1] || b.lo[1] > a.hi[1] || a.lo[2] > b.hi[2] || b.lo[2] > a.hi[2]) continue;
-      flagged[blocks[x]] = flagged[blocks[y]] = 1;
+      if (std::max(std::abs(sweep[x].i - sweep[y].i), std::abs(sweep[x].j - sweep[y].j)) < 2) continue;
+      if (a.middle.DistanceToPoint(b.middle) > a.radius + b.radius + apart) continue;
+      flagged[sweep[x].index] = flagged[sweep[y].index] = 1;
       any = true;
     }
   }
@@ -161,6 +186,8 @@ void dropOverlaps(DrapeNet& net) {
   std::vector<std::size_t> suspects;
   for (std::size_t k = 0; k < n; ++k)
     if (flagged[blockIndex(net.cells[k])]) suspects.push_back(k);
+  std::vector<std::array<MbCartPoint3D, 4>> corners(n);
+  for (const std::size_t k : suspects) corners[k] = cornersOf(net.cells[k]);
   std::vector<MbVector3D> facing(n);
   std::vector<double> radius(n, 0.0);
   PointCloud middles;

@@ -251,9 +251,6 @@ TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges
   EXPECT_FALSE(DrapeSurface(nullptr).projectOnward({0, 0, 0}, place));
 }
 
-// A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
-// millions of nodes: the net is cut to the nodes it may have, with a
-// warning that says so, and comes back at once.
 // A ply that runs round a closed face: a whole tube, and the ring of a dome
 // below the latitude of 30 degrees. The net reaches round both ways from
 // its start and meets itself on the far side; the cloth lies there once,
@@ -295,6 +292,9 @@ TEST(DrapeNet, ANetThatReachesRoundAClosedFaceLaysTheClothThereOnce) {
     }
 }
 
+// A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
+// millions of nodes: the net is cut to the nodes it may have, with a
+// warning that says so, and comes back at once.
 TEST(DrapeNet, AHugePlyGivesANetCutToTheNodesItMayHaveAndSaysSo) {
   DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 2e12, 0, 2e12)}));
   DrapeInput input;
