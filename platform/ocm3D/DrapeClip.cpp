@@ -264,8 +264,13 @@ void dropOverlaps(DrapeNet& net) {
         ++cloth;
         over += covered(s, t) ? 1 : 0;
       }
-    if (over == 0 || over == cloth) {
-      kept[k] = over == 0;
+    if (over == 0) {
+      kept[k] = 1;
+      continue;
+    }
+    net.lapped = true;
+    if (over == cloth) {
+      kept[k] = 0;
       continue;
     }
     cell.part = clipUnitSquare(holds, drape::kClipDivisions, drape::kClipBisections);

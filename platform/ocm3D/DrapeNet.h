@@ -112,6 +112,9 @@ struct OCM3D_EXPORT DrapeNet {
   std::vector<DrapeCell> cells;
   double cellSize = 0.0;
   double maxShear = 0.0;
+  // Whether the net reached round a closed face onto cloth of its own, and
+  // its cells were cut back where the fronts met (dropOverlaps).
+  bool lapped = false;
   // What went wrong; a net that could not be computed has a warning and no
   // nodes or cells.
   std::vector<std::wstring> warnings;

@@ -358,7 +358,28 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
     return out;
   };
   std::vector<Area2D> pieces;
+  if (net.lapped) {
+    // The net came back round a closed face onto its own cloth, and its
+    // fronts meet in a seam: the outline's loops run across that seam, so
+    // the pattern is the cloth itself, each cell (or its part inside the
+    // outline and on its side of the seam) as it lies in the flat net.
+    const double h = net.cellSize;
+    for (const DrapeCell& cell : net.cells) {
+      auto flat = [&](double s, double t) { return MbCartPoint((cell.i + s) * h, (cell.j + t) * h); };
+      if (cell.part.empty()) {
+        pieces.push_back({{flat(0, 0), flat(1, 0), flat(1, 1), flat(0, 1)}, {}});
+        continue;
+      }
+      for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
+        Loop2D triangle{flat(cell.part[k][0], cell.part[k][1]), flat(cell.part[k + 1][0], cell.part[k + 1][1]),
+                        flat(cell.part[k + 2][0], cell.part[k + 2][1])};
+        if (signedAreaOf(triangle) < 0.0) std::reverse(triangle.begin(), triangle.end());
+        if (signedAreaOf(triangle) > 0.0) pieces.push_back({std::move(triangle), {}});
+      }
+    }
+  }
   for (const FacePiece& piece : region.pieces) {
+    if (net.lapped) break;
     const MbFace* face = shell.GetFace(piece.faceIndex);
     if (!face) continue;
     Area2D flat{flatLoop(*face, piece.area.outer), {}};

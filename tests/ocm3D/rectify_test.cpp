@@ -186,6 +186,47 @@ TEST(Rectify, SphereLaidFlatThroughItsNetStretchesAndSaysSo) {
   EXPECT_LT(std::hypot(start->x, start->y), 1e-6);
 }
 
+// A band round the dome, below the latitude of 0.5 rad, draped from a point
+// on it: the net reaches round the dome and back onto cloth of its own. The
+// band's outline runs across the place where the net meets itself, so the
+// pattern is the cloth the net keeps there, laid flat: its area is the
+// kept cells' in the flat net, no cell counted twice, and it has at least
+// the band's hole. Before, the outline was mapped across that meeting and
+// came out as loops that crossed, with an area that was neither.
+TEST(Rectify, ABandRoundTheDomeIsLaidFlatAsTheClothItsNetKeeps) {
+  const double radius = 100.0;
+  SPtr<MbFaceShell> shell =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, -Math::pi, Math::pi, 0.0, Math::pi / 2)});
+  const ShellRegion region = rectangleRegion(0, -Math::pi, Math::pi, 0.0, 0.5);
+  DrapeSurface surface(shell);
+  for (double angle : {0.0, 45.0}) {
+    SCOPED_TRACE(angle);
+    DrapeInput input;
+    shell->GetFace(0)->PointOn(0.0, 0.2, input.start);
+    input.cellSize = 8.0;
+    const MbVector3D along{0, 1, 0}, across{-std::sin(0.2), 0, std::cos(0.2)};
+    input.warp = along * std::cos(angle * kDegree) + across * std::sin(angle * kDegree);
+    input.reach = 400.0;
+    input.inside = [&](const DrapePlace& p) { return p.point.z <= radius * std::sin(0.5) + 1e-9; };
+    auto net = std::make_shared<DrapeNet>(computeDrapeNet(surface, input));
+    ASSERT_FALSE(net->isEmpty());
+    ASSERT_TRUE(net->lapped);
+    double cloth = 0.0;
+    for (const DrapeCell& cell : net->cells) {
+      double part = cell.part.empty() ? 1.0 : 0.0;
+      for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
+        const auto &a = cell.part[k], &b = cell.part[k + 1], &c = cell.part[k + 2];
+        part += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+      }
+      cloth += part * net->cellSize * net->cellSize;
+    }
+    const FlatPattern flat = developByNet(*shell, region, net, 0.1, 30 * kDegree);
+    EXPECT_NEAR(flat.surfaceArea, 2 * Math::pi * radius * radius * std::sin(0.5), 1.0);
+    EXPECT_NEAR(flat.developedArea / cloth, 1.0, 1e-6);
+    ASSERT_GE(flat.contours.size(), 2u);
+  }
+}
+
 TEST(Rectify, AnEmptyNetGivesNoPatternButItsWarning) {
   SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 10, 0, 10)});
   DrapeNet net;
