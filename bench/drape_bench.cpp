@@ -4,7 +4,9 @@
 // 200 x 200-cell net on a saddle of 100,000 triangles; and a ply at 45
 // degrees over the wing panel's skin (a flat and a quarter roll of radius
 // 50) that ends at the ply's border, with 5 mm cells, so that the net runs on
-// past the skin's edge. Each runs its baseline
+// past the skin's edge; and a ply at 45 degrees round a whole tube (radius
+// 50, 200 long, 4 mm cells), whose net reaches round and meets itself, so
+// that the cloth it lays twice is found and cut back. Each runs its baseline
 // in the same run: the kernel's own projection of as many points onto the
 // sphere, and nanoflann's nearest-point queries for as many points on the
 // mesh. Times are the thread's processor time; us_per_node is the drape's
@@ -107,6 +109,33 @@ void reportNodes(benchmark::State& state, const DrapeNet& net) {
   state.counters["nodes"] = static_cast<double>(placed);
   if (placed != 0) state.counters["us_per_node"] = 1e3 * state.counters["drape_ms"] / static_cast<double>(placed);
 }
+
+void BM_DrapeRoundATube(benchmark::State& state) {
+  DrapeSurface surface(std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 200.0), MbName(L"T"))}));
+  DrapeInput input;
+  input.start = {50, 0, 100};
+  input.cellSize = 4.0;
+  input.warp = MbVector3D(0, std::cos(45 * kDegree), std::sin(45 * kDegree));
+  input.inside = [](const DrapePlace&) { return true; };
+  input.reach = 600.0;
+  DrapeNet net;
+  const MbFace& face = *surface.shell()->GetFace(0);
+  timeAgainst(
+      state, [&] { net = computeDrapeNet(surface, input); },
+      [&] {
+        for (const DrapeNode& node : net.nodes) {
+          double u = 0.0, v = 0.0;
+          face.NearPointProjection(node.place.point, u, v);
+          benchmark::DoNotOptimize(u);
+        }
+      });
+  reportShear(state, net);
+  reportNodes(state, net);
+  state.counters["lapped"] = net.lapped ? 1 : 0;
+  state.counters["cloth_per_tube"] = coveredArea(net) / (2 * Math::pi * 50.0 * 200.0);
+}
+BENCHMARK(BM_DrapeRoundATube)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrapeHemisphere(benchmark::State& state) {
   DrapeSurface surface(hemisphere());

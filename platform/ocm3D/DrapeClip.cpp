@@ -87,8 +87,10 @@ std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPo
     const double det = a * d - b * b;
     if (!(std::fabs(det) > 1e-300)) break;
     const double gs = ds.Dot(r), gt = dt.Dot(r);
-    s -= (d * gs - b * gt) / det;
-    t -= (a * gt - b * gs) / det;
+    const double stepS = (d * gs - b * gt) / det, stepT = (a * gt - b * gs) / det;
+    s -= stepS;
+    t -= stepT;
+    if (std::fabs(stepS) + std::fabs(stepT) < 1e-12) break;
   }
   return {MbCartPoint(s, t), bilinear(c, s, t).DistanceToPoint(p)};
 }
@@ -205,9 +207,10 @@ void dropOverlaps(DrapeNet& net) {
   using Tree =
       nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
   const Tree tree(3, middles, nanoflann::KDTreeSingleIndexAdaptorParams(10));
-  // A cell that holds a point of another has its middle within this reach
-  // of it, however the two shear.
-  const double reach = 2.5 * net.cellSize;
+  // A cell that holds a point of another has its middle within the sum of
+  // their radii (and the gap between layers) of it.
+  double widest = 0.0;
+  for (const std::size_t k : suspects) widest = std::max(widest, radius[k]);
 
   std::vector<std::size_t> order = suspects;
   auto key = [&](std::size_t k) {
@@ -223,13 +226,14 @@ void dropOverlaps(DrapeNet& net) {
     DrapeCell& cell = net.cells[k];
     const double query[3] = {middle[k].x, middle[k].y, middle[k].z};
     found.clear();
+    const double reach = radius[k] + widest + apart;
     tree.radiusSearch(query, reach * reach, found, nanoflann::SearchParams(32, 0.0f, false));
     nearer.clear();
     for (const auto& item : found) {
       const std::size_t o = suspects[item.first];
       const DrapeCell& other = net.cells[o];
-      if (kept[o] && facing[o].Dot(facing[k]) > 0.0 &&
-          middle[o].DistanceToPoint(middle[k]) <= radius[o] + radius[k] + apart &&
+      const double meet = radius[o] + radius[k] + apart;
+      if (kept[o] && item.second <= meet * meet && facing[o].Dot(facing[k]) > 0.0 &&
           (std::abs(other.i - cell.i) > kNeighbours || std::abs(other.j - cell.j) > kNeighbours))
         nearer.push_back(o);
     }
