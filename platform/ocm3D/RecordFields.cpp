@@ -213,23 +213,26 @@ inline bool namedAs(const Entry& entry, ReadScope::Index::Key key, const char* n
 // Gathers the attributes and child elements of `node` into `index`, and
 // gives the first attribute name that `node` gives twice (where its second
 // comes), or null, so that a record's root is looked at once for both. A
-// name whose key the names before it do not have, most of them, cannot
-// repeat one: only the others are compared with the names before them. The
-// index of a node with a repeated name is left part gathered (its record is
-// refused).
+// name is compared only with the names before it whose keys fall in its
+// key's slot, found along their links; most have none. The index of a node
+// with a repeated name is left part gathered (its record is refused).
 const char* gather(ReadScope::Index& index, const pugi::xml_node& node) {
+  using Index = ReadScope::Index;
   index.attributes.clear();
   index.children.clear();
   index.attributeKeys = index.childKeys = {};
   index.nextAttribute = index.nextChild = 0;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
-    const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
+    const Index::Key key = Index::keyOf(name);
+    const unsigned slot = Index::Keys::slot(key);
+    std::uint32_t sameSlot = 0;
     if (index.attributeKeys.mayHold(key))
-      for (const ReadScope::Index::Attribute& before : index.attributes)
-        if (namedAs(before, key, name)) return name;
-    index.attributes.push_back({name, a.value(), a, key});
+      for (std::uint32_t at = sameSlot = index.lastInSlot[slot]; at; at = index.attributes[at - 1].sameSlot)
+        if (namedAs(index.attributes[at - 1], key, name)) return name;
+    index.attributes.push_back({name, a.value(), a, key, sameSlot});
     index.attributeKeys.add(key);
+    index.lastInSlot[slot] = static_cast<std::uint32_t>(index.attributes.size());
   }
   for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
     const char* name = n.name();

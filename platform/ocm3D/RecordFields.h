@@ -121,6 +121,10 @@ public:
       const char* value;
       pugi::xml_attribute item;
       Key key;
+      // One more than the place of the attribute before it whose key has
+      // the same slot in Keys, 0 for none: the names a repeat of this one's
+      // would be compared with are found along these links.
+      std::uint32_t sameSlot;
     };
     struct Child {
       const char* name;
@@ -130,6 +134,10 @@ public:
     std::vector<Attribute> attributes;
     std::vector<Child> children;
     Keys attributeKeys, childKeys;
+    // For each slot that attributeKeys holds, one more than the place of
+    // the last attribute with a key in it (not cleared: a slot's entry
+    // counts only while attributeKeys holds the slot).
+    std::uint32_t lastInSlot[256];
     std::size_t nextAttribute = 0, nextChild = 0;
   };
   // The index of `node` when it is the root of the scope's record; null for
