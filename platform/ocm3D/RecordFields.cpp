@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <sstream>
 #include <string_view>
 
@@ -211,12 +212,13 @@ inline bool namedAs(const Entry& entry, ReadScope::Index::Key key, const char* n
 }
 
 // Gathers the attributes and child elements of `node` into `index`, and
-// gives the first attribute name that `node` gives twice (where its second
-// comes), or null, so that a record's root is looked at once for both. A
-// name is compared only with the names before it whose keys fall in its
-// key's slot, found along their links; most have none. The index of a node
-// with a repeated name is left part gathered (its record is refused).
-const char* gather(ReadScope::Index& index, const pugi::xml_node& node) {
+// gives the first element at or below `node`, in document order, that gives
+// an attribute twice, with the attribute's name (as zmapi::repeatedAttribute
+// does), so that a record is looked at once for both. A name of `node` is
+// compared only with the names before it whose keys fall in its key's slot,
+// found along their links; most have none. The index of a node with a
+// repeated name is left part gathered (its record is refused).
+std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, const pugi::xml_node& node) {
   using Index = ReadScope::Index;
   index.attributes.clear();
   index.children.clear();
@@ -229,18 +231,26 @@ const char* gather(ReadScope::Index& index, const pugi::xml_node& node) {
     std::uint32_t sameSlot = 0;
     if (index.attributeKeys.mayHold(key))
       for (std::uint32_t at = sameSlot = index.lastInSlot[slot]; at; at = index.attributes[at - 1].sameSlot)
-        if (namedAs(index.attributes[at - 1], key, name)) return name;
+        if (namedAs(index.attributes[at - 1], key, name)) return {node, name};
     index.attributes.push_back({name, a.value(), a, key, sameSlot});
     index.attributeKeys.add(key);
     index.lastInSlot[slot] = static_cast<std::uint32_t>(index.attributes.size());
   }
+  std::pair<pugi::xml_node, const char*> repeated;
   for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
     const char* name = n.name();
-    const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
+    const Index::Key key = Index::keyOf(name);
     index.children.push_back({name, n, key});
     index.childKeys.add(key);
+    if (repeated.first) continue;
+    // Most children give an attribute or none (references, lists), and
+    // hold nothing or a list's items.
+    if (pugi::xml_attribute first = n.first_attribute(); first && first.next_attribute())
+      if (const char* twice = zmapi::detail::repeatedName(n)) repeated = {n, twice};
+    for (pugi::xml_node item = n.first_child(); item && !repeated.first; item = item.next_sibling())
+      repeated = zmapi::repeatedAttribute(item);
   }
-  return nullptr;
+  return repeated;
 }
 
 }  // namespace
@@ -643,14 +653,7 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
 bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable) {
   return takeRecord(
       holder, root, record.document(), unreadable, [&](std::string_view text) { return record.parse(text); },
-      [&](const pugi::xml_node& node) -> std::pair<pugi::xml_node, const char*> {
-        // The root's names are looked at as its index is gathered; then the
-        // elements within it, each child's in turn.
-        if (const char* name = gather(record.index(), node)) return {node, name};
-        for (const ReadScope::Index::Child& child : record.index().children)
-          if (auto found = zmapi::repeatedAttribute(child.item); found.first) return found;
-        return {};
-      });
+      [&](const pugi::xml_node& node) { return gather(record.index(), node); });
 }
 
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,
