@@ -246,7 +246,7 @@ std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, const pug
     // Most children give an attribute or none (references, lists), and
     // hold nothing or a list's items.
     if (pugi::xml_attribute first = n.first_attribute(); first && first.next_attribute())
-      if (const char* twice = zmapi::detail::repeatedName(n)) repeated = {n, twice};
+      if (const char* twice = zmapi::repeatedName(n)) repeated = {n, twice};
     for (pugi::xml_node item = n.first_child(); item && !repeated.first; item = item.next_sibling())
       repeated = zmapi::repeatedAttribute(item);
   }
@@ -580,8 +580,8 @@ thread_local std::vector<std::unique_ptr<ParsedRecord::Room>> g_recordRooms;
 
 // The checks every record passes on its text and on its parse, by `parse`:
 // `record` is the document it parsed into, and `repeated` gives the first
-// element below its root (in document order) that gives an attribute twice,
-// with the attribute's name, as zmapi::repeatedAttribute does.
+// element at or below its root (in document order) that gives an attribute
+// twice, with the attribute's name, as zmapi::repeatedAttribute does.
 template <class Parse, class Repeated>
 bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable,
                 Parse parse, Repeated repeated) {
