@@ -32,7 +32,7 @@ bool readModel(const WrapSomething& handle, CompositeModel& model, RecordInputs*
   model.setReadState(unreadable, {});
   if (!parsed) return false;
 
-  detail::ReadScope scope(holder, {}, inputs);
+  detail::ReadScope scope(holder, inputs);
   CompositeModel loaded;
   pugi::xml_node root = record.document_element();
   loaded.getSettings().load(root.child("settings"));

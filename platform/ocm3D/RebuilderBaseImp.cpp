@@ -95,7 +95,7 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
   RebuilderBaseImp& target = fresh ? *fresh : *this;
   std::vector<std::wstring> notices;
   {
-    detail::ReadScope scope(holder, record.root(), inputs);
+    detail::ReadScope scope(holder, record, inputs);
     target.loadRecord(record.root());
     if (!scope.damaged()) {
       notices = scope.notices();

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <sstream>
 #include <string_view>
 
@@ -203,16 +204,61 @@ WrapSomething handleAt(const pugi::xml_node& node, bool* specified = nullptr) {
   return handle;
 }
 
+// Whether an entry of an index, whose key is `key`, is named `name`: only
+// its name from the third letter on is left to compare.
+template <class Entry>
+inline bool namedAs(const Entry& entry, ReadScope::Index::Key key, const char* name) {
+  return entry.key == key && (!name[0] || !name[1] || sameName(entry.name + 2, name + 2));
+}
+
+// Gathers the attributes and child elements of `node` into `index`, and
+// gives the first element at or below `node`, in document order, that gives
+// an attribute twice, with the attribute's name (as zmapi::repeatedAttribute
+// does), so that a record is looked at once for both. A name of `node` is
+// compared only with the names before it whose keys fall in its key's slot,
+// found along their links; most have none. The index of a node with a
+// repeated name is left part gathered (its record is refused).
+std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, const pugi::xml_node& node) {
+  using Index = ReadScope::Index;
+  index.attributes.clear();
+  index.children.clear();
+  index.attributeKeys = index.childKeys = {};
+  index.nextAttribute = index.nextChild = 0;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    const Index::Key key = Index::keyOf(name);
+    const unsigned slot = Index::Keys::slot(key);
+    std::uint32_t sameSlot = 0;
+    if (index.attributeKeys.mayHold(key))
+      for (std::uint32_t at = sameSlot = index.lastInSlot[slot]; at; at = index.attributes[at - 1].sameSlot)
+        if (namedAs(index.attributes[at - 1], key, name)) return {node, name};
+    index.attributes.push_back({name, a.value(), a, key, sameSlot});
+    index.attributeKeys.add(key);
+    index.lastInSlot[slot] = static_cast<std::uint32_t>(index.attributes.size());
+  }
+  std::pair<pugi::xml_node, const char*> repeated;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+    const char* name = n.name();
+    const Index::Key key = Index::keyOf(name);
+    index.children.push_back({name, n, key});
+    index.childKeys.add(key);
+    if (repeated.first) continue;
+    // Most children give an attribute or none (references, lists), and
+    // hold nothing or a list's items.
+    if (pugi::xml_attribute first = n.first_attribute(); first && first.next_attribute())
+      if (const char* twice = zmapi::repeatedName(n)) repeated = {n, twice};
+    for (pugi::xml_node item = n.first_child(); item && !repeated.first; item = item.next_sibling())
+      repeated = zmapi::repeatedAttribute(item);
+  }
+  return repeated;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- ReadScope
 
-ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordInputs* inputs)
-    : m_document(holder ? holder->document() : nullptr),
-      m_part(partOf(holder)),
-      m_record(record),
-      m_depth(g_scope ? g_scope->m_depth + 1 : 0),
-      m_previous(g_scope) {
+ReadScope::ReadScope(zmapi::host::Entity* holder, RecordInputs* inputs)
+    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_previous(g_scope) {
   // A read that reads another record within it takes more than its inputs
   // tell: it is not kept.
   if (m_previous && m_previous->m_inputs) {
@@ -234,6 +280,12 @@ ReadScope::ReadScope(zmapi::host::Entity* holder, pugi::xml_node record, RecordI
     inputs->m_part = zmapi::SmartPtr<zmapi::IModelObject>(part->asModelObject());
 }
 
+ReadScope::ReadScope(zmapi::host::Entity* holder, ParsedRecord& record, RecordInputs* inputs)
+    : ReadScope(holder, inputs) {
+  m_record = record.root();
+  m_index = &record.index();
+}
+
 zmapi::host::Entity* ReadScope::partFor(zmapi::host::Entity* holder) {
   if (zmapi::host::Entity* own = partOf(holder)) return own;
   zmapi::host::Document* doc = holder ? holder->document() : nullptr;
@@ -250,31 +302,7 @@ zmapi::host::Entity* ReadScope::find(unsigned id) {
 }
 
 ReadScope::Index* ReadScope::indexOf(const pugi::xml_node& node) {
-  if (!g_scope || !node || g_scope->m_record != node) return nullptr;
-  if (g_scope->m_index) return g_scope->m_index;
-  // The room of one index for each depth of scopes, kept from record to
-  // record so that gathering allocates nothing once it has grown.
-  thread_local std::vector<std::unique_ptr<Index>> room;
-  const std::size_t depth = g_scope->m_depth;
-  while (room.size() <= depth) room.push_back(std::make_unique<Index>());
-  Index& index = *room[depth];
-  index.attributes.clear();
-  index.children.clear();
-  index.attributeKeys = index.childKeys = {};
-  index.nextAttribute = index.nextChild = 0;
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    const Index::Key key = Index::keyOf(name);
-    index.attributes.push_back({name, a.value(), a, key});
-    index.attributeKeys.add(key);
-  }
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-    const char* name = n.name();
-    const Index::Key key = Index::keyOf(name);
-    index.children.push_back({name, n, key});
-    index.childKeys.add(key);
-  }
-  return g_scope->m_index = &index;
+  return g_scope && node && g_scope->m_record == node ? g_scope->m_index : nullptr;
 }
 
 ReadScope::~ReadScope() {
@@ -546,14 +574,17 @@ bool parseRecord(const WrapSomething& handle, const char* root, pugi::xml_docume
 }
 
 namespace {
-// The buffers of records parsed and no longer open, each kept with its room.
-thread_local std::vector<std::unique_ptr<std::string>> g_recordBuffers;
+// The buffers and indexes of records parsed and no longer open, each kept
+// with its room.
+thread_local std::vector<std::unique_ptr<ParsedRecord::Room>> g_recordRooms;
 
 // The checks every record passes on its text and on its parse, by `parse`:
-// `record` is the document it parsed into.
-template <class Parse>
+// `record` is the document it parsed into, and `repeated` gives the first
+// element at or below its root (in document order) that gives an attribute
+// twice, with the attribute's name, as zmapi::repeatedAttribute does.
+template <class Parse, class Repeated>
 bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable,
-                Parse parse) {
+                Parse parse, Repeated repeated) {
   unreadable.clear();
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
@@ -566,7 +597,7 @@ bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_documen
     unreadable = L"it is no XML (" + zmapi::wide(parsed.description()) + L")";
     return false;
   }
-  if (auto [node, name] = zmapi::repeatedAttribute(record.document_element()); node) {
+  if (auto [node, name] = repeated(record.document_element()); node) {
     unreadable = L"the field \"" + zmapi::wide(name) + L"\" of " + zmapi::wide(node.name()) + L" is given twice";
     return false;
   }
@@ -584,41 +615,45 @@ bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_documen
 }  // namespace
 
 ParsedRecord::ParsedRecord() {
-  if (g_recordBuffers.empty()) {
-    m_buffer = std::make_unique<std::string>();
+  if (g_recordRooms.empty()) {
+    m_room = std::make_unique<Room>();
     return;
   }
-  m_buffer = std::move(g_recordBuffers.back());
-  g_recordBuffers.pop_back();
+  m_room = std::move(g_recordRooms.back());
+  g_recordRooms.pop_back();
 }
 
 ParsedRecord::~ParsedRecord() {
   m_document.reset();
   // The room of an unusually long record is not kept.
   constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
-  if (m_buffer->capacity() > kKeptRoom) return;
-  m_buffer->clear();
+  if (m_room->buffer.capacity() > kKeptRoom) return;
+  m_room->buffer.clear();
   try {
-    g_recordBuffers.push_back(std::move(m_buffer));
+    g_recordRooms.push_back(std::move(m_room));
   } catch (...) {  // kept no longer: the next record takes a new one
   }
 }
 
 pugi::xml_parse_result ParsedRecord::parse(std::string_view text) {
-  m_buffer->assign(text);
-  return m_document.load_buffer_inplace(m_buffer->data(), m_buffer->size(), pugi::parse_default,
+  m_room->buffer.assign(text);
+  return m_document.load_buffer_inplace(m_room->buffer.data(), m_room->buffer.size(), pugi::parse_default,
                                         pugi::encoding_utf8);
 }
 
 bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {
-  return takeRecord(holder, root, record, unreadable, [&](std::string_view text) {
-    return record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  });
+  return takeRecord(
+      holder, root, record, unreadable,
+      [&](std::string_view text) {
+        return record.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+      },
+      [](const pugi::xml_node& node) { return zmapi::repeatedAttribute(node); });
 }
 
 bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable) {
-  return takeRecord(holder, root, record.document(), unreadable,
-                    [&](std::string_view text) { return record.parse(text); });
+  return takeRecord(
+      holder, root, record.document(), unreadable, [&](std::string_view text) { return record.parse(text); },
+      [&](const pugi::xml_node& node) { return gather(record.index(), node); });
 }
 
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,

@@ -51,18 +51,22 @@ namespace ocm3D::detail {
 // The version of the record layout written by this library.
 inline constexpr int kRecordFormat = 1;
 
+class ParsedRecord;
+
 // Makes the records read while it lives resolve their references in the
 // document of `holder` (the host object that keeps the record) and collects
 // damage. Scopes nest; without one, references resolve in the active
 // document.
 class ReadScope {
 public:
-  // `record`: the record element read within the scope; the readers of it
-  // share one index of its attributes and child elements (see RecordReader).
   // `inputs`, when given, is filled with what the read takes from the
   // document: the holder's text and part, and each object looked up (see
   // find).
-  explicit ReadScope(zmapi::host::Entity* holder, pugi::xml_node record = {}, RecordInputs* inputs = nullptr);
+  explicit ReadScope(zmapi::host::Entity* holder, RecordInputs* inputs = nullptr);
+  // `record`: the record read within the scope, as parseRecord took it; the
+  // readers of its root element share the index of its attributes and child
+  // elements gathered then (see RecordReader).
+  ReadScope(zmapi::host::Entity* holder, ParsedRecord& record, RecordInputs* inputs = nullptr);
   ~ReadScope();
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
@@ -117,6 +121,10 @@ public:
       const char* value;
       pugi::xml_attribute item;
       Key key;
+      // One more than the place of the attribute before it whose key has
+      // the same slot in Keys, 0 for none: the names a repeat of this one's
+      // would be compared with are found along these links.
+      std::uint32_t sameSlot;
     };
     struct Child {
       const char* name;
@@ -126,18 +134,21 @@ public:
     std::vector<Attribute> attributes;
     std::vector<Child> children;
     Keys attributeKeys, childKeys;
+    // For each slot that attributeKeys holds, one more than the place of
+    // the last attribute with a key in it (not cleared: a slot's entry
+    // counts only while attributeKeys holds the slot).
+    std::uint32_t lastInSlot[256];
     std::size_t nextAttribute = 0, nextChild = 0;
   };
-  // The index of `node` when it is the scope's record, gathered on the first
-  // call; null for any other node or without a scope.
+  // The index of `node` when it is the root of the scope's record; null for
+  // any other node or without a scope.
   static Index* indexOf(const pugi::xml_node& node);
 
 private:
   zmapi::host::Document* m_document = nullptr;
   zmapi::host::Entity* m_part = nullptr;
   pugi::xml_node m_record;
-  Index* m_index = nullptr;  // gathered, in room kept for the scopes of its depth
-  std::size_t m_depth = 0;   // the scopes around this one
+  Index* m_index = nullptr;  // the record's, kept with it
   std::wstring m_damage;
   std::vector<std::wstring> m_notices;
   RecordInputs* m_inputs = nullptr;
@@ -246,7 +257,8 @@ void transferNaming(Io& io, Text& name, Text& designation, Number& number) {
 // A record parsed: its document, parsed in place in a copy of the stored
 // text made in a buffer that records parsed one after another share (one
 // per record open at once), so that a load's records take no memory of
-// their own for their text.
+// their own for their text; and the index of its root element, which
+// parseRecord gathers in the pass that looks for an attribute given twice.
 class ParsedRecord {
 public:
   ParsedRecord();
@@ -257,10 +269,17 @@ public:
   pugi::xml_document& document() { return m_document; }
   // Parses `text` (UTF-8) in place in the buffer, as load_buffer would.
   pugi::xml_parse_result parse(std::string_view text);
+  ReadScope::Index& index() { return m_room->index; }
+
+  // A buffer with the index's room, kept from record to record.
+  struct Room {
+    std::string buffer;
+    ReadScope::Index index;
+  };
 
 private:
-  std::unique_ptr<std::string> m_buffer;  // taken from the shared ones, given back at the end
-  pugi::xml_document m_document;          // the buffer outlives it
+  std::unique_ptr<Room> m_room;   // taken from the shared ones, given back at the end
+  pugi::xml_document m_document;  // the buffer outlives it
 };
 
 // The record kept in the host object behind `handle`, as a document whose

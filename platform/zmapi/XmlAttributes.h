@@ -16,9 +16,8 @@
 
 namespace zmapi {
 
-namespace detail {
-
-// The first name `node` gives twice, or null.
+// The first name `node` gives twice (where its second comes), or null; the
+// elements below it are not looked at.
 template <class Node>
 const char* repeatedName(const Node& node) {
   constexpr std::size_t kSlots = 128;  // a power of two, past twice the names a table takes
@@ -68,8 +67,6 @@ const char* repeatedName(const Node& node) {
   return nullptr;
 }
 
-}  // namespace detail
-
 // The first element at or below `root`, in document order, that gives one
 // attribute twice, with the attribute's name; an empty node and null when
 // every element gives each of its attributes once.
@@ -78,7 +75,7 @@ std::pair<Node, const char*> repeatedAttribute(const Node& root) {
   for (Node n = root; n;) {
     // Elements of fewer than two attributes, most of a record's, need no look.
     if (auto first = n.first_attribute(); first && first.next_attribute())
-      if (const char* name = detail::repeatedName(n)) return {n, name};
+      if (const char* name = repeatedName(n)) return {n, name};
     if (Node child = n.first_child()) {
       n = child;
       continue;

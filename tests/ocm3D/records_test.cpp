@@ -348,7 +348,23 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
         Row{"a bad id before a bad flag", L"<ply format=\"1\"><sourcePly specified=\"yes\" ref=\"y\"/></ply>",
             L"\"sourcePly/ref\""},
         Row{"a bad reference", L"<ply format=\"1\" name=\"Other\"><cuts><object ref=\"x\"/></cuts></ply>",
-            L"\"cuts/object/ref\""}}) {
+            L"\"cuts/object/ref\""},
+        // A field given twice, wherever in the record, is read as neither
+        // value; the first element in the record's order that does is told.
+        Row{"a field given twice", L"<ply format=\"1\" angle=\"0\" name=\"Other\" angle=\"45\"/>",
+            L"the field \"angle\" of ply is given twice"},
+        Row{"a field given twice after one of the same start",
+            L"<ply format=\"1\" drawBorder=\"true\" draw=\"true\" drawBorder=\"false\"/>",
+            L"the field \"drawBorder\" of ply is given twice"},
+        Row{"a name of one letter given twice", L"<ply format=\"1\" x=\"1\" name=\"Other\" x=\"2\"/>",
+            L"the field \"x\" of ply is given twice"},
+        Row{"a reference's id given twice", L"<ply format=\"1\"><startPoint ref=\"3\" part=\"1\" ref=\"4\"/></ply>",
+            L"the field \"ref\" of startPoint is given twice"},
+        Row{"an id in a list given twice", L"<ply format=\"1\"><cuts><object ref=\"3\" ref=\"4\"/></cuts></ply>",
+            L"the field \"ref\" of object is given twice"},
+        Row{"the record's own field before its reference's",
+            L"<ply format=\"1\" name=\"a\" name=\"b\"><lcs ref=\"1\" ref=\"2\"/></ply>",
+            L"the field \"name\" of ply is given twice"}}) {
     SCOPED_TRACE(r.what);
     entityOf(plyObject)->setRecord(r.record);
     EXPECT_FALSE(ply.readModel(plyObject));
