@@ -114,7 +114,7 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
                                          : std::wstring(L"its outline has fewer than three points.");
     const std::wstring lack = m_region ? fibreReferenceProblem() : std::wstring();
     net->warnings.push_back(lack.empty() ? L"The ply has no outline to drape: " + why
-                                         : L"The ply's fibre has no direction at its start point: " + lack + L".");
+                                         : L"the ply's fibre has no direction at its start point: " + lack + L".");
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
