@@ -116,9 +116,9 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
       // where that has no direction).
       cell.referenceDir = startFibre;
       if (turning)
-        cell.referenceDir = projected ? ocm3D::designedFibre(frame, angle, under.point, under.normal)
-                                            .value_or(MbVector3D(0, 0, 0))
-                                      : MbVector3D(0, 0, 0);
+        cell.referenceDir =
+            projected ? ocm3D::designedFibre(frame, angle, under.point, under.normal).value_or(MbVector3D(0, 0, 0))
+                      : MbVector3D(0, 0, 0);
       cells.push_back(std::move(cell));
     }
     first += points.size();

@@ -835,8 +835,9 @@ void NetBuilder<Surface>::build() {
   }
   collectCells();
   if (m_folds != 0)
-    m_net.warnings.push_back(L"The drape net stops where the cloth would fold over itself: its cells would shear "
-                             L"to a right angle.");
+    m_net.warnings.push_back(
+        L"The drape net stops where the cloth would fold over itself: its cells would shear "
+        L"to a right angle.");
 }
 
 template <class Surface>

@@ -253,7 +253,8 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   MbPlacement3D rosette;
   if (!getRosette(rosette)) return false;
   const MbVector3D normal = rosette.GetAxisZ();
-  place = MbPlacement3D(rosette.GetOrigin(), normal, turnedAbout(rosette.GetAxisX(), normal, m_angle * detail::kDegree));
+  place =
+      MbPlacement3D(rosette.GetOrigin(), normal, turnedAbout(rosette.GetAxisX(), normal, m_angle * detail::kDegree));
   return true;
 }
 

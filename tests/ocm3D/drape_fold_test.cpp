@@ -84,11 +84,11 @@ TEST(DrapeFold, NoKeptCellFacesAgainstTheSurface) {
     bool folds;  // whether the net reaches a fold inside the surface
   };
   const double low = std::sqrt(100.0 * 100.0 - 97.0 * 97.0);
-  for (const Row& r : {Row{"the dome's pole", dome, {0, 0, 100}, false},
-                       Row{"low on the dome", dome, {0, 97, low}, true},
-                       Row{"lower on the dome, along x", dome, {90, 0, std::sqrt(1900.0)}, true},
-                       Row{"the wing's flat skin", wing, {100, 50, 0}, false},
-                       Row{"the wing's roll", wing, {100, 100 + 50 * std::sin(0.7), 50 - 50 * std::cos(0.7)}, false}})
+  for (const Row& r :
+       {Row{"the dome's pole", dome, {0, 0, 100}, false}, Row{"low on the dome", dome, {0, 97, low}, true},
+        Row{"lower on the dome, along x", dome, {90, 0, std::sqrt(1900.0)}, true},
+        Row{"the wing's flat skin", wing, {100, 50, 0}, false},
+        Row{"the wing's roll", wing, {100, 100 + 50 * std::sin(0.7), 50 - 50 * std::cos(0.7)}, false}})
     for (double degrees : {0.0, 45.0, 135.0})
       for (double cell : {10.0, 20.0, 45.0})
         for (DrapeEvaluation how : {DrapeEvaluation::ClosedForm, DrapeEvaluation::General}) {

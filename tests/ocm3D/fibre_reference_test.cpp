@@ -35,16 +35,11 @@ MbPlacement3D systemAt(const MbCartPoint3D& origin, const MbVector3D& z, const M
   return MbPlacement3D(origin, z, x);
 }
 
-void expectDirection(const FibreReference& got, const MbVector3D& want) {
-  ASSERT_TRUE(got.direction) << static_cast<int>(got.lack);
-  EXPECT_EQ(got.lack, ReferenceLack::none);
-  EXPECT_TRUE(got.direction->IsSame(want, 1e-9))
-      << got.direction->x << " " << got.direction->y << " " << got.direction->z;
-}
-
 }  // namespace
 
-TEST(FibreReference, EachOptionLaysItsDirectionIntoTheSurface) {
+// Each option lays its direction into the surface; where it has nothing to
+// go by, or the direction stands along the normal, there is none, and why.
+TEST(FibreReference, EachOptionLaysItsDirectionIntoTheSurfaceOrSaysWhyThereIsNone) {
   const MbVector3D up(0, 0, 1);
   const MbPlacement3D axis = systemAt(MbCartPoint3D(0, 0, 0), up, {1, 0, 0});
   // A system off the face, its X axis tilted out of it by 45 degrees.
@@ -55,31 +50,126 @@ TEST(FibreReference, EachOptionLaysItsDirectionIntoTheSurface) {
     FibreFrame frame;
     MbCartPoint3D at;
     MbVector3D normal;
-    MbVector3D want;
+    std::optional<MbVector3D> want;
+    ReferenceLack lack = ReferenceLack::none;
   };
   for (const Row& r : {
-           Row{"standard, flat: the X axis laid in", {LcsMoveOption::Standard, tilted, {}}, {40, 30, 0}, up, {1, 0, 0}},
-           Row{"parallel keeps the axis as standard", {LcsMoveOption::Parallel, tilted, {}}, {40, 30, 0}, up, {1, 0, 0}},
-           Row{"radial, flat: out from the axis", {LcsMoveOption::Radial, axis, {}}, {30, 40, 0}, up, {0.6, 0.8, 0}},
-           Row{"radial, flat: its origin off the face", {LcsMoveOption::Radial, systemAt({10, 20, 7}, up, {0, 1, 0}), {}},
-               {40, 60, 0}, up, {0.6, 0.8, 0}},
-           Row{"central, flat: out from the centre", {LcsMoveOption::Central, {}, MbCartPoint3D(10, 20, 0)},
-               {40, 60, 0}, up, {0.6, 0.8, 0}},
-           Row{"central, flat: the centre above the face", {LcsMoveOption::Central, axis, MbCartPoint3D(10, 20, 9)},
-               {10, 0, 0}, up, {0, -1, 0}},
-           Row{"radial, dome: down the meridian", {LcsMoveOption::Radial, axis, {}}, onDome(lon, lat),
-               onDome(lon, lat) - MbCartPoint3D(), meridian(lon, lat)},
-           Row{"radial, dome: the normal's length does not matter", {LcsMoveOption::Radial, axis, {}},
-               onDome(lon, lat), (onDome(lon, lat) - MbCartPoint3D()) * 0.01, meridian(lon, lat)},
+           Row{"standard, flat: the X axis laid in",
+               {LcsMoveOption::Standard, tilted, {}},
+               {40, 30, 0},
+               up,
+               MbVector3D(1, 0, 0)},
+           Row{"parallel keeps the axis as standard",
+               {LcsMoveOption::Parallel, tilted, {}},
+               {40, 30, 0},
+               up,
+               MbVector3D(1, 0, 0)},
+           Row{"radial, flat: out from the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {30, 40, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"radial, flat: its origin off the face",
+               {LcsMoveOption::Radial, systemAt({10, 20, 7}, up, {0, 1, 0}), {}},
+               {40, 60, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"central, flat: out from the centre",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(10, 20, 0)},
+               {40, 60, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"central, flat: the centre above the face",
+               {LcsMoveOption::Central, axis, MbCartPoint3D(10, 20, 9)},
+               {10, 0, 0},
+               up,
+               MbVector3D(0, -1, 0)},
+           Row{"radial, dome: down the meridian",
+               {LcsMoveOption::Radial, axis, {}},
+               onDome(lon, lat),
+               onDome(lon, lat) - MbCartPoint3D(),
+               meridian(lon, lat)},
+           Row{"radial, dome: the normal's length does not matter",
+               {LcsMoveOption::Radial, axis, {}},
+               onDome(lon, lat),
+               (onDome(lon, lat) - MbCartPoint3D()) * 0.01,
+               meridian(lon, lat)},
            // From the pole to a point, laid in: (x z, y z, -(x^2 + y^2)) / R.
-           Row{"central at the pole, dome: down the meridian", {LcsMoveOption::Central, {}, MbCartPoint3D(0, 0, kR)},
-               onDome(2.5, 0.2), onDome(2.5, 0.2) - MbCartPoint3D(), meridian(2.5, 0.2)},
+           Row{"central at the pole, dome: down the meridian",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(0, 0, kR)},
+               onDome(2.5, 0.2),
+               onDome(2.5, 0.2) - MbCartPoint3D(),
+               meridian(2.5, 0.2)},
            // Out from the X axis at (60, 0, 80) is (0, 0, 1); laid in, (-0.8, 0, 0.6).
-           Row{"radial about the X axis, dome: out from it", {LcsMoveOption::Radial, systemAt({}, {1, 0, 0}, {0, 1, 0}), {}},
-               {60, 0, 80}, {0.6, 0, 0.8}, {-0.8, 0, 0.6}},
+           Row{"radial about the X axis, dome: out from it",
+               {LcsMoveOption::Radial, systemAt({}, {1, 0, 0}, {0, 1, 0}), {}},
+               {60, 0, 80},
+               {0.6, 0, 0.8},
+               MbVector3D(-0.8, 0, 0.6)},
+           Row{"standard without a system",
+               {LcsMoveOption::Standard, {}, {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noSystem},
+           Row{"radial without a system",
+               {LcsMoveOption::Radial, {}, MbCartPoint3D()},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noSystem},
+           Row{"central without a centre",
+               {LcsMoveOption::Central, axis, {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noCentre},
+           Row{"radial at the dome's pole: on the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 0, kR},
+               up,
+               {},
+               ReferenceLack::onAxis},
+           Row{"radial on the axis below the origin",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 0, -5},
+               up,
+               {},
+               ReferenceLack::onAxis},
+           Row{"central at the centre",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(3, 4, 0)},
+               {3, 4, 0},
+               up,
+               {},
+               ReferenceLack::atCentre},
+           Row{"standard, the X axis along the normal",
+               {LcsMoveOption::Standard, MbPlacement3D({}, {0, -1, 0}, {0, 0, 1}), {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::alongNormal},
+           Row{"central at the dome's centre: along the normal",
+               {LcsMoveOption::Central, {}, MbCartPoint3D()},
+               onDome(1.0, 0.5),
+               onDome(1.0, 0.5) - MbCartPoint3D(),
+               {},
+               ReferenceLack::alongNormal},
+           Row{"radial on a wall facing out from the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 50, 3},
+               {0, 1, 0},
+               {},
+               ReferenceLack::alongNormal},
        }) {
     SCOPED_TRACE(r.what);
-    expectDirection(fibreReference(r.frame, r.at, r.normal), r.want);
+    const FibreReference got = fibreReference(r.frame, r.at, r.normal);
+    EXPECT_EQ(got.lack, r.lack);
+    EXPECT_EQ(referenceLackText(r.lack).empty(), r.lack == ReferenceLack::none);
+    ASSERT_EQ(got.direction.has_value(), r.want.has_value());
+    if (r.want) {
+      EXPECT_TRUE(got.direction->IsSame(*r.want, 1e-9))
+          << got.direction->x << " " << got.direction->y << " " << got.direction->z;
+    }
   }
 }
 
@@ -101,52 +191,15 @@ TEST(FibreReference, TheDesignedFibreIsTheReferenceTurnedByTheAngle) {
       }
   // Flat, from the centre out along (0.6, 0.8): 45 turns it to
   // (-0.2, 1.4) h, 135 to (-1.4, -0.2) h.
-  for (auto [degrees, want] : {std::pair{0.0, MbVector3D(0.6, 0.8, 0)}, std::pair{45.0, MbVector3D(-0.2 * h, 1.4 * h, 0)},
-                               std::pair{135.0, MbVector3D(-1.4 * h, -0.2 * h, 0)}}) {
+  for (auto [degrees, want] :
+       {std::pair{0.0, MbVector3D(0.6, 0.8, 0)}, std::pair{45.0, MbVector3D(-0.2 * h, 1.4 * h, 0)},
+        std::pair{135.0, MbVector3D(-1.4 * h, -0.2 * h, 0)}}) {
     SCOPED_TRACE(degrees);
     const std::optional<MbVector3D> got = designedFibre(central, degrees * pi / 180.0, {40, 60, 0}, {0, 0, 1});
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->IsSame(want, 1e-9)) << got->x << " " << got->y;
   }
   EXPECT_FALSE(designedFibre(central, 0.0, {10, 20, 0}, {0, 0, 1})) << "none at the centre, at any angle";
-}
-
-// Where the option has nothing to go by, or the direction stands along the
-// normal, there is no direction, and why.
-TEST(FibreReference, WithoutWhatTheOptionNeedsThereIsNoDirection) {
-  const MbVector3D up(0, 0, 1);
-  const MbPlacement3D axis;
-  struct Row {
-    const char* what;
-    FibreFrame frame;
-    MbCartPoint3D at;
-    MbVector3D normal;
-    ReferenceLack lack;
-  };
-  for (const Row& r : {
-           Row{"standard without a system", {LcsMoveOption::Standard, {}, {}}, {1, 2, 0}, up, ReferenceLack::noSystem},
-           Row{"radial without a system", {LcsMoveOption::Radial, {}, MbCartPoint3D()}, {1, 2, 0}, up,
-               ReferenceLack::noSystem},
-           Row{"central without a centre", {LcsMoveOption::Central, axis, {}}, {1, 2, 0}, up, ReferenceLack::noCentre},
-           Row{"radial at the dome's pole: on the axis", {LcsMoveOption::Radial, axis, {}}, {0, 0, kR}, up,
-               ReferenceLack::onAxis},
-           Row{"radial on the axis below the origin", {LcsMoveOption::Radial, axis, {}}, {0, 0, -5}, up,
-               ReferenceLack::onAxis},
-           Row{"central at the centre", {LcsMoveOption::Central, {}, MbCartPoint3D(3, 4, 0)}, {3, 4, 0}, up,
-               ReferenceLack::atCentre},
-           Row{"standard, the X axis along the normal", {LcsMoveOption::Standard, MbPlacement3D({}, {0, -1, 0}, {0, 0, 1}), {}},
-               {1, 2, 0}, up, ReferenceLack::alongNormal},
-           Row{"central at the dome's centre: along the normal", {LcsMoveOption::Central, {}, MbCartPoint3D()},
-               onDome(1.0, 0.5), onDome(1.0, 0.5) - MbCartPoint3D(), ReferenceLack::alongNormal},
-           Row{"radial on a wall facing out from the axis", {LcsMoveOption::Radial, axis, {}}, {0, 50, 3},
-               {0, 1, 0}, ReferenceLack::alongNormal},
-       }) {
-    SCOPED_TRACE(r.what);
-    const FibreReference got = fibreReference(r.frame, r.at, r.normal);
-    EXPECT_FALSE(got.direction);
-    EXPECT_EQ(got.lack, r.lack);
-    EXPECT_FALSE(referenceLackText(r.lack).empty());
-  }
 }
 
 // A ply on the dome takes the option of its own system, or its layup's
@@ -156,8 +209,8 @@ TEST(FibreReference, WithoutWhatTheOptionNeedsThereIsNoDirection) {
 TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
   auto layup = layupOnDome();
   auto ply = std::make_shared<PlyBaseEditor>(*layup);
-  const WrapSomething axis =
-      add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), {0, 0, 1}, {1, 0, 0})});
+  const WrapSomething axis = add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
+                                                      MbPlacement3D(MbCartPoint3D(0, 0, 0), {0, 0, 1}, {1, 0, 0})});
   const WrapSomething pole = add(zmapi::o3d_point3D, {nullptr, nullptr, MbCartPoint3D(0, 0, kR), std::nullopt});
   ply->setAnalyseCellSize(12);
   const double lat = 0.6;
@@ -167,8 +220,10 @@ TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
         SCOPED_TRACE(::testing::Message() << (own ? "own " : "layup's ") << lon << " " << degrees);
         ply->setUseLayupLcs(!own);
         (own ? static_cast<RebuilderBaseImp&>(*ply) : *layup).setLCS(axis);
-        if (own) ply->setLCSOption(LcsMoveOption::Radial);
-        else layup->setLCSOption(LcsMoveOption::Radial);
+        if (own)
+          ply->setLCSOption(LcsMoveOption::Radial);
+        else
+          layup->setLCSOption(LcsMoveOption::Radial);
         ply->setStartPointParam(lon, lat, MbName(L"S"));
         ply->setAngle(degrees, typeUserAngle);
         const double a = degrees * pi / 180.0;
@@ -190,7 +245,8 @@ TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
 
   // Started at the pole: on the radial axis, at the central centre.
   ply->setStartPointParam(0, pi / 2, MbName(L"S"));
-  for (auto [option, words] : {std::pair{LcsMoveOption::Radial, L"Z axis"}, std::pair{LcsMoveOption::Central, L"centre point"}}) {
+  for (auto [option, words] :
+       {std::pair{LcsMoveOption::Radial, L"Z axis"}, std::pair{LcsMoveOption::Central, L"centre point"}}) {
     SCOPED_TRACE(static_cast<int>(option));
     ply->setLCSOption(option);
     ASSERT_TRUE(ply->updateModel(0.05)) << "the contour needs no fibre";
