@@ -197,9 +197,9 @@ void DrapeVisualProcess::updateManipulator() {
     return;
   }
   MbPlacement3D place;
-  ply->getPlace(place);
-  manipulator->setPlacement(place);
-  manipulator->setVisibleManipulator(static_cast<bool>(ply->getStartPoint().first));
+  const bool placed = ply->getPlace(place);
+  if (placed) manipulator->setPlacement(place);
+  manipulator->setVisibleManipulator(placed && static_cast<bool>(ply->getStartPoint().first));
 }
 
 // ---------------------------------------------------------------- hot point

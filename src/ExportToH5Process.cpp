@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numbers>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -84,9 +85,13 @@ MbVector3D between(const MbCartPoint3D& a, const MbCartPoint3D& b) {
 std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   std::vector<SPtr<MbFloatGrid>> grids;
   ply.getGrids(grids);
+  // None where the ply's fibre has no direction at its start.
   MbPlacement3D place;
-  ply.getPlace(place);
+  const MbVector3D startFibre = ply.getPlace(place) ? place.GetAxisX() : MbVector3D(0, 0, 0);
   const SPtr<MbFaceShell> shell = ply.getFaceShellForAnalyse();
+  const ocm3D::FibreFrame frame = ply.fibreFrame();
+  const bool turning = ocm3D::turnsOverSurface(frame.option);
+  const double angle = ply.getAngle() * std::numbers::pi / 180.0;
   std::vector<ExportCell> cells;
   std::size_t first = 0;  // the number of the grid's first point
   for (const SPtr<MbFloatGrid>& grid : grids) {
@@ -104,9 +109,16 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
       // to the layup's side of the surface under the triangle's middle.
       MbShellPoint under;
       const MbCartPoint3D middle = cell.points[0] + (a + b) * (1.0 / 3.0);
-      if (shell && shell->NearPointProjection(middle, under) && under.normal.Dot(cell.normal) < 0.0)
-        cell.normal = cell.normal * -1.0;
-      cell.referenceDir = place.GetAxisX();
+      const bool projected = shell && shell->NearPointProjection(middle, under);
+      if (projected && under.normal.Dot(cell.normal) < 0.0) cell.normal = cell.normal * -1.0;
+      // The ply's fibre under the triangle's middle: the same everywhere
+      // for a standard system, turning with a radial or central one (none
+      // where that has no direction).
+      cell.referenceDir = startFibre;
+      if (turning)
+        cell.referenceDir =
+            projected ? ocm3D::designedFibre(frame, angle, under.point, under.normal).value_or(MbVector3D(0, 0, 0))
+                      : MbVector3D(0, 0, 0);
       cells.push_back(std::move(cell));
     }
     first += points.size();

@@ -336,9 +336,11 @@ void ImpVisualPlyEditor::getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& 
 
 void ImpVisualPlyEditor::getOriginAndDirection(MbCartPoint3D& origin, MbVector3D& direction, double offset) const {
   MbPlacement3D place;
-  getPlace(place);
-  origin = place.GetOrigin();
-  direction = place.GetAxisX();
+  // A fibre with no direction at the start (on a radial system's axis, at
+  // its centre) is written as none: a zero direction.
+  const bool placed = getPlace(place);
+  origin = placed ? place.GetOrigin() : getStartPointCoord();
+  direction = placed ? place.GetAxisX() : MbVector3D(0, 0, 0);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (offset <= kNoOffset || !shell) return;
   MbVector3D normal(0, 0, 0);

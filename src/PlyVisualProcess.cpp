@@ -271,16 +271,23 @@ void PlyVisualProcess::updateManipulator() {
   std::shared_ptr<Manipulator3DHelper> manipulator = getManipulator();
   auto ply = plyEditor();
   if (!manipulator || !ply) return;
+  // A ply whose fibre has no direction at its start shows no arrow.
   MbPlacement3D place;
-  ply->getPlace(place);
-  manipulator->setPlacement(place);
-  manipulator->setVisibleManipulator(true);
+  const bool placed = ply->getPlace(place);
+  if (placed) manipulator->setPlacement(place);
+  manipulator->setVisibleManipulator(placed);
 }
 
 bool PlyVisualProcess::redrawPhantom() {
   if (!getVisualData()) return false;
   bool rebuilt = CompositeProcessBase::redrawPhantom();
   if (!rebuilt) showErrors();
+  // The contour stands without a fibre, but the user is told why the ply
+  // has no direction where a radial or central system gives none.
+  if (auto ply = plyEditor(); rebuilt && ply)
+    if (const std::wstring lack = ply->fibreReferenceProblem(); !lack.empty())
+      ZenmarAppl::showBalloon(L"The ply's fibre has no direction at its start point: " + lack + L".",
+                              zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
   return rebuilt;
 }
 

@@ -232,13 +232,25 @@ private:
   }
   const DrapePlace& at(int i, int j) const { return m_net.nodes[slot(i, j)].place; }
   void place(int i, int j, const DrapePlace& where);
+  // The side of the surface the net lies on at a node placed at `where`: +1
+  // where the net's (warp x weft) turns to the surface's normal there, -1
+  // where to its back, as its placed neighbours have it (the start's is
+  // +1). A shell whose faces are not oriented alike turns the surface's
+  // normal round from one face to the next; the net's side does not.
+  int sideAt(int i, int j, const DrapePlace& where) const;
+  // Whether a node at `where` folds the cloth over itself: a cell with it
+  // and three placed corners sheared to or past a right angle, so that one
+  // of its two triangles (corners 0 1 2, 0 2 3) faces against the net's
+  // side of the surface. Such a node is left out, as past the net's other
+  // limits, and the folds inside the outline are counted.
+  bool folds(int i, int j, const DrapePlace& where);
   // A node `rows` rows past the surface's edge at `point` laid into the
   // tangent plane at the edge, facing as the surface there (as `like` where
-  // nothing projects): on no face.
-  void placePast(int i, int j, const MbCartPoint3D& point, const DrapePlace& like, int rows);
+  // nothing projects): on no face. False, nothing placed, where it folds.
+  bool placePast(int i, int j, const MbCartPoint3D& point, const DrapePlace& like, int rows);
   // A node `rows` rows past the surface's edge at `where`, on the surface
-  // continued there.
-  void placeBeyond(int i, int j, const DrapePlace& where, int rows);
+  // continued there. False, nothing placed, where it folds.
+  bool placeBeyond(int i, int j, const DrapePlace& where, int rows);
   // Whether a place lies on a face of the shell or on one continued past
   // its edge, rather than in a tangent plane beyond a mesh's edge.
   bool onFace(const DrapePlace& place) const { return place.faceIndex < m_faceCount; }
@@ -300,6 +312,8 @@ private:
   std::size_t m_faceCount;
   std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<unsigned char> m_away;
+  std::vector<signed char> m_side;  // sideAt of each placed node
+  std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
   // Per node: the pairs it was tried from; whether it waits in the queue
   // (its rank plus one); whether it was tried beside a cut with no pair
   // left to try, and how often.
@@ -322,6 +336,7 @@ void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where) {
   } else {
     m_box = {std::min(m_box.iMin, i), std::max(m_box.iMax, i), std::min(m_box.jMin, j), std::max(m_box.jMax, j)};
   }
+  m_side[slot(i, j)] = static_cast<signed char>(sideAt(i, j, where));
   node.placed = true;
   m_placed[slot(i, j)] = 1;
   node.place = where;
@@ -330,7 +345,50 @@ void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where) {
 }
 
 template <class Surface>
-void NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, const DrapePlace& like, int rows) {
+int NetBuilder<Surface>::sideAt(int i, int j, const DrapePlace& where) const {
+  MbVector3D around(0.0, 0.0, 0.0);
+  for (int b = -1; b <= 1; ++b)
+    for (int a = -1; a <= 1; ++a)
+      if ((a != 0 || b != 0) && placed(i + a, j + b))
+        around += unit(at(i + a, j + b).normal) * static_cast<double>(m_side[slot(i + a, j + b)]);
+  return unit(where.normal).Dot(around) < 0.0 ? -1 : 1;
+}
+
+template <class Surface>
+bool NetBuilder<Surface>::folds(int i, int j, const DrapePlace& where) {
+  const double side = static_cast<double>(sideAt(i, j, where));
+  // The cells with the node as their corner k: the cell at (i, j) minus
+  // corner k's offset.
+  for (int k = 0; k < 4; ++k) {
+    const int ci = i - kCorners[k].first, cj = j - kCorners[k].second;
+    std::array<MbCartPoint3D, 4> point;
+    std::array<MbVector3D, 4> normal;
+    bool whole = true;
+    for (int c = 0; c < 4 && whole; ++c) {
+      const int ni = ci + kCorners[c].first, nj = cj + kCorners[c].second;
+      if (c == k) {
+        point[c] = where.point;
+        normal[c] = unit(where.normal) * side;
+        continue;
+      }
+      whole = placed(ni, nj);
+      if (!whole) break;
+      point[c] = at(ni, nj).point;
+      normal[c] = unit(at(ni, nj).normal) * static_cast<double>(m_side[slot(ni, nj)]);
+    }
+    if (!whole) continue;
+    for (auto [p, q, r] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+      const MbVector3D facing = (point[q] - point[p]).Cross(point[r] - point[p]);
+      if (facing.Dot(normal[p] + normal[q] + normal[r]) > 0.0) continue;
+      if (!m_input.inside || m_input.inside(where)) ++m_folds;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class Surface>
+bool NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, const DrapePlace& like, int rows) {
   // On the surface continued past its edge: the tangent plane at the edge's
   // nearest point.
   DrapePlace where, edge;
@@ -343,16 +401,18 @@ void NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, co
   }
   // On no face: lengths and directions from it are chords.
   where.faceIndex = std::numeric_limits<std::size_t>::max();
-  placeBeyond(i, j, where, rows);
+  return placeBeyond(i, j, where, rows);
 }
 
 template <class Surface>
-void NetBuilder<Surface>::placeBeyond(int i, int j, const DrapePlace& where, int rows) {
+bool NetBuilder<Surface>::placeBeyond(int i, int j, const DrapePlace& where, int rows) {
+  if (folds(i, j, where)) return false;
   place(i, j, where);
   DrapeNode& node = m_net.nodes[slot(i, j)];
   node.past = true;
   node.inside = false;
   m_away[slot(i, j)] = static_cast<unsigned char>(rows);
+  return true;
 }
 
 template <class Surface>
@@ -427,9 +487,10 @@ void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
       if (!joinable(from, next) || m_cuts.inOpening(next.point)) return;
       const bool past = pastEdge(next.point, 1e-6 * m_d);
       if (past && rows >= m_rowsPast) return;
+      if (past && !placeBeyond(i + di, j + dj, next, rows + 1)) return;
       i += di;
       j += dj;
-      past ? placeBeyond(i, j, next, rows + 1) : place(i, j, next);
+      if (!past) place(i, j, next);
       direction = -m_surface.direction(next, from);
       continue;
     }
@@ -443,10 +504,9 @@ void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
       place(i, j, next);
       continue;
     }
-    if (rows >= m_rowsPast) return;
+    if (rows >= m_rowsPast || !placePast(i + di, j + dj, ahead, from, rows + 1)) return;
     i += di;
     j += dj;
-    placePast(i, j, ahead, from, rows + 1);
   }
 }
 
@@ -501,8 +561,7 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
     if (onFace(C) && m_surface.span(C, found) < m_foldSpan) return false;
     if (!pastEdge(found.point, 1e-6 * m_d)) return placeOn(i, j, A, B, found);
     if (rows > m_rowsPast || !joinable(A, B) || m_cuts.inOpening(found.point)) return false;
-    placeBeyond(i, j, found, rows);
-    return true;
+    return placeBeyond(i, j, found, rows);
   }
   if ((awayA != 0 || awayB != 0) && !pastEdge(toward, 1e-6 * m_d)) {
     // The flat cloth comes back over the surface (round a corner of it):
@@ -512,8 +571,7 @@ bool NetBuilder<Surface>::fillFrom(int i, int j, int a, int b) {
   }
   if (rows > m_rowsPast) return false;
   if (!joinable(A, B) || m_cuts.inOpening(toward)) return false;
-  placePast(i, j, toward, awayA <= awayB ? A : B, rows);
-  return true;
+  return placePast(i, j, toward, awayA <= awayB ? A : B, rows);
 }
 
 template <class Surface>
@@ -523,6 +581,7 @@ bool NetBuilder<Surface>::placeOn(int i, int j, const DrapePlace& A, const Drape
     m_blocked = true;
     return false;
   }
+  if (folds(i, j, found)) return false;
   place(i, j, found);
   return true;
 }
@@ -548,7 +607,7 @@ bool NetBuilder<Surface>::extend(int i, int j) {
     if (m_cuts.crosses(near.point, far.point)) continue;
     DrapePlace next;
     if (!straightOn(near, -m_surface.direction(near, far), next) || m_cuts.crosses(near.point, next.point) ||
-        m_cuts.inOpening(next.point))
+        m_cuts.inOpening(next.point) || folds(i, j, next))
       continue;
     place(i, j, next);
     return true;
@@ -587,9 +646,8 @@ bool NetBuilder<Surface>::extendFibre(int i, int j) {
         return true;
       }
       if (rows >= m_rowsPast || (!m_cuts.empty() && m_cuts.crosses(near.point, next.point)) ||
-          m_cuts.inOpening(next.point))
+          m_cuts.inOpening(next.point) || !placeBeyond(i, j, next, rows + 1))
         continue;
-      placeBeyond(i, j, next, rows + 1);
       return true;
     }
     const MbCartPoint3D ahead = near.point + direction * m_d;
@@ -597,9 +655,9 @@ bool NetBuilder<Surface>::extendFibre(int i, int j) {
       if (onSurface || !m_surface.project(ahead, next) || !placeOn(i, j, near, near, next)) continue;
       return true;
     }
-    if (rows >= m_rowsPast || (!m_cuts.empty() && m_cuts.crosses(near.point, ahead)) || m_cuts.inOpening(ahead))
+    if (rows >= m_rowsPast || (!m_cuts.empty() && m_cuts.crosses(near.point, ahead)) || m_cuts.inOpening(ahead) ||
+        !placePast(i, j, ahead, near, rows + 1))
       continue;
-    placePast(i, j, ahead, near, rows + 1);
     return true;
   }
   return false;
@@ -683,6 +741,7 @@ void NetBuilder<Surface>::build() {
       static_cast<std::size_t>(width()) * static_cast<std::size_t>(m_net.range.jMax - m_net.range.jMin + 1);
   m_placed.assign(nodes, 0);
   m_away.assign(nodes, 0);
+  m_side.assign(nodes, 0);
   m_pairsTried.assign(nodes, 0);
   m_queued.assign(nodes, 0);
   m_tried.assign(nodes, 0);
@@ -758,6 +817,10 @@ void NetBuilder<Surface>::build() {
       for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
   }
   collectCells();
+  if (m_folds != 0)
+    m_net.warnings.push_back(
+        L"The drape net stops where the cloth would fold over itself: its cells would shear "
+        L"to a right angle.");
 }
 
 template <class Surface>

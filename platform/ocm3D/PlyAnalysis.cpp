@@ -112,7 +112,9 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
     std::wstring why = !m_errors.empty() ? m_errors.front()
                        : !m_region       ? std::wstring(L"it has no region on the surface.")
                                          : std::wstring(L"its outline has fewer than three points.");
-    net->warnings.push_back(L"The ply has no outline to drape: " + why);
+    const std::wstring lack = m_region ? fibreReferenceProblem() : std::wstring();
+    net->warnings.push_back(lack.empty() ? L"The ply has no outline to drape: " + why
+                                         : L"the ply's fibre has no direction at its start point: " + lack + L".");
   }
   if (progress) progress->setProgress(1.0);
   m_drapeNet = net;
@@ -123,11 +125,18 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
   }
   if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
 
-  // The designed fibre: the ply's direction at the start laid into the
-  // tangent plane of each node.
-  const MbVector3D designed = input.warp;
-  const std::vector<double> deviation =
-      fibreDeviation(surface, *net, [&designed](const DrapePlace&) { return designed; });
+  // The designed fibre: for a standard coordinate system the ply's
+  // direction at the start laid into the tangent plane of each node; for a
+  // radial or central one the ply's angle from the reference at each node
+  // (none on the axis or at the centre: no deviation there).
+  const FibreFrame frame = fibreFrame();
+  const bool moves = turnsOverSurface(frame.option);
+  const double angle = m_angle * detail::kDegree;
+  const MbVector3D atStart = input.warp;
+  const std::vector<double> deviation = fibreDeviation(surface, *net, [&](const DrapePlace& place) {
+    if (!moves) return atStart;
+    return designedFibre(frame, angle, place.point, place.normal).value_or(MbVector3D(0.0, 0.0, 0.0));
+  });
   const DrapeRange& r = net->range;
   auto cellDeviation = [&](const DrapeCell& cell) {
     double worst = 0.0;

@@ -75,7 +75,11 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   input.cellSize = getRealCellSize(fit);
   input.start = getStartPointCoord();
   MbPlacement3D place;
-  if (getPlace(place)) input.warp = place.GetAxisX();
+  if (getPlace(place)) {
+    input.warp = place.GetAxisX();
+  } else if (!fibreReferenceProblem().empty()) {
+    return false;  // no fibre direction to lay the net along
+  }
   input.method = m_drapeMethod;
   if (m_drapeMethod == dm_curve)
     if (SPtr<MbCurve3D> curve = detail::curveOf(m_constraintCurve)) curve->GetVertices(input.constraintCurve);

@@ -16,11 +16,15 @@ PlyRebuilder::RectifyJob PlyRebuilder::rectifyJob(double sag, RectifyRoundType r
   RectifyJob job;
   job.shell = getFaceShellForAnalyse();
   if (!m_region || !job.shell) return job;
+  MbPlacement3D place;
+  if (getPlace(place)) {
+    job.frame.fibre = place.GetAxisX();
+  } else if (!fibreReferenceProblem().empty()) {
+    return job;  // no fibre to lay the pattern along
+  }
   job.ready = true;
   job.region = std::make_shared<const ShellRegion>(*m_region);
   job.frame.start = startParam(*job.shell);
-  MbPlacement3D place;
-  if (getPlace(place)) job.frame.fibre = place.GetAxisX();
   // A darted ply is laid flat through its darted net.
   job.exactFirst = m_ignoreDarts || m_darts.empty();
   job.drape = drapeJob();

@@ -44,12 +44,6 @@ MbVector3D uDirection(const MbFace& face, double u, double v) {
   return after - before;
 }
 
-// `vector` turned by `angle` (radians) about the unit `axis`.
-MbVector3D rotated(const MbVector3D& vector, const MbVector3D& axis, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  return vector * c + axis.Cross(vector) * s + axis * (axis.Dot(vector) * (1.0 - c));
-}
-
 // The colours of the standard angles, from -90 to 90 degrees; angles
 // between two of them mix their colours in proportion.
 struct AngleStop {
@@ -183,47 +177,84 @@ void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
   m_fibersForCut = std::move(fibers);
 }
 
-// The fibre runs along the X axis of the ply's coordinate system (its own,
-// or its layup's while it takes the layup's) laid into the surface at the
-// start point, else along the face's u direction there, turned by the ply
-// angle about the surface normal.
-bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
+// The coordinate system, move option and centre point of the ply's own
+// system, or of its layup's while it takes the layup's.
+FibreFrame PlyRebuilder::fibreFrame() const {
+  FibreFrame frame;
+  WrapSomething system = m_lcs, centre = m_lcsCenter;
+  frame.option = getLCSOption();
+  if (useLayupLcs()) {
+    system = centre = {};
+    frame.option = LcsMoveOption::Standard;
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) {
+      bool specified = false;
+      layup->getLCS(system, specified);
+      layup->getLCSCenter(centre, specified);
+      frame.option = layup->getLCSOption();
+    }
+  }
+  frame.system = detail::placementOf(system);
+  frame.centre = detail::positionOf(centre);
+  return frame;
+}
+
+std::optional<MbShellPoint> PlyRebuilder::startOnShell() const {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!shell || shell->IsEmpty()) return false;
-  const MbCartPoint3D origin = getStartPointCoord();
+  if (!shell || shell->IsEmpty()) return std::nullopt;
   MbShellPoint at;
   if (const MbFace* face = shell->FindFaceByName(m_startFace);
       face && face->PointOn(m_startU, m_startV, at.point) && face->Normal(m_startU, m_startV, at.normal)) {
     at.faceIndex = detail::indexOf(*shell, face);
     at.u = m_startU;
     at.v = m_startV;
-  } else if (!shell->NearPointProjection(origin, at)) {
-    return false;
+    return at;
   }
-  MbVector3D reference = uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit();
-  WrapSomething system = m_lcs;
-  if (useLayupLcs()) {
-    system = {};
-    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) {
-      bool specified = false;
-      layup->getLCS(system, specified);
-    }
-  }
-  // An X axis along the normal lays no direction into the surface.
-  if (std::optional<MbPlacement3D> lcs = detail::placementOf(system)) {
-    const MbVector3D x = lcs->GetAxisX();
-    const MbVector3D along = x - at.normal * x.Dot(at.normal);
-    if (along.Length() > 1e-9 * x.Length()) reference = along.Unit();
-  }
-  place = MbPlacement3D(origin, at.normal, reference);
+  if (!shell->NearPointProjection(getStartPointCoord(), at)) return std::nullopt;
+  return at;
+}
+
+// Standard takes the face's u direction at the start point where its
+// system lays no direction into the surface (it has none, or its X axis
+// runs along the normal); Radial and Central take none but their own.
+FibreReference PlyRebuilder::startReference(const MbShellPoint& at) const {
+  const FibreFrame frame = fibreFrame();
+  FibreReference reference = fibreReference(frame, at.point, at.normal);
+  if (reference.direction || turnsOverSurface(frame.option)) return reference;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  return {uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit(), ReferenceLack::none};
+}
+
+std::wstring PlyRebuilder::fibreReferenceProblem() const {
+  std::optional<MbShellPoint> at = startOnShell();
+  if (!at) return {};
+  return referenceLackText(startReference(*at).lack);
+}
+
+bool PlyRebuilder::getRosette(MbPlacement3D& place) const {
+  std::optional<MbShellPoint> at = startOnShell();
+  if (!at) return false;
+  const FibreReference reference = startReference(*at);
+  if (!reference.direction) return false;
+  place = MbPlacement3D(getStartPointCoord(), at->normal, *reference.direction);
   return true;
+}
+
+std::optional<MbVector3D> PlyRebuilder::fibreAt(const MbCartPoint3D& point, const MbVector3D& normal) const {
+  const FibreFrame frame = fibreFrame();
+  if (!turnsOverSurface(frame.option)) {
+    MbPlacement3D place;
+    if (!getPlace(place)) return std::nullopt;
+    return place.GetAxisX();
+  }
+  return designedFibre(frame, m_angle * detail::kDegree, point, normal);
 }
 
 bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   MbPlacement3D rosette;
   if (!getRosette(rosette)) return false;
   const MbVector3D normal = rosette.GetAxisZ();
-  place = MbPlacement3D(rosette.GetOrigin(), normal, rotated(rosette.GetAxisX(), normal, m_angle * detail::kDegree));
+  place =
+      MbPlacement3D(rosette.GetOrigin(), normal, turnedAbout(rosette.GetAxisX(), normal, m_angle * detail::kDegree));
   return true;
 }
 

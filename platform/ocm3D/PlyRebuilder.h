@@ -5,6 +5,7 @@
 // rebuild of its contour on the layup's base surface.
 #include "DrapeNet.h"
 #include "ElementCs.h"
+#include "FibreReference.h"
 #include "MbName.h"
 #include "MbPolymesh.h"
 #include "Ocm3DExport.h"
@@ -293,10 +294,27 @@ public:
   // the ply's angle about Z).
   bool getPlace(MbPlacement3D& place) const override;
   // The rosette the ply's angle is measured in: the same origin and Z as
-  // getPlace, X the 0-degree direction (the start face's u direction there,
-  // kept in the tangent plane). False when the ply has no surface or its
-  // start point does not project onto it.
+  // getPlace, X the 0-degree direction at the start point as the move
+  // option of the ply's coordinate system lays it there (see
+  // fibreReference; its own system's, or its layup's while it takes the
+  // layup's): Standard the system's X axis laid into the surface, or the
+  // start face's u direction where that lays none; Radial the direction
+  // out from the system's Z axis; Central the direction out from the
+  // centre point. False when the ply has no surface, its start point does
+  // not project onto it, or Radial or Central give no direction there
+  // (fibreReferenceProblem tells why).
   bool getRosette(MbPlacement3D& place) const;
+  // Why the start point has no reference direction; empty when it has one
+  // (or has no place on the surface at all).
+  std::wstring fibreReferenceProblem() const;
+  // The ply's designed fibre at a point of its surface with that normal:
+  // the reference there turned by the ply's angle about the normal. For
+  // Standard the same everywhere, getPlace's X axis; none where the
+  // reference gives no direction.
+  std::optional<MbVector3D> fibreAt(const MbCartPoint3D& point, const MbVector3D& normal) const;
+  // What the reference is taken from: the move option, coordinate system
+  // and centre point of the ply's own system, or its layup's.
+  FibreFrame fibreFrame() const;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
   // The preview's identifiers of a kind of rebuilt item: for the border
@@ -411,6 +429,10 @@ private:
   RegionShaping shapingOf() const;
   // The start point as a place on the shell, when it has one.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
+  // The start point's place on the analysis surface with its normal.
+  std::optional<MbShellPoint> startOnShell() const;
+  // The reference direction at that place (see getRosette).
+  FibreReference startReference(const MbShellPoint& at) const;
   void clearPreview();
   // The border curves of the loops: for each border of getMovableBorders,
   // the longest run of outline points lying at its offset from its curve

@@ -202,3 +202,67 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ply of the dome whose own system moves radially about the Z axis, or
+// centrally about the pole, runs at 0 degrees down the meridian wherever it
+// starts, (sin lat cos lon, sin lat sin lon, -cos lat), and its angle turns
+// it toward the parallel, (-sin lon, cos lon, 0). Played as a designer
+// would, saved, opened again (so the centre point comes back from the part)
+// and exported: the contour XML holds those directions, and a radial ply
+// started at the pole, on the axis, holds none, as its process and the
+// drape say. Before, every ply took the system's X axis laid in whatever
+// its movement.
+TEST_F(ZenmarPlayTest, ARadialOrCentralSystemTurnsThePlysFibreDownTheDomesMeridian) {
+  struct Start {
+    const char* ply;
+    const char* point;
+    double lon, lat, angle;
+    const char* movement;
+  };
+  const Start starts[] = {{"Radial A", "A", 0.4, 0.6, 0, "Radial"},
+                          {"Radial C", "C", 4.0, 0.3, 135, "Radial"},
+                          {"Central B", "B", 2.0, 0.9, 45, "Central"}};
+  std::string script = open("dome.hpx") + "make lcs Axis 0 0 0 0 0 1 1 0 0\n";
+  for (const Start& s : starts) script += "make point " + std::string(s.point) + " " + onDome(s.lon, s.lat) + "\n";
+  script += "run 3\n";
+  auto ply = [](const std::string& name, const std::string& start, int angle, const std::string& movement) {
+    return "pick " + start + "\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" " + name +
+           "\nset \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Axis\n"
+           "set \"Movement type\" " + movement + "\n";
+  };
+  for (const Start& s : starts) {
+    script += ply(s.ply, s.point, static_cast<int>(s.angle), s.movement);
+    if (std::string(s.movement) == "Central") script += "command \"Centre point\"\npick Pole\n";
+    script += "enter\nexpect command 3\n";
+  }
+  script += ply("Radial pole", "Pole", 0, "Radial") + "enter\nexpect command 3\nesc\nsave radial.hpx\nopen radial.hpx\n"
+            "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n"
+            "check Plies 1\ncheck Plies 2\ncheck Plies 3\ncheck Plies 4\n"
+            "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n"
+            "run 6\nset \"Ply to drape\" Radial pole\nesc\n";
+  auto [status, output] = play(script);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "[balloon] warning: The ply's fibre has no direction at its start point: the start point lies "
+                          "on the Z axis of the coordinate system."))
+      << output;
+  EXPECT_TRUE(has(output, "The drape cannot be computed: the ply's fibre has no direction at its start point"))
+      << output;
+  const std::string xml = readFile(folder / "out" / "fibres.xml");
+  ASSERT_FALSE(xml.empty()) << output;
+  for (std::size_t k = 0; k < std::size(starts); ++k) {
+    const Start& s = starts[k];
+    SCOPED_TRACE(s.ply);
+    const double a = s.angle * pi / 180;
+    const std::array<double, 3> want{
+        std::sin(s.lat) * std::cos(s.lon) * std::cos(a) - std::sin(s.lon) * std::sin(a),
+        std::sin(s.lat) * std::sin(s.lon) * std::cos(a) + std::cos(s.lon) * std::sin(a), -std::cos(s.lat) * std::cos(a)};
+    const std::array<double, 3> d = fibreOf(xml, "P00" + std::to_string(k + 2) + " " + s.ply);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(d[c], want[c], 2e-6) << c;
+  }
+  const std::array<double, 3> none = fibreOf(xml, "P005 Radial pole");
+  EXPECT_TRUE(std::isnan(none[0])) << "a zero direction: no unit vector";
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The drape net never folds the cloth over itself: a cell sheared to or
+// past a right angle would face against the surface, so the net stops
+// before it, as at its other limits, and says so. On curved parts (the
+// dome, the wing panel's roll) at 0, 45 and 135 degrees and large cells,
+// every kept cell faces the way the surface does.
+#include "DrapeNet.h"
+
+#include "MbCylinderSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
+
+#include "support/FaceShells.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace ocm3D;
+
+namespace {
+
+constexpr double kFold = 1e-9;
+
+// The cells among the net's whose triangles (as cellTriangles winds them,
+// warp then weft) face against the surface's normal under their middle, on
+// a shell whose faces are oriented alike.
+int cellsFacingAgainst(const MbFaceShell& shell, const DrapeNet& net) {
+  int against = 0;
+  for (const DrapeCell& cell : net.cells)
+    for (const auto& t : cellTriangles(net, cell)) {
+      const MbVector3D facing = (t[1] - t[0]).Cross(t[2] - t[0]);
+      MbShellPoint under;
+      const MbCartPoint3D middle = t[0] + ((t[1] - t[0]) + (t[2] - t[0])) * (1.0 / 3.0);
+      if (facing.Length() < kFold || !shell.NearPointProjection(middle, under)) continue;
+      if (facing.Dot(under.normal) <= 0.0) {
+        ++against;
+        break;
+      }
+    }
+  return against;
+}
+
+bool saysItFolds(const DrapeNet& net) {
+  for (const std::wstring& warning : net.warnings)
+    if (warning.find(L"fold over itself") != std::wstring::npos) return true;
+  return false;
+}
+
+// The wing panel: the flat skin over [0, 200] x [0, 100] and the roll of
+// radius 50 rising from its edge y = 100 about the axis (x, 100, 50); the
+// roll's face reversed so that both face up at their shared edge, as the
+// host hands a shell out. `alike` false keeps the roll's own sense.
+SPtr<MbFaceShell> wingPanel(bool alike) {
+  const MbPlacement3D rollAxis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  return std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(rollAxis, 50.0, 0.0, Math::pi / 2, 0, 200),
+                               MbName(L"F1"), !alike)});
+}
+
+DrapeInput from(const MbCartPoint3D& start, double degrees, double cell) {
+  DrapeInput input;
+  input.start = start;
+  input.cellSize = cell;
+  input.warp = {std::cos(degrees * Math::pi / 180), std::sin(degrees * Math::pi / 180), 0};
+  input.reach = 400;
+  return input;
+}
+
+}  // namespace
+
+// Started low on the dome the net shears toward a right angle round the
+// sides; before, it laid nodes past it, and cells folded over (their
+// shear, measured without a side, read 80 degrees or so).
+TEST(DrapeFold, NoKeptCellFacesAgainstTheSurface) {
+  const SPtr<MbFaceShell> dome =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  const SPtr<MbFaceShell> wing = wingPanel(true);
+  struct Row {
+    const char* what;
+    SPtr<MbFaceShell> shell;
+    MbCartPoint3D start;
+    bool folds;  // whether the net reaches a fold inside the surface
+  };
+  const double low = std::sqrt(100.0 * 100.0 - 97.0 * 97.0);
+  for (const Row& r :
+       {Row{"the dome's pole", dome, {0, 0, 100}, false}, Row{"low on the dome", dome, {0, 97, low}, true},
+        Row{"lower on the dome, along x", dome, {90, 0, std::sqrt(1900.0)}, true},
+        Row{"the wing's flat skin", wing, {100, 50, 0}, false},
+        Row{"the wing's roll", wing, {100, 100 + 50 * std::sin(0.7), 50 - 50 * std::cos(0.7)}, false}})
+    for (double degrees : {0.0, 45.0, 135.0})
+      for (double cell : {10.0, 20.0, 45.0})
+        for (DrapeEvaluation how : {DrapeEvaluation::ClosedForm, DrapeEvaluation::General}) {
+          if (how == DrapeEvaluation::General && cell < 20.0) continue;  // slow, and the same net
+          SCOPED_TRACE(::testing::Message() << r.what << ", " << degrees << " degrees, cells of " << cell
+                                            << (how == DrapeEvaluation::General ? ", general" : ""));
+          const DrapeSurface surface(r.shell);
+          const DrapeNet net = computeDrapeNet(surface, from(r.start, degrees, cell), how);
+          ASSERT_FALSE(net.isEmpty());
+          EXPECT_EQ(cellsFacingAgainst(*r.shell, net), 0);
+          EXPECT_LT(net.maxShear, Math::pi / 2);
+          if (!r.folds) {
+            EXPECT_FALSE(saysItFolds(net));
+          } else if (cell == 10.0) {
+            EXPECT_TRUE(saysItFolds(net)) << "the net tells where it stopped";
+          }
+        }
+}
+
+// The net keeps its own side across faces that are not oriented alike: a
+// roll of the opposite sense turns the surface's normal round at the
+// shared edge, not the cloth, so it lays the same net as on the shell
+// oriented alike, and stops at no fold.
+TEST(DrapeFold, FacesOfEitherSenseLayTheSameNet) {
+  const DrapeSurface alike(wingPanel(true)), opposed(wingPanel(false));
+  for (double degrees : {0.0, 45.0, 135.0}) {
+    SCOPED_TRACE(degrees);
+    const DrapeNet one = computeDrapeNet(alike, from({100, 50, 0}, degrees, 10.0));
+    const DrapeNet other = computeDrapeNet(opposed, from({100, 50, 0}, degrees, 10.0));
+    EXPECT_EQ(one.cells.size(), other.cells.size());
+    EXPECT_FALSE(saysItFolds(other));
+    EXPECT_NEAR(one.maxShear, other.maxShear, 1e-9);
+  }
+}

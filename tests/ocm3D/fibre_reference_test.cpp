@@ -1,0 +1,303 @@
+// The reference a ply's angle is measured from, as its coordinate system's
+// move option lays it at a point: against closed forms on a flat face and
+// on the dome (a hemisphere of radius 100 about the origin), at 0, 45 and
+// 135 degrees, the points where it has none, and a ply that takes it.
+#include "ObjectModelFixture.h"
+
+#include "FibreReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+using std::numbers::pi;
+
+constexpr double kR = 100.0;
+
+MbCartPoint3D onDome(double lon, double lat) {
+  return {kR * std::cos(lat) * std::cos(lon), kR * std::cos(lat) * std::sin(lon), kR * std::sin(lat)};
+}
+
+// The unit meridian of the dome at (lon, lat), running down from the pole,
+// and the unit parallel, running round the Z axis counter-clockwise.
+MbVector3D meridian(double lon, double lat) {
+  return {std::sin(lat) * std::cos(lon), std::sin(lat) * std::sin(lon), -std::cos(lat)};
+}
+MbVector3D parallel(double lon) {
+  return {-std::sin(lon), std::cos(lon), 0.0};
+}
+
+MbPlacement3D systemAt(const MbCartPoint3D& origin, const MbVector3D& z, const MbVector3D& x) {
+  return MbPlacement3D(origin, z, x);
+}
+
+}  // namespace
+
+// Each option lays its direction into the surface; where it has nothing to
+// go by, or the direction stands along the normal, there is none, and why.
+TEST(FibreReference, EachOptionLaysItsDirectionIntoTheSurfaceOrSaysWhyThereIsNone) {
+  const MbVector3D up(0, 0, 1);
+  const MbPlacement3D axis = systemAt(MbCartPoint3D(0, 0, 0), up, {1, 0, 0});
+  // A system off the face, its X axis tilted out of it by 45 degrees.
+  const MbPlacement3D tilted = systemAt(MbCartPoint3D(5, 5, 5), {-1, 0, 1}, {1, 0, 1});
+  const double lon = 0.7, lat = 0.6;
+  struct Row {
+    const char* what;
+    FibreFrame frame;
+    MbCartPoint3D at;
+    MbVector3D normal;
+    std::optional<MbVector3D> want;
+    ReferenceLack lack = ReferenceLack::none;
+  };
+  for (const Row& r : {
+           Row{"standard, flat: the X axis laid in",
+               {LcsMoveOption::Standard, tilted, {}},
+               {40, 30, 0},
+               up,
+               MbVector3D(1, 0, 0)},
+           Row{"parallel keeps the axis as standard",
+               {LcsMoveOption::Parallel, tilted, {}},
+               {40, 30, 0},
+               up,
+               MbVector3D(1, 0, 0)},
+           Row{"radial, flat: out from the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {30, 40, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"radial, flat: its origin off the face",
+               {LcsMoveOption::Radial, systemAt({10, 20, 7}, up, {0, 1, 0}), {}},
+               {40, 60, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"central, flat: out from the centre",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(10, 20, 0)},
+               {40, 60, 0},
+               up,
+               MbVector3D(0.6, 0.8, 0)},
+           Row{"central, flat: the centre above the face",
+               {LcsMoveOption::Central, axis, MbCartPoint3D(10, 20, 9)},
+               {10, 0, 0},
+               up,
+               MbVector3D(0, -1, 0)},
+           Row{"radial, dome: down the meridian",
+               {LcsMoveOption::Radial, axis, {}},
+               onDome(lon, lat),
+               onDome(lon, lat) - MbCartPoint3D(),
+               meridian(lon, lat)},
+           Row{"radial, dome: the normal's length does not matter",
+               {LcsMoveOption::Radial, axis, {}},
+               onDome(lon, lat),
+               (onDome(lon, lat) - MbCartPoint3D()) * 0.01,
+               meridian(lon, lat)},
+           // From the pole to a point, laid in: (x z, y z, -(x^2 + y^2)) / R.
+           Row{"central at the pole, dome: down the meridian",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(0, 0, kR)},
+               onDome(2.5, 0.2),
+               onDome(2.5, 0.2) - MbCartPoint3D(),
+               meridian(2.5, 0.2)},
+           // Out from the X axis at (60, 0, 80) is (0, 0, 1); laid in, (-0.8, 0, 0.6).
+           Row{"radial about the X axis, dome: out from it",
+               {LcsMoveOption::Radial, systemAt({}, {1, 0, 0}, {0, 1, 0}), {}},
+               {60, 0, 80},
+               {0.6, 0, 0.8},
+               MbVector3D(-0.8, 0, 0.6)},
+           Row{"standard without a system",
+               {LcsMoveOption::Standard, {}, {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noSystem},
+           Row{"radial without a system",
+               {LcsMoveOption::Radial, {}, MbCartPoint3D()},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noSystem},
+           Row{"central without a centre",
+               {LcsMoveOption::Central, axis, {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::noCentre},
+           Row{"radial at the dome's pole: on the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 0, kR},
+               up,
+               {},
+               ReferenceLack::onAxis},
+           Row{"radial on the axis below the origin",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 0, -5},
+               up,
+               {},
+               ReferenceLack::onAxis},
+           Row{"central at the centre",
+               {LcsMoveOption::Central, {}, MbCartPoint3D(3, 4, 0)},
+               {3, 4, 0},
+               up,
+               {},
+               ReferenceLack::atCentre},
+           Row{"standard, the X axis along the normal",
+               {LcsMoveOption::Standard, MbPlacement3D({}, {0, -1, 0}, {0, 0, 1}), {}},
+               {1, 2, 0},
+               up,
+               {},
+               ReferenceLack::alongNormal},
+           Row{"central at the dome's centre: along the normal",
+               {LcsMoveOption::Central, {}, MbCartPoint3D()},
+               onDome(1.0, 0.5),
+               onDome(1.0, 0.5) - MbCartPoint3D(),
+               {},
+               ReferenceLack::alongNormal},
+           Row{"radial on a wall facing out from the axis",
+               {LcsMoveOption::Radial, axis, {}},
+               {0, 50, 3},
+               {0, 1, 0},
+               {},
+               ReferenceLack::alongNormal},
+       }) {
+    SCOPED_TRACE(r.what);
+    const FibreReference got = fibreReference(r.frame, r.at, r.normal);
+    EXPECT_EQ(got.lack, r.lack);
+    EXPECT_EQ(referenceLackText(r.lack).empty(), r.lack == ReferenceLack::none);
+    ASSERT_EQ(got.direction.has_value(), r.want.has_value());
+    if (r.want) {
+      EXPECT_TRUE(got.direction->IsSame(*r.want, 1e-9))
+          << got.direction->x << " " << got.direction->y << " " << got.direction->z;
+    }
+  }
+}
+
+// The ply's angle turns the reference counter-clockwise about the normal:
+// on the dome, radially, from the meridian toward the parallel.
+TEST(FibreReference, TheDesignedFibreIsTheReferenceTurnedByTheAngle) {
+  const FibreFrame radial{LcsMoveOption::Radial, MbPlacement3D(), {}};
+  const FibreFrame central{LcsMoveOption::Central, {}, MbCartPoint3D(10, 20, 0)};
+  const double h = std::sqrt(0.5);
+  for (double lon : {0.0, 1.1, 3.0, 5.5})
+    for (double lat : {0.1, 0.8, 1.4})
+      for (double degrees : {0.0, 45.0, 135.0, -45.0}) {
+        SCOPED_TRACE(::testing::Message() << lon << " " << lat << " " << degrees);
+        const double a = degrees * pi / 180.0;
+        const MbCartPoint3D p = onDome(lon, lat);
+        const std::optional<MbVector3D> got = designedFibre(radial, a, p, p - MbCartPoint3D());
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(got->IsSame(meridian(lon, lat) * std::cos(a) + parallel(lon) * std::sin(a), 1e-9));
+      }
+  // Flat, from the centre out along (0.6, 0.8): 45 turns it to
+  // (-0.2, 1.4) h, 135 to (-1.4, -0.2) h.
+  for (auto [degrees, want] :
+       {std::pair{0.0, MbVector3D(0.6, 0.8, 0)}, std::pair{45.0, MbVector3D(-0.2 * h, 1.4 * h, 0)},
+        std::pair{135.0, MbVector3D(-1.4 * h, -0.2 * h, 0)}}) {
+    SCOPED_TRACE(degrees);
+    const std::optional<MbVector3D> got = designedFibre(central, degrees * pi / 180.0, {40, 60, 0}, {0, 0, 1});
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->IsSame(want, 1e-9)) << got->x << " " << got->y;
+  }
+  EXPECT_FALSE(designedFibre(central, 0.0, {10, 20, 0}, {0, 0, 1})) << "none at the centre, at any angle";
+}
+
+// A ply on the dome takes the option of its own system, or its layup's
+// while it takes the layup's: radially its 0-degree fibre runs down the
+// meridian wherever it starts; at the pole it has none, its drape and flat
+// pattern are refused with the reason, and its contour still rebuilds.
+TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
+  auto layup = layupOnDome();
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  const WrapSomething axis = add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
+                                                      MbPlacement3D(MbCartPoint3D(0, 0, 0), {0, 0, 1}, {1, 0, 0})});
+  const WrapSomething pole = add(zmapi::o3d_point3D, {nullptr, nullptr, MbCartPoint3D(0, 0, kR), std::nullopt});
+  ply->setAnalyseCellSize(12);
+  const double lat = 0.6;
+  for (bool own : {true, false})
+    for (double lon : {0.4, 2.0, 4.0})
+      for (double degrees : {0.0, 45.0, 135.0}) {
+        SCOPED_TRACE(::testing::Message() << (own ? "own " : "layup's ") << lon << " " << degrees);
+        ply->setUseLayupLcs(!own);
+        (own ? static_cast<RebuilderBaseImp&>(*ply) : *layup).setLCS(axis);
+        if (own)
+          ply->setLCSOption(LcsMoveOption::Radial);
+        else
+          layup->setLCSOption(LcsMoveOption::Radial);
+        ply->setStartPointParam(lon, lat, MbName(L"S"));
+        ply->setAngle(degrees, typeUserAngle);
+        const double a = degrees * pi / 180.0;
+        MbPlacement3D place;
+        ASSERT_TRUE(ply->getPlace(place));
+        EXPECT_TRUE(place.GetAxisX().IsSame(meridian(lon, lat) * std::cos(a) + parallel(lon) * std::sin(a), 1e-6));
+        EXPECT_TRUE(ply->fibreReferenceProblem().empty());
+      }
+
+  // Central about the pole: the same meridian.
+  ply->setUseLayupLcs(false);
+  ply->setLCSOption(LcsMoveOption::Central);
+  ply->setLCSCenter(pole);
+  ply->setStartPointParam(2.0, lat, MbName(L"S"));
+  ply->setAngle(0, typeUserAngle);
+  MbPlacement3D place;
+  ASSERT_TRUE(ply->getPlace(place));
+  EXPECT_TRUE(place.GetAxisX().IsSame(meridian(2.0, lat), 1e-6));
+
+  // Started at the pole: on the radial axis, at the central centre.
+  ply->setStartPointParam(0, pi / 2, MbName(L"S"));
+  for (auto [option, words] :
+       {std::pair{LcsMoveOption::Radial, L"Z axis"}, std::pair{LcsMoveOption::Central, L"centre point"}}) {
+    SCOPED_TRACE(static_cast<int>(option));
+    ply->setLCSOption(option);
+    ASSERT_TRUE(ply->updateModel(0.05)) << "the contour needs no fibre";
+    EXPECT_FALSE(ply->getPlace(place));
+    EXPECT_NE(ply->fibreReferenceProblem().find(words), std::wstring::npos);
+    EXPECT_FALSE(ply->fibreAt(MbCartPoint3D(0, 0, kR), {0, 0, 1}));
+    EXPECT_TRUE(ply->analyseModel(0.05, atDrape, nullptr).empty());
+    std::vector<WarningDartData> darts;
+    WarningData warning;
+    ply->getWarnings(darts, warning);
+    EXPECT_EQ(warning.type, wt_errorDrape);
+    EXPECT_NE(warning.text.find(words), std::wstring::npos) << zmapi::utf8(warning.text);
+    EXPECT_TRUE(ply->calcRectify(0.05, rtNone, 0, 0).empty()) << "no fibre to lay the pattern along";
+  }
+  // Standard at the pole keeps the X axis laid in.
+  ply->setLCSOption(LcsMoveOption::Standard);
+  ASSERT_TRUE(ply->getPlace(place));
+  EXPECT_TRUE(place.GetAxisX().IsSame(MbVector3D(1, 0, 0), 1e-6));
+}
+
+// The deviation map measures each node against the designed fibre there:
+// on the flat skin the net is a square grid along the start's fibre (1, 0,
+// 0), so against a central system whose centre lies at (-100, 50) a node
+// at (x, y) deviates by the angle of its direction from the centre,
+// atan(|y - 50| / (x + 100)), and a cell by the most of its corners'; the
+// map's largest is the most over the net's cells (about atan(0.5), at the
+// skin's corners on the centre's side). Against a standard system no node
+// deviates.
+TEST_F(ObjectModelTest, TheDeviationMapMeasuresEachNodeAgainstTheFibreDesignedThere) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor ply(*layup);
+  ply.setLCS(add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt, MbPlacement3D()}));
+  ply.setLCSCenter(point(-100, 50));
+  ply.setUseLayupLcs(false);
+  ply.setStartPointParam(100, 50, MbName(L"F0"));
+  ply.setAnalyseCellSize(10);
+  ASSERT_TRUE(ply.updateModel(0.05));
+  ply.setLCSOption(LcsMoveOption::Standard);
+  ASSERT_FALSE(ply.analyseModel(0.05, atDeviation, nullptr).empty());
+  EXPECT_NEAR(ply.getAnalyseMaxValue(), 0.0, 1e-9);
+
+  ply.setLCSOption(LcsMoveOption::Central);
+  ASSERT_FALSE(ply.analyseModel(0.05, atDeviation, nullptr).empty());
+  const DrapeNet& net = *ply.getDrapeNet();
+  double most = 0.0;
+  for (const DrapeCell& cell : net.cells)
+    for (int a : {0, 1})
+      for (int b : {0, 1}) {
+        const MbCartPoint3D& p = net.node(cell.i + a, cell.j + b)->place.point;
+        most = std::max(most, std::atan2(std::fabs(p.y - 50), p.x + 100));
+      }
+  EXPECT_NEAR(most, std::atan(0.5), 0.1);
+  EXPECT_NEAR(ply.getAnalyseMaxValue(), most, 1e-9);
+}
