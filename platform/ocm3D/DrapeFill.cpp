@@ -313,6 +313,13 @@ private:
   std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<unsigned char> m_away;
   std::vector<signed char> m_side;  // sideAt of each placed node
+  // Each placed node's unit normal turned to the net's side.
+  std::vector<MbVector3D> m_facing;
+  // The side folds() last found, for a node at this slot and point, which
+  // place() takes rather than look again.
+  std::size_t m_sideSlot = std::numeric_limits<std::size_t>::max();
+  MbCartPoint3D m_sidePoint;
+  int m_sideFound = 1;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
   // Per node: the pairs it was tried from; whether it waits in the queue
   // (its rank plus one); whether it was tried beside a cut with no pair
@@ -336,7 +343,12 @@ void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where) {
   } else {
     m_box = {std::min(m_box.iMin, i), std::max(m_box.iMax, i), std::min(m_box.jMin, j), std::max(m_box.jMax, j)};
   }
-  m_side[slot(i, j)] = static_cast<signed char>(sideAt(i, j, where));
+  const bool found = m_sideSlot == slot(i, j) && m_sidePoint.x == where.point.x && m_sidePoint.y == where.point.y &&
+                     m_sidePoint.z == where.point.z;
+  const int side = found ? m_sideFound : sideAt(i, j, where);
+  m_sideSlot = std::numeric_limits<std::size_t>::max();
+  m_side[slot(i, j)] = static_cast<signed char>(side);
+  m_facing[slot(i, j)] = unit(where.normal) * static_cast<double>(side);
   node.placed = true;
   m_placed[slot(i, j)] = 1;
   node.place = where;
@@ -350,13 +362,17 @@ int NetBuilder<Surface>::sideAt(int i, int j, const DrapePlace& where) const {
   for (int b = -1; b <= 1; ++b)
     for (int a = -1; a <= 1; ++a)
       if ((a != 0 || b != 0) && placed(i + a, j + b))
-        around += unit(at(i + a, j + b).normal) * static_cast<double>(m_side[slot(i + a, j + b)]);
+        around += m_facing[slot(i + a, j + b)];
   return unit(where.normal).Dot(around) < 0.0 ? -1 : 1;
 }
 
 template <class Surface>
 bool NetBuilder<Surface>::folds(int i, int j, const DrapePlace& where) {
-  const double side = static_cast<double>(sideAt(i, j, where));
+  const int sideFound = sideAt(i, j, where);
+  m_sideSlot = slot(i, j);
+  m_sidePoint = where.point;
+  m_sideFound = sideFound;
+  const double side = static_cast<double>(sideFound);
   // The cells with the node as their corner k: the cell at (i, j) minus
   // corner k's offset.
   for (int k = 0; k < 4; ++k) {
@@ -374,7 +390,7 @@ bool NetBuilder<Surface>::folds(int i, int j, const DrapePlace& where) {
       whole = placed(ni, nj);
       if (!whole) break;
       point[c] = at(ni, nj).point;
-      normal[c] = unit(at(ni, nj).normal) * static_cast<double>(m_side[slot(ni, nj)]);
+      normal[c] = m_facing[slot(ni, nj)];
     }
     if (!whole) continue;
     for (auto [p, q, r] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
@@ -742,6 +758,7 @@ void NetBuilder<Surface>::build() {
   m_placed.assign(nodes, 0);
   m_away.assign(nodes, 0);
   m_side.assign(nodes, 0);
+  m_facing.assign(nodes, MbVector3D());
   m_pairsTried.assign(nodes, 0);
   m_queued.assign(nodes, 0);
   m_tried.assign(nodes, 0);
