@@ -242,14 +242,14 @@ bool usedLibxslt = false;
 // The bounds a style sheet runs under. Template nesting and live variables
 // are libxslt's own defaults, set here so that no change of the process's
 // globals widens them. Steps (instructions run and XPath operations, as
-// libxslt counts them): a thousand for each byte of the input and at least
+// libxslt counts them): a hundred for each byte of the input and at least
 // two million. The projector formats take one step for every few dozen
 // bytes of their input; a sheet whose work grows without bound reaches the
 // limit within seconds.
 constexpr int kMaxTemplateDepth = 3000;
 constexpr int kMaxTemplateVars = 15000;
 constexpr unsigned long kMinSteps = 2'000'000UL;
-constexpr unsigned long kStepsPerByte = 1'000UL;
+constexpr unsigned long kStepsPerByte = 100UL;
 
 unsigned long stepsFor(off_t inputSize) {
   const auto size = static_cast<unsigned long>(std::max<off_t>(inputSize, 0));

@@ -160,8 +160,8 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
 }
 
 // A style sheet that makes no projector file says why in the balloon, in
-// the XSLT processor's words: one that does not compile, and one whose work
-// doubles at each level, which is stopped. No file is left.
+// the XSLT processor's words: one that does not compile, and one that
+// recurses without end, which is stopped. No file is left.
 TEST_F(ProjectorTest, AStyleSheetThatFailsSaysWhyInTheBalloon) {
   const fs::path apps = out / "apps";
   fs::create_directories(apps / "Torvela");
@@ -174,9 +174,9 @@ TEST_F(ProjectorTest, AStyleSheetThatFailsSaysWhyInTheBalloon) {
   } cases[] = {
       {head + R"x(<xsl:template match="/"><xsl:value-of select="count((("/></xsl:template></xsl:stylesheet>)x",
        L"could not compile select expression 'count((('"},
-      {head + R"x(<xsl:template match="/"><xsl:call-template name="t"><xsl:with-param name="n" select="60"/></xsl:call-template></xsl:template>
-<xsl:template name="t"><xsl:param name="n"/><xsl:if test="$n &gt; 0"><xsl:call-template name="t"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template><xsl:call-template name="t"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>)x",
-       L"The style sheet was stopped after "},
+      {head + R"x(<xsl:template match="/"><xsl:call-template name="r"/></xsl:template>
+<xsl:template name="r"><xsl:call-template name="r"/></xsl:template></xsl:stylesheet>)x",
+       L"A potential infinite template recursion was detected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(zmapi::utf8(c.reason));
