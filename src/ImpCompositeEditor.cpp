@@ -235,6 +235,22 @@ std::wstring ImpVisualCompositeEditor::getDisplayLayupName(ImpVisualCompEditorPt
   return editor ? getLayupDataByEditor(editor).first.m_displayName : std::wstring();
 }
 
+bool ImpVisualCompositeEditor::isDesignationTaken(const std::wstring& designation,
+                                                  const ocm3D::ICommonBaseEditor* self) const {
+  if (designation.empty()) return false;
+  auto carries = [&](const ocm3D::ICommonBaseEditor* other) {
+    return other && other != self && other->getDesignation() == designation;
+  };
+  for (const auto& entry : m_editors) {
+    const ImpVisualCompEditorPtr& layup = entry.m_editor;
+    if (!layup) continue;
+    if (carries(static_cast<const ocm3D::ICommonBaseEditor*>(layup.get()))) return true;
+    for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i)
+      if (carries(layup->getElementEditor<ocm3D::ICommonBaseEditor>(i).get())) return true;
+  }
+  return false;
+}
+
 unsigned ImpVisualCompositeEditor::getElementCount(unsigned layup) const {
   ImpVisualCompEditorPtr editor = getLayupEditor(layup);
   return editor ? static_cast<unsigned>(editor->getRebuilderCount()) : 0;
@@ -640,6 +656,11 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
   const std::map<std::wstring, IModelObjectPtr> before = elementObjects();
   std::vector<EditObject> removed;
   std::vector<std::wstring> refused;
+  // A row whose line ended before the parent column, in a table that has
+  // one, leaves its element under the layup that holds it.
+  const bool parentColumn = std::any_of(table.begin(), table.end(), [](const TableRow& row) {
+    return row.getItemByNavigatorType(NameColumnTable::parent) != nullptr;
+  });
   for (unsigned i = 0; i < getLayupCount(); ++i) {
     ImpVisualCompEditorPtr layup = getLayupEditor(i);
     const std::wstring key = layup->getObjectModelHash();
@@ -667,10 +688,17 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
     // Element rows name their layup as the navigator lists it (its display
     // name), or by the designation and name of the layup's row.
     const std::wstring& displayName = m_editors[i].m_displayName;
+    std::set<std::wstring> held;
+    if (parentColumn)
+      for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j)
+        if (auto visual = layup->getElementEditor<IVisualEditor>(j)) held.insert(visual->getObjectModelHash());
     std::vector<TableRow> elementRows;
     for (const TableRow& row : table) {
-      const std::wstring parent = row.getValue(NameColumnTable::parent);
-      if (parent == nameText || parent == displayName) elementRows.push_back(row);
+      const bool underIt = row.getItemByNavigatorType(NameColumnTable::parent)
+                               ? row.getValue(NameColumnTable::parent) == nameText ||
+                                     row.getValue(NameColumnTable::parent) == displayName
+                               : held.count(row.getValue(NameColumnTable::structuresID)) != 0;
+      if (underIt) elementRows.push_back(row);
     }
     if (!layupRow && elementRows.empty()) continue;
     VisualEditors all, edited, created;

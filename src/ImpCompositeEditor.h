@@ -185,6 +185,12 @@ public:
 
   virtual std::uint32_t getNexElementNumber();
 
+  // Whether a layup or an element of a layup loaded here, other than
+  // `self`, carries `designation`; an empty designation is nobody's. A
+  // designation names an element's quantities on its layup, its flat
+  // pattern's files and its rows: two elements must not share one.
+  bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
+
   // A new layup with its host object in the composite folder, appended and
   // made the active layup; `name` (when not empty) is the name of its
   // display parameters. Empty when the manager has no main editor or the

@@ -272,6 +272,13 @@ public:
   std::wstring getMaterialName() const override { return ocm3D::RebuilderBaseImp::getMaterialName(); }
   std::wstring getMaterialXML() const override { return ocm3D::RebuilderBaseImp::getMaterialXML(); }
   void setMaterialXML(const std::wstring& xml) override { Model::setMaterialXML(xml); }
+  // Without a designation, the quantities are noted by the element key of
+  // the host object: elements and layups without one would otherwise all
+  // write " mass" and " area", and the last written would be every one's.
+  std::wstring getQuantityOwnerName() const override {
+    std::wstring designation = Model::getDesignation();
+    return designation.empty() ? Visual::getObjectModelHash() : designation;
+  }
 
 protected:
   // The model is made of `modelArgs` (its owner, for an element); the visual

@@ -4,11 +4,17 @@
 #include "ModuleLibrary.h"
 
 #include "FileServices.h"
+#include "Text.h"
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
+#include <fmt/xchar.h>
+
+#include <cwctype>
+
 namespace {
 using TransformEntry = bool (*)(const wchar_t*, const wchar_t*, const wchar_t*);
+using TransformErrorEntry = const char* (*)();
 }
 
 xsl_t::xsl_t() : m_lib(vcm3D::loadModuleLibrary(L"lib" L"xsltproc-static-dll" L".so")) {}
@@ -23,7 +29,13 @@ bool xsl_t::transform(const std::wstring& lpszXMLFile, const std::wstring& lpszX
   if (!m_lib) return false;
   auto entry = reinterpret_cast<TransformEntry>(m_lib->GetImpl("transform_x", false));
   if (!entry) return false;
-  return entry(lpszXMLFile.c_str(), lpszXSLFile.c_str(), lpszOutFile.c_str());
+  m_error.clear();
+  if (entry(lpszXMLFile.c_str(), lpszXSLFile.c_str(), lpszOutFile.c_str())) return true;
+  // A processor library that keeps its reasons to itself still fails cleanly.
+  auto reason = reinterpret_cast<TransformErrorEntry>(m_lib->GetImpl("transform_x_error", false));
+  const char* text = reason ? reason() : nullptr;
+  if (text) m_error = zmapi::wide(text);
+  return false;
 }
 
 namespace vcm3D {
@@ -77,8 +89,17 @@ bool applyStyleSheet(const std::wstring& xmlFile, const std::wstring& styleSheet
   if (!processor.isLoaded()) return false;
   const std::wstring sheet = ZenmarAppl::GetFullPathFromSystemPath(styleSheet, zmapi::zmApplications);
   if (processor.transform(xmlFile, sheet, output)) return true;
-  ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_TRANSFORM_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
-                          output);
+  std::wstring text = LoadString(IDS_EXPORT_TRANSFORM_ERROR);
+  try {
+    text = fmt::format(fmt::runtime(text), output);
+  } catch (const fmt::format_error&) {
+  }
+  // The processor's reason, as a sentence of its own.
+  if (std::wstring why = processor.error(); !why.empty()) {
+    why.front() = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(why.front())));
+    text += L" " + why + (why.back() == L'.' ? L"" : L".");
+  }
+  ZenmarAppl::showBalloon(text, zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
   return false;
 }
 

@@ -24,9 +24,13 @@ public:
   // Applies the style sheet to the XML file and writes the output file;
   // false without the library or its entry, or when the transform failed.
   bool transform(const std::wstring& lpszXMLFile, const std::wstring& lpszXSLFile, const std::wstring& lpszOutFile);
+  // Why the last transform failed, as the library tells it; empty when it
+  // tells nothing.
+  const std::wstring& error() const { return m_error; }
 
 private:
   std::unique_ptr<zenmar::SharedLibrary> m_lib;
+  std::wstring m_error;
 };
 
 namespace vcm3D {

@@ -104,6 +104,11 @@ bool SaveTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
 }
 
 bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells) {
+  std::vector<bool> given;
+  return ReadTable(titles, cells, given);
+}
+
+bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells, std::vector<bool>& given) {
   const std::wstring path = chooseFile(true);
   if (path.empty()) {
     note(0, L"table reading cancelled", L"");
@@ -130,12 +135,16 @@ bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cel
   }
   titles = cellsOf(line);
   cells.clear();
+  given.clear();
   std::size_t rows = 0;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::vector<std::wstring> row = cellsOf(line);
+    const std::size_t present = std::min(row.size(), titles.size());
     row.resize(titles.size());
     cells.insert(cells.end(), row.begin(), row.end());
+    given.insert(given.end(), present, true);
+    given.insert(given.end(), titles.size() - present, false);
     ++rows;
   }
   note(static_cast<int>(rows), L"table read", path);

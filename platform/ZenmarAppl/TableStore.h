@@ -25,5 +25,11 @@ ZENMARAPPL_EXPORT bool SaveTable(std::vector<std::wstring>& titles, std::vector<
 // (the host says why, unless the user cancelled).
 // A row shorter than the titles is completed with empty cells.
 ZENMARAPPL_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells);
+// The same, telling apart the cells a line gives (empty or not) from those
+// it lacks: `given` holds one flag per cell, false for a cell that lies past
+// the end of its line (spreadsheets leave trailing empty cells out), which
+// stands in `cells` as an empty text.
+ZENMARAPPL_EXPORT bool ReadTable(std::vector<std::wstring>& titles, std::vector<std::wstring>& cells,
+                                 std::vector<bool>& given);
 
 }  // namespace ZenmarAppl

@@ -175,11 +175,15 @@ public:
   void setDrawBorderFlag(bool draw) { m_drawBorderFlag = draw; }
 
   // The notes under which the host feature that owns the element keeps its
-  // mass, area and volume variables: the designation and the quantity, so
-  // that the elements of one layup never share a note.
-  virtual std::wstring getMassName() const { return getDesignation() + L" mass"; }
-  virtual std::wstring getAreaName() const { return getDesignation() + L" area"; }
-  virtual std::wstring getVolumeName() const { return getDesignation() + L" volume"; }
+  // mass, area and volume variables: the element's own name for them and
+  // the quantity, so that the elements of one layup (and the layups of one
+  // folder) never share a note.
+  virtual std::wstring getMassName() const { return getQuantityOwnerName() + L" mass"; }
+  virtual std::wstring getAreaName() const { return getQuantityOwnerName() + L" area"; }
+  virtual std::wstring getVolumeName() const { return getQuantityOwnerName() + L" volume"; }
+  // The first part of those notes: the designation. An element bound to a
+  // host object answers a name of its own when its designation is empty.
+  virtual std::wstring getQuantityOwnerName() const { return getDesignation(); }
 
   // What the checks found, as getWarnings answers it: the element's summary
   // warning and the warnings of its darts. Each stays until set again.

@@ -10,6 +10,15 @@
 // whole transformation succeeded, so a failed call leaves no output behind
 // and an existing output file untouched.
 //
+// What libxml2 and libxslt report is not printed but kept: a call that fails
+// leaves its reason, in their own words where they gave any, for
+// `transform_x_error` to answer. A style sheet runs under bounds of its own:
+// templates nested at most 3000 deep, at most 15000 variables alive, and a
+// number of steps that grows with the input (a style sheet that makes
+// a projector file walks its input once or twice; one that recurses
+// without end, or doubles its work at each level, is stopped with the
+// reason).
+//
 // libxslt keeps what it registers for itself in globals that it frees only
 // when asked to. When this library is what brought libxslt into the process,
 // nothing else uses it and unloading this library unloads libxslt as well,
@@ -26,8 +35,12 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
@@ -38,28 +51,74 @@
 
 namespace {
 
-void quietGeneric(void*, const char*, ...) {}
-void quietStructured(void*, xmlErrorPtr) {}
+// Why the last call on this thread failed; empty after a call that
+// succeeded.
+thread_local std::string lastError;
 
-// Silences libxml2 and libxslt for the length of a call and restores the
-// handlers the process had before. The call's last error is dropped too: it
-// would otherwise stay in libxml2's globals after the call.
-class QuietErrors {
+// What libxml2 and libxslt report during one call, gathered rather than
+// printed. Their texts come in pieces (a place, then the message), each
+// ending in a line break.
+class Reports {
 public:
-  QuietErrors()
+  void add(const char* text) {
+    if (text && text_.size() < kKeep) text_.append(text, std::min(std::strlen(text), kKeep - text_.size()));
+  }
+  // The reports in one line: runs of blanks and line breaks as one space.
+  std::string text() const {
+    std::string out;
+    for (const char c : text_) {
+      const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+      if (blank && (out.empty() || out.back() == ' ')) continue;
+      out += blank ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+  static void generic(void* self, const char* format, ...) {
+    char piece[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(piece, sizeof piece, format, args);
+    va_end(args);
+    static_cast<Reports*>(self)->add(piece);
+  }
+  static void structured(void* self, xmlErrorPtr error) {
+    if (!error || error->level == XML_ERR_WARNING) return;
+    auto* reports = static_cast<Reports*>(self);
+    if (error->file && error->line > 0) {
+      char place[64];
+      std::snprintf(place, sizeof place, "line %d: ", error->line);
+      reports->add(place);
+    }
+    reports->add(error->message);
+  }
+
+private:
+  static constexpr std::size_t kKeep = 2000;
+  std::string text_;
+};
+
+// Gathers libxml2's and libxslt's reports for the length of a call into
+// `reports` and restores the handlers the process had before. The call's
+// last error is dropped too: it would otherwise stay in libxml2's globals
+// after the call.
+class GatheredErrors {
+public:
+  explicit GatheredErrors(Reports& reports)
       : generic_(xmlGenericError),
         genericContext_(xmlGenericErrorContext),
         structured_(xmlStructuredError),
         structuredContext_(xmlStructuredErrorContext),
         xslt_(xsltGenericError),
         xsltContext_(xsltGenericErrorContext) {
-    xmlSetGenericErrorFunc(nullptr, quietGeneric);
-    xmlSetStructuredErrorFunc(nullptr, quietStructured);
-    xsltSetGenericErrorFunc(nullptr, quietGeneric);
+    xmlSetGenericErrorFunc(&reports, Reports::generic);
+    xmlSetStructuredErrorFunc(&reports, Reports::structured);
+    xsltSetGenericErrorFunc(&reports, Reports::generic);
   }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-  ~QuietErrors() {
+  GatheredErrors(const GatheredErrors&) = delete;
+  GatheredErrors& operator=(const GatheredErrors&) = delete;
+  ~GatheredErrors() {
     xmlResetLastError();
     xsltSetGenericErrorFunc(xsltContext_, xslt_);
     xmlSetStructuredErrorFunc(structuredContext_, structured_);
@@ -115,14 +174,31 @@ private:
 // inputs (entities substituted, DTD attribute defaults applied, CDATA as
 // text), never touching the network and reporting nothing. The file is
 // opened here rather than by libxml2, which would read '%' escapes in the
-// name as a URI's.
-Doc parse(const std::string& path) {
+// name as a URI's. Null, with the reason in `why`, when the file cannot be
+// opened or is not well-formed XML, whose faults go to `reports`; `size` is
+// the file's length.
+Doc parse(const std::string& path, std::string& why, off_t& size, Reports& reports) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return nullptr;
+  if (fd.get() < 0) {
+    why = std::string("it cannot be opened: ") + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  size = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
   std::unique_ptr<xmlParserCtxt, FreeParser> parser(xmlNewParserCtxt());
-  if (!parser) return nullptr;
+  if (!parser) {
+    why = "no memory to read it";
+    return nullptr;
+  }
   const int options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  return Doc(xmlCtxtReadFd(parser.get(), fd.get(), path.c_str(), nullptr, options));
+  Doc doc(xmlCtxtReadFd(parser.get(), fd.get(), path.c_str(), nullptr, options));
+  if (!doc) {
+    why = "it is not well-formed XML";
+    // The parser's faults reach the handler; should none have, its last.
+    if (reports.text().empty())
+      Reports::structured(&reports, const_cast<xmlErrorPtr>(xmlCtxtGetLastError(parser.get())));
+  }
+  return doc;
 }
 
 std::unique_ptr<xsltSecurityPrefs, FreeSecurity> readOnlyPrefs() {
@@ -133,52 +209,100 @@ std::unique_ptr<xsltSecurityPrefs, FreeSecurity> readOnlyPrefs() {
   return prefs;
 }
 
-// Writes the result beside the output and renames it over the output.
-bool save(xmlDocPtr result, xsltStylesheetPtr style, const std::string& out) {
-  if (zmapi::unreplaceableTarget(out.c_str())) return false;
+// Writes the result beside the output and renames it over the output;
+// false with the reason in `why` when it cannot.
+bool save(xmlDocPtr result, xsltStylesheetPtr style, const std::string& out, std::string& why) {
+  if (const char* reason = zmapi::unreplaceableTarget(out.c_str())) {
+    why = std::string("the output file cannot be replaced: ") + reason;
+    return false;
+  }
   const std::string temporary = torvela::runtime::temporarySibling(out);
   Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) {
+    why = std::string("the output file cannot be made: ") + std::strerror(errno);
+    return false;
+  }
   if (!zmapi::keepPermissions(fd.get(), out.c_str())) {
+    why = std::string("the output file cannot be made: ") + std::strerror(errno);
     std::remove(temporary.c_str());
     return false;
   }
+  errno = 0;
   const bool written = xsltSaveResultToFd(fd.get(), result, style) >= 0 && fd.close() &&
                        std::rename(temporary.c_str(), out.c_str()) == 0;
-  if (!written) std::remove(temporary.c_str());
+  if (!written) {
+    why = std::string("the output file cannot be written: ") + (errno ? std::strerror(errno) : "write failed");
+    std::remove(temporary.c_str());
+  }
   return written;
 }
 
 bool usedLibxslt = false;
 
-bool transform(const std::string& xmlFile, const std::string& xslFile, const std::string& outFile) {
+// The bounds a style sheet runs under. Template nesting and live variables
+// are libxslt's own defaults, set here so that no change of the process's
+// globals widens them. Steps (instructions run and XPath operations, as
+// libxslt counts them): a hundred for each byte of the input and at least
+// two million. The projector formats take one step for every few dozen
+// bytes of their input; a sheet whose work grows without bound reaches the
+// limit within seconds.
+constexpr int kMaxTemplateDepth = 3000;
+constexpr int kMaxTemplateVars = 15000;
+constexpr unsigned long kMinSteps = 2'000'000UL;
+constexpr unsigned long kStepsPerByte = 100UL;
+
+unsigned long stepsFor(off_t inputSize) {
+  const auto size = static_cast<unsigned long>(std::max<off_t>(inputSize, 0));
+  if (size > (std::numeric_limits<unsigned long>::max() / 2) / kStepsPerByte)
+    return std::numeric_limits<unsigned long>::max() / 2;
+  return std::max(kMinSteps, size * kStepsPerByte);
+}
+
+bool transform(const std::string& xmlFile, const std::string& xslFile, const std::string& outFile, std::string& why) {
   // Releasing libxslt's globals needs libxml2 set up, which the first parse
   // would do only if it got that far.
   xmlInitParser();
   usedLibxslt = true;
-  QuietErrors quiet;
+  Reports reports;
+  GatheredErrors gathered(reports);
+  // The reports so far, after `what`.
+  auto failed = [&](const std::string& what) {
+    const std::string said = reports.text();
+    why = said.empty() ? what : what + ": " + said;
+    return false;
+  };
 
-  Doc sheet = parse(xslFile);
-  if (!sheet) return false;
+  std::string reason;
+  off_t sheetSize = 0, inputSize = 0;
+  Doc sheet = parse(xslFile, reason, sheetSize, reports);
+  if (!sheet) return failed("the style sheet " + xslFile + " cannot be read, " + reason);
   // On success the style sheet owns its document; on failure it is still ours.
   std::unique_ptr<xsltStylesheet, FreeStylesheet> style(xsltParseStylesheetDoc(sheet.get()));
-  if (!style) return false;
+  if (!style) return failed("the style sheet " + xslFile + " is not a usable XSLT style sheet");
   sheet.release();
-  if (style->errors != 0) return false;
+  if (style->errors != 0) return failed("the style sheet " + xslFile + " has errors");
 
-  Doc input = parse(xmlFile);
-  if (!input) return false;
+  Doc input = parse(xmlFile, reason, inputSize, reports);
+  if (!input) return failed("the file " + xmlFile + " cannot be read, " + reason);
 
   auto prefs = readOnlyPrefs();
-  if (!prefs) return false;
+  if (!prefs) return failed("the style sheet's security settings cannot be made");
   std::unique_ptr<xsltTransformContext, FreeTransform> context(xsltNewTransformContext(style.get(), input.get()));
-  if (!context) return false;
-  if (xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0) return false;
-  xsltSetTransformErrorFunc(context.get(), nullptr, quietGeneric);
+  if (!context) return failed("the transformation cannot be set up");
+  if (xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0)
+    return failed("the style sheet's security settings cannot be made");
+  xsltSetTransformErrorFunc(context.get(), &reports, Reports::generic);
+  context->maxTemplateDepth = kMaxTemplateDepth;
+  context->maxTemplateVars = kMaxTemplateVars;
+  context->opLimit = stepsFor(inputSize);
 
   Doc result(xsltApplyStylesheetUser(style.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
-  if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED) return false;
-  return save(result.get(), style.get(), outFile);
+  if (context->opCount >= context->opLimit)
+    return failed("the style sheet was stopped after " + std::to_string(context->opLimit) +
+                  " steps, more than a transformation of this input takes (its work grows without bound)");
+  if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
+    return failed("the style sheet stopped with an error");
+  return save(result.get(), style.get(), outFile, why);
 }
 
 // Whether libxslt was loaded after this library, that is, as one of its
@@ -220,12 +344,26 @@ __attribute__((destructor)) void releaseLibxslt() {
 
 TORVELA_RUNTIME_ENTRY bool transform_x(const wchar_t* xmlFile, const wchar_t* xslFile, const wchar_t* outFile) noexcept {
   try {
+    lastError.clear();
     const auto xml = torvela::runtime::wideToUtf8(xmlFile);
     const auto xsl = torvela::runtime::wideToUtf8(xslFile);
     const auto out = torvela::runtime::wideToUtf8(outFile);
-    if (!xml || !xsl || !out || xml->empty() || xsl->empty() || out->empty()) return false;
-    return transform(*xml, *xsl, *out);
+    if (!xml || !xsl || !out || xml->empty() || xsl->empty() || out->empty()) {
+      lastError = "a file name is missing or is no Unicode text";
+      return false;
+    }
+    std::string why;
+    if (transform(*xml, *xsl, *out, why)) return true;
+    lastError = why.empty() ? std::string("the transformation failed") : why;
+    return false;
   } catch (...) {
+    lastError = "the transformation failed unexpectedly";
     return false;
   }
+}
+
+// Why the last transform_x of the calling thread failed (UTF-8, in one
+// line); empty after one that succeeded.
+TORVELA_RUNTIME_ENTRY const char* transform_x_error() noexcept {
+  return lastError.c_str();
 }

@@ -546,6 +546,11 @@ private:
   static std::string objectText(const Entity& entity);
   std::string drawingText() const;
   std::optional<std::wstring> textWithNul() const;
+  // The file a write to `path` replaces: the document's own file when
+  // `path` is the symbolic link it was opened or saved through and the link
+  // leads to a regular file (the link stays a link); `path` itself
+  // otherwise, so that any other link is refused as a target.
+  std::wstring fileToReplace(const std::wstring& path) const;
   // One object read from its node of a document file into this document's
   // keeping (not yet among its objects): empty, with what is wrong in
   // `what`, when the node is damaged or repeats an id.

@@ -286,9 +286,22 @@ bool Document::write(const std::wstring& path, std::wstring& why) {
   writeXml(xml, true);
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-  if (!writeFileReplacing(path, text.str(), why)) return false;
+  if (!writeFileReplacing(fileToReplace(path), text.str(), why)) return false;
   m_path = path;
   return true;
+}
+
+std::wstring Document::fileToReplace(const std::wstring& path) const {
+  namespace fs = std::filesystem;
+  const fs::path given = pathOf(path);
+  struct stat st {};
+  if (m_path.empty() || ::lstat(given.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::error_code error;
+  const fs::path own = fs::absolute(pathOf(m_path), error).lexically_normal();
+  if (error || own != fs::absolute(given, error).lexically_normal() || error) return path;
+  const fs::path file = fs::canonical(given, error);
+  if (error || !fs::is_regular_file(file, error)) return path;
+  return wide(file);
 }
 
 // The first text the document would write that holds a NUL, named; none

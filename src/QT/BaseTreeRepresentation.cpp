@@ -559,10 +559,11 @@ std::wstring layupsWithoutRow(const std::vector<TableRow>& rows, vcm3D::ImpVisua
 
 bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   std::vector<std::wstring> titles, data;
-  if (!ZenmarAppl::ReadTable(titles, data)) return false;
+  std::vector<bool> given;
+  if (!ZenmarAppl::ReadTable(titles, data, given)) return false;
   auto editor = appMng ? appMng->getMainEditor() : nullptr;
   if (!editor) return false;
-  std::vector<TableRow> rows = createTable(titles, data);
+  std::vector<TableRow> rows = createTable(titles, data, given);
   // A file that is no table of this part changes nothing.
   if (!isTableOfThisPart(titles, rows, *editor)) return false;
   // A table of the plies view has no layup rows: it must not remove layups.
@@ -581,7 +582,8 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   return true;
 }
 
-std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data) {
+std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data,
+                                  const std::vector<bool>& given) {
   if (titles.empty()) return {};
   static const std::pair<int, N> recognised[] = {
       {IDS_STRUCTURE_TREE_COLUMN, N::structures}, {IDS_ELEMENT_ID_COLUMN, N::structuresID},      {IDS_DESIGNATION_TREE_COLUMN, N::designation},
@@ -605,7 +607,8 @@ std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const
   std::vector<TableRow> rows(data.size() / width);
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < width; ++c)
-      if (columns[c]) rows[r].insert(*columns[c], data[r * width + c], false);
+      if (const std::size_t at = r * width + c; columns[c] && (at >= given.size() || given[at]))
+        rows[r].insert(*columns[c], data[at], false);
   return rows;
 }
 

@@ -160,7 +160,10 @@ QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const QIntPair& pair, QTree
 
 // The rows of a table read back: one per whole row of cells, with an item
 // for every cell under a title this navigator writes.
-std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data);
+// `given`, when not empty, holds a flag per cell of `data`: a cell its line
+// lacked gives its row no item, so that the field stays as it is.
+std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data,
+                                  const std::vector<bool>& given = {});
 
 // A number as the tree and the table show it: six significant digits.
 std::wstring formatNumber(double value);

@@ -270,8 +270,14 @@ void TreeWidget::onDoubleClicked(QTreeWidgetItem* item, int column) {
   NavigatorPtr navigator = m_appMng->getNavigator();
   if (!navigator) return;
   ocm3D::EditorKeeperPtr keeper = navigator->getObjEditor(m_editObject);
-  if (!m_widgetHelper)
+  if (!m_widgetHelper) {
     m_widgetHelper = std::make_unique<WidgetHelper>(this, m_treeBuilder->getRepresentationType(), keeper);
+    m_widgetHelper->setDesignationTaken([appMng = m_appMng, keeper](const std::wstring& designation) {
+      ImpVisualCompositeEditorPtr main = appMng ? appMng->getMainEditor() : nullptr;
+      auto self = keeper ? keeper->getEditor<ocm3D::ICommonBaseEditor>() : nullptr;
+      return main && main->isDesignationTaken(designation, self.get());
+    });
+  }
   QTreeWidgetItem* row = m_treeBuilder->fromEditObject(m_editObject);
   m_widgetHelper->onDoubleClicked(row ? indexFromItem(row, column) : QModelIndex());
 }

@@ -188,6 +188,12 @@ void WidgetHelper::updateProperty(const QString& value) {
     emit m_tree->itemSelectionChanged();
     return;
   }
+  if (m_tableColumnName == N::designation && m_designationTaken && m_designationTaken(toC(value))) {
+    ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_DESIGNATION_TAKEN), zmapi::zmMessageWarning,
+                            zmapi::zmButtonSetOk, false, toC(value));
+    emit m_tree->itemSelectionChanged();
+    return;
+  }
   setCellText(value);
   // The value written and the tree's commit of it are one undo step: a step
   // edit moves the element at once, before the tree writes it.

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QTreeWidget;
 class QWidget;
@@ -40,6 +42,9 @@ public:
   bool editsRowOf(const QModelIndex& cell) const;
   // The open editor widget, or null.
   QWidget* currentWidget() const { return m_currentCustomWidget; }
+  // Answers whether a designation is already another element's or layup's:
+  // such a designation is refused and the cell keeps its value.
+  void setDesignationTaken(std::function<bool(const std::wstring&)> taken) { m_designationTaken = std::move(taken); }
 
 private slots:
   void onFinishEditingItem();
@@ -70,6 +75,7 @@ private:
   QPointer<QWidget> m_currentCustomWidget;
   std::shared_ptr<ocm3D::EditorKeeper> m_editor;
   bool m_propertyChanged = false;
+  std::function<bool(const std::wstring&)> m_designationTaken;
   int m_maxHeight = 16;
   QString m_styleSheet = QStringLiteral("border:1px solid blue;background-color:#c8c8ff;");
 };

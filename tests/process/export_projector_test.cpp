@@ -159,6 +159,40 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
   EXPECT_TRUE(readFile(out / "Wing.dat").starts_with("#PLY 0 P001 Ply 1\n"));
 }
 
+// A style sheet that makes no projector file says why in the balloon, in
+// the XSLT processor's words: one that does not compile, and one that
+// recurses without end, which is stopped. No file is left.
+TEST_F(ProjectorTest, AStyleSheetThatFailsSaysWhyInTheBalloon) {
+  const fs::path apps = out / "apps";
+  fs::create_directories(apps / "Torvela");
+  const std::wstring shipped = ZenmarAppl::GetSystemPath(zmApplications);
+  session.app().setApplicationsFolder(zmapi::wide(apps.string()));
+  const std::string head = R"x(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)x";
+  const struct {
+    std::string sheet;
+    const wchar_t* reason;
+  } cases[] = {
+      {head + R"x(<xsl:template match="/"><xsl:value-of select="count((("/></xsl:template></xsl:stylesheet>)x",
+       L"could not compile select expression 'count((('"},
+      {head + R"x(<xsl:template match="/"><xsl:call-template name="r"/></xsl:template>
+<xsl:template name="r"><xsl:call-template name="r"/></xsl:template></xsl:stylesheet>)x",
+       L"A potential infinite template recursion was detected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zmapi::utf8(c.reason));
+    writeFile(apps / "Torvela" / "lpt_laser_format.xsl", c.sheet);
+    session.journal().clear();
+    exportPlies(10514, L"out");
+    ASSERT_EQ(balloons().size(), 1u);
+    const std::wstring said = balloons()[0].text;
+    const std::wstring made = fmt::format(fmt::runtime(LoadString(IDS_EXPORT_TRANSFORM_ERROR)), folder() + L"/out.xml");
+    EXPECT_EQ(said.rfind(made + L" ", 0), 0u) << zmapi::utf8(said);
+    EXPECT_NE(said.find(c.reason), std::wstring::npos) << zmapi::utf8(said);
+    EXPECT_FALSE(fs::exists(out / "out.xml"));
+  }
+  session.app().setApplicationsFolder(shipped);
+}
+
 TEST_F(ProjectorTest, ALibraryThatCannotBeLoadedIsNamedInABalloon) {
   EXPECT_FALSE(vcm3D::loadModuleLibrary(L"libNoSuchLibrary.so"));
   ASSERT_EQ(balloons().size(), 1u);

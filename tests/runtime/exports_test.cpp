@@ -12,7 +12,7 @@ TEST_F(ExportsTest, EachLibraryExportsItsEntriesAndNothingElse) {
   if (std::system("nm --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
   const std::pair<const char*, std::set<std::string>> libraries[] = {
       {HDF5_EXPORT_LIBRARY, {"createH5File", "createH5FileError"}},
-      {XSLT_LIBRARY, {"transform_x"}},
+      {XSLT_LIBRARY, {"transform_x", "transform_x_error"}},
   };
   for (const auto& [path, entries] : libraries) {
     SCOPED_TRACE(path);

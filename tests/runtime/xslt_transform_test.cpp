@@ -1,23 +1,31 @@
 // libxsltproc-static-dll driven through its C entry as the module drives it.
 #include "RuntimeLibrary.h"
 
+#include <vector>
+
 namespace {
 
 using TransformX = bool(const wchar_t*, const wchar_t*, const wchar_t*);
+using TransformXError = const char*();
 
 // One transformation as the module makes it: load, find the entry, call,
-// unload. Anything the library prints lands in `printed`.
-bool transform(const fs::path& xml, const fs::path& xsl, const fs::path& out, std::string* printed = nullptr) {
+// unload. Anything the library prints lands in `printed`, the reason it
+// gives for a failure in `reason`.
+bool transform(const fs::path& xml, const fs::path& xsl, const fs::path& out, std::string* printed = nullptr,
+               std::string* reason = nullptr) {
   RuntimeLibrary library(XSLT_LIBRARY);
   auto* entry = library.entry<TransformX>("transform_x");
+  auto* error = library.entry<TransformXError>("transform_x_error");
   EXPECT_NE(entry, nullptr) << library.error();
-  if (!entry) return false;
+  EXPECT_NE(error, nullptr) << library.error();
+  if (!entry || !error) return false;
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
   const bool done = entry(wide(xml).c_str(), wide(xsl).c_str(), wide(out).c_str());
   std::string said = ::testing::internal::GetCapturedStdout();
   said += ::testing::internal::GetCapturedStderr();
   if (printed) *printed = said;
+  if (reason) *reason = error();
   return done;
 }
 
@@ -110,28 +118,54 @@ TEST_F(XsltTransformTest, WritesXmlOutputAndReplacesAnExistingFileUnderNonAsciiN
   EXPECT_EQ(listing(dir), (std::vector<std::string>{"Ausgabe ü.xml", "Blatt ä%20.xsl", "Lagen 漢.xml"}));
 }
 
+// A template that calls itself twice a level, 60 levels deep: 2^60 calls,
+// none nested deeper than 61.
+const char* const kDoublingSheet = R"x(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text"/>
+  <xsl:template match="/"><xsl:call-template name="t"><xsl:with-param name="n" select="60"/></xsl:call-template></xsl:template>
+  <xsl:template name="t"><xsl:param name="n"/><xsl:if test="$n &gt; 0">
+    <xsl:call-template name="t"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+    <xsl:call-template name="t"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+  </xsl:if></xsl:template>
+</xsl:stylesheet>
+)x";
+
 // Every failure answers false quietly, leaves an existing output as it was
-// and no other file behind.
-TEST_F(XsltTransformTest, FailuresAnswerFalseAndLeaveTheOutputAlone) {
+// and no other file behind, and gives its reason: libxml2's and libxslt's
+// own words where they report it. A sheet whose work grows without bound
+// is stopped.
+TEST_F(XsltTransformTest, FailuresAnswerFalseWithTheirReasonAndLeaveTheOutputAlone) {
   struct Case {
     const char* name;
     const char* xml;  // null: no such file
     std::string xsl;  // empty: no such file
+    std::vector<const char*> reason;
     const char* out = "out.txt";
   } cases[] = {
-      {"missing input", nullptr, kTextSheet},
-      {"malformed input", "<plies><ply name='P1'></plies>", kTextSheet},
-      {"missing sheet", kPlies, ""},
-      {"sheet not XML", kPlies, "laser format, version 2"},
-      {"sheet not a style sheet", kPlies, "<contours/>"},
-      {"sheet with a broken expression", kPlies, sheet("<xsl:value-of select=\"count(((\"/>")},
-      {"sheet that stops", kPlies, sheet("<xsl:message terminate=\"yes\">no plies</xsl:message>")},
+      {"missing input", nullptr, kTextSheet, {"plies.xml cannot be read, it cannot be opened: No such file"}},
+      {"malformed input", "<plies><ply name='P1'></plies>", kTextSheet,
+       {"plies.xml cannot be read, it is not well-formed XML: line 1: Opening and ending tag mismatch"}},
+      {"missing sheet", kPlies, "", {"laser.xsl cannot be read, it cannot be opened: No such file"}},
+      {"sheet not XML", kPlies, "laser format, version 2", {"laser.xsl cannot be read, it is not well-formed XML"}},
+      {"sheet not a style sheet", kPlies, "<contours/>", {"laser.xsl is not a usable XSLT style sheet"}},
+      {"sheet with a broken expression", kPlies, sheet("<xsl:value-of select=\"count(((\"/>"),
+       {"laser.xsl is not a usable XSLT style sheet", "could not compile select expression 'count((('"}},
+      {"sheet that stops", kPlies, sheet("<xsl:message terminate=\"yes\">no plies</xsl:message>"),
+       {"the style sheet stopped with an error", "no plies"}},
       {"sheet that writes another file", kPlies,
        R"x(<xsl:stylesheet version="1.1" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:template match="/"><xsl:document href="side.txt" method="text">side</xsl:document>main</xsl:template>
-</xsl:stylesheet>)x"},
-      {"output folder missing", kPlies, kTextSheet, "missing/out.txt"},
-      {"output is a folder", kPlies, kTextSheet, "folder"},
+</xsl:stylesheet>)x",
+       {"the style sheet stopped with an error", "side.txt"}},
+      {"sheet that recurses without end", kPlies, sheet("<xsl:call-template name=\"r\"/>",
+                                                        "<xsl:template name=\"r\"><xsl:call-template name=\"r\"/></xsl:template>"),
+       {"the style sheet stopped with an error", "infinite template recursion"}},
+      {"sheet whose work doubles a level", kPlies, kDoublingSheet,
+       {"the style sheet was stopped after 2000000 steps", "Operation limit exceeded"}},
+      {"output folder missing", kPlies, kTextSheet, {"the output file cannot be made: No such file"},
+       "missing/out.txt"},
+      {"output is a folder", kPlies, kTextSheet, {"the output file cannot be replaced: it is a folder"}, "folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,9 +177,11 @@ TEST_F(XsltTransformTest, FailuresAnswerFalseAndLeaveTheOutputAlone) {
     writeFile(folder / "out.txt", "an older projector file");
     const auto before = listing(folder);
 
-    std::string printed;
-    EXPECT_FALSE(transform(folder / "plies.xml", folder / "laser.xsl", folder / c.out, &printed));
+    std::string printed, reason;
+    EXPECT_FALSE(transform(folder / "plies.xml", folder / "laser.xsl", folder / c.out, &printed, &reason));
     EXPECT_EQ(printed, "");
+    for (const char* part : c.reason) EXPECT_NE(reason.find(part), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
     EXPECT_EQ(readFile(folder / "out.txt"), "an older projector file");
     EXPECT_EQ(listing(folder), before);
     EXPECT_TRUE(fs::is_empty(folder / "folder"));

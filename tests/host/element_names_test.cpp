@@ -1,0 +1,154 @@
+// What names an element in the saved part, played through zenmar as a user
+// plays it: the variables its quantities are noted by, its designation as
+// the navigator edits it, the cells of a table line a spreadsheet shortened,
+// and a part saved in place through a symbolic link.
+#include "ZenmarPlayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ElementNamesTest : public ZenmarPlayTest {
+protected:
+  std::string saved(const std::string& name) const { return readFile(folder / "out" / name); }
+};
+
+// The variables an object of the saved part holds: its note and value.
+std::vector<std::pair<std::string, std::string>> variablesOf(const std::string& document, const std::string& object) {
+  std::vector<std::pair<std::string, std::string>> found;
+  const std::size_t at = document.find("<object id=\"" + object + "\"");
+  if (at == std::string::npos) return found;
+  const std::string body = document.substr(at, document.find("</object>", at) - at);
+  const std::regex variable(R"re(<variable name="([^"]*)" note="[^"]*" value="([^"]*)")re");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), variable); it != std::sregex_iterator(); ++it)
+    found.emplace_back((*it)[1].str(), (*it)[2].str());
+  return found;
+}
+
+// The wing panel's two layups have no designation. Each keeps its own mass
+// on the composite folder, which its property page shows: the four plies of
+// the upper skin and the three of the spar cap (7.141592654 g each). Plies
+// without a designation keep their own mass and area on their layup. A part
+// that already holds the shared " mass" keeps it as stored.
+TEST_F(ElementNamesTest, ElementsWithoutADesignationKeepQuantitiesOfTheirOwn) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "property \"P001 Ply 1\" 3011 Ply 1b\nrun 3\nenter\nesc\n"
+                                "show properties Upper skin\nshow properties Spar cap\nsave layups.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::regex mass(R"re(3011 Element name \(text\): "([^"]*)"[\s\S]*?3041 Element mass, g \(number\): ([0-9.]+))re");
+  std::vector<std::string> shown;
+  for (auto it = std::sregex_iterator(printed.begin(), printed.end(), mass); it != std::sregex_iterator(); ++it)
+    shown.push_back((*it)[1].str() + " " + (*it)[2].str());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Upper skin 28.56637062", "Spar cap 21.42477796"})) << printed;
+  const std::string layups = saved("layups.hpx");
+  const auto folderVariables = variablesOf(layups, "6");
+  ASSERT_EQ(folderVariables.size(), 2u) << layups;
+  EXPECT_NE(folderVariables[0].first, folderVariables[1].first);
+  EXPECT_EQ(folderVariables[0].second, "28.566370616");
+  EXPECT_EQ(folderVariables[1].second, "21.424777962");
+
+  // Two plies of the upper skin lose their designations.
+  std::tie(status, printed) = play(open("wing-panel.hpx") +
+                                   "property \"P001 Ply 1\" 3010 \"\"\nproperty \"P002 Ply 2\" 3010 \"\"\nsave plies.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string plies = saved("plies.hpx");
+  std::vector<std::string> notes;
+  for (const auto& [note, value] : variablesOf(plies, "7")) {
+    EXPECT_NE(note.front(), ' ') << note;
+    notes.push_back(note);
+  }
+  ASSERT_EQ(notes.size(), 4u) << plies;
+  std::sort(notes.begin(), notes.end());
+  EXPECT_EQ(std::unique(notes.begin(), notes.end()), notes.end()) << plies;
+
+  // The part as an earlier version saved it, with the layups' shared note.
+  std::string stored = readFile(kExamples / "wing-panel.hpx");
+  const std::string folderTag = "command=\"997\" icon=\"57469\">\n";
+  const std::size_t at = stored.find(folderTag);
+  ASSERT_NE(at, std::string::npos);
+  stored.insert(at + folderTag.size(), "    <variable name=\" mass\" note=\" mass\" value=\"21.424777962\" />\n");
+  std::ofstream(folder / "earlier.hpx", std::ios::binary) << stored;
+  std::tie(status, printed) = play("open earlier.hpx\nsave plain.hpx\nrun 3\nenter\nesc\nsave edited.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_EQ(saved("plain.hpx"), stored);
+  const auto kept = variablesOf(saved("edited.hpx"), "6");
+  ASSERT_EQ(kept.size(), 2u) << saved("edited.hpx");
+  EXPECT_EQ(kept[0], (std::pair<std::string, std::string>{" mass", "21.424777962"}));
+}
+
+// A designation another element has is refused in the navigator's cell as
+// the user types it: the balloon says so, nothing is written and no undo
+// step is made. A free one is taken.
+TEST_F(ElementNamesTest, TheNavigatorRefusesADesignationAnotherElementHas) {
+  auto [status, printed] = play(open("wing-elements.hpx") + "save plain.hpx\nrun 4\n"
+                                "navigator edit 2 Designation = P003\nexpect balloon\nexpect no undo\n"
+                                "save refused.hpx\nnavigator edit 2 Designation = P009\nnavigator button ok\n"
+                                "save taken.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "\"P003\" is already the designation of another element of this part")) << printed;
+  EXPECT_EQ(saved("refused.hpx"), saved("plain.hpx"));
+  const std::string taken = saved("taken.hpx");
+  for (const char* name : {"name=\"P001 Ply 1\"", "name=\"P009 Ply 2\"", "name=\"P003 Ply 3\""})
+    EXPECT_TRUE(has(taken, name)) << name << taken;
+}
+
+// A table line that ends before the last titles (as spreadsheets write a
+// line whose last cells are empty) leaves the fields of the missing cells
+// as they are: a ply whose line holds only its kind, key and designation
+// keeps its name, angle and layup. An empty cell that is there still
+// empties its field.
+TEST_F(ElementNamesTest, ATableLineShorterThanItsTitlesLeavesTheMissingFieldsAsTheyAre) {
+  auto [status, printed] = play(open("wing-panel.hpx") + "run 4\nnavigator save t.txt\nnavigator button cancel\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::istringstream lines(saved("t.txt"));
+  std::string table;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t cut = line.find("\tP002\t");
+    if (cut != std::string::npos) line.erase(cut + 5);  // kind, key, step, designation
+    else if (line.find("\tP001\tPly 1\t") != std::string::npos)
+      line = std::regex_replace(line, std::regex("\tPly 1\t(Upper skin\t0)\t.*"), "\tRoot ply\t$1");
+    else if (line.find("\tP003\tPly 3\t") != std::string::npos)
+      line = std::regex_replace(line, std::regex("\tPly 3\t"), "\t\t");
+    table += line + "\n";
+  }
+  std::ofstream(folder / "short.txt", std::ios::binary) << table;
+  std::tie(status, printed) =
+      play(open("wing-panel.hpx") + "run 4\nnavigator load short.txt\nnavigator button ok\nsave short.hpx\n");
+  ASSERT_EQ(status, 0) << printed << table;
+  const std::string part = saved("short.hpx");
+  EXPECT_TRUE(has(part, "children=\"8 9 10 11\"")) << "the upper skin keeps its four plies" << part;
+  for (const char* name : {"name=\"P001 Root ply\"", "name=\"P002 Ply 2\"", "name=\"P003\"", "name=\"P004 Ply 4\""})
+    EXPECT_TRUE(has(part, name)) << name << part;
+  EXPECT_TRUE(std::regex_search(part, std::regex("name=\"Ply 2\" designation=\"P002\"[^&]* angle=\"45\""))) << part;
+}
+
+// A part opened through a symbolic link is saved in place into the file the
+// link leads to, and the link stays a link. A link that is not the part's
+// own path is refused as a target, and the file it leads to is kept.
+TEST_F(ElementNamesTest, APartOpenedThroughALinkIsSavedIntoTheFileItLeadsTo) {
+  fs::create_directories(folder / "real");
+  fs::copy_file(kExamples / "wing-panel.hpx", folder / "real" / "part.hpx");
+  fs::copy_file(kExamples / "dome.hpx", folder / "real" / "other.hpx");
+  fs::create_symlink("../real/part.hpx", folder / "out" / "link.hpx");
+  fs::create_symlink("../real/other.hpx", folder / "out" / "other.hpx");
+  // A save that fails ends the script there.
+  auto [status, printed] =
+      play("open out/link.hpx\nproperty \"P001 Ply 1\" 3011 Renamed\nsave link.hpx\nsave other.hpx\n");
+  ASSERT_EQ(status, 1) << printed;
+  EXPECT_TRUE(has(printed, "line 4: save other.hpx: the document was not saved")) << printed;
+  EXPECT_TRUE(fs::is_symlink(folder / "out" / "link.hpx"));
+  EXPECT_TRUE(has(readFile(folder / "real" / "part.hpx"), "name=\"P001 Renamed\""));
+  EXPECT_TRUE(has(printed, "it is a symbolic link, not a regular file")) << printed;
+  EXPECT_TRUE(fs::is_symlink(folder / "out" / "other.hpx"));
+  EXPECT_EQ(readFile(folder / "real" / "other.hpx"), readFile(kExamples / "dome.hpx"));
+}
+
+}  // namespace
