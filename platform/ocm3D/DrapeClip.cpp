@@ -103,11 +103,18 @@ void dropOverlaps(DrapeNet& net) {
   const double apart = 0.25 * net.cellSize;
   constexpr int kNeighbours = 2;
   // A cell's corners.
-  auto cornersOf = [&net](const DrapeCell& cell) {
+  // A cell's corners (from the net's rows of nodes; a corner not placed, at
+  // the origin).
+  const DrapeRange& range = net.range;
+  const std::ptrdiff_t row = range.iMax - range.iMin + 1;
+  const std::ptrdiff_t offsets[4] = {0, 1, row + 1, row};
+  if (net.nodes.size() != static_cast<std::size_t>(row * (range.jMax - range.jMin + 1))) return;
+  auto cornersOf = [&](const DrapeCell& cell) {
     std::array<MbCartPoint3D, 4> at{};
+    if (cell.i < range.iMin || cell.i >= range.iMax || cell.j < range.jMin || cell.j >= range.jMax) return at;
+    const DrapeNode* first = net.nodes.data() + (cell.i - range.iMin) + (cell.j - range.jMin) * row;
     for (int c = 0; c < 4; ++c)
-      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second))
-        at[c] = node->place.point;
+      if (first[offsets[c]].placed) at[c] = first[offsets[c]].place.point;
     return at;
   };
 
@@ -151,8 +158,9 @@ void dropOverlaps(DrapeNet& net) {
       block.middle = MbCartPoint3D(block.sum[0] / block.corners, block.sum[1] / block.corners, block.sum[2] / block.corners);
   for (const DrapeCell& cell : net.cells) {
     Bounds& block = blocks[blockIndex(cell)];
-    for (const MbCartPoint3D& p : cornersOf(cell)) block.radius = std::max(block.radius, block.middle.DistanceToPoint(p));
+    for (const MbCartPoint3D& p : cornersOf(cell)) block.radius = std::max(block.radius, (p - block.middle).Length2());
   }
+  for (Bounds& block : blocks) block.radius = std::sqrt(block.radius);
   // Sweep along x: blocks in the order their boxes begin, each with its
   // place among the blocks.
   struct Entry {
