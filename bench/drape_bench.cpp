@@ -110,6 +110,25 @@ void reportNodes(benchmark::State& state, const DrapeNet& net) {
   if (placed != 0) state.counters["us_per_node"] = 1e3 * state.counters["drape_ms"] / static_cast<double>(placed);
 }
 
+// The drape of `input` on a one-face `surface` against the kernel
+// projecting every node of the net once, with the net's shear and nodes.
+DrapeNet drapeAgainstProjection(benchmark::State& state, const DrapeSurface& surface, const DrapeInput& input) {
+  DrapeNet net;
+  const MbFace& face = *surface.shell()->GetFace(0);
+  timeAgainst(
+      state, [&] { net = computeDrapeNet(surface, input); },
+      [&] {
+        for (const DrapeNode& node : net.nodes) {
+          double u = 0.0, v = 0.0;
+          face.NearPointProjection(node.place.point, u, v);
+          benchmark::DoNotOptimize(u);
+        }
+      });
+  reportShear(state, net);
+  reportNodes(state, net);
+  return net;
+}
+
 void BM_DrapeRoundATube(benchmark::State& state) {
   DrapeSurface surface(std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
       std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 200.0), MbName(L"T"))}));
@@ -119,19 +138,7 @@ void BM_DrapeRoundATube(benchmark::State& state) {
   input.warp = MbVector3D(0, std::cos(45 * kDegree), std::sin(45 * kDegree));
   input.inside = [](const DrapePlace&) { return true; };
   input.reach = 600.0;
-  DrapeNet net;
-  const MbFace& face = *surface.shell()->GetFace(0);
-  timeAgainst(
-      state, [&] { net = computeDrapeNet(surface, input); },
-      [&] {
-        for (const DrapeNode& node : net.nodes) {
-          double u = 0.0, v = 0.0;
-          face.NearPointProjection(node.place.point, u, v);
-          benchmark::DoNotOptimize(u);
-        }
-      });
-  reportShear(state, net);
-  reportNodes(state, net);
+  const DrapeNet net = drapeAgainstProjection(state, surface, input);
   state.counters["lapped"] = net.lapped ? 1 : 0;
   state.counters["cloth_per_tube"] = coveredArea(net) / (2 * Math::pi * 50.0 * 200.0);
 }
@@ -140,20 +147,7 @@ BENCHMARK(BM_DrapeRoundATube)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_DrapeHemisphere(benchmark::State& state) {
   DrapeSurface surface(hemisphere());
   const DrapeInput input = hemisphereInput(static_cast<double>(state.range(0)), static_cast<int>(state.range(1)));
-  DrapeNet net;
-  const MbFace& face = *surface.shell()->GetFace(0);
-  timeAgainst(
-      state, [&] { net = computeDrapeNet(surface, input); },
-      [&] {
-        // The kernel projecting every node of the net once.
-        for (const DrapeNode& node : net.nodes) {
-          double u = 0.0, v = 0.0;
-          face.NearPointProjection(node.place.point, u, v);
-          benchmark::DoNotOptimize(u);
-        }
-      });
-  reportShear(state, net);
-  reportNodes(state, net);
+  drapeAgainstProjection(state, surface, input);
 }
 BENCHMARK(BM_DrapeHemisphere)
     ->Args({0, 24})
