@@ -52,8 +52,20 @@
 namespace {
 
 // Why the last call on this thread failed; empty after a call that
-// succeeded.
-thread_local std::string lastError;
+// succeeded. A plain array: a thread-local object with a destructor would
+// keep the library from unloading, and its destruction at the process's
+// exit would pull the library's thread storage from under what still
+// scans it (the leak checker).
+thread_local char lastError[2048];
+
+// Keeps `why`, cut (at a character's start) to what the array holds.
+void setLastError(const std::string& why) {
+  std::size_t length = std::min(why.size(), sizeof lastError - 1);
+  if (length < why.size())
+    while (length > 0 && (static_cast<unsigned char>(why[length]) & 0xC0) == 0x80) --length;
+  std::memcpy(lastError, why.data(), length);
+  lastError[length] = '\0';
+}
 
 // What libxml2 and libxslt report during one call, gathered rather than
 // printed. Their texts come in pieces (a place, then the message), each
@@ -344,20 +356,20 @@ __attribute__((destructor)) void releaseLibxslt() {
 
 TORVELA_RUNTIME_ENTRY bool transform_x(const wchar_t* xmlFile, const wchar_t* xslFile, const wchar_t* outFile) noexcept {
   try {
-    lastError.clear();
+    lastError[0] = '\0';
     const auto xml = torvela::runtime::wideToUtf8(xmlFile);
     const auto xsl = torvela::runtime::wideToUtf8(xslFile);
     const auto out = torvela::runtime::wideToUtf8(outFile);
     if (!xml || !xsl || !out || xml->empty() || xsl->empty() || out->empty()) {
-      lastError = "a file name is missing or is no Unicode text";
+      setLastError("a file name is missing or is no Unicode text");
       return false;
     }
     std::string why;
     if (transform(*xml, *xsl, *out, why)) return true;
-    lastError = why.empty() ? std::string("the transformation failed") : why;
+    setLastError(why.empty() ? std::string("the transformation failed") : why);
     return false;
   } catch (...) {
-    lastError = "the transformation failed unexpectedly";
+    setLastError("the transformation failed unexpectedly");
     return false;
   }
 }
@@ -365,5 +377,5 @@ TORVELA_RUNTIME_ENTRY bool transform_x(const wchar_t* xmlFile, const wchar_t* xs
 // Why the last transform_x of the calling thread failed (UTF-8, in one
 // line); empty after one that succeeded.
 TORVELA_RUNTIME_ENTRY const char* transform_x_error() noexcept {
-  return lastError.c_str();
+  return lastError;
 }
