@@ -100,6 +100,62 @@ TEST_F(ElementNamesTest, TheNavigatorRefusesADesignationAnotherElementHas) {
     EXPECT_TRUE(has(taken, name)) << name << taken;
 }
 
+// How many layups and elements of a saved part carry `designation`.
+std::size_t carriers(const std::string& part, const std::string& designation) {
+  const std::string attribute = "designation=\"" + designation + "\"";
+  std::size_t count = 0;
+  for (std::size_t at = part.find(attribute); at != std::string::npos; at = part.find(attribute, at + 1)) ++count;
+  return count;
+}
+
+// The ply, zone, core and layup panels refuse a designation another element
+// or layup of the part has, in any layup: the field keeps its value, a
+// balloon says why and nothing is written. The element's own designation
+// typed again is taken, and Enter writes the element with it.
+TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
+  const std::string fromNavigator = "run 4\nnavigator select ";
+  const std::string edit = "\nnavigator button edit\n";
+  struct Case {
+    const char* what;
+    const char* part;
+    std::string start;  // opens the panel
+    int field;
+    const char* taken;  // another element or layup has it, in another layup
+    const char* own;    // the element's own
+    const char* finish;
+    std::size_t ownAfter;  // carriers of the own designation in the part saved after `finish`
+  };
+  const Case cases[] = {
+      {"a ply edited", "wing-elements.hpx", fromNavigator + "2" + edit, 10234, "P003", "P002",
+       "enter\nnavigator button ok\n", 1},
+      {"a new ply", "wing-elements.hpx", "run 3\n", 10234, "Z001", "P004", "esc\n", 0},
+      {"a zone edited", "wing-zones.hpx", fromNavigator + "7" + edit, 10982, "Z001", "Z002",
+       "enter\nnavigator button ok\n", 1},
+      {"a layup edited", "wing-zones.hpx", fromNavigator + "6" + edit, 10196, "P003", "L001",
+       "esc\nnavigator button ok\n", 1},
+      {"a new core", "wing-panel.hpx",
+       "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\nrun 11\npick Foam block\npick Access hole\n", 10439,
+       "P005", "C001", "enter\nesc\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string field = std::to_string(c.field);
+    auto [status, printed] = play(open(c.part) + c.start + "set " + field + " " + c.taken +
+                                  "\nexpect balloon\nshow panel\nset " + field + " " + c.own +
+                                  "\nexpect no balloon\nshow panel\n" + c.finish + "save done.hpx\n");
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_TRUE(has(printed, "\"" + std::string(c.taken) +
+                                 "\" is already the designation of another element of this part: the field keeps"))
+        << printed;
+    const std::regex shown(field + " \"[^\"]*\"( \\([a-z]+, [a-z]+\\))? = \"" + c.own + "\"");
+    EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), shown), std::sregex_iterator()), 2)
+        << printed;
+    const std::string done = saved("done.hpx");
+    EXPECT_EQ(carriers(done, c.taken), 1u) << done;
+    EXPECT_EQ(carriers(done, c.own), c.ownAfter) << done;
+  }
+}
+
 // A table line that ends before the last titles (as spreadsheets write a
 // line whose last cells are empty) leaves the fields of the missing cells
 // as they are: a ply whose line holds only its kind, key and designation
