@@ -1,6 +1,7 @@
 // What names an element in the saved part, played through zenmar as a user
 // plays it: the variables its quantities are noted by, its designation as
-// the navigator edits it, the cells of a table line a spreadsheet shortened,
+// the navigator, the panels and a table read back give it, the cells of a
+// table line a spreadsheet shortened,
 // and a part saved in place through a symbolic link.
 #include "ZenmarPlayFixture.h"
 
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,80 @@ TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
     const std::string done = saved("done.hpx");
     EXPECT_EQ(carriers(done, c.taken), 1u) << done;
     EXPECT_EQ(carriers(done, c.own), c.ownAfter) << done;
+  }
+}
+
+// A structure table read back whose rows leave two elements, or an element
+// and a layup, with one designation is refused whole and changes nothing:
+// a row that takes another element's, or one an element without a row (a
+// zone) keeps. What counts is the part after the read: two plies that swap
+// their designations are read, and so is a designation whose element the
+// table removes.
+TEST_F(ElementNamesTest, ATableReadBackRefusesADesignationTwoElementsWouldShare) {
+  auto [status, printed] =
+      play(open("wing-elements.hpx") + "run 4\nnavigator save t.txt\nnavigator button ok\nsave plain.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string table = saved("t.txt");
+  // The table with each line passed through `change`; an empty line goes.
+  auto edited = [&](const std::function<std::string(const std::string&)>& change) {
+    std::istringstream lines(table);
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+      if (std::string changed = change(line); !changed.empty()) text += changed + "\n";
+    return text;
+  };
+  auto designate = [](const char* from, const char* to) {
+    return [=](const std::string& line) {
+      return std::regex_replace(line, std::regex(std::string("\t") + from + "\t"), std::string("\t") + to + "\t");
+    };
+  };
+  auto layupL7 = [](const std::string& line) {
+    return std::regex_replace(line, std::regex("^(Laminate\t[0-9]+\t\t)\t(Upper skin)"), "$1L7\t$2");
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* refusal;  // empty when the table is read
+    std::vector<const char*> carried;  // by one layup or element each, in the part read
+  };
+  const Case cases[] = {
+      {"another layup's ply's", edited(designate("P002", "P003")),
+       "Row 3 of the table read gives the designation \"P003\", which \"Ply 3\" also has after the read", {}},
+      {"a zone's, which has no row", edited(designate("P001", "Z001")),
+       "Row 2 of the table read gives the designation \"Z001\", which \"Zone 1\" also has after the read", {}},
+      {"a layup's", edited(layupL7), "", {"L7", "P001", "P002", "P003"}},
+      {"a layup's given to a ply", edited([&](const std::string& line) { return designate("P002", "L7")(layupL7(line)); }),
+       "Row 3 of the table read gives the designation \"L7\", which \"Upper skin\" also has after the read", {}},
+      {"two plies swapping theirs", edited([&](const std::string& line) {
+         return designate("P002", "P001")(designate("P001", "P00x")(line));
+       }),
+       "", {"P00x", "P001", "P003"}},
+      {"one the table's removed ply had", edited([&](const std::string& line) {
+         return line.find("\tP001\t") != std::string::npos ? std::string() : designate("P002", "P001")(line);
+       }),
+       "", {"P001", "P003"}},
+      // A layup left with no element rows keeps its plies.
+      {"one a ply of a layup without rows keeps", edited([&](const std::string& line) {
+         return line.find("\tP003\t") != std::string::npos ? std::string() : designate("P002", "P003")(line);
+       }),
+       "Row 3 of the table read gives the designation \"P003\", which \"Ply 3\" also has after the read", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder / "read.txt", std::ios::binary) << c.text;
+    const bool refused = *c.refusal != '\0';
+    std::tie(status, printed) = play(open("wing-elements.hpx") + "run 4\nnavigator load read.txt\n" +
+                                     (refused ? "expect balloon\n" : "") + "navigator button ok\nsave read.hpx\n");
+    ASSERT_EQ(status, 0) << printed << c.text;
+    const std::string part = saved("read.hpx");
+    if (refused) {
+      EXPECT_TRUE(has(printed, c.refusal)) << printed;
+      EXPECT_TRUE(has(printed, "Nothing is changed.")) << printed;
+      EXPECT_TRUE(part == saved("plain.hpx")) << "the refused table changed the part";
+    }
+    for (const char* designation : c.carried) EXPECT_EQ(carriers(part, designation), 1u) << designation;
+    for (const char* designation : {"P001", "P002", "P003", "Z001", "L7"})
+      EXPECT_LE(carriers(part, designation), 1u) << designation;
   }
 }
 
