@@ -159,6 +159,30 @@ TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
   }
 }
 
+// The property pages refuse a designation another element or layup has,
+// of the element's own layup or of another (whose elements the page had
+// not read): the page does not apply the row, which stops the script there.
+// The own designation typed again, and a free one, are applied.
+TEST_F(ElementNamesTest, ThePropertyPagesRefuseADesignationAnotherElementHas) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"P001 Ply 1", "P002"}, {"P001 Ply 1", "P003"}, {"P001 Ply 1", "Z001"}, {"Spar cap", "P002"}};
+  for (const auto& [object, taken] : refused) {
+    SCOPED_TRACE(std::string(object) + " " + taken);
+    auto [status, printed] = play(open("wing-elements.hpx") + "property \"" + object + "\" 3010 " + taken + "\n");
+    EXPECT_EQ(status, 1) << printed;
+    EXPECT_TRUE(has(printed, "\"" + std::string(taken) + "\" is already the designation of another element")) << printed;
+    EXPECT_TRUE(has(printed, "the page did not apply row 3010")) << printed;
+  }
+  auto [status, printed] = play(open("wing-elements.hpx") +
+                                "property \"P001 Ply 1\" 3010 P001\nproperty \"Spar cap\" 3010 L9\n"
+                                "property \"P002 Ply 2\" 3010 P009\nsave free.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string part = saved("free.hpx");
+  for (const char* designation : {"P001", "L9", "P009", "P003", "Z001"})
+    EXPECT_EQ(carriers(part, designation), 1u) << designation;
+  EXPECT_EQ(carriers(part, "P002"), 0u);
+}
+
 // A structure table read back whose rows leave two elements, or an element
 // and a layup, with one designation is refused whole and changes nothing:
 // a row that takes another element's, or one an element without a row (a
