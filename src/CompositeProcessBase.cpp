@@ -619,6 +619,15 @@ void CompositeProcessBase::updateHighlighting() {
 
 // ---------------------------------------------------------------- messages
 
+bool CompositeProcessBase::refuseTakenDesignation(const std::wstring& designation,
+                                                  const ocm3D::ICommonBaseEditor* self) const {
+  auto source = getPliesSource();
+  if (!source || !source->isDesignationTaken(designation, self)) return false;
+  ZenmarAppl::showBalloon(LoadString(IDS_PANEL_DESIGNATION_TAKEN), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false,
+                          designation);
+  return true;
+}
+
 void CompositeProcessBase::showErrors() const {
   auto result = m_editor ? m_editor->getEditor<ocm3D::IRebuilderResult>() : nullptr;
   if (!result) return;

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace ocm3D {
+class ICommonBaseEditor;
+}
+
 namespace vcm3D {
 class IViewVisualEditor;
 class IVisualEditor;
@@ -144,6 +148,10 @@ public:
   void updateHighlighting() override;
 
   // Messages and registration.
+  // Whether `designation` is already another layup's or element's of the
+  // part than `self`'s; a balloon then says so, and the panel keeps the
+  // field's old value and writes nothing.
+  bool refuseTakenDesignation(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
   virtual void showErrors() const;
   virtual bool showWarning(int headerStringId) const;
   void warningToBalloon(const ocm3D::WarningData& warning, int headerStringId) const;

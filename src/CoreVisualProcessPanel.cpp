@@ -377,7 +377,7 @@ bool CoreVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
       if (!text.empty()) {
         if (control->GetId() == IDC_CORE_NAME_EDIT)
           core->setName(text);
-        else
+        else if (!refuseTakenDesignation(text, core.get()))
           core->setDesignation(text);
       }
       updateControls();

@@ -650,26 +650,142 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
 
 // ---------------------------------------------------------------- table import
 
+namespace {
+
+// Whether a row of the table has a parent column: a row whose line ended
+// before it, in a table that has one, leaves its element under the layup
+// that holds it.
+bool hasParentColumn(const std::vector<TableRow>& table) {
+  return std::any_of(table.begin(), table.end(), [](const TableRow& row) {
+    return row.getItemByNavigatorType(NameColumnTable::parent) != nullptr;
+  });
+}
+
+const TableRow* rowOfKey(const std::vector<TableRow>& table, const std::wstring& key) {
+  for (const TableRow& row : table)
+    if (row.getValue(NameColumnTable::structuresID) == key) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::size_t> ImpVisualCompositeEditor::elementRowsOf(unsigned i, const TableRow* layupRow,
+                                                                const std::vector<TableRow>& table,
+                                                                bool parentColumn) const {
+  ImpVisualCompEditorPtr layup = getLayupEditor(i);
+  if (!layup) return {};
+  std::wstring nameText = layupRow ? layupRow->getValue(NameColumnTable::designation) + L" " +
+                                         layupRow->getValue(NameColumnTable::name)
+                                   : layup->getDesignation() + L" " + layup->getName();
+  // Element rows name their layup as the navigator lists it (its display
+  // name), or by the designation and name of the layup's row.
+  const std::wstring& displayName = m_editors[i].m_displayName;
+  std::set<std::wstring> held;
+  if (parentColumn)
+    for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j)
+      if (auto visual = layup->getElementEditor<IVisualEditor>(j)) held.insert(visual->getObjectModelHash());
+  std::vector<std::size_t> elementRows;
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    const TableRow& row = table[r];
+    const bool underIt = row.getItemByNavigatorType(NameColumnTable::parent)
+                             ? row.getValue(NameColumnTable::parent) == nameText ||
+                                   row.getValue(NameColumnTable::parent) == displayName
+                             : held.count(row.getValue(NameColumnTable::structuresID)) != 0;
+    if (underIt) elementRows.push_back(r);
+  }
+  return elementRows;
+}
+
+std::optional<ImpVisualCompositeEditor::SharedDesignation> ImpVisualCompositeEditor::designationSharedAfterTable(
+    const std::vector<TableRow>& table, bool canDeleteLayups) const {
+  // Who carries which designation once the table is read, as
+  // applyDataFromTable leaves the part: a layup or element with a row takes
+  // the row's designation when the row has that cell and keeps its own
+  // otherwise; one without a row keeps its own where it stays. The first
+  // holder of each designation is kept, with the row that gave it (0 for
+  // none), the name it will have and whether the table gives it anew. Two
+  // that held one designation before the read (a part saved so) are not
+  // the table's doing and do not refuse it.
+  struct Holder {
+    std::size_t row = 0;
+    std::wstring name;
+    bool given = false;
+  };
+  std::map<std::wstring, Holder> holders;
+  std::optional<SharedDesignation> shared;
+  auto take = [&](const std::wstring& designation, std::size_t row, const std::wstring& name, bool given) {
+    if (designation.empty() || shared) return;
+    auto [at, fresh] = holders.emplace(designation, Holder{row, name, given});
+    if (fresh || (!given && !at->second.given)) return;
+    if (given)
+      shared = SharedDesignation{row, designation, at->second.name};
+    else
+      shared = SharedDesignation{at->second.row, designation, name};
+  };
+  std::set<std::size_t> counted;
+  // Row r (from 0) of a layup or element, whose naming is empty for a new
+  // element: the designation and name it has after the read.
+  auto takeRow = [&](std::size_t r, const ocm3D::ICommonBaseEditor* naming) {
+    if (!counted.insert(r).second) return;
+    const TableRow& row = table[r];
+    const bool designated = row.getItemByNavigatorType(NameColumnTable::designation) || !naming;
+    const bool named = row.getItemByNavigatorType(NameColumnTable::name) || !naming;
+    const std::wstring designation =
+        designated ? row.getValue(NameColumnTable::designation) : naming->getDesignation();
+    take(designation, r + 1, named ? row.getValue(NameColumnTable::name) : naming->getName(),
+         !naming || designation != naming->getDesignation());
+  };
+  const bool parentColumn = hasParentColumn(table);
+  for (unsigned i = 0; i < getLayupCount(); ++i) {
+    ImpVisualCompEditorPtr layup = getLayupEditor(i);
+    if (!layup) continue;
+    const TableRow* layupRow = rowOfKey(table, layup->getObjectModelHash());
+    if (!layupRow && canDeleteLayups) continue;
+    const std::vector<std::size_t> elementRows = elementRowsOf(i, layupRow, table, parentColumn);
+    if (layupRow)
+      takeRow(static_cast<std::size_t>(layupRow - table.data()), layup.get());
+    else
+      take(layup->getDesignation(), 0, layup->getName(), false);
+    // With rows under it, the layup's plies and cores are those rows: a ply
+    // or core without one leaves, a row without a key of a ply or core makes
+    // one. Its other elements stay as they are, and so does every element
+    // of a layup without rows under it.
+    std::map<std::wstring, std::shared_ptr<ocm3D::ICommonBaseEditor>> byRow;
+    for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j) {
+      auto naming = layup->getElementEditor<ocm3D::ICommonBaseEditor>(j);
+      auto element = layup->getElementEditor<ocm3D::RebuilderBaseImp>(j);
+      auto visual = layup->getElementEditor<IVisualEditor>(j);
+      if (!naming) continue;
+      const bool byTable = !elementRows.empty() && element && visual &&
+                           (element->getModelType() == ocm3D::SingleModelType::Ply ||
+                            element->getModelType() == ocm3D::SingleModelType::Core);
+      if (byTable)
+        byRow.emplace(visual->getObjectModelHash(), naming);
+      else
+        take(naming->getDesignation(), 0, naming->getName(), false);
+    }
+    for (std::size_t r : elementRows) {
+      const std::wstring key = table[r].getValue(NameColumnTable::structuresID);
+      const std::wstring kind = table[r].getValue(NameColumnTable::structures);
+      if (auto element = byRow.find(key); element != byRow.end())
+        takeRow(r, element->second.get());
+      else if (key.empty() && (kind == StructuresType::ply || kind == StructuresType::core))
+        takeRow(r, nullptr);
+    }
+  }
+  return shared;
+}
+
 void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, CompositeAppMngPtr appMng,
                                                   bool canDeleteLayups) {
   UndoStep step(appMng ? appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
   const std::map<std::wstring, IModelObjectPtr> before = elementObjects();
   std::vector<EditObject> removed;
   std::vector<std::wstring> refused;
-  // A row whose line ended before the parent column, in a table that has
-  // one, leaves its element under the layup that holds it.
-  const bool parentColumn = std::any_of(table.begin(), table.end(), [](const TableRow& row) {
-    return row.getItemByNavigatorType(NameColumnTable::parent) != nullptr;
-  });
+  const bool parentColumn = hasParentColumn(table);
   for (unsigned i = 0; i < getLayupCount(); ++i) {
     ImpVisualCompEditorPtr layup = getLayupEditor(i);
-    const std::wstring key = layup->getObjectModelHash();
-    const TableRow* layupRow = nullptr;
-    for (const TableRow& row : table)
-      if (row.getValue(NameColumnTable::structuresID) == key) {
-        layupRow = &row;
-        break;
-      }
+    const TableRow* layupRow = rowOfKey(table, layup->getObjectModelHash());
     if (!layupRow && canDeleteLayups) {
       EditObjType kind = EditObjType::emptyLayup;
       if (auto first = layup->getElementEditor<ocm3D::RebuilderBaseImp>(std::size_t{0})) {
@@ -682,24 +798,8 @@ void ImpVisualCompositeEditor::applyDataFromTable(std::vector<TableRow>& table, 
       removed.push_back({kind, i, kNotSet, kNotSet});
       continue;
     }
-    std::wstring nameText = layupRow ? layupRow->getValue(NameColumnTable::designation) + L" " +
-                                           layupRow->getValue(NameColumnTable::name)
-                                     : layup->getDesignation() + L" " + layup->getName();
-    // Element rows name their layup as the navigator lists it (its display
-    // name), or by the designation and name of the layup's row.
-    const std::wstring& displayName = m_editors[i].m_displayName;
-    std::set<std::wstring> held;
-    if (parentColumn)
-      for (std::size_t j = 0; j < layup->getRebuilderCount(); ++j)
-        if (auto visual = layup->getElementEditor<IVisualEditor>(j)) held.insert(visual->getObjectModelHash());
     std::vector<TableRow> elementRows;
-    for (const TableRow& row : table) {
-      const bool underIt = row.getItemByNavigatorType(NameColumnTable::parent)
-                               ? row.getValue(NameColumnTable::parent) == nameText ||
-                                     row.getValue(NameColumnTable::parent) == displayName
-                               : held.count(row.getValue(NameColumnTable::structuresID)) != 0;
-      if (underIt) elementRows.push_back(row);
-    }
+    for (std::size_t r : elementRowsOf(i, layupRow, table, parentColumn)) elementRows.push_back(table[r]);
     if (!layupRow && elementRows.empty()) continue;
     VisualEditors all, edited, created;
     std::vector<std::wstring> cells =

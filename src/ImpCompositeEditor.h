@@ -191,6 +191,17 @@ public:
   // pattern's files and its rows: two elements must not share one.
   bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
 
+  // A designation two layups or elements would share once `table` is read
+  // (applyDataFromTable with `canDeleteLayups`): the row (from 1) that gives
+  // it, and the name of the other that has it. Empty when none is shared.
+  struct SharedDesignation {
+    std::size_t row = 0;
+    std::wstring designation;
+    std::wstring other;
+  };
+  std::optional<SharedDesignation> designationSharedAfterTable(const std::vector<TableRow>& table,
+                                                               bool canDeleteLayups) const;
+
   // A new layup with its host object in the composite folder, appended and
   // made the active layup; `name` (when not empty) is the name of its
   // display parameters. Empty when the manager has no main editor or the
@@ -246,6 +257,12 @@ private:
   // layups at each tick of a list does not read every element each time.
   bool passes(const ImpVisualCompEditorPtr& editor) const;
   bool runWith(unsigned commandId, const std::vector<EditObject>& objects) const;
+  // The rows (indices into `table`) that applyDataFromTable puts under
+  // layup i, whose own row is `layupRow` (null for none): those whose
+  // parent cell names it, or in a table with a parent column, those of the
+  // layup's elements whose line ended before it.
+  std::vector<std::size_t> elementRowsOf(unsigned i, const TableRow* layupRow, const std::vector<TableRow>& table,
+                                         bool parentColumn) const;
   // The host objects of the layups' elements, by their ids.
   std::map<std::wstring, IModelObjectPtr> elementObjects() const;
   // Deletes the host objects of `before` that are no element of a layup now:

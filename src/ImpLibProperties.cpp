@@ -125,6 +125,16 @@ ImpVisualCompositeEditorPtr BaseCommonProperties::mainEditor() const {
   return m_appMng ? m_appMng->getMainEditor() : nullptr;
 }
 
+bool BaseCommonProperties::designationTaken(const std::wstring& designation) {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  if (!main || !m_workEditor || designation.empty()) return false;
+  ImpVisualCompEditorPtr shown = main->getActiveLayupEditor();
+  for (unsigned i = 0; i < main->getLayupCount(); ++i)
+    if (ImpVisualCompEditorPtr layup = main->getLayupEditor(i); layup && layup != shown) layup->init(std::nullopt);
+  loadShownLayup();
+  return main->isDesignationTaken(designation, m_workEditor->getEditor<ocm3D::ICommonBaseEditor>().get());
+}
+
 bool BaseCommonProperties::hasRow(int id) const {
   const std::vector<int>& ids = rows();
   return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -204,6 +214,13 @@ int BaseCommonProperties::ApplyProperty(zmapi::IPropertyParam* param) {
       createTmpObj();
       std::wstring text = ZenmarAppl::GetSafeStringValueFromPropertyValue(param->GetValue());
       // The material was already set by the choice button.
+      // A designation another element or layup has is refused: the row
+      // keeps its value and nothing is written.
+      if (id == ID_ELEMENT_DESIGNATION_PROPERTY && designationTaken(text)) {
+        ZenmarAppl::showBalloon(LoadString(IDS_PANEL_DESIGNATION_TAKEN), zmapi::zmMessageWarning,
+                                zmapi::zmButtonSetOk, false, text);
+        return 0;
+      }
       if (id == ID_ELEMENT_DESIGNATION_PROPERTY) m_workEditor->setDesignation(text);
       if (id == ID_ELEMENT_NAME_PROPERTY) m_workEditor->setName(text);
       EditObject();
@@ -277,6 +294,13 @@ void BaseElementProperties::EditObject() {
   if (layup && m_onlyShown) loadWholeLayup(*layup, editor->getModelObject());
   updateMass(*m_workEditor);
   main->createOrEdit(IsEditCompObj(), layup, {editor}, {});
+}
+
+void BaseElementProperties::loadShownLayup() {
+  ImpVisualCompositeEditorPtr main = mainEditor();
+  ImpVisualCompEditorPtr layup = main ? main->getActiveLayupEditor() : nullptr;
+  std::shared_ptr<IVisualEditor> editor = m_workEditor ? m_workEditor->getEditor<IVisualEditor>() : nullptr;
+  if (layup && editor && m_onlyShown) loadWholeLayup(*layup, editor->getModelObject());
 }
 
 void BaseElementProperties::loadWholeLayup(ImpVisualCompEditor& layup, const zmapi::IModelObjectPtr& object) {

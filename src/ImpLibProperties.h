@@ -52,6 +52,11 @@ protected:
   // The part's sag, with which elements are rebuilt to compute what they show.
   double sag() const;
   ImpVisualCompositeEditorPtr mainEditor() const;
+  // Whether `designation` is already another layup's or element's of the
+  // part: every layup is read whole to answer.
+  bool designationTaken(const std::wstring& designation);
+  // Reads what of the layup shown the page left unread.
+  virtual void loadShownLayup() {}
 
   CompositeAppMngPtr m_appMng;
   std::shared_ptr<ocm3D::RebuilderBaseImp> m_workEditor;
@@ -66,6 +71,7 @@ public:
 
 protected:
   bool isReadOnly(int id) const override;
+  void loadShownLayup() override;
 
 private:
   // Reads the layup's other elements beside the one shown, which stays the

@@ -394,10 +394,12 @@ bool LayupVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       layup->setName(textOf(control));
       updateControls();
       return true;
-    case IDC_COMPOSITE_DESIGNATION_EDIT:
-      layup->setDesignation(textOf(control));
+    case IDC_COMPOSITE_DESIGNATION_EDIT: {
+      const std::wstring designation = textOf(control);
+      if (!refuseTakenDesignation(designation, layup.get())) layup->setDesignation(designation);
       updateControls();
       return true;
+    }
     case IDS_COMPOSITE_PARENT_EDIT: {
       zmapi::SmartPtr<zmapi::IPropertyList> list(control);
       std::shared_ptr<ImpVisualCompositeEditor> mainEditor = getPliesSource();

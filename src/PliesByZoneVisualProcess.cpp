@@ -221,7 +221,9 @@ bool PliesByZoneVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr c
       if (zmapi::SmartPtr<zmapi::IPropertyCheckBox> check{control}) editor->setBackwards(check->GetCheck());
       return true;
     case IDC_COMPOSITE_DESIGNATION_EDIT:
-      if (result) result->setDesignation(controlsUtils::editText(control));
+      if (const std::wstring designation = controlsUtils::editText(control);
+          result && !refuseTakenDesignation(designation, result.get()))
+        result->setDesignation(designation);
       updateControls();
       return true;
     case IDS_COMPOSITE_NAME_EDIT:

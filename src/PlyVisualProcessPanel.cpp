@@ -161,10 +161,12 @@ bool PlyVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
       updateControls();
       return true;
     }
-    case IDC_PLY_DESIGNATION_EDIT:
-      ply->setDesignation(controlsUtils::editText(control));
+    case IDC_PLY_DESIGNATION_EDIT: {
+      const std::wstring designation = controlsUtils::editText(control);
+      if (!refuseTakenDesignation(designation, ply.get())) ply->setDesignation(designation);
       updateControls();
       return true;
+    }
     // The layup's markers or holes (state 1) or the ply's own (2); the own
     // lists stay kept. The preview follows at the next rebuild.
     case IDC_MARKERS_SWITCH:

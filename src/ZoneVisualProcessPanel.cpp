@@ -421,7 +421,9 @@ bool ZoneVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
       updateControls();
       return true;
     case IDC_ZONE_DESIGNATION_EDIT:
-      if (auto edit = tool.getControl<zmapi::IPropertyEdit>(IDC_ZONE_DESIGNATION_EDIT)) zone->setDesignation(edit->GetText());
+      if (auto edit = tool.getControl<zmapi::IPropertyEdit>(IDC_ZONE_DESIGNATION_EDIT);
+          edit && !refuseTakenDesignation(edit->GetText(), zone.get()))
+        zone->setDesignation(edit->GetText());
       updateControls();
       return true;
     case IDC_ZONE_NAME_EDIT:

@@ -568,6 +568,17 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
   if (!isTableOfThisPart(titles, rows, *editor)) return false;
   // A table of the plies view has no layup rows: it must not remove layups.
   const bool canDeleteLayups = m_treeRep != TreeRepState::PlyRep;
+  // Two elements must not end the read with one designation.
+  if (auto shared = editor->designationSharedAfterTable(rows, canDeleteLayups)) {
+    std::wstring shown = LoadString(IDS_TABLE_DESIGNATION_TAKEN);
+    try {
+      shown = fmt::format(fmt::runtime(shown), LoadString(IDS_ELEMENT_ID_COLUMN), shared->row, shared->designation,
+                          shared->other);
+    } catch (const fmt::format_error&) {
+    }
+    ZenmarAppl::showBalloon(shown, zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
+    return false;
+  }
   if (canDeleteLayups) {
     const std::wstring removed = layupsWithoutRow(rows, *editor);
     if (!removed.empty()) {

@@ -1122,6 +1122,8 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_RECTIFY_UNWRITTEN_PLIES", S}, {11664, S}},
     {{L"IDS_NAVIGATOR_OTHER_DOCUMENT", S}, {11665, S}},
     {{L"IDS_NAVIGATOR_DESIGNATION_TAKEN", S}, {11770, S}},
+    {{L"IDS_PANEL_DESIGNATION_TAKEN", S}, {11781, S}},
+    {{L"IDS_TABLE_DESIGNATION_TAKEN", S}, {11782, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

@@ -1,6 +1,7 @@
 // What names an element in the saved part, played through zenmar as a user
 // plays it: the variables its quantities are noted by, its designation as
-// the navigator edits it, the cells of a table line a spreadsheet shortened,
+// the navigator, the panels and a table read back give it, the cells of a
+// table line a spreadsheet shortened,
 // and a part saved in place through a symbolic link.
 #include "ZenmarPlayFixture.h"
 
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,160 @@ TEST_F(ElementNamesTest, TheNavigatorRefusesADesignationAnotherElementHas) {
   const std::string taken = saved("taken.hpx");
   for (const char* name : {"name=\"P001 Ply 1\"", "name=\"P009 Ply 2\"", "name=\"P003 Ply 3\""})
     EXPECT_TRUE(has(taken, name)) << name << taken;
+}
+
+// How many layups and elements of a saved part carry `designation`.
+std::size_t carriers(const std::string& part, const std::string& designation) {
+  const std::string attribute = "designation=\"" + designation + "\"";
+  std::size_t count = 0;
+  for (std::size_t at = part.find(attribute); at != std::string::npos; at = part.find(attribute, at + 1)) ++count;
+  return count;
+}
+
+// The ply, zone, core and layup panels refuse a designation another element
+// or layup of the part has, in any layup: the field keeps its value, a
+// balloon says why and nothing is written. The element's own designation
+// typed again is taken, and Enter writes the element with it.
+TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
+  const std::string fromNavigator = "run 4\nnavigator select ";
+  const std::string edit = "\nnavigator button edit\n";
+  struct Case {
+    const char* what;
+    const char* part;
+    std::string start;  // opens the panel
+    int field;
+    const char* taken;  // another element or layup has it, in another layup
+    const char* own;    // the element's own
+    const char* finish;
+    std::size_t ownAfter;  // carriers of the own designation in the part saved after `finish`
+  };
+  const Case cases[] = {
+      {"a ply edited", "wing-elements.hpx", fromNavigator + "2" + edit, 10234, "P003", "P002",
+       "enter\nnavigator button ok\n", 1},
+      {"a new ply", "wing-elements.hpx", "run 3\n", 10234, "Z001", "P004", "esc\n", 0},
+      {"a zone edited", "wing-zones.hpx", fromNavigator + "7" + edit, 10982, "Z001", "Z002",
+       "enter\nnavigator button ok\n", 1},
+      {"a layup edited", "wing-zones.hpx", fromNavigator + "6" + edit, 10196, "P003", "L001",
+       "esc\nnavigator button ok\n", 1},
+      {"a new core", "wing-panel.hpx",
+       "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\nrun 11\npick Foam block\npick Access hole\n", 10439,
+       "P005", "C001", "enter\nesc\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string field = std::to_string(c.field);
+    auto [status, printed] = play(open(c.part) + c.start + "set " + field + " " + c.taken +
+                                  "\nexpect balloon\nshow panel\nset " + field + " " + c.own +
+                                  "\nexpect no balloon\nshow panel\n" + c.finish + "save done.hpx\n");
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_TRUE(has(printed, "\"" + std::string(c.taken) +
+                                 "\" is already the designation of another element of this part: the field keeps"))
+        << printed;
+    const std::regex shown(field + " \"[^\"]*\"( \\([a-z]+, [a-z]+\\))? = \"" + c.own + "\"");
+    EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), shown), std::sregex_iterator()), 2)
+        << printed;
+    const std::string done = saved("done.hpx");
+    EXPECT_EQ(carriers(done, c.taken), 1u) << done;
+    EXPECT_EQ(carriers(done, c.own), c.ownAfter) << done;
+  }
+}
+
+// The property pages refuse a designation another element or layup has,
+// of the element's own layup or of another (whose elements the page had
+// not read): the page does not apply the row, which stops the script there.
+// The own designation typed again, and a free one, are applied.
+TEST_F(ElementNamesTest, ThePropertyPagesRefuseADesignationAnotherElementHas) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"P001 Ply 1", "P002"}, {"P001 Ply 1", "P003"}, {"P001 Ply 1", "Z001"}, {"Spar cap", "P002"}};
+  for (const auto& [object, taken] : refused) {
+    SCOPED_TRACE(std::string(object) + " " + taken);
+    auto [status, printed] = play(open("wing-elements.hpx") + "property \"" + object + "\" 3010 " + taken + "\n");
+    EXPECT_EQ(status, 1) << printed;
+    EXPECT_TRUE(has(printed, "\"" + std::string(taken) + "\" is already the designation of another element")) << printed;
+    EXPECT_TRUE(has(printed, "the page did not apply row 3010")) << printed;
+  }
+  auto [status, printed] = play(open("wing-elements.hpx") +
+                                "property \"P001 Ply 1\" 3010 P001\nproperty \"Spar cap\" 3010 L9\n"
+                                "property \"P002 Ply 2\" 3010 P009\nsave free.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string part = saved("free.hpx");
+  for (const char* designation : {"P001", "L9", "P009", "P003", "Z001"})
+    EXPECT_EQ(carriers(part, designation), 1u) << designation;
+  EXPECT_EQ(carriers(part, "P002"), 0u);
+}
+
+// A structure table read back whose rows leave two elements, or an element
+// and a layup, with one designation is refused whole and changes nothing:
+// a row that takes another element's, or one an element without a row (a
+// zone) keeps. What counts is the part after the read: two plies that swap
+// their designations are read, and so is a designation whose element the
+// table removes.
+TEST_F(ElementNamesTest, ATableReadBackRefusesADesignationTwoElementsWouldShare) {
+  auto [status, printed] =
+      play(open("wing-elements.hpx") + "run 4\nnavigator save t.txt\nnavigator button ok\nsave plain.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string table = saved("t.txt");
+  // The table with each line passed through `change`; an empty line goes.
+  auto edited = [&](const std::function<std::string(const std::string&)>& change) {
+    std::istringstream lines(table);
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+      if (std::string changed = change(line); !changed.empty()) text += changed + "\n";
+    return text;
+  };
+  auto designate = [](const char* from, const char* to) {
+    return [=](const std::string& line) {
+      return std::regex_replace(line, std::regex(std::string("\t") + from + "\t"), std::string("\t") + to + "\t");
+    };
+  };
+  auto layupL7 = [](const std::string& line) {
+    return std::regex_replace(line, std::regex("^(Laminate\t[0-9]+\t\t)\t(Upper skin)"), "$1L7\t$2");
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* refusal;  // empty when the table is read
+    std::vector<const char*> carried;  // by one layup or element each, in the part read
+  };
+  const Case cases[] = {
+      {"another layup's ply's", edited(designate("P002", "P003")),
+       "Row 3 of the table read gives the designation \"P003\", which \"Ply 3\" also has after the read", {}},
+      {"a zone's, which has no row", edited(designate("P001", "Z001")),
+       "Row 2 of the table read gives the designation \"Z001\", which \"Zone 1\" also has after the read", {}},
+      {"a layup's", edited(layupL7), "", {"L7", "P001", "P002", "P003"}},
+      {"a layup's given to a ply", edited([&](const std::string& line) { return designate("P002", "L7")(layupL7(line)); }),
+       "Row 3 of the table read gives the designation \"L7\", which \"Upper skin\" also has after the read", {}},
+      {"two plies swapping theirs", edited([&](const std::string& line) {
+         return designate("P002", "P001")(designate("P001", "P00x")(line));
+       }),
+       "", {"P00x", "P001", "P003"}},
+      {"one the table's removed ply had", edited([&](const std::string& line) {
+         return line.find("\tP001\t") != std::string::npos ? std::string() : designate("P002", "P001")(line);
+       }),
+       "", {"P001", "P003"}},
+      // A layup left with no element rows keeps its plies.
+      {"one a ply of a layup without rows keeps", edited([&](const std::string& line) {
+         return line.find("\tP003\t") != std::string::npos ? std::string() : designate("P002", "P003")(line);
+       }),
+       "Row 3 of the table read gives the designation \"P003\", which \"Ply 3\" also has after the read", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder / "read.txt", std::ios::binary) << c.text;
+    const bool refused = *c.refusal != '\0';
+    std::tie(status, printed) = play(open("wing-elements.hpx") + "run 4\nnavigator load read.txt\n" +
+                                     (refused ? "expect balloon\n" : "") + "navigator button ok\nsave read.hpx\n");
+    ASSERT_EQ(status, 0) << printed << c.text;
+    const std::string part = saved("read.hpx");
+    if (refused) {
+      EXPECT_TRUE(has(printed, c.refusal)) << printed;
+      EXPECT_TRUE(has(printed, "Nothing is changed.")) << printed;
+      EXPECT_TRUE(part == saved("plain.hpx")) << "the refused table changed the part";
+    }
+    for (const char* designation : c.carried) EXPECT_EQ(carriers(part, designation), 1u) << designation;
+    for (const char* designation : {"P001", "P002", "P003", "Z001", "L7"})
+      EXPECT_LE(carriers(part, designation), 1u) << designation;
+  }
 }
 
 // A table line that ends before the last titles (as spreadsheets write a
