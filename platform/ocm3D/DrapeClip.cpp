@@ -102,7 +102,6 @@ void dropOverlaps(DrapeNet& net) {
   // their cells.
   const double apart = 0.25 * net.cellSize;
   constexpr int kNeighbours = 2;
-  // A cell's corners.
   // A cell's corners (from the net's rows of nodes; a corner not placed, at
   // the origin).
   const DrapeRange& range = net.range;
