@@ -231,19 +231,22 @@ private:
     return false;
   }
   const DrapePlace& at(int i, int j) const { return m_net.nodes[slot(i, j)].place; }
-  void place(int i, int j, const DrapePlace& where);
+  void place(int i, int j, const DrapePlace& where) { place(i, j, where, sideAt(i, j, where)); }
+  // The same on the net's `side` of the surface there (sideAt).
+  void place(int i, int j, const DrapePlace& where, int side);
   // The side of the surface the net lies on at a node placed at `where`: +1
   // where the net's (warp x weft) turns to the surface's normal there, -1
   // where to its back, as its placed neighbours have it (the start's is
   // +1). A shell whose faces are not oriented alike turns the surface's
   // normal round from one face to the next; the net's side does not.
   int sideAt(int i, int j, const DrapePlace& where) const;
-  // Whether a node at `where` folds the cloth over itself: a cell with it
-  // and three placed corners sheared to or past a right angle, so that one
-  // of its two triangles (corners 0 1 2, 0 2 3) faces against the net's
-  // side of the surface. Such a node is left out, as past the net's other
-  // limits, and the folds inside the outline are counted.
-  bool folds(int i, int j, const DrapePlace& where);
+  // The net's side at a node at `where` (sideAt), or 0 where the node folds
+  // the cloth over itself: a cell with it and three placed corners sheared
+  // to or past a right angle, so that one of its two triangles (corners
+  // 0 1 2, 0 2 3) faces against the net's side of the surface. Such a node
+  // is left out, as past the net's other limits, and the folds inside the
+  // outline are counted.
+  int unfoldedSide(int i, int j, const DrapePlace& where);
   // A node `rows` rows past the surface's edge at `point` laid into the
   // tangent plane at the edge, facing as the surface there (as `like` where
   // nothing projects): on no face. False, nothing placed, where it folds.
@@ -315,11 +318,6 @@ private:
   std::vector<signed char> m_side;  // sideAt of each placed node
   // Each placed node's unit normal turned to the net's side.
   std::vector<MbVector3D> m_facing;
-  // The side folds() last found, for a node at this slot and point, which
-  // place() takes rather than look again.
-  std::size_t m_sideSlot = std::numeric_limits<std::size_t>::max();
-  MbCartPoint3D m_sidePoint;
-  int m_sideFound = 1;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
   // Per node: the pairs it was tried from; whether it waits in the queue
   // (its rank plus one); whether it was tried beside a cut with no pair
@@ -336,17 +334,13 @@ private:
 };
 
 template <class Surface>
-void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where) {
+void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side) {
   DrapeNode& node = m_net.nodes[slot(i, j)];
   if (m_box.iMin > m_box.iMax) {
     m_box = {i, i, j, j};
   } else {
     m_box = {std::min(m_box.iMin, i), std::max(m_box.iMax, i), std::min(m_box.jMin, j), std::max(m_box.jMax, j)};
   }
-  const bool found = m_sideSlot == slot(i, j) && m_sidePoint.x == where.point.x && m_sidePoint.y == where.point.y &&
-                     m_sidePoint.z == where.point.z;
-  const int side = found ? m_sideFound : sideAt(i, j, where);
-  m_sideSlot = std::numeric_limits<std::size_t>::max();
   m_side[slot(i, j)] = static_cast<signed char>(side);
   m_facing[slot(i, j)] = unit(where.normal) * static_cast<double>(side);
   node.placed = true;
@@ -367,24 +361,22 @@ int NetBuilder<Surface>::sideAt(int i, int j, const DrapePlace& where) const {
 }
 
 template <class Surface>
-bool NetBuilder<Surface>::folds(int i, int j, const DrapePlace& where) {
-  const int sideFound = sideAt(i, j, where);
-  m_sideSlot = slot(i, j);
-  m_sidePoint = where.point;
-  m_sideFound = sideFound;
-  const double side = static_cast<double>(sideFound);
+int NetBuilder<Surface>::unfoldedSide(int i, int j, const DrapePlace& where) {
+  const int found = sideAt(i, j, where);
+  const MbVector3D own = unit(where.normal) * static_cast<double>(found);
   // The cells with the node as their corner k: the cell at (i, j) minus
-  // corner k's offset.
+  // corner k's offset. (The corners' arrays are made once, from the node's
+  // own: each corner is written before it is read.)
+  std::array<MbCartPoint3D, 4> point{where.point, where.point, where.point, where.point};
+  std::array<MbVector3D, 4> normal{own, own, own, own};
   for (int k = 0; k < 4; ++k) {
     const int ci = i - kCorners[k].first, cj = j - kCorners[k].second;
-    std::array<MbCartPoint3D, 4> point;
-    std::array<MbVector3D, 4> normal;
     bool whole = true;
     for (int c = 0; c < 4 && whole; ++c) {
       const int ni = ci + kCorners[c].first, nj = cj + kCorners[c].second;
       if (c == k) {
         point[c] = where.point;
-        normal[c] = unit(where.normal) * side;
+        normal[c] = own;
         continue;
       }
       whole = placed(ni, nj);
@@ -397,10 +389,10 @@ bool NetBuilder<Surface>::folds(int i, int j, const DrapePlace& where) {
       const MbVector3D facing = (point[q] - point[p]).Cross(point[r] - point[p]);
       if (facing.Dot(normal[p] + normal[q] + normal[r]) > 0.0) continue;
       if (!m_input.inside || m_input.inside(where)) ++m_folds;
-      return true;
+      return 0;
     }
   }
-  return false;
+  return found;
 }
 
 template <class Surface>
@@ -422,8 +414,9 @@ bool NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, co
 
 template <class Surface>
 bool NetBuilder<Surface>::placeBeyond(int i, int j, const DrapePlace& where, int rows) {
-  if (folds(i, j, where)) return false;
-  place(i, j, where);
+  const int side = unfoldedSide(i, j, where);
+  if (!side) return false;
+  place(i, j, where, side);
   DrapeNode& node = m_net.nodes[slot(i, j)];
   node.past = true;
   node.inside = false;
@@ -597,8 +590,9 @@ bool NetBuilder<Surface>::placeOn(int i, int j, const DrapePlace& A, const Drape
     m_blocked = true;
     return false;
   }
-  if (folds(i, j, found)) return false;
-  place(i, j, found);
+  const int side = unfoldedSide(i, j, found);
+  if (!side) return false;
+  place(i, j, found, side);
   return true;
 }
 
@@ -623,9 +617,11 @@ bool NetBuilder<Surface>::extend(int i, int j) {
     if (m_cuts.crosses(near.point, far.point)) continue;
     DrapePlace next;
     if (!straightOn(near, -m_surface.direction(near, far), next) || m_cuts.crosses(near.point, next.point) ||
-        m_cuts.inOpening(next.point) || folds(i, j, next))
+        m_cuts.inOpening(next.point))
       continue;
-    place(i, j, next);
+    const int side = unfoldedSide(i, j, next);
+    if (!side) continue;
+    place(i, j, next, side);
     return true;
   }
   return false;
