@@ -157,6 +157,29 @@ double signedAreaOf(const Loop2D& loop) {
   return 0.5 * twice;
 }
 
+// The net's cells, each (or its part inside the outline) as it lies in the
+// flat net, counter-clockwise.
+std::vector<Area2D> clothLaidFlat(const DrapeNet& net) {
+  std::vector<Area2D> pieces;
+  const double h = net.cellSize;
+  for (const DrapeCell& cell : net.cells) {
+    auto flat = [&](double s, double t) { return MbCartPoint((cell.i + s) * h, (cell.j + t) * h); };
+    if (cell.part.empty()) {
+      pieces.push_back({{flat(0, 0), flat(1, 0), flat(1, 1), flat(0, 1)}, {}});
+      continue;
+    }
+    for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
+      Loop2D triangle{flat(cell.part[k][0], cell.part[k][1]), flat(cell.part[k + 1][0], cell.part[k + 1][1]),
+                      flat(cell.part[k + 2][0], cell.part[k + 2][1])};
+      const double area = signedAreaOf(triangle);
+      if (area == 0.0) continue;
+      if (area < 0.0) std::reverse(triangle.begin(), triangle.end());
+      pieces.push_back({std::move(triangle), {}});
+    }
+  }
+  return pieces;
+}
+
 // The pattern of the flat pieces: one piece as it is (unless `join`),
 // several joined; joining also closes slits where a loop runs along a seam
 // and back.
@@ -361,32 +384,18 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
   if (net.lapped) {
     // The net came back round a closed face onto its own cloth, and its
     // fronts meet in a seam: the outline's loops run across that seam, so
-    // the pattern is the cloth itself, each cell (or its part inside the
-    // outline and on its side of the seam) as it lies in the flat net.
-    const double h = net.cellSize;
-    for (const DrapeCell& cell : net.cells) {
-      auto flat = [&](double s, double t) { return MbCartPoint((cell.i + s) * h, (cell.j + t) * h); };
-      if (cell.part.empty()) {
-        pieces.push_back({{flat(0, 0), flat(1, 0), flat(1, 1), flat(0, 1)}, {}});
-        continue;
-      }
-      for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
-        Loop2D triangle{flat(cell.part[k][0], cell.part[k][1]), flat(cell.part[k + 1][0], cell.part[k + 1][1]),
-                        flat(cell.part[k + 2][0], cell.part[k + 2][1])};
-        if (signedAreaOf(triangle) < 0.0) std::reverse(triangle.begin(), triangle.end());
-        if (signedAreaOf(triangle) > 0.0) pieces.push_back({std::move(triangle), {}});
-      }
+    // the pattern is the cloth itself.
+    pieces = clothLaidFlat(net);
+  } else {
+    for (const FacePiece& piece : region.pieces) {
+      const MbFace* face = shell.GetFace(piece.faceIndex);
+      if (!face) continue;
+      Area2D flat{flatLoop(*face, piece.area.outer), {}};
+      if (flat.outer.size() < 3) continue;
+      for (const Loop2D& hole : piece.area.holes)
+        if (Loop2D loop = flatLoop(*face, hole); loop.size() >= 3) flat.holes.push_back(std::move(loop));
+      pieces.push_back(std::move(flat));
     }
-  }
-  for (const FacePiece& piece : region.pieces) {
-    if (net.lapped) break;
-    const MbFace* face = shell.GetFace(piece.faceIndex);
-    if (!face) continue;
-    Area2D flat{flatLoop(*face, piece.area.outer), {}};
-    if (flat.outer.size() < 3) continue;
-    for (const Loop2D& hole : piece.area.holes)
-      if (Loop2D loop = flatLoop(*face, hole); loop.size() >= 3) flat.holes.push_back(std::move(loop));
-    pieces.push_back(std::move(flat));
   }
   // A cut leaves a notch: the flat place between the cloth on its two sides,
   // from its tip out past the border.
