@@ -102,18 +102,25 @@ void dropOverlaps(DrapeNet& net) {
   // their cells.
   const double apart = 0.25 * net.cellSize;
   constexpr int kNeighbours = 2;
-  // A cell's corners (from the net's rows of nodes; a corner not placed, at
-  // the origin).
+  // A cell's corner nodes, from the net's rows of nodes (null where not
+  // placed), and their points (a corner not placed at the origin).
   const DrapeRange& range = net.range;
   const std::ptrdiff_t row = range.iMax - range.iMin + 1;
   const std::ptrdiff_t offsets[4] = {0, 1, row + 1, row};
   if (net.nodes.size() != static_cast<std::size_t>(row * (range.jMax - range.jMin + 1))) return;
-  auto cornersOf = [&](const DrapeCell& cell) {
-    std::array<MbCartPoint3D, 4> at{};
-    if (cell.i < range.iMin || cell.i >= range.iMax || cell.j < range.jMin || cell.j >= range.jMax) return at;
+  auto cornerNodes = [&](const DrapeCell& cell) {
+    std::array<const DrapeNode*, 4> nodes{};
+    if (cell.i < range.iMin || cell.i >= range.iMax || cell.j < range.jMin || cell.j >= range.jMax) return nodes;
     const DrapeNode* first = net.nodes.data() + (cell.i - range.iMin) + (cell.j - range.jMin) * row;
     for (int c = 0; c < 4; ++c)
-      if (first[offsets[c]].placed) at[c] = first[offsets[c]].place.point;
+      if (first[offsets[c]].placed) nodes[c] = first + offsets[c];
+    return nodes;
+  };
+  auto cornersOf = [&](const DrapeCell& cell) {
+    std::array<MbCartPoint3D, 4> at{};
+    const auto nodes = cornerNodes(cell);
+    for (int c = 0; c < 4; ++c)
+      if (nodes[c]) at[c] = nodes[c]->place.point;
     return at;
   };
 
@@ -205,9 +212,9 @@ void dropOverlaps(DrapeNet& net) {
     const DrapeCell& cell = net.cells[k];
     middle[k] = cellPoint(net, cell, 0.5, 0.5);
     middles.points.push_back(middle[k]);
+    const auto nodes = cornerNodes(cell);
     for (int c = 0; c < 4; ++c) {
-      if (const DrapeNode* node = net.node(cell.i + drape::kCorners[c].first, cell.j + drape::kCorners[c].second))
-        facing[k] += node->place.normal;
+      if (nodes[c]) facing[k] += nodes[c]->place.normal;
       radius[k] = std::max(radius[k], middle[k].DistanceToPoint(corners[k][c]));
     }
   }
