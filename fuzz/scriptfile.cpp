@@ -26,12 +26,14 @@ namespace {
 zenmar::Session* session = nullptr;
 
 // The file's lines as the player numbers them (from 1), trimmed of blanks
-// at both ends; a blank or comment line is empty.
+// at both ends and the first of a byte order mark; a blank or comment line
+// is empty.
 std::vector<std::wstring> stepsOf(std::string_view bytes) {
   std::vector<std::wstring> lines;
   std::istringstream in{std::string(bytes)};
   for (std::string raw; std::getline(in, raw);) {
     std::wstring line = zmapi::wide(raw);
+    if (lines.empty() && !line.empty() && line.front() == L'\uFEFF') line.erase(0, 1);
     while (!line.empty() && (line.back() == L'\r' || line.back() == L' ' || line.back() == L'\t')) line.pop_back();
     const std::size_t first = line.find_first_not_of(L" \t");
     lines.push_back(first == std::wstring::npos || line[first] == L'#' ? std::wstring() : line.substr(first));
