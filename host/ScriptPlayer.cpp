@@ -10,7 +10,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cwchar>
 #include <fstream>
+#include <limits>
+#include <type_traits>
 #include <map>
 #include <ostream>
 
@@ -63,26 +67,35 @@ std::wstring unquoted(const std::wstring& text) {
 
 namespace {
 
-// A whole text read by `convert`; false when it is no number or has more.
+// A whole text read by `convert` (the C library's reader, as std::stoi and
+// std::stod call it); false when it is no number, is out of range or has
+// more. A step's words are often not numbers (a panel line's second word, a
+// mistyped id): they are told from numbers without an exception thrown.
 template <class T, class Convert>
 bool parseWhole(const std::wstring& text, T& value, Convert convert) {
-  try {
-    std::size_t used = 0;
-    value = convert(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
+  const wchar_t* begin = text.c_str();
+  wchar_t* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const auto read = convert(begin, &end);
+  const bool outOfRange = errno == ERANGE;
+  errno = saved;
+  if (end == begin || outOfRange) return false;
+  if constexpr (std::is_integral_v<T>) {
+    if (read < std::numeric_limits<T>::min() || read > std::numeric_limits<T>::max()) return false;
   }
+  value = static_cast<T>(read);
+  return static_cast<std::size_t>(end - begin) == text.size();
 }
 
 }  // namespace
 
 bool parseInt(const std::wstring& text, int& value) {
-  return parseWhole(text, value, [](const std::wstring& t, std::size_t* used) { return std::stoi(t, used); });
+  return parseWhole(text, value, [](const wchar_t* t, wchar_t** end) { return std::wcstol(t, end, 10); });
 }
 
 bool parseNumber(const std::wstring& text, double& value) {
-  return parseWhole(text, value, [](const std::wstring& t, std::size_t* used) { return std::stod(t, used); });
+  return parseWhole(text, value, [](const wchar_t* t, wchar_t** end) { return std::wcstod(t, end); });
 }
 
 std::wstring restAfter(const std::wstring& line, std::size_t count) {

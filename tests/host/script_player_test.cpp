@@ -90,6 +90,52 @@ protected:
 const std::string kPart = "open " + (kExamples / "wing-panel.hpx").string() + "\n";
 const std::string kLayup = kPart + "run 2\npick Skin\n";
 
+// A step's word is a number only when the whole word is one and it is in
+// range: what is read from it otherwise is no id or value of a step.
+TEST(ScriptWords, AWordIsANumberOnlyWhenItIsWholeAndInRange) {
+  struct Case {
+    std::wstring text;
+    bool isInt;
+    int integer;
+    bool isNumber;
+    double number;
+  };
+  const Case cases[] = {
+      {L"42", true, 42, true, 42.0},
+      {L" 42", true, 42, true, 42.0},
+      {L"+7", true, 7, true, 7.0},
+      {L"-3", true, -3, true, -3.0},
+      {L"2147483647", true, 2147483647, true, 2147483647.0},
+      {L"-2147483648", true, -2147483647 - 1, true, -2147483648.0},
+      {L"2147483648", false, 0, true, 2147483648.0},
+      {L"-2147483649", false, 0, true, -2147483649.0},
+      {L"99999999999999999999", false, 0, true, 1e20},
+      {L"4.5", false, 0, true, 4.5},
+      {L"-1.5e3", false, 0, true, -1500.0},
+      {L"42x", false, 0, false, 0.0},
+      {L"42 ", false, 0, false, 0.0},
+      {std::wstring(L"4\0" L"2", 3), false, 0, false, 0.0},
+      {L"", false, 0, false, 0.0},
+      {L"Skin", false, 0, false, 0.0},
+      {L"-", false, 0, false, 0.0},
+      {L"1e400", false, 0, false, 0.0},
+      {L"-1e400", false, 0, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(zmapi::utf8(c.text));
+    int integer = 0;
+    EXPECT_EQ(zenmar::parseInt(c.text, integer), c.isInt);
+    if (c.isInt) {
+      EXPECT_EQ(integer, c.integer);
+    }
+    double number = 0.0;
+    EXPECT_EQ(zenmar::parseNumber(c.text, number), c.isNumber);
+    if (c.isNumber) {
+      EXPECT_DOUBLE_EQ(number, c.number);
+    }
+  }
+}
+
 TEST_F(ScriptPlayerTest, StopsAtTheFirstStepThatTookNoEffect) {
   struct Case {
     const char* what;
