@@ -416,12 +416,14 @@ template <class Entry>
 inline const Entry* findIndexed(const std::vector<Entry>& items, const ReadScope::Index::Keys& keys, std::size_t& next,
                                 const char* name) {
   const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
-  if (!keys.mayHold(key)) return nullptr;
   const std::size_t count = items.size();
   const Entry* data = items.data();
   auto same = [&](const Entry& item) {
     return item.key == key && (!name[0] || !name[1] || sameName(item.name + 2, name + 2));
   };
+  // Mostly the field is the one after the last found, as written.
+  if (next < count && same(data[next])) return &data[next++];
+  if (!keys.mayHold(key)) return nullptr;
   for (std::size_t i = next; i < count; ++i)
     if (same(data[i])) return next = i + 1, &data[i];
   for (std::size_t i = 0; i < next && i < count; ++i)
