@@ -159,6 +159,48 @@ TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
   }
 }
 
+// The ply group's grid refuses, in a row's designation cell, a designation
+// another element or layup of the part has, whether or not the command read
+// it (a ply of the group's own layup, a zone of another layup), and one
+// another row of the group has: the cell shows the ply's own again and
+// nothing is written. Once a row gives its designation up, another row takes
+// it; Enter writes the group with them.
+TEST_F(ElementNamesTest, ThePlyGroupGridRefusesADesignationAnotherElementHas) {
+  struct Case {
+    const char* what;
+    std::string start;       // opens the group with two rows
+    const char* own[2];      // the rows' designations
+    const char* refused[3];  // typed into rows 1, 1 and 2
+    const char* finish;
+  };
+  const Case cases[] = {
+      {"a new group", "run 12\nset \"Belongs to layup\" Upper skin\ncommand 10486 10476\n", {"P004", "P005"},
+       {"P001", "Z001", "P004"}, "enter\nesc\n"},
+      {"two plies edited", "run 4\nnavigator select 1 2\nnavigator button edit\n", {"P001", "P002"},
+       {"P003", "Z001", "P001"}, "enter\nnavigator button ok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script = open("wing-elements.hpx") + c.start;
+    const int rows[] = {1, 1, 2};
+    for (int i = 0; i < 3; ++i)
+      script += "set 10486 " + std::to_string(rows[i]) + " 0 " + c.refused[i] + "\nexpect balloon\n";
+    script += "show panel\nset 10486 1 0 X1\nset 10486 2 0 " + std::string(c.own[0]) + "\nexpect no balloon\n" +
+              c.finish + "save group.hpx\n";
+    auto [status, printed] = play(script);
+    ASSERT_EQ(status, 0) << printed;
+    for (const char* taken : c.refused)
+      EXPECT_TRUE(has(printed, "\"" + std::string(taken) + "\" is already the designation of another element"))
+          << taken << printed;
+    const std::regex shown(std::string("\\| 1\\*?: \"") + c.own[0] + "\"e \"Ply [0-9]\"e \"[0-9]+\"e \"\" \\| 2\\*?: \"" +
+                           c.own[1] + "\"e");
+    EXPECT_TRUE(std::regex_search(printed, shown)) << "the cells show the plies' own designations" << printed;
+    const std::string part = saved("group.hpx");
+    for (const char* designation : {"X1", c.own[0], "P003", "Z001"}) EXPECT_EQ(carriers(part, designation), 1u) << designation;
+    EXPECT_EQ(carriers(part, c.own[1]), 0u) << part;
+  }
+}
+
 // The property pages refuse a designation another element or layup has,
 // of the element's own layup or of another (whose elements the page had
 // not read): the page does not apply the row, which stops the script there.
