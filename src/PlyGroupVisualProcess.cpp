@@ -301,7 +301,7 @@ bool PlyGroupVisualProcess::isDesignationTaken(const std::wstring& designation,
       auto naming = stored->getElementEditor<ocm3D::ICommonBaseEditor>(i);
       auto visual = stored->getElementEditor<IVisualEditor>(i);
       if (!naming || (visual && group.count(visual->getObjectModelHash()) != 0)) continue;
-      if (naming->getDesignation() == designation) return true;
+      if (ImpVisualCompositeEditor::goesBy(*naming, visual.get(), designation)) return true;
     }
   }
   return false;

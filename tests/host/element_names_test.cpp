@@ -225,6 +225,42 @@ TEST_F(ElementNamesTest, ThePropertyPagesRefuseADesignationAnotherElementHas) {
   EXPECT_EQ(carriers(part, "P002"), 0u);
 }
 
+// A layup or element without a designation notes its quantities under its
+// element ID, which is therefore its designation to every other: the
+// property page, the navigator's cell and a table read back refuse it for
+// another (the wing's layups have none: the spar cap may not take the upper
+// skin's ID, as both would note their mass under it on the folder). Its own
+// ID it may take.
+TEST_F(ElementNamesTest, AnElementIdIsTheDesignationOfTheElementWithoutOne) {
+  const std::string upperSkin = "1648055995", sparCap = "277291074";
+  auto [status, printed] = play(open("wing-elements.hpx") + "property \"Spar cap\" 3010 " + upperSkin + "\n");
+  EXPECT_EQ(status, 1) << printed;
+  EXPECT_TRUE(has(printed, "\"" + upperSkin + "\" is already the designation of another element")) << printed;
+
+  std::tie(status, printed) = play(open("wing-elements.hpx") +
+                                   "run 4\nnavigator save t.txt\nnavigator button ok\nsave plain.hpx\nrun 4\n"
+                                   "navigator edit 3 Designation = " + upperSkin +
+                                   "\nexpect balloon\nexpect no undo\nnavigator button ok\nsave refused.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(saved("refused.hpx") == saved("plain.hpx")) << "the refused cell changed the part";
+  const std::string table = saved("t.txt");
+  const std::string sparCapLine = "Laminate\t" + sparCap + "\t\t\tSpar cap";
+  ASSERT_TRUE(has(table, sparCapLine)) << table;
+  std::string read = table;
+  read.replace(read.find(sparCapLine), sparCapLine.size(), "Laminate\t" + sparCap + "\t\t" + upperSkin + "\tSpar cap");
+  std::ofstream(folder / "read.txt", std::ios::binary) << read;
+  std::tie(status, printed) = play(open("wing-elements.hpx") +
+                                   "run 4\nnavigator load read.txt\nexpect balloon\nnavigator button ok\nsave read.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "gives the designation \"" + upperSkin + "\", which \"Upper skin\" also has")) << printed;
+  EXPECT_TRUE(saved("read.hpx") == saved("plain.hpx")) << "the refused table changed the part";
+
+  std::tie(status, printed) = play(open("wing-elements.hpx") + "run 4\nnavigator edit 3 Designation = " + sparCap +
+                                   "\nexpect no balloon\nnavigator button ok\nsave own.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_EQ(carriers(saved("own.hpx"), sparCap), 1u);
+}
+
 // A structure table read back whose rows leave two elements, or an element
 // and a layup, with one designation is refused whole and changes nothing:
 // a row that takes another element's, or one an element without a row (a
