@@ -201,6 +201,25 @@ TEST_F(ElementNamesTest, ThePlyGroupGridRefusesADesignationAnotherElementHas) {
   }
 }
 
+// A split names its new plies after the source, with a number from the
+// first number on: a second split of the same ply into strips would give
+// them the first split's designations again. Enter waits, its hint saying
+// why, until a first number past them is given; then each designation is
+// one ply's in the saved part.
+TEST_F(ElementNamesTest, ASplitWaitsWhileANewPlyWouldTakeAnotherElementsDesignation) {
+  const std::string split = "run 18\nset \"Ply to drape\" Dome ply\ncommand \"Split method\" \"By material width\"\n"
+                            "set \"Material width, mm\" 80\n"
+                            "command \"Split points\" \"Create a point in the centre of every new ply\"\n";
+  auto [status, printed] = play(open("dome.hpx") + split + "enter\nesc\n" + split +
+                                "enter\nexpect refused\nset \"First number\" 6\nenter\nesc\nsave split.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "Enter is disabled | A new ply would take a designation another element of this part has"))
+      << printed;
+  const std::string part = saved("split.hpx");
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(carriers(part, "P001." + std::to_string(k)), 1u) << k << part;
+  EXPECT_EQ(carriers(part, "P001.11"), 0u);
+}
+
 // The property pages refuse a designation another element or layup has,
 // of the element's own layup or of another (whose elements the page had
 // not read): the page does not apply the row, which stops the script there.
