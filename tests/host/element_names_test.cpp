@@ -220,6 +220,25 @@ TEST_F(ElementNamesTest, ASplitWaitsWhileANewPlyWouldTakeAnotherElementsDesignat
   EXPECT_EQ(carriers(part, "P001.11"), 0u);
 }
 
+// A new element's default designation passes over one a user gave another
+// element by hand: the wing's first ply given P007, the next new ply is
+// P008; with a group of P009 and a row given P010, the group's second set
+// is P011 and P012. Before, Enter wrote the default one again and two plies
+// shared it.
+TEST_F(ElementNamesTest, ADefaultDesignationPassesOverOneGivenByHand) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "property \"P001 Ply 1\" 3010 P007\nrun 3\nenter\nesc\nsave ply.hpx\n"
+                                "run 12\nset \"Belongs to layup\" Upper skin\ncommand 10486 10476\nset 10486 2 0 P010\n"
+                                "set \"Number of sets\" 2\nenter\nesc\nsave group.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string ply = saved("ply.hpx");
+  EXPECT_EQ(carriers(ply, "P007"), 1u) << ply;
+  EXPECT_EQ(carriers(ply, "P008"), 1u) << ply;
+  const std::string group = saved("group.hpx");
+  for (const char* designation : {"P007", "P008", "P009", "P010", "P011", "P012"})
+    EXPECT_EQ(carriers(group, designation), 1u) << designation << group;
+}
+
 // The property pages refuse a designation another element or layup has,
 // of the element's own layup or of another (whose elements the page had
 // not read): the page does not apply the row, which stops the script there.
