@@ -621,11 +621,16 @@ void CompositeProcessBase::updateHighlighting() {
 
 bool CompositeProcessBase::refuseTakenDesignation(const std::wstring& designation,
                                                   const ocm3D::ICommonBaseEditor* self) const {
-  auto source = getPliesSource();
-  if (!source || !source->isDesignationTaken(designation, self)) return false;
+  if (!isDesignationTaken(designation, self)) return false;
   ZenmarAppl::showBalloon(LoadString(IDS_PANEL_DESIGNATION_TAKEN), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false,
                           designation);
   return true;
+}
+
+bool CompositeProcessBase::isDesignationTaken(const std::wstring& designation,
+                                              const ocm3D::ICommonBaseEditor* self) const {
+  auto source = getPliesSource();
+  return source && source->isDesignationTaken(designation, self);
 }
 
 void CompositeProcessBase::showErrors() const {

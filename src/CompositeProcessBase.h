@@ -152,6 +152,10 @@ public:
   // part than `self`'s; a balloon then says so, and the panel keeps the
   // field's old value and writes nothing.
   bool refuseTakenDesignation(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
+  // Whether another layup or element than `self` carries `designation`:
+  // those the command loaded. A process whose command loads the layups
+  // without their elements looks at the rest of the part too.
+  virtual bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
   virtual void showErrors() const;
   virtual bool showWarning(int headerStringId) const;
   void warningToBalloon(const ocm3D::WarningData& warning, int headerStringId) const;

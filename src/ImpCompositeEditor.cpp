@@ -235,18 +235,26 @@ std::wstring ImpVisualCompositeEditor::getDisplayLayupName(ImpVisualCompEditorPt
   return editor ? getLayupDataByEditor(editor).first.m_displayName : std::wstring();
 }
 
+bool ImpVisualCompositeEditor::goesBy(const ocm3D::ICommonBaseEditor& naming, const IVisualEditor* visual,
+                                      const std::wstring& designation) {
+  const std::wstring own = naming.getDesignation();
+  return own == designation || (own.empty() && visual && visual->getObjectModelHash() == designation);
+}
+
 bool ImpVisualCompositeEditor::isDesignationTaken(const std::wstring& designation,
                                                   const ocm3D::ICommonBaseEditor* self) const {
   if (designation.empty()) return false;
-  auto carries = [&](const ocm3D::ICommonBaseEditor* other) {
-    return other && other != self && other->getDesignation() == designation;
+  auto carries = [&](const ocm3D::ICommonBaseEditor* other, const IVisualEditor* visual) {
+    return other && other != self && goesBy(*other, visual, designation);
   };
   for (const auto& entry : m_editors) {
     const ImpVisualCompEditorPtr& layup = entry.m_editor;
     if (!layup) continue;
-    if (carries(static_cast<const ocm3D::ICommonBaseEditor*>(layup.get()))) return true;
+    if (carries(static_cast<const ocm3D::ICommonBaseEditor*>(layup.get()), layup.get())) return true;
     for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i)
-      if (carries(layup->getElementEditor<ocm3D::ICommonBaseEditor>(i).get())) return true;
+      if (carries(layup->getElementEditor<ocm3D::ICommonBaseEditor>(i).get(),
+                  layup->getElementEditor<IVisualEditor>(i).get()))
+        return true;
   }
   return false;
 }
@@ -705,7 +713,8 @@ std::optional<ImpVisualCompositeEditor::SharedDesignation> ImpVisualCompositeEdi
   // holder of each designation is kept, with the row that gave it (0 for
   // none), the name it will have and whether the table gives it anew. Two
   // that held one designation before the read (a part saved so) are not
-  // the table's doing and do not refuse it.
+  // the table's doing and do not refuse it. One left without a designation
+  // holds its element ID, which its quantities are noted under.
   struct Holder {
     std::size_t row = 0;
     std::wstring name;
@@ -723,17 +732,25 @@ std::optional<ImpVisualCompositeEditor::SharedDesignation> ImpVisualCompositeEdi
       shared = SharedDesignation{at->second.row, designation, name};
   };
   std::set<std::size_t> counted;
-  // Row r (from 0) of a layup or element, whose naming is empty for a new
-  // element: the designation and name it has after the read.
-  auto takeRow = [&](std::size_t r, const ocm3D::ICommonBaseEditor* naming) {
+  // Row r (from 0) of a layup or element with element ID `key`, whose
+  // naming is empty for a new element: the designation and name it has
+  // after the read.
+  auto takeRow = [&](std::size_t r, const ocm3D::ICommonBaseEditor* naming, const std::wstring& key) {
     if (!counted.insert(r).second) return;
     const TableRow& row = table[r];
     const bool designated = row.getItemByNavigatorType(NameColumnTable::designation) || !naming;
     const bool named = row.getItemByNavigatorType(NameColumnTable::name) || !naming;
     const std::wstring designation =
         designated ? row.getValue(NameColumnTable::designation) : naming->getDesignation();
-    take(designation, r + 1, named ? row.getValue(NameColumnTable::name) : naming->getName(),
-         !naming || designation != naming->getDesignation());
+    const std::wstring name = named ? row.getValue(NameColumnTable::name) : naming->getName();
+    if (designation.empty())
+      take(key, r + 1, name, false);
+    else
+      take(designation, r + 1, name, !naming || designation != naming->getDesignation());
+  };
+  auto held = [](const ocm3D::ICommonBaseEditor& naming, const std::wstring& key) {
+    std::wstring designation = naming.getDesignation();
+    return designation.empty() ? key : designation;
   };
   const bool parentColumn = hasParentColumn(table);
   for (unsigned i = 0; i < getLayupCount(); ++i) {
@@ -743,9 +760,9 @@ std::optional<ImpVisualCompositeEditor::SharedDesignation> ImpVisualCompositeEdi
     if (!layupRow && canDeleteLayups) continue;
     const std::vector<std::size_t> elementRows = elementRowsOf(i, layupRow, table, parentColumn);
     if (layupRow)
-      takeRow(static_cast<std::size_t>(layupRow - table.data()), layup.get());
+      takeRow(static_cast<std::size_t>(layupRow - table.data()), layup.get(), layup->getObjectModelHash());
     else
-      take(layup->getDesignation(), 0, layup->getName(), false);
+      take(held(*layup, layup->getObjectModelHash()), 0, layup->getName(), false);
     // With rows under it, the layup's plies and cores are those rows: a ply
     // or core without one leaves, a row without a key of a ply or core makes
     // one. Its other elements stay as they are, and so does every element
@@ -762,15 +779,15 @@ std::optional<ImpVisualCompositeEditor::SharedDesignation> ImpVisualCompositeEdi
       if (byTable)
         byRow.emplace(visual->getObjectModelHash(), naming);
       else
-        take(naming->getDesignation(), 0, naming->getName(), false);
+        take(held(*naming, visual ? visual->getObjectModelHash() : std::wstring()), 0, naming->getName(), false);
     }
     for (std::size_t r : elementRows) {
       const std::wstring key = table[r].getValue(NameColumnTable::structuresID);
       const std::wstring kind = table[r].getValue(NameColumnTable::structures);
       if (auto element = byRow.find(key); element != byRow.end())
-        takeRow(r, element->second.get());
+        takeRow(r, element->second.get(), key);
       else if (key.empty() && (kind == StructuresType::ply || kind == StructuresType::core))
-        takeRow(r, nullptr);
+        takeRow(r, nullptr, key);
     }
   }
   return shared;

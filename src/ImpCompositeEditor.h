@@ -186,10 +186,15 @@ public:
   virtual std::uint32_t getNexElementNumber();
 
   // Whether a layup or an element of a layup loaded here, other than
-  // `self`, carries `designation`; an empty designation is nobody's. A
+  // `self`, goes by `designation`; an empty designation is nobody's. A
   // designation names an element's quantities on its layup, its flat
   // pattern's files and its rows: two elements must not share one.
   bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const;
+  // Whether a layup or element (`visual` its visual side, if it has one)
+  // goes by `designation`: its own, or without one its element ID, which
+  // its quantities are noted under and which counts as its designation.
+  static bool goesBy(const ocm3D::ICommonBaseEditor& naming, const IVisualEditor* visual,
+                     const std::wstring& designation);
 
   // A designation two layups or elements would share once `table` is read
   // (applyDataFromTable with `canDeleteLayups`): the row (from 1) that gives

@@ -206,8 +206,15 @@ std::shared_ptr<ocm3D::RebuilderBaseImp> ImpVisualCompEditor::createElementEdito
   if (type == ocm3D::SingleModelType::Zone) made = createVisualZoneEditor(appMng);
   if (!made) return {};
   if (elementEditor) made->Assign(*elementEditor);
-  if (setDefaultDesignation)
-    if (auto navigator = appMng->getMainEditor()) setDefaultObjectNamingToActiveElement(navigator->getSettings());
+  auto navigator = setDefaultDesignation ? appMng->getMainEditor() : nullptr;
+  if (!navigator) return made;
+  // A default designation that another element loaded already has (given
+  // by hand) is passed over for the next one.
+  constexpr int kMostPassedOver = 1000;
+  for (int passed = 0; passed <= kMostPassedOver; ++passed) {
+    setDefaultObjectNamingToActiveElement(navigator->getSettings());
+    if (!navigator->isDesignationTaken(made->getDesignation(), made.get())) break;
+  }
   return made;
 }
 

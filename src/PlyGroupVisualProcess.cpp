@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <set>
 #include <pugixml.hpp>
 
 namespace vcm3D {
@@ -278,6 +279,32 @@ void PlyGroupVisualProcess::updateLayupSelection() {
   ImpVisualCompEditorPtr layup = workLayup();
   if (m_compSelection && manager && manager->getMainEditor() && layup)
     m_compSelection->updateLayup(manager->getMainEditor(), layup->getObjectModelHash());
+}
+
+bool PlyGroupVisualProcess::isDesignationTaken(const std::wstring& designation,
+                                               const ocm3D::ICommonBaseEditor* self) const {
+  if (CompositeProcessBase::isDesignationTaken(designation, self)) return true;
+  auto main = getPliesSource();
+  ImpVisualCompEditorPtr work = workLayup();
+  if (!main || designation.empty()) return false;
+  // The group's plies count as the group has them, not as stored.
+  std::set<std::wstring> group;
+  for (std::size_t i = 0; work && i < work->getRebuilderCount(); ++i)
+    if (auto visual = work->getElementEditor<IVisualEditor>(i)) group.insert(visual->getObjectModelHash());
+  for (unsigned l = 0; l < main->getLayupCount(); ++l) {
+    ImpVisualCompEditorPtr layup = main->getLayupEditor(l);
+    if (!layup || !layup->getModelObject()) continue;
+    auto stored = std::make_shared<ImpVisualCompEditor>(layup->compositeSettings());
+    stored->setModelObject(layup->getModelObject());
+    stored->init(std::nullopt);
+    for (std::size_t i = 0; i < stored->getRebuilderCount(); ++i) {
+      auto naming = stored->getElementEditor<ocm3D::ICommonBaseEditor>(i);
+      auto visual = stored->getElementEditor<IVisualEditor>(i);
+      if (!naming || (visual && group.count(visual->getObjectModelHash()) != 0)) continue;
+      if (ImpVisualCompositeEditor::goesBy(*naming, visual.get(), designation)) return true;
+    }
+  }
+  return false;
 }
 
 bool PlyGroupVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {

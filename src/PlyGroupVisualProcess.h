@@ -51,6 +51,10 @@ public:
   bool getEnterEnable() const override;
   // The first selected ply: the preview shows it.
   ocm3D::EditorKeeperPtr getWorkEditor() const override;
+  // The command reads the layups without their elements: besides the
+  // group's plies and the layups, every element the part holds outside the
+  // group is looked at, each layup read whole.
+  bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const override;
   // Moves the whole group into the layup of that name.
   bool changeLayupSourceControlValue(const std::wstring& value) override;
 

@@ -341,8 +341,11 @@ bool PlyGroupVisualProcess::onGridCellEdit(zmapi::IPropertyControlPtr control) {
   const std::wstring text = grid->GetCellText(row, column);
   switch (column) {
     case kDesignationColumn:
-      ply->setDesignation(text);
-      return false;
+      // A designation another element has is refused; the refresh shows the
+      // ply's own again.
+      if (!refuseTakenDesignation(text, ply.get())) ply->setDesignation(text);
+      updateControls();
+      return true;
     case kNameColumn:
       ply->setName(text);
       updateControls();

@@ -123,6 +123,7 @@ public:
   const std::wstring& panelFolder() const { return m_panelFolder; }
 
   RectifyWarnings warnings;
+  // The plies that could not be laid flat, each with why when that is known.
   std::vector<std::wstring> failed;
   // The plies whose pattern was made but whose file was not written.
   std::vector<std::wstring> unwritten;
@@ -295,7 +296,10 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
       designation = ZenmarAppl::transliterate(designation);
     }
     if (!drawPly(ply, std::move(developments[k]), name, designation)) {
-      failed.push_back(reportName(name, designation));
+      // A fibre without a direction at the start is why, when it is.
+      const std::wstring lack = ply->fibreReferenceProblem();
+      failed.push_back(reportName(name, designation) +
+                       (lack.empty() ? L"" : L": the ply's fibre has no direction at its start point: " + lack + L"."));
       continue;
     }
     checkPly(ply, name, designation);

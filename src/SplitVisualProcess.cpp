@@ -133,11 +133,18 @@ int SplitVisualProcess::contextMenuState(int id, bool& enable, int& check, std::
 bool SplitVisualProcess::getEnterEnable() const {
   std::shared_ptr<ImpDissectionEditor> editor = getDissectionEditor();
   if (!editor || !editor->getPlyEditor() || editor->getPoints().empty()) return false;
+  if (newDesignationTaken(*editor)) return false;
   switch (editor->getSplitMethod()) {
     case sm_width: return true;
     case sm_objects:
     case sm_net: return !editor->getCuts().empty() || !editor->getNetFiberEditor()->getActionFibers().empty();
   }
+  return false;
+}
+
+bool SplitVisualProcess::newDesignationTaken(const ImpDissectionEditor& editor) const {
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : editor.getDissectedPlies())
+    if (ply && isDesignationTaken(ply->getDesignation(), ply.get())) return true;
   return false;
 }
 
@@ -151,6 +158,7 @@ std::wstring SplitVisualProcess::getHint() const {
   if (!editor) return CompositeProcessBase::getHint();
   if (getEnterEnable()) return LoadString(IDS_SPLIT_PROCESS_OK_HINT);
   if (!editor->getPlyEditor()) return LoadString(IDS_SPLIT_PROCESS_SEL_PLY_HINT);
+  if (newDesignationTaken(*editor)) return LoadString(IDS_SPLIT_PROCESS_DESIGNATION_TAKEN_HINT);
   const bool noPoints = editor->getPoints().empty();
   switch (editor->getSplitMethod()) {
     case sm_objects:

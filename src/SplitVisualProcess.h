@@ -84,6 +84,9 @@ private:
   std::vector<int> pickedIds(const vzx22::ProcPickData& pickData) const;
   void remakePhantom();
   bool showDrapeChecked() const;
+  // Whether a new ply's designation (the source's with its number) is
+  // another element's: Enter waits for another first number.
+  bool newDesignationTaken(const ImpDissectionEditor& editor) const;
   // The panel's commands by control: the method's buttons, and the cuts'
   // and the points' lists (false for a button the list does not have).
   void changeMethod(ImpDissectionEditor& editor, int buttonID);

@@ -212,8 +212,8 @@ namespace {
 // would, saved, opened again (so the centre point comes back from the part)
 // and exported: the contour XML holds those directions, and a radial ply
 // started at the pole, on the axis, holds none, as its process and the
-// drape say. Before, every ply took the system's X axis laid in whatever
-// its movement.
+// drape say, and its flat pattern is refused with that reason. Before,
+// every ply took the system's X axis laid in whatever its movement.
 TEST_F(ZenmarPlayTest, ARadialOrCentralSystemTurnsThePlysFibreDownTheDomesMeridian) {
   struct Start {
     const char* ply;
@@ -241,13 +241,18 @@ TEST_F(ZenmarPlayTest, ARadialOrCentralSystemTurnsThePlysFibreDownTheDomesMeridi
             "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n"
             "check Plies 1\ncheck Plies 2\ncheck Plies 3\ncheck Plies 4\n"
             "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n"
-            "run 6\nset \"Ply to drape\" Radial pole\nesc\n";
+            "run 6\nset \"Ply to drape\" Radial pole\nesc\n"
+            "run 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 4\nchoose .\ncommand Folder \"Choose the folder\"\n"
+            "set \"Output type\" DXF file\nenter\nesc\n";
   auto [status, output] = play(script);
   ASSERT_EQ(status, 0) << output;
   EXPECT_TRUE(has(output, "[balloon] warning: The ply's fibre has no direction at its start point: the start point lies "
                           "on the Z axis of the coordinate system."))
       << output;
   EXPECT_TRUE(has(output, "The drape cannot be computed: the ply's fibre has no direction at its start point"))
+      << output;
+  EXPECT_TRUE(has(output, "These plies cannot be laid flat and have no flat pattern:\n     - Radial pole_P005: the ply's "
+                          "fibre has no direction at its start point: the start point lies on the Z axis"))
       << output;
   const std::string xml = readFile(folder / "out" / "fibres.xml");
   ASSERT_FALSE(xml.empty()) << output;

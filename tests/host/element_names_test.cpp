@@ -159,6 +159,86 @@ TEST_F(ElementNamesTest, ThePanelsRefuseADesignationAnotherElementHas) {
   }
 }
 
+// The ply group's grid refuses, in a row's designation cell, a designation
+// another element or layup of the part has, whether or not the command read
+// it (a ply of the group's own layup, a zone of another layup), and one
+// another row of the group has: the cell shows the ply's own again and
+// nothing is written. Once a row gives its designation up, another row takes
+// it; Enter writes the group with them.
+TEST_F(ElementNamesTest, ThePlyGroupGridRefusesADesignationAnotherElementHas) {
+  struct Case {
+    const char* what;
+    std::string start;       // opens the group with two rows
+    const char* own[2];      // the rows' designations
+    const char* refused[3];  // typed into rows 1, 1 and 2
+    const char* finish;
+  };
+  const Case cases[] = {
+      {"a new group", "run 12\nset \"Belongs to layup\" Upper skin\ncommand 10486 10476\n", {"P004", "P005"},
+       {"P001", "Z001", "P004"}, "enter\nesc\n"},
+      {"two plies edited", "run 4\nnavigator select 1 2\nnavigator button edit\n", {"P001", "P002"},
+       {"P003", "Z001", "P001"}, "enter\nnavigator button ok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script = open("wing-elements.hpx") + c.start;
+    const int rows[] = {1, 1, 2};
+    for (int i = 0; i < 3; ++i)
+      script += "set 10486 " + std::to_string(rows[i]) + " 0 " + c.refused[i] + "\nexpect balloon\n";
+    script += "show panel\nset 10486 1 0 X1\nset 10486 2 0 " + std::string(c.own[0]) + "\nexpect no balloon\n" +
+              c.finish + "save group.hpx\n";
+    auto [status, printed] = play(script);
+    ASSERT_EQ(status, 0) << printed;
+    for (const char* taken : c.refused)
+      EXPECT_TRUE(has(printed, "\"" + std::string(taken) + "\" is already the designation of another element"))
+          << taken << printed;
+    const std::regex shown(std::string("\\| 1\\*?: \"") + c.own[0] + "\"e \"Ply [0-9]\"e \"[0-9]+\"e \"\" \\| 2\\*?: \"" +
+                           c.own[1] + "\"e");
+    EXPECT_TRUE(std::regex_search(printed, shown)) << "the cells show the plies' own designations" << printed;
+    const std::string part = saved("group.hpx");
+    for (const char* designation : {"X1", c.own[0], "P003", "Z001"}) EXPECT_EQ(carriers(part, designation), 1u) << designation;
+    EXPECT_EQ(carriers(part, c.own[1]), 0u) << part;
+  }
+}
+
+// A split names its new plies after the source, with a number from the
+// first number on: a second split of the same ply into strips would give
+// them the first split's designations again. Enter waits, its hint saying
+// why, until a first number past them is given; then each designation is
+// one ply's in the saved part.
+TEST_F(ElementNamesTest, ASplitWaitsWhileANewPlyWouldTakeAnotherElementsDesignation) {
+  const std::string split = "run 18\nset \"Ply to drape\" Dome ply\ncommand \"Split method\" \"By material width\"\n"
+                            "set \"Material width, mm\" 80\n"
+                            "command \"Split points\" \"Create a point in the centre of every new ply\"\n";
+  auto [status, printed] = play(open("dome.hpx") + split + "enter\nesc\n" + split +
+                                "enter\nexpect refused\nset \"First number\" 6\nenter\nesc\nsave split.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "Enter is disabled | A new ply would take a designation another element of this part has"))
+      << printed;
+  const std::string part = saved("split.hpx");
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(carriers(part, "P001." + std::to_string(k)), 1u) << k << part;
+  EXPECT_EQ(carriers(part, "P001.11"), 0u);
+}
+
+// A new element's default designation passes over one a user gave another
+// element by hand: the wing's first ply given P007, the next new ply is
+// P008; with a group of P009 and a row given P010, the group's second set
+// is P011 and P012. Before, Enter wrote the default one again and two plies
+// shared it.
+TEST_F(ElementNamesTest, ADefaultDesignationPassesOverOneGivenByHand) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "property \"P001 Ply 1\" 3010 P007\nrun 3\nenter\nesc\nsave ply.hpx\n"
+                                "run 12\nset \"Belongs to layup\" Upper skin\ncommand 10486 10476\nset 10486 2 0 P010\n"
+                                "set \"Number of sets\" 2\nenter\nesc\nsave group.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string ply = saved("ply.hpx");
+  EXPECT_EQ(carriers(ply, "P007"), 1u) << ply;
+  EXPECT_EQ(carriers(ply, "P008"), 1u) << ply;
+  const std::string group = saved("group.hpx");
+  for (const char* designation : {"P007", "P008", "P009", "P010", "P011", "P012"})
+    EXPECT_EQ(carriers(group, designation), 1u) << designation << group;
+}
+
 // The property pages refuse a designation another element or layup has,
 // of the element's own layup or of another (whose elements the page had
 // not read): the page does not apply the row, which stops the script there.
@@ -181,6 +261,42 @@ TEST_F(ElementNamesTest, ThePropertyPagesRefuseADesignationAnotherElementHas) {
   for (const char* designation : {"P001", "L9", "P009", "P003", "Z001"})
     EXPECT_EQ(carriers(part, designation), 1u) << designation;
   EXPECT_EQ(carriers(part, "P002"), 0u);
+}
+
+// A layup or element without a designation notes its quantities under its
+// element ID, which is therefore its designation to every other: the
+// property page, the navigator's cell and a table read back refuse it for
+// another (the wing's layups have none: the spar cap may not take the upper
+// skin's ID, as both would note their mass under it on the folder). Its own
+// ID it may take.
+TEST_F(ElementNamesTest, AnElementIdIsTheDesignationOfTheElementWithoutOne) {
+  const std::string upperSkin = "1648055995", sparCap = "277291074";
+  auto [status, printed] = play(open("wing-elements.hpx") + "property \"Spar cap\" 3010 " + upperSkin + "\n");
+  EXPECT_EQ(status, 1) << printed;
+  EXPECT_TRUE(has(printed, "\"" + upperSkin + "\" is already the designation of another element")) << printed;
+
+  std::tie(status, printed) = play(open("wing-elements.hpx") +
+                                   "run 4\nnavigator save t.txt\nnavigator button ok\nsave plain.hpx\nrun 4\n"
+                                   "navigator edit 3 Designation = " + upperSkin +
+                                   "\nexpect balloon\nexpect no undo\nnavigator button ok\nsave refused.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(saved("refused.hpx") == saved("plain.hpx")) << "the refused cell changed the part";
+  const std::string table = saved("t.txt");
+  const std::string sparCapLine = "Laminate\t" + sparCap + "\t\t\tSpar cap";
+  ASSERT_TRUE(has(table, sparCapLine)) << table;
+  std::string read = table;
+  read.replace(read.find(sparCapLine), sparCapLine.size(), "Laminate\t" + sparCap + "\t\t" + upperSkin + "\tSpar cap");
+  std::ofstream(folder / "read.txt", std::ios::binary) << read;
+  std::tie(status, printed) = play(open("wing-elements.hpx") +
+                                   "run 4\nnavigator load read.txt\nexpect balloon\nnavigator button ok\nsave read.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "gives the designation \"" + upperSkin + "\", which \"Upper skin\" also has")) << printed;
+  EXPECT_TRUE(saved("read.hpx") == saved("plain.hpx")) << "the refused table changed the part";
+
+  std::tie(status, printed) = play(open("wing-elements.hpx") + "run 4\nnavigator edit 3 Designation = " + sparCap +
+                                   "\nexpect no balloon\nnavigator button ok\nsave own.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_EQ(carriers(saved("own.hpx"), sparCap), 1u);
 }
 
 // A structure table read back whose rows leave two elements, or an element

@@ -292,6 +292,34 @@ TEST(DrapeNet, ANetThatReachesRoundAClosedFaceLaysTheClothThereOnce) {
     }
 }
 
+// The grid a net is laid in is kept for the next net on the thread, and
+// may be larger than that one needs: the look for cloth laid twice works
+// on it all the same. Before, after a small plate laid in cells of 4 mm
+// (a grid of four times the nodes), the tube's fronts both went on round
+// it and covered it two and a half times over.
+TEST(DrapeNet, ANetLaidAfterOneOfALargerGridStillLaysTheClothOnce) {
+  const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 120, 0, 80)}));
+  DrapeInput small;
+  small.start = {60, 40, 0};
+  small.cellSize = 4.0;
+  small.warp = {1, 0, 0};
+  small.inside = [](const DrapePlace&) { return true; };
+  small.reach = 400.0;
+  ASSERT_FALSE(computeDrapeNet(plane, small).isEmpty());
+
+  const DrapeSurface tube(
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 100.0)}));
+  DrapeInput input;
+  input.start = {50, 0, 30};
+  input.cellSize = 8.0;
+  input.warp = MbVector3D(0, 1, 1) * std::sqrt(0.5);
+  input.inside = [](const DrapePlace&) { return true; };
+  input.reach = 400.0;
+  const DrapeNet net = computeDrapeNet(tube, input);
+  EXPECT_TRUE(net.lapped);
+  EXPECT_NEAR(coveredArea(net) / (2 * Math::pi * 50 * 100), 1.0, 2e-3);
+}
+
 // A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
 // millions of nodes: the net is cut to the nodes it may have, with a
 // warning that says so, and comes back at once.
