@@ -90,7 +90,8 @@ struct DrapeNode {
   // (DrapePlace::faceIndex past the shell's faces).
   bool past = false;
   // Whether the fibre segment to the node (i + 1, j), (i, j + 1) crosses a
-  // cut: the net is not joined there.
+  // cut, or the two nodes were laid by fronts of the net that met and lie
+  // farther apart than a fibre segment: the net is not joined there.
   bool cutI = false, cutJ = false;
   DrapePlace place;
 };
