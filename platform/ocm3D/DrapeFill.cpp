@@ -379,15 +379,17 @@ private:
 
 template <class Surface>
 bool NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side, bool past) {
-  DrapePlace finished = where;
-  m_surface.finish(finished);
-  const bool inside = !past && (!m_input.inside || m_input.inside(finished));
-  const int depth = inside ? 0 : depthAt(i, j, finished.point);
+  // The node's place is written before it is taken: a node left out is no
+  // node (DrapeNode::placed), whatever its place says.
+  DrapeNode& node = m_net.nodes[slot(i, j)];
+  node.place = where;
+  m_surface.finish(node.place);
+  const bool inside = !past && (!m_input.inside || m_input.inside(node.place));
+  const int depth = inside ? 0 : depthAt(i, j, node.place.point);
   if (depth > (past ? kMarginPast : kMargin)) {
     m_tooFar[slot(i, j)] = 1;
     return false;
   }
-  DrapeNode& node = m_net.nodes[slot(i, j)];
   if (m_box.iMin > m_box.iMax) {
     m_box = {i, i, j, j};
   } else {
@@ -397,9 +399,10 @@ bool NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side,
   m_facing[slot(i, j)] = unit(where.normal) * static_cast<double>(side);
   node.placed = true;
   m_placed[slot(i, j)] = 1;
-  node.place = finished;
   node.inside = inside;
   node.past = past;
+  // Without an outline every node is inside: there is no margin to keep.
+  if (!m_input.inside) return true;
   m_depth[slot(i, j)] = static_cast<unsigned char>(depth);
   spreadDepth(i, j);
   return true;
@@ -938,20 +941,23 @@ void NetBuilder<Surface>::collectCells() {
   // by side in the net are joined by a fibre of the cell size, unless a cut
   // runs between them, or they were laid by two fronts of the net that met
   // (round a closed face, round a ply that bends away) and lie apart.
-  const double longest = kLongestSide * m_d;
-  auto apart = [&](const DrapeNode& node, int i, int j) {
-    if (!placed(i, j)) return false;
-    const MbCartPoint3D& other = at(i, j).point;
-    return node.place.point.DistanceToPoint(other) > longest ||
-           (!m_cuts.empty() && m_cuts.crosses(node.place.point, other));
+  if (!m_cuts.empty())
+    for (int j = m_box.jMin; j <= m_box.jMax; ++j)
+      for (int i = m_box.iMin; i <= m_box.iMax; ++i) {
+        if (!placed(i, j)) continue;
+        DrapeNode& node = m_net.nodes[slot(i, j)];
+        node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
+        node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
+      }
+  // A side of a cell longer than a fibre joins nodes laid by fronts that
+  // met: the net is not joined there (checked on the cells' sides, whose
+  // corners are at hand).
+  const double longest2 = kLongestSide * kLongestSide * m_d * m_d;
+  auto seam = [&](DrapeNode& from, const DrapeNode& to, bool DrapeNode::*flag) {
+    if ((from.place.point - to.place.point).Length2() <= longest2) return false;
+    from.*flag = true;
+    return true;
   };
-  for (int j = m_box.jMin; j <= m_box.jMax; ++j)
-    for (int i = m_box.iMin; i <= m_box.iMax; ++i) {
-      if (!placed(i, j)) continue;
-      DrapeNode& node = m_net.nodes[slot(i, j)];
-      node.cutI = apart(node, i + 1, j);
-      node.cutJ = apart(node, i, j + 1);
-    }
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
   // Whether a node near the cell (i, j) lies inside the outline.
   auto nearInside = [&](int i, int j) {
@@ -968,6 +974,10 @@ void NetBuilder<Surface>::collectCells() {
       if (!placed(i, j) || !placed(i + 1, j) || !placed(i + 1, j + 1) || !placed(i, j + 1)) continue;
       for (int k = 0; k < 4; ++k) corner[k] = &m_net.nodes[slot(i + kCorners[k].first, j + kCorners[k].second)];
       if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) continue;
+      DrapeNode &n00 = m_net.nodes[slot(i, j)], &n10 = m_net.nodes[slot(i + 1, j)], &n01 = m_net.nodes[slot(i, j + 1)];
+      const bool split = seam(n00, n10, &DrapeNode::cutI) | seam(n00, n01, &DrapeNode::cutJ) |
+                         seam(n10, *corner[2], &DrapeNode::cutJ) | seam(n01, *corner[2], &DrapeNode::cutI);
+      if (split) continue;
       DrapeCell cell{i, j, 0.0, {}};
       const bool whole = corner[0]->inside && corner[1]->inside && corner[2]->inside && corner[3]->inside;
       // A cell the outline runs through keeps its part inside.
