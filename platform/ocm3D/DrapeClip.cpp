@@ -107,8 +107,8 @@ void dropOverlaps(DrapeNet& net) {
   const DrapeRange& range = net.range;
   const std::ptrdiff_t row = range.iMax - range.iMin + 1;
   const std::ptrdiff_t offsets[4] = {0, 1, row + 1, row};
-  // The nodes may be the grid the net is laid in, kept from a net before
-  // and larger than this one's rows: those are its first ones.
+  // While the net is laid its rows may sit in a larger grid (one kept from
+  // an earlier net on the thread), the rest of which is unused.
   if (net.nodes.size() < static_cast<std::size_t>(row * (range.jMax - range.jMin + 1))) return;
   auto cornerNodes = [&](const DrapeCell& cell) {
     std::array<const DrapeNode*, 4> nodes{};

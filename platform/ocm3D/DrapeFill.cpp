@@ -187,9 +187,32 @@ double chordAngle(const DrapePlace& at, const DrapePlace& next, const DrapePlace
 // even at a corner of it across the fibres.
 constexpr int kRowsPast = 3;
 
+// A node is laid at the cell size from the neighbours it is laid from, and
+// its other neighbours, laid later, from it: two neighbours farther apart
+// than this many cell sizes (a chord is never longer than its fibre) were
+// laid by fronts of the net that met, and are not joined.
+constexpr double kLongestSide = 1.05;
+
 // Nodes in this many cells of a boundary cell that lie inside the outline
 // make it worth clipping.
 constexpr int kClipReach = 1;
+
+// The net is laid over the ply and a margin round it, not over the whole
+// surface: a node outside the outline is placed only within this many
+// steps (to any of its eight neighbours, across placed nodes) of a node
+// inside. A cell the outline runs through is kept only with a node inside
+// among the nodes within kClipReach of it (collectCells), and each of them
+// is a step from one of the cell's corners, which are a step from each
+// other: every corner of a kept cell lies within kClipReach + 1 steps of a
+// node inside, and a node farther out is the corner of no kept cell. So the
+// cloth does not run on over the rest of the surface and back onto the ply
+// from outside it: where the ply bends away (a band round a dome, a notch)
+// it reaches the rest of the ply round the ply.
+constexpr int kMargin = kClipReach + 1;
+// Past the surface's edge the rows past it bound the net already, and a
+// node there is never more steps from the nodes inside than rows past the
+// edge: a ply whose outline runs along the edge keeps all of those rows.
+constexpr int kMarginPast = std::max(kMargin, kRowsPast);
 
 // Lays a net on `Surface`, one of the surfaces of DrapeClosedForm.h.
 template <class Surface>
@@ -231,9 +254,25 @@ private:
     return false;
   }
   const DrapePlace& at(int i, int j) const { return m_net.nodes[slot(i, j)].place; }
-  void place(int i, int j, const DrapePlace& where) { place(i, j, where, sideAt(i, j, where)); }
+  // Places the node (i, j) at `where`, past the surface's edge or not;
+  // false, nothing placed, where it lies outside the outline farther from
+  // the nodes inside than the margin (kMargin, kMarginPast).
+  bool place(int i, int j, const DrapePlace& where) { return place(i, j, where, sideAt(i, j, where)); }
   // The same on the net's `side` of the surface there (sideAt).
-  void place(int i, int j, const DrapePlace& where, int side);
+  bool place(int i, int j, const DrapePlace& where, int side, bool past = false);
+  // The steps from a node at (i, j), at `point`, outside the outline to the
+  // nearest node inside, as its placed neighbours have them (kFar without
+  // one). A step joins neighbours no farther apart than a cell's diagonal:
+  // one from another front of the net, laid round the ply, is no step.
+  int depthAt(int i, int j, const MbCartPoint3D& point) const;
+  bool step(const MbCartPoint3D& a, const MbCartPoint3D& b) const {
+    return a.DistanceToPoint(b) <= 2.0 * kLongestSide * m_d;
+  }
+  // After the node (i, j) is placed, or comes nearer the nodes inside: its
+  // placed neighbours come nearer with it where they may, and a neighbour
+  // left out for lying too far out is tried again, from all its pairs.
+  void spreadDepth(int i, int j);
+  static constexpr unsigned char kFar = 255;
   // The side of the surface the net lies on at a node placed at `where`: +1
   // where the net's (warp x weft) turns to the surface's normal there, -1
   // where to its back, as its placed neighbours have it (the start's is
@@ -319,6 +358,11 @@ private:
   // Each placed node's unit normal turned to the net's side.
   std::vector<MbVector3D> m_facing;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
+  // Per node: steps to the nearest placed node inside (0 inside, kFar not
+  // placed); whether it was left out for lying too far out.
+  std::vector<unsigned char> m_depth;
+  std::vector<char> m_tooFar;
+  std::vector<std::pair<int, int>> m_nearer;  // spreadDepth's nodes to visit
   // Per node: the pairs it was tried from; whether it waits in the queue
   // (its rank plus one); whether it was tried beside a cut with no pair
   // left to try, and how often.
@@ -334,8 +378,18 @@ private:
 };
 
 template <class Surface>
-void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side) {
+bool NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side, bool past) {
+  // The node's place is written before it is taken: a node left out is no
+  // node (DrapeNode::placed), whatever its place says.
   DrapeNode& node = m_net.nodes[slot(i, j)];
+  node.place = where;
+  m_surface.finish(node.place);
+  const bool inside = !past && (!m_input.inside || m_input.inside(node.place));
+  const int depth = inside ? 0 : depthAt(i, j, node.place.point);
+  if (depth > (past ? kMarginPast : kMargin)) {
+    m_tooFar[slot(i, j)] = 1;
+    return false;
+  }
   if (m_box.iMin > m_box.iMax) {
     m_box = {i, i, j, j};
   } else {
@@ -345,9 +399,50 @@ void NetBuilder<Surface>::place(int i, int j, const DrapePlace& where, int side)
   m_facing[slot(i, j)] = unit(where.normal) * static_cast<double>(side);
   node.placed = true;
   m_placed[slot(i, j)] = 1;
-  node.place = where;
-  m_surface.finish(node.place);
-  node.inside = !m_input.inside || m_input.inside(node.place);
+  node.inside = inside;
+  node.past = past;
+  // Without an outline every node is inside: there is no margin to keep.
+  if (!m_input.inside) return true;
+  m_depth[slot(i, j)] = static_cast<unsigned char>(depth);
+  spreadDepth(i, j);
+  return true;
+}
+
+template <class Surface>
+int NetBuilder<Surface>::depthAt(int i, int j, const MbCartPoint3D& point) const {
+  int nearest = kFar;
+  for (int b = -1; b <= 1; ++b)
+    for (int a = -1; a <= 1; ++a)
+      if (placed(i + a, j + b) && m_depth[slot(i + a, j + b)] < nearest && step(point, at(i + a, j + b).point))
+        nearest = m_depth[slot(i + a, j + b)];
+  return std::min(nearest + 1, static_cast<int>(kFar));
+}
+
+template <class Surface>
+void NetBuilder<Surface>::spreadDepth(int i, int j) {
+  m_nearer.assign(1, {i, j});
+  while (!m_nearer.empty()) {
+    const auto [ci, cj] = m_nearer.back();
+    m_nearer.pop_back();
+    const int next = m_depth[slot(ci, cj)] + 1;
+    if (next > kMarginPast) continue;
+    for (int b = -1; b <= 1; ++b)
+      for (int a = -1; a <= 1; ++a) {
+        const int ni = ci + a, nj = cj + b;
+        if (!inRange(ni, nj)) continue;
+        const std::size_t s = slot(ni, nj);
+        if (m_placed[s]) {
+          if (m_depth[s] <= next || !step(at(ci, cj).point, at(ni, nj).point)) continue;
+          m_depth[s] = static_cast<unsigned char>(next);
+          m_nearer.emplace_back(ni, nj);
+        } else if (m_tooFar[s]) {
+          m_tooFar[s] = 0;
+          m_pairsTried[s] = 0;
+          m_tried[s] = 0;
+          offer(ni, nj);
+        }
+      }
+  }
 }
 
 template <class Surface>
@@ -415,11 +510,7 @@ bool NetBuilder<Surface>::placePast(int i, int j, const MbCartPoint3D& point, co
 template <class Surface>
 bool NetBuilder<Surface>::placeBeyond(int i, int j, const DrapePlace& where, int rows) {
   const int side = unfoldedSide(i, j, where);
-  if (!side) return false;
-  place(i, j, where, side);
-  DrapeNode& node = m_net.nodes[slot(i, j)];
-  node.past = true;
-  node.inside = false;
+  if (!side || !place(i, j, where, side, true)) return false;
   m_away[slot(i, j)] = static_cast<unsigned char>(rows);
   return true;
 }
@@ -483,10 +574,9 @@ void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
     const int rows = away(i, j);
     DrapePlace next;
     if (rows == 0 && straightOn(from, direction, next)) {
-      if (!joinable(from, next) || m_cuts.inOpening(next.point)) return;
+      if (!joinable(from, next) || m_cuts.inOpening(next.point) || !place(i + di, j + dj, next)) return;
       i += di;
       j += dj;
-      place(i, j, next);
       direction = -m_surface.direction(next, from);
       continue;
     }
@@ -496,21 +586,20 @@ void NetBuilder<Surface>::geodesic(int di, int dj, MbVector3D direction) {
       if (!joinable(from, next) || m_cuts.inOpening(next.point)) return;
       const bool past = pastEdge(next.point, 1e-6 * m_d);
       if (past && rows >= m_rowsPast) return;
-      if (past && !placeBeyond(i + di, j + dj, next, rows + 1)) return;
+      if (past ? !placeBeyond(i + di, j + dj, next, rows + 1) : !place(i + di, j + dj, next)) return;
       i += di;
       j += dj;
-      if (!past) place(i, j, next);
       direction = -m_surface.direction(next, from);
       continue;
     }
     const MbCartPoint3D ahead = from.point + direction * m_d;
     if (!pastEdge(ahead, 1e-6 * m_d)) {
       // Back over the surface (round a corner of it): on it again.
-      if (rows == 0 || !m_surface.project(ahead, next) || !joinable(from, next) || m_cuts.inOpening(next.point))
+      if (rows == 0 || !m_surface.project(ahead, next) || !joinable(from, next) || m_cuts.inOpening(next.point) ||
+          !place(i + di, j + dj, next))
         return;
       i += di;
       j += dj;
-      place(i, j, next);
       continue;
     }
     if (rows >= m_rowsPast || !placePast(i + di, j + dj, ahead, from, rows + 1)) return;
@@ -526,9 +615,8 @@ void NetBuilder<Surface>::curve(int di, const std::vector<MbCartPoint3D>& points
     MbCartPoint3D onCurve;
     DrapePlace next;
     if (!alongPolyline(points, at(i - di, 0).point, m_d, di, s, onCurve) || !m_surface.project(onCurve, next) ||
-        !joinable(at(i - di, 0), next) || m_cuts.inOpening(next.point))
+        !joinable(at(i - di, 0), next) || m_cuts.inOpening(next.point) || !place(i, 0, next))
       return;
-    place(i, 0, next);
   }
 }
 
@@ -591,9 +679,7 @@ bool NetBuilder<Surface>::placeOn(int i, int j, const DrapePlace& A, const Drape
     return false;
   }
   const int side = unfoldedSide(i, j, found);
-  if (!side) return false;
-  place(i, j, found, side);
-  return true;
+  return side != 0 && place(i, j, found, side);
 }
 
 template <class Surface>
@@ -620,8 +706,7 @@ bool NetBuilder<Surface>::extend(int i, int j) {
         m_cuts.inOpening(next.point))
       continue;
     const int side = unfoldedSide(i, j, next);
-    if (!side) continue;
-    place(i, j, next, side);
+    if (!side || !place(i, j, next, side)) continue;
     return true;
   }
   return false;
@@ -755,6 +840,8 @@ void NetBuilder<Surface>::build() {
   m_away.assign(nodes, 0);
   m_side.assign(nodes, 0);
   m_facing.assign(nodes, MbVector3D());
+  m_depth.assign(nodes, kFar);
+  m_tooFar.assign(nodes, 0);
   m_pairsTried.assign(nodes, 0);
   m_queued.assign(nodes, 0);
   m_tried.assign(nodes, 0);
@@ -850,7 +937,10 @@ std::vector<std::array<double, 2>> NetBuilder<Surface>::clip(const std::array<co
 
 template <class Surface>
 void NetBuilder<Surface>::collectCells() {
-  // Placed nodes, and so cells, lie within the placed box.
+  // Placed nodes, and so cells, lie within the placed box. Two nodes side
+  // by side in the net are joined by a fibre of the cell size, unless a cut
+  // runs between them, or they were laid by two fronts of the net that met
+  // (round a closed face, round a ply that bends away) and lie apart.
   if (!m_cuts.empty())
     for (int j = m_box.jMin; j <= m_box.jMax; ++j)
       for (int i = m_box.iMin; i <= m_box.iMax; ++i) {
@@ -859,6 +949,15 @@ void NetBuilder<Surface>::collectCells() {
         node.cutI = placed(i + 1, j) && m_cuts.crosses(node.place.point, at(i + 1, j).point);
         node.cutJ = placed(i, j + 1) && m_cuts.crosses(node.place.point, at(i, j + 1).point);
       }
+  // A side of a cell longer than a fibre joins nodes laid by fronts that
+  // met: the net is not joined there (checked on the cells' sides, whose
+  // corners are at hand).
+  const double longest2 = kLongestSide * kLongestSide * m_d * m_d;
+  auto seam = [&](DrapeNode& from, const DrapeNode& to, bool DrapeNode::*flag) {
+    if ((from.place.point - to.place.point).Length2() <= longest2) return false;
+    from.*flag = true;
+    return true;
+  };
   auto inside = [&](int i, int j) { return placed(i, j) && m_net.nodes[slot(i, j)].inside; };
   // Whether a node near the cell (i, j) lies inside the outline.
   auto nearInside = [&](int i, int j) {
@@ -875,6 +974,10 @@ void NetBuilder<Surface>::collectCells() {
       if (!placed(i, j) || !placed(i + 1, j) || !placed(i + 1, j + 1) || !placed(i, j + 1)) continue;
       for (int k = 0; k < 4; ++k) corner[k] = &m_net.nodes[slot(i + kCorners[k].first, j + kCorners[k].second)];
       if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) continue;
+      DrapeNode &n00 = m_net.nodes[slot(i, j)], &n10 = m_net.nodes[slot(i + 1, j)], &n01 = m_net.nodes[slot(i, j + 1)];
+      const bool split = seam(n00, n10, &DrapeNode::cutI) | seam(n00, n01, &DrapeNode::cutJ) |
+                         seam(n10, *corner[2], &DrapeNode::cutJ) | seam(n01, *corner[2], &DrapeNode::cutI);
+      if (split) continue;
       DrapeCell cell{i, j, 0.0, {}};
       const bool whole = corner[0]->inside && corner[1]->inside && corner[2]->inside && corner[3]->inside;
       // A cell the outline runs through keeps its part inside.

@@ -90,7 +90,8 @@ struct DrapeNode {
   // (DrapePlace::faceIndex past the shell's faces).
   bool past = false;
   // Whether the fibre segment to the node (i + 1, j), (i, j + 1) crosses a
-  // cut: the net is not joined there.
+  // cut, or the two nodes were laid by fronts of the net that met and lie
+  // farther apart than a fibre segment: the net is not joined there.
   bool cutI = false, cutJ = false;
   DrapePlace place;
 };
@@ -147,7 +148,10 @@ enum class DrapeEvaluation { ClosedForm, General };
 
 // The drape net of the input on `surface`. Every loop is bounded: a node
 // that cannot be placed (off the surface, a fold, no convergence) is left
-// out with the nodes that depend on it. A node folds the net where one of
+// out with the nodes that depend on it. With an outline (`inside`) the net
+// is laid over the ply and a margin of two steps round it, enough for every
+// cell the outline runs through: cloth that cannot reach part of the ply
+// without crossing outside it reaches it round the ply. A node folds the net where one of
 // its cells would shear to or past a right angle and so face against the
 // surface; the net then says that it stops there.
 OCM3D_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,

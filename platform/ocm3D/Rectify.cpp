@@ -342,9 +342,9 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
     for (int j = nj - 1; j <= nj; ++j) {
       const DrapeNode* n[4] = {net.node(i, j), net.node(i + 1, j), net.node(i + 1, j + 1), net.node(i, j + 1)};
       if (!n[0] || !n[1] || !n[2] || !n[3]) continue;
-      // A quad across a cut is no cloth.
-      if (!net.cuts.empty() && (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) ||
-                                !net.joined(i, j + 1, 1, 0)))
+      // A quad across a cut, or between fronts of the net that met, is no cloth.
+      if (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) ||
+          !net.joined(i, j + 1, 1, 0))
         continue;
       const MbCartPoint3D c[4] = {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point};
       const auto [st, distance] = quadParams(c, point);

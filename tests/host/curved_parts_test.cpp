@@ -201,6 +201,115 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
   EXPECT_EQ(plies, 4) << areas;
 }
 
+// The closed polylines of a DXF file's layer, each as its signed area
+// (counter-clockwise positive), mm^2.
+std::vector<double> loopAreas(const std::string& dxf, const std::string& layer) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    auto trim = [](std::string t) {
+      t.erase(0, t.find_first_not_of(" \r"));
+      t.erase(t.find_last_not_of(" \r") + 1);
+      return t;
+    };
+    pairs.emplace_back(trim(code), trim(value));
+  }
+  std::vector<double> areas;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (pairs[k] != std::pair<std::string, std::string>{"0", "LWPOLYLINE"}) continue;
+    std::string on;
+    std::vector<std::array<double, 2>> points;
+    for (++k; k < pairs.size() && pairs[k].first != "0"; ++k) {
+      if (pairs[k].first == "8") on = pairs[k].second;
+      if (pairs[k].first == "10") points.push_back({std::stod(pairs[k].second), 0.0});
+      if (pairs[k].first == "20" && !points.empty()) points.back()[1] = std::stod(pairs[k].second);
+    }
+    --k;
+    if (on != layer) continue;
+    double twice = 0.0;
+    for (std::size_t a = 0; a < points.size(); ++a) {
+      const auto &p = points[a], &q = points[(a + 1) % points.size()];
+      twice += p[0] * q[1] - q[0] * p[1];
+    }
+    areas.push_back(0.5 * twice);
+  }
+  return areas;
+}
+
+// A band round the dome, below the circle of latitude 0.5, started at
+// latitude 0.2 and laid at 0, 45 and 135 degrees, laid flat to DXF files with
+// the contour check on. The drape net is laid over the band and a margin
+// round it, reaches round it both ways and keeps its cloth once where the
+// fronts meet: the report's area off the band is the cells' own shear, and
+// at 45 and 135 degrees the cloth lies round the band without a fold, its
+// pattern one piece (a C; slivers of the seam smaller than a cell aside).
+// At 0 degrees the warp through the start, a great circle, dips below the
+// band's edge, and the rows laid beyond it shear to a fold on the far side.
+// Before, the net also ran over the cap and came down onto the band's far
+// side from above: the report said 1,478 and 937 cells sheared past 30
+// degrees at 0 and 45 degrees and the pattern's area was 58 % and 30 % off,
+// and the patterns were an annulus and a C in ragged pieces.
+TEST_F(ZenmarPlayTest, ABandRoundTheDomeIsLaidFlatFromItsOwnCloth) {
+  std::ofstream(folder / "band-dome.hpx") << domeWithSeamCurves();
+  std::string steps = "open band-dome.hpx\nmake point Band start " + onDome(0.0, 0.2) + "\nrun 3\n";
+  const std::array<int, 3> angles{0, 45, 135};
+  for (int angle : angles)
+    steps += "pick Band start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" Band " +
+             std::to_string(angle) + "\ncommand \"Border objects\"\npick Latitude\nenter\nexpect command 3\n";
+  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\ncheck Plies 3\n"
+           "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::string report = readFile(folder / "out" / "report.txt");
+  const double band = 2 * pi * kRadius * kRadius * std::sin(0.5);
+  struct Row {
+    int angle;
+    int sheared;    // cells past 30 degrees, at most
+    double areaOff;  // %, at most
+    bool folds;
+  };
+  for (const Row& r : {Row{0, 900, 28.0, true}, Row{45, 600, 16.0, false}, Row{135, 600, 16.0, false}}) {
+    const std::string name = "Band " + std::to_string(r.angle);
+    SCOPED_TRACE(name);
+    const std::size_t at = report.find(name + " P00");
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string said = report.substr(at, report.find('\n', report.find('\n', at) + 1) - at);
+    static const std::regex sheared("([0-9]+) cells of the flat pattern shear past 30 degrees");
+    static const std::regex off("area is ([-0-9.]+) % off");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(said, m, sheared)) << said;
+    EXPECT_LE(std::stoi(m[1]), r.sheared) << said;
+    ASSERT_TRUE(std::regex_search(said, m, off)) << said;
+    const double areaOff = std::stod(m[1]);
+    EXPECT_GT(areaOff, 0.0) << said;
+    EXPECT_LE(areaOff, r.areaOff) << said;
+    EXPECT_EQ(has(said, "fold over itself"), r.folds) << said;
+    // The DXF's contour: its loops hold the pattern's area, as the report
+    // has it against the band's.
+    std::string dxf;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder / "out"))
+      if (file.path().extension() == ".dxf" && has(file.path().filename().string(), name))
+        dxf = readFile(file.path());
+    ASSERT_FALSE(dxf.empty()) << output;
+    double total = 0.0;
+    int pieces = 0, loops = 0;
+    for (double area : loopAreas(dxf, "Contour")) {
+      total += area;
+      // A sliver of the seam, less than a cell (the automatic 5 mm: the
+      // outline's extent over 40).
+      if (std::fabs(area) < 25.0) continue;
+      ++loops;
+      pieces += area > 0.0;
+    }
+    EXPECT_NEAR(total / band - 1.0, areaOff / 100.0, 0.002);
+    if (!r.folds) {
+      EXPECT_EQ(pieces, 1);
+      EXPECT_EQ(loops, 1);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -256,8 +256,17 @@ TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges
 // its start and meets itself on the far side; the cloth lies there once,
 // so the cells cover the ply's area (the tube's 2 pi r h, the ring's 2 pi R
 // h), no more. Before, the two fronts both went on round, and the cells
-// covered the tube one and a half to twice over.
+// covered the tube one and a half to twice over. A net is laid in the grid
+// an earlier net on the thread leaves, larger than it: a small ply with a
+// wide range is laid first, as a host draping several plies would. Before,
+// the look for cloth laid twice was skipped in such a grid, and the tube
+// was covered two and a half times.
 TEST(DrapeNet, ANetThatReachesRoundAClosedFaceLaysTheClothThereOnce) {
+  DrapeInput wide = inputAt({0, 0, 0}, 1.0, 0.0, {-200, 200, -200, 200});
+  wide.inside = outlineTest({{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}});
+  ASSERT_FALSE(computeDrapeNet(DrapeSurface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -300, 300, -300, 300)})),
+                               wide)
+                   .isEmpty());
   const DrapeSurface tube(
       shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 100.0)}));
   const DrapeSurface dome(
@@ -290,34 +299,6 @@ TEST(DrapeNet, ANetThatReachesRoundAClosedFaceLaysTheClothThereOnce) {
       ASSERT_FALSE(net.isEmpty());
       EXPECT_NEAR(coveredArea(net) / shape.area, 1.0, shape.tolerance);
     }
-}
-
-// The grid a net is laid in is kept for the next net on the thread, and
-// may be larger than that one needs: the look for cloth laid twice works
-// on it all the same. Before, after a small plate laid in cells of 4 mm
-// (a grid of four times the nodes), the tube's fronts both went on round
-// it and covered it two and a half times over.
-TEST(DrapeNet, ANetLaidAfterOneOfALargerGridStillLaysTheClothOnce) {
-  const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 120, 0, 80)}));
-  DrapeInput small;
-  small.start = {60, 40, 0};
-  small.cellSize = 4.0;
-  small.warp = {1, 0, 0};
-  small.inside = [](const DrapePlace&) { return true; };
-  small.reach = 400.0;
-  ASSERT_FALSE(computeDrapeNet(plane, small).isEmpty());
-
-  const DrapeSurface tube(
-      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 100.0)}));
-  DrapeInput input;
-  input.start = {50, 0, 30};
-  input.cellSize = 8.0;
-  input.warp = MbVector3D(0, 1, 1) * std::sqrt(0.5);
-  input.inside = [](const DrapePlace&) { return true; };
-  input.reach = 400.0;
-  const DrapeNet net = computeDrapeNet(tube, input);
-  EXPECT_TRUE(net.lapped);
-  EXPECT_NEAR(coveredArea(net) / (2 * Math::pi * 50 * 100), 1.0, 2e-3);
 }
 
 // A ply on a plane of 2e12 mm with cells of 8 mm would need a net of
@@ -638,6 +619,60 @@ TEST(DrapeNet, FibresAtPositionsFollowTheNetAndBreakAtANotch) {
   ASSERT_EQ(two.size(), 3u);
   EXPECT_DOUBLE_EQ(two[2].offset, 1.0);
   EXPECT_TRUE(createFibersInPositions(DrapeNet{}, {0.0}, true).empty());
+}
+
+// A C-shaped ply on a plane, its notch 40 mm wide, started in its upper arm
+// so that a generator at 45 or 135 degrees runs down across the notch: the
+// net is laid over the ply and a margin of two steps round it, so no node
+// lies farther out than two cells' diagonals, and the cloth reaches the
+// back and the lower arm round the notch, not across it. On a plane every
+// path lays the same square cells: the net covers the ply. Before, the net
+// was laid over the whole plane as far as the ply's reach, across the notch.
+TEST(DrapeNet, ANetReachesRoundANotchInsteadOfAcrossIt) {
+  DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  const std::vector<MbCartPoint> outline{{-60, -60}, {60, -60}, {60, -20}, {-20, -20},
+                                         {-20, 20},  {60, 20},  {60, 60},  {-60, 60}};
+  std::vector<MbCartPoint3D> loop;
+  for (const MbCartPoint& p : outline) loop.emplace_back(p.x, p.y, 0.0);
+  auto fromOutline = [&](const MbCartPoint3D& p) {
+    double nearest = 1e300;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+      const MbCartPoint &a = outline[k], &b = outline[(k + 1) % outline.size()];
+      const double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) /
+                                      ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)),
+                                  0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(p.x - a.x - t * (b.x - a.x), p.y - a.y - t * (b.y - a.y)));
+    }
+    return nearest;
+  };
+  const double cell = 4.0;
+  for (double angle : {45.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    DrapeInput input;
+    input.start = {30, 40, 0};
+    input.cellSize = cell;
+    input.warp = atAngle(angle);
+    input.inside = outlineTest(loop);
+    input.reach = 200.0;
+    const DrapeNet net = computeDrapeNet(plane, input);
+    ASSERT_FALSE(net.isEmpty());
+    EXPECT_TRUE(net.warnings.empty());
+    EXPECT_FALSE(net.lapped);
+    const MbVector3D warp = atAngle(angle), weft = atAngle(angle + 90);
+    double farthest = 0.0;
+    for (int j = net.range.jMin; j <= net.range.jMax; ++j)
+      for (int i = net.range.iMin; i <= net.range.iMax; ++i) {
+        const DrapeNode* node = net.node(i, j);
+        if (!node) continue;
+        const MbCartPoint3D& p = node->place.point;
+        const MbCartPoint3D square = input.start + warp * (i * cell) + weft * (j * cell);
+        ASSERT_LT(p.DistanceToPoint(square), 1e-6) << i << " " << j;
+        if (!node->inside) farthest = std::max(farthest, fromOutline(p));
+      }
+    // The notch's middle lies 20 mm from its sides.
+    EXPECT_LE(farthest, 2 * std::sqrt(2.0) * cell + 1e-6);
+    EXPECT_NEAR(coveredArea(net), 120.0 * 120.0 - 80.0 * 40.0, 1.0);
+  }
 }
 
 // A shell of one plane, cylinder or sphere is draped in closed form; the

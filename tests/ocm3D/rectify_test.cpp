@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ocm3D;
@@ -187,43 +188,93 @@ TEST(Rectify, SphereLaidFlatThroughItsNetStretchesAndSaysSo) {
 }
 
 // A band round the dome, below the latitude of 0.5 rad, draped from a point
-// on it: the net reaches round the dome and back onto cloth of its own. The
-// band's outline runs across the place where the net meets itself, so the
-// pattern is the cloth the net keeps there, laid flat: its area is the
-// kept cells' in the flat net, no cell counted twice, and it has at least
-// the band's hole. Before, the outline was mapped across that meeting and
-// came out as loops that crossed, with an area that was neither.
+// on it at latitude 0.2 at 0, 45 and 135 degrees (8 mm cells). The net is
+// laid over the band and a margin of two steps round it: no node lies
+// farther above the band than two cells' diagonals. It reaches round the
+// band both ways and meets itself on the far side, where the cloth is kept
+// once: the cells cover the band's area 2 pi R^2 sin 0.5, and the pattern is
+// that cloth laid flat, its area the kept cells' in the flat net. What the
+// pattern's area is off the band's is then the cells' own shear (a cell of
+// shear g lies on d^2 cos g of the band and flat on d^2): that of cloth laid
+// round a band of the sphere from one point, whose shear grows with the
+// curvature it encloses between a node and the two fibres through the start
+// (Gauss-Bonnet on a net's quadrilateral). At 45 and 135 degrees the cloth
+// lies round the band without a fold, in one piece, a C with the seam where
+// its fronts meet (slivers of the seam, each less than a cell, aside). At 0
+// degrees the warp through the start, a great circle, dips below the band's
+// edge a quarter of the way round, and the rows beyond are laid from the
+// band's own cloth: they shear to a fold on the far side's upper half.
+// Before, the net also ran over the cap to the pole and came down onto the
+// band's far side from above: 625 and 389 cells sheared past 30 degrees at
+// 0 and 45 degrees, the pattern's area was 61 % and 29 % off the band's,
+// the net folded at both, and the pattern was an annulus and a C in ragged
+// pieces.
 TEST(Rectify, ABandRoundTheDomeIsLaidFlatAsTheClothItsNetKeeps) {
-  const double radius = 100.0;
+  const double radius = 100.0, cellSize = 8.0;
   SPtr<MbFaceShell> shell =
       shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), radius, -Math::pi, Math::pi, 0.0, Math::pi / 2)});
   const ShellRegion region = rectangleRegion(0, -Math::pi, Math::pi, 0.0, 0.5);
+  const double band = 2 * Math::pi * radius * radius * std::sin(0.5);
   DrapeSurface surface(shell);
-  for (double angle : {0.0, 45.0}) {
-    SCOPED_TRACE(angle);
+  struct Case {
+    double angle;
+    std::size_t sheared;  // cells past 30 degrees, at most
+    double areaOff;       // the pattern's area off the band's, at most
+    bool folds;
+  };
+  for (const Case& c : {Case{0.0, 400, 0.30, true}, Case{45.0, 260, 0.16, false}, Case{135.0, 260, 0.16, false}}) {
+    SCOPED_TRACE(c.angle);
     DrapeInput input;
     shell->GetFace(0)->PointOn(0.0, 0.2, input.start);
-    input.cellSize = 8.0;
+    input.cellSize = cellSize;
     const MbVector3D along{0, 1, 0}, across{-std::sin(0.2), 0, std::cos(0.2)};
-    input.warp = along * std::cos(angle * kDegree) + across * std::sin(angle * kDegree);
+    input.warp = along * std::cos(c.angle * kDegree) + across * std::sin(c.angle * kDegree);
     input.reach = 400.0;
     input.inside = [&](const DrapePlace& p) { return p.point.z <= radius * std::sin(0.5) + 1e-9; };
     auto net = std::make_shared<DrapeNet>(computeDrapeNet(surface, input));
     ASSERT_FALSE(net->isEmpty());
     ASSERT_TRUE(net->lapped);
+    // Two steps, each at most a cell's diagonal (two fibres), above the band.
+    double highest = 0.0;
+    for (const DrapeNode& node : net->nodes)
+      if (node.placed) highest = std::max(highest, std::asin(std::min(1.0, node.place.point.z / radius)));
+    EXPECT_LE(highest, 0.5 + 2 * 2 * 1.05 * cellSize / radius);
+    EXPECT_NEAR(coveredArea(*net) / band, 1.0, 0.005);
     double cloth = 0.0;
     for (const DrapeCell& cell : net->cells) {
       double part = cell.part.empty() ? 1.0 : 0.0;
       for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
-        const auto &a = cell.part[k], &b = cell.part[k + 1], &c = cell.part[k + 2];
-        part += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+        const auto &a = cell.part[k], &b = cell.part[k + 1], &d = cell.part[k + 2];
+        part += 0.5 * std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]));
       }
       cloth += part * net->cellSize * net->cellSize;
     }
     const FlatPattern flat = developByNet(*shell, region, net, 0.1, 30 * kDegree);
-    EXPECT_NEAR(flat.surfaceArea, 2 * Math::pi * radius * radius * std::sin(0.5), 1.0);
+    EXPECT_NEAR(flat.surfaceArea, band, 1.0);
     EXPECT_NEAR(flat.developedArea / cloth, 1.0, 1e-6);
-    ASSERT_GE(flat.contours.size(), 2u);
+    EXPECT_LE(flat.developedArea / band - 1.0, c.areaOff);
+    std::size_t sheared = 0;
+    for (const DrapeCell& cell : net->cells) sheared += cell.shear >= 30 * kDegree;
+    EXPECT_LE(sheared, c.sheared);
+    const bool folds = std::any_of(net->warnings.begin(), net->warnings.end(), [](const std::wstring& w) {
+      return w.find(L"fold over itself") != std::wstring::npos;
+    });
+    EXPECT_EQ(folds, c.folds);
+    // The pieces of more than a cell's area, and the loops round them.
+    std::size_t pieces = 0, loops = 0;
+    for (const MbContour& contour : flat.contours) {
+      double twice = 0.0;
+      const std::vector<MbCartPoint>& p = contour.GetPoints();
+      for (std::size_t k = 0; k < p.size(); ++k)
+        twice += p[k].x * p[(k + 1) % p.size()].y - p[(k + 1) % p.size()].x * p[k].y;
+      if (std::fabs(0.5 * twice) < cellSize * cellSize) continue;
+      ++loops;
+      pieces += twice > 0.0;
+    }
+    if (!c.folds) {
+      EXPECT_EQ(pieces, 1u);
+      EXPECT_EQ(loops, 1u);  // a C: no hole
+    }
   }
 }
 
