@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
 #include <queue>
@@ -975,9 +976,10 @@ void NetBuilder<Surface>::collectCells() {
       for (int k = 0; k < 4; ++k) corner[k] = &m_net.nodes[slot(i + kCorners[k].first, j + kCorners[k].second)];
       if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) continue;
       DrapeNode &n00 = m_net.nodes[slot(i, j)], &n10 = m_net.nodes[slot(i + 1, j)], &n01 = m_net.nodes[slot(i, j + 1)];
-      const bool split = seam(n00, n10, &DrapeNode::cutI) | seam(n00, n01, &DrapeNode::cutJ) |
-                         seam(n10, *corner[2], &DrapeNode::cutJ) | seam(n01, *corner[2], &DrapeNode::cutI);
-      if (split) continue;
+      // Every side is looked at, so that each side too long is marked.
+      const bool sides[] = {seam(n00, n10, &DrapeNode::cutI), seam(n00, n01, &DrapeNode::cutJ),
+                            seam(n10, *corner[2], &DrapeNode::cutJ), seam(n01, *corner[2], &DrapeNode::cutI)};
+      if (std::find(std::begin(sides), std::end(sides), true) != std::end(sides)) continue;
       DrapeCell cell{i, j, 0.0, {}};
       const bool whole = corner[0]->inside && corner[1]->inside && corner[2]->inside && corner[3]->inside;
       // A cell the outline runs through keeps its part inside.
