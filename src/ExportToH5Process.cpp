@@ -144,9 +144,11 @@ void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSi
 // diagonal (a cell the ply's outline runs through into the triangles of its
 // part inside): their corners, the cell's shear as their angle, the warp
 // fibre of the cell as their reference direction and the mean surface
-// normal at their corners (at the cell's four for a part). Plain data in
-// and out, so that any thread may run it.
-std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
+// normal at their corners (at the cell's four for a part). A part's corners
+// are found on the cell's chords: they are put onto the surface, as the
+// net's nodes lie on it. Plain data in and out, so that any thread may run
+// it.
+std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
@@ -176,6 +178,7 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeNet& net) {
     for (const auto& triangle : ocm3D::cellTriangles(net, cell)) {
       ExportCell out;
       for (std::size_t k = 0; k < 3; ++k) out.points[k] = triangle[k];
+      ocm3D::putOntoSurface(surface, out.points);
       out.angleToSurf = cell.shear;
       out.referenceDir = warp;
       out.normal = unit(normal);
@@ -467,7 +470,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
       withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
       if (!job.ready) continue;
       pipeline.add([job = std::move(job), &record = records[k]] {
-        fillMesh(record, netCells(ocm3D::computeDrapeNet(*job.surface, job.input)));
+        fillMesh(record, netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input)));
       });
     }
     pipeline.wait();

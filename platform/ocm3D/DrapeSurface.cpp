@@ -133,6 +133,13 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
   return std::isfinite(best);
 }
 
+void putOntoSurface(const DrapeSurface& surface, std::span<MbCartPoint3D> points) {
+  for (MbCartPoint3D& point : points) {
+    DrapePlace place;
+    if (surface.projectOnward(point, place)) point = place.point;
+  }
+}
+
 bool DrapeSurface::projectOnward(const MbCartPoint3D& point, DrapePlace& place) const {
   DrapePlace edge;
   if (!project(point, edge)) return false;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ocm3D {
@@ -86,5 +87,14 @@ private:
   std::vector<Kind> m_faceKinds;                     // one per face; Faces for meshes
   Kind m_kind = Kind::Faces;
 };
+
+// Points laid between places of the surface (corners of a cell's part
+// inside a ply's outline, found on the cell's chords), each put onto the
+// surface as projectOnward puts it: a point just past the surface's edge
+// (where the outline is that edge) onto the surface continued, as the
+// cell's corners there lie, not slid along the surface to its edge. A point
+// the surface cannot answer for (an empty shell, past a mesh's edge) stays
+// where it is.
+OCM3D_EXPORT void putOntoSurface(const DrapeSurface& surface, std::span<MbCartPoint3D> points);
 
 }  // namespace ocm3D

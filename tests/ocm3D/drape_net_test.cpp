@@ -251,6 +251,50 @@ TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges
   EXPECT_FALSE(DrapeSurface(nullptr).projectOnward({0, 0, 0}, place));
 }
 
+// A point found between two places of the surface (a chord's middle, as a
+// clipped cell's corner is) is put onto the surface: on the roll and the
+// tube (across its seam) along the radius through it, on the dome along the
+// radius from the centre, on the flat where it is; an empty shell leaves
+// it.
+TEST(DrapeSurface, PointsOnChordsArePutOntoTheSurface) {
+  const MbPlacement3D rollAxis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  const DrapeSurface wing(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                                   std::make_shared<MbCylinderSurface>(rollAxis, 50.0, 0.0, Math::pi / 2, 0, 200)}));
+  const DrapeSurface tube(
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), 50.0, 0.0, 2 * Math::pi, 0.0, 100.0)}));
+  const DrapeSurface dome(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  auto onRoll = [](double x, double a) { return MbCartPoint3D(x, 100 + 50 * std::sin(a), 50 - 50 * std::cos(a)); };
+  auto onDome = [](double u, double v) {
+    return MbCartPoint3D(100 * std::cos(v) * std::cos(u), 100 * std::cos(v) * std::sin(u), 100 * std::sin(v));
+  };
+  auto middle = [](const MbCartPoint3D& a, const MbCartPoint3D& b) { return a + (b - a) * 0.5; };
+  // The latitude of the middle of a chord at latitude 0.5 across u = 0.
+  const double seamLatitude = std::atan2(std::sin(0.5), std::cos(0.5) * std::cos(0.2));
+  struct Case {
+    const char* what;
+    const DrapeSurface& surface;
+    MbCartPoint3D point, expected;
+  };
+  const Case cases[] = {
+      {"on the roll", wing, middle(onRoll(40, 0.2), onRoll(60, 0.6)), onRoll(50, 0.4)},
+      {"on the flat", wing, middle({10, 20, 0}, {30, 60, 0}), {20, 40, 0}},
+      {"round the tube's seam", tube,
+       middle({50 * std::cos(0.3), -50 * std::sin(0.3), 10}, {50 * std::cos(0.3), 50 * std::sin(0.3), 30}), {50, 0, 20}},
+      {"over the dome's seam", dome, middle(onDome(-0.2, 0.5), onDome(0.2, 0.5)),
+       {100 * std::cos(seamLatitude), 0, 100 * std::sin(seamLatitude)}},
+      {"near the dome's pole", dome, middle(onDome(0.0, 1.5), onDome(Math::pi, 1.5)), {0, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    MbCartPoint3D points[] = {c.point};
+    putOntoSurface(c.surface, points);
+    EXPECT_LT(points[0].DistanceToPoint(c.expected), 1e-9) << c.what;
+  }
+  MbCartPoint3D points[] = {{1, 2, 3}};
+  putOntoSurface(DrapeSurface(nullptr), points);
+  EXPECT_EQ(points[0].DistanceToPoint({1, 2, 3}), 0.0);
+}
+
 // A ply that runs round a closed face: a whole tube, and the ring of a dome
 // below the latitude of 30 degrees. The net reaches round both ways from
 // its start and meets itself on the far side; the cloth lies there once,

@@ -8,8 +8,11 @@
 #include "PlyParallel.h"
 #include "res/ResourceIds.h"
 
+#include <hdf5.h>
+
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -148,6 +151,36 @@ TEST(H5PayloadTest, TheTextIsThatOfTheTreeByteForByte) {
 
 // ---------------------------------------------------------------- export
 
+// The points of every ply group of an HDF5 file, read through the library.
+std::map<std::string, std::vector<MbCartPoint3D>> pointsInFile(const fs::path& file) {
+  std::map<std::string, std::vector<MbCartPoint3D>> plies;
+  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (h5 < 0) return plies;
+  std::vector<std::string> names;
+  H5Literate(
+      h5, H5_INDEX_NAME, H5_ITER_INC, nullptr,
+      [](hid_t, const char* name, const H5L_info_t*, void* found) -> herr_t {
+        static_cast<std::vector<std::string>*>(found)->push_back(name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) {
+    const hid_t set = H5Dopen2(h5, (name + "/points").c_str(), H5P_DEFAULT);
+    if (set < 0) continue;
+    const hid_t space = H5Dget_space(set);
+    const hssize_t count = H5Sget_simple_extent_npoints(space);
+    std::vector<double> values(static_cast<std::size_t>(std::max<hssize_t>(count, 0)));
+    if (H5Dread(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0)
+      for (std::size_t k = 0; k + 2 < values.size(); k += 3)
+        plies[name].emplace_back(values[k], values[k + 1], values[k + 2]);
+    H5Sclose(space);
+    H5Dclose(set);
+  }
+  H5Fclose(h5);
+  return plies;
+}
+
+
 // The export works on the active layup: the last one made, Flap.
 class H5ExportProcessTest : public ExportFixture {
 protected:
@@ -224,9 +257,9 @@ TEST_F(H5ExportProcessTest, ThePliesMeshesAreWrittenAndReadBack) {
     for (std::span<const double> p : ply.points) {
       std::getline(lines, line);
       EXPECT_EQ(line, fmt::format("p {:.6f} {:.6f} {:.6f}", p[0], p[1], p[2]));
-      // A clipped cell's corners lie on its chords, within the roll's sag.
+      // Every point lies on the skin, also a clipped cell's corners.
       const double radial = std::hypot(p[1] - 100.0, p[2] - 50.0);
-      EXPECT_TRUE(std::fabs(p[2]) < 0.2 || std::fabs(radial - 50.0) < 0.2) << line;
+      EXPECT_TRUE(p[1] <= 100.0 ? std::fabs(p[2]) < 2e-6 : std::fabs(radial - 50.0) < 2e-6) << line;
     }
     // Vertices are numbered as first met, each point once.
     std::uint32_t next = 0;
@@ -451,6 +484,34 @@ TEST_F(H5ExportProcessTest, TheCellsOfEveryPlyCoverItWhateverItsAngle) {
         area += 0.5 * (at(c[1]) - at(c[0])).Cross(at(c[2]) - at(c[0])).Length();
       }
       EXPECT_NEAR(area / skin, 1.0, 0.02) << zmapi::utf8(ply.componentName);
+    }
+    session.escape();
+  }
+}
+
+// Every point of the saved mesh lies on the skin (the plane z = 0, or the
+// cylinder of radius 50 about y = 100, z = 50), at every angle: also the
+// corners where the ply's outline cuts a cell and where the cells across
+// the fold meet the roll, which are found between the cell's corners.
+TEST_F(H5ExportProcessTest, EveryPointOfTheSavedMeshLiesOnTheSkin) {
+  auto offSkin = [](const MbCartPoint3D& p) {
+    return p.y <= 100.0 ? std::fabs(p.z) : std::fabs(std::hypot(p.y - 100.0, p.z - 50.0) - 50.0);
+  };
+  // Plies at 0 and 45 degrees, then at 90 and 135.
+  for (double angle : {0.0, 90.0}) {
+    SCOPED_TRACE(angle);
+    const std::wstring name = angle == 0.0 ? L"Straight" : L"Across";
+    makeLayup(name, 2, angle);
+    start(14, {0, 1});
+    ASSERT_TRUE(session.enter());
+    const auto plies = pointsInFile(out / (zmapi::utf8(name) + ".h5"));
+    ASSERT_EQ(plies.size(), 2u);
+    for (const auto& [ply, points] : plies) {
+      ASSERT_GT(points.size(), 100u) << ply;
+      double farthest = 0.0;
+      for (const MbCartPoint3D& p : points) farthest = std::max(farthest, offSkin(p));
+      // The file keeps six decimals.
+      EXPECT_LT(farthest, 2e-6) << ply;
     }
     session.escape();
   }
