@@ -79,6 +79,11 @@ MbVector3D between(const MbCartPoint3D& a, const MbCartPoint3D& b) {
   return MbVector3D(b.x - a.x, b.y - a.y, b.z - a.z);
 }
 
+// A triangle's area vector, along the side its corners wind to.
+MbVector3D facing(const std::array<MbCartPoint3D, 3>& points) {
+  return between(points[0], points[1]).Cross(between(points[0], points[2]));
+}
+
 // The triangles of the ply's area as its rebuild meshed it, each with the
 // ply's fibre direction and the triangle's normal, and no angles: what a ply
 // gives when its drape net cannot be laid.
@@ -178,7 +183,11 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
     for (const auto& triangle : ocm3D::cellTriangles(net, cell)) {
       ExportCell out;
       for (std::size_t k = 0; k < 3; ++k) out.points[k] = triangle[k];
+      const MbVector3D chordFacing = facing(out.points);
       ocm3D::putOntoSurface(surface, out.points);
+      // A needle of a part (narrower than the chords' sag) that the move
+      // onto the surface turns over is left out: its neighbours cover it.
+      if (facing(out.points).Dot(chordFacing) <= 0.0) continue;
       out.angleToSurf = cell.shear;
       out.referenceDir = warp;
       out.normal = unit(normal);
