@@ -8,15 +8,20 @@
 // against its 2 pi r h.
 #include "ZenmarPlayFixture.h"
 
+#include <hdf5.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -199,6 +204,75 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
     ++plies;
   }
   EXPECT_EQ(plies, 4) << areas;
+}
+
+// A dataset of doubles or integers of an HDF5 file, read through the library.
+template <class T>
+std::vector<T> datasetOf(const std::filesystem::path& file, const std::string& name) {
+  std::vector<T> values;
+  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (h5 < 0) return values;
+  const hid_t set = H5Dopen2(h5, name.c_str(), H5P_DEFAULT);
+  if (set >= 0) {
+    const hid_t space = H5Dget_space(set);
+    values.resize(static_cast<std::size_t>(std::max<hssize_t>(H5Sget_simple_extent_npoints(space), 0)));
+    const hid_t type = std::is_floating_point_v<T> ? H5T_NATIVE_DOUBLE : H5T_NATIVE_LLONG;
+    if (H5Dread(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) values.clear();
+    H5Sclose(space);
+    H5Dclose(set);
+  }
+  H5Fclose(h5);
+  return values;
+}
+
+// Plies started on the dome's seam at 45, 90 and 135 degrees: the corners
+// of the cells their outline cuts are put onto the sphere, and no triangle
+// of the saved mesh is turned over by it. Before, three needles at the rim
+// were written facing into the dome.
+TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
+  std::string steps = "open " + (kExamples / "dome.hpx").string() +
+                      "\nmake point Seam start 70.710678 0 70.710678\nrun 3\n";
+  for (const char* angle : {"45", "90", "135"})
+    steps += std::string("pick Seam start\nset Angle ") + angle + "\nenter\n";
+  steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n"
+           "check Plies 0\ncheck Plies 1\ncheck Plies 2\ncheck Plies 3\nenter\nexpect balloon\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(h5, 0) << output;
+  std::vector<std::string> plies;
+  H5Literate(
+      h5, H5_INDEX_NAME, H5_ITER_INC, nullptr,
+      [](hid_t, const char* name, const H5L_info_t*, void* found) -> herr_t {
+        static_cast<std::vector<std::string>*>(found)->push_back(name);
+        return 0;
+      },
+      &plies);
+  H5Fclose(h5);
+  ASSERT_EQ(plies.size(), 4u);
+  for (const std::string& ply : plies) {
+    SCOPED_TRACE(ply);
+    const std::vector<double> p = datasetOf<double>(file, ply + "/points");
+    const std::vector<long long> t = datasetOf<long long>(file, ply + "/polygons");
+    ASSERT_GT(t.size(), 300u);
+    double farthest = 0.0;
+    for (std::size_t k = 0; k + 2 < p.size(); k += 3)
+      farthest = std::max(farthest, std::fabs(std::hypot(p[k], p[k + 1], p[k + 2]) - 100.0));
+    EXPECT_LT(farthest, 2e-6);  // the file keeps six decimals
+    int turned = 0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      const double* a = &p[3 * static_cast<std::size_t>(t[k])];
+      const double* b = &p[3 * static_cast<std::size_t>(t[k + 1])];
+      const double* c = &p[3 * static_cast<std::size_t>(t[k + 2])];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double out = cross[0] * (a[0] + b[0] + c[0]) + cross[1] * (a[1] + b[1] + c[1]) +
+                          cross[2] * (a[2] + b[2] + c[2]);
+      turned += out < 0.0;
+    }
+    EXPECT_EQ(turned, 0);
+  }
 }
 
 // The closed polylines of a DXF file's layer, each as its signed area
