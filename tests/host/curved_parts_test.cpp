@@ -7,8 +7,7 @@
 // on the flat face and on the roll; on a tube the cells of the HDF5 export
 // against its 2 pi r h.
 #include "ZenmarPlayFixture.h"
-
-#include <hdf5.h>
+#include "support/H5ReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -206,25 +205,6 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
   EXPECT_EQ(plies, 4) << areas;
 }
 
-// A dataset of doubles or integers of an HDF5 file, read through the library.
-template <class T>
-std::vector<T> datasetOf(const std::filesystem::path& file, const std::string& name) {
-  std::vector<T> values;
-  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-  if (h5 < 0) return values;
-  const hid_t set = H5Dopen2(h5, name.c_str(), H5P_DEFAULT);
-  if (set >= 0) {
-    const hid_t space = H5Dget_space(set);
-    values.resize(static_cast<std::size_t>(std::max<hssize_t>(H5Sget_simple_extent_npoints(space), 0)));
-    const hid_t type = std::is_floating_point_v<T> ? H5T_NATIVE_DOUBLE : H5T_NATIVE_LLONG;
-    if (H5Dread(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) values.clear();
-    H5Sclose(space);
-    H5Dclose(set);
-  }
-  H5Fclose(h5);
-  return values;
-}
-
 // Plies started on the dome's seam at 45, 90 and 135 degrees: the corners
 // of the cells their outline cuts are put onto the sphere, and no triangle
 // of the saved mesh is turned over by it. Before, three needles at the rim
@@ -239,22 +219,12 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   auto [status, output] = play(steps);
   ASSERT_EQ(status, 0) << output;
   const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
-  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-  ASSERT_GE(h5, 0) << output;
-  std::vector<std::string> plies;
-  H5Literate(
-      h5, H5_INDEX_NAME, H5_ITER_INC, nullptr,
-      [](hid_t, const char* name, const H5L_info_t*, void* found) -> herr_t {
-        static_cast<std::vector<std::string>*>(found)->push_back(name);
-        return 0;
-      },
-      &plies);
-  H5Fclose(h5);
+  const std::vector<std::string> plies = h5check::groupsOf(file);
   ASSERT_EQ(plies.size(), 4u);
   for (const std::string& ply : plies) {
     SCOPED_TRACE(ply);
-    const std::vector<double> p = datasetOf<double>(file, ply + "/points");
-    const std::vector<long long> t = datasetOf<long long>(file, ply + "/polygons");
+    const std::vector<double> p = h5check::datasetOf<double>(file, ply + "/points");
+    const std::vector<long long> t = h5check::datasetOf<long long>(file, ply + "/polygons");
     ASSERT_GT(t.size(), 300u);
     double farthest = 0.0;
     for (std::size_t k = 0; k + 2 < p.size(); k += 3)

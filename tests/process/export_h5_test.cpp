@@ -8,7 +8,7 @@
 #include "PlyParallel.h"
 #include "res/ResourceIds.h"
 
-#include <hdf5.h>
+#include "support/H5ReadBack.h"
 
 #include <cmath>
 #include <limits>
@@ -154,29 +154,10 @@ TEST(H5PayloadTest, TheTextIsThatOfTheTreeByteForByte) {
 // The points of every ply group of an HDF5 file, read through the library.
 std::map<std::string, std::vector<MbCartPoint3D>> pointsInFile(const fs::path& file) {
   std::map<std::string, std::vector<MbCartPoint3D>> plies;
-  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-  if (h5 < 0) return plies;
-  std::vector<std::string> names;
-  H5Literate(
-      h5, H5_INDEX_NAME, H5_ITER_INC, nullptr,
-      [](hid_t, const char* name, const H5L_info_t*, void* found) -> herr_t {
-        static_cast<std::vector<std::string>*>(found)->push_back(name);
-        return 0;
-      },
-      &names);
-  for (const std::string& name : names) {
-    const hid_t set = H5Dopen2(h5, (name + "/points").c_str(), H5P_DEFAULT);
-    if (set < 0) continue;
-    const hid_t space = H5Dget_space(set);
-    const hssize_t count = H5Sget_simple_extent_npoints(space);
-    std::vector<double> values(static_cast<std::size_t>(std::max<hssize_t>(count, 0)));
-    if (H5Dread(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0)
-      for (std::size_t k = 0; k + 2 < values.size(); k += 3)
-        plies[name].emplace_back(values[k], values[k + 1], values[k + 2]);
-    H5Sclose(space);
-    H5Dclose(set);
+  for (const std::string& name : h5check::groupsOf(file)) {
+    const std::vector<double> values = h5check::datasetOf<double>(file, name + "/points");
+    for (std::size_t k = 0; k + 2 < values.size(); k += 3) plies[name].emplace_back(values[k], values[k + 1], values[k + 2]);
   }
-  H5Fclose(h5);
   return plies;
 }
 
