@@ -7,9 +7,11 @@
 // The picture is a parallel projection along (X, Y, Z) (by default
 // (-1, -1, -2): from above, the x and y axes toward the viewer), fitted into
 // PIXELS (800) across: meshes filled in their colours and shaded by how
-// squarely they face the viewer, and polylines in their colours and widths,
-// nearer pieces over farther ones; then the texts.
+// squarely they face the viewer, nearer faces over farther ones, and
+// polylines in their colours and widths wherever no face lies in front of
+// them; then the texts.
 #include "Picture.h"
+#include "PreviewPicture.h"
 #include "ScriptVerbs.h"
 #include "TessellationManager.h"
 
@@ -26,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace zenmar {
@@ -67,14 +70,15 @@ struct View {
 
 struct Triangle {
   std::array<QPointF, 3> corners;
-  double depth;
+  std::array<double, 3> depths;
+  double depth;  // the centre's
   QColor color;
 };
 
-// One straight piece of a polyline, drawn among the triangles by its depth.
+// One straight piece of a polyline, shown where no face lies nearer.
 struct Segment {
   QPointF from, to;
-  double depth;
+  double fromDepth, toDepth;
   QColor color;
   double width;
 };
@@ -103,10 +107,12 @@ struct Scene {
     any = true;
   }
   QRectF bounds() const { return QRectF(QPointF(left, top), QPointF(right, bottom)); }
-  // Triangles and segments, farther pieces first (a larger depth lies
-  // farther along the view); a line is drawn a little nearer than the faces
-  // it runs on, so that it shows over them.
-  void paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage) const;
+  // The triangles, farther ones first (a larger depth lies farther along
+  // the view), then the segments over them, each shown only where no face
+  // lies nearer than it at that pixel: a line on a face is taken a little
+  // nearer than the face, so that it shows over it. A large flat face
+  // thus hides no line that runs on it, whatever the depth of its centre.
+  void paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage, int width, int height) const;
 
   const View view;
   std::vector<Triangle> triangles;
@@ -136,6 +142,7 @@ void Scene::addTriangles(const zmapi::host::TessellationState& s, const QColor& 
         QColor::fromRgbF(static_cast<float>(base.redF() * light), static_cast<float>(base.greenF() * light),
                          static_cast<float>(base.blueF() * light));
     Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
+                 {view.depth(pa), view.depth(pb), view.depth(pc)},
                  (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0,
                  shaded};
     for (const QPointF& p : tri.corners) include(p);
@@ -157,43 +164,147 @@ void Scene::addPolylines(const zmapi::host::TessellationState& s, const QColor& 
       const Vec p = pointAt(s.points, index);
       include(view.plan(p));
       if (last)
-        segments.push_back({view.plan(*last), view.plan(p), 0.5 * (view.depth(*last) + view.depth(p)), color, width});
+        segments.push_back({view.plan(*last), view.plan(p), view.depth(*last), view.depth(p), color, width});
       last = p;
     }
     k += count + 1;
   }
 }
 
-void Scene::paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage) const {
+// The nearest depth of the faces at each pixel of the picture.
+class DepthBuffer {
+public:
+  DepthBuffer(int width, int height)
+      : m_width(width), m_height(height),
+        m_depth(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
+                std::numeric_limits<double>::infinity()) {}
+
+  // The triangle's corners in the picture with their depths; the pixels
+  // whose centres it covers take its depth there when nearer.
+  void add(const std::array<QPointF, 3>& p, const std::array<double, 3>& depth) {
+    const double area = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
+    if (std::fabs(area) < 1e-12) return;
+    const double left = std::min({p[0].x(), p[1].x(), p[2].x()});
+    const double right = std::max({p[0].x(), p[1].x(), p[2].x()});
+    const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const int x0 = std::max(0, static_cast<int>(std::floor(left))), x1 = std::min(m_width - 1, static_cast<int>(right));
+    const int y0 = std::max(0, static_cast<int>(std::floor(top))), y1 = std::min(m_height - 1, static_cast<int>(bottom));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const double cx = x + 0.5, cy = y + 0.5;
+        const double w0 = ((p[1].x() - cx) * (p[2].y() - cy) - (p[2].x() - cx) * (p[1].y() - cy)) / area;
+        const double w1 = ((p[2].x() - cx) * (p[0].y() - cy) - (p[0].x() - cx) * (p[2].y() - cy)) / area;
+        const double w2 = 1.0 - w0 - w1;
+        if (w0 < -1e-9 || w1 < -1e-9 || w2 < -1e-9) continue;
+        double& nearest = at(x, y);
+        nearest = std::min(nearest, w0 * depth[0] + w1 * depth[1] + w2 * depth[2]);
+      }
+  }
+  // The nearest face's depth at the pixel holding `p`; infinity where no
+  // face is or outside the picture.
+  double nearestAt(const QPointF& p) const {
+    const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return std::numeric_limits<double>::infinity();
+    return m_depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+  }
+
+private:
+  double& at(int x, int y) {
+    return m_depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+  }
+  int m_width, m_height;
+  std::vector<double> m_depth;
+};
+
+void Scene::paint(QPainter& painter, const std::function<QPointF(const QPointF&)>& toImage, int width,
+                  int height) const {
   double nearest = 0, farthest = 0;
   for (const Triangle& t : triangles) {
     nearest = std::min(nearest, t.depth);
     farthest = std::max(farthest, t.depth);
   }
   const double lift = 0.01 * (farthest - nearest) + 1e-9;
-  std::vector<std::pair<double, std::size_t>> order;  // depth, then triangles before segments
-  for (std::size_t i = 0; i < triangles.size(); ++i) order.emplace_back(triangles[i].depth, i);
-  for (std::size_t i = 0; i < segments.size(); ++i) order.emplace_back(segments[i].depth - lift, triangles.size() + i);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [depth, i] : order) {
-    if (i < triangles.size()) {
-      const Triangle& t = triangles[i];
-      QPolygonF polygon;
-      for (const QPointF& p : t.corners) polygon << toImage(p);
-      painter.setPen(QPen(t.color, 0.8));
-      painter.setBrush(t.color);
-      painter.drawPolygon(polygon);
-      continue;
+  std::vector<std::size_t> order(triangles.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return triangles[a].depth > triangles[b].depth; });
+  DepthBuffer depths(width, height);
+  for (std::size_t i : order) {
+    const Triangle& t = triangles[i];
+    QPolygonF polygon;
+    std::array<QPointF, 3> corners;
+    for (std::size_t c = 0; c < 3; ++c) {
+      corners[c] = toImage(t.corners[c]);
+      polygon << corners[c];
     }
-    const Segment& segment = segments[i - triangles.size()];
+    painter.setPen(QPen(t.color, 0.8));
+    painter.setBrush(t.color);
+    painter.drawPolygon(polygon);
+    depths.add(corners, t.depths);
+  }
+
+  order.resize(segments.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return segments[a].fromDepth + segments[a].toDepth > segments[b].fromDepth + segments[b].toDepth;
+  });
+  for (std::size_t i : order) {
+    const Segment& segment = segments[i];
     painter.setPen(QPen(segment.color, std::max(1.0, 0.5 * segment.width), Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(toImage(segment.from), toImage(segment.to));
+    const QPointF from = toImage(segment.from), to = toImage(segment.to);
+    // Sampled every half pixel; each run of shown samples is one line.
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int steps = std::max(1, static_cast<int>(std::ceil(2.0 * length)));
+    std::optional<QPointF> runStart;
+    QPointF last = from;
+    for (int k = 0; k <= steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
+      const QPointF p = from + (to - from) * t;
+      const double depth = segment.fromDepth + (segment.toDepth - segment.fromDepth) * t;
+      const bool shown = depth - lift <= depths.nearestAt(p);
+      if (shown && !runStart) runStart = p;
+      if (!shown && runStart) {
+        painter.drawLine(*runStart, last);
+        runStart.reset();
+      }
+      last = p;
+    }
+    if (runStart) painter.drawLine(*runStart, to);
   }
 }
 
-bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const Vec& direction, int pixels,
-                        const std::filesystem::path& file, std::wstring& why) {
-  Scene scene(direction);
+bool renderPreview(Step& step) {
+  if (step.size() != 1 && step.size() != 4 && step.size() != 5)
+    return step.fail(L"render preview needs a file, and may take a view direction X Y Z and a size in pixels.");
+  Vec direction{-1, -1, -2};
+  int pixels = 800;
+  if (step.size() >= 4 && (!step.numberArg(1, direction.x) || !step.numberArg(2, direction.y) ||
+                           !step.numberArg(3, direction.z) || direction.length() == 0.0))
+    return step.fail(L"the view direction is three numbers, not all zero.");
+  if (step.size() == 5 && (!step.intArg(4, pixels) || pixels < 16 || pixels > 4096))
+    return step.fail(L"the size is a whole number of pixels from 16 to 4096.");
+  zmapi::host::Document* doc = step.session().activeDocument();
+  zmapi::host::TessellationManager* manager =
+      doc ? zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(doc)))
+          : nullptr;
+  if (!manager) return step.fail(L"no document is open.");
+  const std::filesystem::path file = step.output(step.arg(0));
+  std::wstring why;
+  if (!renderPreviewImage(*manager, {direction.x, direction.y, direction.z}, pixels, file, why)) return step.fail(why);
+  step.print(L"picture " + zmapi::wide(file.filename()));
+  return true;
+}
+
+const bool added = addVerbs({
+    {L"render preview", L"render preview FILE [X Y Z [PIXELS]]", renderPreview},
+});
+
+}  // namespace
+
+bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const std::array<double, 3>& direction,
+                        int pixels, const std::filesystem::path& file, std::wstring& why) {
+  Scene scene(Vec{direction[0], direction[1], direction[2]});
   for (const zmapi::host::TessellationState* s : manager.objects()) {
     if (!s->visible) continue;
     const QColor base = s->hasColor ? colorOf(s->color) : QColor(0x90, 0x90, 0x90);
@@ -220,7 +331,7 @@ bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const V
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  scene.paint(painter, toImage);
+  scene.paint(painter, toImage, fit.width, fit.height);
   // Texts need the application's fonts; without an application (a test
   // program) the picture goes without them.
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -238,33 +349,5 @@ bool renderPreviewImage(const zmapi::host::TessellationManager& manager, const V
   }
   return true;
 }
-
-bool renderPreview(Step& step) {
-  if (step.size() != 1 && step.size() != 4 && step.size() != 5)
-    return step.fail(L"render preview needs a file, and may take a view direction X Y Z and a size in pixels.");
-  Vec direction{-1, -1, -2};
-  int pixels = 800;
-  if (step.size() >= 4 && (!step.numberArg(1, direction.x) || !step.numberArg(2, direction.y) ||
-                           !step.numberArg(3, direction.z) || direction.length() == 0.0))
-    return step.fail(L"the view direction is three numbers, not all zero.");
-  if (step.size() == 5 && (!step.intArg(4, pixels) || pixels < 16 || pixels > 4096))
-    return step.fail(L"the size is a whole number of pixels from 16 to 4096.");
-  zmapi::host::Document* doc = step.session().activeDocument();
-  zmapi::host::TessellationManager* manager =
-      doc ? zmapi::host::tessellationOf(zmapi::SmartPtr<zmapi::IAPIObject>(zmapi::SmartPtr<zmapi::host::Document>(doc)))
-          : nullptr;
-  if (!manager) return step.fail(L"no document is open.");
-  const std::filesystem::path file = step.output(step.arg(0));
-  std::wstring why;
-  if (!renderPreviewImage(*manager, direction, pixels, file, why)) return step.fail(why);
-  step.print(L"picture " + zmapi::wide(file.filename()));
-  return true;
-}
-
-const bool added = addVerbs({
-    {L"render preview", L"render preview FILE [X Y Z [PIXELS]]", renderPreview},
-});
-
-}  // namespace
 
 }  // namespace zenmar
