@@ -244,16 +244,21 @@ bool ImpVisualCompositeEditor::goesBy(const ocm3D::ICommonBaseEditor& naming, co
 bool ImpVisualCompositeEditor::isDesignationTaken(const std::wstring& designation,
                                                   const ocm3D::ICommonBaseEditor* self) const {
   if (designation.empty()) return false;
-  auto carries = [&](const ocm3D::ICommonBaseEditor* other, const IVisualEditor* visual) {
-    return other && other != self && goesBy(*other, visual, designation);
+  // Every new element's default designation is checked here, so the look
+  // at each element copies nothing: the element ID is asked for only of an
+  // element without a designation of its own.
+  auto carries = [&](const ocm3D::CommonBaseEditor& other, const IVisualEditor* visual) {
+    if (static_cast<const ocm3D::ICommonBaseEditor*>(&other) == self) return false;
+    if (other.hasDesignation()) return other.designationIs(designation);
+    return visual && visual->getObjectModelHash() == designation;
   };
   for (const auto& entry : m_editors) {
     const ImpVisualCompEditorPtr& layup = entry.m_editor;
     if (!layup) continue;
-    if (carries(static_cast<const ocm3D::ICommonBaseEditor*>(layup.get()), layup.get())) return true;
-    for (std::size_t i = 0; i < layup->getRebuilderCount(); ++i)
-      if (carries(layup->getElementEditor<ocm3D::ICommonBaseEditor>(i).get(),
-                  layup->getElementEditor<IVisualEditor>(i).get()))
+    if (carries(*layup, layup.get())) return true;
+    for (const std::shared_ptr<ocm3D::RebuilderBaseImp>& element : layup->elements())
+      if (element && carries(*element, element->hasDesignation() ? nullptr
+                                                                  : dynamic_cast<const IVisualEditor*>(element.get())))
         return true;
   }
   return false;

@@ -20,6 +20,10 @@ public:
   void setName(const std::wstring& name) override { m_name = name; }
   std::wstring getDesignation() const override { return m_designation.wide(); }
   void setDesignation(const std::wstring& designation) override { m_designation = designation; }
+  // The designation's look-ups without a copy of it: what a check over
+  // every element of a part asks of each.
+  bool designationIs(const std::wstring& designation) const { return m_designation.equals(designation); }
+  bool hasDesignation() const { return !m_designation.empty(); }
   std::uint32_t getNumber() const override { return m_number; }
   void setNumber(std::uint32_t number) override { m_number = number; }
   std::wstring getFullName(const std::wstring& separator, bool withDesignation, bool withName) const override;

@@ -49,6 +49,7 @@ public:
   std::size_t getRebuilderCount() const { return m_elements.size(); }
   const std::vector<std::shared_ptr<RebuilderBaseImp>>& getElements() const { return m_elements; }
   std::vector<std::shared_ptr<RebuilderBaseImp>>& elements() { return m_elements; }
+  const std::vector<std::shared_ptr<RebuilderBaseImp>>& elements() const { return m_elements; }
   template <class T>
   std::shared_ptr<T> getElementEditor(std::size_t index) const {
     if (index >= m_elements.size() || !m_elements[index]) return {};

@@ -47,6 +47,13 @@ std::string CompactText::utf8() const {
   return m_wide ? zmapi::utf8(m_wideText) : m_ascii;
 }
 
+bool CompactText::equals(const std::wstring& text) const {
+  if (m_wide) return m_wideText == text;
+  return m_ascii.size() == text.size() &&
+         std::equal(m_ascii.begin(), m_ascii.end(), text.begin(),
+                    [](char a, wchar_t w) { return static_cast<wchar_t>(static_cast<unsigned char>(a)) == w; });
+}
+
 void CompactText::appendTo(std::wstring& to) const {
   if (m_wide)
     to += m_wideText;

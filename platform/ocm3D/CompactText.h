@@ -27,6 +27,8 @@ public:
 
   std::wstring wide() const;
   bool empty() const { return m_wide ? m_wideText.empty() : m_ascii.empty(); }
+  // The text is `text`, letter for letter (nothing is made to compare).
+  bool equals(const std::wstring& text) const;
   void assign(const std::wstring& text);
   // Takes UTF-8 text (as a record keeps it).
   void assignUtf8(const char* text);
