@@ -193,6 +193,43 @@ TEST_F(ZenmarPlayTest, APlyWithoutAStartPointHasItsFibreDrawnFromWhereItLies) {
   }
 }
 
+// A plane along the dome's seam (y = 0) cuts it from rim to rim over the
+// pole: the section drawn of its three plies (each 0.25 mm, drawn twenty
+// times as thick) holds three half rings, 5 mm each, one over the other.
+// Before, the half on the seam's side was lost, as the seam's two edges (at
+// longitudes 0 and 2 pi, where the sine is -2.4e-16) fell on either side of
+// the plane, and only quarter rings were drawn.
+TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
+  auto [status, output] = play(
+      open("dome.hpx") +
+      "run 3\npick Pole\nset Angle 45\nenter\npick Pole\nset Angle 135\nenter\nesc\n"
+      "make plane Cut 0 0 0 0 1 0\nrun 7\npick Cut\ncheck Layups 0\nset \"Thickness scale\" 20\nenter\n"
+      "expect command 7\nesc\nnew drawing Section\nsave section.hdx\nclose\n"
+      "run 19\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\nbrowse \"Drawing or fragment\" section.hdx\nenter\n"
+      "save section.hdx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string drawing = readFile(folder / "out" / "section.hdx");
+  static const std::regex band(R"re(<polyline id="\d+" style="1" layer="Contour" points="([^"]*)")re");
+  std::vector<double> areas;
+  for (auto m = std::sregex_iterator(drawing.begin(), drawing.end(), band); m != std::sregex_iterator(); ++m) {
+    std::istringstream in((*m)[1].str());
+    std::vector<std::array<double, 2>> points;
+    for (double x = 0, y = 0; in >> x >> y;) points.push_back({x, y});
+    double twice = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const auto& a = points[k];
+      const auto& b = points[(k + 1) % points.size()];
+      twice += a[0] * b[1] - b[0] * a[1];
+    }
+    areas.push_back(std::fabs(twice) / 2);
+  }
+  ASSERT_EQ(areas.size(), 3u) << output;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double inner = kRadius + 5.0 * static_cast<double>(k), outer = inner + 5.0;
+    EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
 // A ply round a whole tube (radius 50, 200 long): the drape net reaches
 // round both ways from the start and meets itself on the far side, and the
 // HDF5 export's triangles cover the tube once, at every angle. Before, both
