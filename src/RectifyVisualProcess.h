@@ -60,10 +60,12 @@ public:
   // The host's last error: its cancel code makes the result esc.
   void calcProcessResult();
   // The dialog over the gathered warnings, the plies that could not be laid
-  // flat and those whose file could not be written, with the report file
-  // and the folder it offers.
+  // flat, those whose file could not be written and those written under a
+  // name of their own (as another file of the run took theirs), with the
+  // report file and the folder it offers.
   void DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
-                       const std::wstring& folder, const std::vector<std::wstring>& unwritten = {});
+                       const std::wstring& folder, const std::vector<std::wstring>& unwritten = {},
+                       const std::vector<std::wstring>& renamed = {});
 
   DocType getDocType() const { return m_docType; }
   std::uint8_t getOptions() const { return m_options; }

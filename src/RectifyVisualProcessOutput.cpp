@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <locale>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -127,6 +128,9 @@ public:
   std::vector<std::wstring> failed;
   // The plies whose pattern was made but whose file was not written.
   std::vector<std::wstring> unwritten;
+  // The files written under a name of their own, as an earlier file of this
+  // run took the name theirs joins to: each "what it holds: its file name".
+  std::vector<std::wstring> renamed;
 
 private:
   using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
@@ -149,9 +153,14 @@ private:
   bool drawPly(const PlyPtr& ply, Development development, const std::wstring& name, const std::wstring& designation);
   // Keeps the material-width and contour warnings of the ply.
   void checkPly(const PlyPtr& ply, const std::wstring& name, const std::wstring& designation);
-  // Writes the open document under `stem` in `folder`; the plies drawn into
-  // it are up to date only once their file is written.
-  void saveDocument(const std::wstring& folder, const std::wstring& stem);
+  // The file of `stem` in `folder`, with the extension of the output.
+  std::wstring pathOf(const std::wstring& folder, const std::wstring& stem) const;
+  // Writes the open document under `stem` in `folder`, told in the dialog
+  // as `shown`; the plies drawn into it are up to date only once their file
+  // is written. A name an earlier file of this run took is not written
+  // over: the document goes under the stem followed by " (2)", " (3)", ...,
+  // the first that no file of the run takes or is to take.
+  void saveDocument(const std::wstring& folder, const std::wstring& stem, const std::wstring& shown);
 
   const RectifyVisualProcess& m_process;
   ImpVisualCompositeEditor& m_main;
@@ -161,6 +170,10 @@ private:
   const std::wstring m_panelFolder;
   const std::wstring m_dxfSettings;
   OpenDocument m_open;
+  // The files this run has written or kept a name for, and the names the
+  // plies of the layup being written are to take.
+  std::set<std::wstring> m_claimed;
+  std::set<std::wstring> m_reserved;
 };
 
 void RectifyVisualProcess::PatternRun::dropDocument() {
@@ -170,10 +183,27 @@ void RectifyVisualProcess::PatternRun::dropDocument() {
   m_open = {};
 }
 
-void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, const std::wstring& stem) {
+std::wstring RectifyVisualProcess::PatternRun::pathOf(const std::wstring& folder, const std::wstring& stem) const {
+  return joinPath(folder, exportFileStem(stem, m_translit, L"pattern") + extensionOf(m_process.m_docType));
+}
+
+void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, const std::wstring& stem,
+                                                    const std::wstring& shown) {
   const bool dxf = m_process.m_docType == DocType::dxf;
-  const std::wstring path =
-      joinPath(folder, exportFileStem(stem, m_translit, L"pattern") + extensionOf(m_process.m_docType));
+  std::wstring path = pathOf(folder, stem);
+  m_reserved.erase(path);
+  if (m_claimed.count(path) != 0) {
+    // Two plies whose names join alike (designation "P1" and name "A_B",
+    // designation "P1_A" and name "B"), or whose names differ only in what
+    // a file name cannot hold: the later one is written beside the other.
+    const std::wstring fixed = exportFileStem(stem, m_translit, L"pattern");
+    for (int n = 2;; ++n) {
+      path = joinPath(folder, fixed + L" (" + std::to_wstring(n) + L")" + extensionOf(m_process.m_docType));
+      if (m_claimed.count(path) == 0 && m_reserved.count(path) == 0) break;
+    }
+    renamed.push_back(shown + L": " + path.substr(path.find_last_of(L'/') + 1));
+  }
+  m_claimed.insert(path);
   bool written = false;
   if (ZenmarAppl::needWriteFile(path)) {
     std::wstring error;
@@ -286,6 +316,12 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
   if (m_process.m_prefix == 2) prefix = layup->getName();
   if (m_process.m_prefix == 3) prefix = layupName;
 
+  // The names the plies are to be written under are kept for them, so that
+  // a ply renamed for a clash takes none of them.
+  m_reserved.clear();
+  if (m_process.m_eachSeparate)
+    for (const PlyPtr& ply : plies) m_reserved.insert(pathOf(*folder, prefix + ply->getFullName(L"_", true, true)));
+
   // The patterns are written in the plies' order.
   std::vector<Development> developments = developPlies(plies);
   for (std::size_t k = 0; k < plies.size(); ++k) {
@@ -303,13 +339,14 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
       continue;
     }
     checkPly(ply, name, designation);
-    if (m_process.m_eachSeparate) saveDocument(*folder, prefix + ply->getFullName(L"_", true, true));
+    if (m_process.m_eachSeparate)
+      saveDocument(*folder, prefix + ply->getFullName(L"_", true, true), reportName(name, designation));
   }
   if (!m_open.document || m_process.m_eachSeparate) return;
   if (m_open.drawn.empty())
     dropDocument();
   else
-    saveDocument(*folder, layupName);
+    saveDocument(*folder, layupName, layupName);
 }
 
 vzx22::CommandResult RectifyVisualProcess::endExecute() {
@@ -327,12 +364,13 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     if (ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupId)) run.writeLayup(layupId, layup);
   }
   run.dropDocument();
-  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten);
+  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten, run.renamed);
   return vzx22::Ok;
 }
 
 void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
-                                           const std::wstring& folder, const std::vector<std::wstring>& unwritten) {
+                                           const std::wstring& folder, const std::vector<std::wstring>& unwritten,
+                                           const std::vector<std::wstring>& renamed) {
   const std::wstring caption = LoadString(IDS_MSG_DLG_CAPTION);
   std::wstring text = LoadString(m_checkConturs ? IDS_MSG_DLG_EXPLANATION_OK : IDS_MSG_DLG_EXPLANATION_NO_CHECK);
   std::wstring first, second, third;
@@ -352,6 +390,10 @@ void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, cons
   if (!failed.empty()) {
     text += L"\n" + LoadString(IDS_RECTIFY_FAILED_PLIES) + L"\n";
     for (const std::wstring& name : failed) text += L" - " + name + L"\n";
+  }
+  if (!renamed.empty()) {
+    text += L"\n" + LoadString(IDS_RECTIFY_RENAMED_FILES) + L"\n";
+    for (const std::wstring& name : renamed) text += L" - " + name + L"\n";
   }
   if (m_checkConturs) {
     first = LoadString(IDS_MSG_DLG_YES_BTN);

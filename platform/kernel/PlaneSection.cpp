@@ -21,6 +21,9 @@ PointKey keyOf(const MbCartPoint3D& p) { return {p.x, p.y, p.z}; }
 // plane at a node crosses it at most once there.
 bool above(double value) { return value >= 0.0; }
 
+// How far off the plane (mm) a point of an analytic face still lies on it.
+constexpr double kOnPlane = 1e-9;
+
 struct Plane {
   MbCartPoint3D origin;
   MbVector3D normal;
@@ -106,6 +109,11 @@ void gridSegments(const MbFace& face, std::size_t faceIndex, const Plane& plane,
     MbCartPoint3D p;
     if (!face.PointOn(u, v, p)) return false;
     f = plane.at(p);
+    // A point on the plane but for rounding is on it: the two edges of a
+    // closed face's seam are one line, and a plane along it (the dome's
+    // seam at y = 0, where sin 0 is 0 and sin 2 pi is -2.4e-16) must find
+    // both on one side, or the cut along the seam is lost.
+    if (std::fabs(f) < kOnPlane) f = 0.0;
     return true;
   };
   const int side = n + 1;

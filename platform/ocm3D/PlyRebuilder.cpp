@@ -89,7 +89,12 @@ MbCartPoint3D PlyRebuilder::getStartPointCoord() const {
   MbCartPoint3D point;
   if (const MbFace* face = shell ? shell->FindFaceByName(m_startFace) : nullptr)
     if (face->PointOn(m_startU, m_startV, point)) return point;
-  return detail::positionOf(m_startPoint).value_or(MbCartPoint3D::origin);
+  if (std::optional<MbCartPoint3D> position = detail::positionOf(m_startPoint)) return *position;
+  // Not the origin of the world, which need not lie on the surface at all
+  // (the dome's centre): the fibre is drawn from where the ply lies.
+  if (const MbFace* face = shell && m_areaMiddle ? shell->GetFace(m_areaMiddle->faceIndex) : nullptr)
+    if (face->PointOn(m_areaMiddle->uv.x, m_areaMiddle->uv.y, point)) return point;
+  return MbCartPoint3D::origin;
 }
 
 // Angles a half turn apart lay fibres alike, so they share a colour.

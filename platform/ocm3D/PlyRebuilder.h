@@ -105,7 +105,9 @@ public:
   // The start point on the analysis surface: (u, v) on the named face.
   void getStartPointParam(double& u, double& v, MbName& faceName) const;
   // Where the start point lies: the point of its parameters, else the start
-  // point object's position, else the origin.
+  // point object's position; a ply given neither starts where its label
+  // stands, in the middle of its area, once it is rebuilt (the origin
+  // before).
   MbCartPoint3D getStartPointCoord() const;
 
   // Angle and display.
@@ -407,6 +409,9 @@ protected:
   // The contours' extent (see outlineExtent), kept with them.
   std::optional<double> m_outlineExtent;
   std::optional<ShellRegion> m_region;
+  // Where a ply given no start point starts, found with its region: the
+  // middle of its first piece, where its label stands.
+  std::optional<ShellParam> m_areaMiddle;
   SPtr<MbFloatGrid> m_grid;
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
   std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
@@ -427,7 +432,8 @@ private:
                      double sag, const MbCartPoint3D& labelAt);
   // How the region found from the cuts is shaped: border offsets and holes.
   RegionShaping shapingOf() const;
-  // The start point as a place on the shell, when it has one.
+  // The start point as a place on the shell, when it has one; a ply given
+  // none, once rebuilt, the middle of its area.
   std::optional<ShellParam> startParam(const MbFaceShell& shell) const;
   // The start point's place on the analysis surface with its normal.
   std::optional<MbShellPoint> startOnShell() const;

@@ -220,6 +220,7 @@ bool PlyRebuilder::updateModel(double sag) {
   m_outlineExtent.reset();
   m_flat.reset();
   m_region.reset();
+  m_areaMiddle.reset();
   clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
@@ -241,6 +242,7 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   if (const MbFace* face = shell.FindFaceByName(m_startFace))
     return ShellParam{detail::indexOf(shell, face), MbCartPoint(m_startU, m_startV)};
   std::optional<MbCartPoint3D> position = detail::positionOf(m_startPoint);
+  if (!position && m_areaMiddle && m_areaMiddle->faceIndex < shell.GetFacesCount()) return m_areaMiddle;
   MbShellPoint at;
   if (!position || !shell.NearPointProjection(*position, at)) return std::nullopt;
   MbCartPoint uv(at.u, at.v);
@@ -346,8 +348,10 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   } else {
     MbRect box;
     for (const MbCartPoint& p : region->pieces.front().area.outer) box.Include(p);
-    shell->GetFace(region->pieces.front().faceIndex)
-        ->PointOn(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top), labelAt);
+    const ShellParam middle{region->pieces.front().faceIndex,
+                            MbCartPoint(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top))};
+    shell->GetFace(middle.faceIndex)->PointOn(middle.uv.x, middle.uv.y, labelAt);
+    m_areaMiddle = middle;
   }
   updatePreview(*shell, *drawing.mesh, loops, sag, labelAt);
 
@@ -371,6 +375,7 @@ void PlyRebuilder::clearRebuildResult() {
   m_contours.clear();
   m_outlineExtent.reset();
   m_region.reset();
+  m_areaMiddle.reset();
   clearPreview();
   clearDrapeShellResult();
 }

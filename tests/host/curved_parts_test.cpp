@@ -155,6 +155,81 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
   }
 }
 
+// The first point of the <Origin> of the ply `name` in contour XML; zeros
+// when it has none.
+std::array<double, 3> originOf(const std::string& xml, const std::string& name) {
+  const std::size_t ply = xml.find("<Ply name=\"" + name + "\">");
+  const std::size_t at = ply == std::string::npos ? ply : xml.find("<Origin>", ply);
+  if (at == std::string::npos) return {0, 0, 0};
+  static const std::regex point("<X>([^<]+)</X>\\s*<Y>([^<]+)</Y>\\s*<Z>([^<]+)</Z>");
+  std::smatch m;
+  const std::string origin = xml.substr(at, xml.find("</Origin>", at) - at);
+  if (!std::regex_search(origin, m, point)) return {0, 0, 0};
+  return {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+}
+
+// A ply made on the dome without a start point (none picked, the layup has
+// no system to give one) starts where its label stands, in the middle of
+// its area: the contour XML draws its fibre from a point on the sphere,
+// along it. Before, the fibre was drawn from the origin of the world, the
+// dome's centre, 100 mm off the ply, and pointed out of the surface.
+TEST_F(ZenmarPlayTest, APlyWithoutAStartPointHasItsFibreDrawnFromWhereItLies) {
+  auto [status, output] = play(open("dome.hpx") +
+                               "run 3\nset Angle 45\nset \"Ply name\" Unstarted\nenter\nesc\n"
+                               "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 1\n"
+                               "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string xml = readFile(folder / "out" / "fibres.xml");
+  ASSERT_FALSE(xml.empty()) << output;
+  const std::array<double, 3> o = originOf(xml, "P002 Unstarted");
+  const double radius = std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+  // On the sphere, lifted by the ply's offset at most.
+  EXPECT_NEAR(radius, kRadius, 0.5) << o[0] << " " << o[1] << " " << o[2];
+  const std::array<double, 3> d = fibreOf(xml, "P002 Unstarted");
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  EXPECT_NEAR(length, 1.0, 1e-9);
+  if (radius > 0.0) {
+    EXPECT_NEAR((d[0] * o[0] + d[1] * o[1] + d[2] * o[2]) / radius, 0.0, 1e-3);
+  }
+}
+
+// A plane along the dome's seam (y = 0) cuts it from rim to rim over the
+// pole: the section drawn of its three plies (each 0.25 mm, drawn twenty
+// times as thick) holds three half rings, 5 mm each, one over the other.
+// Before, the half on the seam's side was lost, as the seam's two edges (at
+// longitudes 0 and 2 pi, where the sine is -2.4e-16) fell on either side of
+// the plane, and only quarter rings were drawn.
+TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
+  auto [status, output] = play(
+      open("dome.hpx") +
+      "run 3\npick Pole\nset Angle 45\nenter\npick Pole\nset Angle 135\nenter\nesc\n"
+      "make plane Cut 0 0 0 0 1 0\nrun 7\npick Cut\ncheck Layups 0\nset \"Thickness scale\" 20\nenter\n"
+      "expect command 7\nesc\nnew drawing Section\nsave section.hdx\nclose\n"
+      "run 19\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\nbrowse \"Drawing or fragment\" section.hdx\nenter\n"
+      "save section.hdx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string drawing = readFile(folder / "out" / "section.hdx");
+  static const std::regex band(R"re(<polyline id="\d+" style="1" layer="Contour" points="([^"]*)")re");
+  std::vector<double> areas;
+  for (auto m = std::sregex_iterator(drawing.begin(), drawing.end(), band); m != std::sregex_iterator(); ++m) {
+    std::istringstream in((*m)[1].str());
+    std::vector<std::array<double, 2>> points;
+    for (double x = 0, y = 0; in >> x >> y;) points.push_back({x, y});
+    double twice = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const auto& a = points[k];
+      const auto& b = points[(k + 1) % points.size()];
+      twice += a[0] * b[1] - b[0] * a[1];
+    }
+    areas.push_back(std::fabs(twice) / 2);
+  }
+  ASSERT_EQ(areas.size(), 3u) << output;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double inner = kRadius + 5.0 * static_cast<double>(k), outer = inner + 5.0;
+    EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
 // A ply round a whole tube (radius 50, 200 long): the drape net reaches
 // round both ways from the start and meets itself on the far side, and the
 // HDF5 export's triangles cover the tube once, at every angle. Before, both

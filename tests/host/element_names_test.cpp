@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -422,6 +423,38 @@ TEST_F(ElementNamesTest, APartOpenedThroughALinkIsSavedIntoTheFileItLeadsTo) {
   EXPECT_TRUE(has(printed, "it is a symbolic link, not a regular file")) << printed;
   EXPECT_TRUE(fs::is_symlink(folder / "out" / "other.hpx"));
   EXPECT_EQ(readFile(folder / "real" / "other.hpx"), readFile(kExamples / "dome.hpx"));
+}
+
+// The flat patterns of two plies whose designation and name join to one
+// file name ("P001" with "Ply_1", "P001_Ply" with "1") are two files: the
+// first keeps the name, the second is written beside it under the name
+// followed by " (2)" and the dialog tells so. Before, the second was
+// written over the first after the run asked whether to replace the file
+// it had itself just written, so one pattern was lost.
+TEST_F(ElementNamesTest, FlatPatternsWhoseNamesJoinAlikeAreWrittenToFilesOfTheirOwn) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  part.replace(part.find("name=\"Ply 1\" designation=\"P001\""), 31, "name=\"Ply_1\" designation=\"P001\"");
+  part.replace(part.find("name=\"Ply 2\" designation=\"P002\""), 31, "name=\"1\" designation=\"P001_Ply\"");
+  std::ofstream(folder / "joined.hpx") << part;
+  auto [status, printed] = play(
+      "open joined.hpx\nrun 5\nset \"Layup list\" Upper skin\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\n"
+      "check Plies 3\nchoose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+      "set \"Create a subfolder\" 0\nenter\nexpect command 5\nesc\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_FALSE(has(printed, "already exists")) << printed;
+  EXPECT_TRUE(has(printed, " - 1_P001_Ply: P001_Ply_1 (2).dxf")) << printed;
+  // Each file holds its own ply's pattern, labelled with its designation.
+  const std::string first = saved("P001_Ply_1.dxf"), second = saved("P001_Ply_1 (2).dxf");
+  EXPECT_TRUE(has(first, "\n  1\nP001\n")) << first.size();
+  EXPECT_FALSE(has(first, "\n  1\nP001_Ply\n"));
+  EXPECT_TRUE(has(second, "\n  1\nP001_Ply\n")) << second.size();
+  // Plies whose names join to names of their own keep them.
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "out"))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"P001_Ply_1 (2).dxf", "P001_Ply_1.dxf", "P003_Ply 3.dxf",
+                                             "P004_Ply 4.dxf"}));
 }
 
 }  // namespace
