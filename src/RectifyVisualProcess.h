@@ -62,10 +62,11 @@ public:
   // The dialog over the gathered warnings, the plies that could not be laid
   // flat, those whose file could not be written and those written under a
   // name of their own (as another file of the run took theirs), with the
-  // report file and the folder it offers.
+  // report file and the folder it offers; a run that wrote no file says so
+  // rather than call its patterns ready.
   void DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
                        const std::wstring& folder, const std::vector<std::wstring>& unwritten = {},
-                       const std::vector<std::wstring>& renamed = {});
+                       const std::vector<std::wstring>& renamed = {}, bool anyWritten = true);
 
   DocType getDocType() const { return m_docType; }
   std::uint8_t getOptions() const { return m_options; }

@@ -131,6 +131,8 @@ public:
   // The files written under a name of their own, as an earlier file of this
   // run took the name theirs joins to: each "what it holds: its file name".
   std::vector<std::wstring> renamed;
+  // How many files the run wrote.
+  std::size_t filesWritten = 0;
 
 private:
   using PlyPtr = std::shared_ptr<ImpVisualPlyEditor>;
@@ -213,6 +215,7 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
       ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
                               withReason(path, error));
   }
+  if (written) ++filesWritten;
   for (const auto& ply : m_open.drawn) {
     if (written)
       ply->setRectifyStatus(true);
@@ -364,13 +367,13 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     if (ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupId)) run.writeLayup(layupId, layup);
   }
   run.dropDocument();
-  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten, run.renamed);
+  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten, run.renamed, run.filesWritten != 0);
   return vzx22::Ok;
 }
 
 void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
                                            const std::wstring& folder, const std::vector<std::wstring>& unwritten,
-                                           const std::vector<std::wstring>& renamed) {
+                                           const std::vector<std::wstring>& renamed, bool anyWritten) {
   const std::wstring caption = LoadString(IDS_MSG_DLG_CAPTION);
   std::wstring text = LoadString(m_checkConturs ? IDS_MSG_DLG_EXPLANATION_OK : IDS_MSG_DLG_EXPLANATION_NO_CHECK);
   std::wstring first, second, third;
@@ -381,8 +384,13 @@ void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, cons
     for (const auto& [key, list] : warnings)
       for (std::size_t k = 0; k < list.size(); ++k) text += L" - " + reportName(key.first, key.second) + L"\n";
   }
-  // Patterns that are not all written are not told ready.
-  if (!unwritten.empty()) {
+  // Patterns that are not all written are not told ready, nor is a run that
+  // wrote none.
+  if (!anyWritten) {
+    text = LoadString(IDS_RECTIFY_NONE_WRITTEN) + L"\n";
+    if (!unwritten.empty()) text += L"\n" + LoadString(IDS_RECTIFY_UNWRITTEN_PLIES) + L"\n";
+    for (const std::wstring& name : unwritten) text += L" - " + name + L"\n";
+  } else if (!unwritten.empty()) {
     std::wstring head = LoadString(IDS_RECTIFY_UNWRITTEN_PLIES) + L"\n";
     for (const std::wstring& name : unwritten) head += L" - " + name + L"\n";
     text = withWarnings ? head + L"\n" + text : head;

@@ -325,6 +325,29 @@ protected:
   }
 };
 
+// A run whose every chosen ply fails writes nothing and says so, with the
+// contour check or without it; before, it called the patterns ready.
+TEST_F(RectifyDomeTest, ARunThatWritesNoPatternDoesNotCallThemReady) {
+  for (const wchar_t* check : {L"1", L"0"}) {
+    SCOPED_TRACE(check);
+    run(5);
+    ASSERT_TRUE(rectify());
+    ASSERT_TRUE(session.setControl(kFolder, folder()));
+    ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+    ASSERT_TRUE(session.setControl(kCheckContours, check));
+    ASSERT_TRUE(session.setControl(kLayups, L"Dome"));
+    ASSERT_TRUE(session.checkRow(kPlies, 1, true));
+    host::dialogs().queueMessage(zmButtonCancel);
+    ASSERT_TRUE(session.enter());
+    const auto shown = dialogsShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text.find(L"are ready"), std::wstring::npos) << zmapi::utf8(shown.back().text);
+    EXPECT_NE(shown.back().text.find(L"No flat pattern was written."), std::wstring::npos);
+    EXPECT_NE(shown.back().text.find(L"cannot be laid flat"), std::wstring::npos);
+    EXPECT_TRUE(filesIn(out).empty() || filesIn(out) == std::set<std::string>{"report.txt"});
+  }
+}
+
 TEST_F(RectifyDomeTest, DistortionIsReportedOnceAndAFailedPlyIsListedWithoutAFile) {
   run(5);
   ASSERT_TRUE(rectify());
