@@ -70,9 +70,9 @@ struct View {
 
 struct Triangle {
   std::array<QPointF, 3> corners;
-  std::array<double, 3> depths;
-  double depth;  // the centre's
+  std::array<double, 3> depths;  // the corners'
   QColor color;
+  double centre() const { return (depths[0] + depths[1] + depths[2]) / 3.0; }
 };
 
 // One straight piece of a polyline, shown where no face lies nearer.
@@ -143,7 +143,6 @@ void Scene::addTriangles(const zmapi::host::TessellationState& s, const QColor& 
                          static_cast<float>(base.blueF() * light));
     Triangle tri{{view.plan(pa), view.plan(pb), view.plan(pc)},
                  {view.depth(pa), view.depth(pb), view.depth(pc)},
-                 (view.depth(pa) + view.depth(pb) + view.depth(pc)) / 3.0,
                  shaded};
     for (const QPointF& p : tri.corners) include(p);
     triangles.push_back(tri);
@@ -206,13 +205,14 @@ public:
   double nearestAt(const QPointF& p) const {
     const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return std::numeric_limits<double>::infinity();
-    return m_depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    return m_depth[indexOf(x, y)];
   }
 
 private:
-  double& at(int x, int y) {
-    return m_depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+  std::size_t indexOf(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
   }
+  double& at(int x, int y) { return m_depth[indexOf(x, y)]; }
   int m_width, m_height;
   std::vector<double> m_depth;
 };
@@ -221,14 +221,14 @@ void Scene::paint(QPainter& painter, const std::function<QPointF(const QPointF&)
                   int height) const {
   double nearest = 0, farthest = 0;
   for (const Triangle& t : triangles) {
-    nearest = std::min(nearest, t.depth);
-    farthest = std::max(farthest, t.depth);
+    nearest = std::min(nearest, t.centre());
+    farthest = std::max(farthest, t.centre());
   }
   const double lift = 0.01 * (farthest - nearest) + 1e-9;
   std::vector<std::size_t> order(triangles.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return triangles[a].depth > triangles[b].depth; });
+                   [&](std::size_t a, std::size_t b) { return triangles[a].centre() > triangles[b].centre(); });
   DepthBuffer depths(width, height);
   for (std::size_t i : order) {
     const Triangle& t = triangles[i];

@@ -235,22 +235,19 @@ std::wstring ImpVisualCompositeEditor::getDisplayLayupName(ImpVisualCompEditorPt
   return editor ? getLayupDataByEditor(editor).first.m_displayName : std::wstring();
 }
 
-bool ImpVisualCompositeEditor::goesBy(const ocm3D::ICommonBaseEditor& naming, const IVisualEditor* visual,
+bool ImpVisualCompositeEditor::goesBy(const ocm3D::CommonBaseEditor& naming, const IVisualEditor* visual,
                                       const std::wstring& designation) {
-  const std::wstring own = naming.getDesignation();
-  return own == designation || (own.empty() && visual && visual->getObjectModelHash() == designation);
+  if (naming.hasDesignation()) return naming.designationIs(designation);
+  return visual && visual->getObjectModelHash() == designation;
 }
 
 bool ImpVisualCompositeEditor::isDesignationTaken(const std::wstring& designation,
                                                   const ocm3D::ICommonBaseEditor* self) const {
   if (designation.empty()) return false;
-  // Every new element's default designation is checked here, so the look
-  // at each element copies nothing: the element ID is asked for only of an
-  // element without a designation of its own.
+  // An element's visual side is reached (a cast) only when its element ID
+  // counts, for want of a designation of its own.
   auto carries = [&](const ocm3D::CommonBaseEditor& other, const IVisualEditor* visual) {
-    if (static_cast<const ocm3D::ICommonBaseEditor*>(&other) == self) return false;
-    if (other.hasDesignation()) return other.designationIs(designation);
-    return visual && visual->getObjectModelHash() == designation;
+    return static_cast<const ocm3D::ICommonBaseEditor*>(&other) != self && goesBy(other, visual, designation);
   };
   for (const auto& entry : m_editors) {
     const ImpVisualCompEditorPtr& layup = entry.m_editor;

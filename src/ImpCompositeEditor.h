@@ -193,7 +193,10 @@ public:
   // Whether a layup or element (`visual` its visual side, if it has one)
   // goes by `designation`: its own, or without one its element ID, which
   // its quantities are noted under and which counts as its designation.
-  static bool goesBy(const ocm3D::ICommonBaseEditor& naming, const IVisualEditor* visual,
+  // Nothing is copied: every new element's default designation is checked
+  // against every element of the part, and `visual` is looked at only for
+  // an element without a designation of its own.
+  static bool goesBy(const ocm3D::CommonBaseEditor& naming, const IVisualEditor* visual,
                      const std::wstring& designation);
 
   // A designation two layups or elements would share once `table` is read

@@ -297,11 +297,10 @@ bool PlyGroupVisualProcess::isDesignationTaken(const std::wstring& designation,
     auto stored = std::make_shared<ImpVisualCompEditor>(layup->compositeSettings());
     stored->setModelObject(layup->getModelObject());
     stored->init(std::nullopt);
-    for (std::size_t i = 0; i < stored->getRebuilderCount(); ++i) {
-      auto naming = stored->getElementEditor<ocm3D::ICommonBaseEditor>(i);
-      auto visual = stored->getElementEditor<IVisualEditor>(i);
-      if (!naming || (visual && group.count(visual->getObjectModelHash()) != 0)) continue;
-      if (ImpVisualCompositeEditor::goesBy(*naming, visual.get(), designation)) return true;
+    for (const std::shared_ptr<ocm3D::RebuilderBaseImp>& element : stored->elements()) {
+      const auto* visual = element ? dynamic_cast<const IVisualEditor*>(element.get()) : nullptr;
+      if (!element || (visual && group.count(visual->getObjectModelHash()) != 0)) continue;
+      if (ImpVisualCompositeEditor::goesBy(*element, visual, designation)) return true;
     }
   }
   return false;

@@ -203,7 +203,7 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
       path = joinPath(folder, fixed + L" (" + std::to_wstring(n) + L")" + extensionOf(m_process.m_docType));
       if (m_claimed.count(path) == 0 && m_reserved.count(path) == 0) break;
     }
-    renamed.push_back(shown + L": " + path.substr(path.find_last_of(L'/') + 1));
+    renamed.push_back(shown + L": " + fs::path(path).filename().wstring());
   }
   m_claimed.insert(path);
   bool written = false;

@@ -93,18 +93,25 @@ TEST_F(ZenmarPlayTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) 
   EXPECT_NEAR(storedArea(saved, "Cap"), cap, 1.0);
 }
 
+// The points the element `tag` of the ply `name` in contour XML holds, in
+// order; none when the file has no such element.
+std::vector<std::array<double, 3>> pointsIn(const std::string& xml, const std::string& name, const std::string& tag) {
+  const std::size_t ply = xml.find("<Ply name=\"" + name + "\">");
+  const std::size_t at = ply == std::string::npos ? ply : xml.find("<" + tag + ">", ply);
+  if (at == std::string::npos) return {};
+  const std::string element = xml.substr(at, xml.find("</" + tag + ">", at) - at);
+  static const std::regex point("<X>([^<]+)</X>\\s*<Y>([^<]+)</Y>\\s*<Z>([^<]+)</Z>");
+  std::vector<std::array<double, 3>> points;
+  for (auto m = std::sregex_iterator(element.begin(), element.end(), point); m != std::sregex_iterator(); ++m)
+    points.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+  return points;
+}
+
 // The fibre direction the contour XML holds for the ply `name`: from the
 // first point of its <Direction> to the second, made a unit; zero when the
 // file has none.
 std::array<double, 3> fibreOf(const std::string& xml, const std::string& name) {
-  const std::size_t ply = xml.find("<Ply name=\"" + name + "\">");
-  const std::size_t at = ply == std::string::npos ? ply : xml.find("<Direction>", ply);
-  if (at == std::string::npos) return {0, 0, 0};
-  const std::string direction = xml.substr(at, xml.find("</Direction>", at) - at);
-  static const std::regex point("<X>([^<]+)</X>\\s*<Y>([^<]+)</Y>\\s*<Z>([^<]+)</Z>");
-  std::vector<std::array<double, 3>> points;
-  for (auto m = std::sregex_iterator(direction.begin(), direction.end(), point); m != std::sregex_iterator(); ++m)
-    points.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+  const std::vector<std::array<double, 3>> points = pointsIn(xml, name, "Direction");
   if (points.size() != 2) return {0, 0, 0};
   std::array<double, 3> d{points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
   const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -158,14 +165,8 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
 // The first point of the <Origin> of the ply `name` in contour XML; zeros
 // when it has none.
 std::array<double, 3> originOf(const std::string& xml, const std::string& name) {
-  const std::size_t ply = xml.find("<Ply name=\"" + name + "\">");
-  const std::size_t at = ply == std::string::npos ? ply : xml.find("<Origin>", ply);
-  if (at == std::string::npos) return {0, 0, 0};
-  static const std::regex point("<X>([^<]+)</X>\\s*<Y>([^<]+)</Y>\\s*<Z>([^<]+)</Z>");
-  std::smatch m;
-  const std::string origin = xml.substr(at, xml.find("</Origin>", at) - at);
-  if (!std::regex_search(origin, m, point)) return {0, 0, 0};
-  return {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+  const std::vector<std::array<double, 3>> points = pointsIn(xml, name, "Origin");
+  return points.empty() ? std::array<double, 3>{0, 0, 0} : points.front();
 }
 
 // A ply made on the dome without a start point (none picked, the layup has
