@@ -6,9 +6,11 @@
 #include "UnitExchange.h"
 
 #include "MbMath.h"
+#include "MbPlacement3D.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vcm3D {
 
@@ -285,7 +287,29 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
         given.push_back(cut);
     ply->setSplitCuts(given);
   }
+  alignToSourceCloth(part, *source);
   return m_dissectedPlies;
+}
+
+void ImpDissectionEditor::alignToSourceCloth(const zmapi::IPartPtr& part, ImpVisualPlyEditor& source) {
+  // The cloth as the source was last draped, else laid now.
+  std::shared_ptr<const ocm3D::DrapeNet> net = source.getDrapeNet();
+  if (!net || net->isEmpty()) {
+    const ocm3D::PlyRebuilder::DrapeJob job = source.drapeJob();
+    if (!job.ready) return;
+    net = std::make_shared<const ocm3D::DrapeNet>(ocm3D::computeDrapeNet(*job.surface, job.input));
+  }
+  if (net->isEmpty()) return;
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    const std::optional<MbPlacement3D> rosette = ply->rosetteAlongNet(*net);
+    if (!rosette) continue;
+    const IModelObjectPtr system =
+        ZenmarAppl::CreateCoordinateSystem(part, *rosette, L"Coordinate system " + ply->getDesignation());
+    if (!system) continue;
+    ply->setUseLayupLcs(false);
+    ply->setLCSOption(ocm3D::LcsMoveOption::Standard);
+    ply->BaseVisualEditor::setLCS(system);
+  }
 }
 
 void ImpDissectionEditor::setPostfixDelimeter(const std::wstring& delimiter) {

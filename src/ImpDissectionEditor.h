@@ -92,7 +92,10 @@ public:
   void resetCutFibersToDissectedPlies();
   // The new plies for Enter: by the drape net or a width, each fibre that
   // bounds one becomes a plain "FiberLine" curve of the part (one curve for
-  // a fibre two plies share) and a cut of those plies.
+  // a fibre two plies share) and a cut of those plies. A new ply whose
+  // system lays no fibre direction at its start (it would take its own
+  // face's u direction there) gets a coordinate system of the part that
+  // lays its fibre along the source's cloth at its start.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> prepareDissectedPlies(const zmapi::IPartPtr& part);
   // The new plies designated after the source: designation, delimiter and
   // a number counting from the first number.
@@ -122,6 +125,8 @@ public:
 private:
   // Takes new plies out of the layup and their host objects out of the part.
   void dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies);
+  // Gives each new ply that needs one a system along the source's cloth.
+  void alignToSourceCloth(const zmapi::IPartPtr& part, ImpVisualPlyEditor& source);
   // The index of the object in the list by identity, or the list's size.
   static std::size_t indexOf(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object);
 

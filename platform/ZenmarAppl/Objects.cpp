@@ -301,6 +301,16 @@ IModelObjectPtr CreatePoint(const IPartPtr& part, const MbCartPoint3D& at) {
   return object;
 }
 
+IModelObjectPtr CreateCoordinateSystem(const IPartPtr& part, const MbPlacement3D& place, const std::wstring& name) {
+  if (!part) return {};
+  IModelObjectPtr object = part->NewEntity(o3d_localCS);
+  Entity* e = object ? entity(object) : nullptr;
+  if (!e) return {};
+  object->SetName(name);
+  e->setGeometry({nullptr, nullptr, std::nullopt, place});
+  return object;
+}
+
 IModelObjectPtr filterPartBody(const IModelObjectPtr& object) {
   return object;
 }

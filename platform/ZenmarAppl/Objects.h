@@ -13,6 +13,7 @@
 #include "MbFace.h"
 #include "MbFaceShell.h"
 #include "MbMatrix3D.h"
+#include "MbPlacement3D.h"
 #include "SPtr.h"
 
 #include <cstdint>
@@ -113,6 +114,10 @@ ZENMARAPPL_EXPORT bool GetPointOnSurface(const zmapi::IModelObjectPtr& surface, 
 // A new point of the part at `at`, named as the host names points
 // ("Point N"); null without a part.
 ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreatePoint(const zmapi::IPartPtr& part, const MbCartPoint3D& at);
+// A new coordinate system of the part placed at `place`, named `name`;
+// null without a part.
+ZENMARAPPL_EXPORT zmapi::IModelObjectPtr CreateCoordinateSystem(const zmapi::IPartPtr& part,
+                                                                const MbPlacement3D& place, const std::wstring& name);
 // The part's visual sag (mm), handed to rebuilds and checks.
 ZENMARAPPL_EXPORT double getSagFromPart(const zmapi::IPartPtr& part);
 

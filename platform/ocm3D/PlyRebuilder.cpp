@@ -3,6 +3,7 @@
 #include "CompRebuilder.h"
 #include "HostGeometry.h"
 #include "PlyParts.h"
+#include "Rectify.h"
 
 #include "Text.h"
 
@@ -252,6 +253,19 @@ std::optional<MbVector3D> PlyRebuilder::fibreAt(const MbCartPoint3D& point, cons
     return place.GetAxisX();
   }
   return designedFibre(frame, m_angle * detail::kDegree, point, normal);
+}
+
+std::optional<MbPlacement3D> PlyRebuilder::rosetteAlongNet(const DrapeNet& net) const {
+  const std::optional<MbShellPoint> at = startOnShell();
+  if (!at || !(at->normal.Length() > 0.0)) return std::nullopt;
+  const FibreFrame frame = fibreFrame();
+  if (turnsOverSurface(frame.option) || fibreReference(frame, at->point, at->normal).direction) return std::nullopt;
+  const std::optional<MbVector3D> warp = warpThroughNet(net, at->point);
+  if (!warp) return std::nullopt;
+  const MbVector3D normal = at->normal.Unit();
+  const MbVector3D along = *warp - normal * warp->Dot(normal);
+  if (!(along.Length() > 1e-9)) return std::nullopt;
+  return MbPlacement3D(at->point, normal, turnedAbout(along.Unit(), normal, -m_angle * detail::kDegree));
 }
 
 bool PlyRebuilder::getPlace(MbPlacement3D& place) const {

@@ -317,6 +317,14 @@ public:
   // What the reference is taken from: the move option, coordinate system
   // and centre point of the ply's own system, or its layup's.
   FibreFrame fibreFrame() const;
+  // Where the ply's system lays no direction at its start (it has none, so
+  // the start face's u direction stands in), the rosette that lays its
+  // fibre along the warp of `net` (cloth the ply was cut from) there: origin
+  // at the start on the surface, Z the normal, X that warp laid into the
+  // tangent plane and turned back by the ply's angle. None where its system
+  // gives the start a direction, the start has no place on the surface or
+  // the net none at it.
+  std::optional<MbPlacement3D> rosetteAlongNet(const DrapeNet& net) const;
   std::vector<SPtr<MbCurve3D>> getMathMarkers() const;
   void clearRebuildResult() override;
   // The preview's identifiers of a kind of rebuilt item: for the border

@@ -318,7 +318,7 @@ std::optional<FlatPattern> developExactly(const MbFaceShell& shell, const ShellR
   return pattern;
 }
 
-std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
+std::optional<NetQuad> quadInNet(const DrapeNet& net, const MbCartPoint3D& point) {
   const DrapeRange& r = net.range;
   // The nearest placed node, then the quads around it.
   double nearest = std::numeric_limits<double>::max();
@@ -336,7 +336,7 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
         }
       }
   if (!any) return std::nullopt;
-  std::optional<MbCartPoint> best;
+  std::optional<NetQuad> best;
   double bestScore = std::numeric_limits<double>::max();
   for (int i = ni - 1; i <= ni; ++i)
     for (int j = nj - 1; j <= nj; ++j) {
@@ -346,17 +346,34 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
       if (!net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) || !net.joined(i + 1, j, 0, 1) ||
           !net.joined(i, j + 1, 1, 0))
         continue;
-      const MbCartPoint3D c[4] = {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point};
-      const auto [st, distance] = quadParams(c, point);
+      NetQuad quad{i, j, {n[0]->place.point, n[1]->place.point, n[2]->place.point, n[3]->place.point}, {}};
+      const auto [st, distance] = quadParams(quad.corners.data(), point);
       // How far the parameters stray outside the quad counts against it.
       const double outside = std::max({0.0, -st.x, st.x - 1.0, -st.y, st.y - 1.0});
       const double score = distance + outside * net.cellSize;
       if (score < bestScore) {
         bestScore = score;
-        best = MbCartPoint((i + st.x) * net.cellSize, (j + st.y) * net.cellSize);
+        quad.st = st;
+        best = quad;
       }
     }
   return best;
+}
+
+std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
+  const std::optional<NetQuad> quad = quadInNet(net, point);
+  if (!quad) return std::nullopt;
+  return MbCartPoint((quad->i + quad->st.x) * net.cellSize, (quad->j + quad->st.y) * net.cellSize);
+}
+
+std::optional<MbVector3D> warpThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
+  const std::optional<NetQuad> quad = quadInNet(net, point);
+  if (!quad) return std::nullopt;
+  const auto& c = quad->corners;
+  const double t = std::clamp(quad->st.y, 0.0, 1.0);
+  const MbVector3D along = (c[1] - c[0]) * (1.0 - t) + (c[2] - c[3]) * t;
+  if (!(along.Length() > 0.0)) return std::nullopt;
+  return along.Unit();
 }
 
 FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, std::shared_ptr<const DrapeNet> shared,

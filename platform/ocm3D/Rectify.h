@@ -15,6 +15,7 @@
 #include "MbCartPoint.h"
 #include "MbContour.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,22 @@ OCM3D_EXPORT std::optional<FlatPattern> developExactly(const MbFaceShell& shell,
 // placed nodes are carried on from the nearest quad. Nothing for a net
 // without quads.
 OCM3D_EXPORT std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPoint3D& point);
+
+// The quad of four placed and joined nodes (i, j), (i + 1, j), (i + 1, j + 1),
+// (i, j + 1) that holds `point` as flattenThroughNet finds it, with the
+// point's parameters (s, t) in it (outside 0 to 1 past the net's last quads).
+struct NetQuad {
+  int i = 0, j = 0;
+  std::array<MbCartPoint3D, 4> corners;
+  MbCartPoint st;
+};
+OCM3D_EXPORT std::optional<NetQuad> quadInNet(const DrapeNet& net, const MbCartPoint3D& point);
+
+// The net's warp at `point`: the direction of rising i across the quad that
+// holds it (the blend of its two warp sides at the point's t), unit. On a
+// cylinder draped at an angle to its axis it keeps that angle everywhere.
+// Nothing for a net without quads.
+OCM3D_EXPORT std::optional<MbVector3D> warpThroughNet(const DrapeNet& net, const MbCartPoint3D& point);
 
 // The development of a region through its drape net: every loop of the
 // region, dense to `sag`, laid flat point by point and the pieces joined.

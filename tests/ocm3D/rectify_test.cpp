@@ -125,6 +125,44 @@ TEST(Rectify, PlaneRollingIntoACylinderUnrollsToOneOutline) {
   EXPECT_NEAR(far->y, 70.0 + 25.0 * Math::pi, 1e-6);
 }
 
+TEST(Rectify, TheWarpThroughANetFollowsTheClothOverTheWingsRoll) {
+  // The wing panel's skin draped from the flat at 45 and 135 degrees: the
+  // roll unrolls into the plane, so at the roll's angle u the cloth's warp
+  // is its flat direction with y carried round the roll, (0, cos u, sin u).
+  MbPlacement3D axis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                                     std::make_shared<MbCylinderSurface>(axis, 50, 0, Math::pi / 2, 0, 200)});
+  DrapeSurface surface(shell);
+  for (double degrees : {45.0, 135.0}) {
+    SCOPED_TRACE(degrees);
+    const double c = std::cos(degrees * kDegree), s = std::sin(degrees * kDegree);
+    DrapeInput input;
+    input.start = {20, 30, 0};
+    input.cellSize = 5.0;
+    input.warp = {c, s, 0};
+    input.reach = 400.0;
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_FALSE(net.isEmpty());
+    struct Place {
+      double x, u;
+    };
+    // Between nodes and on them, on the flat (u < 0) and round the roll.
+    for (const Place place : {Place{20, -70}, Place{101.3, -1}, Place{60.7, 0.3}, Place{120, 0.9}, Place{170.2, 1.5}}) {
+      const double u = std::max(place.u, 0.0);
+      const MbCartPoint3D point = place.u < 0 ? MbCartPoint3D(place.x, 100 + place.u, 0)
+                                              : MbCartPoint3D(place.x, 100 + 50 * std::sin(u), 50 - 50 * std::cos(u));
+      const MbVector3D normal = place.u < 0 ? MbVector3D(0, 0, 1) : MbVector3D(0, -std::sin(u), std::cos(u));
+      const MbVector3D expected = MbVector3D(1, 0, 0) * c + MbVector3D(0, std::cos(u), std::sin(u)) * s;
+      const std::optional<MbVector3D> warp = warpThroughNet(net, point);
+      ASSERT_TRUE(warp) << place.x << " " << place.u;
+      const MbVector3D laid = (*warp - normal * warp->Dot(normal)).Unit();
+      // Within the chords of 5 mm cells round a radius of 50.
+      EXPECT_LT(std::acos(std::min(1.0, laid.Dot(expected))), 0.5 * kDegree) << place.x << " " << place.u;
+    }
+  }
+  EXPECT_FALSE(warpThroughNet(DrapeNet(), MbCartPoint3D(20, 30, 0)));
+}
+
 TEST(Rectify, ANetOverAPlaneLaysTheOutlineWhereTheExactDevelopmentDoes) {
   SPtr<MbFaceShell> shell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)});
   const ShellRegion region = rectangleRegion(0, -30, 45, -20, 35);

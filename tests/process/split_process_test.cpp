@@ -10,6 +10,7 @@
 #include "SplitVisualProcess.h"
 
 #include "MbSphereSurface.h"
+#include "Rectify.h"
 
 using namespace zmapi;
 using vcm3D::ImpDissectionEditor;
@@ -321,6 +322,14 @@ protected:
     makeLayup(L"Wing", 4);
     session.journal().clear();
   }
+  // The split of the ply into strips 60 mm wide, a point in each, shown.
+  void startStrips(const wchar_t* ply) {
+    run(18);
+    ASSERT_TRUE(session.setControl(kPlies, ply));
+    session.controlCommand(kMethods, kByWidth);
+    session.setControl(kWidth, L"60");
+    session.controlCommand(kPoints, kCentres);
+  }
 };
 
 }  // namespace
@@ -333,11 +342,7 @@ TEST_F(SplitReopenTest, StripsOfATurnedPlyKeepTheirAreasWhenThePartIsOpenedAgain
   const double skin = 200.0 * (100.0 + 25.0 * Math::pi);
   for (const auto& [ply, designation] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
     SCOPED_TRACE(testing::Message() << designation);
-    run(18);
-    ASSERT_TRUE(session.setControl(kPlies, ply));
-    session.controlCommand(kMethods, kByWidth);
-    session.setControl(kWidth, L"60");
-    session.controlCommand(kPoints, kCentres);
+    ASSERT_NO_FATAL_FAILURE(startStrips(ply));
     ASSERT_TRUE(session.enter());
     zmapi::host::processHost()->endAll();
     auto strips = [&, designation = std::wstring(designation)] {
@@ -360,6 +365,44 @@ TEST_F(SplitReopenTest, StripsOfATurnedPlyKeepTheirAreasWhenThePartIsOpenedAgain
       total += reopened[k]->getArea();
     }
     EXPECT_NEAR(total, skin, 0.5);
+  }
+}
+
+TEST_F(SplitReopenTest, StripsOfATurnedPlyLayTheirFibreAsTheClothTheyWereCutFrom) {
+  // The plies take no coordinate system: each would measure its angle from
+  // the u direction of the face under its start, which on the roll runs
+  // round it rather than along the span as on the flat. A strip lays its
+  // fibre as the source's cloth runs at its start, so it stays along the
+  // strip and the strip's flat pattern is 60 mm across its fibre, on the
+  // flat and on the roll, after the part is saved and opened again.
+  for (const auto& [name, designation] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
+    SCOPED_TRACE(testing::Message() << designation);
+    ASSERT_NO_FATAL_FAILURE(startStrips(name));
+    const std::shared_ptr<const ocm3D::DrapeNet> cloth = editor()->getPlyEditor()->getDrapeNet();
+    ASSERT_TRUE(cloth && !cloth->isEmpty());
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    std::filesystem::remove(saveAndReopen("split-strips-fibre"));
+    int onRoll = 0, strips = 0;
+    for (const auto& strip : storedElements<vcm3D::ImpVisualPlyEditor>()) {
+      if (!strip || !strip->getDesignation().starts_with(designation)) continue;
+      ++strips;
+      ASSERT_TRUE(strip->updateModel(Math::visualSag));
+      MbPlacement3D place;
+      ASSERT_TRUE(strip->getPlace(place));
+      const MbVector3D normal = place.GetAxisZ();
+      const std::optional<MbVector3D> warp = ocm3D::warpThroughNet(*cloth, place.GetOrigin());
+      ASSERT_TRUE(warp);
+      const MbVector3D laid = (*warp - normal * warp->Dot(normal)).Unit();
+      EXPECT_GT(laid.Dot(place.GetAxisX()), std::cos(Math::pi / 180.0)) << strip->getDesignation();
+      if (place.GetOrigin().z > 1.0) ++onRoll;
+      strip->analyseModel(Math::visualSag, ocm3D::atDrape, nullptr);
+      MbRect flat;
+      ASSERT_TRUE(strip->getGabaritRectifiedPly(Math::visualSag, flat));
+      EXPECT_LT(flat.top - flat.bottom, 60.5) << strip->getDesignation();
+    }
+    EXPECT_EQ(strips, 5);
+    EXPECT_GE(onRoll, 1);
   }
 }
 
