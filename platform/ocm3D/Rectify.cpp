@@ -354,6 +354,7 @@ std::optional<NetQuad> quadInNet(const DrapeNet& net, const MbCartPoint3D& point
       if (score < bestScore) {
         bestScore = score;
         quad.st = st;
+        quad.distance = distance;
         best = quad;
       }
     }
@@ -368,7 +369,7 @@ std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, const MbCartPo
 
 std::optional<MbVector3D> warpThroughNet(const DrapeNet& net, const MbCartPoint3D& point) {
   const std::optional<NetQuad> quad = quadInNet(net, point);
-  if (!quad) return std::nullopt;
+  if (!quad || quad->distance > net.cellSize) return std::nullopt;
   const auto& c = quad->corners;
   const double t = std::clamp(quad->st.y, 0.0, 1.0);
   const MbVector3D along = (c[1] - c[0]) * (1.0 - t) + (c[2] - c[3]) * t;

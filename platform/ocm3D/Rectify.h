@@ -71,18 +71,21 @@ OCM3D_EXPORT std::optional<MbCartPoint> flattenThroughNet(const DrapeNet& net, c
 
 // The quad of four placed and joined nodes (i, j), (i + 1, j), (i + 1, j + 1),
 // (i, j + 1) that holds `point` as flattenThroughNet finds it, with the
-// point's parameters (s, t) in it (outside 0 to 1 past the net's last quads).
+// point's parameters (s, t) in it (outside 0 to 1 past the net's last quads)
+// and how far the point lies from the quad's surface there.
 struct NetQuad {
   int i = 0, j = 0;
   std::array<MbCartPoint3D, 4> corners;
   MbCartPoint st;
+  double distance = 0.0;
 };
 OCM3D_EXPORT std::optional<NetQuad> quadInNet(const DrapeNet& net, const MbCartPoint3D& point);
 
 // The net's warp at `point`: the direction of rising i across the quad that
 // holds it (the blend of its two warp sides at the point's t), unit. On a
 // cylinder draped at an angle to its axis it keeps that angle everywhere.
-// Nothing for a net without quads.
+// Nothing for a net without quads, or one whose nearest quad lies farther
+// than a cell's size from the point (the cloth does not reach it).
 OCM3D_EXPORT std::optional<MbVector3D> warpThroughNet(const DrapeNet& net, const MbCartPoint3D& point);
 
 // The development of a region through its drape net: every loop of the

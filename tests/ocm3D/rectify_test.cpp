@@ -161,6 +161,12 @@ TEST(Rectify, TheWarpThroughANetFollowsTheClothOverTheWingsRoll) {
     }
   }
   EXPECT_FALSE(warpThroughNet(DrapeNet(), MbCartPoint3D(20, 30, 0)));
+  // Off the cloth: above the flat.
+  DrapeInput input;
+  input.start = {20, 30, 0};
+  input.cellSize = 5.0;
+  input.reach = 400.0;
+  EXPECT_FALSE(warpThroughNet(computeDrapeNet(surface, input), MbCartPoint3D(50, 50, 20)));
 }
 
 TEST(Rectify, ANetOverAPlaneLaysTheOutlineWhereTheExactDevelopmentDoes) {
