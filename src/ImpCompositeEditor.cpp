@@ -609,8 +609,11 @@ void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEdi
   if (!target || !source) return;
   zmapi::IUserFolderPtr folder = appMng ? appMng->getCompositeFolder() : zmapi::IUserFolderPtr();
   std::vector<std::uint32_t> plies(sourcePlies.begin(), sourcePlies.end());
+  const auto taken = [this](const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) {
+    return isDesignationTaken(designation, self);
+  };
   if (!groupByPlies) {
-    target->assignFrom(source, plies, appMng, saveRelations, isBackwards);
+    target->assignFrom(source, plies, appMng, saveRelations, isBackwards, taken);
     endEdit();
     return;
   }
@@ -624,7 +627,7 @@ void ImpVisualCompositeEditor::assignActiveLayupFrom(const ImpVisualCompositeEdi
       layup->Assign(*target);
       setDefaultObjectNamingTo(layup);
     }
-    layup->assignFrom(source, {plies[k]}, appMng, saveRelations, false);
+    layup->assignFrom(source, {plies[k]}, appMng, saveRelations, false, taken);
     if (layup != target) controller::createComp(layup->getEditor<IVisualEditor>(), folder);
   }
   endEdit();

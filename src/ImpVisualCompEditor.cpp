@@ -540,7 +540,8 @@ void ImpVisualCompEditor::createElements(const std::vector<std::shared_ptr<IVisu
 
 void ImpVisualCompEditor::assignFrom(std::shared_ptr<ImpVisualCompEditor> sourceEditor,
                                      std::vector<std::uint32_t> sourcePlies, CompositeAppMngPtr appMng,
-                                     bool saveRelations, bool backwards) {
+                                     bool saveRelations, bool backwards,
+                                     const DesignationTaken& taken) {
   if (!sourceEditor || !isTechnologicalLayup()) return;
   std::vector<std::shared_ptr<IVisualEditor>> collected;
   const std::size_t n = sourcePlies.size();
@@ -562,7 +563,7 @@ void ImpVisualCompEditor::assignFrom(std::shared_ptr<ImpVisualCompEditor> source
       }
     }
     if (!target) continue;
-    target->assignFrom(source, saveRelations);
+    target->assignFrom(source, saveRelations, taken);
     collected.push_back(target);
   }
   if (collected.empty()) return;

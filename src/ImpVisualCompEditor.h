@@ -134,9 +134,10 @@ public:
   void createElements(const std::vector<std::shared_ptr<IVisualEditor>>& editors);
   // Fills a technological layup from plies of another layup: one new ply
   // per source ply, or without a manager the plies made from them earlier
-  // updated.
+  // updated. `taken` tells the designations the part's elements go by.
   void assignFrom(std::shared_ptr<ImpVisualCompEditor> sourceEditor, std::vector<std::uint32_t> sourcePlies,
-                  CompositeAppMngPtr appMng, bool saveRelations, bool backwards);
+                  CompositeAppMngPtr appMng, bool saveRelations, bool backwards,
+                  const DesignationTaken& taken);
   // Imports one layup from the structure table: `row` is its own row or
   // null, `table` its element rows. Updates matched plies and cores,
   // removes those without a row, creates those of rows without a key, puts

@@ -241,6 +241,7 @@ void BaseVisualEditor::writeModel() {
   WrapSomething handle;
   ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
   if (auto rebuilder = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>()) rebuilder->writeModel(handle);
+  KeptRecords::noteWritten();
 }
 
 void BaseVisualEditor::incParamsModified() {

@@ -16,11 +16,16 @@
 #include "MbVector3D.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vcm3D {
+
+// Whether an element or layup of the part other than `self` goes by a
+// designation.
+using DesignationTaken = std::function<bool(const std::wstring&, const ocm3D::ICommonBaseEditor* self)>;
 
 using IModelObjectPtr = zmapi::IModelObjectPtr;
 using IZenmarAPIObjectPtr = zmapi::IZenmarAPIObjectPtr;

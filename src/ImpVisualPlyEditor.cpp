@@ -220,7 +220,8 @@ void ImpVisualPlyEditor::Assign(const ocm3D::IRebuilderResult& rebuilder) {
   BaseVisualEditor::Assign(rebuilder);
 }
 
-void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation) {
+void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation,
+                                    const DesignationTaken& taken) {
   auto* layup = dynamic_cast<ImpVisualCompEditor*>(getOwner());
   if (!sourceEditor || !layup || !layup->isTechnologicalLayup()) return;
   bool specified = false;
@@ -232,6 +233,7 @@ void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bo
     return ZenmarAppl::GetObjectStandingFor(sourcePartInActiveDoc, object);
   };
 
+  const std::wstring own = getDesignation();
   Assign(*sourceEditor);
   setSourcePly(restoreReference(sourceEditor->getModelObject()));
   setStartPoint(restoreReference(sourceEditor->getStartPoint().first));
@@ -247,7 +249,8 @@ void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bo
     dstCuts.push_back(model ? IZenmarAPIObjectPtr(restoreReference(model)) : IZenmarAPIObjectPtr());
   }
   if (!dstCuts.empty()) setCuts(dstCuts);
-  setDesignation(m_compositeSettings.m_PrefixPlyByRef + sourceEditor->getDesignation());
+  const std::wstring byReference = m_compositeSettings.m_PrefixPlyByRef + sourceEditor->getDesignation();
+  setDesignation(!own.empty() && taken && taken(byReference, this) ? own : byReference);
   setRelation(saveRelation);
   m_objParam.m_color = sourceEditor->getParam().m_color;
 }

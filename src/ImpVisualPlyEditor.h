@@ -67,8 +67,12 @@ public:
   void setConstraintCurve(const IModelObjectPtr obj);
   std::wstring getSourcePlyName() const;
   bool brushObject(IModelObjectPtr) { return false; }
-  // Fills this ply from a ply of a layup of another part (technological layups only).
-  void assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation);
+  // Fills this ply from a ply of a layup of another part (technological
+  // layups only). It goes by the source's designation marked as taken by
+  // reference, unless `taken` says another element goes by that already
+  // (the same ply taken twice): then it keeps the designation it has, the
+  // default one it was made with or the one an earlier take left it.
+  void assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bool saveRelation, const DesignationTaken& taken);
 
   // Surface queries.
   void getStartPointParamPercent(double& percentU, double& percentV) const;

@@ -50,6 +50,11 @@ public:
   static void forgetGone();
   // Whether a read is kept for `object` that a load would take.
   static bool holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object);
+  // How many records the module's editors have written since it was
+  // loaded: a read of the part made before the count moved may be out of
+  // date.
+  static std::uint64_t recordsWritten() { return instance().m_written; }
+  static void noteWritten() { ++instance().m_written; }
 
   // While one lives, a load goes on: when the outermost one ends, the reads
   // of host objects deleted or closed since are forgotten.
@@ -86,6 +91,7 @@ private:
   // the last look for reads to forget: every read kept is of a live holder
   // when kept, so while the stamp stays there is none to forget.
   std::uint64_t m_lookedAt = 0;
+  std::uint64_t m_written = 0;
 };
 
 }  // namespace vcm3D

@@ -4,6 +4,7 @@
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "KeptRecords.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
 
@@ -291,12 +292,7 @@ bool PlyGroupVisualProcess::isDesignationTaken(const std::wstring& designation,
   std::set<std::wstring> group;
   for (std::size_t i = 0; work && i < work->getRebuilderCount(); ++i)
     if (auto visual = work->getElementEditor<IVisualEditor>(i)) group.insert(visual->getObjectModelHash());
-  for (unsigned l = 0; l < main->getLayupCount(); ++l) {
-    ImpVisualCompEditorPtr layup = main->getLayupEditor(l);
-    if (!layup || !layup->getModelObject()) continue;
-    auto stored = std::make_shared<ImpVisualCompEditor>(layup->compositeSettings());
-    stored->setModelObject(layup->getModelObject());
-    stored->init(std::nullopt);
+  for (const ImpVisualCompEditorPtr& stored : storedLayups()) {
     for (const std::shared_ptr<ocm3D::RebuilderBaseImp>& element : stored->elements()) {
       const auto* visual = element ? dynamic_cast<const IVisualEditor*>(element.get()) : nullptr;
       if (!element || (visual && group.count(visual->getObjectModelHash()) != 0)) continue;
@@ -304,6 +300,22 @@ bool PlyGroupVisualProcess::isDesignationTaken(const std::wstring& designation,
     }
   }
   return false;
+}
+
+const std::vector<ImpVisualCompEditorPtr>& PlyGroupVisualProcess::storedLayups() const {
+  const std::uint64_t written = KeptRecords::recordsWritten(), gone = ocm3D::RecordInputs::holdersGoneStamp();
+  if (m_stored.read && m_stored.written == written && m_stored.gone == gone) return m_stored.layups;
+  m_stored = {true, written, gone, {}};
+  auto main = getPliesSource();
+  for (unsigned l = 0; main && l < main->getLayupCount(); ++l) {
+    ImpVisualCompEditorPtr layup = main->getLayupEditor(l);
+    if (!layup || !layup->getModelObject()) continue;
+    auto stored = std::make_shared<ImpVisualCompEditor>(layup->compositeSettings());
+    stored->setModelObject(layup->getModelObject());
+    stored->init(std::nullopt);
+    m_stored.layups.push_back(std::move(stored));
+  }
+  return m_stored.layups;
 }
 
 bool PlyGroupVisualProcess::changeLayupSourceControlValue(const std::wstring& value) {

@@ -53,7 +53,8 @@ public:
   ocm3D::EditorKeeperPtr getWorkEditor() const override;
   // The command reads the layups without their elements: besides the
   // group's plies and the layups, every element the part holds outside the
-  // group is looked at, each layup read whole.
+  // group is looked at, each layup read whole, once a run (see
+  // storedLayups).
   bool isDesignationTaken(const std::wstring& designation, const ocm3D::ICommonBaseEditor* self) const override;
   // Moves the whole group into the layup of that name.
   bool changeLayupSourceControlValue(const std::wstring& value) override;
@@ -120,8 +121,20 @@ private:
   // Deletes the host objects of the elements at those positions.
   void dropHostObjects(const ImpVisualCompEditorPtr& layup, const std::vector<std::uint32_t>& indexes);
 
+  // The layups as the part stores them, each read whole, for the check of
+  // designations: read at the first check and again only once a record of
+  // the part has been written or a host object may have gone since.
+  struct StoredLayups {
+    bool read = false;
+    std::uint64_t written = 0;
+    std::uint64_t gone = 0;
+    std::vector<ImpVisualCompEditorPtr> layups;
+  };
+  const std::vector<ImpVisualCompEditorPtr>& storedLayups() const;
+
   CompositeProcessState m_processState = CompositeProcessState::unknown;
   int m_plySetCount = 1;
+  mutable StoredLayups m_stored;
 };
 
 }  // namespace vcm3D

@@ -9,6 +9,10 @@
 
 #include "RectifyDoc.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace vcm3D {
 
 namespace {
@@ -17,12 +21,51 @@ namespace {
 constexpr double kDrawingSag = 0.05;
 constexpr int kDesignationAndName = 2;
 
+constexpr double kSheetMargin = 20.0;
+
+// The size of a standard format, A0 to A5, upright (width, height) in mm:
+// each is the one before it halved across its long side, rounded down.
+std::pair<double, double> standardSheetSize(int format) {
+  double width = 841.0, height = 1189.0;
+  for (int k = 0; k < format; ++k) {
+    const double halved = std::floor(height / 2.0);
+    height = width;
+    width = halved;
+  }
+  return {width, height};
+}
+
+// The sheet keeps its format while a drawing of `width` by `height` with
+// its margins fits on it. Otherwise a standard sheet takes the first
+// standard format from its own up to A0 that holds it, its own orientation
+// tried before the other, and a user format (or a drawing larger than A0)
+// grows to hold it. The section keeps its full size either way: its plies'
+// lengths are true lengths, only their thickness is drawn to the view's
+// scale.
+void fitSheet(zmapi::ISheetFormat& sheet, double width, double height) {
+  const double needWidth = width + 2.0 * kSheetMargin, needHeight = height + 2.0 * kSheetMargin;
+  if (needWidth <= sheet.GetWidth() && needHeight <= sheet.GetHeight()) return;
+  const int own = sheet.GetFormat();
+  if (own >= zmapi::zmFormatA0 && own <= zmapi::zmFormatA5) {
+    const bool vertical = sheet.IsVertical();
+    for (int format = own; format >= zmapi::zmFormatA0; --format)
+      for (bool upright : {vertical, !vertical}) {
+        auto [w, h] = standardSheetSize(format);
+        if (!upright) std::swap(w, h);
+        if (needWidth > w || needHeight > h) continue;
+        sheet.SetFormat(static_cast<zmapi::zmDocumentFormatEnum>(format), upright);
+        return;
+      }
+  }
+  sheet.SetSize(std::max(needWidth, sheet.GetWidth()), std::max(needHeight, sheet.GetHeight()));
+}
+
 // The section is moved so that its lower left corner, labels included,
-// lies a margin inside the first sheet of a drawing (a fragment has no
-// sheet: it keeps the plane's coordinates).
+// lies a margin inside the first sheet of a drawing, and the sheet is made
+// to hold it whole (a fragment has no sheet: it keeps the plane's
+// coordinates).
 void placeOnSheet(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing, std::vector<SPtr<MbContour>>& contours,
                   std::vector<SPtr<ocm3D::TextData3D>>& labels) {
-  constexpr double kMargin = 20.0;
   zmapi::ILayoutSheetsPtr sheets = drawing->GetLayoutSheets();
   if (!sheets || sheets->GetCount() == 0) return;
   MbRect box;
@@ -31,7 +74,10 @@ void placeOnSheet(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing, std:
   for (const SPtr<ocm3D::TextData3D>& label : labels)
     if (label) box.Include(label->location2D);
   if (box.IsEmpty()) return;
-  const MbVector shift(kMargin - box.left, kMargin - box.bottom);
+  zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0);
+  if (zmapi::ISheetFormatPtr format = sheet ? sheet->GetSheetFormat() : nullptr)
+    fitSheet(*format, box.GetWidth(), box.GetHeight());
+  const MbVector shift(kSheetMargin - box.left, kSheetMargin - box.bottom);
   for (SPtr<MbContour>& contour : contours)
     if (contour) {
       contour = std::make_shared<MbContour>(*contour);

@@ -202,6 +202,20 @@ TEST_F(ElementNamesTest, ThePlyGroupGridRefusesADesignationAnotherElementHas) {
   }
 }
 
+// The ply group's grid checks a designation against the part as it is
+// when the cell is typed: one a ply gives up through its property page
+// while the command runs is free, and the one the ply takes is refused.
+TEST_F(ElementNamesTest, ThePlyGroupGridSeesWhatAPropertyPageChangesWhileItRuns) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "run 12\nset \"Belongs to layup\" Spar cap\nset 10486 1 0 P001\nexpect balloon\n"
+                                "property \"P001 Ply 1\" 3010 Q1\nset 10486 1 0 Q1\nexpect balloon\n"
+                                "set 10486 1 0 P001\nexpect no balloon\nenter\nesc\nsave group.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string part = saved("group.hpx");
+  EXPECT_EQ(carriers(part, "P001"), 1u) << part;
+  EXPECT_EQ(carriers(part, "Q1"), 1u) << part;
+}
+
 // A split names its new plies after the source, with a number from the
 // first number on: a second split of the same ply into strips would give
 // them the first split's designations again. Enter waits, its hint saying

@@ -7,6 +7,8 @@
 #include "ImpVisualPlyEditor.h"
 #include "PliesByReferenceVisualProcess.h"
 
+#include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace zmapi;
@@ -188,4 +190,35 @@ TEST_F(PliesByReferenceProcessTest, TakenPliesFollowTheirChangedSource) {
   Run run = load();
   run.editor->updatePliesByRelated(run.manager, {EditObject{EditObjType::ply, 1, 0, kNotSet}});
   EXPECT_EQ(layupAngles()[1], std::vector<double>{-30});
+}
+
+// The same ply taken twice: the second take cannot go by the designation
+// the first took, so it keeps the default one it was made with, and a
+// refresh from the source leaves both as they are. Read from the part saved
+// and opened again.
+TEST_F(PliesByReferenceProcessTest, APlyTakenTwiceGoesByADesignationNoOtherHas) {
+  for (int take = 0; take < 2; ++take) {
+    start({1});
+    ASSERT_TRUE(session.setControl(kGroup, L"off"));
+    ASSERT_TRUE(session.enter());
+    session.escape();
+  }
+  load().editor->updatePliesByRelated(
+      nullptr, {EditObject{EditObjType::ply, 1, 0, kNotSet}, EditObject{EditObjType::ply, 1, 1, kNotSet}});
+  auto path = std::filesystem::temp_directory_path() / ("torvela-taken-twice-" + std::to_string(::getpid()) + ".hpx");
+  ASSERT_TRUE(session.saveDocument(path));
+  session.closeDocument();
+  document = session.openDocument(path);
+  ASSERT_TRUE(document);
+
+  Run run = load();
+  ASSERT_EQ(run.editor->getElementCount(1), 2u);
+  EXPECT_EQ(run.editor->getPlyEditor({1, 0})->getDesignation(), run.editor->getSettings().m_PrefixPlyByRef + L"P002");
+  std::set<std::wstring> designations;
+  std::size_t elements = 0;
+  for (unsigned l = 0; l < run.editor->getLayupCount(); ++l)
+    for (unsigned e = 0; e < run.editor->getElementCount(l); ++e, ++elements)
+      designations.insert(run.editor->getPlyEditor({l, e})->getDesignation());
+  EXPECT_EQ(designations.size(), elements) << "every element goes by a designation of its own";
+  EXPECT_TRUE(run.editor->getPlyEditor({1, 1})->isRelated());
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fmt/xchar.h>
 
 using namespace zmapi;
 using vcm3D::SectionViewVisualProcess;
@@ -332,6 +333,66 @@ TEST_F(ViewToDrawingTest, CheckedPliesAreDrawnIntoTheNamedDrawingWhichOpensAgain
   for (const IDrawingObjectPtr& o : drawingObjects(reopened))
     if (IPolyline2DPtr p{o}) again.push_back(p->GetPoints());
   EXPECT_EQ(again, curves);
+}
+
+// The section is laid on the drawing's sheet whole: a sheet it fits keeps
+// its format; one it does not fit is turned or made a larger standard
+// format, and past the largest it takes the section's size. Read from the
+// drawing saved and opened again.
+TEST_F(ViewToDrawingTest, TheSheetHoldsTheWholeSection) {
+  // Along the skin the flat runs 200 mm, wider than an upright A4 sheet
+  // with its margins; across it the section is 150 mm wide.
+  IModelObjectPtr along = modelbuilder::addObject(part, o3d_planeXOY, L"Along");
+  entity(along)->setGeometry(
+      {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 30, 0), MbVector3D(0, 1, 0), MbVector3D(1, 0, 0))});
+  struct Case {
+    const wchar_t* plane;
+    const wchar_t* scale;
+    zmDocumentFormatEnum format;
+    bool vertical;
+  };
+  for (const Case& c : {Case{L"Cut", L"10", zmFormatA4, true}, Case{L"Along", L"10", zmFormatA4, false},
+                        Case{L"Along", L"4000", zmFormatUser, true}}) {
+    SCOPED_TRACE(fmt::format(L"{} at {}", c.plane, c.scale));
+    RunCommand(7, zmRunCommandMenu);
+    session.pick(c.plane);
+    session.checkRow(kLayups, 0, true);
+    session.checkRow(kLayups, 1, true);
+    session.setControl(kScale, c.scale);
+    ASSERT_TRUE(session.enter());
+    session.escape();
+    makeDrawing();
+    run(19);
+    ASSERT_TRUE(running());
+    for (int row = 0; row < 5; ++row) session.checkRow(kPlies, row, true);
+    session.setControl(kFile, drawingFile.wstring());
+    ASSERT_TRUE(session.enter());
+    ASSERT_TRUE(session.saveDocument(drawingFile));
+    session.closeDocument();
+
+    host::Document* reopened = session.openDocument(drawingFile);
+    ASSERT_TRUE(reopened);
+    SmartPtr<IZenmarDocument2D> drawing{SmartPtr<IZenmarDocument>(SmartPtr<host::Document>(reopened))};
+    ISheetFormatPtr sheet = drawing->GetLayoutSheets()->GetItem(0)->GetSheetFormat();
+    EXPECT_EQ(sheet->GetFormat(), c.format);
+    EXPECT_EQ(sheet->IsVertical(), c.vertical);
+    std::vector<DrawingPoint> points;
+    for (const IDrawingObjectPtr& o : drawingObjects(reopened)) {
+      if (IPolyline2DPtr line{o}) for (const DrawingPoint& p : line->GetPoints()) points.push_back(p);
+      if (IHatchPtr hatch{o}) for (const DrawingPoint& p : hatch->GetBoundary()) points.push_back(p);
+      if (ILineSegmentPtr segment{o}) points.insert(points.end(), {segment->GetStart(), segment->GetEnd()});
+      if (IDrawingTextPtr text{o}) points.push_back(text->GetPosition());
+    }
+    ASSERT_FALSE(points.empty());
+    for (const DrawingPoint& p : points) {
+      ASSERT_GE(p.x, 0.0);
+      ASSERT_GE(p.y, 0.0);
+      ASSERT_LE(p.x, sheet->GetWidth());
+      ASSERT_LE(p.y, sheet->GetHeight());
+    }
+    session.closeDocument();
+    session.app().setActiveDocument(document);
+  }
 }
 
 TEST_F(ViewToDrawingTest, ADrawingThatCannotBeOpenedIsReportedAndNothingIsDrawnElsewhere) {
