@@ -698,8 +698,12 @@ std::wstring bodyText(const std::wstring& text) {
 
 void ocm3D::keepUnknown(pugi::xml_node current, const pugi::xml_node& previous, const ContentLayout& layout) {
   using namespace detail;
+  // A text stored by this writer gives its attributes in the order the new
+  // one does: each is looked for from where the one before it was found,
+  // one compare of names each rather than one with every attribute before it.
+  pugi::xml_attribute from = current.first_attribute();
   for (pugi::xml_attribute a : previous.attributes())
-    if (!current.attribute(a.name()) && !named(layout.optional, a.name()))
+    if (!current.attribute(a.name(), from) && !named(layout.optional, a.name()))
       current.append_attribute(a.name()) = a.value();
   for (pugi::xml_node old : previous.children()) {
     if (old.type() != pugi::node_element) continue;

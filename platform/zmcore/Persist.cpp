@@ -471,46 +471,54 @@ SmartPtr<Entity> Document::readObject(const pugi::xml_node& o, const std::shared
     what = std::move(text);
     return SmartPtr<Entity>();
   };
-  std::optional<unsigned> storedObjectId = storedId(o.attribute("id"));
+  // The fields are read in the order writeObject writes them, each looked
+  // for from where the one before it was found: one compare of names each,
+  // rather than one with every attribute before it.
+  pugi::xml_attribute from = o.first_attribute();
+  const auto field = [&o, &from](const char* name) { return o.attribute(name, from); };
+  const auto text = [&field](const char* name) { return wide(field(name).as_string()); };
+  std::optional<unsigned> storedObjectId = storedId(field("id"));
   if (!storedObjectId)
     return fail(fmt::format(L"an object id \"{}\" is no whole number from 0 to {}", shownValue(o.attribute("id")),
                             Document::kMaxObjectId));
   unsigned id = *storedObjectId;
-  std::optional<EntityKind> kind = kindFromName(o.attribute("kind").as_string());
+  std::optional<EntityKind> kind = kindFromName(field("kind").as_string());
+  const int type = field("type").as_int();
   if (id == 0 || m_entities.count(id)) return fail(fmt::format(L"object id {} is missing or repeated", id));
   if (!kind) return fail(fmt::format(L"object {} has an unknown kind", id));
-  std::optional<unsigned> owner = storedId(o.attribute("owner"));
+  std::optional<unsigned> owner = storedId(field("owner"));
   if (!owner) return fail(fmt::format(L"object {} names its owner badly", id));
-  SmartPtr<Entity> e = makeObject<Entity>(this, id, *kind, o.attribute("type").as_int());
+  SmartPtr<Entity> e = makeObject<Entity>(this, id, *kind, type);
   e->m_owner = *owner;
-  e->m_name = getText(o, "name");
-  e->m_color = o.attribute("color").as_uint(0x909090);
-  e->m_useColor = static_cast<zmUseColorEnum>(o.attribute("useColor").as_int(useColorOwner));
-  e->m_hidden = o.attribute("hidden").as_bool();
-  e->m_excluded = o.attribute("excluded").as_bool();
-  e->m_massCalculated = o.attribute("massCalculated").as_bool();
+  e->m_name = text("name");
+  e->m_color = field("color").as_uint(0x909090);
+  e->m_useColor = static_cast<zmUseColorEnum>(field("useColor").as_int(useColorOwner));
+  e->m_hidden = field("hidden").as_bool();
+  e->m_excluded = field("excluded").as_bool();
+  e->m_massCalculated = field("massCalculated").as_bool();
   // A sag that is no positive number is the default one.
-  if (double sag = o.attribute("sag").as_double(Entity::kDefaultVisualSag); std::isfinite(sag) && sag > 0.0)
+  if (double sag = field("sag").as_double(Entity::kDefaultVisualSag); std::isfinite(sag) && sag > 0.0)
     e->m_visualSag = sag;
-  e->m_userMassOption = static_cast<bool>(o.attribute("userMass"));
-  e->m_userMass = o.attribute("userMass").as_double();
-  if (!parseIdList(o.attribute("children").as_string(), e->m_children))
+  const pugi::xml_attribute userMass = field("userMass");
+  e->m_userMassOption = static_cast<bool>(userMass);
+  e->m_userMass = userMass.as_double();
+  if (!parseIdList(field("children").as_string(), e->m_children))
     return fail(fmt::format(L"object {} lists its children badly", id));
-  e->m_guid = getText(o, "guid");
-  e->m_commandId = o.attribute("command").as_int();
-  e->m_icon = o.attribute("icon").as_int();
-  e->m_libraryObjectId = o.attribute("libraryObjectId").as_int();
-  e->m_typeGuid = getText(o, "typeGuid");
-  e->m_libraryPath = getText(o, "libraryPath");
-  e->m_libraryName = getText(o, "libraryName");
-  e->m_iconChar = static_cast<wchar_t>(o.attribute("iconChar").as_uint());
-  e->m_parametersEditable = o.attribute("editable").as_bool();
+  e->m_guid = text("guid");
+  e->m_commandId = field("command").as_int();
+  e->m_icon = field("icon").as_int();
+  e->m_libraryObjectId = field("libraryObjectId").as_int();
+  e->m_typeGuid = text("typeGuid");
+  e->m_libraryPath = text("libraryPath");
+  e->m_libraryName = text("libraryName");
+  e->m_iconChar = static_cast<wchar_t>(field("iconChar").as_uint());
+  e->m_parametersEditable = field("editable").as_bool();
   for (pugi::xml_node var : o.children("variable"))
     e->m_variables.push_back({getText(var, "name"), getText(var, "note"), var.attribute("value").as_double()});
   if (o.child("record").next_sibling("record")) return fail(fmt::format(L"object {} holds two records", id));
   e->m_record = storedRecord(o.child("record").text().get(), file);
-  e->m_proxy = o.attribute("proxy").as_bool();
-  e->m_propertyEditable = o.attribute("propertyEditable").as_bool();
+  e->m_proxy = field("proxy").as_bool();
+  e->m_propertyEditable = field("propertyEditable").as_bool();
   std::wstring shapeError;
   if (!readGeometry(o, e->m_geometry, shapeError)) return fail(fmt::format(L"object {}: {}", id, shapeError));
   for (pugi::xml_node prop : o.children("property")) {
