@@ -157,7 +157,7 @@ TEST_F(RectifyTest, ManyPatternsInOneDrawingGoInRowsOnTheSheet) {
     const wchar_t* format;
     double width, height;
     bool fits;
-  } cases[] = {{L"A0", 841, 1189, true}, {L"A3", 297, 420, false}};
+  } cases[] = {{L"A0", 1189, 841, true}, {L"A3", 420, 297, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(zmapi::utf8(c.format));
     fs::remove_all(out);
