@@ -61,12 +61,14 @@ public:
   void calcProcessResult();
   // The dialog over the gathered warnings, the plies that could not be laid
   // flat, those whose file could not be written and those written under a
-  // name of their own (as another file of the run took theirs), with the
-  // report file and the folder it offers; a run that wrote no file says so
-  // rather than call its patterns ready.
+  // name of their own (as another file of the run took theirs), and the
+  // drawings whose patterns run off their sheet, with the report file and
+  // the folder it offers; a run that wrote no file says so rather than call
+  // its patterns ready.
   void DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
                        const std::wstring& folder, const std::vector<std::wstring>& unwritten = {},
-                       const std::vector<std::wstring>& renamed = {}, bool anyWritten = true);
+                       const std::vector<std::wstring>& renamed = {}, bool anyWritten = true,
+                       const std::vector<std::wstring>& offSheet = {});
 
   DocType getDocType() const { return m_docType; }
   std::uint8_t getOptions() const { return m_options; }

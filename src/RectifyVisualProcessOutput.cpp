@@ -49,7 +49,6 @@ const wchar_t* extensionOf(DocType type) {
 struct OpenDocument {
   zmapi::SmartPtr<zmapi::IZenmarDocument2D> document;
   std::wstring uniqueName;
-  MbVector offset;
   // The plies drawn into it, marked up to date once it is written.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> drawn;
 };
@@ -131,6 +130,9 @@ public:
   // The files written under a name of their own, as an earlier file of this
   // run took the name theirs joins to: each "what it holds: its file name".
   std::vector<std::wstring> renamed;
+  // The drawings written whose patterns run off their sheet, as they do not
+  // all fit on it even in rows.
+  std::vector<std::wstring> offSheet;
   // How many files the run wrote.
   std::size_t filesWritten = 0;
 
@@ -150,9 +152,23 @@ private:
   // The chosen plies rebuilt and their developments gathered in turn on
   // this thread, each laid flat on another core as soon as it is gathered.
   std::vector<Development> developPlies(const std::vector<PlyPtr>& plies) const;
-  // Draws the ply's pattern into the open document, made first if need be;
-  // false when there is no pattern or no document to draw it into.
-  bool drawPly(const PlyPtr& ply, Development development, const std::wstring& name, const std::wstring& designation);
+  // A ply's pattern laid flat, kept until the document it goes into is laid
+  // out: its contours and markers in the ply's frame.
+  struct Pattern {
+    PlyPtr ply;
+    std::wstring name, designation;
+    std::vector<SPtr<MbContour>> contours, markers;
+  };
+  // The ply's pattern from its development, with the document it is to be
+  // drawn into made if none is open; none when the ply has no pattern or
+  // there is no document to draw it into.
+  std::optional<Pattern> takePattern(const PlyPtr& ply, Development development, const std::wstring& name,
+                                     const std::wstring& designation);
+  // Draws the patterns into the open document: on a drawing's sheet in rows
+  // within its width (RectifyDoc::layOutPatterns), in a fragment side by
+  // side. A drawing whose patterns run off its sheet even so is told under
+  // `shown`.
+  void drawPatterns(const std::vector<Pattern>& patterns, const std::wstring& shown);
   // Keeps the material-width and contour warnings of the ply.
   void checkPly(const PlyPtr& ply, const std::wstring& name, const std::wstring& designation);
   // The file of `stem` in `folder`, with the extension of the output.
@@ -265,8 +281,8 @@ std::vector<RectifyVisualProcess::PatternRun::Development> RectifyVisualProcess:
   return developments;
 }
 
-bool RectifyVisualProcess::PatternRun::drawPly(const PlyPtr& ply, Development development, const std::wstring& name,
-                                               const std::wstring& designation) {
+std::optional<RectifyVisualProcess::PatternRun::Pattern> RectifyVisualProcess::PatternRun::takePattern(
+    const PlyPtr& ply, Development development, const std::wstring& name, const std::wstring& designation) {
   if (!m_open.document) {
     const zmapi::DocumentTypeEnum kind =
         m_process.m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
@@ -275,23 +291,44 @@ bool RectifyVisualProcess::PatternRun::drawPly(const PlyPtr& ply, Development de
     if (!m_open.document) {
       ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
       m_open = {};
-      return false;
+      return std::nullopt;
     }
-    m_open.offset = ZenmarAppl::firstPatternOffset(m_open.document);
   }
-  std::vector<SPtr<MbContour>> contours;
-  if (development.rebuilt) contours = ply->takeFlatPattern(std::move(development.flat));
-  if (contours.empty()) {
+  Pattern pattern{ply, name, designation, {}, {}};
+  if (development.rebuilt) pattern.contours = ply->takeFlatPattern(std::move(development.flat));
+  if (pattern.contours.empty()) {
     // No document is written in the name of a ply that cannot be laid flat.
     if (m_process.m_eachSeparate) dropDocument();
-    return false;
+    return std::nullopt;
   }
-  if (m_process.m_eachSeparate) m_open.offset = ZenmarAppl::firstPatternOffset(m_open.document);
+  pattern.markers = ply->getFlatMarkers(m_sag);
+  return pattern;
+}
+
+void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& patterns, const std::wstring& shown) {
+  if (patterns.empty() || !m_open.document) return;
+  // The first sheet's size; none in a fragment.
+  double width = 0.0, height = 0.0;
+  if (zmapi::ILayoutSheetsPtr sheets = m_open.document->GetLayoutSheets(); sheets && sheets->GetCount() > 0)
+    if (zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0))
+      if (zmapi::ISheetFormatPtr format = sheet->GetSheetFormat()) {
+        width = format->GetWidth();
+        height = format->GetHeight();
+      }
+  std::vector<MbRect> boxes;
+  for (const Pattern& pattern : patterns) boxes.push_back(ocm3D::RectifyDoc::patternBox(pattern.contours));
+  bool offTheSheet = false;
+  const std::vector<MbVector> offsets = ocm3D::RectifyDoc::layOutPatterns(
+      boxes, ZenmarAppl::firstPatternOffset(m_open.document), width, height, offTheSheet);
   const ocm3D::RectifyDoc writer(m_process.m_options, m_rectify);
-  writer.SaveCurves(m_open.document, contours, {}, m_open.offset, ply->getAngle(), name, designation, {},
-                    ply->getFlatMarkers(m_sag));
-  m_open.drawn.push_back(ply);
-  return true;
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    const Pattern& pattern = patterns[k];
+    MbVector offset = offsets[k];
+    writer.SaveCurves(m_open.document, pattern.contours, {}, offset, pattern.ply->getAngle(), pattern.name,
+                      pattern.designation, {}, pattern.markers);
+    m_open.drawn.push_back(pattern.ply);
+  }
+  if (offTheSheet) offSheet.push_back(shown);
 }
 
 void RectifyVisualProcess::PatternRun::checkPly(const PlyPtr& ply, const std::wstring& name,
@@ -325,8 +362,10 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
   if (m_process.m_eachSeparate)
     for (const PlyPtr& ply : plies) m_reserved.insert(pathOf(*folder, prefix + ply->getFullName(L"_", true, true)));
 
-  // The patterns are written in the plies' order.
+  // The patterns are written in the plies' order, those of one document
+  // laid out together once they are all there.
   std::vector<Development> developments = developPlies(plies);
+  std::vector<Pattern> patterns;
   for (std::size_t k = 0; k < plies.size(); ++k) {
     const PlyPtr& ply = plies[k];
     std::wstring name = ply->getName(), designation = ply->getDesignation();
@@ -334,18 +373,24 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
       name = ZenmarAppl::transliterate(name);
       designation = ZenmarAppl::transliterate(designation);
     }
-    if (!drawPly(ply, std::move(developments[k]), name, designation)) {
+    std::optional<Pattern> pattern = takePattern(ply, std::move(developments[k]), name, designation);
+    if (!pattern) {
       // A fibre without a direction at the start is why, when it is.
       const std::wstring lack = ply->fibreReferenceProblem();
       failed.push_back(reportName(name, designation) +
                        (lack.empty() ? L"" : L": the ply's fibre has no direction at its start point: " + lack + L"."));
       continue;
     }
+    patterns.push_back(std::move(*pattern));
     checkPly(ply, name, designation);
-    if (m_process.m_eachSeparate)
+    if (m_process.m_eachSeparate) {
+      drawPatterns(patterns, reportName(name, designation));
+      patterns.clear();
       saveDocument(*folder, prefix + ply->getFullName(L"_", true, true), reportName(name, designation));
+    }
   }
   if (!m_open.document || m_process.m_eachSeparate) return;
+  drawPatterns(patterns, layupName);
   if (m_open.drawn.empty())
     dropDocument();
   else
@@ -367,13 +412,15 @@ vzx22::CommandResult RectifyVisualProcess::endExecute() {
     if (ImpVisualCompEditorPtr layup = mainEditor->getLayupEditorById(layupId)) run.writeLayup(layupId, layup);
   }
   run.dropDocument();
-  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten, run.renamed, run.filesWritten != 0);
+  DoRectyfyReport(run.warnings, run.failed, run.panelFolder(), run.unwritten, run.renamed, run.filesWritten != 0,
+                  run.offSheet);
   return vzx22::Ok;
 }
 
 void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, const std::vector<std::wstring>& failed,
                                            const std::wstring& folder, const std::vector<std::wstring>& unwritten,
-                                           const std::vector<std::wstring>& renamed, bool anyWritten) {
+                                           const std::vector<std::wstring>& renamed, bool anyWritten,
+                                           const std::vector<std::wstring>& offSheet) {
   const std::wstring caption = LoadString(IDS_MSG_DLG_CAPTION);
   std::wstring text = LoadString(m_checkConturs ? IDS_MSG_DLG_EXPLANATION_OK : IDS_MSG_DLG_EXPLANATION_NO_CHECK);
   std::wstring first, second, third;
@@ -402,6 +449,10 @@ void RectifyVisualProcess::DoRectyfyReport(const RectifyWarnings& warnings, cons
   if (!renamed.empty()) {
     text += L"\n" + LoadString(IDS_RECTIFY_RENAMED_FILES) + L"\n";
     for (const std::wstring& name : renamed) text += L" - " + name + L"\n";
+  }
+  if (!offSheet.empty()) {
+    text += L"\n" + LoadString(IDS_RECTIFY_OFF_SHEET) + L"\n";
+    for (const std::wstring& name : offSheet) text += L" - " + name + L"\n";
   }
   if (m_checkConturs) {
     first = LoadString(IDS_MSG_DLG_YES_BTN);

@@ -9,6 +9,7 @@
 #include "IRebuilderResult.h"
 
 #include "Drawing.h"
+#include "MbRect.h"
 #include "MbVector.h"
 
 #include <cstdint>
@@ -59,8 +60,9 @@ public:
   // along x) with, by the options, its designation and name, layout and
   // fibre directions, start point and markers, each on the layer the
   // settings name, as one group named after the ply. The pattern's box is
-  // put with its left side at offset.x and its middle at offset.y; offset.x
-  // then moves past it by kGap, so that the next pattern goes beside it.
+  // (patternBox) put with its left side at offset.x and its middle at
+  // offset.y; offset.x then moves past it by kGap, so that the next pattern
+  // goes beside it (layOutPatterns lays a sheet's patterns out in rows).
   // `angle` (degrees) is the ply's fibre angle: the layout direction is
   // drawn that much turned back from the fibre. False when the document
   // holds no drawing or there is nothing to draw.
@@ -68,8 +70,25 @@ public:
                   const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>& styles,
                   MbVector& offset, double angle, const std::wstring& name, const std::wstring& designation,
                   const std::vector<SPtr<TextData3D>>& texts, const std::vector<SPtr<MbContour>>& markers) const;
-  // The gap (mm) between two patterns side by side.
+  // The gap (mm) between two patterns side by side, and between two rows.
   static constexpr double kGap = 20.0;
+  // The box SaveCurves places of a pattern of these contours, in the ply's
+  // frame; empty when there is none.
+  static MbRect patternBox(const std::vector<SPtr<MbContour>>& contours);
+  // Where patterns of these boxes go, in turn, on a sheet `width` by
+  // `height` (mm), the first's offset being `first` (its left side at
+  // first.x, its middle at first.y): side by side, kGap apart, in rows no
+  // wider than the sheet less first.x on either side, a row's patterns on
+  // its middle line and each next row kGap below the tallest pattern of the
+  // row above. The rows as a whole are centred on first.y, so that patterns
+  // that fit in one row stand as they always have, beside each other on
+  // first.y; rows too tall for the sheet start first.x below its top and
+  // run on below its bottom. Without a sheet (a width that is not
+  // positive) one row from `first`. An empty box keeps its place in the
+  // list and takes none on the sheet. `offSheet` tells whether a pattern
+  // runs out of the sheet even so (one wider than it, rows taller).
+  static std::vector<MbVector> layOutPatterns(const std::vector<MbRect>& boxes, const MbVector& first, double width,
+                                              double height, bool& offSheet);
 
   std::uint8_t getOptions() const { return m_options; }
 

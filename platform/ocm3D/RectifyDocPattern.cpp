@@ -1,8 +1,7 @@
 // The flat pattern of one ply drawn by the writer of 2D curves.
 #include "RectifyDoc.h"
 
-#include "MbRect.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace ocm3D {
@@ -14,6 +13,58 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 
+MbRect RectifyDoc::patternBox(const std::vector<SPtr<MbContour>>& contours) {
+  MbRect box;
+  for (const SPtr<MbContour>& contour : contours)
+    if (contour) box.Include(contour->GetBounds());
+  return box;
+}
+
+std::vector<MbVector> RectifyDoc::layOutPatterns(const std::vector<MbRect>& boxes, const MbVector& first,
+                                                 double width, double height, bool& offSheet) {
+  offSheet = false;
+  std::vector<MbVector> offsets(boxes.size(), first);
+  const bool sheet = width > 0.0;
+  const double margin = first.x;
+  // The rows: the index of each one's first box, and its tallest box.
+  std::vector<std::size_t> rowOf(boxes.size(), 0);
+  std::vector<double> rowHeights;
+  double x = margin;
+  bool rowEmpty = true;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].IsEmpty()) continue;
+    const double w = boxes[i].GetWidth();
+    if (rowHeights.empty() || (sheet && !rowEmpty && x + w > width - margin)) {
+      rowHeights.push_back(0.0);
+      x = margin;
+    }
+    rowOf[i] = rowHeights.size() - 1;
+    rowHeights.back() = std::max(rowHeights.back(), boxes[i].GetHeight());
+    offsets[i].x = x;
+    x += w + kGap;
+    rowEmpty = false;
+  }
+  if (rowHeights.empty()) return offsets;
+  double total = kGap * static_cast<double>(rowHeights.size() - 1);
+  for (double h : rowHeights) total += h;
+  // Rows taller than the sheet start at its top margin and run on below.
+  double top = sheet && total > height ? height - margin : first.y + 0.5 * total;
+  std::vector<double> middles;
+  for (double h : rowHeights) {
+    middles.push_back(top - 0.5 * h);
+    top -= h + kGap;
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].IsEmpty()) continue;
+    offsets[i].y = middles[rowOf[i]];
+    const double halfHeight = 0.5 * boxes[i].GetHeight();
+    if (sheet && (offsets[i].x < 0.0 || offsets[i].x + boxes[i].GetWidth() > width ||
+                  offsets[i].y - halfHeight < 0.0 || offsets[i].y + halfHeight > height))
+      offSheet = true;
+  }
+  return offsets;
+}
+
 bool RectifyDoc::SaveCurves(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
                             const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>&,
                             MbVector& offset, double angle, const std::wstring& name, const std::wstring& designation,
@@ -22,9 +73,7 @@ bool RectifyDoc::SaveCurves(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& doc
   zmapi::IDrawingContainerPtr drawing = document ? document->GetDrawingContainer() : nullptr;
   if (!drawing) return false;
 
-  MbRect box;
-  for (const SPtr<MbContour>& contour : contours)
-    if (contour) box.Include(contour->GetBounds());
+  const MbRect box = patternBox(contours);
   if (box.IsEmpty()) return false;
   // From the ply's frame to the document: the box's left side at offset.x,
   // its middle at offset.y.

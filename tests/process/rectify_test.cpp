@@ -148,6 +148,79 @@ TEST_F(RectifyTest, OneDocumentPerLayupHoldsThePatternsSideBySide) {
   EXPECT_EQ(statuses(), (std::vector<bool>{true, false, true}));
 }
 
+// Eight plies of one layup in one drawing: on an A0 sheet they go in rows
+// within it, none over another; on an A3 sheet they cannot all fit, run on
+// below it in rows, and the dialog says so.
+TEST_F(RectifyTest, ManyPatternsInOneDrawingGoInRowsOnTheSheet) {
+  makeLayup(L"Many", 8);
+  struct Case {
+    const wchar_t* format;
+    double width, height;
+    bool fits;
+  } cases[] = {{L"A0", 1189, 841, true}, {L"A3", 420, 297, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(zmapi::utf8(c.format));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    run(5);
+    ASSERT_TRUE(rectify());
+    ASSERT_TRUE(session.setControl(kFolder, folder()));
+    ASSERT_TRUE(session.setControl(kLayups, L"Many"));
+    for (int row = 0; row < 8; ++row) ASSERT_TRUE(session.checkRow(kPlies, row, true));
+    ASSERT_TRUE(session.setControl(kDocFormat, c.format));
+    ASSERT_TRUE(session.setControl(kSeparately, L"0"));
+    ASSERT_TRUE(session.setControl(kSubFolder, L"0"));
+    ASSERT_TRUE(session.enter());
+    const std::set<std::string> files = filesIn(out);
+    ASSERT_EQ(files.size(), 1u);
+
+    host::Application* app = host::Application::current();
+    SmartPtr<host::Document> doc = app->openDocument(zmapi::wide((out / *files.begin()).string()));
+    ASSERT_TRUE(doc);
+    ISheetFormatPtr sheet = doc->GetLayoutSheets()->GetItem(0)->GetSheetFormat();
+    EXPECT_EQ(sheet->GetWidth(), c.width);
+    EXPECT_EQ(sheet->GetHeight(), c.height);
+    // Each pattern's box, from the points of what its group holds.
+    std::vector<MbRect> boxes;
+    for (const IDrawingObjectPtr& object : doc->GetDrawingContainer()->GetObjects()) {
+      IDrawingGroupPtr group{object};
+      if (!group) continue;
+      MbRect box;
+      for (const IDrawingObjectPtr& member : group->GetObjects()) {
+        if (IPolyline2DPtr polyline{member})
+          for (const DrawingPoint& p : polyline->GetPoints()) box.Include(MbCartPoint(p.x, p.y));
+        if (IDrawingTextPtr text{member}) box.Include(MbCartPoint(text->GetPosition().x, text->GetPosition().y));
+      }
+      boxes.push_back(box);
+    }
+    app->closeDocument(*doc);
+    ASSERT_EQ(boxes.size(), 8u);
+    const MbRect sheetBox(0, 0, c.width, c.height);
+    double lowest = c.height;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      // Left to right within the sheet's width whatever its size.
+      EXPECT_GE(boxes[i].left, 0.0) << i;
+      EXPECT_LE(boxes[i].right, c.width) << i;
+      if (c.fits) {
+        EXPECT_TRUE(sheetBox.Contains({boxes[i].left, boxes[i].bottom}) && sheetBox.Contains({boxes[i].right, boxes[i].top}))
+            << i << ": " << boxes[i].left << " " << boxes[i].bottom << " " << boxes[i].right << " " << boxes[i].top;
+      }
+      lowest = std::min(lowest, boxes[i].bottom);
+      for (std::size_t j = 0; j < i; ++j) {
+        const bool apart = boxes[i].left >= boxes[j].right || boxes[j].left >= boxes[i].right ||
+                           boxes[i].bottom >= boxes[j].top || boxes[j].bottom >= boxes[i].top;
+        EXPECT_TRUE(apart) << i << " over " << j;
+      }
+    }
+    EXPECT_EQ(lowest >= 0.0, c.fits) << lowest;
+    const auto shown = dialogsShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text.find(L"do not all fit on the chosen sheet") != std::wstring::npos, !c.fits)
+        << zmapi::utf8(shown.back().text);
+    session.journal().clear();
+  }
+}
+
 TEST_F(RectifyTest, FragmentsHaveNoSheetAndReopenWithThePattern) {
   startOnWing({1});
   ASSERT_TRUE(session.setControl(kDocType, LoadString(10136)));
