@@ -309,12 +309,10 @@ void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& 
   if (patterns.empty() || !m_open.document) return;
   // The first sheet's size; none in a fragment.
   double width = 0.0, height = 0.0;
-  if (zmapi::ILayoutSheetsPtr sheets = m_open.document->GetLayoutSheets(); sheets && sheets->GetCount() > 0)
-    if (zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0))
-      if (zmapi::ISheetFormatPtr format = sheet->GetSheetFormat()) {
-        width = format->GetWidth();
-        height = format->GetHeight();
-      }
+  if (zmapi::ISheetFormatPtr format = ZenmarAppl::FirstSheetFormat(m_open.document)) {
+    width = format->GetWidth();
+    height = format->GetHeight();
+  }
   std::vector<MbRect> boxes;
   for (const Pattern& pattern : patterns) boxes.push_back(ocm3D::RectifyDoc::patternBox(pattern.contours));
   bool offTheSheet = false;

@@ -1,6 +1,7 @@
 #include "ViewToDrawingProcess.h"
 
 #include "CompositeAppMng.h"
+#include "DrawingDocuments.h"
 #include "ImpCompositeEditor.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
@@ -66,17 +67,15 @@ void fitSheet(zmapi::ISheetFormat& sheet, double width, double height) {
 // coordinates).
 void placeOnSheet(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing, std::vector<SPtr<MbContour>>& contours,
                   std::vector<SPtr<ocm3D::TextData3D>>& labels) {
-  zmapi::ILayoutSheetsPtr sheets = drawing->GetLayoutSheets();
-  if (!sheets || sheets->GetCount() == 0) return;
+  zmapi::ISheetFormatPtr format = ZenmarAppl::FirstSheetFormat(drawing);
+  if (!format) return;
   MbRect box;
   for (const SPtr<MbContour>& contour : contours)
     if (contour) box.Include(contour->GetBounds());
   for (const SPtr<ocm3D::TextData3D>& label : labels)
     if (label) box.Include(label->location2D);
   if (box.IsEmpty()) return;
-  zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0);
-  if (zmapi::ISheetFormatPtr format = sheet ? sheet->GetSheetFormat() : nullptr)
-    fitSheet(*format, box.GetWidth(), box.GetHeight());
+  fitSheet(*format, box.GetWidth(), box.GetHeight());
   const MbVector shift(kSheetMargin - box.left, kSheetMargin - box.bottom);
   for (SPtr<MbContour>& contour : contours)
     if (contour) {

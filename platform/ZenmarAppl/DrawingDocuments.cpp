@@ -67,10 +67,8 @@ zmapi::SmartPtr<zmapi::IZenmarDocument2D> CreateZenmarDocumentEx(const std::wstr
   zmapi::SmartPtr<zmapi::host::Document> document = app->newDocument(type);
   zmapi::SmartPtr<zmapi::IZenmarDocument2D> document2D(document);
   if (!document2D) return {};
-  if (zmapi::ILayoutSheetsPtr sheets = document2D->GetLayoutSheets(); sheets && sheets->GetCount() > 0)
-    if (zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0))
-      if (zmapi::ISheetFormatPtr sheetFormat = sheet->GetSheetFormat())
-        sheetFormat->SetFormat(static_cast<zmapi::zmDocumentFormatEnum>(format >= 0 && format <= 5 ? format : 4),
+  if (zmapi::ISheetFormatPtr sheetFormat = FirstSheetFormat(document2D))
+    sheetFormat->SetFormat(static_cast<zmapi::zmDocumentFormatEnum>(format >= 0 && format <= 5 ? format : 4),
                                false);
   if (!app->saveDocument(*document, path)) {
     app->closeDocument(*document);
@@ -114,11 +112,16 @@ void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document) {
   if (app && doc) app->closeDocument(*doc);
 }
 
-MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document) {
+zmapi::ISheetFormatPtr FirstSheetFormat(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document) {
   zmapi::ILayoutSheetsPtr sheets = document ? document->GetLayoutSheets() : nullptr;
-  if (!sheets || sheets->GetCount() <= 0 || document->GetDocumentType() != zmapi::zmDocumentDrawing) return {};
+  if (!sheets || sheets->GetCount() <= 0) return nullptr;
   zmapi::ILayoutSheetPtr sheet = sheets->GetItem(0);
-  zmapi::ISheetFormatPtr format = sheet ? sheet->GetSheetFormat() : nullptr;
+  return sheet ? sheet->GetSheetFormat() : nullptr;
+}
+
+MbVector firstPatternOffset(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document) {
+  if (!document || document->GetDocumentType() != zmapi::zmDocumentDrawing) return {};
+  zmapi::ISheetFormatPtr format = FirstSheetFormat(document);
   if (!format || format->GetHeight() <= 1.0) return {};
   return {25.0, format->GetHeight() * 0.5};
 }

@@ -3,6 +3,7 @@
 // fragment, saving, writing as DXF and closing it, the message dialog with
 // the library's own button texts, and the folder window.
 #include "Enums.h"
+#include "Drawing.h"
 #include "ZenmarApplExport.h"
 #include "Interfaces.h"
 
@@ -34,6 +35,10 @@ ZENMARAPPL_EXPORT bool SaveAsDXF(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>
 // range).
 ZENMARAPPL_EXPORT bool CheckDxfSettingsFile(const std::wstring& path, std::wstring& error);
 ZENMARAPPL_EXPORT void CloseDocument(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
+
+// The format of the document's first layout sheet; null for a document
+// without sheets (a fragment).
+ZENMARAPPL_EXPORT zmapi::ISheetFormatPtr FirstSheetFormat(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document);
 
 // Where the first pattern goes in a new document: in a drawing whose first
 // sheet is taller than 1 mm, (25, half its height); else (0, 0).
