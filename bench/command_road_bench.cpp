@@ -149,17 +149,34 @@ std::vector<std::string> storedRecords(const zmapi::IZenmarDocument3DPtr& docume
   return records;
 }
 
+// The time of parsing each of `records` with pugixml, one after another.
+double parseTimed(const std::vector<std::string>& records) {
+  const Clock::time_point begin = Clock::now();
+  for (const std::string& record : records) {
+    pugi::xml_document xml;
+    xml.load_buffer(record.data(), record.size(), pugi::parse_default, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(xml.first_child());
+  }
+  return millisecondsSince(begin);
+}
+
 // A command's load of the structure, timed, against parsing the same
 // records with pugixml. `kept`: the reads kept by the load before are taken
 // (nothing changed in between: no record is read again); otherwise they are
 // forgotten before each load (untimed), so that every record is read.
+// The parse right after the load finds the heap as the load's teardown left
+// it, thousands of editors freed, and pays for that: a load that frees less
+// speeds that parse up as well, and its ratio moves less than its time. So
+// the records are parsed a second time, on the heap the first parse left,
+// and the load's time against that parse is given too (pugixml_again_ms,
+// again_ratio).
 void StructureLoad(benchmark::State& state, bool kept) {
   const std::filesystem::path path = structureFile(state);
   ModuleSession module;
   zmapi::IZenmarDocument3DPtr document = module.open(path);
   const std::vector<std::string> records = storedRecords(document);
   modelbuilder::load(document);
-  double ms = 0, pugiMs = 0;
+  double ms = 0, pugiMs = 0, againMs = 0;
   std::size_t layups = 0;
   for (auto _ : state) {
     if (!kept) vcm3D::KeptRecords::clear();
@@ -171,19 +188,17 @@ void StructureLoad(benchmark::State& state, bool kept) {
     }
     const double loaded = millisecondsSince(begin);
 
-    begin = Clock::now();
-    for (const std::string& record : records) {
-      pugi::xml_document xml;
-      xml.load_buffer(record.data(), record.size(), pugi::parse_default, pugi::encoding_utf8);
-      benchmark::DoNotOptimize(xml.first_child());
-    }
-    const double parsed = millisecondsSince(begin);
+    const double parsed = parseTimed(records);
+    const double parsedAgain = parseTimed(records);
     state.SetIterationTime(loaded / 1000.0);
     ms += loaded;
     pugiMs += parsed;
+    againMs += parsedAgain;
   }
   if (layups != kLayups) state.SkipWithError("the structure did not load whole");
   report(state, ms, pugiMs, "pugixml_ms");
+  state.counters["pugixml_again_ms"] = againMs / static_cast<double>(state.iterations());
+  state.counters["again_ratio"] = againMs > 0 ? ms / againMs : 0;
   state.counters["records"] = static_cast<double>(records.size());
 }
 
