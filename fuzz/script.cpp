@@ -16,10 +16,26 @@
 
 #include <cstdint>
 #include <sstream>
+#include <streambuf>
+
+namespace {
+
+// What the steps print is read by no one here: it goes nowhere, rather than
+// into a text that grew with every line printed (a panel or a tree shown
+// whole is thousands of characters, copied again each time the text
+// outgrew its room). The stream stays good, as it would writing to a file.
+class Discard : public std::wstreambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const wchar_t*, std::streamsize count) override { return count; }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World& world = startRun("script");
-  std::wostringstream out;
+  static Discard nowhere;
+  std::wostream out(&nowhere);
   zenmar::ScriptPlayer player(world.session, out, world.work);
   std::wistringstream in(zmapi::wide(std::string_view(reinterpret_cast<const char*>(data), size)));
   std::wstring line;
