@@ -57,7 +57,7 @@ ImpNetDissectionEditor::OverlapRule ImpNetDissectionEditor::settleOverlap(ocm3D:
                                                                           const std::optional<MbRect>& flat,
                                                                           double overlap, StartDissection side) {
   if (type == ocm3D::leftSide) return {false, false, StartDissection::left};
-  if (type == ocm3D::rightSide) return {false, true, StartDissection::right};
+  if (type == ocm3D::rightSide) return {false, false, StartDissection::right};
   // Without the flat bounds there are no gaps to weigh.
   if (!flat) return {false, false, side};
   const double g1 = first - flat->bottom, g2 = flat->top - last;

@@ -36,9 +36,13 @@ public:
     StartDissection side = StartDissection::left;
   };
   // The overlap rule for fibres from `first` to `last` (offsets) of a
-  // type: leftSide lays overlaps to the left, rightSide to the right
-  // dropping the last fibre; the other types by the gaps to the flat
-  // bounds, when they are known (`flat`), else keeping `side`.
+  // type: leftSide lays overlaps to the left, rightSide to the right, each
+  // away from the edge it starts at, so that the strip at that edge keeps
+  // its width and every other takes the overlap (none is dropped: the last
+  // fibre from the right side bounds the strip at the top edge, and without
+  // it that strip and the next would be one strip wider than the material);
+  // the other types by the gaps to the flat bounds, when they are known
+  // (`flat`), else keeping `side`.
   static OverlapRule settleOverlap(ocm3D::PlySplitPositionType type, double first, double last,
                                    const std::optional<MbRect>& flat, double overlap, StartDissection side);
   // Of fibres sorted by offset, those that bound the place `c`: the first

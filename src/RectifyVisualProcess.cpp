@@ -84,7 +84,14 @@ void RectifyVisualProcess::restart() {
 
 std::wstring RectifyVisualProcess::getProcessName() const { return LoadString(IDS_RECTIFY_PROCESS_CAPTION); }
 
-std::wstring RectifyVisualProcess::getHint() const { return LoadString(IDS_RECTIFY_PROCESS_SELECT_LAYUP_HINT); }
+// What Enter waits for, in the order the panel asks for it: plies ticked
+// in a layup, a folder that is there, something to draw.
+std::wstring RectifyVisualProcess::getHint() const {
+  if (!anySelected()) return LoadString(IDS_RECTIFY_PROCESS_SELECT_LAYUP_HINT);
+  if (!m_saveableControls.isCatalogSelected()) return LoadString(IDS_RECTIFY_PROCESS_SELECT_FOLDER_HINT);
+  if ((m_options & kDrawnOptions) == 0) return LoadString(IDS_RECTIFY_OPTLIST_EDIT_HINT);
+  return LoadString(IDS_RECTIFY_PROCESS_ALL_DEFINED_HINT);
+}
 
 int RectifyVisualProcess::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {
   enable = true;

@@ -51,6 +51,9 @@ struct OpenDocument {
   std::wstring uniqueName;
   // The plies drawn into it, marked up to date once it is written.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> drawn;
+  // Whether its patterns run off its sheet, told only once it is written:
+  // a drawing that was not written is told as that alone.
+  bool offSheet = false;
 };
 
 // The report's text in the user's own encoding (that of the environment's
@@ -159,16 +162,18 @@ private:
     std::wstring name, designation;
     std::vector<SPtr<MbContour>> contours, markers;
   };
-  // The ply's pattern from its development, with the document it is to be
-  // drawn into made if none is open; none when the ply has no pattern or
-  // there is no document to draw it into.
+  // Makes the document the patterns are drawn into when none is open;
+  // false when it cannot be made (the host has said why).
+  bool openDocument();
+  // The ply's pattern from its development; none when the ply has no
+  // pattern.
   std::optional<Pattern> takePattern(const PlyPtr& ply, Development development, const std::wstring& name,
                                      const std::wstring& designation);
   // Draws the patterns into the open document: on a drawing's sheet in rows
   // within its width (RectifyDoc::layOutPatterns), in a fragment side by
-  // side. A drawing whose patterns run off its sheet even so is told under
-  // `shown`.
-  void drawPatterns(const std::vector<Pattern>& patterns, const std::wstring& shown);
+  // side. A drawing whose patterns run off its sheet even so is marked, to
+  // be told once it is written.
+  void drawPatterns(const std::vector<Pattern>& patterns);
   // Keeps the material-width and contour warnings of the ply.
   void checkPly(const PlyPtr& ply, const std::wstring& name, const std::wstring& designation);
   // The file of `stem` in `folder`, with the extension of the output.
@@ -210,7 +215,8 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
   const bool dxf = m_process.m_docType == DocType::dxf;
   std::wstring path = pathOf(folder, stem);
   m_reserved.erase(path);
-  if (m_claimed.count(path) != 0) {
+  const bool ownName = m_claimed.count(path) != 0;
+  if (ownName) {
     // Two plies whose names join alike (designation "P1" and name "A_B",
     // designation "P1_A" and name "B"), or whose names differ only in what
     // a file name cannot hold: the later one is written beside the other.
@@ -219,7 +225,6 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
       path = joinPath(folder, fixed + L" (" + std::to_wstring(n) + L")" + extensionOf(m_process.m_docType));
       if (m_claimed.count(path) == 0 && m_reserved.count(path) == 0) break;
     }
-    renamed.push_back(shown + L": " + fs::path(path).filename().wstring());
   }
   m_claimed.insert(path);
   bool written = false;
@@ -231,7 +236,13 @@ void RectifyVisualProcess::PatternRun::saveDocument(const std::wstring& folder, 
       ZenmarAppl::showBalloon(LoadString(IDS_EXPORT_WRITE_ERROR), zmapi::zmMessageError, zmapi::zmButtonSetOk, false,
                               withReason(path, error));
   }
-  if (written) ++filesWritten;
+  // A document not written is told among the unwritten plies only: not as
+  // running off its sheet, nor as written under a name of its own.
+  if (written) {
+    ++filesWritten;
+    if (ownName) renamed.push_back(shown + L": " + fs::path(path).filename().wstring());
+    if (m_open.offSheet) offSheet.push_back(shown);
+  }
   for (const auto& ply : m_open.drawn) {
     if (written)
       ply->setRectifyStatus(true);
@@ -281,19 +292,20 @@ std::vector<RectifyVisualProcess::PatternRun::Development> RectifyVisualProcess:
   return developments;
 }
 
+bool RectifyVisualProcess::PatternRun::openDocument() {
+  if (m_open.document) return true;
+  const zmapi::DocumentTypeEnum kind =
+      m_process.m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
+  m_open.uniqueName = ZenmarAppl::zmUniqueFileName();
+  m_open.document = ZenmarAppl::CreateZenmarDocumentEx(m_open.uniqueName, kind, m_process.m_docFormat, false);
+  if (m_open.document) return true;
+  ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
+  m_open = {};
+  return false;
+}
+
 std::optional<RectifyVisualProcess::PatternRun::Pattern> RectifyVisualProcess::PatternRun::takePattern(
     const PlyPtr& ply, Development development, const std::wstring& name, const std::wstring& designation) {
-  if (!m_open.document) {
-    const zmapi::DocumentTypeEnum kind =
-        m_process.m_docType == DocType::drawing ? zmapi::zmDocumentDrawing : zmapi::zmDocumentFragment;
-    m_open.uniqueName = ZenmarAppl::zmUniqueFileName();
-    m_open.document = ZenmarAppl::CreateZenmarDocumentEx(m_open.uniqueName, kind, m_process.m_docFormat, false);
-    if (!m_open.document) {
-      ZenmarAppl::zmRemoveUniqueFile(m_open.uniqueName);
-      m_open = {};
-      return std::nullopt;
-    }
-  }
   Pattern pattern{ply, name, designation, {}, {}};
   if (development.rebuilt) pattern.contours = ply->takeFlatPattern(std::move(development.flat));
   if (pattern.contours.empty()) {
@@ -305,7 +317,7 @@ std::optional<RectifyVisualProcess::PatternRun::Pattern> RectifyVisualProcess::P
   return pattern;
 }
 
-void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& patterns, const std::wstring& shown) {
+void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& patterns) {
   if (patterns.empty() || !m_open.document) return;
   // The first sheet's size; none in a fragment.
   double width = 0.0, height = 0.0;
@@ -326,7 +338,7 @@ void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& 
                       pattern.designation, {}, pattern.markers);
     m_open.drawn.push_back(pattern.ply);
   }
-  if (offTheSheet) offSheet.push_back(shown);
+  if (offTheSheet) m_open.offSheet = true;
 }
 
 void RectifyVisualProcess::PatternRun::checkPly(const PlyPtr& ply, const std::wstring& name,
@@ -371,6 +383,12 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
       name = ZenmarAppl::transliterate(name);
       designation = ZenmarAppl::transliterate(designation);
     }
+    // A document that cannot be made (a full disk) leaves the ply's pattern
+    // unwritten: the ply itself may well be laid flat.
+    if (!openDocument()) {
+      unwritten.push_back(reportName(ply->getName(), ply->getDesignation()));
+      continue;
+    }
     std::optional<Pattern> pattern = takePattern(ply, std::move(developments[k]), name, designation);
     if (!pattern) {
       // A fibre without a direction at the start is why, when it is.
@@ -382,13 +400,13 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
     patterns.push_back(std::move(*pattern));
     checkPly(ply, name, designation);
     if (m_process.m_eachSeparate) {
-      drawPatterns(patterns, reportName(name, designation));
+      drawPatterns(patterns);
       patterns.clear();
       saveDocument(*folder, prefix + ply->getFullName(L"_", true, true), reportName(name, designation));
     }
   }
   if (!m_open.document || m_process.m_eachSeparate) return;
-  drawPatterns(patterns, layupName);
+  drawPatterns(patterns);
   if (m_open.drawn.empty())
     dropDocument();
   else

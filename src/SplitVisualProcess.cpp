@@ -135,11 +135,16 @@ bool SplitVisualProcess::getEnterEnable() const {
   if (!editor || !editor->getPlyEditor() || editor->getPoints().empty()) return false;
   if (newDesignationTaken(*editor)) return false;
   switch (editor->getSplitMethod()) {
-    case sm_width: return true;
+    case sm_width: return !overlapTooWide(*editor);
     case sm_objects:
     case sm_net: return !editor->getCuts().empty() || !editor->getNetFiberEditor()->getActionFibers().empty();
   }
   return false;
+}
+
+bool SplitVisualProcess::overlapTooWide(const ImpDissectionEditor& editor) {
+  const auto& fibres = *editor.getNetFiberEditor();
+  return fibres.isUseOverLap() && fibres.getOverlapValue() >= editor.getSplitWidth();
 }
 
 bool SplitVisualProcess::newDesignationTaken(const ImpDissectionEditor& editor) const {
@@ -172,6 +177,7 @@ std::wstring SplitVisualProcess::getHint() const {
       if (noPoints) return LoadString(IDS_SPLIT_PROCESS_SEL_POINTS_HINT);
       break;
     case sm_width:
+      if (overlapTooWide(*editor)) return LoadString(IDS_SPLIT_PROCESS_OVERLAP_TOO_WIDE_HINT);
       if (noPoints) return LoadString(IDS_SPLIT_PROCESS_SEL_POINTS_HINT);
       break;
   }

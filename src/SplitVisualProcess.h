@@ -87,6 +87,10 @@ private:
   // Whether a new ply's designation (the source's with its number) is
   // another element's: Enter waits for another first number.
   bool newDesignationTaken(const ImpDissectionEditor& editor) const;
+  // Whether strips by width would overlap by their width or more: each
+  // strip would then be wider than its material by the overlap, and the
+  // strips could not be cut from it.
+  static bool overlapTooWide(const ImpDissectionEditor& editor);
   // The panel's commands by control: the method's buttons, and the cuts'
   // and the points' lists (false for a button the list does not have).
   void changeMethod(ImpDissectionEditor& editor, int buttonID);

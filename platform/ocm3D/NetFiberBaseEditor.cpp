@@ -186,17 +186,20 @@ std::vector<double> NetFiberBaseEditor::stripPositions(double bottom, double top
     }
   };
   const double middle = 0.5 * (bottom + top) + shift;
+  // The strip at an edge is `b` wide; the strips about the middle are `a`
+  // wide as all the others, for each of them has a neighbour on both sides
+  // and takes an overlap as they do.
   switch (m_splitPositionType) {
     case leftSide: walk(bottom + shift + b, 1.0); break;
     case rightSide: walk(top - shift - b, -1.0); break;
     case symmetrical:
-      walk(middle + 0.5 * b, 1.0);
-      walk(middle - 0.5 * b, -1.0);
+      walk(middle + 0.5 * step, 1.0);
+      walk(middle - 0.5 * step, -1.0);
       break;
     case twoDirections:
       if (inside(middle)) positions.push_back(middle);
-      walk(middle + b, 1.0);
-      walk(middle - b, -1.0);
+      walk(middle + step, 1.0);
+      walk(middle - step, -1.0);
       break;
     default: break;
   }

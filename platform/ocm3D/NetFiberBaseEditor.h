@@ -80,8 +80,11 @@ public:
   // type from its edges (leftSide: up from the bottom; rightSide: down from
   // the top) or its middle line (symmetrical: a strip on either side of it;
   // twoDirections: a fibre on it), the start moved by the split offset in
-  // the direction of the sign: the first fibre `b` from the start, the
-  // others `a` apart, inside the flat bounds only. None without a net.
+  // the direction of the sign: from an edge the first fibre `b` from it,
+  // the others `a` apart; about the middle all `a` apart (a strip there has
+  // neighbours on both sides, as every strip but the one at the edge). `b`
+  // also stands for `a` when `a` is none. Inside the flat bounds only; none
+  // without a net.
   std::vector<NetFiber> createFibersNet(double sag, const PlyRebuilder& ply, double a, double b) const;
   // The offsets createFibersNet places fibres at within [bottom, top].
   std::vector<double> stripPositions(double bottom, double top, double a, double b) const;

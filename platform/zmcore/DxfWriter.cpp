@@ -87,6 +87,9 @@ private:
   mutable std::string m_text;
 };
 
+// The one text style of the file, which every text takes.
+constexpr const char* kTextStyle = "Standard";
+
 void writeTables(DL_Dxf& dxf, DL_WriterA& dw, const std::set<std::string>& layers) {
   dxf.writeHeader(dw);
   dw.sectionEnd();
@@ -101,8 +104,12 @@ void writeTables(DL_Dxf& dxf, DL_WriterA& dw, const std::set<std::string>& layer
   for (const std::string& layer : layers)
     dxf.writeLayer(dw, DL_LayerData(layer, 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
   dw.tableEnd();
+  // The text style goes by the name the DXF library knows as the standard
+  // one: only under it does the library keep the style's handle, which the
+  // dimension style then names. Under another name the dimension style
+  // would name a handle of nothing, whatever the library's memory held.
   dw.tableStyle(1);
-  dxf.writeStyle(dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  dxf.writeStyle(dw, DL_StyleData(kTextStyle, 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
   dw.tableEnd();
   dxf.writeView(dw);
   dxf.writeUcs(dw);
@@ -140,7 +147,7 @@ void writeEntities(DL_Dxf& dxf, DL_WriterA& dw, const DxfContent& content, const
     const DxfText& text = content.texts[i];
     dxf.writeText(dw,
                   DL_TextData(k * text.x, k * text.y, 0.0, k * text.x, k * text.y, 0.0, k * text.height, 1.0, 0, 0, 0,
-                              texts[i], "standard", text.angle * M_PI / 180.0),
+                              texts[i], kTextStyle, text.angle * M_PI / 180.0),
                   attributes(text.layer));
   }
   for (const DxfPoint& point : content.points)

@@ -300,6 +300,71 @@ TEST_F(RobustnessTest, FlatPatternsWhoseFolderCannotBeMadeAreNotReportedReady) {
   EXPECT_EQ(written(), std::vector<std::string>{"Upper skin"});
 }
 
+// A flat-pattern file that is not written is told once, among the plies
+// not written: not also as running off its sheet (four skin plies on an A4
+// sheet do), as written under a name of its own (the second of two plies
+// whose names join alike is), or, when the disk is full before the document
+// can even be made, as a ply that cannot be laid flat. (Each document is
+// made in a temporary file before it is saved where the user chose.)
+TEST_F(RobustnessTest, AFlatPatternFileNotWrittenIsToldOnlyAsNotWritten) {
+  const std::string onA4 =
+      "run 5\nset 10108 Upper skin\ncheck 10114 0\ncheck 10114 1\ncheck 10114 2\ncheck 10114 3\n"
+      "choose .\ncommand 11135 11137\nset \"Sheet format\" A4\n"
+      "set \"Each ply in its own document\" 0\nset \"Create a subfolder\" 0\nenter\n";
+  // Designation P001 with name "A_B", and P001_A with B: both P001_A_B.
+  const std::string alike =
+      "property \"P001 Ply 1\" 3011 A_B\nproperty \"P002 Ply 2\" 3010 P001_A\n"
+      "property \"P001_A Ply 2\" 3011 B\n"
+      "run 5\nset 10108 Upper skin\ncheck 10114 0\ncheck 10114 1\nchoose .\n"
+      "command 11135 11137\nset 10126 DXF file\nset \"Create a subfolder\" 0\nenter\n";
+  struct Case {
+    std::string steps;
+    const char* fault;  // ZM_WRITE_FAULT: the write from which the disk is full, or none
+    int status;         // 1: the player stops at the host's own error
+    std::vector<std::string> files;
+    std::vector<std::string> told, untold;
+  };
+  const std::vector<std::string> none = {"No flat pattern was written.",
+                                         "The flat patterns of these plies are not written:",
+                                         " - Ply 1_P001\n",
+                                         " - Ply 2_P002\n",
+                                         " - Ply 3_P003\n",
+                                         " - Ply 4_P004\n"};
+  const Case cases[] = {
+      {onA4,
+       nullptr,
+       0,
+       {"Upper skin.hdx"},
+       {"do not all fit on the chosen sheet", " - Upper skin\n"},
+       {"are not written"}},
+      {onA4 + "expect balloon\n", "2", 0, {}, none, {"do not all fit", " - Upper skin\n"}},
+      {onA4, "1", 1, {}, none, {"cannot be laid flat"}},
+      {alike,
+       nullptr,
+       0,
+       {"P001_A_B (2).dxf", "P001_A_B.dxf"},
+       {"under a name of their own", " - B_P001_A: P001_A_B (2).dxf"},
+       {"are not written"}},
+      {alike + "expect balloon\n",
+       "4",
+       0,
+       {"P001_A_B.dxf"},
+       {"The flat patterns of these plies are not written:", " - B_P001_A\n"},
+       {"under a name of their own", "B_P001_A: ", "are ready"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "no fault");
+    fs::remove_all(folder / "out");
+    fs::create_directories(folder / "out");
+    auto [status, output] = play(open("wing-panel.hpx") + c.steps + "esc\n",
+                                 c.fault ? std::string("export ZM_WRITE_FAULT=") + c.fault + ";" : std::string());
+    EXPECT_EQ(status, c.status) << output;
+    EXPECT_EQ(written(), c.files) << output;
+    for (const std::string& text : c.told) EXPECT_TRUE(has(output, text)) << text << "\n" << output;
+    for (const std::string& text : c.untold) EXPECT_FALSE(has(output, text)) << text << "\n" << output;
+  }
+}
+
 // A table save that fails (no room for a single block) says why and leaves
 // the file it was to replace as it was, with nothing beside it.
 TEST_F(RobustnessTest, AFailedTableSaveSaysWhyAndKeepsTheTarget) {

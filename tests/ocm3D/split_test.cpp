@@ -100,7 +100,8 @@ TEST(ShellRegion, ACutAcrossTheSeamOfASphereLeavesOneZoneJoinedOverIt) {
 
 TEST(StripFibres, PositionsFollowTheTypeOffsetAndSign) {
   // The flat ply runs from 0 to 500 across the warp fibres; strips of 100
-  // with the first one 100 wide, the others 90.
+  // with the first one from an edge 100 wide, the others 90 (those about
+  // the middle too: each of them takes an overlap as the others do).
   struct Case {
     const char* what;
     PlySplitPositionType type;
@@ -113,9 +114,9 @@ TEST(StripFibres, PositionsFollowTheTypeOffsetAndSign) {
       {"up from a shifted start", leftSide, 20, true, {120, 210, 300, 390, 480}},
       {"the shift the other way", leftSide, 20, false, {80, 170, 260, 350, 440}},
       {"down from the top edge", rightSide, 0, true, {40, 130, 220, 310, 400}},
-      {"a strip on each side of the middle", symmetrical, 0, true, {20, 110, 200, 300, 390, 480}},
-      {"a fibre on the middle", twoDirections, 0, true, {60, 150, 250, 350, 440}},
-      {"the middle shifted", twoDirections, 30, true, {90, 180, 280, 380, 470}},
+      {"a strip on each side of the middle", symmetrical, 0, true, {25, 115, 205, 295, 385, 475}},
+      {"a fibre on the middle", twoDirections, 0, true, {70, 160, 250, 340, 430}},
+      {"the middle shifted", twoDirections, 30, true, {10, 100, 190, 280, 370, 460}},
       {"an unknown type places none", byDrapeNet, 0, true, {}},
   };
   for (const Case& c : cases) {

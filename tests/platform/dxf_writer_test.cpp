@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace zmapi;
@@ -81,6 +83,48 @@ TEST(DxfText, ACharacterPastTheEscapesDigitsIsWrittenAsTheReplacementCharacter) 
   fs::remove_all(folder);
   EXPECT_NE(dxf.find("\nPly \\U+00E9 \\U+FFFD\n"), std::string::npos) << dxf;
   EXPECT_EQ(dxf.find("1F642"), std::string::npos);
+}
+
+// The dimension style names the text style by its handle: the handle of
+// the file's text style record, so that a reader finds the style, and the
+// same content gives the same bytes. It named a handle of nothing, taken
+// from whatever memory the DXF library was given. (Read as bytes.)
+TEST(DxfStyles, TheDimensionStyleNamesTheTextStyleOfTheFile) {
+  const fs::path folder = fs::temp_directory_path() / ("torvela_dxf_styles_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  // The file's group codes and values, in order.
+  auto groups = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+      code.erase(0, code.find_first_not_of(' '));
+      found.emplace_back(code, value);
+    }
+    return found;
+  };
+  DxfContent content;
+  content.polylines.push_back({L"Contour", {{0, 0}, {100, 0}, {100, 50}}, true});
+  content.texts.push_back({L"Name", 20, 30, 3.5, 0.0, L"P1"});
+  std::wstring error;
+  ASSERT_TRUE(writeDxf((folder / "first.dxf").wstring(), content, {}, error)) << error;
+  ASSERT_TRUE(writeDxf((folder / "second.dxf").wstring(), content, {}, error)) << error;
+  const auto first = groups(folder / "first.dxf"), second = groups(folder / "second.dxf");
+  fs::remove_all(folder);
+  std::string styleHandle, named, textStyle;
+  for (std::size_t k = 0; k + 1 < first.size(); ++k) {
+    if (first[k] == std::pair<std::string, std::string>{"0", "STYLE"} && first[k + 1].first == "5")
+      styleHandle = first[k + 1].second;
+    if (first[k] == std::pair<std::string, std::string>{"0", "DIMSTYLE"})
+      for (std::size_t i = k + 1; i < first.size() && first[i].first != "0"; ++i)
+        if (first[i].first == "340") named = first[i].second;
+    if (first[k] == std::pair<std::string, std::string>{"0", "TEXT"})
+      for (std::size_t i = k + 1; i < first.size() && first[i].first != "0"; ++i)
+        if (first[i].first == "7") textStyle = first[i].second;
+  }
+  ASSERT_FALSE(styleHandle.empty());
+  EXPECT_EQ(named, styleHandle);
+  EXPECT_EQ(textStyle, "Standard");
+  EXPECT_TRUE(first == second);
 }
 
 TEST_F(DxfWriter, RefusesWhatItCannotWriteAndLeavesNothing) {

@@ -12,6 +12,7 @@
 #include "MbSphereSurface.h"
 #include "support/DxfReadBack.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -110,6 +111,39 @@ TEST_F(RectifyTest, PanelFollowsTheOutputKindAndTheOptions) {
   EXPECT_EQ(rectify()->getOptions(), 0x10 | 0x40);
   ASSERT_TRUE(session.checkRow(kOptions, 0, true));
   EXPECT_TRUE(rectify()->getEnterEnable());
+}
+
+// The hint says what Enter waits for: it said to tick the plies whatever
+// was missing, a folder that is not there or something to draw, and when
+// nothing was.
+TEST_F(RectifyTest, TheHintSaysWhatEnterWaitsFor) {
+  run(5);
+  ASSERT_TRUE(rectify());
+  EXPECT_EQ(running()->getHint(), LoadString(10764)) << "no plies ticked";
+  ASSERT_TRUE(session.setControl(kLayups, L"Wing"));
+  ASSERT_TRUE(session.checkRow(kPlies, 0, true));
+  const std::wstring missing = zmapi::wide((out / "missing").string());
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool enter;
+    int hint;
+  } steps[] = {
+      {"a folder that is not there", [&] { ASSERT_TRUE(session.setControl(kFolder, missing)); }, false, 10766},
+      {"the folder there", [&] { ASSERT_TRUE(session.setControl(kFolder, folder())); }, true, 10767},
+      {"nothing to draw",
+       [&] {
+         for (int item : {0, 1, 2, 3, 4, 5}) ASSERT_TRUE(session.checkRow(kOptions, item, false));
+       },
+       false, 10227},
+      {"the contour drawn again", [&] { ASSERT_TRUE(session.checkRow(kOptions, 0, true)); }, true, 10767},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(rectify()->getEnterEnable(), step.enter) << step.what;
+    EXPECT_EQ(running()->getHint(), LoadString(step.hint)) << step.what;
+  }
+  EXPECT_FALSE(fs::exists(out / "missing"));
 }
 
 TEST_F(RectifyTest, OneDrawingPerPlyInTheLayupsSubFolderThatReopensWithItsPattern) {

@@ -277,6 +277,48 @@ TEST_F(SplitProcessTest, StripsShareTheirFibreCurveAndTheOverlapMovesOneBorder) 
   }
 }
 
+// Strips 60 mm wide overlapping by 5 mm across Ply 1 (its fibres along the
+// span, 200 mm long, the skin 178.5 mm across them), from each place the
+// strips may start: none is wider than its material, the one at the edge
+// they start from is as wide, and their shares (each without its overlap)
+// cover the ply once. The strip about the middle was 65 mm wide, those on
+// either side of a fibre on the middle too, and from the right side the
+// two strips at the top were one of 115 mm. An overlap as wide as the
+// strips keeps Enter back and says why: every strip would be wider than its
+// material by the overlap.
+TEST_F(SplitProcessTest, StripsByWidthAreNoWiderThanTheirMaterialWhereverTheyStart) {
+  const double span = 200.0, across = 100.0 + 25.0 * Math::pi;
+  for (const wchar_t* position : {L"Symmetrically", L"In both directions", L"On the left side", L"On the right side"}) {
+    SCOPED_TRACE(testing::Message() << position);
+    start();
+    session.controlCommand(kMethods, kByWidth);
+    ASSERT_TRUE(session.setControl(kWidth, L"60"));
+    ASSERT_TRUE(session.setControl(kPosition, position));
+    ASSERT_TRUE(session.setControl(kOverlapOn, L"1"));
+    ASSERT_TRUE(session.setControl(kOverlap, L"5"));
+    session.controlCommand(kPoints, kCentres);
+    ASSERT_TRUE(running()->getEnterEnable());
+    const auto plies = editor()->getDissectedPlies();
+    ASSERT_GE(plies.size(), 3u);
+    double widest = 0.0, shares = 0.0;
+    for (const auto& ply : plies) {
+      ASSERT_TRUE(ply->updateModel(Math::visualSag));
+      const double width = ply->getArea() / span;
+      widest = std::max(widest, width);
+      for (std::size_t b = 0; b < ply->getNetFiberForCut().size(); ++b) ply->setOffsetDistance(b, 0.0);
+      ASSERT_TRUE(ply->updateModel(Math::visualSag));
+      shares += ply->getArea();
+    }
+    EXPECT_NEAR(widest, 60.0, 0.1);
+    EXPECT_NEAR(shares, span * across, 0.002 * span * across);
+
+    ASSERT_TRUE(session.setControl(kOverlap, L"60"));
+    EXPECT_FALSE(running()->getEnterEnable());
+    EXPECT_EQ(running()->getHint(), LoadString(11792));
+    session.escape();
+  }
+}
+
 TEST_F(SplitProcessTest, StripsOfATurnedPlyAreOfTheWidthAcrossItAndMakeItWhole) {
   // Ply 2 lies at 45 degrees on the skin, which ends at the ply's border:
   // 60 mm strips about the middle of the flat ply (the end strips the
