@@ -186,14 +186,29 @@ bool ViewToDrawingProcess::OnChangeControlValue(zmapi::IPropertyControlPtr contr
   return changed;
 }
 
-bool ViewToDrawingProcess::getEnterEnable() const {
+bool ViewToDrawingProcess::anyPlyTicked() const {
   ProcessTool& tool = const_cast<ViewToDrawingProcess*>(this)->getProcessTool();
-  auto file = tool.getControl<zmapi::IPropertyFileName>(IDS_VIEW_DRAWING_DOCUMENT);
   auto plies = tool.getControl<zmapi::IPropertyEditList>(IDC_PLY_SOURCE_LIST);
-  if (!file || file->GetFileName().empty() || !plies) return false;
+  if (!plies) return false;
   for (int row = 0; row < plies->GetRowCount(); ++row)
     if (plies->GetRowCheck(row)) return true;
   return false;
+}
+
+bool ViewToDrawingProcess::documentChosen() const {
+  ProcessTool& tool = const_cast<ViewToDrawingProcess*>(this)->getProcessTool();
+  auto file = tool.getControl<zmapi::IPropertyFileName>(IDS_VIEW_DRAWING_DOCUMENT);
+  return file && !file->GetFileName().empty();
+}
+
+bool ViewToDrawingProcess::getEnterEnable() const { return documentChosen() && anyPlyTicked(); }
+
+// What Enter waits for, in the order the panel asks for it: plies ticked,
+// then the document to draw into.
+std::wstring ViewToDrawingProcess::getHint() const {
+  if (!anyPlyTicked()) return LoadString(IDS_VIEW_DRAWING_SELECT_PLY_HINT);
+  if (!documentChosen()) return LoadString(IDS_VIEW_DRAWING_SELECT_DOCUMENT_HINT);
+  return LoadString(IDS_VIEW_DRAWING_ALL_DEFINED_HINT);
 }
 
 // ---------------------------------------------------------------- the drawing

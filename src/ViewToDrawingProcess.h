@@ -26,6 +26,7 @@ public:
   int getHelpID() const override { return kCommand; }
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   bool getEnterEnable() const override;
+  std::wstring getHint() const override;
 
   void createControls() override;
   bool updateControls() override;
@@ -42,6 +43,11 @@ public:
   std::uint8_t textOptions() const;
 
 private:
+  // Whether a row of the plies list is ticked; whether a file to draw into
+  // is named.
+  bool anyPlyTicked() const;
+  bool documentChosen() const;
+
   std::shared_ptr<ImpViewsEditor> m_sectionsEditor;
   bool m_showLeader = true;
 };

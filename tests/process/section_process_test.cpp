@@ -294,16 +294,19 @@ TEST_F(ViewToDrawingTest, CheckedPliesAreDrawnIntoTheNamedDrawingWhichOpensAgain
   EXPECT_EQ(control<IPropertyList>(kViews)->GetValue(), LoadString(10200) + L" 1");
   EXPECT_EQ(rows(kPlies), (std::vector<std::wstring>{L"Ply 1", L"Ply 2", L"Ply 3", L"Ply 4", L"Ply 5"}));
   EXPECT_FALSE(running()->getEnterEnable());
+  EXPECT_EQ(running()->getHint(), LoadString(11793)) << "what Enter waits for: plies";
   session.checkRow(kPlies, 1, true);
   session.checkRow(kPlies, 2, true);
   session.checkRow(kPlies, 4, true);
   EXPECT_FALSE(running()->getEnterEnable()) << "no file";
+  EXPECT_EQ(running()->getHint(), LoadString(11794)) << "what Enter waits for: the file";
   EXPECT_EQ(running()->checkedElements(), (ocm3D::SectionElementFilter{{0, {1}}, {1, {0, 2}}}));
   session.setControl(kTexts, LoadString(10845));
   EXPECT_EQ(running()->textOptions(), ocm3D::stoName);
   session.setControl(kLeader, L"off");
   EXPECT_FALSE(running()->getShowLeader());
   session.setControl(kFile, drawingFile.wstring());
+  EXPECT_EQ(running()->getHint(), LoadString(11795));
   ASSERT_TRUE(session.enter());
 
   host::Document* drawing = session.activeDocument();
