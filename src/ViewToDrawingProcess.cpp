@@ -11,7 +11,6 @@
 #include "RectifyDoc.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace vcm3D {
@@ -23,18 +22,6 @@ constexpr double kDrawingSag = 0.05;
 constexpr int kDesignationAndName = 2;
 
 constexpr double kSheetMargin = 20.0;
-
-// The size of a standard format, A0 to A5, upright (width, height) in mm:
-// each is the one before it halved across its long side, rounded down.
-std::pair<double, double> standardSheetSize(int format) {
-  double width = 841.0, height = 1189.0;
-  for (int k = 0; k < format; ++k) {
-    const double halved = std::floor(height / 2.0);
-    height = width;
-    width = halved;
-  }
-  return {width, height};
-}
 
 // The sheet keeps its format while a drawing of `width` by `height` with
 // its margins fits on it. Otherwise a standard sheet takes the first
@@ -51,8 +38,8 @@ void fitSheet(zmapi::ISheetFormat& sheet, double width, double height) {
     const bool vertical = sheet.IsVertical();
     for (int format = own; format >= zmapi::zmFormatA0; --format)
       for (bool upright : {vertical, !vertical}) {
-        auto [w, h] = standardSheetSize(format);
-        if (!upright) std::swap(w, h);
+        const zmapi::zmSheetSize size = zmapi::zmStandardSheetSize(static_cast<zmapi::zmDocumentFormatEnum>(format));
+        const double w = upright ? size.width : size.height, h = upright ? size.height : size.width;
         if (needWidth > w || needHeight > h) continue;
         sheet.SetFormat(static_cast<zmapi::zmDocumentFormatEnum>(format), upright);
         return;

@@ -36,6 +36,16 @@ enum zmDocumentFormatEnum : int {
   zmFormatUser = 6,
 };
 
+// The size of a standard format, A0 to A5, upright: width and height in mm.
+struct zmSheetSize {
+  double width;
+  double height;
+};
+constexpr zmSheetSize zmStandardSheetSize(zmDocumentFormatEnum format) {
+  constexpr zmSheetSize sizes[] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}, {148, 210}};
+  return sizes[format];
+}
+
 // Line styles of curves.
 enum zmLineStyleEnum : int {
   zmLineMain = 1,

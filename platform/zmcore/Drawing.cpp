@@ -154,16 +154,15 @@ public:
   }
   zmDocumentFormatEnum GetFormat() const override { return m_format; }
   void SetFormat(zmDocumentFormatEnum format, bool vertical) override {
-    // Portrait sizes of the standard formats, A0 to A5.
-    static constexpr double sizes[6][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}, {148, 210}};
     m_vertical = vertical;
     if (format < zmFormatA0 || format > zmFormatA5) {
       m_format = zmFormatUser;
       return;
     }
     m_format = format;
-    m_width = sizes[format][vertical ? 0 : 1];
-    m_height = sizes[format][vertical ? 1 : 0];
+    const zmSheetSize upright = zmStandardSheetSize(format);
+    m_width = vertical ? upright.width : upright.height;
+    m_height = vertical ? upright.height : upright.width;
   }
   bool IsVertical() const override { return m_vertical; }
   double GetWidth() const override { return m_width; }
