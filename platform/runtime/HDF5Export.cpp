@@ -29,6 +29,9 @@
 // name (or ".") becomes "ply", and a name already taken gets "_2", "_3", ...
 // appended. The root holds nothing but the ply groups and @gcs.
 //
+// No object keeps the time it was made (libhdf5's default stamps each group
+// and dataset): the same plies give the same bytes whenever exported.
+//
 // The entry answers true once the file is written, false otherwise.
 // A payload is written only whole: it must be well-formed XML with
 // CompCAEData as its root, every number must read fully, points, polygons,
@@ -719,7 +722,9 @@ template <class T>
 void dataset(hid_t group, const char* name, const T* data, const std::vector<hsize_t>& dims) {
   const std::string what = std::string("cannot write dataset ") + name;
   Id s = space(dims);
-  Id d(H5Dcreate2(group, name, Types<T>::file(), s, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Dclose, what);
+  Id dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose, what);
+  check(H5Pset_obj_track_times(dcpl, false), what);
+  Id d(H5Dcreate2(group, name, Types<T>::file(), s, H5P_DEFAULT, dcpl, H5P_DEFAULT), H5Dclose, what);
   hsize_t count = 1;
   for (hsize_t n : dims) count *= n;
   if (count != 0) check(H5Dwrite(d, Types<T>::memory(), H5S_ALL, H5S_ALL, H5P_DEFAULT, data), what);
@@ -759,7 +764,9 @@ void writePly(hid_t file, const PlyData& ply, std::set<std::string>& taken) {
   const std::string name = groupName(ply.componentName, taken);
   Id lcpl(H5Pcreate(H5P_LINK_CREATE), H5Pclose, "cannot make link properties");
   check(H5Pset_char_encoding(lcpl, H5T_CSET_UTF8), "cannot make link properties");
-  Id group(H5Gcreate2(file, name.c_str(), lcpl, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, "cannot create the group of ply \"" + name + "\"");
+  Id gcpl(H5Pcreate(H5P_GROUP_CREATE), H5Pclose, "cannot make group properties");
+  check(H5Pset_obj_track_times(gcpl, false), "cannot make group properties");
+  Id group(H5Gcreate2(file, name.c_str(), lcpl, gcpl, H5P_DEFAULT), H5Gclose, "cannot create the group of ply \"" + name + "\"");
 
   attribute(group, "componentName", ply.componentName);
   attribute(group, "layerId", ply.layerId);
@@ -991,6 +998,8 @@ public:
     Id fcpl(H5Pcreate(H5P_FILE_CREATE), H5Pclose, "cannot make file properties");
     check(H5Pset_link_creation_order(fcpl, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED),
           "cannot make file properties");
+    // The root group is made with the file.
+    check(H5Pset_obj_track_times(fcpl, false), "cannot make file properties");
     Id fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, "cannot make file properties");
     check(H5Pset_driver(fapl, driver_, nullptr), "cannot make file properties");
     path_ = torvela::runtime::temporarySibling(target_);

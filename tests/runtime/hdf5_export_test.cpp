@@ -4,8 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <thread>
 #include <sys/resource.h>
 
 using ::testing::HasSubstr;
@@ -289,6 +293,22 @@ TEST_F(H5FileTest, GroupsAreNamedAfterTheirPliesAndStayDistinct) {
             "/ply\tgroup\n/ply@componentName\tstring utf-8 \"\"\n"
             "/ply_2\tgroup\n/ply_2@componentName\tstring utf-8 \".\"\n"
             "/Lage ä 漢\tgroup\n/Lage ä 漢@componentName\tstring utf-8 \"Lage ä 漢\"\n");
+}
+
+// The same plies exported again later give the same bytes: the file keeps
+// no time of its making, so two exports can be compared, or kept under
+// version control, byte for byte.
+TEST_F(H5FileTest, TheSamePliesGiveTheSameBytesWhenEverWritten) {
+  const fs::path first = folder / "first.h5", second = folder / "second.h5";
+  EXPECT_EQ(createH5FileReporting(wide(first).c_str(), kTwoPlies), "");
+  // The clock the library would stamp with counts whole seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(createH5FileReporting(wide(second).c_str(), kTwoPlies), "");
+  const std::string a = readFile(first), b = readFile(second);
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "the two files differ in " << std::inner_product(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin(), 0,
+                                                                         std::plus<>(), std::not_equal_to<>())
+                      << " bytes (sizes " << a.size() << ", " << b.size() << ")";
 }
 
 TEST_F(H5FileTest, NonAsciiFileNameReplacesAnExistingFile) {
