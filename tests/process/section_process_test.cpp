@@ -184,14 +184,16 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   view.getHatch(hatches);
   ASSERT_EQ(hatches.size(), 3u);
   EXPECT_NE(hatches[0]->angle, hatches[1]->angle) << "plies of other directions hatch apart";
-  // Following the drape, the first ply's fibres run along the part's x,
-  // straight across the plane: its hatch turns a quarter from the designed.
+  // Following the drape: on the flat and along the roll's axis the cloth
+  // lies as designed, so each ply at 0, 45 and 90 degrees (the first one's
+  // fibres straight across the plane) hatches as it does without the drape.
   view.setDrapeMode(true);
   ASSERT_TRUE(view.updateModel(Math::visualSag));
   std::vector<std::optional<ocm3D::HatchData>> draped;
   view.getHatch(draped);
   ASSERT_EQ(draped.size(), 3u);
-  EXPECT_NEAR(std::fabs(std::remainder(draped[0]->angle - hatches[0]->angle, Math::pi)), Math::pi / 2, 1e-6);
+  for (std::size_t k = 0; k < draped.size(); ++k)
+    EXPECT_NEAR(std::remainder(draped[k]->angle - hatches[k]->angle, Math::pi), 0.0, 1e-6) << "ply " << k;
   view.setDrapeMode(false);
 
   // Turned over, the stack grows below the skin; drawn as lines, each ply
