@@ -133,6 +133,22 @@ SectionStack stackOf(const CompRebuilder& layup, double sag, double scale) {
   return stack;
 }
 
+// The plies are drawn in the plane, each band as thick as its ply times the
+// scale across the cut: the surface's normal at each point of the cut is
+// laid into the plane (it stands square to the cut there). A plane that
+// leans to the normal would otherwise draw the bands thinner by the
+// cosine of that lean, and lift them out of the plane. Where the plane
+// touches the surface the normal is kept as it is.
+std::vector<MbSectionPolyline> acrossTheCut(std::vector<MbSectionPolyline> lines, const MbVector3D& planeNormal) {
+  const MbVector3D axis = planeNormal.Unit();
+  for (MbSectionPolyline& line : lines)
+    for (MbShellPoint& place : line.points) {
+      const MbVector3D inPlane = place.normal - axis * axis.Dot(place.normal);
+      if (inPlane.Length() > 1e-9 * place.normal.Length()) place.normal = inPlane.Unit();
+    }
+  return lines;
+}
+
 }  // namespace
 
 bool BaseSectionEditor::updateModel(double sag) {
@@ -174,7 +190,8 @@ void BaseSectionEditor::drawPart(std::size_t part, const MbPlacement3D& plane, d
   const SectionStack stack = stackOf(*layup, sag, m_model->getScale());
   std::vector<SectionLayerCurves> cut;
   if (SPtr<MbFaceShell> shell = layup->getFaceShell(); shell && !stack.layers.empty())
-    cut = layupSection(planeSection(*shell, plane.GetOrigin(), plane.GetAxisZ()), stack.layers, inverted);
+    cut = layupSection(acrossTheCut(planeSection(*shell, plane.GetOrigin(), plane.GetAxisZ()), plane.GetAxisZ()),
+                       stack.layers, inverted);
   for (std::size_t layer = 0; layer < cut.size(); ++layer) {
     const std::size_t k = stack.elementOf[layer];
     if (isShown(k)) drawElement(part, *layup, layup->getElements()[k], cut[layer], plane, sag, labelRuns);

@@ -11,6 +11,8 @@
 #include "ViewToDrawingProcess.h"
 #include "section_view_editor.h"
 
+#include "MbSphereSurface.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fmt/xchar.h>
@@ -239,6 +241,65 @@ TEST_F(SectionProcessTest, TheViewsListHoldsTheViewsOfOneKindInFolderOrder) {
   vcm3D::ImpViewsEditor points;
   points.init(reread.manager, vcm3D::avtPoint);
   EXPECT_TRUE(points.getViewNames().empty()) << "section views are no point analyses";
+}
+
+namespace {
+
+// The dome of the example, a hemisphere of radius 100 with its one ply
+// laid from the pole, cut by planes that lean to the surface.
+class SectionDomeTest : public ProcessFixture<SectionViewVisualProcess> {
+protected:
+  static constexpr double kRadius = 100.0;
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    IModelObjectPtr dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
+    entity(dome)->setGeometry(
+        {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+             std::make_shared<MbSphereSurface>(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0, Math::pi / 2),
+             MbName(L"S0"))}),
+         nullptr, std::nullopt, std::nullopt});
+    modelbuilder::makeLayup(document3D(), dome, addPoint(L"Pole", {0, 0, kRadius}), L"Dome", 1);
+    session.journal().clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(SectionDomeTest, EachBandIsItsPlyTimesTheScaleThickWhereverThePlaneCutsTheDome) {
+  const double scale = 20.0, band = kPly * scale;
+  for (double x : {0.0, 30.0, 80.0}) {
+    IModelObjectPtr plane = modelbuilder::addObject(part, o3d_planeXOY, fmt::format(L"At {}", x));
+    entity(plane)->setGeometry(
+        {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(x, 0, 0), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0))});
+    run(7);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.pick(plane->GetName()));
+    ASSERT_TRUE(session.checkRow(kLayups, 0, true));
+    ASSERT_TRUE(session.setControl(kScale, std::to_wstring(scale)));
+    ASSERT_TRUE(session.enter());
+    session.escape();
+  }
+  Run reread = load();
+  const auto stored = reread.manager->getViewsFolder()->GetObjects();
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t v = 0; v < stored.size(); ++v) {
+    SectionVisualEditor view(reread.editor->getSettings());
+    ASSERT_TRUE(view.init(reread.manager, stored[v], L""));
+    ASSERT_TRUE(view.updateModel(Math::visualSag));
+    std::vector<SPtr<MbContour>> contours;
+    view.getContours(contours);
+    ASSERT_EQ(contours.size(), 1u);
+    // The plane at x cuts the sphere in a half circle of radius r about
+    // the plane's origin; the band lies on it, from r out to r + band.
+    const double x = std::vector<double>{0.0, 30.0, 80.0}[v];
+    const double r = std::sqrt(kRadius * kRadius - x * x);
+    for (const MbCartPoint& p : contours[0]->GetPoints()) {
+      const double d = std::hypot(p.x, p.y);
+      EXPECT_TRUE(std::fabs(d - r) < 1e-6 || std::fabs(d - (r + band)) < 1e-6) << "at x " << x << ": " << d - r;
+    }
+    EXPECT_NEAR(contours[0]->Area(), Math::pi / 2 * ((r + band) * (r + band) - r * r), 0.01 * band * r)
+        << "at x " << x;
+  }
 }
 
 class ViewToDrawingTest : public ProcessFixture<ViewToDrawingProcess> {
