@@ -218,6 +218,37 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   EXPECT_FALSE(view.updateModel(Math::visualSag));
 }
 
+TEST_F(SectionProcessTest, PliesOfEachDirectionHatchApartFollowingTheDrapeAsWithout) {
+  // Plies at 0, 45, 90 and 135 degrees, cut along the 0 direction across
+  // the flat, where the cloth lies as designed.
+  IModelObjectPtr cross = makeLayup(L"Cross", 4);
+  IModelObjectPtr along = addObject(o3d_planeXOY, L"Along", MbPlacement3D(MbCartPoint3D(0, 50, 0), MbVector3D(0, 1, 0),
+                                                                           MbVector3D(1, 0, 0)));
+  Run run = load();
+  SectionVisualEditor view(run.editor->getSettings());
+  ASSERT_TRUE(view.init(run.manager, nullptr, L"View"));
+  view.setPlane(along);
+  view.setLayupObjs({cross});
+  view.setScale(4.0);
+  auto hatchesOf = [&view](bool drape) {
+    view.setDrapeMode(drape);
+    EXPECT_TRUE(view.updateModel(Math::visualSag));
+    std::vector<std::optional<ocm3D::HatchData>> hatches;
+    view.getHatch(hatches);
+    std::vector<double> angles;
+    for (const auto& hatch : hatches) angles.push_back(hatch ? hatch->angle : -1.0);
+    return angles;
+  };
+  const std::vector<double> designed = hatchesOf(false), draped = hatchesOf(true);
+  ASSERT_EQ(designed.size(), 4u);
+  ASSERT_EQ(draped.size(), 4u);
+  for (std::size_t a = 0; a < 4; ++a) {
+    EXPECT_NEAR(std::remainder(draped[a] - designed[a], Math::pi), 0.0, 1e-6) << "ply " << a;
+    for (std::size_t b = a + 1; b < 4; ++b)
+      EXPECT_GT(std::fabs(std::remainder(draped[a] - draped[b], Math::pi)), 0.1) << "plies " << a << " and " << b;
+  }
+}
+
 TEST_F(SectionProcessTest, TheViewsListHoldsTheViewsOfOneKindInFolderOrder) {
   Run empty = load();
   vcm3D::ImpViewsEditor none;
