@@ -31,9 +31,13 @@ constexpr double kMetresToMm = 1000.0;
 constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
-// The warp direction of the drape net at the node nearest `p`; empty
-// without a net with two neighbouring nodes there.
-std::optional<MbVector3D> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
+// The warp of the drape net at the node nearest `p`, with that node's place;
+// empty without a net with two neighbouring nodes there.
+struct DrapedWarp {
+  MbVector3D warp;
+  DrapePlace place;
+};
+std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
   const DrapeNode* best = nullptr;
   int bestI = 0, bestJ = 0;
   double bestDistance = 0.0;
@@ -49,24 +53,47 @@ std::optional<MbVector3D> drapedWarpNear(const DrapeNet& net, const MbCartPoint3
       bestDistance = distance;
     }
   if (!best) return std::nullopt;
-  return net.node(bestI + 1, bestJ)->place.point - best->place.point;
+  return DrapedWarp{net.node(bestI + 1, bestJ)->place.point - best->place.point, best->place};
 }
 
-// The hatch angle of a ply in the section: 45 degrees off the direction of
-// its fibres as they cross the plane, so that plies of different
-// directions hatch apart; a designed direction for a ply without a net.
-double hatchAngleOf(PlyRebuilder& ply, const MbPlacement3D& plane, const MbCartPoint3D& at, bool draped, double sag) {
+// How far the draped warp turns from the ply's designed fibre in the
+// tangent plane, in the sense in which the ply's angle turns (radians,
+// folded to a half turn about zero, as fibres are lines); empty where the
+// ply lays no designed fibre there.
+std::optional<double> drapedTurn(const PlyRebuilder& ply, const DrapedWarp& draped) {
+  MbVector3D normal = draped.place.normal;
+  if (!(normal.Length() > 0.0)) return std::nullopt;
+  normal = normal.Unit();
+  std::optional<MbVector3D> designed = ply.fibreAt(draped.place.point, normal);
+  if (!designed) return std::nullopt;
+  // A fixed system turns the ply's angle about its own Z axis: measure
+  // the turn about the normal on that side.
+  MbPlacement3D place;
+  if (!turnsOverSurface(ply.fibreFrame().option) && ply.getPlace(place) && normal.Dot(place.GetAxisZ()) < 0.0)
+    normal = -normal;
+  const MbVector3D design = *designed - normal * normal.Dot(*designed);
+  const MbVector3D warp = draped.warp - normal * normal.Dot(draped.warp);
+  if (!(design.Length() > 1e-12) || !(warp.Length() > 1e-12)) return std::nullopt;
+  const double turn = std::atan2(design.Cross(warp).Dot(normal), design.Dot(warp));
+  return std::remainder(turn, Math::pi);
+}
+
+// The hatch angle of a ply in the section: 45 degrees off its fibre
+// direction, so that plies of different directions hatch apart. Following
+// the drape, the direction is the draped warp where it crosses the plane,
+// measured as the ply's angle is: cloth that lies as designed hatches as
+// it does without the drape. A ply without a net there keeps its
+// designed direction.
+double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, double sag) {
   const double quarter = Math::pi / 4.0;
+  const double designed = quarter + ply.getAngle() * Math::pi / 180.0;
   if (draped) {
     if (!ply.getDrapeNet()) ply.analyseModel(sag, atDrape, nullptr);
     if (auto net = ply.getDrapeNet())
-      if (std::optional<MbVector3D> warp = drapedWarpNear(*net, at)) {
-        const double across = warp->Dot(plane.GetAxisZ());
-        const double along = std::sqrt(std::max(0.0, warp->Length2() - across * across));
-        return quarter + std::atan2(across, along);
-      }
+      if (std::optional<DrapedWarp> warp = drapedWarpNear(*net, at))
+        if (std::optional<double> turn = drapedTurn(ply, *warp)) return designed + *turn;
   }
-  return quarter + ply.getAngle() * Math::pi / 180.0;
+  return designed;
 }
 
 std::wstring labelOf(const RebuilderBaseImp& element, std::uint8_t options) {
@@ -104,6 +131,22 @@ SectionStack stackOf(const CompRebuilder& layup, double sag, double scale) {
     stack.elementOf.push_back(k);
   }
   return stack;
+}
+
+// The plies are drawn in the plane, each band as thick as its ply times the
+// scale across the cut: the surface's normal at each point of the cut is
+// laid into the plane (it stands square to the cut there). A plane that
+// leans to the normal would otherwise draw the bands thinner by the
+// cosine of that lean, and lift them out of the plane. Where the plane
+// touches the surface the normal is kept as it is.
+std::vector<MbSectionPolyline> acrossTheCut(std::vector<MbSectionPolyline> lines, const MbVector3D& planeNormal) {
+  const MbVector3D axis = planeNormal.Unit();
+  for (MbSectionPolyline& line : lines)
+    for (MbShellPoint& place : line.points) {
+      const MbVector3D inPlane = place.normal - axis * axis.Dot(place.normal);
+      if (inPlane.Length() > 1e-9 * place.normal.Length()) place.normal = inPlane.Unit();
+    }
+  return lines;
 }
 
 }  // namespace
@@ -147,7 +190,8 @@ void BaseSectionEditor::drawPart(std::size_t part, const MbPlacement3D& plane, d
   const SectionStack stack = stackOf(*layup, sag, m_model->getScale());
   std::vector<SectionLayerCurves> cut;
   if (SPtr<MbFaceShell> shell = layup->getFaceShell(); shell && !stack.layers.empty())
-    cut = layupSection(planeSection(*shell, plane.GetOrigin(), plane.GetAxisZ()), stack.layers, inverted);
+    cut = layupSection(acrossTheCut(planeSection(*shell, plane.GetOrigin(), plane.GetAxisZ()), plane.GetAxisZ()),
+                       stack.layers, inverted);
   for (std::size_t layer = 0; layer < cut.size(); ++layer) {
     const std::size_t k = stack.elementOf[layer];
     if (isShown(k)) drawElement(part, *layup, layup->getElements()[k], cut[layer], plane, sag, labelRuns);
@@ -179,7 +223,7 @@ void BaseSectionEditor::drawElement(std::size_t part, const CompRebuilder& layup
       m_hatches.push_back(std::nullopt);
     else if (ply)
       m_hatches.push_back(
-          HatchData{1, hatchAngleOf(*ply, plane, bottom.front(), m_model->getDrapeMode(), sag),
+          HatchData{1, hatchAngleOf(*ply, bottom.front(), m_model->getDrapeMode(), sag),
                     std::max(0.5, 0.25 * ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale), color});
     else
       m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});

@@ -11,6 +11,8 @@
 #include "ViewToDrawingProcess.h"
 #include "section_view_editor.h"
 
+#include "MbSphereSurface.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fmt/xchar.h>
@@ -184,14 +186,16 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   view.getHatch(hatches);
   ASSERT_EQ(hatches.size(), 3u);
   EXPECT_NE(hatches[0]->angle, hatches[1]->angle) << "plies of other directions hatch apart";
-  // Following the drape, the first ply's fibres run along the part's x,
-  // straight across the plane: its hatch turns a quarter from the designed.
+  // Following the drape: on the flat and along the roll's axis the cloth
+  // lies as designed, so each ply at 0, 45 and 90 degrees (the first one's
+  // fibres straight across the plane) hatches as it does without the drape.
   view.setDrapeMode(true);
   ASSERT_TRUE(view.updateModel(Math::visualSag));
   std::vector<std::optional<ocm3D::HatchData>> draped;
   view.getHatch(draped);
   ASSERT_EQ(draped.size(), 3u);
-  EXPECT_NEAR(std::fabs(std::remainder(draped[0]->angle - hatches[0]->angle, Math::pi)), Math::pi / 2, 1e-6);
+  for (std::size_t k = 0; k < draped.size(); ++k)
+    EXPECT_NEAR(std::remainder(draped[k]->angle - hatches[k]->angle, Math::pi), 0.0, 1e-6) << "ply " << k;
   view.setDrapeMode(false);
 
   // Turned over, the stack grows below the skin; drawn as lines, each ply
@@ -212,6 +216,37 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   // Without a plane there is nothing to cut.
   view.setPlane(nullptr);
   EXPECT_FALSE(view.updateModel(Math::visualSag));
+}
+
+TEST_F(SectionProcessTest, PliesOfEachDirectionHatchApartFollowingTheDrapeAsWithout) {
+  // Plies at 0, 45, 90 and 135 degrees, cut along the 0 direction across
+  // the flat, where the cloth lies as designed.
+  IModelObjectPtr cross = makeLayup(L"Cross", 4);
+  IModelObjectPtr along = addObject(o3d_planeXOY, L"Along", MbPlacement3D(MbCartPoint3D(0, 50, 0), MbVector3D(0, 1, 0),
+                                                                           MbVector3D(1, 0, 0)));
+  Run run = load();
+  SectionVisualEditor view(run.editor->getSettings());
+  ASSERT_TRUE(view.init(run.manager, nullptr, L"View"));
+  view.setPlane(along);
+  view.setLayupObjs({cross});
+  view.setScale(4.0);
+  auto hatchesOf = [&view](bool drape) {
+    view.setDrapeMode(drape);
+    EXPECT_TRUE(view.updateModel(Math::visualSag));
+    std::vector<std::optional<ocm3D::HatchData>> hatches;
+    view.getHatch(hatches);
+    std::vector<double> angles;
+    for (const auto& hatch : hatches) angles.push_back(hatch ? hatch->angle : -1.0);
+    return angles;
+  };
+  const std::vector<double> designed = hatchesOf(false), draped = hatchesOf(true);
+  ASSERT_EQ(designed.size(), 4u);
+  ASSERT_EQ(draped.size(), 4u);
+  for (std::size_t a = 0; a < 4; ++a) {
+    EXPECT_NEAR(std::remainder(draped[a] - designed[a], Math::pi), 0.0, 1e-6) << "ply " << a;
+    for (std::size_t b = a + 1; b < 4; ++b)
+      EXPECT_GT(std::fabs(std::remainder(draped[a] - draped[b], Math::pi)), 0.1) << "plies " << a << " and " << b;
+  }
 }
 
 TEST_F(SectionProcessTest, TheViewsListHoldsTheViewsOfOneKindInFolderOrder) {
@@ -237,6 +272,65 @@ TEST_F(SectionProcessTest, TheViewsListHoldsTheViewsOfOneKindInFolderOrder) {
   vcm3D::ImpViewsEditor points;
   points.init(reread.manager, vcm3D::avtPoint);
   EXPECT_TRUE(points.getViewNames().empty()) << "section views are no point analyses";
+}
+
+namespace {
+
+// The dome of the example, a hemisphere of radius 100 with its one ply
+// laid from the pole, cut by planes that lean to the surface.
+class SectionDomeTest : public ProcessFixture<SectionViewVisualProcess> {
+protected:
+  static constexpr double kRadius = 100.0;
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    IModelObjectPtr dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
+    entity(dome)->setGeometry(
+        {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+             std::make_shared<MbSphereSurface>(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0, Math::pi / 2),
+             MbName(L"S0"))}),
+         nullptr, std::nullopt, std::nullopt});
+    modelbuilder::makeLayup(document3D(), dome, addPoint(L"Pole", {0, 0, kRadius}), L"Dome", 1);
+    session.journal().clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(SectionDomeTest, EachBandIsItsPlyTimesTheScaleThickWhereverThePlaneCutsTheDome) {
+  const double scale = 20.0, band = kPly * scale;
+  for (double x : {0.0, 30.0, 80.0}) {
+    IModelObjectPtr plane = modelbuilder::addObject(part, o3d_planeXOY, fmt::format(L"At {}", x));
+    entity(plane)->setGeometry(
+        {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(x, 0, 0), MbVector3D(1, 0, 0), MbVector3D(0, 1, 0))});
+    run(7);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.pick(plane->GetName()));
+    ASSERT_TRUE(session.checkRow(kLayups, 0, true));
+    ASSERT_TRUE(session.setControl(kScale, std::to_wstring(scale)));
+    ASSERT_TRUE(session.enter());
+    session.escape();
+  }
+  Run reread = load();
+  const auto stored = reread.manager->getViewsFolder()->GetObjects();
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t v = 0; v < stored.size(); ++v) {
+    SectionVisualEditor view(reread.editor->getSettings());
+    ASSERT_TRUE(view.init(reread.manager, stored[v], L""));
+    ASSERT_TRUE(view.updateModel(Math::visualSag));
+    std::vector<SPtr<MbContour>> contours;
+    view.getContours(contours);
+    ASSERT_EQ(contours.size(), 1u);
+    // The plane at x cuts the sphere in a half circle of radius r about
+    // the plane's origin; the band lies on it, from r out to r + band.
+    const double x = std::vector<double>{0.0, 30.0, 80.0}[v];
+    const double r = std::sqrt(kRadius * kRadius - x * x);
+    for (const MbCartPoint& p : contours[0]->GetPoints()) {
+      const double d = std::hypot(p.x, p.y);
+      EXPECT_TRUE(std::fabs(d - r) < 1e-6 || std::fabs(d - (r + band)) < 1e-6) << "at x " << x << ": " << d - r;
+    }
+    EXPECT_NEAR(contours[0]->Area(), Math::pi / 2 * ((r + band) * (r + band) - r * r), 0.01 * band * r)
+        << "at x " << x;
+  }
 }
 
 class ViewToDrawingTest : public ProcessFixture<ViewToDrawingProcess> {
