@@ -26,6 +26,7 @@ std::size_t ImpDissectionEditor::indexOf(const std::vector<IModelObjectPtr>& lis
 void ImpDissectionEditor::setLayupEditor(std::shared_ptr<ImpVisualCompEditor> layup) {
   if (layup == m_layupEditor) return;
   removeDissectedPlies();
+  m_laidCloth.reset();
   m_layupEditor = std::move(layup);
   m_netFiberEditor->clearFibers();
   resetCutFibersToDissectedPlies();
@@ -41,6 +42,7 @@ void ImpDissectionEditor::setPlyByName(const std::wstring& name) {
   if (!m_layupEditor) return;
   if (std::shared_ptr<ImpVisualPlyEditor> ply = getPlyEditor(); ply && ply->getObjectName() == name) return;
   removeDissectedPlies();
+  m_laidCloth.reset();
   m_layupEditor->setActivePlyByName(name);
   m_netFiberEditor->clearFibers();
   resetCutFibersToDissectedPlies();
@@ -287,19 +289,27 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpDissectionEditor::prepareDis
         given.push_back(cut);
     ply->setSplitCuts(given);
   }
-  alignToSourceCloth(part, *source);
+  alignToSourceCloth(part);
   return m_dissectedPlies;
 }
 
-void ImpDissectionEditor::alignToSourceCloth(const zmapi::IPartPtr& part, ImpVisualPlyEditor& source) {
-  // The cloth as the source was last draped, else laid now.
-  std::shared_ptr<const ocm3D::DrapeNet> net = source.getDrapeNet();
-  if (!net || net->isEmpty()) {
-    const ocm3D::PlyRebuilder::DrapeJob job = source.drapeJob();
-    if (!job.ready) return;
-    net = std::make_shared<const ocm3D::DrapeNet>(ocm3D::computeDrapeNet(*job.surface, job.input));
-  }
-  if (net->isEmpty()) return;
+std::shared_ptr<const ocm3D::DrapeNet> ImpDissectionEditor::sourceCloth(bool lay) {
+  std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
+  if (!source) return nullptr;
+  if (std::shared_ptr<const ocm3D::DrapeNet> net = source->getDrapeNet(); net && !net->isEmpty()) return net;
+  if (m_laidCloth || !lay) return m_laidCloth;
+  const ocm3D::PlyRebuilder::DrapeJob job = source->drapeJob();
+  if (!job.ready) return nullptr;
+  auto net = std::make_shared<const ocm3D::DrapeNet>(ocm3D::computeDrapeNet(*job.surface, job.input));
+  if (net->isEmpty()) return nullptr;
+  m_laidCloth = net;
+  return m_laidCloth;
+}
+
+void ImpDissectionEditor::alignToSourceCloth(const zmapi::IPartPtr& part) {
+  // The plies were shown laid along this cloth; their systems lay them so.
+  const std::shared_ptr<const ocm3D::DrapeNet> net = sourceCloth(true);
+  if (!net) return;
   for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
     const std::optional<MbPlacement3D> rosette = ply->rosetteAlongNet(*net);
     if (!rosette) continue;
@@ -309,6 +319,7 @@ void ImpDissectionEditor::alignToSourceCloth(const zmapi::IPartPtr& part, ImpVis
     ply->setUseLayupLcs(false);
     ply->setLCSOption(ocm3D::LcsMoveOption::Standard);
     ply->BaseVisualEditor::setLCS(system);
+    ply->setSourceCloth(nullptr);
   }
 }
 
@@ -333,7 +344,15 @@ void ImpDissectionEditor::applyPostfix() {
 // ---------------------------------------------------------------- preview
 
 bool ImpDissectionEditor::updateModel(double sag) {
-  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) ply->updateModel(sag);
+  // The new plies lay their fibre along the source's cloth as Enter's
+  // systems will. Splits by width or by net drape the source for the
+  // preview anyway: they take its net once laid; a split by objects lays it.
+  const std::shared_ptr<const ocm3D::DrapeNet> cloth =
+      m_dissectedPlies.empty() ? nullptr : sourceCloth(m_splitMethod == sm_objects);
+  for (const std::shared_ptr<ImpVisualPlyEditor>& ply : m_dissectedPlies) {
+    ply->setSourceCloth(cloth);
+    ply->updateModel(sag);
+  }
   return true;
 }
 
@@ -383,6 +402,7 @@ void ImpDissectionEditor::getWarnings(std::vector<ocm3D::WarningDartData>& dartW
 }
 
 void ImpDissectionEditor::clearRebuildResult() {
+  m_laidCloth.reset();
   std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor();
   if (!source) return;
   source->clearRebuildResult();
@@ -391,6 +411,7 @@ void ImpDissectionEditor::clearRebuildResult() {
 }
 
 void ImpDissectionEditor::clearDrapeShellResult() {
+  m_laidCloth.reset();
   if (std::shared_ptr<ImpVisualPlyEditor> source = getPlyEditor()) source->clearDrapeShellResult();
 }
 

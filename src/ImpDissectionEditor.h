@@ -126,7 +126,11 @@ private:
   // Takes new plies out of the layup and their host objects out of the part.
   void dropPlies(const std::vector<std::shared_ptr<ImpVisualPlyEditor>>& plies);
   // Gives each new ply that needs one a system along the source's cloth.
-  void alignToSourceCloth(const zmapi::IPartPtr& part, ImpVisualPlyEditor& source);
+  void alignToSourceCloth(const zmapi::IPartPtr& part);
+  // The cloth the new plies are cut from: the source's drape net as last
+  // laid, else (with `lay`) one laid now and kept until the source or its
+  // drape changes; none without a source or a net.
+  std::shared_ptr<const ocm3D::DrapeNet> sourceCloth(bool lay);
   // The index of the object in the list by identity, or the list's size.
   static std::size_t indexOf(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object);
 
@@ -142,6 +146,8 @@ private:
   std::vector<IModelObjectPtr> m_cutRefs;
   std::vector<IModelObjectPtr> m_pointRefs;
   std::shared_ptr<ImpNetDissectionEditor> m_netFiberEditor = std::make_shared<ImpNetDissectionEditor>();
+  // The source's cloth laid for the new plies while the source had none.
+  std::shared_ptr<const ocm3D::DrapeNet> m_laidCloth;
 };
 
 }  // namespace vcm3D

@@ -176,6 +176,13 @@ bool PlyRebuilder::getOffsetDirection(std::size_t border) const {
   return border < m_offsets.size() ? m_offsets[border].direction : true;
 }
 
+void PlyRebuilder::setSourceCloth(std::shared_ptr<const DrapeNet> cloth) {
+  if (cloth == m_sourceCloth) return;
+  m_sourceCloth = std::move(cloth);
+  // Its own drape starts from the direction the cloth lays.
+  clearDrapeShellResult();
+}
+
 void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
   // The old fibre borders come last; their offsets go with them.
   const std::size_t kept = m_boundaryCuts.size() + m_cuts.size();
@@ -226,6 +233,9 @@ FibreReference PlyRebuilder::startReference(const MbShellPoint& at) const {
   const FibreFrame frame = fibreFrame();
   FibreReference reference = fibreReference(frame, at.point, at.normal);
   if (reference.direction || turnsOverSurface(frame.option)) return reference;
+  if (m_sourceCloth && !m_sourceCloth->isEmpty())
+    if (const std::optional<MbPlacement3D> rosette = rosetteAlongNet(*m_sourceCloth))
+      return {rosette->GetAxisX(), ReferenceLack::none};
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   return {uDirection(*shell->GetFace(at.faceIndex), at.u, at.v).Unit(), ReferenceLack::none};
 }

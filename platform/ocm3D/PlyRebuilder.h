@@ -211,6 +211,14 @@ public:
   // fibres drop the offsets the old fibre borders had.
   void setNetFiberForCut(std::vector<NetFiber> fibers);
   const std::vector<NetFiber>& getNetFiberForCut() const { return m_fibersForCut; }
+  // The cloth (another ply's drape net, the source of a split) this ply is
+  // cut from while it has no coordinate system of its own for it yet: where
+  // its system lays no direction at its start, its reference there is the
+  // X axis of rosetteAlongNet on that cloth rather than the face's u
+  // direction, as the system a split gives its strips lays it. None: the
+  // face's u direction.
+  void setSourceCloth(std::shared_ptr<const DrapeNet> cloth);
+  const std::shared_ptr<const DrapeNet>& getSourceCloth() const { return m_sourceCloth; }
   // The cuts a split gave the ply as a strip of its source: those of its
   // cuts the source did not have (the fibres it was cut along, made curves
   // of the part, or the objects it was split by). A handle that is no
@@ -299,8 +307,9 @@ public:
   // getPlace, X the 0-degree direction at the start point as the move
   // option of the ply's coordinate system lays it there (see
   // fibreReference; its own system's, or its layup's while it takes the
-  // layup's): Standard the system's X axis laid into the surface, or the
-  // start face's u direction where that lays none; Radial the direction
+  // layup's): Standard the system's X axis laid into the surface, or where
+  // that lays none the one the cloth it is cut from lays (setSourceCloth),
+  // else the start face's u direction; Radial the direction
   // out from the system's Z axis; Central the direction out from the
   // centre point. False when the ply has no surface, its start point does
   // not project onto it, or Radial or Central give no direction there
@@ -410,6 +419,7 @@ protected:
   SPtr<MbFloatGrid> m_nodeDirs;
   std::vector<unsigned> m_limitLines;
   std::vector<NetFiber> m_fibersForCut;
+  std::shared_ptr<const DrapeNet> m_sourceCloth;
   // The mesh of the drape net, kept with the net it was made of.
   mutable std::shared_ptr<const DrapeNet> m_meshNet;
   mutable SPtr<MbPolymesh> m_mesh;

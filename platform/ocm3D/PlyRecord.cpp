@@ -25,6 +25,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   m_deviationWarnAngle = other->m_deviationWarnAngle;
   m_deviationLimitAngle = other->m_deviationLimitAngle;
   m_fibersForCut = other->m_fibersForCut;
+  m_sourceCloth = other->m_sourceCloth;
 }
 
 struct PlyRebuilder::KeptFields final : KeptRead {

@@ -376,6 +376,69 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// A new ply as the split shows or makes it: where its fibre runs at its
+// start, and its area.
+struct StripShown {
+  MbCartPoint3D origin;
+  MbVector3D fibre;
+  double area = 0.0;
+};
+
+std::map<std::wstring, StripShown> stripsShown(const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>>& plies) {
+  std::map<std::wstring, StripShown> shown;
+  for (const auto& ply : plies) {
+    MbPlacement3D place;
+    EXPECT_TRUE(ply->getPlace(place)) << ply->getDesignation();
+    shown[ply->getDesignation()] = {place.GetOrigin(), place.GetAxisX(), ply->getArea()};
+  }
+  return shown;
+}
+
+// The strips held by the preview, against the plies Enter wrote: each at the
+// same place, its fibre the same way, with the same area.
+void expectSameStrips(const std::map<std::wstring, StripShown>& previewed,
+                      const std::map<std::wstring, StripShown>& made) {
+  ASSERT_EQ(made.size(), previewed.size());
+  for (const auto& [designation, strip] : previewed) {
+    SCOPED_TRACE(testing::Message() << designation);
+    const auto found = made.find(designation);
+    ASSERT_NE(found, made.end());
+    EXPECT_LT(found->second.origin.DistanceToPoint(strip.origin), 1e-6);
+    EXPECT_GT(found->second.fibre.Dot(strip.fibre), std::cos(0.5 * Math::pi / 180.0));
+    EXPECT_NEAR(found->second.area, strip.area, 0.01);
+  }
+}
+
+}  // namespace
+
+TEST_F(SplitReopenTest, ThePreviewLaysTheStripsAlongTheClothAsEnterDoes) {
+  // Without a coordinate system a strip would measure its angle from the u
+  // direction of the face under its start: along the span on the flat,
+  // round the roll on the roll, where the preview turned its fibre square
+  // to the cloth it is cut from. The preview's strips are the plies Enter
+  // makes, on the flat and on the roll.
+  for (const auto& [name, designation] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
+    SCOPED_TRACE(testing::Message() << designation);
+    ASSERT_NO_FATAL_FAILURE(startStrips(name));
+    const std::map<std::wstring, StripShown> previewed = stripsShown(editor()->getDissectedPlies());
+    ASSERT_EQ(previewed.size(), 5u);
+    EXPECT_TRUE(std::any_of(previewed.begin(), previewed.end(), [](const auto& strip) {
+      return strip.second.origin.z > 1.0;
+    })) << "a strip starts on the roll";
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> strips;
+    for (const auto& element : storedElements<vcm3D::ImpVisualPlyEditor>())
+      if (element && element->getDesignation().starts_with(designation)) {
+        ASSERT_TRUE(element->updateModel(Math::visualSag));
+        strips.push_back(element);
+      }
+    expectSameStrips(previewed, stripsShown(strips));
+  }
+}
+
 TEST_F(SplitReopenTest, StripsOfATurnedPlyKeepTheirAreasWhenThePartIsOpenedAgain) {
   // The strips' cuts are the split's fibres kept as curves of the part;
   // those crossing the roll run on chords a few hundredths of a millimetre
@@ -778,4 +841,30 @@ TEST_F(SplitDomeTest, TheStripPointsAreBoundToTheDomeAndFollowItWhenItChanges) {
     saveAndReopen("split-bound-points");
     dome = findObject(L"Dome skin");
   }
+}
+
+TEST_F(SplitDomeTest, ThePreviewOfATurnedPlyLaysTheStripsAsEnterDoes) {
+  // A ply at 45 degrees laid from the pole: the strips the preview holds
+  // run their fibre along the cloth as the plies Enter writes do.
+  modelbuilder::makeLayup(document3D(), dome, pole, L"Turned", 1, 45.0);
+  run(18);
+  ASSERT_TRUE(running());
+  ASSERT_TRUE(session.setControl(10108, L"Turned"));
+  ASSERT_TRUE(session.setControl(kPlies, L"Ply 2"));
+  ASSERT_TRUE(editor()->getPlyEditor());
+  editor()->getPlyEditor()->setAnalyseCellSize(8.0);
+  session.controlCommand(kMethods, kByWidth);
+  session.setControl(kWidth, L"60");
+  session.controlCommand(kPoints, kCentres);
+  const std::map<std::wstring, StripShown> previewed = stripsShown(editor()->getDissectedPlies());
+  ASSERT_EQ(previewed.size(), 7u);
+  ASSERT_TRUE(session.enter());
+  zmapi::host::processHost()->endAll();
+  std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> strips;
+  for (const auto& element : storedElements<vcm3D::ImpVisualPlyEditor>(1))
+    if (element && element->getDesignation().find(L'.') != std::wstring::npos) {
+      ASSERT_TRUE(element->updateModel(Math::visualSag));
+      strips.push_back(element);
+    }
+  expectSameStrips(previewed, stripsShown(strips));
 }

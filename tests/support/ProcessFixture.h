@@ -54,12 +54,12 @@ protected:
     for (const zmapi::host::JournalEntry& e : requests()) ids.push_back(e.id);
     return ids;
   }
-  // The elements of the first layup as the model loads them again, as
-  // `Editor`s; they live until the next call.
+  // The elements of a layup (the first by default) as the model loads them
+  // again, as `Editor`s; they live until the next call.
   template <class Editor>
-  std::vector<std::shared_ptr<Editor>> storedElements() {
+  std::vector<std::shared_ptr<Editor>> storedElements(unsigned layupIndex = 0u) {
     m_reloaded = load();
-    auto layup = m_reloaded.editor->getLayupEditor(0u);
+    auto layup = m_reloaded.editor->getLayupEditor(layupIndex);
     std::vector<std::shared_ptr<Editor>> elements;
     for (std::size_t i = 0; layup && i < layup->getRebuilderCount(); ++i)
       elements.push_back(layup->getElementEditor<Editor>(i));
