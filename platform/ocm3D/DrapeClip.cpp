@@ -228,17 +228,26 @@ void dropOverlaps(DrapeNet& net) {
   double widest = 0.0;
   for (const std::size_t k : suspects) widest = std::max(widest, radius[k]);
 
-  std::vector<std::size_t> order = suspects;
+  // Where two layers of the cloth lie on one place, the one that lies
+  // nearer the start in the flat net keeps it: the distance is measured at
+  // the place itself, (i + s, j + t) in each layer, not cell by cell, so
+  // the fronts meet along one line, and a cell on either side of it is cut
+  // along that same line. Every layer is measured by its cloth before any
+  // was cut back, so the order the cells are taken in does not matter.
+  std::vector<std::vector<std::array<double, 2>>> cloth(n);
+  for (const std::size_t k : suspects) cloth[k] = net.cells[k].part;
+  auto fromStart = [](const DrapeCell& c, double s, double t) {
+    const double a = c.i + s, b = c.j + t;
+    return a * a + b * b;
+  };
   auto key = [&](std::size_t k) {
     const DrapeCell& c = net.cells[k];
     return std::tuple(static_cast<long long>(c.i) * c.i + static_cast<long long>(c.j) * c.j, c.j, c.i);
   };
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
   std::vector<char> kept(n, 1);
-  for (const std::size_t k : suspects) kept[k] = 0;
   std::vector<std::pair<std::size_t, double>> found;
   std::vector<std::size_t> nearer;
-  for (const std::size_t k : order) {
+  for (const std::size_t k : suspects) {
     DrapeCell& cell = net.cells[k];
     const double query[3] = {middle[k].x, middle[k].y, middle[k].z};
     found.clear();
@@ -249,23 +258,23 @@ void dropOverlaps(DrapeNet& net) {
       const std::size_t o = suspects[item.first];
       const DrapeCell& other = net.cells[o];
       const double meet = radius[o] + radius[k] + apart;
-      if (kept[o] && item.second <= meet * meet && facing[o].Dot(facing[k]) > 0.0 &&
+      if (o != k && item.second <= meet * meet && facing[o].Dot(facing[k]) > 0.0 &&
           (std::abs(other.i - cell.i) > kNeighbours || std::abs(other.j - cell.j) > kNeighbours))
         nearer.push_back(o);
     }
-    if (nearer.empty()) {
-      kept[k] = 1;
-      continue;
-    }
+    if (nearer.empty()) continue;
+    const std::vector<std::array<double, 2>>& own = cloth[k];
     auto covered = [&](double s, double t) {
       const MbCartPoint3D p = cellPoint(net, cell, s, t);
+      const double here = fromStart(cell, s, t);
       for (std::size_t& o : nearer) {
         if (p.DistanceToPoint(middle[o]) > radius[o] + apart) continue;
         const auto [st, distance] = quadParams(corners[o].data(), p);
         constexpr double kEdge = 1e-9;
         if (distance > apart || st.x < -kEdge || st.x > 1 + kEdge || st.y < -kEdge || st.y > 1 + kEdge) continue;
-        const DrapeCell& other = net.cells[o];
-        if (other.part.empty() || inPart(other.part, st.x, st.y)) {
+        if (!cloth[o].empty() && !inPart(cloth[o], st.x, st.y)) continue;
+        const double there = fromStart(net.cells[o], st.x, st.y);
+        if (there < here || (there == here && key(o) < key(k))) {
           // The next point is most likely in the same cell: it is tried first.
           std::swap(o, nearer.front());
           return true;
@@ -273,23 +282,20 @@ void dropOverlaps(DrapeNet& net) {
       }
       return false;
     };
-    auto holds = [&](double s, double t) { return (cell.part.empty() || inPart(cell.part, s, t)) && !covered(s, t); };
+    auto holds = [&](double s, double t) { return (own.empty() || inPart(own, s, t)) && !covered(s, t); };
     // The clipping grid's corners of the cell's cloth: none covered, the
     // cell stays as it is; all, it goes.
-    int cloth = 0, over = 0;
+    int layer = 0, over = 0;
     for (int b = 0; b <= drape::kClipDivisions; ++b)
       for (int a = 0; a <= drape::kClipDivisions; ++a) {
         const double s = static_cast<double>(a) / drape::kClipDivisions, t = static_cast<double>(b) / drape::kClipDivisions;
-        if (!cell.part.empty() && !inPart(cell.part, s, t)) continue;
-        ++cloth;
+        if (!own.empty() && !inPart(own, s, t)) continue;
+        ++layer;
         over += covered(s, t) ? 1 : 0;
       }
-    if (over == 0) {
-      kept[k] = 1;
-      continue;
-    }
+    if (over == 0) continue;
     net.lapped = true;
-    if (over == cloth) {
+    if (over == layer) {
       kept[k] = 0;
       continue;
     }

@@ -173,9 +173,12 @@ OCM3D_EXPORT std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, c
 
 // The net's cells less what the net laid over cells of its own: where it
 // reaches round a closed face (a tube, a ring round a dome) and comes back
-// onto cloth it laid nearer its start, each cell keeps only its part that
-// no cell nearer the start (by i^2 + j^2) covers on the same side of the
-// surface (the other side of a thin wall is no overlap). Cells
+// onto cloth it laid, each place is kept by the layer that lies nearest
+// the start there, measured in the flat net ((i + s)^2 + (j + t)^2 at the
+// place's own (s, t) in each cell) among the cells on the same side of the
+// surface (the other side of a thin wall is no overlap). The fronts so meet
+// along one line, the seam, and the cells on either side of it are cut
+// along that line. Cells
 // a few steps apart in the net (a fold of heavily sheared cells) are left
 // as they are. The net's largest shear is taken again over what is left.
 OCM3D_EXPORT void dropOverlaps(DrapeNet& net);

@@ -321,9 +321,8 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   }
 }
 
-// The closed polylines of a DXF file's layer, each as its signed area
-// (counter-clockwise positive), mm^2.
-std::vector<double> loopAreas(const std::string& dxf, const std::string& layer) {
+// The closed polylines of a DXF file's layer, each as its points.
+std::vector<std::vector<std::array<double, 2>>> loopsOf(const std::string& dxf, const std::string& layer) {
   std::istringstream in(dxf);
   std::vector<std::pair<std::string, std::string>> pairs;
   for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
@@ -334,7 +333,7 @@ std::vector<double> loopAreas(const std::string& dxf, const std::string& layer) 
     };
     pairs.emplace_back(trim(code), trim(value));
   }
-  std::vector<double> areas;
+  std::vector<std::vector<std::array<double, 2>>> loops;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     if (pairs[k] != std::pair<std::string, std::string>{"0", "LWPOLYLINE"}) continue;
     std::string on;
@@ -345,15 +344,69 @@ std::vector<double> loopAreas(const std::string& dxf, const std::string& layer) 
       if (pairs[k].first == "20" && !points.empty()) points.back()[1] = std::stod(pairs[k].second);
     }
     --k;
-    if (on != layer) continue;
-    double twice = 0.0;
-    for (std::size_t a = 0; a < points.size(); ++a) {
-      const auto &p = points[a], &q = points[(a + 1) % points.size()];
-      twice += p[0] * q[1] - q[0] * p[1];
-    }
-    areas.push_back(0.5 * twice);
+    if (on == layer) loops.push_back(std::move(points));
   }
+  return loops;
+}
+
+// The signed area of a loop (counter-clockwise positive), mm^2.
+double signedArea(const std::vector<std::array<double, 2>>& points) {
+  double twice = 0.0;
+  for (std::size_t a = 0; a < points.size(); ++a) {
+    const auto &p = points[a], &q = points[(a + 1) % points.size()];
+    twice += p[0] * q[1] - q[0] * p[1];
+  }
+  return 0.5 * twice;
+}
+
+// The closed polylines of a DXF file's layer, each as its signed area.
+std::vector<double> loopAreas(const std::string& dxf, const std::string& layer) {
+  std::vector<double> areas;
+  for (const auto& loop : loopsOf(dxf, layer)) areas.push_back(signedArea(loop));
   return areas;
+}
+
+// The corners of a closed loop: the runs of its points where it turns by
+// more than `least` degrees between the chords to the places `span` mm
+// before and after along it (so that the little steps of a dense outline
+// do not count). Each as the length along the loop from its first point
+// to the corner's sharpest point.
+std::vector<double> cornersOf(const std::vector<std::array<double, 2>>& p, double span, double least) {
+  const std::size_t n = p.size();
+  std::vector<double> along{0.0};
+  for (std::size_t k = 0; k < n; ++k)
+    along.push_back(along.back() + std::hypot(p[(k + 1) % n][0] - p[k][0], p[(k + 1) % n][1] - p[k][1]));
+  const double length = along.back();
+  auto at = [&](double s) {
+    s = std::fmod(std::fmod(s, length) + length, length);
+    const std::size_t k =
+        std::min<std::size_t>(n - 1, static_cast<std::size_t>(std::upper_bound(along.begin(), along.end(), s) -
+                                                              along.begin() - 1));
+    const double piece = along[k + 1] - along[k], f = piece > 0.0 ? (s - along[k]) / piece : 0.0;
+    const auto &a = p[k], &b = p[(k + 1) % n];
+    return std::array<double, 2>{a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1])};
+  };
+  std::vector<double> corners;
+  double sharpest = 0.0;
+  std::size_t last = n + 10;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto before = at(along[k] - span), after = at(along[k] + span);
+    const double d1[2] = {p[k][0] - before[0], p[k][1] - before[1]}, d2[2] = {after[0] - p[k][0], after[1] - p[k][1]};
+    const double turn =
+        std::fabs(std::atan2(d1[0] * d2[1] - d1[1] * d2[0], d1[0] * d2[0] + d1[1] * d2[1])) * 180.0 / pi;
+    if (turn <= least) continue;
+    if (last + 3 < k || corners.empty()) {
+      corners.push_back(along[k]);
+      sharpest = turn;
+    } else if (turn > sharpest) {
+      corners.back() = along[k];
+      sharpest = turn;
+    }
+    last = k;
+  }
+  // A corner that runs over the loop's first point is one corner.
+  if (corners.size() > 1 && last + 3 >= n + 0 && corners.front() < span) corners.erase(corners.begin());
+  return corners;
 }
 
 // A band round the dome, below the circle of latitude 0.5, started at
@@ -427,6 +480,77 @@ TEST_F(ZenmarPlayTest, ABandRoundTheDomeIsLaidFlatFromItsOwnCloth) {
       EXPECT_EQ(pieces, 1);
       EXPECT_EQ(loops, 1);
     }
+  }
+}
+
+// A band round the dome between two rims, the circles of latitude 20 and 50
+// degrees, started half way between them and laid flat to DXF files at 0,
+// 45, 90 and 135 degrees. The net reaches round both ways and its fronts
+// meet in a seam; each place there keeps the cloth that lies nearer the
+// start in the flat net. The pattern is one piece, an open ring: its
+// outline turns sharply only at the four corners where the seam's two ends
+// meet the rims, each end one smooth line, the two ends of nearly one
+// length (the same line on the dome, laid flat through cloth sheared a
+// little differently on its two sides). Before, the seam ran cell by cell:
+// the ends were ragged, with teeth, and scraps of a few mm^2 were drawn
+// apart from the piece.
+TEST_F(ZenmarPlayTest, ABandBetweenTwoRimsLaysFlatAsOneRingWithCleanEndsAtItsSeam) {
+  std::string part = readFile(kExamples / "dome.hpx");
+  std::string upper, lower;
+  for (int k = 0; k <= 1200; ++k) {
+    upper += onDome(2 * pi * k / 1200, 50 * pi / 180) + " ";
+    lower += onDome(2 * pi * k / 1200, 20 * pi / 180) + " ";
+  }
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"9\"");
+  part.insert(part.rfind("</zenmarDocument>"), curveObject(7, "Upper rim", upper) + curveObject(8, "Lower rim", lower));
+  std::ofstream(folder / "rims-dome.hpx") << part;
+  std::string steps = "open rims-dome.hpx\nmake point Band start " + onDome(pi / 6, 35 * pi / 180) + "\nrun 3\n";
+  const std::array<int, 4> angles{0, 45, 90, 135};
+  for (int angle : angles)
+    steps += "pick Band start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" Rims " +
+             std::to_string(angle) +
+             "\ncommand \"Border objects\"\npick Upper rim\npick Lower rim\nenter\nexpect command 3\n";
+  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\ncheck Plies 3\n"
+           "check Plies 4\nchoose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::string report = readFile(folder / "out" / "report.txt");
+  const double band = 2 * pi * kRadius * kRadius * (std::sin(50 * pi / 180) - std::sin(20 * pi / 180));
+  const double width = 30 * pi / 180 * kRadius;  // from rim to rim along a meridian
+  for (int angle : angles) {
+    const std::string name = "Rims " + std::to_string(angle);
+    SCOPED_TRACE(name);
+    std::string dxf;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder / "out"))
+      if (file.path().extension() == ".dxf" && has(file.path().filename().string(), name))
+        dxf = readFile(file.path());
+    ASSERT_FALSE(dxf.empty()) << output;
+    const auto loops = loopsOf(dxf, "Contour");
+    ASSERT_EQ(loops.size(), 1u) << "one piece, no scraps";
+    // Its area is the report's, off the band's by the cells' own shear.
+    const std::size_t at = report.find(name + " P00");
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string said = report.substr(at, report.find('\n', report.find('\n', at) + 1) - at);
+    static const std::regex off("area is ([-0-9.]+) % off");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(said, m, off)) << said;
+    EXPECT_NEAR(std::fabs(signedArea(loops[0])) / band - 1.0, std::stod(m[1]) / 100.0, 0.002);
+    EXPECT_LT(std::stod(m[1]), 15.0) << said;
+    // Four corners; the two shortest stretches between them are the ends.
+    const std::vector<double> corners = cornersOf(loops[0], 2.0, 30.0);
+    ASSERT_EQ(corners.size(), 4u);
+    double perimeter = 0.0;
+    for (std::size_t k = 0; k < loops[0].size(); ++k)
+      perimeter += std::hypot(loops[0][(k + 1) % loops[0].size()][0] - loops[0][k][0],
+                              loops[0][(k + 1) % loops[0].size()][1] - loops[0][k][1]);
+    std::vector<double> stretches;
+    for (std::size_t k = 0; k < 4; ++k)
+      stretches.push_back(std::fmod(corners[(k + 1) % 4] - corners[k] + perimeter, perimeter));
+    std::sort(stretches.begin(), stretches.end());
+    EXPECT_NEAR(stretches[0] / stretches[1], 1.0, 0.05);
+    EXPECT_GT(stretches[0], 0.8 * width);
+    EXPECT_LT(stretches[1], 1.3 * width);
   }
 }
 

@@ -4,6 +4,7 @@
 // drape net stretches, which the pattern reports.
 #include "Rectify.h"
 
+#include "DrapeSurface.h"
 #include "MbCylinderSurface.h"
 #include "MbPlane.h"
 #include "MbSphereSurface.h"
@@ -319,6 +320,67 @@ TEST(Rectify, ABandRoundTheDomeIsLaidFlatAsTheClothItsNetKeeps) {
       EXPECT_EQ(pieces, 1u);
       EXPECT_EQ(loops, 1u);  // a C: no hole
     }
+  }
+}
+
+// A band round a whole tube (radius 50, between heights 20 and 80), draped
+// from a point half way up at 0, 45, 90 and 135 degrees with cells of 8 mm
+// that do not go round it a whole number of times. The tube unrolls to a
+// rectangle: 2 pi 50 round, 60 along the axis. The net reaches round both
+// ways and meets itself; the place where the two layers lie equally far
+// from the start in the flat net is a generator, so the pattern is that
+// rectangle, its two ends straight cuts across the band. Before, each cell
+// at the seam was kept or cut as a whole by how far the cell lay from the
+// start, so the seam ran in steps of the net's cells: the ends were ragged,
+// with teeth and scraps a cutter would cut too.
+TEST(Rectify, ABandRoundATubeUnrollsToARectangleCutStraightAtItsSeam) {
+  const double radius = 50.0, cellSize = 8.0;
+  SPtr<MbFaceShell> shell =
+      shellOf({std::make_shared<MbCylinderSurface>(MbPlacement3D(), radius, 0.0, 2 * Math::pi, 0.0, 100.0)});
+  const DrapeSurface surface(shell);
+  const ShellRegion region = rectangleRegion(0, 0.0, 2 * Math::pi, 20.0, 80.0);
+  const double round = 2 * Math::pi * radius, height = 60.0;
+  for (double angle : {0.0, 45.0, 90.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    DrapeInput input;
+    input.start = {radius, 0, 50};
+    input.cellSize = cellSize;
+    input.warp = MbVector3D(0, 1, 0) * std::cos(angle * kDegree) + MbVector3D(0, 0, 1) * std::sin(angle * kDegree);
+    input.reach = 400.0;
+    input.inside = [](const DrapePlace& p) { return p.point.z >= 20.0 - 1e-9 && p.point.z <= 80.0 + 1e-9; };
+    auto net = std::make_shared<DrapeNet>(computeDrapeNet(surface, input));
+    ASSERT_FALSE(net->isEmpty());
+    ASSERT_TRUE(net->lapped);
+    const FlatPattern flat = developByNet(*shell, region, net, 0.1, 30 * kDegree);
+    ASSERT_EQ(flat.contours.size(), 1u);
+    // The pattern's frame: the tube's axis as the net lays it flat, and
+    // the way round across it; the start at the origin.
+    const std::optional<MbCartPoint> low = flattenThroughNet(*net, {radius, 0, 40}),
+                                     high = flattenThroughNet(*net, {radius, 0, 60});
+    ASSERT_TRUE(low && high);
+    // (The net's cells are chords of the tube: a hair off along a chord.)
+    MbVector axis = *high - *low;
+    ASSERT_NEAR(axis.Length() / 20.0, 1.0, 1e-3);
+    axis = axis * (1.0 / axis.Length());
+    // Every corner of the outline lies on the rectangle's sides.
+    double worst = 0.0;
+    MbRect box;
+    for (const MbCartPoint& p : flat.contours[0].GetPoints()) {
+      const double along = p.x * axis.x + p.y * axis.y, across = p.y * axis.x - p.x * axis.y;
+      box.Include(MbCartPoint(across, along));
+      worst = std::max(worst, std::min(std::fabs(std::fabs(along) - 0.5 * height),
+                                       std::fabs(std::fabs(across) - 0.5 * round)));
+      ASSERT_LE(std::fabs(along), 0.5 * height + 0.05);
+      ASSERT_LE(std::fabs(across), 0.5 * round + 0.05);
+    }
+    EXPECT_LT(worst, 0.05);
+    EXPECT_NEAR(box.GetWidth(), round, 0.1);
+    EXPECT_NEAR(box.GetHeight(), height, 0.1);
+    // No tooth or notch along the ends: the outline is the rectangle's (to
+    // the chords of the cells, under a millimetre all round).
+    EXPECT_NEAR(perimeter(flat.contours[0]), 2 * (round + height), 1.0);
+    EXPECT_NEAR(flat.developedArea / (round * height), 1.0, 1e-3);
+    EXPECT_TRUE(flat.warnings.empty()) << std::string(flat.warnings.front().begin(), flat.warnings.front().end());
   }
 }
 
