@@ -136,7 +136,7 @@ bool ViewToDrawingProcessExecuteCommand::checkLayupsElements(CompositeAppMngPtr 
   bool elements = false;
   for (unsigned layup : main ? main->getLayupIndexes() : std::vector<unsigned>())
     elements = elements || main->getElementCount(layup) != 0;
-  if (elements && !ZenmarAppl::getCompObjsFromFolder(appMng->getViewsFolder()).empty()) return true;
+  if (elements && !ZenmarAppl::getCompObjsFromFolder(appMng->findViewsFolder()).empty()) return true;
   ZenmarAppl::showBalloon(LoadString(IDS_NO_VIEW_ERROR), zmapi::zmMessageInformation, zmapi::zmButtonSetOk, false);
   return false;
 }

@@ -79,6 +79,10 @@ zmapi::IUserFolderPtr CompositeAppMng::getViewsFolder() {
   return findOrCreateFolder(m_viewsFolder, &CompositeAppMng::getViewsFolderIds);
 }
 
+zmapi::IUserFolderPtr CompositeAppMng::findViewsFolder() {
+  return findOrCreateFolder(m_viewsFolder, &CompositeAppMng::getViewsFolderIds, false);
+}
+
 void CompositeAppMng::getCompositeFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
                                             std::wstring& folderName) const {
   folderGuid = COMPOSITE_FOLDER_PLUGIN_GUID;

@@ -35,6 +35,9 @@ public:
   zmapi::IUserFolderPtr findCompositeFolder();
   // The folder of section views and point analyses, created when missing.
   virtual zmapi::IUserFolderPtr getViewsFolder();
+  // The folder of section views and point analyses when the part has one:
+  // reading the kept views makes none.
+  zmapi::IUserFolderPtr findViewsFolder();
   virtual void getCompositeFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,
                                      std::wstring& folderName) const;
   virtual void getViewsFolderIds(std::wstring& folderGuid, long& folderCommandId, long& folderIcon,

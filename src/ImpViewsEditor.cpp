@@ -25,7 +25,7 @@ std::shared_ptr<IViewVisualEditor> newEditor(AnalysisViewType type, const ocm3D:
 bool ImpViewsEditor::init(const CompositeAppMngPtr appMng, AnalysisViewType type) {
   m_editors.clear();
   m_activeView = kNoView;
-  zmapi::IUserFolderPtr folder = appMng ? appMng->getViewsFolder() : nullptr;
+  zmapi::IUserFolderPtr folder = appMng ? appMng->findViewsFolder() : nullptr;
   ImpVisualCompositeEditorPtr main = appMng ? appMng->getMainEditor() : nullptr;
   const std::wstring guid = type == avtSection ? SECTION_VIEW_COMP_PLUGIN_GUID : POINTS_VIEW_COMP_PLUGIN_GUID;
   for (const IModelObjectPtr& object : ZenmarAppl::getCompObjsFromFolder(folder)) {

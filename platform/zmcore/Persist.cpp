@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -547,6 +548,17 @@ std::optional<std::wstring> Document::brokenLinks() const {
       if (child == id) return fmt::format(L"object {} holds itself", id);
     }
   }
+  // An object has one holder and is held once: an element two layups list
+  // would go with either of them when it is removed, and one listed twice
+  // would show twice.
+  std::map<unsigned, unsigned> holders;
+  for (const auto& [id, e] : m_entities)
+    for (unsigned child : e->m_children) {
+      auto [it, first] = holders.emplace(child, id);
+      if (first) continue;
+      if (it->second == id) return fmt::format(L"object {} lists object {} twice", id, child);
+      return fmt::format(L"object {} is held by both object {} and object {}", child, it->second, id);
+    }
   for (const auto& [id, e] : m_entities) {
     int depth = 0;
     for (unsigned up = e->m_owner; up != 0; up = m_entities.at(up)->m_owner) {

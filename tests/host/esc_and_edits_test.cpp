@@ -18,8 +18,8 @@ using namespace robustness;
 class EscAndEditsTest : public RobustnessTest {
 protected:
   // The wing panel as a plain open and save writes it.
-  std::string plainSave() {
-    auto [status, output] = play(open("wing-panel.hpx") + "save plain.hpx\n");
+  std::string plainSave(const char* example = "wing-panel.hpx") {
+    auto [status, output] = play(open(example) + "save plain.hpx\n");
     EXPECT_EQ(status, 0) << output;
     return readFile(folder / "out" / "plain.hpx");
   }
@@ -61,6 +61,18 @@ TEST_F(EscAndEditsTest, EscAfterCopyPropertiesLeavesThePartAsItWas) {
     EXPECT_TRUE(has(output, "process undo scope discarded")) << command << "\n" << output;
     EXPECT_EQ(readFile(folder / "out" / "after.hpx"), plainSave()) << command;
   }
+}
+
+// The ply table only reads the kept section views and point analyses to
+// offer them: on a part that has none, Esc leaves it without their folder
+// and without an undo step.
+TEST_F(EscAndEditsTest, EscFromThePlyTableLeavesAPartWithoutViewsAsItWas) {
+  auto [status, output] = play(open("wing-elements.hpx") + "run 17\nesc\nsave after.hpx\n");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "undo scope closed: step")) << output;
+  const std::string after = readFile(folder / "out" / "after.hpx");
+  EXPECT_FALSE(has(after, "Section views and analyses")) << after;
+  EXPECT_EQ(after, plainSave("wing-elements.hpx"));
 }
 
 }  // namespace

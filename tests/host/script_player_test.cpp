@@ -581,7 +581,7 @@ TEST_F(ScriptPlayerTest, ZenmarPrintsCountsAndWordsInsteadOfFloodsAndNumbers) {
   const std::filesystem::path script =
       write("noise.script", "open " + (kExamples / "wing-panel.hpx").string() +
                                 "\nrun 3\npick Ply start\nshow panel\nesc\nshow tree\nshow properties P001 Ply 1\nmenu\n"
-                                "run 17\nesc\nopen " + (kExamples / "dome.hpx").string() +
+                                "make plane Cut 100 0 0 1 0 0\nrun 7\npick Cut\ncheck Layups 0\nenter\nesc\nopen " + (kExamples / "dome.hpx").string() +
                                 "\nrun 21\nset \"Analysed ply\" Dome ply\nesc\n");
   auto [status, output] = runZenmar("play " + script.string());
   EXPECT_EQ(status, 0) << output;

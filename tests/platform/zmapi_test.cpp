@@ -410,6 +410,15 @@ TEST_F(HostTest, BadFilesAreRefusedWithAMessage) {
                            withObjects("<object id=\"2\" kind=\"object\" type=\"9\" children=\"3\"/>"
                                        "<object id=\"3\" kind=\"object\" type=\"9\" children=\"2\"/>"),
                            L"holds itself through"},
+                       Row{"held-twice.hpx",
+                           withObjects("<object id=\"2\" kind=\"folder\" type=\"9\" children=\"3 3\"/>"
+                                       "<object id=\"3\" kind=\"object\" type=\"9\" owner=\"2\"/>"),
+                           L"object 2 lists object 3 twice"},
+                       Row{"held-by-two.hpx",
+                           withObjects("<object id=\"2\" kind=\"user\" type=\"611\" children=\"4\"/>"
+                                       "<object id=\"3\" kind=\"user\" type=\"611\" children=\"4\"/>"
+                                       "<object id=\"4\" kind=\"user\" type=\"607\"/>"),
+                           L"object 4 is held by both object 2 and object 3"},
                        Row{"id-too-large.hpx", withObjects("<object id=\"4294967295\" kind=\"object\" type=\"9\"/>"),
                            L"\"4294967295\""},
                        Row{"next-id-too-large.hpx", withObjects("", "4294967295"), L"next object id"},

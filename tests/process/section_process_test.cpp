@@ -377,7 +377,7 @@ TEST_F(ViewToDrawingTest, WithoutAViewTheCommandSaysSoAndStartsNothing) {
   const auto balloons = entries(Kind::Balloon);
   ASSERT_FALSE(balloons.empty());
   EXPECT_EQ(balloons.back().text, LoadString(11121));
-  EXPECT_EQ(entries(Kind::Folder).size(), 1u) << "the command looked for views in the views folder, made for it";
+  EXPECT_TRUE(entries(Kind::Folder).empty()) << "the command only looked for views: it makes no folder for them";
 }
 
 TEST_F(ViewToDrawingTest, CheckedPliesAreDrawnIntoTheNamedDrawingWhichOpensAgainTheSame) {
