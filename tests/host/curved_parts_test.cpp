@@ -409,6 +409,22 @@ std::vector<double> cornersOf(const std::vector<std::array<double, 2>>& p, doubl
   return corners;
 }
 
+// The steps that open `part`, lay a band ply from the point `start` at each
+// angle, named `name` and its angle and bounded by the curves `borders`
+// picks, and lay all of them flat to DXF files with the contour check on.
+template <std::size_t N>
+std::string bandFlatPatternSteps(const std::string& part, const std::string& start, const std::string& name,
+                                 const std::array<int, N>& angles, const std::string& borders) {
+  std::string steps = "open " + part + "\nmake point Band start " + start + "\nrun 3\n";
+  for (int angle : angles)
+    steps += "pick Band start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" " + name + " " +
+             std::to_string(angle) + "\ncommand \"Border objects\"\n" + borders + "enter\nexpect command 3\n";
+  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\n";
+  for (std::size_t k = 1; k <= N; ++k) steps += "check Plies " + std::to_string(k) + "\n";
+  return steps + "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+                 "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+}
+
 // A band round the dome, below the circle of latitude 0.5, started at
 // latitude 0.2 and laid at 0, 45 and 135 degrees, laid flat to DXF files with
 // the contour check on. The drape net is laid over the band and a margin
@@ -424,15 +440,8 @@ std::vector<double> cornersOf(const std::vector<std::array<double, 2>>& p, doubl
 // and the patterns were an annulus and a C in ragged pieces.
 TEST_F(ZenmarPlayTest, ABandRoundTheDomeIsLaidFlatFromItsOwnCloth) {
   std::ofstream(folder / "band-dome.hpx") << domeWithSeamCurves();
-  std::string steps = "open band-dome.hpx\nmake point Band start " + onDome(0.0, 0.2) + "\nrun 3\n";
   const std::array<int, 3> angles{0, 45, 135};
-  for (int angle : angles)
-    steps += "pick Band start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" Band " +
-             std::to_string(angle) + "\ncommand \"Border objects\"\npick Latitude\nenter\nexpect command 3\n";
-  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\ncheck Plies 3\n"
-           "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
-           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
-  auto [status, output] = play(steps);
+  auto [status, output] = play(bandFlatPatternSteps("band-dome.hpx", onDome(0.0, 0.2), "Band", angles, "pick Latitude\n"));
   ASSERT_EQ(status, 0) << output;
   const std::string report = readFile(folder / "out" / "report.txt");
   const double band = 2 * pi * kRadius * kRadius * std::sin(0.5);
@@ -504,16 +513,9 @@ TEST_F(ZenmarPlayTest, ABandBetweenTwoRimsLaysFlatAsOneRingWithCleanEndsAtItsSea
   part.replace(part.find("nextId=\"7\""), 10, "nextId=\"9\"");
   part.insert(part.rfind("</zenmarDocument>"), curveObject(7, "Upper rim", upper) + curveObject(8, "Lower rim", lower));
   std::ofstream(folder / "rims-dome.hpx") << part;
-  std::string steps = "open rims-dome.hpx\nmake point Band start " + onDome(pi / 6, 35 * pi / 180) + "\nrun 3\n";
   const std::array<int, 4> angles{0, 45, 90, 135};
-  for (int angle : angles)
-    steps += "pick Band start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" Rims " +
-             std::to_string(angle) +
-             "\ncommand \"Border objects\"\npick Upper rim\npick Lower rim\nenter\nexpect command 3\n";
-  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\ncheck Plies 3\n"
-           "check Plies 4\nchoose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
-           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
-  auto [status, output] = play(steps);
+  auto [status, output] = play(bandFlatPatternSteps("rims-dome.hpx", onDome(pi / 6, 35 * pi / 180), "Rims", angles,
+                                                    "pick Upper rim\npick Lower rim\n"));
   ASSERT_EQ(status, 0) << output;
   const std::string report = readFile(folder / "out" / "report.txt");
   const double band = 2 * pi * kRadius * kRadius * (std::sin(50 * pi / 180) - std::sin(20 * pi / 180));
