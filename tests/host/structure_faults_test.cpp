@@ -146,6 +146,25 @@ TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
   EXPECT_NE(after.find("children=\"8 9 10 11\""), std::string::npos) << "Upper skin keeps its plies";
 }
 
+// A table that gives a column title twice (an empty Step column renamed
+// "Name" in a spreadsheet) is refused whole, naming the title: the first
+// column of that title was read, and every layup and ply lost its name in
+// one step. The part saved after it is the part as opened.
+TEST_F(StructureFaultsTest, ATableGivingAColumnTwiceIsRefused) {
+  std::string table = wingPanelTable();
+  ASSERT_EQ(table.rfind("Structure\tElement ID\tStep\tDesignation\tName\t", 0), 0u) << table;
+  table.replace(table.find("\tStep\t"), std::strlen("\tStep\t"), "\tName\t");
+  std::ofstream(folder / "twice.txt") << table;
+  auto [status, printed] = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\nnavigator load twice.txt\n"
+                                "expect balloon\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "The table read has two columns \"Name\"")) << printed;
+  // The navigator's own settings are stored on its Enter; the part is not
+  // touched.
+  auto objects = [](const std::string& document) { return document.substr(document.find("<object ")); };
+  EXPECT_EQ(objects(saved("after.hpx")), objects(saved("opened.hpx")));
+}
+
 // A table saved and read back as it is changes no ply: the table shows a
 // user angle without decimals (30.4 as "30") and a named angle's value alike
 // as a user angle's, so taking those cells rounded the angle and turned the
