@@ -192,6 +192,28 @@ TEST_F(StructureFaultsTest, TheDirectionCellTakesOnlyPlainAnglesWithinATurn) {
       << after;
 }
 
+// A layup whose parent link names the layup itself (a file damaged outside
+// the module) was shown as its own parent, without a word. It opens with a
+// warning naming the layup and the field, shows no parent, and the part
+// saved with the layup edited keeps no such link.
+TEST_F(StructureFaultsTest, ALayupThatIsItsOwnParentIsReadWithoutAParentAndAWarning) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::string none = "&lt;parent specified=\"false\" /&gt;";
+  const std::size_t at = part.find(none);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, part.find("name=\"Spar cap\"")) << "the first layup's link";
+  part.replace(at, none.size(), "&lt;parent ref=\"7\" part=\"1\" specified=\"true\" /&gt;");
+  std::ofstream(folder / "own-parent.hpx") << part;
+  auto [status, printed] = play("open own-parent.hpx\nrun 4\nexpect balloon\nshow navigator\n"
+                                "navigator edit 0 Name = Upper skin A\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "a layup cannot be its own parent")) << printed;
+  EXPECT_TRUE(has(printed, "row 0:  | Laminate |  | Upper skin |  |")) << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_FALSE(has(after, "&lt;parent ref=\"7\"")) << after;
+  EXPECT_TRUE(has(after, "name=\"Upper skin A\"")) << after;
+}
+
 // A table saved and read back as it is changes no ply: the table shows a
 // user angle without decimals (30.4 as "30") and a named angle's value alike
 // as a user angle's, so taking those cells rounded the angle and turned the
