@@ -218,7 +218,9 @@ bool editCell(Step& step) {
   QTreeWidgetItem* item = rowAt(step, tree, step.arg(0));
   if (!item) return false;
   const std::wstring title = rest.substr(0, equals);
-  const QString value = QString::fromStdWString(rest.substr(equals + 3));
+  std::wstring typed = rest.substr(equals + 3);
+  if (!quotedValue(step, typed)) return false;
+  const QString value = QString::fromStdWString(typed);
   const int column = columnTitled(tree, title);
   if (column < 0) return step.fail(L"the navigator has no column " + title);
   tree->setCurrentItem(item, column);

@@ -161,19 +161,6 @@ bool stepWords(Step& step, std::vector<Word>& words) {
   return quotedWords(step.rest(0), words) || step.fail(L"a caption's closing quote is missing.");
 }
 
-// A value written in quotes is the text inside them ("" an empty one),
-// which then ends the step; any other value is taken as written, inner
-// spaces and quotes kept.
-bool valueOf(Step& step, std::wstring& value) {
-  if (value.front() != L'"') return true;
-  const std::size_t close = value.find(L'"', 1);
-  if (close == std::wstring::npos) return step.fail(L"the value's closing quote is missing.");
-  if (value.find_first_not_of(L" \t", close + 1) != std::wstring::npos)
-    return step.fail(L"a value in quotes ends the step: the words after its closing quote are left over.");
-  value = value.substr(1, close - 1);
-  return true;
-}
-
 // set ID VALUE, or set "CAPTION" VALUE: the control by its id or its caption.
 bool set(Step& step) {
   // Only the control is read as words: the value is the rest as written.
@@ -190,7 +177,7 @@ bool set(Step& step) {
   std::wstring value = all.substr(words[0].end);
   value.erase(0, std::min(value.size(), value.find_first_not_of(L" \t")));
   if (value.empty()) return step.fail(L"set needs a value after the control.");
-  if (!valueOf(step, value)) return false;
+  if (!quotedValue(step, value)) return false;
   step.session().setControl(id, value);
   return true;
 }

@@ -65,6 +65,16 @@ std::wstring unquoted(const std::wstring& text) {
   return whole ? text.substr(1, text.size() - 2) : text;
 }
 
+bool quotedValue(Step& step, std::wstring& value) {
+  if (value.empty() || value.front() != L'"') return true;
+  const std::size_t close = value.find(L'"', 1);
+  if (close == std::wstring::npos) return step.fail(L"the value's closing quote is missing.");
+  if (value.find_first_not_of(L" \t", close + 1) != std::wstring::npos)
+    return step.fail(L"a value in quotes ends the step: the words after its closing quote are left over.");
+  value = value.substr(1, close - 1);
+  return true;
+}
+
 namespace {
 
 // A whole text read by `convert` (the C library's reader, as std::stoi and

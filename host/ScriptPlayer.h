@@ -136,7 +136,8 @@
 //   settings search TEXT    types TEXT into its search field (none: empties it)
 //   settings set ID VALUE   enters VALUE in the row ID on show (a text, a
 //                           number, on/off for a check box, an item's text for
-//                           a list)
+//                           a list); a VALUE wholly in quotes is the text
+//                           inside them ("" an empty one)
 //   settings click ID       clicks the row ID (its caption link)
 //   settings ok|cancel|help presses the button; settings esc: Escape
 //   settings screenshot FILE  saves a PNG of the dialog into the work folder

@@ -132,6 +132,12 @@ bool quotedWords(const std::wstring& text, std::vector<Word>& words);
 // A text wholly in double quotes without them ("" gives an empty text); any
 // other text as it is.
 std::wstring unquoted(const std::wstring& text);
+// A value that ends a step (set, settings set, navigator edit): one written
+// in quotes is the text inside them ("" an empty one, spaces kept), and
+// nothing may follow its closing quote; any other value is taken as written,
+// inner spaces and quotes kept. Fails the step when the quotes do not close
+// or words follow them.
+bool quotedValue(Step& step, std::wstring& value);
 // A control or a button as a caption names it.
 struct Captioned {
   int id = 0;

@@ -130,7 +130,9 @@ bool set(Step& step) {
   QFrame* row = dialog ? shownRow(step, dialog) : nullptr;
   if (!row) return false;
   if (step.size() < 2) return step.fail(L"settings set needs a row id and a value.");
-  const QString value = QString::fromStdWString(step.rest(1));
+  std::wstring typed = step.rest(1);
+  if (!quotedValue(step, typed)) return false;
+  const QString value = QString::fromStdWString(typed);
   std::wstring shown;
   QWidget* input = rowInput(row, shown);
   if (auto* spin = qobject_cast<QSpinBox*>(input)) {

@@ -1,7 +1,8 @@
 #include "AngleNames.h"
 
+#include <charconv>
 #include <cmath>
-#include <cwchar>
+#include <string>
 #include <fmt/xchar.h>
 
 namespace ocm3D {
@@ -41,11 +42,37 @@ std::optional<double> getAngleValue(const std::wstring& text, AngleType& type) {
     type = a.type;
     return a.value;
   }
-  const wchar_t* begin = text.c_str();
-  wchar_t* end = nullptr;
-  double value = std::wcstod(begin, &end);
-  if (end == begin || *end != L'\0' || !std::isfinite(value)) return std::nullopt;
-  type = typeUserAngle;
+  std::optional<double> value = getUserAngleValue(text);
+  if (value) type = typeUserAngle;
+  return value;
+}
+
+std::optional<double> getUserAngleValue(const std::wstring& text) {
+  // A number as a user types an angle: digits with a sign and a decimal
+  // point at most, spaces around it left out. The C library's reader takes
+  // exponents and hexadecimal too ("1e308", "0x1p3"), which are no angle
+  // anyone types, and far beyond a turn an angle keeps no direction.
+  const std::size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return std::nullopt;
+  const std::wstring number = text.substr(first, text.find_last_not_of(L" \t") + 1 - first);
+  const bool minus = number[0] == L'-';
+  std::string plain;  // without its sign, which from_chars does not take as "+"
+  std::size_t digits = 0;
+  bool point = false;
+  for (std::size_t at = minus || number[0] == L'+' ? 1 : 0; at < number.size(); ++at) {
+    if (number[at] >= L'0' && number[at] <= L'9')
+      ++digits;
+    else if (number[at] != L'.' || point)
+      return std::nullopt;
+    else
+      point = true;
+    plain += static_cast<char>(number[at]);
+  }
+  if (digits == 0) return std::nullopt;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != plain.data() + plain.size() || !(value <= kMaxUserAngle)) return std::nullopt;
+  if (minus) value = -value;
   return value;
 }
 

@@ -447,6 +447,22 @@ bool BaseTreeRepresentation::exportData(NavigatorPtr navigator) {
 
 namespace {
 
+// The columns a table read back takes, by their titles in the language of
+// the texts now; a column of any other title is left out.
+std::unordered_map<std::wstring, N> columnsByTitle() {
+  static const std::pair<int, N> recognised[] = {
+      {IDS_STRUCTURE_TREE_COLUMN, N::structures}, {IDS_ELEMENT_ID_COLUMN, N::structuresID},      {IDS_DESIGNATION_TREE_COLUMN, N::designation},
+      {IDS_NAME_TREE_COLUMN, N::name},       {IDS_PARENT_TREE_COLUMN, N::parent},            {IDS_DIRECTION_TREE_COLUMN, N::direction},
+      {IDS_PLYSOURCE_TREE_COLUMN, N::plySource},  {IDS_CS_TREE_COLUMN, N::cs},                {IDS_MATERIAL_TREE_COLUMN, N::material},
+      {IDS_MATERIAL_ID_COLUMN, N::materialID}, {IDS_MATERIAL_THICKNESS_TREE_COLUMN, N::thickness},         {IDS_MATERIAL_THICKNESS_MONOLAYER_TREE_COLUMN, N::thicknessMonolayer},
+      {IDS_COLOR_TREE_COLUMN, N::color},      {IDS_SCALE_TREE_COLUMN, N::scale},             {IDS_CELLSIZE_TREE_COLUMN, N::cellSize},
+      {IDS_DRAPE_WRN_ANGLE_LIMIT_TREE_COLUMN, N::drapeWrnAnlgeLimit}, {IDS_DRAPE_ANLGE_LIMIT_TREE_COLUMN, N::drapeAngleLimit}, {IDS_DRAPE_MAX_DEVIATION_TREE_COLUMN, N::drapeMaxDeviation},
+      {IDC_MATERIAL_TYPE_TREE_COLUMN, N::materialType}};
+  std::unordered_map<std::wstring, N> byTitle;
+  for (const auto& [id, type] : recognised) byTitle.emplace(LoadString(id), type);
+  return byTitle;
+}
+
 // The kind text the structures column gives each layup and element of the
 // part, by element key.
 std::map<std::wstring, std::wstring> kindsByKey(vcm3D::ImpVisualCompositeEditor& editor) {
@@ -487,6 +503,13 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
     ZenmarAppl::showBalloon(shown, zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
     return false;
   };
+  // A column the table gives twice (a spreadsheet column renamed as
+  // another) leaves which of the two holds the values unknown: taking either
+  // could empty every field of that column.
+  const std::unordered_map<std::wstring, N> read = columnsByTitle();
+  std::set<std::wstring> seen;
+  for (const std::wstring& title : titles)
+    if (read.count(title) && !seen.insert(title).second) return refuse(IDS_TABLE_REPEATED_COLUMN, title);
   if (std::find(titles.begin(), titles.end(), keyTitle) == titles.end()) return refuse(IDS_TABLE_NO_KEY_COLUMN);
   if (rows.empty()) return refuse(IDS_TABLE_NO_ROWS);
   const std::map<std::wstring, std::wstring> kinds = kindsByKey(editor);
@@ -596,18 +619,7 @@ bool BaseTreeRepresentation::importData(CompositeAppMngPtr appMng) {
 std::vector<TableRow> createTable(const std::vector<std::wstring>& titles, const std::vector<std::wstring>& data,
                                   const std::vector<bool>& given) {
   if (titles.empty()) return {};
-  static const std::pair<int, N> recognised[] = {
-      {IDS_STRUCTURE_TREE_COLUMN, N::structures}, {IDS_ELEMENT_ID_COLUMN, N::structuresID},      {IDS_DESIGNATION_TREE_COLUMN, N::designation},
-      {IDS_NAME_TREE_COLUMN, N::name},       {IDS_PARENT_TREE_COLUMN, N::parent},            {IDS_DIRECTION_TREE_COLUMN, N::direction},
-      {IDS_PLYSOURCE_TREE_COLUMN, N::plySource},  {IDS_CS_TREE_COLUMN, N::cs},                {IDS_MATERIAL_TREE_COLUMN, N::material},
-      {IDS_MATERIAL_ID_COLUMN, N::materialID}, {IDS_MATERIAL_THICKNESS_TREE_COLUMN, N::thickness},         {IDS_MATERIAL_THICKNESS_MONOLAYER_TREE_COLUMN, N::thicknessMonolayer},
-      {IDS_COLOR_TREE_COLUMN, N::color},      {IDS_SCALE_TREE_COLUMN, N::scale},             {IDS_CELLSIZE_TREE_COLUMN, N::cellSize},
-      {IDS_DRAPE_WRN_ANGLE_LIMIT_TREE_COLUMN, N::drapeWrnAnlgeLimit}, {IDS_DRAPE_ANLGE_LIMIT_TREE_COLUMN, N::drapeAngleLimit}, {IDS_DRAPE_MAX_DEVIATION_TREE_COLUMN, N::drapeMaxDeviation},
-      {IDC_MATERIAL_TYPE_TREE_COLUMN, N::materialType}};
-  // Each column's title is looked up among the recognised ones, read once
-  // (the first of two alike wins).
-  std::unordered_map<std::wstring, N> byTitle;
-  for (const auto& [id, type] : recognised) byTitle.emplace(LoadString(id), type);
+  const std::unordered_map<std::wstring, N> byTitle = columnsByTitle();
   std::vector<std::optional<N>> columns;
   columns.reserve(titles.size());
   for (const std::wstring& title : titles) {

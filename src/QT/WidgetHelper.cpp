@@ -183,8 +183,8 @@ void WidgetHelper::updateProperty(const QString& value) {
   if (value == before) return;
   if (!isValueOfColumn(value)) {
     // Nothing is written: the cell keeps its value and the user is told.
-    ZenmarAppl::showBalloon(LoadString(IDS_NAVIGATOR_VALUE_NOT_READ), zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
-                            false, toC(value));
+    const int why = m_tableColumnName == N::direction ? IDS_NAVIGATOR_DIRECTION_NOT_READ : IDS_NAVIGATOR_VALUE_NOT_READ;
+    ZenmarAppl::showBalloon(LoadString(why), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false, toC(value));
     emit m_tree->itemSelectionChanged();
     return;
   }
@@ -207,8 +207,10 @@ bool WidgetHelper::isValueOfColumn(const QString& value) const {
   const bool isNumber = finiteNumber(value).has_value();
   switch (m_tableColumnName) {
     case N::direction: {
+      // Read as the panels read an angle: a plain decimal number within a
+      // turn, or an angle's name.
       ocm3D::AngleType type = ocm3D::typeUserAngle;
-      return isNumber || ocm3D::getAngleValue(toC(value), type).has_value();
+      return ocm3D::getAngleValue(toC(value), type).has_value();
     }
     case N::cellSize:
     case N::scale: return isNumber;
@@ -240,11 +242,12 @@ void WidgetHelper::changeProperty(const QString& value) {
       return;
     case N::direction:
       if (auto ply = m_editor->getEditor<vcm3D::ImpVisualPlyEditor>()) {
+        // A number typed is the user's angle, "45" too; a name is its kind.
         ocm3D::AngleType type = ocm3D::typeUserAngle;
-        if (isNumber)
-          ply->setAngle(number, ocm3D::typeUserAngle);
-        else if (std::optional<double> angle = ocm3D::getAngleValue(text, type))
-          ply->setAngle(*angle, type);
+        if (std::optional<double> angle = ocm3D::getUserAngleValue(text))
+          ply->setAngle(*angle, ocm3D::typeUserAngle);
+        else if (std::optional<double> named = ocm3D::getAngleValue(text, type))
+          ply->setAngle(*named, type);
         m_propertyChanged = true;
       }
       return;

@@ -1132,6 +1132,8 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_NAVIGATOR_DESIGNATION_TAKEN", S}, {11770, S}},
     {{L"IDS_PANEL_DESIGNATION_TAKEN", S}, {11781, S}},
     {{L"IDS_TABLE_DESIGNATION_TAKEN", S}, {11782, S}},
+    {{L"IDS_TABLE_REPEATED_COLUMN", S}, {11841, S}},
+    {{L"IDS_NAVIGATOR_DIRECTION_NOT_READ", S}, {11842, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);

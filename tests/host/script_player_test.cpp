@@ -272,10 +272,15 @@ TEST_F(ScriptPlayerTest, ScriptsNameObjectsWithSpacesAndControlsAndButtonsByCapt
 }
 
 // A value in quotes is the text inside them ("" an empty one) and ends the
-// step; a value without them is taken as written. A name in quotes is the
-// name inside them wherever a name is taken, and a name with spaces needs
-// none where it ends the step.
+// step, in a panel, the settings and a navigator cell alike; a value without
+// them is taken as written. A name in quotes is the name inside them
+// wherever a name is taken, and a name with spaces needs none where it ends
+// the step.
 TEST_F(ScriptPlayerTest, AQuotedValueOrNameIsTheTextInsideItsQuotes) {
+  // The ply prefix entered and applied, as the settings opened again show it.
+  auto settings = [](const std::string& typed) {
+    return kPart + "run 16\nsettings set 10691 " + typed + "\nsettings ok\nrun 16\nshow settings\nsettings cancel\n";
+  };
   const ScriptCase cases[] = {
       {"a list's item in quotes", kPart + "run 22\nset \"Layup list\" \"Spar cap\"\nset \"Ply to drape\" \"P005 Ply 5\"\n"
        "show panel\n", L"\"Layup list\" = \"Spar cap\" of [", nullptr},
@@ -297,6 +302,16 @@ TEST_F(ScriptPlayerTest, AQuotedValueOrNameIsTheTextInsideItsQuotes) {
        L"3012 Parent layup (list): \"Spar cap\"", nullptr},
       {"a parent layup that is not there", kPart + "property \"Upper skin\" 3012 Nothing\n", nullptr,
        L"the page did not apply row 3012"},
+      {"an empty settings value", settings("\"\""), L"10691  Ply designation prefix: \n", nullptr},
+      {"a settings value with spaces", settings("\"Ply  A \""), L"10691  Ply designation prefix: Ply  A \n", nullptr},
+      {"a settings value without quotes, as written", settings("P\"2"), L"10691  Ply designation prefix: P\"2\n",
+       nullptr},
+      {"a settings value without its closing quote", kPart + "run 16\nsettings set 10691 \"P x\n", nullptr,
+       L"the value's closing quote is missing"},
+      {"a navigator cell's value in quotes", kPart + "run 4\nnavigator edit 1 Name = \"Ply  A \"\nshow navigator\n",
+       L"| P001 | Ply  A  | Upper skin |", nullptr},
+      {"a navigator cell's value with words after its quotes", kPart + "run 4\nnavigator edit 1 Name = \"A\" B\n", nullptr,
+       L"a value in quotes ends the step"},
       {"file names with spaces", kPart + "save \"wing copy.hpx\"\nclose\nopen wing copy.hpx\nrun 4\n"
        "navigator save structure table.txt\n", nullptr, nullptr},
   };

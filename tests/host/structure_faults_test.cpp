@@ -146,6 +146,74 @@ TEST_F(StructureFaultsTest, ATableRowUnderAnotherLayupIsRefused) {
   EXPECT_NE(after.find("children=\"8 9 10 11\""), std::string::npos) << "Upper skin keeps its plies";
 }
 
+// A table that gives a column title twice (an empty Step column renamed
+// "Name" in a spreadsheet) is refused whole, naming the title: the first
+// column of that title was read, and every layup and ply lost its name in
+// one step. The part saved after it is the part as opened.
+TEST_F(StructureFaultsTest, ATableGivingAColumnTwiceIsRefused) {
+  std::string table = wingPanelTable();
+  ASSERT_EQ(table.rfind("Structure\tElement ID\tStep\tDesignation\tName\t", 0), 0u) << table;
+  table.replace(table.find("\tStep\t"), std::strlen("\tStep\t"), "\tName\t");
+  std::ofstream(folder / "twice.txt") << table;
+  auto [status, printed] = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\nnavigator load twice.txt\n"
+                                "expect balloon\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "The table read has two columns \"Name\"")) << printed;
+  // The navigator's own settings are stored on its Enter; the part is not
+  // touched.
+  auto objects = [](const std::string& document) { return document.substr(document.find("<object ")); };
+  EXPECT_EQ(objects(saved("after.hpx")), objects(saved("opened.hpx")));
+}
+
+// The Direction cell takes a plain decimal number of degrees within a turn
+// either way, or an angle's name. Anything else the C library reads as a
+// number (an exponent, hexadecimal, "inf") or a number past a turn was
+// stored as some angle (1e308 as 296 degrees, 0x1p3 as 8); it is refused
+// with a balloon naming it, and the ply keeps its angle.
+TEST_F(StructureFaultsTest, TheDirectionCellTakesOnlyPlainAnglesWithinATurn) {
+  std::string steps;
+  for (const char* refused : {"1e308", "0x1p3", "1e2", "inf", "nan", "361", "-360.5", "4 5", "--5", ".", "+", "\"\"",
+                              "45°", "1,5"})
+    steps += std::string("navigator edit 2 Direction = ") + refused + "\nexpect balloon\n";
+  // Row 3 and row 4 take a number each, signed and with decimals, or at the
+  // very end of the range; row 1 a name.
+  steps += "navigator edit 3 Direction = -30.5\nnavigator edit 4 Direction =  +360 \nnavigator edit 1 Direction = 90\n";
+  auto [status, printed] = play(open("wing-panel.hpx") + "run 4\n" + steps + "navigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "\"1e308\" is no direction")) << printed;
+  EXPECT_TRUE(has(printed, "\"0x1p3\" is no direction")) << printed;
+  const std::string after = saved("after.hpx");
+  const std::regex ply(R"re(&lt;ply format="1" name="([^"]*)"[^>]*?angle="([^"]*)" angleType="(\d)")re");
+  std::vector<std::string> angles;
+  for (auto it = std::sregex_iterator(after.begin(), after.end(), ply); it != std::sregex_iterator(); ++it)
+    angles.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+  EXPECT_EQ(angles, (std::vector<std::string>{"Ply 1 90 7", "Ply 2 45 7", "Ply 3 -30.5 7", "Ply 4 0 7", "Ply 5 90 7",
+                                              "Ply 6 135 7"}))
+      << after;
+}
+
+// A layup whose parent link names the layup itself (a file damaged outside
+// the module) was shown as its own parent, without a word. It opens with a
+// warning naming the layup and the field, shows no parent, and the part
+// saved with the layup edited keeps no such link.
+TEST_F(StructureFaultsTest, ALayupThatIsItsOwnParentIsReadWithoutAParentAndAWarning) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::string none = "&lt;parent specified=\"false\" /&gt;";
+  const std::size_t at = part.find(none);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, part.find("name=\"Spar cap\"")) << "the first layup's link";
+  part.replace(at, none.size(), "&lt;parent ref=\"7\" part=\"1\" specified=\"true\" /&gt;");
+  std::ofstream(folder / "own-parent.hpx") << part;
+  auto [status, printed] = play("open own-parent.hpx\nrun 4\nexpect balloon\nshow navigator\n"
+                                "navigator edit 0 Name = Upper skin A\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "a layup cannot be its own parent")) << printed;
+  EXPECT_TRUE(has(printed, "row 0:  | Laminate |  | Upper skin |  |")) << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_FALSE(has(after, "&lt;parent ref=\"7\"")) << after;
+  EXPECT_TRUE(has(after, "name=\"Upper skin A\"")) << after;
+}
+
 // A table saved and read back as it is changes no ply: the table shows a
 // user angle without decimals (30.4 as "30") and a named angle's value alike
 // as a user angle's, so taking those cells rounded the angle and turned the

@@ -362,8 +362,8 @@ TEST_F(NavigatorActionsTest, CellsEditedInPlaceAreWrittenToTheDocument) {
     EXPECT_EQ(entries(zmapi::host::JournalKind::Balloon).size(), 1u);
     EXPECT_EQ(cell(rows()[5], N::direction), "30");
   }
-  // Whole turns back give the direction 0, shown and kept without a sign.
-  type(editCell(5, N::direction), QStringLiteral("-720"));
+  // A whole turn back gives the direction 0, shown and kept without a sign.
+  type(editCell(5, N::direction), QStringLiteral("-360"));
   EXPECT_FALSE(std::signbit(load().editor->getPlyEditor({1, 1})->getAngle()));
   EXPECT_EQ(cell(rows()[5], N::direction), "0");
   type(editCell(5, N::direction), QStringLiteral("30"));
