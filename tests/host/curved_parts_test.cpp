@@ -556,6 +556,53 @@ TEST_F(ZenmarPlayTest, ABandBetweenTwoRimsLaysFlatAsOneRingWithCleanEndsAtItsSea
   }
 }
 
+// Whether two edges of a closed loop cross (edges that share a point do
+// not count).
+bool crossesItself(const std::vector<std::array<double, 2>>& p) {
+  auto side = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  };
+  const std::size_t n = p.size();
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 2; b < n; ++b) {
+      if (a == 0 && b == n - 1) continue;
+      const auto &p1 = p[a], &p2 = p[(a + 1) % n], &q1 = p[b], &q2 = p[(b + 1) % n];
+      if (side(p1, p2, q1) * side(p1, p2, q2) < 0.0 && side(q1, q2, p1) * side(q1, q2, p2) < 0.0) return true;
+    }
+  return false;
+}
+
+// The whole dome laid from a point on its seam at 45 and 135 degrees: the
+// net reaches round the dome both ways and its fronts meet on the far side,
+// each cut back where the other lies nearer the start. Laid flat, each ply
+// is one piece of cloth with no hole in it (the ply has none) and an
+// outline that does not cross itself. Before, where the fronts lay all but
+// as near, specks of the cloth were cut out of it: eight holes of 0.3 to 1
+// mm^2 in each pattern, which a cutter would cut out of the ply, and the
+// outline of the one at 135 degrees crossed itself.
+TEST_F(ZenmarPlayTest, TheDomeLaidFromItsSeamLaysFlatWithoutHolesWhereItsFrontsMeet) {
+  std::string steps = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n";
+  for (const char* angle : {"45", "135"})
+    steps += std::string("pick Seam start\nset Angle ") + angle + "\nset \"Ply name\" Seam " + angle +
+             "\nenter\nexpect command 3\n";
+  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\nchoose .\n"
+           "command Folder \"Choose the folder\"\nset \"Output type\" DXF file\nenter\nexpect command 5\nesc\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  for (const char* file : {"P002_Seam 45.dxf", "P003_Seam 135.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::string dxf = readFile(folder / "out" / "L001_Dome layup" / file);
+    ASSERT_FALSE(dxf.empty()) << output;
+    const auto loops = loopsOf(dxf, "Contour");
+    std::vector<double> areas;
+    for (const auto& loop : loops) areas.push_back(signedArea(loop));
+    ASSERT_EQ(loops.size(), 1u) << testing::PrintToString(areas);
+    // More than the hemisphere's 2 pi R^2: the cloth shears to lie on it.
+    EXPECT_GT(std::fabs(areas[0]), 2 * pi * kRadius * kRadius);
+    EXPECT_FALSE(crossesItself(loops[0]));
+  }
+}
+
 }  // namespace
 
 namespace {
