@@ -79,6 +79,18 @@ MbVector3D between(const MbCartPoint3D& a, const MbCartPoint3D& b) {
   return MbVector3D(b.x - a.x, b.y - a.y, b.z - a.z);
 }
 
+// Below this part of its length a direction has no say in a plane: what is
+// left of it there is rounding.
+constexpr double kNoPartInPlane = 1e-9;
+
+// `direction` laid into the plane whose unit normal is `normal`, as a unit
+// vector; zero where the direction runs along the normal.
+MbVector3D inPlane(const MbVector3D& direction, const MbVector3D& normal) {
+  const double length = std::sqrt(direction.Dot(direction));
+  const MbVector3D laid = direction - normal * direction.Dot(normal);
+  return std::sqrt(laid.Dot(laid)) > kNoPartInPlane * length ? unit(laid) : MbVector3D(0, 0, 0);
+}
+
 // A triangle's area vector, along the side its corners wind to.
 MbVector3D facing(const std::array<MbCartPoint3D, 3>& points) {
   return between(points[0], points[1]).Cross(between(points[0], points[2]));
@@ -118,12 +130,13 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
       if (projected && under.normal.Dot(cell.normal) < 0.0) cell.normal = cell.normal * -1.0;
       // The ply's fibre under the triangle's middle: the same everywhere
       // for a standard system, turning with a radial or central one (none
-      // where that has no direction).
-      cell.referenceDir = startFibre;
+      // where that has no direction), laid into the triangle's plane (none
+      // where it runs along the triangle's normal).
+      MbVector3D fibre = startFibre;
       if (turning)
-        cell.referenceDir =
-            projected ? ocm3D::designedFibre(frame, angle, under.point, under.normal).value_or(MbVector3D(0, 0, 0))
-                      : MbVector3D(0, 0, 0);
+        fibre = projected ? ocm3D::designedFibre(frame, angle, under.point, under.normal).value_or(MbVector3D(0, 0, 0))
+                          : MbVector3D(0, 0, 0);
+      cell.referenceDir = inPlane(fibre, cell.normal);
       cells.push_back(std::move(cell));
     }
     first += points.size();
@@ -145,23 +158,56 @@ void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSi
   }
 }
 
+// The fibre direction of a cell of the net in the plane of one of its
+// triangles (unit normal `normal`): the cell's warp chord laid into that
+// plane. The chord cuts across the surface's curve, so it stands out of the
+// plane by half the angle the surface turns over the cell; a solver reads
+// the direction in the plane. Where the warp chord runs along the normal (a
+// cell folded square), the weft chord turned a quarter about the normal
+// stands in for it, to the side the net's warp lies from its weft
+// (`handedness` +1 or -1); where both do, the cell has no direction: zero.
+MbVector3D cellDirection(const MbVector3D& warp, const MbVector3D& weft, const MbVector3D& normal,
+                         double handedness) {
+  const MbVector3D laid = inPlane(warp, normal);
+  if (laid.Dot(laid) > 0.0) return laid;
+  const MbVector3D turned = weft.Cross(normal);
+  const double length = std::sqrt(turned.Dot(turned));
+  return length > kNoPartInPlane * std::sqrt(weft.Dot(weft)) ? unit(turned) * handedness : MbVector3D(0, 0, 0);
+}
+
+// +1 when the net's warp, its weft and the surface's normal make a right
+// hand over most of its cells, -1 otherwise.
+double netHandedness(const ocm3D::DrapeNet& net) {
+  double sum = 0.0;
+  for (const ocm3D::DrapeCell& cell : net.cells) {
+    const ocm3D::DrapeNode *a = net.node(cell.i, cell.j), *b = net.node(cell.i + 1, cell.j),
+                           *d = net.node(cell.i, cell.j + 1);
+    if (!a || !b || !d) continue;
+    const MbVector3D turn = between(a->place.point, b->place.point).Cross(between(a->place.point, d->place.point));
+    sum += turn.Dot(a->place.normal) > 0.0 ? 1.0 : -1.0;
+  }
+  return sum < 0.0 ? -1.0 : 1.0;
+}
+
 // The cells of a ply's drape net, each split into two triangles along its
 // diagonal (a cell the ply's outline runs through into the triangles of its
-// part inside): their corners, the cell's shear as their angle, the warp
-// fibre of the cell as their reference direction and the mean surface
-// normal at their corners (at the cell's four for a part). A part's corners
-// are found on the cell's chords: they are put onto the surface, as the
-// net's nodes lie on it. Plain data in and out, so that any thread may run
-// it.
+// part inside): their corners, the cell's shear as their angle, the mean
+// surface normal at their corners (at the cell's four for a part) and the
+// warp fibre of the cell laid into the plane of that normal as their
+// reference direction. A part's corners are found on the cell's chords:
+// they are put onto the surface, as the net's nodes lie on it. Plain data
+// in and out, so that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  const double handedness = netHandedness(net);
   for (const ocm3D::DrapeCell& cell : net.cells) {
     const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
                                           net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
     if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
-    const MbVector3D warp = unit(between(corners[0]->place.point, corners[1]->place.point));
+    const MbVector3D warp = between(corners[0]->place.point, corners[1]->place.point);
+    const MbVector3D weft = between(corners[0]->place.point, corners[3]->place.point);
     if (cell.part.empty()) {
       for (const auto& triangle : kTriangles) {
         ExportCell out;
@@ -172,8 +218,8 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
           normal = normal + corners[triangle[k]]->place.normal;
         }
         out.angleToSurf = cell.shear;
-        out.referenceDir = warp;
         out.normal = unit(normal);
+        out.referenceDir = cellDirection(warp, weft, out.normal, handedness);
         cells.push_back(std::move(out));
       }
       continue;
@@ -189,8 +235,8 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
       // onto the surface turns over is left out: its neighbours cover it.
       if (facing(out.points).Dot(chordFacing) <= 0.0) continue;
       out.angleToSurf = cell.shear;
-      out.referenceDir = warp;
       out.normal = unit(normal);
+      out.referenceDir = cellDirection(warp, weft, out.normal, handedness);
       cells.push_back(std::move(out));
     }
   }

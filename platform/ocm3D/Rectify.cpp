@@ -180,6 +180,39 @@ std::vector<Area2D> clothLaidFlat(const DrapeNet& net) {
   return pieces;
 }
 
+// Where the fronts of a lapped net meet, each layer's cloth is cut back
+// where the other lies nearer the start. Where the two lie all but as near,
+// that test can turn to and fro across a few points of the clipping grid and
+// leave a speck of one layer's cloth cut out inside it: a hole in the pattern
+// smaller than a cell, over a place the ply covers. The ply's own holes lie
+// outside its region, so a hole like that is no hole of the ply, and the
+// cloth is kept whole there (it lies double over a speck, not open).
+void closeSpecksWhereFrontsMeet(std::vector<Area2D>& pieces, const DrapeNet& net, const MbFaceShell& shell,
+                                const ShellRegion& region) {
+  const double h = net.cellSize;
+  if (h <= 0.0) return;
+  for (Area2D& piece : pieces)
+    std::erase_if(piece.holes, [&](const Loop2D& hole) {
+      if (hole.empty() || std::fabs(signedAreaOf(hole)) >= h * h) return false;
+      double x = 0.0, y = 0.0;
+      for (const MbCartPoint& p : hole) {
+        x += p.x / h;
+        y += p.y / h;
+      }
+      x /= static_cast<double>(hole.size());
+      y /= static_cast<double>(hole.size());
+      DrapeCell at;
+      at.i = static_cast<int>(std::floor(x));
+      at.j = static_cast<int>(std::floor(y));
+      if (!net.node(at.i, at.j) || !net.node(at.i + 1, at.j) || !net.node(at.i + 1, at.j + 1) ||
+          !net.node(at.i, at.j + 1))
+        return false;
+      // The net's chords stray from the surface by their sag: within half a
+      // cell the point still finds its face.
+      return regionHolds(shell, region, cellPoint(net, at, x - at.i, y - at.j), 0.5 * h);
+    });
+}
+
 // The pattern of the flat pieces: one piece as it is (unless `join`),
 // several joined; joining also closes slits where a loop runs along a seam
 // and back.
@@ -403,7 +436,8 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
     // The net came back round a closed face onto its own cloth, and its
     // fronts meet in a seam: the outline's loops run across that seam, so
     // the pattern is the cloth itself.
-    pieces = clothLaidFlat(net);
+    pieces = unionAreas(clothLaidFlat(net), 1e-3 * net.cellSize);
+    closeSpecksWhereFrontsMeet(pieces, net, shell, region);
   } else {
     for (const FacePiece& piece : region.pieces) {
       const MbFace* face = shell.GetFace(piece.faceIndex);

@@ -556,6 +556,53 @@ TEST_F(ZenmarPlayTest, ABandBetweenTwoRimsLaysFlatAsOneRingWithCleanEndsAtItsSea
   }
 }
 
+// Whether two edges of a closed loop cross (edges that share a point do
+// not count).
+bool crossesItself(const std::vector<std::array<double, 2>>& p) {
+  auto side = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  };
+  const std::size_t n = p.size();
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 2; b < n; ++b) {
+      if (a == 0 && b == n - 1) continue;
+      const auto &p1 = p[a], &p2 = p[(a + 1) % n], &q1 = p[b], &q2 = p[(b + 1) % n];
+      if (side(p1, p2, q1) * side(p1, p2, q2) < 0.0 && side(q1, q2, p1) * side(q1, q2, p2) < 0.0) return true;
+    }
+  return false;
+}
+
+// The whole dome laid from a point on its seam at 45 and 135 degrees: the
+// net reaches round the dome both ways and its fronts meet on the far side,
+// each cut back where the other lies nearer the start. Laid flat, each ply
+// is one piece of cloth with no hole in it (the ply has none) and an
+// outline that does not cross itself. Before, where the fronts lay all but
+// as near, specks of the cloth were cut out of it: eight holes of 0.3 to 1
+// mm^2 in each pattern, which a cutter would cut out of the ply, and the
+// outline of the one at 135 degrees crossed itself.
+TEST_F(ZenmarPlayTest, TheDomeLaidFromItsSeamLaysFlatWithoutHolesWhereItsFrontsMeet) {
+  std::string steps = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n";
+  for (const char* angle : {"45", "135"})
+    steps += std::string("pick Seam start\nset Angle ") + angle + "\nset \"Ply name\" Seam " + angle +
+             "\nenter\nexpect command 3\n";
+  steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\nchoose .\n"
+           "command Folder \"Choose the folder\"\nset \"Output type\" DXF file\nenter\nexpect command 5\nesc\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  for (const char* file : {"P002_Seam 45.dxf", "P003_Seam 135.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::string dxf = readFile(folder / "out" / "L001_Dome layup" / file);
+    ASSERT_FALSE(dxf.empty()) << output;
+    const auto loops = loopsOf(dxf, "Contour");
+    std::vector<double> areas;
+    for (const auto& loop : loops) areas.push_back(signedArea(loop));
+    ASSERT_EQ(loops.size(), 1u) << testing::PrintToString(areas);
+    // More than the hemisphere's 2 pi R^2: the cloth shears to lie on it.
+    EXPECT_GT(std::fabs(areas[0]), 2 * pi * kRadius * kRadius);
+    EXPECT_FALSE(crossesItself(loops[0]));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -626,3 +673,116 @@ TEST_F(ZenmarPlayTest, ARadialOrCentralSystemTurnsThePlysFibreDownTheDomesMeridi
 }
 
 }  // namespace
+
+// A ply's cells as the HDF5 export writes them: each corner's point, and per
+// cell its reference direction and normal.
+struct WrittenCells {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<long long, 3>> corners;
+  std::vector<std::array<double, 3>> refdirs, normals;
+};
+
+WrittenCells writtenCells(const std::filesystem::path& file, const std::string& ply) {
+  auto triples = [](const auto& flat) {
+    std::vector<std::array<typename std::decay_t<decltype(flat)>::value_type, 3>> out;
+    for (std::size_t k = 0; k + 2 < flat.size(); k += 3) out.push_back({flat[k], flat[k + 1], flat[k + 2]});
+    return out;
+  };
+  return {triples(h5check::datasetOf<double>(file, ply + "/points")),
+          triples(h5check::datasetOf<long long>(file, ply + "/polygons")),
+          triples(h5check::datasetOf<double>(file, ply + "/refdirs")),
+          triples(h5check::datasetOf<double>(file, ply + "/normals"))};
+}
+
+using Vec = std::array<double, 3>;
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+// Plies at 45 and 135 degrees on the dome (from its pole, and from a point
+// on the seam where its face closes on itself) and on the wing panel (from
+// the flat over the fold onto the roll): every cell's reference direction
+// in the written file is a unit vector in the cell's own plane, and where a
+// cell is whole (two triangles a b c and a c d with four equal sides, the
+// fibres inextensible) it is the cell's warp chord a b laid into that plane.
+// Before, the warp chord was written as it was, up to 0.034 out of the
+// plane on the dome.
+TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDrapedWarp) {
+  const std::string addPlies = "run 3\n"
+                               "pick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n"
+                               "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\n"
+                               "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n"
+                               "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\n"
+                               "esc\n";
+  const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+  struct Case {
+    std::string steps, file;
+    std::size_t plies;
+  };
+  const Case cases[] = {
+      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\n" + addPlies + exportSteps +
+           "check Plies 1\ncheck Plies 2\ncheck Plies 3\ncheck Plies 4\nenter\nexpect balloon\n",
+       "L001_Dome layup.h5", 4},
+      {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
+           "expect balloon\n",
+       "Upper skin.h5", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / c.file;
+    const std::vector<std::string> plies = h5check::groupsOf(file);
+    ASSERT_EQ(plies.size(), c.plies);
+    for (const std::string& ply : plies) {
+      SCOPED_TRACE(ply);
+      const WrittenCells cells = writtenCells(file, ply);
+      ASSERT_GT(cells.corners.size(), 300u);
+      ASSERT_EQ(cells.refdirs.size(), cells.corners.size());
+      ASSERT_EQ(cells.normals.size(), cells.corners.size());
+      // The file keeps six decimals: a dot product of two rounded unit
+      // vectors is off by 1.8e-6 at most, a length by 0.9e-6.
+      double outOfPlane = 0.0, offUnit = 0.0;
+      for (std::size_t k = 0; k < cells.corners.size(); ++k) {
+        outOfPlane = std::max(outOfPlane, std::fabs(dot(cells.refdirs[k], cells.normals[k])));
+        offUnit = std::max(offUnit, std::fabs(norm(cells.refdirs[k]) - 1.0));
+      }
+      // Pairs of triangles a b c, a c d with four equal sides; whole cells
+      // are those whose sides are the net's (the longest, less what a chord
+      // loses to the roll's curve): the part of a cell inside the ply's
+      // outline may be a smaller rhombus.
+      std::vector<std::pair<std::size_t, double>> rhombi;
+      for (std::size_t k = 0; k + 1 < cells.corners.size(); ++k) {
+        const auto &t = cells.corners[k], &u = cells.corners[k + 1];
+        if (u[0] != t[0] || u[1] != t[2]) continue;
+        const Vec &a = cells.points[t[0]], &b = cells.points[t[1]], &c = cells.points[t[2]], &d = cells.points[u[2]];
+        const double side = norm(minus(b, a));
+        const double sides[] = {norm(minus(c, b)), norm(minus(d, c)), norm(minus(a, d))};
+        if (std::all_of(std::begin(sides), std::end(sides), [&](double s) { return std::fabs(s - side) < 1e-4 * side; }))
+          rhombi.push_back({k++, side});
+      }
+      double net = 0.0;
+      for (const auto& [k, side] : rhombi) net = std::max(net, side);
+      double offWarp = 0.0;
+      std::size_t whole = 0;
+      for (const auto& [k, side] : rhombi) {
+        if (side < net * (1 - 1e-3)) continue;
+        ++whole;
+        const Vec warp = minus(cells.points[cells.corners[k][1]], cells.points[cells.corners[k][0]]);
+        for (std::size_t m : {k, k + 1}) {
+          const Vec& n = cells.normals[m];
+          Vec laid = minus(warp, {n[0] * dot(warp, n), n[1] * dot(warp, n), n[2] * dot(warp, n)});
+          const double length = norm(laid);
+          for (double& x : laid) x /= length;
+          offWarp = std::max(offWarp, norm(minus(cells.refdirs[m], laid)));
+        }
+      }
+      EXPECT_LT(outOfPlane, 2e-6);
+      EXPECT_LT(offUnit, 1e-6);
+      EXPECT_GT(whole, 100u);
+      EXPECT_LT(offWarp, 1e-5);
+    }
+  }
+}
