@@ -277,6 +277,73 @@ TEST_F(SplitProcessTest, StripsShareTheirFibreCurveAndTheOverlapMovesOneBorder) 
   }
 }
 
+TEST_F(SplitProcessTest, ThePreviewStripsFollowAChangedWidthAndOverlapAsEnterWritesThem) {
+  // The points are picked once, at strips 50 wide from the bottom edge;
+  // each change of width or overlap on the panel bounds their strips anew at
+  // once. The low point (20 up) lies below the first fibre, the high one (80
+  // up) between two. From the left side the first fibre lies one width up,
+  // the others the width less the overlap apart, and the upper strip's lower
+  // border moves down by the overlap: each strip is as wide as typed. The
+  // ply runs 200 along the fibres.
+  struct Step {
+    const char* what;
+    const wchar_t* width;
+    bool overlap;
+    const wchar_t* overlapWidth;
+    std::vector<double> lowFibres, highFibres;  // above the bottom edge
+    double highWidth;
+  };
+  start();
+  session.controlCommand(kMethods, kByWidth);
+  session.setControl(kPosition, LoadString(10859));
+  session.setControl(kWidth, L"50");
+  pickPoints({L"Low", L"High"});
+  const auto plies = editor()->getDissectedPlies();
+  ASSERT_EQ(plies.size(), 2u);
+  MbRect flat;
+  ASSERT_TRUE(editor()->getPlyEditor()->getGabaritRectifiedPly(0.0, flat));
+  auto offsets = [&](const std::shared_ptr<vcm3D::ImpVisualPlyEditor>& ply) {
+    std::vector<double> found;
+    for (const ocm3D::NetFiber& fiber : ply->getNetFiberForCut()) found.push_back(fiber.offset - flat.bottom);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto near = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::fabs(a[i] - b[i]) > 1e-6) return false;
+    return true;
+  };
+  for (const Step& s : {Step{"30 wide overlapping by 10", L"30", true, L"10", {30}, {70, 90}, 30},
+                        Step{"an overlap of 15", L"30", true, L"15", {30}, {75, 90}, 30},
+                        Step{"the overlap off", L"30", false, L"5", {30}, {60, 90}, 30},
+                        Step{"45 wide", L"45", false, L"5", {45}, {45, 90}, 45}}) {
+    SCOPED_TRACE(s.what);
+    session.setControl(kWidth, s.width);
+    session.setControl(kOverlapOn, s.overlap ? L"1" : L"0");
+    session.setControl(kOverlap, s.overlapWidth);
+    ASSERT_EQ(editor()->getDissectedPlies(), plies) << "the points and their plies stay";
+    EXPECT_TRUE(near(offsets(plies[0]), s.lowFibres));
+    EXPECT_TRUE(near(offsets(plies[1]), s.highFibres));
+    // As the preview shows them: rebuilt by the redraw the change made.
+    EXPECT_NEAR(plies[0]->getArea(), 200.0 * s.lowFibres.front(), 100.0);
+    EXPECT_NEAR(plies[1]->getArea(), 200.0 * s.highWidth, 100.0);
+  }
+  const double lowArea = plies[0]->getArea(), highArea = plies[1]->getArea();
+  ASSERT_TRUE(session.enter());
+  zmapi::host::processHost()->endAll();
+  EXPECT_EQ(named(L"FiberLine").size(), 2u) << "the fibres 45 and 90 up";
+  std::vector<double> areas;
+  for (const auto& ply : storedElements<vcm3D::ImpVisualPlyEditor>())
+    if (ply && ply->getDesignation().find(L'.') != std::wstring::npos) {
+      EXPECT_TRUE(ply->updateModel(Math::visualSag));
+      areas.push_back(ply->getArea());
+    }
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], lowArea, 1.0);
+  EXPECT_NEAR(areas[1], highArea, 1.0);
+}
+
 // Strips 60 mm wide overlapping by 5 mm across Ply 1 (its fibres along the
 // span, 200 mm long, the skin 178.5 mm across them), from each place the
 // strips may start: none is wider than its material, the one at the edge
