@@ -7,7 +7,9 @@
 #include "Commands.h"
 #include "ImpDissectionEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "DrapeVisualProcess.h"
 #include "SplitVisualProcess.h"
+#include "TessellationManager.h"
 
 #include "MbSphereSurface.h"
 #include "Rectify.h"
@@ -934,4 +936,141 @@ TEST_F(SplitDomeTest, ThePreviewOfATurnedPlyLaysTheStripsAsEnterDoes) {
       strips.push_back(element);
     }
   expectSameStrips(previewed, stripsShown(strips));
+}
+
+
+namespace {
+
+// The area of the surface a drape net covers: its whole cells, and the part
+// inside the outline of those the outline runs through.
+double netArea(const ocm3D::DrapeNet& net) {
+  auto triangle = [&](const ocm3D::DrapeCell& cell, std::array<double, 2> a, std::array<double, 2> b,
+                      std::array<double, 2> c) {
+    const MbCartPoint3D p = ocm3D::cellPoint(net, cell, a[0], a[1]);
+    return 0.5 * (ocm3D::cellPoint(net, cell, b[0], b[1]) - p).Cross(ocm3D::cellPoint(net, cell, c[0], c[1]) - p).Length();
+  };
+  double area = 0.0;
+  for (const ocm3D::DrapeCell& cell : net.cells) {
+    if (cell.part.empty()) {
+      area += triangle(cell, {0, 0}, {1, 0}, {1, 1}) + triangle(cell, {0, 0}, {1, 1}, {0, 1});
+      continue;
+    }
+    for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
+      area += triangle(cell, cell.part[k], cell.part[k + 1], cell.part[k + 2]);
+  }
+  return area;
+}
+
+// How much of a ply its drape net covers, as a share of its area (0 without a net).
+double drapedShare(vcm3D::ImpVisualPlyEditor& ply) {
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  return net && ply.getArea() > 0.0 ? netArea(*net) / ply.getArea() : 0.0;
+}
+
+// The strips a split left in a layup, by designation, with their names.
+std::map<std::wstring, std::wstring> stripNames(
+    const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>>& elements) {
+  std::map<std::wstring, std::wstring> names;
+  for (const auto& element : elements)
+    if (element && element->getDesignation().find(L'.') != std::wstring::npos)
+      names[element->getDesignation()] = element->getName();
+  return names;
+}
+
+// Drapes strips through command 6 as the host does (the layup and the strip
+// chosen on the panel, then Enter): each shows its net over all of its
+// area. Then, in the part saved and opened again, each strip's drape covers
+// it as a ply's does.
+template <class Base>
+class StripsDrapeTest : public Base {
+protected:
+  void expectStripsDrape(const std::wstring& layup, unsigned layupIndex, const std::vector<std::wstring>& designations) {
+    const std::map<std::wstring, std::wstring> names =
+        stripNames(this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex));
+    for (const std::wstring& designation : designations) {
+      SCOPED_TRACE(testing::Message() << designation);
+      const auto name = names.find(designation);
+      ASSERT_NE(name, names.end());
+      RunCommand(6, zmapi::zmRunCommandMenu);
+      auto drape = std::dynamic_pointer_cast<vcm3D::DrapeVisualProcess>(vzx22::ProcessDriver::instance().running());
+      ASSERT_TRUE(drape);
+      ASSERT_TRUE(this->session.setControl(10108, layup));
+      ASSERT_TRUE(this->session.setControl(kPlies, name->second));
+      ASSERT_TRUE(drape->getPlyEditor());
+      EXPECT_EQ(drape->getPlyEditor()->getDesignation(), designation);
+      EXPECT_GE(shownObjects(), 2u) << "the ply and its net";
+      EXPECT_NEAR(drapedShare(*drape->getPlyEditor()), 1.0, 0.01);
+      ASSERT_TRUE(this->session.enter());
+      zmapi::host::processHost()->endAll();
+    }
+    this->saveAndReopen("split-strips-draped");
+    EXPECT_EQ(stripNames(this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex)), names);
+    for (const auto& element : this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex)) {
+      if (!element ||
+          std::find(designations.begin(), designations.end(), element->getDesignation()) == designations.end())
+        continue;
+      SCOPED_TRACE(testing::Message() << element->getDesignation() << " opened again");
+      ASSERT_TRUE(element->updateModel(Math::visualSag));
+      EXPECT_FALSE(element->analyseModel(Math::visualSag, ocm3D::atDrape, nullptr).empty());
+      EXPECT_NEAR(drapedShare(*element), 1.0, 0.01);
+    }
+  }
+  // The preview objects the document shows, as a picture of it draws them.
+  std::size_t shownObjects() const {
+    host::TessellationManager* preview = host::tessellationOf(SmartPtr<IAPIObject>(this->document3D()));
+    std::size_t shown = 0;
+    if (preview)
+      for (const host::TessellationState* state : preview->objects()) shown += state->visible && !state->points.empty();
+    return shown;
+  }
+};
+
+class SplitStripsDrapeTest : public StripsDrapeTest<SplitReopenTest> {};
+class SplitDomeStripsDrapeTest : public StripsDrapeTest<SplitDomeTest> {};
+
+}  // namespace
+
+TEST_F(SplitStripsDrapeTest, EveryStripOfATurnedPlyOnTheRollDrapesAsAPly) {
+  // Strips of the plies at 45 and 135 degrees, the edge strips and one
+  // whose middle lies on the roll among them.
+  for (const auto& [ply, prefix] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
+    SCOPED_TRACE(testing::Message() << ply);
+    ASSERT_NO_FATAL_FAILURE(startStrips(ply));
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    const std::wstring p = prefix;
+    expectStripsDrape(L"Wing", 0, {p + L"1", p + L"3", p + L"5"});
+  }
+  // The second split numbered its strips on from the first's: the drape's
+  // list, by name, chose the first split's strip for the second's.
+  std::vector<std::wstring> names;
+  for (const auto& ply : storedElements<vcm3D::ImpVisualPlyEditor>()) names.push_back(ply ? ply->getName() : L"?");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "every ply goes by a name of its own";
+}
+
+TEST_F(SplitDomeStripsDrapeTest, EveryStripOfATurnedPlyOnTheDomeDrapesAsAPly) {
+  // The edge strip, a thin crescent, and the one across the pole.
+  for (double angle : {45.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    const std::wstring layup = L"Turned " + std::to_wstring(static_cast<int>(angle));
+    modelbuilder::makeLayup(document3D(), dome, pole, layup.c_str(), 1, angle);
+    run(18);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.setControl(10108, layup));
+    const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> plies =
+        storedElements<vcm3D::ImpVisualPlyEditor>(angle == 45.0 ? 1 : 2);
+    ASSERT_EQ(plies.size(), 1u);
+    ASSERT_TRUE(session.setControl(kPlies, plies[0]->getName()));
+    session.controlCommand(kMethods, kByWidth);
+    session.setControl(kWidth, L"60");
+    session.controlCommand(kPoints, kCentres);
+    ASSERT_EQ(editor()->getDissectedPlies().size(), 7u);
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    const std::wstring p = plies[0]->getDesignation() + L".";
+    expectStripsDrape(layup, angle == 45.0 ? 1 : 2, {p + L"1", p + L"4"});
+    dome = findObject(L"Dome skin");
+    pole = findObject(L"Pole");
+  }
 }
