@@ -389,7 +389,10 @@ ocm3D::AnalysisLines ImpDissectionEditor::analyseModel(double sag, ocm3D::Analys
   // The net is clipped to the source's outline: a source not rebuilt yet is first.
   if (!source->getRegion()) source->updateModel(sag);
   ocm3D::AnalysisLines lines = source->analyseModel(sag, type, progress);
-  m_netFiberEditor->createDissectionFibers(sag, *source);
+  // Fibres placed anew (a changed width, overlap, position or offset) bound
+  // the new plies at once: the preview drawn next shows the strips Enter
+  // makes, without the points being picked again.
+  if (m_netFiberEditor->createDissectionFibers(sag, *source)) resetCutFibersToDissectedPlies();
   return lines;
 }
 

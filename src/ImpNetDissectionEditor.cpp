@@ -95,17 +95,17 @@ std::optional<std::size_t> ImpNetDissectionEditor::overlapBorder(PlyPlace place,
 
 // ---------------------------------------------------------------- fibres
 
-void ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::PlyRebuilder& ply) {
+bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::PlyRebuilder& ply) {
   const double o = m_isUseOverlap ? m_overlapValue : 0.0;
   updateNetFibers(sag, ply);
-  if (!doUpdateRebuiltModel(ocm3D::rdtActionFiber)) return;
+  if (!doUpdateRebuiltModel(ocm3D::rdtActionFiber)) return false;
   resetRebuiltModel(ocm3D::rdtActionFiber);
   // The overlaps go with the cut fibres they lie beside.
   resetRebuiltModel(ocm3D::rdtOverlapFiber);
   std::vector<ocm3D::NetFiber> fibers = getSplitPositionType() == ocm3D::byDrapeNet
                                             ? getSelectedNetFibers()
                                             : createFibersNet(sag, ply, m_splitWidth - o, m_splitWidth);
-  if (fibers.empty()) return;
+  if (fibers.empty()) return true;
   if (m_isUseOverlap) {
     MbRect rect;
     std::optional<MbRect> flat;
@@ -115,10 +115,10 @@ void ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     m_startDissection = rule.side;
     if (rule.dropLast) fibers.pop_back();
     if (rule.dropFirst && !fibers.empty()) fibers.erase(fibers.begin());
-    if (fibers.empty()) return;
+    if (fibers.empty()) return true;
   }
   setRebuiltModel(ocm3D::rdtActionFiber, ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber));
-  if (!m_isUseOverlap) return;
+  if (!m_isUseOverlap) return true;
   std::vector<double> positions;
   const double shift = m_startDissection == StartDissection::left ? -m_overlapValue : m_overlapValue;
   for (const ocm3D::NetFiber& fiber : fibers) positions.push_back(fiber.offset + shift);
@@ -126,6 +126,7 @@ void ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
   if (!overlaps.empty())
     setRebuiltModel(ocm3D::rdtOverlapFiber,
                     ocm3D::createCutFiberRebuiltModel(std::move(overlaps), ocm3D::rdtOverlapFiber));
+  return true;
 }
 
 std::vector<ocm3D::NetFiber> ImpNetDissectionEditor::getFibersForPly(const ocm3D::PlyRebuilder& newPly,
@@ -144,6 +145,9 @@ std::vector<ocm3D::NetFiber> ImpNetDissectionEditor::getFibersForPly(const ocm3D
 }
 
 void ImpNetDissectionEditor::setCutFiber(ocm3D::PlyBaseEditor& newPly, const ocm3D::PlyRebuilder* sourcePly) const {
+  // An overlap handed out before turned the automatic offsets off (the old
+  // fibres' own offsets go with them): the ply starts again as the source.
+  if (sourcePly) newPly.setAutoOffset(sourcePly->isAutoOffset());
   if (getSplitPositionType() == ocm3D::byDrapeNet || !m_isUseOverlap) {
     newPly.setNetFiberForCut(getFibersForPly(newPly, sourcePly));
     return;

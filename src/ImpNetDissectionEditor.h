@@ -54,8 +54,9 @@ public:
   static std::optional<std::size_t> overlapBorder(PlyPlace place, StartDissection side, std::size_t borders);
 
   // Places the cut fibres and the overlap fibres on the ply's drape net
-  // when they are out of date.
-  void createDissectionFibers(double sag, const ocm3D::PlyRebuilder& ply);
+  // when they are out of date; true when they were placed anew (or found
+  // none), so that the new plies bounded by the old ones are bounded again.
+  bool createDissectionFibers(double sag, const ocm3D::PlyRebuilder& ply);
   // The cut fibres that bound a new ply: by its start point on the source
   // ply, the warp fibres, then the weft fibres.
   std::vector<ocm3D::NetFiber> getFibersForPly(const ocm3D::PlyRebuilder& newPly,

@@ -100,6 +100,11 @@ vzx22::CommandResult SplitVisualProcess::endExecute() {
     made.push_back(ply);
   }
   layup->createElements(made);
+  // The numbers and names the new plies took are the part's from now on:
+  // the counters are written with the structure, or the next command would
+  // give its new plies (a split's too) the same ones again, and a list by
+  // name would choose the earlier ply for the later one.
+  manager->getMainEditor()->endEdit();
   for (const std::shared_ptr<ImpVisualPlyEditor>& ply : plies) {
     std::shared_ptr<PlyChecker> checker = ply->getPlyChecker();
     if (!checker) continue;

@@ -7,7 +7,9 @@
 #include "Commands.h"
 #include "ImpDissectionEditor.h"
 #include "ImpVisualPlyEditor.h"
+#include "DrapeVisualProcess.h"
 #include "SplitVisualProcess.h"
+#include "TessellationManager.h"
 
 #include "MbSphereSurface.h"
 #include "Rectify.h"
@@ -275,6 +277,73 @@ TEST_F(SplitProcessTest, StripsShareTheirFibreCurveAndTheOverlapMovesOneBorder) 
     ASSERT_TRUE(session.undo());
     EXPECT_TRUE(named(L"FiberLine").empty());
   }
+}
+
+TEST_F(SplitProcessTest, ThePreviewStripsFollowAChangedWidthAndOverlapAsEnterWritesThem) {
+  // The points are picked once, at strips 50 wide from the bottom edge;
+  // each change of width or overlap on the panel bounds their strips anew at
+  // once. The low point (20 up) lies below the first fibre, the high one (80
+  // up) between two. From the left side the first fibre lies one width up,
+  // the others the width less the overlap apart, and the upper strip's lower
+  // border moves down by the overlap: each strip is as wide as typed. The
+  // ply runs 200 along the fibres.
+  struct Step {
+    const char* what;
+    const wchar_t* width;
+    bool overlap;
+    const wchar_t* overlapWidth;
+    std::vector<double> lowFibres, highFibres;  // above the bottom edge
+    double highWidth;
+  };
+  start();
+  session.controlCommand(kMethods, kByWidth);
+  session.setControl(kPosition, LoadString(10859));
+  session.setControl(kWidth, L"50");
+  pickPoints({L"Low", L"High"});
+  const auto plies = editor()->getDissectedPlies();
+  ASSERT_EQ(plies.size(), 2u);
+  MbRect flat;
+  ASSERT_TRUE(editor()->getPlyEditor()->getGabaritRectifiedPly(0.0, flat));
+  auto offsets = [&](const std::shared_ptr<vcm3D::ImpVisualPlyEditor>& ply) {
+    std::vector<double> found;
+    for (const ocm3D::NetFiber& fiber : ply->getNetFiberForCut()) found.push_back(fiber.offset - flat.bottom);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto near = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::fabs(a[i] - b[i]) > 1e-6) return false;
+    return true;
+  };
+  for (const Step& s : {Step{"30 wide overlapping by 10", L"30", true, L"10", {30}, {70, 90}, 30},
+                        Step{"an overlap of 15", L"30", true, L"15", {30}, {75, 90}, 30},
+                        Step{"the overlap off", L"30", false, L"5", {30}, {60, 90}, 30},
+                        Step{"45 wide", L"45", false, L"5", {45}, {45, 90}, 45}}) {
+    SCOPED_TRACE(s.what);
+    session.setControl(kWidth, s.width);
+    session.setControl(kOverlapOn, s.overlap ? L"1" : L"0");
+    session.setControl(kOverlap, s.overlapWidth);
+    ASSERT_EQ(editor()->getDissectedPlies(), plies) << "the points and their plies stay";
+    EXPECT_TRUE(near(offsets(plies[0]), s.lowFibres));
+    EXPECT_TRUE(near(offsets(plies[1]), s.highFibres));
+    // As the preview shows them: rebuilt by the redraw the change made.
+    EXPECT_NEAR(plies[0]->getArea(), 200.0 * s.lowFibres.front(), 100.0);
+    EXPECT_NEAR(plies[1]->getArea(), 200.0 * s.highWidth, 100.0);
+  }
+  const double lowArea = plies[0]->getArea(), highArea = plies[1]->getArea();
+  ASSERT_TRUE(session.enter());
+  zmapi::host::processHost()->endAll();
+  EXPECT_EQ(named(L"FiberLine").size(), 2u) << "the fibres 45 and 90 up";
+  std::vector<double> areas;
+  for (const auto& ply : storedElements<vcm3D::ImpVisualPlyEditor>())
+    if (ply && ply->getDesignation().find(L'.') != std::wstring::npos) {
+      EXPECT_TRUE(ply->updateModel(Math::visualSag));
+      areas.push_back(ply->getArea());
+    }
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], lowArea, 1.0);
+  EXPECT_NEAR(areas[1], highArea, 1.0);
 }
 
 // Strips 60 mm wide overlapping by 5 mm across Ply 1 (its fibres along the
@@ -867,4 +936,141 @@ TEST_F(SplitDomeTest, ThePreviewOfATurnedPlyLaysTheStripsAsEnterDoes) {
       strips.push_back(element);
     }
   expectSameStrips(previewed, stripsShown(strips));
+}
+
+
+namespace {
+
+// The area of the surface a drape net covers: its whole cells, and the part
+// inside the outline of those the outline runs through.
+double netArea(const ocm3D::DrapeNet& net) {
+  auto triangle = [&](const ocm3D::DrapeCell& cell, std::array<double, 2> a, std::array<double, 2> b,
+                      std::array<double, 2> c) {
+    const MbCartPoint3D p = ocm3D::cellPoint(net, cell, a[0], a[1]);
+    return 0.5 * (ocm3D::cellPoint(net, cell, b[0], b[1]) - p).Cross(ocm3D::cellPoint(net, cell, c[0], c[1]) - p).Length();
+  };
+  double area = 0.0;
+  for (const ocm3D::DrapeCell& cell : net.cells) {
+    if (cell.part.empty()) {
+      area += triangle(cell, {0, 0}, {1, 0}, {1, 1}) + triangle(cell, {0, 0}, {1, 1}, {0, 1});
+      continue;
+    }
+    for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
+      area += triangle(cell, cell.part[k], cell.part[k + 1], cell.part[k + 2]);
+  }
+  return area;
+}
+
+// How much of a ply its drape net covers, as a share of its area (0 without a net).
+double drapedShare(vcm3D::ImpVisualPlyEditor& ply) {
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  return net && ply.getArea() > 0.0 ? netArea(*net) / ply.getArea() : 0.0;
+}
+
+// The strips a split left in a layup, by designation, with their names.
+std::map<std::wstring, std::wstring> stripNames(
+    const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>>& elements) {
+  std::map<std::wstring, std::wstring> names;
+  for (const auto& element : elements)
+    if (element && element->getDesignation().find(L'.') != std::wstring::npos)
+      names[element->getDesignation()] = element->getName();
+  return names;
+}
+
+// Drapes strips through command 6 as the host does (the layup and the strip
+// chosen on the panel, then Enter): each shows its net over all of its
+// area. Then, in the part saved and opened again, each strip's drape covers
+// it as a ply's does.
+template <class Base>
+class StripsDrapeTest : public Base {
+protected:
+  void expectStripsDrape(const std::wstring& layup, unsigned layupIndex, const std::vector<std::wstring>& designations) {
+    const std::map<std::wstring, std::wstring> names =
+        stripNames(this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex));
+    for (const std::wstring& designation : designations) {
+      SCOPED_TRACE(testing::Message() << designation);
+      const auto name = names.find(designation);
+      ASSERT_NE(name, names.end());
+      RunCommand(6, zmapi::zmRunCommandMenu);
+      auto drape = std::dynamic_pointer_cast<vcm3D::DrapeVisualProcess>(vzx22::ProcessDriver::instance().running());
+      ASSERT_TRUE(drape);
+      ASSERT_TRUE(this->session.setControl(10108, layup));
+      ASSERT_TRUE(this->session.setControl(kPlies, name->second));
+      ASSERT_TRUE(drape->getPlyEditor());
+      EXPECT_EQ(drape->getPlyEditor()->getDesignation(), designation);
+      EXPECT_GE(shownObjects(), 2u) << "the ply and its net";
+      EXPECT_NEAR(drapedShare(*drape->getPlyEditor()), 1.0, 0.01);
+      ASSERT_TRUE(this->session.enter());
+      zmapi::host::processHost()->endAll();
+    }
+    this->saveAndReopen("split-strips-draped");
+    EXPECT_EQ(stripNames(this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex)), names);
+    for (const auto& element : this->template storedElements<vcm3D::ImpVisualPlyEditor>(layupIndex)) {
+      if (!element ||
+          std::find(designations.begin(), designations.end(), element->getDesignation()) == designations.end())
+        continue;
+      SCOPED_TRACE(testing::Message() << element->getDesignation() << " opened again");
+      ASSERT_TRUE(element->updateModel(Math::visualSag));
+      EXPECT_FALSE(element->analyseModel(Math::visualSag, ocm3D::atDrape, nullptr).empty());
+      EXPECT_NEAR(drapedShare(*element), 1.0, 0.01);
+    }
+  }
+  // The preview objects the document shows, as a picture of it draws them.
+  std::size_t shownObjects() const {
+    host::TessellationManager* preview = host::tessellationOf(SmartPtr<IAPIObject>(this->document3D()));
+    std::size_t shown = 0;
+    if (preview)
+      for (const host::TessellationState* state : preview->objects()) shown += state->visible && !state->points.empty();
+    return shown;
+  }
+};
+
+class SplitStripsDrapeTest : public StripsDrapeTest<SplitReopenTest> {};
+class SplitDomeStripsDrapeTest : public StripsDrapeTest<SplitDomeTest> {};
+
+}  // namespace
+
+TEST_F(SplitStripsDrapeTest, EveryStripOfATurnedPlyOnTheRollDrapesAsAPly) {
+  // Strips of the plies at 45 and 135 degrees, the edge strips and one
+  // whose middle lies on the roll among them.
+  for (const auto& [ply, prefix] : {std::pair{L"Ply 2", L"P002."}, std::pair{L"Ply 4", L"P004."}}) {
+    SCOPED_TRACE(testing::Message() << ply);
+    ASSERT_NO_FATAL_FAILURE(startStrips(ply));
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    const std::wstring p = prefix;
+    expectStripsDrape(L"Wing", 0, {p + L"1", p + L"3", p + L"5"});
+  }
+  // The second split numbered its strips on from the first's: the drape's
+  // list, by name, chose the first split's strip for the second's.
+  std::vector<std::wstring> names;
+  for (const auto& ply : storedElements<vcm3D::ImpVisualPlyEditor>()) names.push_back(ply ? ply->getName() : L"?");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "every ply goes by a name of its own";
+}
+
+TEST_F(SplitDomeStripsDrapeTest, EveryStripOfATurnedPlyOnTheDomeDrapesAsAPly) {
+  // The edge strip, a thin crescent, and the one across the pole.
+  for (double angle : {45.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    const std::wstring layup = L"Turned " + std::to_wstring(static_cast<int>(angle));
+    modelbuilder::makeLayup(document3D(), dome, pole, layup.c_str(), 1, angle);
+    run(18);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(session.setControl(10108, layup));
+    const std::vector<std::shared_ptr<vcm3D::ImpVisualPlyEditor>> plies =
+        storedElements<vcm3D::ImpVisualPlyEditor>(angle == 45.0 ? 1 : 2);
+    ASSERT_EQ(plies.size(), 1u);
+    ASSERT_TRUE(session.setControl(kPlies, plies[0]->getName()));
+    session.controlCommand(kMethods, kByWidth);
+    session.setControl(kWidth, L"60");
+    session.controlCommand(kPoints, kCentres);
+    ASSERT_EQ(editor()->getDissectedPlies().size(), 7u);
+    ASSERT_TRUE(session.enter());
+    zmapi::host::processHost()->endAll();
+    const std::wstring p = plies[0]->getDesignation() + L".";
+    expectStripsDrape(layup, angle == 45.0 ? 1 : 2, {p + L"1", p + L"4"});
+    dome = findObject(L"Dome skin");
+    pole = findObject(L"Pole");
+  }
 }
