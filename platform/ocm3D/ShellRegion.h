@@ -82,25 +82,23 @@ OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell,
 //          area 14000.
 OCM3D_EXPORT ShellRegion withinAreas(const ShellRegion& region, const std::vector<ShellRegion>& areas);
 
-// Which of `cuts` still part areas joined into one: `areas` are regions on
-// the shell, `ownCuts[a][c]` whether area a was found with cut c. Where the
-// cut parts two pieces (of those all the cuts leave on a face) that areas
-// cover on both sides, no area covering the one also covering the other, it
-// lay between them: it parts the joined area nowhere (where it also bounds
-// it, the areas themselves bound it). Otherwise it parts it when somewhere
-// only one side is covered (it bounds the joined area) or the areas covering
-// both sides all have it (it slits them); a cut that runs through them
-// without doing either, or that no face shows in two pieces, does not.
+// How a cut of areas joined into one runs through the joined area: it goes
+// (it parts it nowhere), bounds it somewhere, or only slits it.
+// `areas` are regions on the shell, `ownCuts[a][c]` whether area a was found
+// with cut c. Where the cut parts two pieces (of those all the cuts leave on
+// a face) that areas cover on both sides, no area covering the one also
+// covering the other, it lay between them: it goes (where it also bounds
+// the joined area, the areas themselves bound it). Otherwise it bounds the
+// joined area where somewhere only one side is covered, and slits it where
+// the areas covering both sides all have it; a cut that only runs through
+// areas not found with it goes too, and one that no face shows in two
+// pieces is taken to bound it.
 // Example: on the plane [0, 200] x [0, 100] slit along x = 100 where
 //          y > 60 (joined round over a roll) and cut along y = 60, the
 //          corner [0, 100] x [0, 60] joined to the area above y = 60: the
-//          slit still parts it, y = 60 lay between them.
-// How a cut runs through the joined area: it goes (it parts it nowhere),
-// bounds it somewhere (a cut no face shows in two pieces is taken so), or
-// only slits it.
+//          slit bounds the corner and slits the area above, y = 60 goes.
 enum class JoinedCut { goes, bounds, slits };
-OCM3D_EXPORT std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell,
-                                                     const std::vector<SPtr<MbCurve3D>>& cuts,
+OCM3D_EXPORT std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                                      const std::vector<ShellRegion>& areas,
                                                      const std::vector<std::vector<bool>>& ownCuts);
 

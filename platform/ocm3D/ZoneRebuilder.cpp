@@ -100,7 +100,8 @@ std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<co
     const WrapSomethings& own = zone->getModel()->m_cuts;
     std::vector<bool>& has = ownCuts.emplace_back();
     for (const WrapSomething& cut : cuts)
-      has.push_back(std::any_of(own.begin(), own.end(), [&](const WrapSomething& mine) { return isSameHandle(mine, cut); }));
+      has.push_back(
+          std::any_of(own.begin(), own.end(), [&](const WrapSomething& mine) { return isSameHandle(mine, cut); }));
   }
   std::vector<SPtr<MbCurve3D>> curves;
   for (const WrapSomething& cut : cuts) curves.push_back(detail::curveOf(cut));

@@ -656,17 +656,17 @@ double lengthOfNewCurves(const std::string& file, const std::string& before) {
     std::vector<std::array<double, 3>> points;
     for (double x = 0, y = 0, z = 0; in >> x >> y >> z;) points.push_back({x, y, z});
     for (std::size_t k = 1; k < points.size(); ++k)
-      length += std::hypot(points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1],
-                           points[k][2] - points[k - 1][2]);
+      length +=
+          std::hypot(points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1], points[k][2] - points[k - 1][2]);
   }
   return length;
 }
 
 // The steps that make a layup of zones `layup` on `skin` (with the base
-// point `basePoint` where the skin needs one) holding one zone a row (each with one 0-degree ply), then plies by zone from it, merged, into
-// the layup "Merged", saved as merged.hpx; then, the part opened again from
-// that file, the merged ply's border made curves and the part saved as
-// borders.hpx.
+// point `basePoint` where the skin needs one) holding one zone a row (each
+// with one 0-degree ply), then plies by zone from it, merged, into the layup
+// "Merged", saved as merged.hpx; then, the part opened again from that file,
+// the merged ply's border made curves and the part saved as borders.hpx.
 struct ZoneRow {
   std::string name;
   std::vector<std::string> cuts;
@@ -685,9 +685,8 @@ std::string mergedZoneSteps(const std::string& skin, const std::string& basePoin
   }
   return steps + "esc\nrun 27\npick " + skin + "\nset \"Destination layup\" " + layup +
          "\nset \"Merge neighbouring zones\" on\ncommand 11027\nset \"Layup name\" Merged\nenter\nexpect undo\n"
-         "save merged.hpx\nclose\nopen out/merged.hpx\nrun 22\nset \"Layup list\" " + mergedLayup +
-         "\nset \"Ply to drape\" " +
-         ply + "\nenter\nexpect command 22\nesc\nsave borders.hpx\n";
+         "save merged.hpx\nclose\nopen out/merged.hpx\nrun 22\nset \"Layup list\" " +
+         mergedLayup + "\nset \"Ply to drape\" " + ply + "\nenter\nexpect command 22\nesc\nsave borders.hpx\n";
 }
 
 // Two zones merged into one ply cover what they covered and keep every cut
@@ -708,12 +707,11 @@ TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheWingCoversThemAndKeepsTheSlitOfOne)
   std::ostringstream roll;
   roll.precision(15);
   roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
-  auto [status, output] =
-      play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
-           mergedZoneSteps("Skin", "", "L001 Zones",
-                           {{"Root", {"Spar line", "Rib line"}, "Ply start"},
-                            {"Upper", {"Spar line", "Rib line"}, "On the roll"}},
-                           "L002 Merged", "Ply 7"));
+  auto [status, output] = play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
+                               mergedZoneSteps("Skin", "", "L001 Zones",
+                                               {{"Root", {"Spar line", "Rib line"}, "Ply start"},
+                                                {"Upper", {"Spar line", "Rib line"}, "On the roll"}},
+                                               "L002 Merged", "Ply 7"));
   ASSERT_EQ(status, 0) << output;
   const std::string merged = readFile(folder / "out" / "merged.hpx");
   const double root = 100 * 60, upper = 2 * 100 * 40 + 200 * 25 * pi;
@@ -743,9 +741,11 @@ std::string domeWithZoneCuts() {
       curveObject(8, "Quarter meridian", along([](double t) { return onDome(pi / 2, 0.4 * t); }, 4)) +
       curveObject(9, "Latitude arc", along([](double t) { return onDome(0.5 + 2 * t, 0.5); }, 40)) +
       "  <object id=\"10\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Band start\" color=\"9474192\" "
-      "useColor=\"1\">\n    <point at=\"" + onDome(0.75 * pi, 0.2) + "\" />\n  </object>\n" +
+      "useColor=\"1\">\n    <point at=\"" +
+      onDome(0.75 * pi, 0.2) + "\" />\n  </object>\n" +
       "  <object id=\"11\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Cap start\" color=\"9474192\" "
-      "useColor=\"1\">\n    <point at=\"" + onDome(0.75 * pi, 1.0) + "\" />\n  </object>\n";
+      "useColor=\"1\">\n    <point at=\"" +
+      onDome(0.75 * pi, 1.0) + "\" />\n  </object>\n";
   part.replace(part.find("nextId=\"7\""), 10, "nextId=\"12\"");
   part.insert(part.rfind("</zenmarDocument>"), objects);
   return part;

@@ -244,8 +244,7 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
 // with it, does not.
 TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
   using std::numbers::pi;
-  const SPtr<MbCurve3D> spar =
-      std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{100, -10, 0}, {100, 110, 0}});
+  const SPtr<MbCurve3D> spar = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{100, -10, 0}, {100, 110, 0}});
   const std::vector<SPtr<MbCurve3D>> cuts{spar, rib};
   const ShellRegion root = *regionOnShell(shell, cuts, ShellParam{0, {20, 30}});
   const ShellRegion upper = *regionOnShell(shell, cuts, ShellParam{1, {1.2, 150}});
@@ -261,11 +260,15 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
     std::vector<JoinedCut> parting;  // spar, rib
   };
   for (const Row& r : {
-           Row{"root and upper: the rib lay between, the spar bounds and slits", {root, upper}, {both, both},
+           Row{"root and upper: the rib lay between, the spar bounds and slits",
+               {root, upper},
+               {both, both},
                {bounds, goes}},
            Row{"root and outboard: the spar lay between", {root, outboard}, {both, both}, {goes, bounds}},
-           Row{"root within the slit skin: the spar slits both, the rib runs through the skin", {root, skin},
-               {both, sparOnly}, {slits, goes}},
+           Row{"root within the slit skin: the spar slits both, the rib runs through the skin",
+               {root, skin},
+               {both, sparOnly},
+               {slits, goes}},
            Row{"upper alone: bounded by the rib, slit by the spar", {upper}, {both}, {slits, bounds}},
        }) {
     SCOPED_TRACE(r.what);
@@ -278,8 +281,9 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
   const ShellRegion slit = *regionOnShell(shell, {spar}, ShellParam{0, {20, 30}});
   const ShellRegion joined = withinAreas(slit, {root, upper});
   EXPECT_NEAR(regionArea(shell, joined), 14000 + 5000 * pi, 1e-6);
-  EXPECT_EQ(std::count_if(joined.pieces.begin(), joined.pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }),
-            2);
+  EXPECT_EQ(
+      std::count_if(joined.pieces.begin(), joined.pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }),
+      2);
   EXPECT_TRUE(withinAreas(slit, {}).pieces.empty());
 }
 
