@@ -39,12 +39,27 @@ std::vector<zmapi::IZenmarAPIObjectPtr> sortedCuts(const ImpVisualZoneEditor& zo
   return cuts;
 }
 
-// The cuts that one of the two sorted sets holds and the other does not.
-std::vector<zmapi::IZenmarAPIObjectPtr> symmetricDifference(const std::vector<zmapi::IZenmarAPIObjectPtr>& a,
-                                                            const std::vector<zmapi::IZenmarAPIObjectPtr>& b) {
-  std::vector<zmapi::IZenmarAPIObjectPtr> difference;
-  std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(difference), byIdentity);
-  return difference;
+using Cuts = std::vector<zmapi::IZenmarAPIObjectPtr>;
+
+// The cuts either of two sorted sets holds.
+Cuts unite(const Cuts& a, const Cuts& b) {
+  Cuts both;
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both), byIdentity);
+  return both;
+}
+
+// The cuts both hold.
+Cuts shared(const Cuts& a, const Cuts& b) {
+  Cuts both;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both), byIdentity);
+  return both;
+}
+
+// The cuts of `a` that `b` does not hold.
+Cuts without(const Cuts& a, const Cuts& b) {
+  Cuts rest;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(rest), byIdentity);
+  return rest;
 }
 
 }  // namespace
@@ -131,16 +146,48 @@ void ImpPliesByZoneVisualEditor::addPly(std::size_t zonePosition, const ImpVisua
       // A zone joins an entry once: its own plies stay apart.
       auto sameZone = [&](const zoneIndex& z) { return z.iZone == zonePosition; };
       if (std::any_of(where.zoneIndieces.begin(), where.zoneIndieces.end(), sameZone)) continue;
-      // The areas touch when they share a cut; the merged area is bounded
-      // by the cuts they do not share.
-      std::vector<zmapi::IZenmarAPIObjectPtr> outline = symmetricDifference(cuts, where.cuts);
-      if (outline.size() >= cuts.size() + where.cuts.size()) continue;
+      // The areas are neighbours when they share a cut.
+      const Cuts common = shared(cuts, unite(where.cuts, where.joins));
+      if (common.empty()) continue;
       where.zoneIndieces.push_back({zonePosition, group});
-      where.cuts = std::move(outline);
+      joinCuts(where, cuts, common);
       return;
     }
   }
-  m_pliesMap.push_back({plyInfo{angle, material, {}}, zoneInfo{{{zonePosition, group}}, std::move(cuts)}});
+  m_pliesMap.push_back({plyInfo{angle, material, {}}, zoneInfo{{{zonePosition, group}}, std::move(cuts), {}, {}}});
+}
+
+// The merged area keeps every cut of its zones that still bounds or slits
+// it; those that lay between its zones, or that run through it without
+// bounding or slitting it, go. Where the zones' areas are not known, the
+// cuts they share are taken to lie between them.
+void ImpPliesByZoneVisualEditor::joinCuts(zoneInfo& where, const std::vector<zmapi::IZenmarAPIObjectPtr>& cuts,
+                                          const std::vector<zmapi::IZenmarAPIObjectPtr>& common) const {
+  const Cuts all = unite(unite(where.cuts, where.joins), cuts);
+  std::vector<const ocm3D::ZoneRebuilder*> zones;
+  std::vector<std::shared_ptr<ImpVisualZoneEditor>> held;
+  for (const zoneIndex& z : where.zoneIndieces)
+    if (auto zone = zoneAt(z.iZone)) {
+      zones.push_back(zone.get());
+      held.push_back(std::move(zone));
+    }
+  WrapSomethings handles;
+  for (const zmapi::IZenmarAPIObjectPtr& cut : all) handles.push_back(handleOf(api(cut)));
+  const std::optional<std::vector<ocm3D::JoinedCut>> parting = ocm3D::cutsStillPartingZones(zones, handles);
+  if (!parting) {
+    where.joins = unite(where.joins, common);
+    where.cuts = without(all, where.joins);
+    where.slits = without(where.slits, where.joins);
+    return;
+  }
+  where.cuts.clear();
+  where.joins.clear();
+  where.slits.clear();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const ocm3D::JoinedCut how = (*parting)[i];
+    (how == ocm3D::JoinedCut::goes ? where.joins : where.cuts).push_back(all[i]);
+    if (how == ocm3D::JoinedCut::slits) where.slits.push_back(all[i]);
+  }
 }
 
 // ---------------------------------------------------------------- offsets
@@ -158,6 +205,8 @@ void ImpPliesByZoneVisualEditor::calcPlyOffsets(std::vector<std::vector<double>>
     const zoneInfo& where = m_pliesMap[iply].second;
     offsets.emplace_back(where.cuts.size(), 0.0);
     for (std::size_t iborder = 0; iborder < where.cuts.size(); ++iborder) {
+      // The ply ends at no zone border along a cut that only slits it.
+      if (std::binary_search(where.slits.begin(), where.slits.end(), where.cuts[iborder], byIdentity)) continue;
       for (const zoneIndex& z : where.zoneIndieces) {
         auto zone = zoneAt(z.iZone);
         if (!zone) continue;
@@ -210,6 +259,18 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpPliesByZoneVisualEditor::bui
     ply->setUseLayupMaterial(false);
     ply->setMaterialXML(zone->getMaterialOfGroup(owner.iGroup));
     ply->setBoundaryCuts(where.cuts);
+    // A ply of merged zones covers what they covered, no more.
+    if (where.zoneIndieces.size() > 1) {
+      std::vector<ocm3D::PlyRecordFields::JoinedArea> areas;
+      for (const zoneIndex& z : where.zoneIndieces) {
+        auto joined = zoneAt(z.iZone);
+        std::optional<MbCartPoint3D> start = joined ? joined->startPlace() : std::nullopt;
+        if (!start) continue;
+        areas.push_back({*start, {}});
+        joined->ocm3D::ZoneBaseEditor::getCuts(areas.back().cuts);
+      }
+      ply->ocm3D::PlyBaseEditor::setJoinedAreas(std::move(areas));
+    }
     ply->setAutoOffset(false);
     // The ply's borders are its boundary cuts first: border i is cut i.
     for (std::size_t i = 0; i < offsets[iply].size(); ++i) {

@@ -35,11 +35,15 @@ public:
     std::wstring designation;
   };
   // Where the ply lies: the zone groups it stands for (the first supplies
-  // its angle kind, material and start point) and its boundary cuts, kept
-  // sorted by object identity.
+  // its angle kind, material and start point), its boundary cuts, those of
+  // them that only slit it (it ends at none of them: they stagger no edge),
+  // and the cuts of its zones that no longer part it, as they lay between
+  // them (all kept sorted by object identity).
   struct zoneInfo {
     std::vector<zoneIndex> zoneIndieces;
     std::vector<zmapi::IZenmarAPIObjectPtr> cuts;
+    std::vector<zmapi::IZenmarAPIObjectPtr> joins;
+    std::vector<zmapi::IZenmarAPIObjectPtr> slits;
   };
   using PliesMap = std::vector<std::pair<plyInfo, zoneInfo>>;
 
@@ -77,6 +81,11 @@ public:
 private:
   std::shared_ptr<ImpVisualZoneEditor> zoneAt(std::size_t position) const;
   void addPly(std::size_t zonePosition, const ImpVisualZoneEditor& zone, std::size_t group);
+  // The cuts of the entry once a zone with `cuts` (sharing `common` with
+  // it) has joined it: those that bound or slit its merged area, and those
+  // that no longer do.
+  void joinCuts(zoneInfo& where, const std::vector<zmapi::IZenmarAPIObjectPtr>& cuts,
+                const std::vector<zmapi::IZenmarAPIObjectPtr>& common) const;
 
   CompositeAppMngPtr m_appMng;
   ImpVisualCompEditorPtr m_srcLayupEditor;

@@ -72,6 +72,22 @@ struct PlyRecordFields {
     bool movable = true;
   };
   std::vector<BorderOffset> m_offsets;
+  // The areas a ply laid over several neighbouring areas joins (a ply made
+  // of merged zones): each grows from its start with its own cuts, and the
+  // ply covers only where they reach, so that a cut that parted them no
+  // longer bounds it while the rest of it still does. None for other plies.
+  struct JoinedArea {
+    MbCartPoint3D start;
+    WrapSomethings cuts;
+  };
+  std::vector<JoinedArea> m_joinedAreas;
+};
+
+// One area a ply joins, as its region is found on the shell.
+struct AreaInput {
+  std::optional<ShellParam> start;
+  std::vector<SPtr<MbCurve3D>> cuts;
+  RegionShaping shaping;
 };
 
 class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs, protected PlyRecordFields {
@@ -98,6 +114,7 @@ public:
   bool isUseLayupMarkers() const { return m_useLayupMarkers; }
   bool isUseLayupHoles() const { return m_useLayupHoles; }
   bool isRelated() const { return m_related; }
+  const std::vector<JoinedArea>& getJoinedAreas() const { return m_joinedAreas; }
   DrapeMethod getDrapeMethod() const { return m_drapeMethod; }
   // The ids of the layup's darts this ply carries.
   const std::set<std::uint32_t>& getAllDartsID() const { return m_darts; }
@@ -477,6 +494,10 @@ private:
   // one has no curve), each moved by its offset, then the layup's boundary
   // curve.
   std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
+  // Each joined area as its region is found: its start on `shell`, the
+  // curves of its cuts, and their moves, each that of the ply's border on
+  // the same object in `shaping` (0 for a cut that is no border of the ply).
+  std::vector<AreaInput> joinedInputs(const MbFaceShell& shell, const RegionShaping& shaping) const;
   // The boundary curve of the ply's layup; null when it has none.
   SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.
@@ -527,6 +548,7 @@ public:
   void setStartPoint(const WrapSomething& handle);
   void setSourcePly(const WrapSomething& handle);
   void setConstraintCurve(const WrapSomething& handle) { m_constraintCurve = handle; }
+  void setJoinedAreas(std::vector<JoinedArea> areas) { m_joinedAreas = std::move(areas); }
   void setRelation(bool related) { m_related = related; }
   void setDart(std::uint32_t id) { m_darts.insert(id); }
   void deleteDart(std::uint32_t id) { m_darts.erase(id); }

@@ -114,6 +114,15 @@ void PlyRebuilder::saveRecord(pugi::xml_node& node) const {
     offsets += offset.movable ? L" 1" : L" 0";
   }
   if (!m_offsets.empty()) io.text("offsets", offsets);
+  // The areas a ply of merged zones joins, one element each with its start
+  // and its cuts; other plies write none.
+  for (const JoinedArea& area : m_joinedAreas) {
+    detail::RecordWriter item(node.append_child("joinedArea"));
+    item.number("x", area.start.x);
+    item.number("y", area.start.y);
+    item.number("z", area.start.z);
+    item.references("cuts", area.cuts);
+  }
   // The dart ids as one list of numbers; a ply without darts writes none.
   if (m_darts.empty()) return;
   std::wstring ids;
@@ -128,6 +137,16 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   m_splitCuts.clear();
   transferFields(*this, io);
   loadOffsets(node, io.attribute("offsets").value());
+  m_joinedAreas.clear();
+  for (pugi::xml_node element : node.children("joinedArea")) {
+    detail::RecordReader item(element);
+    JoinedArea area;
+    item.number("x", area.start.x);
+    item.number("y", area.start.y);
+    item.number("z", area.start.z);
+    item.references("cuts", area.cuts);
+    m_joinedAreas.push_back(std::move(area));
+  }
   m_darts.clear();
   const char* darts = io.attribute("darts").value();
   if (!*darts) return;

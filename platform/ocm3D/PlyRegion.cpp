@@ -31,6 +31,8 @@ struct RegionInputs {
   std::vector<SPtr<MbCurve3D>> cuts;
   RegionShaping shaping;
   double sag = 0.0;
+  // The areas the ply joins (see PlyRecordFields::JoinedArea).
+  std::vector<AreaInput> areas;
 };
 
 // The same number to the bit (0 and -0 differ, a NaN is itself).
@@ -58,14 +60,23 @@ bool sameCurves(const std::vector<SPtr<MbCurve3D>>& a, const std::vector<SPtr<Mb
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameCurve);
 }
 
+bool sameStart(const std::optional<ShellParam>& x, const std::optional<ShellParam>& y) {
+  return x.has_value() == y.has_value() && (!x || (x->faceIndex == y->faceIndex && samePoint(x->uv, y->uv)));
+}
+
+bool sameShaping(const RegionShaping& a, const RegionShaping& b) {
+  const std::vector<double>&m = a.moves, &n = b.moves;
+  return std::equal(m.begin(), m.end(), n.begin(), n.end(), same) && sameCurves(a.holes, b.holes);
+}
+
+bool sameArea(const AreaInput& a, const AreaInput& b) {
+  return sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) && sameShaping(a.shaping, b.shaping);
+}
+
 bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
-  auto sameStart = [](const std::optional<ShellParam>& x, const std::optional<ShellParam>& y) {
-    return x.has_value() == y.has_value() &&
-           (!x || (x->faceIndex == y->faceIndex && samePoint(x->uv, y->uv)));
-  };
-  const std::vector<double>&m = a.shaping.moves, &n = b.shaping.moves;
   return a.shell == b.shell && same(a.sag, b.sag) && sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) &&
-         std::equal(m.begin(), m.end(), n.begin(), n.end(), same) && sameCurves(a.shaping.holes, b.shaping.holes);
+         sameShaping(a.shaping, b.shaping) &&
+         std::equal(a.areas.begin(), a.areas.end(), b.areas.begin(), b.areas.end(), sameArea);
 }
 
 // What is drawn of a region and measured of it: its outline and mesh, and
@@ -164,15 +175,73 @@ RegionDrawn drawingOf(const SPtr<MbFaceShell>& shell, const ShellRegion& region,
       });
 }
 
+// Whether a piece of the region holds the place.
+bool holds(const MbFaceShell& shell, const ShellRegion& region, const ShellParam& place) {
+  MbCartPoint3D point;
+  const MbFace* face = shell.GetFace(place.faceIndex);
+  return face && face->PointOn(place.uv.x, place.uv.y, point) && regionHolds(shell, region, point);
+}
+
+// A place within `areas` that no piece of `found` holds: inside the
+// largest piece they leave on the first face where they leave one (slivers
+// that rounding leaves along shared borders aside). None when they hold it
+// all.
+std::optional<ShellParam> uncovered(const MbFaceShell& shell, const std::vector<ShellRegion>& areas,
+                                    const ShellRegion& found) {
+  for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+    std::vector<Area2D> reach, held;
+    for (const ShellRegion& area : areas)
+      for (const FacePiece& piece : area.pieces)
+        if (piece.faceIndex == f) reach.push_back(piece.area);
+    if (reach.empty()) continue;
+    for (const FacePiece& piece : found.pieces)
+      if (piece.faceIndex == f) held.push_back(piece.area);
+    double total = 0.0;
+    for (const Area2D& piece : reach) total += piece.area();
+    for (const Area2D& left : combineAreas(reach, held, AreaOperation::subtract)) {
+      if (left.area() <= 1e-7 * total) break;  // largest first
+      if (std::optional<MbCartPoint> inside = innerPoint(left)) return ShellParam{f, *inside};
+    }
+  }
+  return std::nullopt;
+}
+
 RegionWork workOut(const RegionInputs& in) {
   RegionWork work;
   const MbFaceShell& shell = *in.shell;
   work.region = regionOnShell(shell, in.cuts, in.start);
   if (!work.region || work.region->pieces.empty()) return work;
+  // The pieces the cuts leave, before any shaping.
+  ShellRegion found = *work.region;
   if (!in.shaping.empty()) {
     work.region = regionOnShell(shell, in.cuts, in.start, in.shaping);
     if (!work.region || work.region->pieces.empty()) {
       work.outcome = RegionWork::Outcome::shapedAway;
+      return work;
+    }
+  }
+  if (!in.areas.empty()) {
+    // Where the joined areas reach, each grown from its own start with its
+    // own cuts: a cut that parted two of them bounds the ply nowhere else.
+    std::vector<ShellRegion> reach;
+    for (const AreaInput& area : in.areas)
+      if (std::optional<ShellRegion> own = regionOnShell(shell, area.cuts, area.start, area.shaping))
+        reach.push_back(std::move(*own));
+    // The ply's own cuts still part it where they run (they slit it, or
+    // bound it where no area gives it a border): the pieces they leave are
+    // grown from each place the areas reach that none found so far holds.
+    for (int round = 0; round < 64; ++round) {
+      std::optional<ShellParam> seed = uncovered(shell, reach, found);
+      if (!seed || holds(shell, found, *seed)) break;
+      std::optional<ShellRegion> more = regionOnShell(shell, in.cuts, seed);
+      if (!more || more->pieces.empty()) break;
+      found.pieces.insert(found.pieces.end(), more->pieces.begin(), more->pieces.end());
+      if (!in.shaping.empty()) more = regionOnShell(shell, in.cuts, seed, in.shaping);
+      if (more) work.region->pieces.insert(work.region->pieces.end(), more->pieces.begin(), more->pieces.end());
+    }
+    work.region = withinAreas(*work.region, reach);
+    if (work.region->pieces.empty()) {
+      work.region.reset();
       return work;
     }
   }
@@ -273,6 +342,32 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
   return curves;
 }
 
+std::vector<AreaInput> PlyRebuilder::joinedInputs(const MbFaceShell& shell, const RegionShaping& shaping) const {
+  std::vector<AreaInput> inputs;
+  if (m_joinedAreas.empty()) return inputs;
+  // The borders the ply's own cuts make, in the order of the shaping's moves.
+  WrapSomethings borders = m_boundaryCuts;
+  borders.insert(borders.end(), m_cuts.begin(), m_cuts.end());
+  for (const JoinedArea& area : m_joinedAreas) {
+    // An area whose start has no place on the surface reaches nowhere.
+    MbShellPoint at;
+    if (!shell.NearPointProjection(area.start, at)) continue;
+    AreaInput input;
+    MbCartPoint uv(at.u, at.v);
+    detail::surfaceParams(*shell.GetFace(at.faceIndex), area.start, uv);
+    input.start = ShellParam{at.faceIndex, uv};
+    for (const WrapSomething& handle : area.cuts) {
+      input.cuts.push_back(detail::curveOf(handle));
+      auto border = std::find_if(borders.begin(), borders.end(),
+                                 [&](const WrapSomething& own) { return isSameHandle(own, handle); });
+      const auto index = static_cast<std::size_t>(border - borders.begin());
+      input.shaping.moves.push_back(index < shaping.moves.size() ? shaping.moves[index] : 0.0);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return inputs;
+}
+
 SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
   const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
   if (!layup) return nullptr;
@@ -321,7 +416,9 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     return false;
   }
   if (m_warning.type == wt_errorOffset) m_warning = {};
-  RegionWork work = regionWorkOf(RegionInputs{shell, start, cuts, shapingOf(), sag});
+  RegionShaping shaping = shapingOf();
+  std::vector<AreaInput> areas = joinedInputs(*shell, shaping);
+  RegionWork work = regionWorkOf(RegionInputs{shell, start, cuts, std::move(shaping), sag, std::move(areas)});
   if (work.outcome == RegionWork::Outcome::noArea) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");
     return false;

@@ -336,6 +336,39 @@ bool loopHolds(const Loop2D& loop, const MbCartPoint& point, double tolerance) {
   return ClipperLib::PointInPolygon(scale.to(point), scale.to(loop)) != 0;
 }
 
+std::optional<MbCartPoint> innerPoint(const Area2D& piece) {
+  if (piece.outer.size() < 3 || !(piece.area() > 0.0)) return std::nullopt;
+  double low = piece.outer.front().y, high = low;
+  for (const MbCartPoint& p : piece.outer) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  // Heights off the middle too, in case a line there runs along a border.
+  for (double at : {0.5, 0.381966, 0.618034, 0.236068, 0.763932}) {
+    const double y = low + (high - low) * at;
+    std::vector<double> crossings;
+    auto cross = [&](const Loop2D& loop) {
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const MbCartPoint& a = loop[i];
+        const MbCartPoint& b = loop[(i + 1) % loop.size()];
+        if ((a.y <= y) != (b.y <= y)) crossings.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+    };
+    cross(piece.outer);
+    for (const Loop2D& hole : piece.holes) cross(hole);
+    std::sort(crossings.begin(), crossings.end());
+    std::optional<MbCartPoint> best;
+    double widest = 0.0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+      if (crossings[i + 1] - crossings[i] > widest) {
+        widest = crossings[i + 1] - crossings[i];
+        best = MbCartPoint(0.5 * (crossings[i] + crossings[i + 1]), y);
+      }
+    if (best && holdsPoint(piece, *best, 0.0)) return best;
+  }
+  return std::nullopt;
+}
+
 bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance) {
   if (!loopHolds(piece.outer, point, tolerance)) return false;
   for (const Loop2D& hole : piece.holes)

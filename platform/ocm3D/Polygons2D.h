@@ -8,6 +8,7 @@
 #include "MbCartPoint.h"
 #include "MbMath.h"
 
+#include <optional>
 #include <vector>
 
 namespace ocm3D {
@@ -72,6 +73,12 @@ OCM3D_EXPORT std::vector<Area2D> unionAreas(const std::vector<Area2D>& pieces, d
 // Whether the piece holds `point`: inside its outer loop and inside none of
 // its holes, a point within `tolerance` of a border counting as held.
 OCM3D_EXPORT bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance = Math::region);
+
+// A point well inside the piece (off its borders and out of its holes):
+// the middle of the widest stretch of a line across it at mid height (or
+// near it); none for a piece without area.
+// Example: the L [0, 10]^2 less [5, 10]^2 gives a point of the L.
+OCM3D_EXPORT std::optional<MbCartPoint> innerPoint(const Area2D& piece);
 
 // Whether the closed loop holds `point` (within `tolerance` of its border
 // counts).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 
 namespace ocm3D {
 
@@ -240,6 +241,104 @@ bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCa
     if (uv && holdsPoint(piece.area, *uv, 10.0 * paramTolerance(*face))) return true;
   }
   return false;
+}
+
+namespace {
+
+// The pieces of `region` on face `faceIndex`.
+std::vector<Area2D> piecesOnFace(const ShellRegion& region, std::size_t faceIndex) {
+  std::vector<Area2D> pieces;
+  for (const FacePiece& piece : region.pieces)
+    if (piece.faceIndex == faceIndex) pieces.push_back(piece.area);
+  return pieces;
+}
+
+// Whether most of `piece` lies in `pieces`.
+bool mostlyIn(const Area2D& piece, const std::vector<Area2D>& pieces) {
+  double shared = 0.0;
+  for (const Area2D& other : pieces) shared += overlapArea(piece, other);
+  return shared > 0.5 * piece.area();
+}
+
+}  // namespace
+
+ShellRegion withinAreas(const ShellRegion& region, const std::vector<ShellRegion>& areas) {
+  ShellRegion kept;
+  for (const FacePiece& piece : region.pieces) {
+    std::vector<Area2D> reach;
+    for (const ShellRegion& area : areas)
+      for (Area2D& own : piecesOnFace(area, piece.faceIndex)) reach.push_back(std::move(own));
+    if (reach.empty()) continue;
+    // The areas as one: pieces of them that meet along a side (on either
+    // side of the cut that parted them) meet in the region too.
+    MbRect box;
+    for (const Area2D& own : reach)
+      for (const MbCartPoint& p : own.outer) box.Include(p);
+    reach = unionAreas(reach, 1e-9 * std::max(box.right - box.left, box.top - box.bottom));
+    // Rounding leaves slivers along borders the region and an area share.
+    const double sliver = 1e-9 * piece.area.area();
+    for (Area2D& part : combineAreas({piece.area}, reach, AreaOperation::intersect))
+      if (part.area() > sliver) kept.pieces.push_back({piece.faceIndex, std::move(part)});
+  }
+  return kept;
+}
+
+std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                        const std::vector<ShellRegion>& areas,
+                                        const std::vector<std::vector<bool>>& ownCuts) {
+  enum Seen : unsigned { bounds = 1, slits = 2, between = 4, through = 8 };
+  std::vector<unsigned> seen(cuts.size(), 0);
+  auto owns = [&](std::size_t area, std::size_t cut) {
+    return area < ownCuts.size() && cut < ownCuts[area].size() && ownCuts[area][cut];
+  };
+  for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
+    std::vector<std::vector<Area2D>> onFace;
+    bool any = false;
+    for (const ShellRegion& area : areas) {
+      onFace.push_back(piecesOnFace(area, f));
+      any = any || !onFace.back().empty();
+    }
+    if (!any) continue;
+    const FaceCuts faceCuts = cutsOfFace(*shell.GetFace(f), cuts, std::nullopt);
+    const std::vector<Area2D> fine = cutByCurves(faceCuts.outline, faceCuts.allBut(faceCuts.stretches.size()));
+    // The areas covering each piece.
+    std::vector<std::vector<std::size_t>> cover(fine.size());
+    for (std::size_t q = 0; q < fine.size(); ++q)
+      for (std::size_t a = 0; a < onFace.size(); ++a)
+        if (mostlyIn(fine[q], onFace[a])) cover[q].push_back(a);
+    for (std::size_t c = 0; c < cuts.size(); ++c) {
+      if (c >= faceCuts.stretches.size() || faceCuts.stretches[c].empty()) continue;
+      for (const Area2D& joined : cutByCurves(faceCuts.outline, faceCuts.allBut(c))) {
+        // The pieces this cut alone parts within the piece the others leave.
+        std::vector<std::size_t> parted;
+        for (std::size_t q = 0; q < fine.size(); ++q)
+          if (overlapArea(fine[q], joined) > 0.5 * fine[q].area()) parted.push_back(q);
+        for (std::size_t i = 0; i < parted.size(); ++i)
+          for (std::size_t j = i + 1; j < parted.size(); ++j) {
+            const std::vector<std::size_t>&one = cover[parted[i]], &other = cover[parted[j]];
+            if (one.empty() && other.empty()) continue;
+            if (one.empty() || other.empty()) {
+              seen[c] |= bounds;
+              continue;
+            }
+            std::vector<std::size_t> both;
+            std::set_intersection(one.begin(), one.end(), other.begin(), other.end(), std::back_inserter(both));
+            if (both.empty())
+              seen[c] |= between;
+            else if (std::all_of(both.begin(), both.end(), [&](std::size_t a) { return owns(a, c); }))
+              seen[c] |= slits;
+            else
+              seen[c] |= through;
+          }
+      }
+    }
+  }
+  std::vector<JoinedCut> parting;
+  for (unsigned s : seen)
+    parting.push_back((s & between) || ((s & through) && !(s & (bounds | slits))) ? JoinedCut::goes
+                      : (s & slits) && !(s & bounds)                              ? JoinedCut::slits
+                                                                                  : JoinedCut::bounds);
+  return parting;
 }
 
 }  // namespace ocm3D

@@ -73,6 +73,35 @@ OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell,
                                                       const std::optional<ShellParam>& start,
                                                       const RegionShaping& shaping = {});
 
+// The region cut down to where `areas` reach: each piece of `region` less
+// what no piece of an area on its face covers. Pieces the region keeps apart
+// (the two sides of a cut that slits it) stay apart, as the areas' own
+// pieces do not join them. Slivers left by rounding are dropped.
+// Example: the plane [0, 200] x [0, 100] whole, within the areas
+//          [0, 100] x [0, 60] and [0, 200] x [60, 100], leaves an L of
+//          area 14000.
+OCM3D_EXPORT ShellRegion withinAreas(const ShellRegion& region, const std::vector<ShellRegion>& areas);
+
+// How a cut of areas joined into one runs through the joined area: it goes
+// (it parts it nowhere), bounds it somewhere, or only slits it.
+// `areas` are regions on the shell, `ownCuts[a][c]` whether area a was found
+// with cut c. Where the cut parts two pieces (of those all the cuts leave on
+// a face) that areas cover on both sides, no area covering the one also
+// covering the other, it lay between them: it goes (where it also bounds
+// the joined area, the areas themselves bound it). Otherwise it bounds the
+// joined area where somewhere only one side is covered, and slits it where
+// the areas covering both sides all have it; a cut that only runs through
+// areas not found with it goes too, and one that no face shows in two
+// pieces is taken to bound it.
+// Example: on the plane [0, 200] x [0, 100] slit along x = 100 where
+//          y > 60 (joined round over a roll) and cut along y = 60, the
+//          corner [0, 100] x [0, 60] joined to the area above y = 60: the
+//          slit bounds the corner and slits the area above, y = 60 goes.
+enum class JoinedCut { goes, bounds, slits };
+OCM3D_EXPORT std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                                     const std::vector<ShellRegion>& areas,
+                                                     const std::vector<std::vector<bool>>& ownCuts);
+
 // Whether `place` lies inside a closed curve that lies wholly on one face
 // of the shell (on that face, within its outline). A curve that is open, or
 // that runs over several faces, bounds by its stretches on each face and

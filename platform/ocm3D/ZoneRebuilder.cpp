@@ -79,6 +79,35 @@ std::optional<ShellParam> ZoneRebuilder::startOn(const MbFaceShell& shell) const
   return std::nullopt;
 }
 
+std::optional<MbCartPoint3D> ZoneRebuilder::startPlace() const {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!shell) return std::nullopt;
+  const std::optional<ShellParam> start = startOn(*shell);
+  MbCartPoint3D place;
+  if (!start || !shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, place)) return std::nullopt;
+  return place;
+}
+
+std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<const ZoneRebuilder*>& zones,
+                                                            const WrapSomethings& cuts) {
+  SPtr<MbFaceShell> shell = zones.empty() || !zones.front() ? nullptr : zones.front()->getFaceShellForAnalyse();
+  if (!shell) return std::nullopt;
+  std::vector<ShellRegion> areas;
+  std::vector<std::vector<bool>> ownCuts;
+  for (const ZoneRebuilder* zone : zones) {
+    if (!zone || !zone->getRegion()) return std::nullopt;
+    areas.push_back(*zone->getRegion());
+    const WrapSomethings& own = zone->getModel()->m_cuts;
+    std::vector<bool>& has = ownCuts.emplace_back();
+    for (const WrapSomething& cut : cuts)
+      has.push_back(
+          std::any_of(own.begin(), own.end(), [&](const WrapSomething& mine) { return isSameHandle(mine, cut); }));
+  }
+  std::vector<SPtr<MbCurve3D>> curves;
+  for (const WrapSomething& cut : cuts) curves.push_back(detail::curveOf(cut));
+  return cutsStillParting(*shell, curves, areas, ownCuts);
+}
+
 std::vector<SPtr<MbCurve3D>> ZoneRebuilder::cutCurves() const {
   std::vector<SPtr<MbCurve3D>> cuts;
   for (const WrapSomething& handle : m_model->m_cuts) cuts.push_back(detail::curveOf(handle));

@@ -100,6 +100,9 @@ public:
   void getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const override;
   void clearRebuildResult() override;
   const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  // Where the zone's area grows from, in space: its start on the layup's
+  // surface. None when the start has no place there.
+  std::optional<MbCartPoint3D> startPlace() const;
   // The offset profile of the zone's borders as lines on the layup's
   // surface: where the zone's plies (as many as its groups hold) end when
   // they are staggered back from or beyond each border by its profile and
@@ -144,6 +147,12 @@ protected:
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;
   double m_area = 0.0;
 };
+
+// Which of `cuts` still part the areas of `zones` joined into one (see
+// cutsStillParting), each zone's area found with its own cuts. None when a
+// zone has no area (it was not rebuilt, or its cuts leave its start none).
+OCM3D_EXPORT std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<const ZoneRebuilder*>& zones,
+                                                                         const WrapSomethings& cuts);
 
 // The zone's editing operations.
 class OCM3D_EXPORT ZoneBaseEditor : public ZoneRebuilder {

@@ -786,3 +786,147 @@ TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDraped
     }
   }
 }
+
+// The names of the objects the record of the element `name` (its own name,
+// as the record holds it) lists among its boundary cuts, in the record's order.
+std::vector<std::string> boundaryCutNames(const std::string& file, const std::string& name) {
+  const std::size_t at = file.find("name=\"" + name + "\" designation=");
+  const std::size_t from = file.find("&lt;boundaryCuts", at);
+  const std::size_t to = file.find("&lt;/boundaryCuts&gt;", from);
+  std::vector<std::string> names;
+  if (at == std::string::npos || from == std::string::npos || to == std::string::npos) return names;
+  static const std::regex ref(R"re(ref="(\d+)")re");
+  const std::string list = file.substr(from, to - from);
+  for (auto m = std::sregex_iterator(list.begin(), list.end(), ref); m != std::sregex_iterator(); ++m) {
+    const std::regex object("<object id=\"" + (*m)[1].str() + "\" [^>]* name=\"([^\"]*)\"");
+    std::smatch found;
+    names.push_back(std::regex_search(file, found, object) ? found[1].str() : "?");
+  }
+  return names;
+}
+
+// The total length of the polylines (curves, or segments of contours) in
+// `file` that `before` does not hold.
+double lengthOfNewCurves(const std::string& file, const std::string& before) {
+  static const std::regex curve(R"re(kind="polyline" points="([^"]*)")re");
+  double length = 0.0;
+  for (auto m = std::sregex_iterator(file.begin(), file.end(), curve); m != std::sregex_iterator(); ++m) {
+    if (has(before, (*m)[0].str())) continue;
+    std::istringstream in((*m)[1].str());
+    std::vector<std::array<double, 3>> points;
+    for (double x = 0, y = 0, z = 0; in >> x >> y >> z;) points.push_back({x, y, z});
+    for (std::size_t k = 1; k < points.size(); ++k)
+      length +=
+          std::hypot(points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1], points[k][2] - points[k - 1][2]);
+  }
+  return length;
+}
+
+// The steps that make a layup of zones `layup` on `skin` (with the base
+// point `basePoint` where the skin needs one) holding one zone a row (each
+// with one 0-degree ply), then plies by zone from it, merged, into the layup
+// "Merged", saved as merged.hpx; then, the part opened again from that file,
+// the merged ply's border made curves and the part saved as borders.hpx.
+struct ZoneRow {
+  std::string name;
+  std::vector<std::string> cuts;
+  std::string start;
+};
+std::string mergedZoneSteps(const std::string& skin, const std::string& basePoint, const std::string& layup,
+                            const std::vector<ZoneRow>& zones, const std::string& mergedLayup, const std::string& ply) {
+  std::string steps = "run 2\npick " + skin + "\n" +
+                      (basePoint.empty() ? "" : "command \"Base point\"\npick " + basePoint + "\n") +
+                      "set \"Layup name\" Zones\nenter\nexpect command 2\nesc\nrun 26\n";
+  for (const ZoneRow& zone : zones) {
+    for (const std::string& cut : zone.cuts) steps += "pick " + cut + "\n";
+    steps += "command \"Start point\" 0\npick " + zone.start +
+             "\ncommand \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 1\nset \"Zone name\" " + zone.name +
+             "\nenter\nexpect command 26\n";
+  }
+  return steps + "esc\nrun 27\npick " + skin + "\nset \"Destination layup\" " + layup +
+         "\nset \"Merge neighbouring zones\" on\ncommand 11027\nset \"Layup name\" Merged\nenter\nexpect undo\n"
+         "save merged.hpx\nclose\nopen out/merged.hpx\nrun 22\nset \"Layup list\" " +
+         mergedLayup + "\nset \"Ply to drape\" " + ply + "\nenter\nexpect command 22\nesc\nsave borders.hpx\n";
+}
+
+// Two zones merged into one ply cover what they covered and keep every cut
+// that still bounds or slits them; only the cut between them goes. On the
+// wing, the root zone below the rib line and inboard of the spar line, and
+// the upper zone above the rib line over the roll (the spar line ends on
+// the flat face, so it slits the upper zone), share both lines: the merged
+// ply keeps the spar line, and the rib line still bounds it outboard of the
+// spar. On the dome, a band lune between two meridians below a latitude arc
+// and the cap above it (slit by one of the meridians) share the meridian and
+// the arc; the quarter meridian, extended across the cap, slits it there.
+// Before, the merged ply took only the cuts the zones did not share: on the
+// wing none, and it covered the whole skin (35,708 mm2 against 29,708); on
+// the dome the quarter meridian alone, which bounds nothing on the closed
+// sphere, and it covered the whole dome.
+TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheWingCoversThemAndKeepsTheSlitOfOne) {
+  const double up = 1.2;
+  std::ostringstream roll;
+  roll.precision(15);
+  roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
+  auto [status, output] = play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
+                               mergedZoneSteps("Skin", "", "L001 Zones",
+                                               {{"Root", {"Spar line", "Rib line"}, "Ply start"},
+                                                {"Upper", {"Spar line", "Rib line"}, "On the roll"}},
+                                               "L002 Merged", "Ply 7"));
+  ASSERT_EQ(status, 0) << output;
+  const std::string merged = readFile(folder / "out" / "merged.hpx");
+  const double root = 100 * 60, upper = 2 * 100 * 40 + 200 * 25 * pi;
+  EXPECT_NEAR(storedArea(merged, "Root"), root, 1e-6 * root);
+  EXPECT_NEAR(storedArea(merged, "Upper"), upper, 1e-6 * upper);
+  EXPECT_NEAR(storedArea(merged, "Ply 7"), root + upper, 1e-6 * (root + upper));
+  EXPECT_EQ(boundaryCutNames(merged, "Ply 7"), std::vector<std::string>{"Spar line"});
+  // Its outline: the skin's, less the corner outboard of the spar below the
+  // rib, and along both sides of the spar line above the rib, where it is
+  // slit; 757 mm without the slit, as the whole skin's. Round the roll the
+  // border's chords fall short of its arcs by a few hundredths.
+  EXPECT_NEAR(lengthOfNewCurves(readFile(folder / "out" / "borders.hpx"), merged), 680 + 50 * pi, 0.1);
+}
+
+// The dome with the zones' cuts: "Meridian" at longitude pi and "Quarter
+// meridian" at pi / 2 (up to latitude 0.4, as its line runs on), and
+// "Latitude arc" at latitude 0.5; and the zones' starts below and above it.
+std::string domeWithZoneCuts() {
+  std::string part = readFile(kExamples / "dome.hpx");
+  auto along = [](auto place, int n) {
+    std::string points;
+    for (int k = 0; k <= n; ++k) points += place(static_cast<double>(k) / n) + " ";
+    return points;
+  };
+  const std::string objects =
+      curveObject(7, "Meridian", along([](double t) { return onDome(pi, 1.2 * t); }, 12)) +
+      curveObject(8, "Quarter meridian", along([](double t) { return onDome(pi / 2, 0.4 * t); }, 4)) +
+      curveObject(9, "Latitude arc", along([](double t) { return onDome(0.5 + 2 * t, 0.5); }, 40)) +
+      "  <object id=\"10\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Band start\" color=\"9474192\" "
+      "useColor=\"1\">\n    <point at=\"" +
+      onDome(0.75 * pi, 0.2) + "\" />\n  </object>\n" +
+      "  <object id=\"11\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Cap start\" color=\"9474192\" "
+      "useColor=\"1\">\n    <point at=\"" +
+      onDome(0.75 * pi, 1.0) + "\" />\n  </object>\n";
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"12\"");
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  return part;
+}
+
+TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheDomeCoversThemAndKeepsTheSlitOfOne) {
+  std::ofstream(folder / "zone-dome.hpx") << domeWithZoneCuts();
+  auto [status, output] =
+      play("open zone-dome.hpx\n" +
+           mergedZoneSteps("Dome skin", "Band start", "L002 Zones",
+                           {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start"},
+                            {"Cap", {"Meridian", "Latitude arc"}, "Cap start"}},
+                           "L003 Merged", "Ply 2"));
+  ASSERT_EQ(status, 0) << output;
+  const std::string merged = readFile(folder / "out" / "merged.hpx");
+  const double r2 = kRadius * kRadius;
+  const double band = r2 * pi / 2 * std::sin(0.5), cap = 2 * pi * r2 * (1 - std::sin(0.5));
+  EXPECT_NEAR(storedArea(merged, "Band"), band, 1.0);
+  EXPECT_NEAR(storedArea(merged, "Cap"), cap, 1.0);
+  EXPECT_NEAR(storedArea(merged, "Ply 2"), band + cap, 2.0);
+  std::vector<std::string> cuts = boundaryCutNames(merged, "Ply 2");
+  std::sort(cuts.begin(), cuts.end());
+  EXPECT_EQ(cuts, (std::vector<std::string>{"Meridian", "Quarter meridian"}));
+}

@@ -235,6 +235,58 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
   EXPECT_FALSE(regionOnShell(MbFaceShell(), {}, std::nullopt)) << "no faces";
 }
 
+// On the panel cut by the spar (x = 100, on the flat face only, so that the
+// roll joins its two sides) and the rib (y = 60): the root corner below the
+// rib inboard of the spar, the upper area above the rib (over the roll, slit
+// by the spar), the corner outboard below the rib, and the skin slit by the
+// spar alone. Joined, a cut still parts them where it bounds or slits them;
+// one that lay between two of them, or runs through one that was not found
+// with it, does not.
+TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
+  using std::numbers::pi;
+  const SPtr<MbCurve3D> spar = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{100, -10, 0}, {100, 110, 0}});
+  const std::vector<SPtr<MbCurve3D>> cuts{spar, rib};
+  const ShellRegion root = *regionOnShell(shell, cuts, ShellParam{0, {20, 30}});
+  const ShellRegion upper = *regionOnShell(shell, cuts, ShellParam{1, {1.2, 150}});
+  const ShellRegion outboard = *regionOnShell(shell, cuts, ShellParam{0, {150, 30}});
+  const ShellRegion skin = *regionOnShell(shell, {spar}, ShellParam{0, {150, 30}});
+  ASSERT_NEAR(regionArea(shell, upper), 8000 + 5000 * pi, 1e-6);
+  const std::vector<bool> both{true, true}, sparOnly{true, false};
+  using enum JoinedCut;
+  struct Row {
+    const char* what;
+    std::vector<ShellRegion> areas;
+    std::vector<std::vector<bool>> own;
+    std::vector<JoinedCut> parting;  // spar, rib
+  };
+  for (const Row& r : {
+           Row{"root and upper: the rib lay between, the spar bounds and slits",
+               {root, upper},
+               {both, both},
+               {bounds, goes}},
+           Row{"root and outboard: the spar lay between", {root, outboard}, {both, both}, {goes, bounds}},
+           Row{"root within the slit skin: the spar slits both, the rib runs through the skin",
+               {root, skin},
+               {both, sparOnly},
+               {slits, goes}},
+           Row{"upper alone: bounded by the rib, slit by the spar", {upper}, {both}, {slits, bounds}},
+       }) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(cutsStillParting(shell, cuts, r.areas, r.own), r.parting);
+  }
+
+  // The skin slit by the spar, kept to the root and upper areas: the two
+  // joined across the rib, the outboard corner left out, and the slit kept
+  // (the flat face's two sides of it stay two pieces).
+  const ShellRegion slit = *regionOnShell(shell, {spar}, ShellParam{0, {20, 30}});
+  const ShellRegion joined = withinAreas(slit, {root, upper});
+  EXPECT_NEAR(regionArea(shell, joined), 14000 + 5000 * pi, 1e-6);
+  EXPECT_EQ(
+      std::count_if(joined.pieces.begin(), joined.pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }),
+      2);
+  EXPECT_TRUE(withinAreas(slit, {}).pieces.empty());
+}
+
 TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
   using std::numbers::pi;
   const SPtr<MbCurve3D> square = std::make_shared<MbPolyline3D>(

@@ -75,3 +75,28 @@ TEST(Polygons2D, StripsAndCombinedAreas) {
   EXPECT_NEAR(total, 83, 1e-6);
   EXPECT_EQ(withoutHoles(a).size(), 1u);
 }
+
+// A point inside a piece is off its borders and out of its holes, also where
+// the line at mid height runs along a border or through a hole.
+TEST(Polygons2D, AnInnerPointLiesWithinThePiece) {
+  const Loop2D square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Row {
+    const char* what;
+    Area2D piece;
+  };
+  for (const Row& r : {
+           Row{"a square", {square, {}}},
+           Row{"an L whose step is at mid height", {{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}, {}}},
+           Row{"a square with a hole wider than the rest at mid height",
+               {square, {{{0.5, 2}, {0.5, 8}, {9.5, 8}, {9.5, 2}}}}},
+           Row{"a thin sliver", {{{0, 0}, {100, 0}, {100, 1e-3}, {0, 1e-3}}, {}}},
+       }) {
+    SCOPED_TRACE(r.what);
+    const std::optional<MbCartPoint> inside = innerPoint(r.piece);
+    ASSERT_TRUE(inside);
+    EXPECT_TRUE(holdsPoint(r.piece, *inside, 0.0)) << inside->x << " " << inside->y;
+    for (const Loop2D& hole : r.piece.holes) EXPECT_FALSE(loopHolds(hole, *inside, 0.0));
+  }
+  EXPECT_FALSE(innerPoint(Area2D{})) << "no area";
+  EXPECT_FALSE(innerPoint(Area2D{{{0, 0}, {10, 0}, {20, 0}}, {}})) << "a line";
+}

@@ -232,10 +232,15 @@ TEST_F(PliesByZoneProcessTest, MergingJoinsPliesOfNeighbouringZonesAlongTheirSha
 
   auto plies = newPlies();
   ASSERT_EQ(plies.size(), 4u);
+  // The second zone (Cut A alone, which the roll joins round) is the whole
+  // skin slit by Cut A, the first lies within it: the merged ply covers the
+  // skin and keeps the slit; Cut B, the first zone's border, runs through
+  // the skin and bounds the merged ply nowhere.
   WrapSomethings cuts;
   plies[0]->getBoundaryCuts(cuts);
-  ASSERT_EQ(cuts.size(), 1u) << "the merged ply is bounded by the cut the zones do not share";
-  EXPECT_EQ(host::resolve(cuts[0])->GetName(), L"Cut B");
+  ASSERT_EQ(cuts.size(), 1u) << "the merged ply keeps the cut that still slits it";
+  EXPECT_EQ(host::resolve(cuts[0])->GetName(), L"Cut A");
+  EXPECT_NEAR(plies[0]->getArea(), 20000 + 5000 * std::numbers::pi, 1e-3);
   auto layup = m_after.editor->getLayupEditor(m_after.editor->getLayupCount() - 1);
   EXPECT_EQ(layup->getName(), L"From zones");
 }
