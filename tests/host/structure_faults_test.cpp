@@ -252,6 +252,41 @@ TEST_F(StructureFaultsTest, ThePanelsSayWhyAnAngleIsRefusedAndKeepTheField) {
   }
 }
 
+// Two layups whose parent links name each other (a file damaged outside the
+// module) opened without a word, each shown as the other's parent. The loop
+// is broken at the layup that comes first in the part: it opens with a
+// warning naming both, shows no parent while the other keeps its own, and
+// the part saved with that layup edited keeps no such link and opens quietly.
+TEST_F(StructureFaultsTest, LayupsWhoseParentsFormALoopAreReadWithTheFirstWithoutAParent) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::string none = "&lt;parent specified=\"false\" /&gt;";
+  const std::size_t first = part.find(none);
+  ASSERT_LT(first, part.find("name=\"Spar cap\"")) << "the upper skin's link";
+  part.replace(first, none.size(), "&lt;parent ref=\"12\" part=\"1\" specified=\"true\" /&gt;");
+  const std::size_t second = part.find(none);
+  ASSERT_NE(second, std::string::npos);
+  part.replace(second, none.size(), "&lt;parent ref=\"7\" part=\"1\" specified=\"true\" /&gt;");
+  std::ofstream(folder / "loop.hpx") << part;
+  auto [status, printed] = play("open loop.hpx\nrun 4\nexpect balloon\nshow navigator\n"
+                                "navigator edit 0 Name = Upper skin A\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "\"Upper skin\": its parent link closes a loop of layups (\"Upper skin\" has the parent "
+                           "\"Spar cap\", which has the parent \"Upper skin\")"))
+      << printed;
+  EXPECT_EQ(count(printed, "closes a loop"), 1u) << printed;
+  EXPECT_TRUE(has(printed, "row 0:  | Laminate |  | Upper skin |  |")) << printed;
+  EXPECT_TRUE(has(printed, "row 5:  | Laminate |  | Spar cap | Upper skin |")) << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_FALSE(has(after, "&lt;parent ref=\"12\"")) << after;
+  EXPECT_TRUE(has(after, "&lt;parent ref=\"7\"")) << after;
+  EXPECT_TRUE(has(after, "name=\"Upper skin A\"")) << after;
+
+  std::tie(status, printed) = play("open out/after.hpx\nrun 4\nshow navigator\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_FALSE(has(printed, "[balloon]")) << printed;
+  EXPECT_TRUE(has(printed, "| Spar cap | Upper skin A |")) << printed;
+}
+
 // A table saved and read back as it is changes no ply: the table shows a
 // user angle without decimals (30.4 as "30") and a named angle's value alike
 // as a user angle's, so taking those cells rounded the angle and turned the
