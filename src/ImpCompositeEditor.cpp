@@ -40,6 +40,48 @@ pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlConte
   return doc.child("settings");
 }
 
+// Breaks every loop of parent links among `layups` (a file damaged outside
+// the module: A takes its plies from B and B from A). A loop is broken at
+// the layup of it that comes first in the part: that layup is read without
+// a parent. Returns, for each loop, the layup left without a parent and why.
+std::vector<std::pair<std::wstring, std::wstring>> breakParentLoops(const std::vector<ImpVisualCompEditorPtr>& layups) {
+  std::vector<std::pair<std::wstring, std::wstring>> broken;
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  auto parentOf = [&](std::size_t i) {
+    bool specified = false;
+    IModelObjectPtr parent = layups[i]->getParent(specified);
+    if (!parent) return kNone;
+    for (std::size_t j = 0; j < layups.size(); ++j)
+      if (zmapi::isSameObject(layups[j]->getModelObject(), parent)) return j;
+    return kNone;
+  };
+  enum class Walk { notYet, onPath, done };
+  std::vector<Walk> walk(layups.size(), Walk::notYet);
+  for (std::size_t start = 0; start < layups.size(); ++start) {
+    std::vector<std::size_t> path;
+    std::size_t at = start;
+    for (; at != kNone && walk[at] == Walk::notYet; at = parentOf(at)) {
+      walk[at] = Walk::onPath;
+      path.push_back(at);
+    }
+    if (at != kNone && walk[at] == Walk::onPath) {
+      std::vector<std::size_t> loop(std::find(path.begin(), path.end(), at), path.end());
+      const std::size_t first = std::distance(loop.begin(), std::min_element(loop.begin(), loop.end()));
+      std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(first), loop.end());
+      auto quoted = [&](std::size_t i) { return L"\"" + layups[i]->hostObjectName() + L"\""; };
+      std::wstring links;
+      for (std::size_t k = 0; k < loop.size(); ++k)
+        links += (k == 0 ? L"" : L", which") + std::wstring(L" has the parent ") + quoted(loop[(k + 1) % loop.size()]);
+      broken.emplace_back(layups[loop.front()]->hostObjectName(),
+                          L"its parent link closes a loop of layups (" + quoted(loop.front()) + links +
+                              L"): a layup cannot descend from itself; it is read without a parent");
+      layups[loop.front()]->ocm3D::CompBaseEditor::setParent(WrapSomething());
+    }
+    for (std::size_t i : path) walk[i] = Walk::done;
+  }
+  return broken;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- loading
@@ -94,6 +136,10 @@ bool ImpVisualCompositeEditor::loadLayups(const zmapi::IUserFolderPtr& workFolde
       if (element) m_model.getSettings().continueNumbering(element->getModelType(), element->getNumber());
   updateLayupUniqueNames();
   reportReadProblems();
+  std::vector<ImpVisualCompEditorPtr> layups;
+  for (const LayupParam& p : m_editors) layups.push_back(p.m_editor);
+  for (const auto& [name, why] : breakParentLoops(layups))
+    ZenmarAppl::showBalloon(readNoticeText(name, why), zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
   return true;
 }
 

@@ -544,6 +544,14 @@ bool PlyControlsHelper::pushPropertiesControlCommand(const std::shared_ptr<E>& e
 
 // ---------------------------------------------------------------- values
 
+std::optional<double> PlyControlsHelper::typedAngle(const std::wstring& text, ocm3D::AngleType& type) {
+  std::optional<double> angle = ocm3D::getAngleValue(text, type);
+  if (!angle)
+    ZenmarAppl::showBalloon(LoadString(IDS_PANEL_ANGLE_NOT_READ), zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
+                            false, text);
+  return angle;
+}
+
 template <class E>
 bool PlyControlsHelper::changeParamsControlValue(const std::shared_ptr<E>& editor,
                                                  const zmapi::IPropertyControlPtr& control) {
@@ -567,7 +575,7 @@ bool PlyControlsHelper::changeParamsControlValue(const std::shared_ptr<E>& edito
     case IDC_PLY_ANGLE_EDIT: {
       zmapi::SmartPtr<zmapi::IPropertyList> list(control);
       ocm3D::AngleType type = ocm3D::typeUserAngle;
-      std::optional<double> angle = list ? ocm3D::getAngleValue(list->GetValue(), type) : std::nullopt;
+      std::optional<double> angle = list ? typedAngle(list->GetValue(), type) : std::nullopt;
       if (angle) editor->setAngle(*angle, type);
       m_toUpdateAll = true;
       return true;

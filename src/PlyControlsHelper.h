@@ -25,8 +25,12 @@
 #include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 
+#include "Enums.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vcm3D {
@@ -71,6 +75,11 @@ public:
   virtual ~PlyControlsHelper() = default;
   PlyControlsHelper(const PlyControlsHelper&) = delete;
   PlyControlsHelper& operator=(const PlyControlsHelper&) = delete;
+
+  // The angle typed into a field or a grid cell, or nothing: a text that is
+  // no angle is refused with a balloon saying why, and the field keeps its
+  // value. `type` is the kind of angle the text names.
+  static std::optional<double> typedAngle(const std::wstring& text, ocm3D::AngleType& type);
 
   // The tabs, at the builder's place; the flag is not used.
   void createParamsTab(bool expand);

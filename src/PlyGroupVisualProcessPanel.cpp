@@ -352,7 +352,7 @@ bool PlyGroupVisualProcess::onGridCellEdit(zmapi::IPropertyControlPtr control) {
       return true;
     case kAngleColumn: {
       ocm3D::AngleType type = ocm3D::typeUserAngle;
-      std::optional<double> value = ocm3D::getAngleValue(text, type);
+      std::optional<double> value = PlyControlsHelper::typedAngle(text, type);
       // A text that is no angle keeps the ply's angle; the refresh shows it again.
       if (value) ply->setAngle(*value, type);
       fullRefresh();

@@ -377,7 +377,8 @@ bool ZoneVisualProcess::gridCellEdited(ImpVisualZoneEditor& zone) {
   if (group < 0 || static_cast<std::size_t>(group) >= zone.getCountGroups()) return false;
   if (column == angleColumn) {
     ocm3D::AngleType type = ocm3D::typeAngleZero;
-    if (std::optional<double> angle = ocm3D::getAngleValue(text, type))
+    // A text that is no angle keeps the group's angle; the grid shows it again.
+    if (std::optional<double> angle = PlyControlsHelper::typedAngle(text, type))
       zone.setAngleGroup(static_cast<std::size_t>(group), *angle, type);
     redrawPhantom();
     updateControls();

@@ -163,8 +163,12 @@ TEST_F(LoadingTest, ACyclicParentChainEnds) {
   layupB->setParent(a);
   run.editor->createOrEdit(true, layupA, {}, {});
   run.editor->createOrEdit(true, layupB, {}, {});
+  // The load breaks the loop at A, the first layup: A counts no parent's
+  // plies. B's chain reads A's record again, which still names B, and ends
+  // there with A's.
   Run again = load();
-  EXPECT_EQ(again.editor->getLayupEditor(0u)->getParentPlyCount(), 3u);
+  EXPECT_EQ(again.editor->getLayupEditor(0u)->getParentPlyCount(), 0u);
+  EXPECT_EQ(again.editor->getLayupEditor(1u)->getParentPlyCount(), 2u);
 }
 
 // Loads keep what they read between commands and take it again for the

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +213,78 @@ TEST_F(StructureFaultsTest, ALayupThatIsItsOwnParentIsReadWithoutAParentAndAWarn
   const std::string after = saved("after.hpx");
   EXPECT_FALSE(has(after, "&lt;parent ref=\"7\"")) << after;
   EXPECT_TRUE(has(after, "name=\"Upper skin A\"")) << after;
+}
+
+// The ply, ply-group and zone panels refused an angle that is no angle
+// without a word. Each says why with a balloon naming the text, and the
+// field keeps its value: the panel reads the same before and after.
+TEST_F(StructureFaultsTest, ThePanelsSayWhyAnAngleIsRefusedAndKeepTheField) {
+  struct Panel {
+    const char* name;
+    std::string opened;  // up to the panel with a valid angle typed
+    std::string typed;   // the step typing the angle, without the angle
+  };
+  const std::vector<Panel> panels = {
+      {"ply", open("wing-panel.hpx") + "run 3\nexpect process\nset Angle 30\n", "set Angle "},
+      {"ply group", open("wing-panel.hpx") + "run 12\nexpect process\nset 10486 1 2 30\n", "set 10486 1 2 "},
+      {"zone",
+       open("wing-panel.hpx") +
+           "run 2\nexpect process\npick Skin\nset \"Layup name\" Doublers\nenter\nesc\nrun 26\nexpect process\n"
+           "command \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 1 30\n",
+       "set \"Ply groups\" 1 1 "},
+  };
+  const std::vector<std::string> refused = {"400", "1e3", "abc", "-360.5"};
+  for (const Panel& panel : panels) {
+    std::string steps = panel.opened + "show panel\n";
+    for (const std::string& text : refused) steps += panel.typed + text + "\nexpect balloon\n";
+    auto [status, printed] = play(steps + "show panel\nesc\n");
+    ASSERT_EQ(status, 0) << panel.name << "\n" << printed;
+    for (const std::string& text : refused)
+      EXPECT_TRUE(has(printed, "\"" + text + "\" is no angle")) << panel.name << " " << text << "\n" << printed;
+    auto shown = [&printed](std::size_t from) {
+      const std::size_t at = printed.find("> show panel\n", from);
+      if (at == std::string::npos) return std::string();
+      return printed.substr(at, printed.find("\n> ", at + 1) - at);
+    };
+    const std::string before = shown(0);
+    ASSERT_TRUE(has(before, "\"30\"")) << panel.name << "\n" << before;
+    EXPECT_EQ(shown(printed.find("> show panel\n") + 1), before) << panel.name;
+  }
+}
+
+// Two layups whose parent links name each other (a file damaged outside the
+// module) opened without a word, each shown as the other's parent. The loop
+// is broken at the layup that comes first in the part: it opens with a
+// warning naming both, shows no parent while the other keeps its own, and
+// the part saved with that layup edited keeps no such link and opens quietly.
+TEST_F(StructureFaultsTest, LayupsWhoseParentsFormALoopAreReadWithTheFirstWithoutAParent) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::string none = "&lt;parent specified=\"false\" /&gt;";
+  const std::size_t first = part.find(none);
+  ASSERT_LT(first, part.find("name=\"Spar cap\"")) << "the upper skin's link";
+  part.replace(first, none.size(), "&lt;parent ref=\"12\" part=\"1\" specified=\"true\" /&gt;");
+  const std::size_t second = part.find(none);
+  ASSERT_NE(second, std::string::npos);
+  part.replace(second, none.size(), "&lt;parent ref=\"7\" part=\"1\" specified=\"true\" /&gt;");
+  std::ofstream(folder / "loop.hpx") << part;
+  auto [status, printed] = play("open loop.hpx\nrun 4\nexpect balloon\nshow navigator\n"
+                                "navigator edit 0 Name = Upper skin A\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "\"Upper skin\": its parent link closes a loop of layups (\"Upper skin\" has the parent "
+                           "\"Spar cap\", which has the parent \"Upper skin\")"))
+      << printed;
+  EXPECT_EQ(count(printed, "closes a loop"), 1u) << printed;
+  EXPECT_TRUE(has(printed, "row 0:  | Laminate |  | Upper skin |  |")) << printed;
+  EXPECT_TRUE(has(printed, "row 5:  | Laminate |  | Spar cap | Upper skin |")) << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_FALSE(has(after, "&lt;parent ref=\"12\"")) << after;
+  EXPECT_TRUE(has(after, "&lt;parent ref=\"7\"")) << after;
+  EXPECT_TRUE(has(after, "name=\"Upper skin A\"")) << after;
+
+  std::tie(status, printed) = play("open out/after.hpx\nrun 4\nshow navigator\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_FALSE(has(printed, "[balloon]")) << printed;
+  EXPECT_TRUE(has(printed, "| Spar cap | Upper skin A |")) << printed;
 }
 
 // A table saved and read back as it is changes no ply: the table shows a
