@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <regex>
 #include <sstream>
@@ -231,6 +232,16 @@ TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
   }
 }
 
+// The ply command's steps that lay a ply from the point `start` at each
+// angle, named `name` and its angle, each ended by Enter.
+std::string pliesAtAngles(const std::string& start, std::initializer_list<const char*> angles, const std::string& name) {
+  std::string steps;
+  for (const char* angle : angles)
+    steps += "pick " + start + "\nset Angle " + angle + "\nset \"Ply name\" " + name + " " + angle +
+             "\nenter\nexpect command 3\n";
+  return steps;
+}
+
 // A ply round a whole tube (radius 50, 200 long): the drape net reaches
 // round both ways from the start and meets itself on the far side, and the
 // HDF5 export's triangles cover the tube once, at every angle. Before, both
@@ -251,10 +262,7 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
   const std::string pole = "<point at=\"0 0 100\" />";
   part.replace(part.find(pole), pole.size(), "<point at=\"50 0 60\" />");
   std::ofstream(folder / "tube.hpx") << part;
-  std::string steps = "open tube.hpx\nrun 3\n";
-  for (const char* angle : {"0", "45", "90", "135"})
-    steps += std::string("pick Pole\nset Angle ") + angle + "\nset \"Ply name\" At " + angle +
-             "\nenter\nexpect command 3\n";
+  std::string steps = "open tube.hpx\nrun 3\n" + pliesAtAngles("Pole", {"0", "45", "90", "135"}, "At");
   steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n"
            "check Plies 1\ncheck Plies 2\ncheck Plies 3\ncheck Plies 4\nenter\nexpect balloon\n";
   auto [status, output] = play(steps);
@@ -581,10 +589,8 @@ bool crossesItself(const std::vector<std::array<double, 2>>& p) {
 // mm^2 in each pattern, which a cutter would cut out of the ply, and the
 // outline of the one at 135 degrees crossed itself.
 TEST_F(ZenmarPlayTest, TheDomeLaidFromItsSeamLaysFlatWithoutHolesWhereItsFrontsMeet) {
-  std::string steps = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n";
-  for (const char* angle : {"45", "135"})
-    steps += std::string("pick Seam start\nset Angle ") + angle + "\nset \"Ply name\" Seam " + angle +
-             "\nenter\nexpect command 3\n";
+  std::string steps = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                      pliesAtAngles("Seam start", {"45", "135"}, "Seam");
   steps += "esc\nrun 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 1\ncheck Plies 2\nchoose .\n"
            "command Folder \"Choose the folder\"\nset \"Output type\" DXF file\nenter\nexpect command 5\nesc\n";
   auto [status, output] = play(steps);
