@@ -311,6 +311,7 @@ void dropOverlaps(DrapeNet& net) {
       ++next;
     }
   net.cells.resize(next);
+  for (const DrapeSideCell& side : net.sideCells) net.maxShear = std::max(net.maxShear, side.cell.shear);
 }
 
 }  // namespace ocm3D

@@ -340,6 +340,9 @@ private:
   static constexpr unsigned char kFibreTried = 0x10;
   void offer(int i, int j);
   void collectCells();
+  // The cells of the net beside a cut over the cell at (i, j), one for each
+  // side of the cut among its corners (DrapeNet::sideCells).
+  void sideCells(int i, int j);
   // The part of the cell at (i, j) inside the outline (DrapeCell::part);
   // empty when none of it is.
   std::vector<std::array<double, 2>> clip(const std::array<const DrapeNode*, 4>& corner) const;
@@ -972,14 +975,27 @@ void NetBuilder<Surface>::collectCells() {
   std::array<const DrapeNode*, 4> corner;
   for (int j = m_box.jMin; j < m_box.jMax; ++j)
     for (int i = m_box.iMin; i < m_box.iMax; ++i) {
-      if (!placed(i, j) || !placed(i + 1, j) || !placed(i + 1, j + 1) || !placed(i, j + 1)) continue;
+      // A cell the cut parts is laid from each side of the cut on its own.
+      auto beside = [&] {
+        if (!m_cuts.empty() && (!m_input.inside || nearInside(i, j))) sideCells(i, j);
+      };
+      if (!placed(i, j) || !placed(i + 1, j) || !placed(i + 1, j + 1) || !placed(i, j + 1)) {
+        beside();
+        continue;
+      }
       for (int k = 0; k < 4; ++k) corner[k] = &m_net.nodes[slot(i + kCorners[k].first, j + kCorners[k].second)];
-      if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) continue;
+      if (corner[0]->cutI || corner[0]->cutJ || corner[1]->cutJ || corner[3]->cutI) {
+        beside();
+        continue;
+      }
       DrapeNode &n00 = m_net.nodes[slot(i, j)], &n10 = m_net.nodes[slot(i + 1, j)], &n01 = m_net.nodes[slot(i, j + 1)];
       // Every side is looked at, so that each side too long is marked.
       const bool sides[] = {seam(n00, n10, &DrapeNode::cutI), seam(n00, n01, &DrapeNode::cutJ),
                             seam(n10, *corner[2], &DrapeNode::cutJ), seam(n01, *corner[2], &DrapeNode::cutI)};
-      if (std::find(std::begin(sides), std::end(sides), true) != std::end(sides)) continue;
+      if (std::find(std::begin(sides), std::end(sides), true) != std::end(sides)) {
+        beside();
+        continue;
+      }
       DrapeCell cell{i, j, 0.0, {}};
       const bool whole = corner[0]->inside && corner[1]->inside && corner[2]->inside && corner[3]->inside;
       // A cell the outline runs through keeps its part inside.
@@ -1002,6 +1018,94 @@ void NetBuilder<Surface>::collectCells() {
       m_net.cells.push_back(std::move(cell));
     }
   dropOverlaps(m_net);
+}
+
+template <class Surface>
+void NetBuilder<Surface>::sideCells(int i, int j) {
+  // Whether two nodes side by side are joined: both placed, no cut between
+  // them, no farther apart than a fibre.
+  const double longest2 = kLongestSide * kLongestSide * m_d * m_d;
+  auto linked = [&](int a, int b, int c, int d) {
+    if (!placed(a, b) || !placed(c, d)) return false;
+    const DrapeNode& from = m_net.nodes[slot(std::min(a, c), std::min(b, d))];
+    if (a != c ? from.cutI : from.cutJ) return false;
+    return (at(a, b).point - at(c, d).point).Length2() <= longest2;
+  };
+  // The corners joined along the cell's sides, in groups: one side of the
+  // cut each.
+  std::array<int, 4> group{0, 1, 2, 3};
+  auto root = [&](int k) {
+    while (group[k] != k) k = group[k];
+    return k;
+  };
+  for (int k = 0; k < 4; ++k) {
+    const int m = (k + 1) & 3;
+    if (linked(i + kCorners[k].first, j + kCorners[k].second, i + kCorners[m].first, j + kCorners[m].second))
+      group[root(m)] = root(k);
+  }
+  for (int g = 0; g < 4; ++g) {
+    std::array<bool, 4> member{};
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+      member[k] = root(k) == g && placed(i + kCorners[k].first, j + kCorners[k].second);
+      any = any || member[k];
+    }
+    if (!any) continue;
+    // The nodes of the side about the cell: its corners, and the nodes
+    // joined to them along a fibre out of the cell.
+    std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4> patch;
+    std::vector<MbCartPoint3D> anchors;
+    MbVector3D normal;
+    for (int k = 0; k < 4; ++k) {
+      if (!member[k]) continue;
+      const int a = i + kCorners[k].first, b = j + kCorners[k].second;
+      patch[1 + kCorners[k].first][1 + kCorners[k].second] = at(a, b).point;
+      anchors.push_back(at(a, b).point);
+      normal = unit(at(a, b).normal);
+      for (auto [da, db] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        const int pa = 1 + kCorners[k].first + da, pb = 1 + kCorners[k].second + db;
+        if ((pa == 1 || pa == 2) && (pb == 1 || pb == 2)) continue;  // a corner of the cell
+        if (linked(a, b, a + da, b + db)) patch[pa][pb] = at(a + da, b + db).point;
+      }
+    }
+    const std::optional<std::array<MbCartPoint3D, 4>> corners = completeCellCorners(patch);
+    if (!corners) continue;
+    DrapeSideCell side;
+    side.cell.i = i;
+    side.cell.j = j;
+    side.node = member;
+    std::array<DrapePlace, 4> places;
+    for (int k = 0; k < 4; ++k) {
+      if (member[k]) {
+        places[k] = at(i + kCorners[k].first, j + kCorners[k].second);
+      } else {
+        // Laid off the net's grid: put onto the surface where it reaches.
+        places[k].point = (*corners)[k];
+        places[k].normal = normal;
+        DrapePlace on;
+        if (m_surface.project((*corners)[k], on) && on.point.DistanceToPoint((*corners)[k]) < m_d) {
+          m_surface.finish(on);
+          places[k] = on;
+        }
+      }
+      side.corners[k] = places[k].point;
+      side.normals[k] = unit(places[k].normal);
+    }
+    auto keeps = [&](double s, double t) {
+      const MbCartPoint3D p = quadPoint(side.corners, s, t);
+      if (!holds(p)) return false;
+      for (const MbCartPoint3D& from : anchors)
+        if (!m_cuts.crosses(from, p)) return true;
+      return false;
+    };
+    side.cell.part = clipUnitSquare(keeps, kClipDivisions, kClipBisections);
+    if (unitArea(side.cell.part) < kLeastPart) continue;
+    for (int k = 0; k < 4; ++k)
+      side.cell.shear += std::fabs(kHalfPi - chordAngle(places[k], places[(k + 1) & 3], places[(k + 3) & 3]));
+    side.cell.shear /= 4.0;
+    m_net.maxShear = std::max(m_net.maxShear, side.cell.shear);
+    m_net.sideCells.push_back(std::move(side));
+  }
 }
 
 }  // namespace

@@ -65,10 +65,65 @@ std::vector<std::array<MbCartPoint3D, 3>> cellTriangles(const DrapeNet& net, con
   return triangles;
 }
 
+std::optional<std::array<MbCartPoint3D, 4>> completeCellCorners(
+    const std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4>& patch) {
+  using drape::kCorners;
+  std::array<std::optional<MbCartPoint3D>, 4> corner;
+  for (int k = 0; k < 4; ++k) corner[k] = patch[1 + kCorners[k].first][1 + kCorners[k].second];
+  auto known = [&]() {
+    return std::count_if(corner.begin(), corner.end(), [](const auto& c) { return c.has_value(); });
+  };
+  while (known() < 4) {
+    bool laid = false;
+    // Three corners give the fourth as a parallelogram.
+    if (known() == 3)
+      for (int k = 0; k < 4; ++k)
+        if (!corner[k]) {
+          corner[k] = *corner[(k + 1) & 3] + (*corner[(k + 3) & 3] - *corner[(k + 2) & 3]);
+          laid = true;
+        }
+    // Else a corner runs on from the fibre through a neighbour that is a
+    // node, and the node beyond it.
+    for (int k = 0; k < 4 && !laid; ++k) {
+      if (corner[k]) continue;
+      for (int m : {(k + 1) & 3, (k + 3) & 3}) {
+        const int a = 1 + kCorners[m].first, b = 1 + kCorners[m].second;
+        const std::optional<MbCartPoint3D>& near = patch[a][b];
+        const int beyondA = 2 * a - (1 + kCorners[k].first), beyondB = 2 * b - (1 + kCorners[k].second);
+        if (!near || beyondA < 0 || beyondA > 3 || beyondB < 0 || beyondB > 3 || !patch[beyondA][beyondB]) continue;
+        corner[k] = *near + (*near - *patch[beyondA][beyondB]);
+        laid = true;
+        break;
+      }
+    }
+    if (!laid) return std::nullopt;
+  }
+  return std::array<MbCartPoint3D, 4>{*corner[0], *corner[1], *corner[2], *corner[3]};
+}
+
+MbCartPoint3D quadPoint(const std::array<MbCartPoint3D, 4>& c, double s, double t) {
+  const MbCartPoint3D a = c[0] + (c[1] - c[0]) * s;
+  const MbCartPoint3D b = c[3] + (c[2] - c[3]) * s;
+  return a + (b - a) * t;
+}
+
+std::vector<std::array<MbCartPoint3D, 3>> sideCellTriangles(const DrapeSideCell& cell) {
+  std::vector<std::array<MbCartPoint3D, 3>> triangles;
+  const std::vector<std::array<double, 2>>& part = cell.cell.part;
+  for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
+    std::array<MbCartPoint3D, 3> triangle;
+    for (std::size_t c = 0; c < 3; ++c) triangle[c] = quadPoint(cell.corners, part[k + c][0], part[k + c][1]);
+    triangles.push_back(triangle);
+  }
+  return triangles;
+}
+
 double coveredArea(const DrapeNet& net) {
   double area = 0.0;
   for (const DrapeCell& cell : net.cells)
     for (const auto& [a, b, c] : cellTriangles(net, cell)) area += 0.5 * drape::norm((b - a).Cross(c - a));
+  for (const DrapeSideCell& cell : net.sideCells)
+    for (const auto& [a, b, c] : sideCellTriangles(cell)) area += 0.5 * drape::norm((b - a).Cross(c - a));
   return area;
 }
 

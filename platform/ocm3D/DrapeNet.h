@@ -105,12 +105,31 @@ struct DrapeCell {
   std::vector<std::array<double, 2>> part;
 };
 
+// A cell of the net beside a cut: the cloth of one side of the cut over
+// a cell whose corners the cut parts (a corner across the line or in the
+// opening, or a side that crosses it). Its corners are its own: the nodes
+// of its side where the net placed them, the others laid on straight from
+// them (a parallelogram from three corners, else the fibre through the
+// corner's neighbour run on by one step) and put onto the surface. The cell's
+// part (DrapeCell::part, never empty) is in these corners' coordinates: what
+// of it lies on its side of the cut, out of the opening and inside the
+// outline. Its shear is that of its own corners.
+struct DrapeSideCell {
+  DrapeCell cell;
+  std::array<MbCartPoint3D, 4> corners;  // (0, 0), (1, 0), (1, 1), (0, 1) as DrapeCell's
+  std::array<MbVector3D, 4> normals;     // the surface's normal at each corner
+  std::array<bool, 4> node{};            // whether the corner is a node of the net on the cell's side
+};
+
 struct OCM3D_EXPORT DrapeNet {
   DrapeRange range;
   std::vector<DrapeNode> nodes;  // row by row: (i - iMin) + (j - jMin) * (iMax - iMin + 1)
   // Cells with four placed corners inside the outline, and those the
   // outline runs through with their part inside it (DrapeCell::part).
   std::vector<DrapeCell> cells;
+  // The cells beside the net's cuts, one for each side of a cut over a
+  // cell that is not whole (none of them is in `cells`).
+  std::vector<DrapeSideCell> sideCells;
   double cellSize = 0.0;
   double maxShear = 0.0;
   // Whether the net reached round a closed face onto cloth of its own, and
@@ -183,8 +202,26 @@ OCM3D_EXPORT std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, c
 // as they are. The net's largest shear is taken again over what is left.
 OCM3D_EXPORT void dropOverlaps(DrapeNet& net);
 
-// The area of the net's cells (their triangles), mm^2: the ply's area, to
-// within the chords of the cells and the clipping at the outline.
+// The corners of a cell on one side of a cut, from the nodes about it on
+// that side: `patch[a][b]` is the node (i - 1 + a, j - 1 + b) of the cell
+// at (i, j) where it lies on the side and is joined to it, empty where not.
+// A corner with no node is laid from three corners as a parallelogram, or
+// else on straight from the fibre through its neighbour along the cell's
+// side (the neighbour and the node beyond it). The four corners in the
+// cell's order; none when a corner cannot be laid so.
+OCM3D_EXPORT std::optional<std::array<MbCartPoint3D, 4>> completeCellCorners(
+    const std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4>& patch);
+
+// The point of the bilinear quad of corners c[0] (0, 0), c[1] (1, 0),
+// c[2] (1, 1), c[3] (0, 1) at (s, t).
+OCM3D_EXPORT MbCartPoint3D quadPoint(const std::array<MbCartPoint3D, 4>& c, double s, double t);
+
+// The triangles of a cell beside a cut in space, from its part.
+OCM3D_EXPORT std::vector<std::array<MbCartPoint3D, 3>> sideCellTriangles(const DrapeSideCell& cell);
+
+// The area of the net's cells (their triangles) and of its cells beside its
+// cuts, mm^2: the ply's area less the cuts' openings, to within the chords of
+// the cells and the clipping at the outline and the cuts.
 OCM3D_EXPORT double coveredArea(const DrapeNet& net);
 
 // The part of the unit square where `holds(s, t)` is true, as triangles

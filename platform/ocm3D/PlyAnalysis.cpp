@@ -123,7 +123,8 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
   }
-  if (type == atDrape) return analysisMap(*net, [](const DrapeCell& cell) { return cell.shear; });
+  if (type == atDrape)
+    return analysisMap(*net, [](const DrapeCell& cell, const std::array<bool, 4>&) { return cell.shear; });
 
   // The designed fibre: for a standard coordinate system the ply's
   // direction at the start laid into the tangent plane of each node; for a
@@ -138,22 +139,28 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
     return designedFibre(frame, angle, place.point, place.normal).value_or(MbVector3D(0.0, 0.0, 0.0));
   });
   const DrapeRange& r = net->range;
-  auto cellDeviation = [&](const DrapeCell& cell) {
+  auto cellDeviation = [&](const DrapeCell& cell, const std::array<bool, 4>& node) {
     double worst = 0.0;
+    int k = 0;
     for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
-      worst = std::max(
-          worst,
-          deviation[static_cast<std::size_t>((cell.i + a - r.iMin) + (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
+      if (node[k++])
+        worst = std::max(
+            worst,
+            deviation[static_cast<std::size_t>((cell.i + a - r.iMin) + (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
     return worst;
   };
-  for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell));
+  constexpr std::array<bool, 4> kAll{true, true, true, true};
+  for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell, kAll));
+  for (const DrapeSideCell& side : net->sideCells)
+    m_maxDeviation = std::max(m_maxDeviation, cellDeviation(side.cell, side.node));
   return analysisMap(*net, cellDeviation);
 }
 
-AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value) {
+AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const CellValue& value) {
   const auto [warn, limit] = analysisAngles(m_analysis);
+  constexpr std::array<bool, 4> kAll{true, true, true, true};
   auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
-    return static_cast<int>(shearLevel(value(cell), warn, limit));
+    return static_cast<int>(shearLevel(value(cell, kAll), warn, limit));
   };
   AnalysisLines lines;
   for (DrapeFibre& fibre : netFibres(net, level)) {
@@ -164,8 +171,7 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function
   // The colour map: one mesh per colour, two triangles per cell.
   std::array<SPtr<MbFloatGrid>, kShearColors.size()> grids;
   std::size_t warned = 0, limited = 0;
-  for (const DrapeCell& cell : net.cells) {
-    const double cellValue = value(cell);
+  auto gridOf = [&](double cellValue) -> MbFloatGrid& {
     const ShearLevel cellLevel = shearLevel(cellValue, warn, limit);
     std::size_t bin = 4 + static_cast<std::size_t>(cellLevel) - 1;
     if (cellLevel == ShearLevel::Ok)
@@ -177,36 +183,51 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const std::function
       grid = std::make_shared<MbFloatGrid>();
       grid->SetColor(detail::hostColor(kShearColors[bin]));
     }
-    // Wound about the surface's normal, so that the cells face as it does;
-    // a cell the outline runs through shows its part inside.
+    return *grid;
+  };
+  // Triangles wound about the surface's normal, so that the cells face as
+  // it does.
+  auto addTriangles = [](MbFloatGrid& grid, const std::vector<std::array<MbCartPoint3D, 3>>& triangles,
+                         const MbVector3D& normal, bool facing) {
+    for (const auto& triangle : triangles) {
+      const auto first = static_cast<std::uint32_t>(grid.GetPoints().size());
+      for (const MbCartPoint3D& corner : triangle) grid.AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(normal));
+      if (facing)
+        grid.AddTriangle(first, first + 1, first + 2);
+      else
+        grid.AddTriangle(first, first + 2, first + 1);
+    }
+  };
+  for (const DrapeCell& cell : net.cells) {
+    MbFloatGrid& grid = gridOf(value(cell, kAll));
+    // A cell the outline runs through shows its part inside.
     const DrapePlace& origin = net.node(cell.i, cell.j)->place;
     const MbVector3D side = (net.node(cell.i + 1, cell.j)->place.point - origin.point)
                                 .Cross(net.node(cell.i, cell.j + 1)->place.point - origin.point);
     const bool facing = side.Dot(origin.normal) >= 0.0;
     if (cell.part.empty()) {
-      const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
+      const auto first = static_cast<std::uint32_t>(grid.GetPoints().size());
       for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
         const DrapePlace& corner = net.node(cell.i + a, cell.j + b)->place;
-        grid->AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
+        grid.AddPoint(MbFloatPoint3D(corner.point), MbFloatVector3D(corner.normal));
       }
       if (facing) {
-        grid->AddTriangle(first, first + 1, first + 2);
-        grid->AddTriangle(first, first + 2, first + 3);
+        grid.AddTriangle(first, first + 1, first + 2);
+        grid.AddTriangle(first, first + 2, first + 3);
       } else {
-        grid->AddTriangle(first, first + 2, first + 1);
-        grid->AddTriangle(first, first + 3, first + 2);
+        grid.AddTriangle(first, first + 2, first + 1);
+        grid.AddTriangle(first, first + 3, first + 2);
       }
       continue;
     }
-    for (const auto& triangle : cellTriangles(net, cell)) {
-      const auto first = static_cast<std::uint32_t>(grid->GetPoints().size());
-      for (const MbCartPoint3D& corner : triangle)
-        grid->AddPoint(MbFloatPoint3D(corner), MbFloatVector3D(origin.normal));
-      if (facing)
-        grid->AddTriangle(first, first + 1, first + 2);
-      else
-        grid->AddTriangle(first, first + 2, first + 1);
-    }
+    addTriangles(grid, cellTriangles(net, cell), origin.normal, facing);
+  }
+  // Beside a cut, the cloth of each side up to the cut's line and opening.
+  for (const DrapeSideCell& cell : net.sideCells) {
+    MbFloatGrid& grid = gridOf(value(cell.cell, cell.node));
+    const auto& c = cell.corners;
+    const bool facing = (c[1] - c[0]).Cross(c[3] - c[0]).Dot(cell.normals[0]) >= 0.0;
+    addTriangles(grid, sideCellTriangles(cell), cell.normals[0], facing);
   }
   for (SPtr<MbFloatGrid>& grid : grids)
     if (grid) m_shearMap.push_back(std::move(grid));

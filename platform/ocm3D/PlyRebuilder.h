@@ -508,8 +508,11 @@ private:
   // The warning and limit angles of an analysis (radians).
   std::pair<double, double> analysisAngles(AnalysisType type) const;
   // The fibres of the net keyed by the level of their cells' value against
-  // the last analysis' angles, and the colour map of the cells.
-  AnalysisLines analysisMap(const DrapeNet& net, const std::function<double(const DrapeCell&)>& value);
+  // the last analysis' angles, and the colour map of the cells and of the
+  // cells beside the cuts. `value` reads a cell at the corners the mask says
+  // are nodes of the net (all four for a cell of DrapeNet::cells).
+  using CellValue = std::function<double(const DrapeCell&, const std::array<bool, 4>&)>;
+  AnalysisLines analysisMap(const DrapeNet& net, const CellValue& value);
   // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace ocm3D;
 
@@ -813,5 +815,103 @@ TEST(DrapeNet, ClosedFormLaysTheSameNetAsTheGeneralEvaluation) {
       EXPECT_NEAR(closed.cells[k].shear, general.cells[k].shear, 1e-9) << c.what;
     }
     EXPECT_NEAR(closed.maxShear, general.maxShear, 1e-9) << c.what;
+  }
+}
+
+// A cell beside a cut takes the corners of its side as they are and lays
+// the others on from them: on a lattice (sheared, so that a mix-up of the
+// directions shows) every corner so laid is the lattice's own point.
+TEST(DrapeNet, CornersOfACellBesideACutAreLaidOnFromItsSide) {
+  const MbCartPoint3D origin(3, -2, 1);
+  const MbVector3D u(5, 1, 0), v(-1.5, 4, 0.5);
+  auto lattice = [&](int a, int b) { return origin + u * (a - 1) + v * (b - 1); };
+  using Patch = std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4>;
+  auto patchOf = [&](std::initializer_list<std::pair<int, int>> known) {
+    Patch patch;
+    for (auto [a, b] : known) patch[a][b] = lattice(a, b);
+    return patch;
+  };
+  struct Case {
+    const char* what;
+    Patch patch;
+    bool laid;
+  };
+  const Case cases[] = {
+      {"three corners", patchOf({{1, 1}, {2, 1}, {1, 2}}), true},
+      {"one side and the fibres beyond it", patchOf({{1, 1}, {2, 1}, {1, 0}, {2, 0}}), true},
+      {"one side, one fibre beyond it", patchOf({{1, 2}, {2, 2}, {2, 3}}), true},
+      {"one corner and both its fibres", patchOf({{2, 2}, {3, 2}, {2, 3}}), true},
+      {"two corners across", patchOf({{1, 1}, {2, 2}, {0, 1}}), true},
+      {"one corner alone", patchOf({{2, 1}}), false},
+      {"one corner, its fibres beyond the wrong way", patchOf({{1, 1}, {1, 3}, {3, 1}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto corners = completeCellCorners(c.patch);
+    ASSERT_EQ(corners.has_value(), c.laid);
+    if (!corners) continue;
+    const std::array<MbCartPoint3D, 4> expected{lattice(1, 1), lattice(2, 1), lattice(2, 2), lattice(1, 2)};
+    for (int k = 0; k < 4; ++k) EXPECT_LT((*corners)[k].DistanceToPoint(expected[k]), 1e-12) << k;
+  }
+}
+
+// A dart in a flat square ply: the net's cells and the cells beside the
+// dart cover the square less the dart's opening, the triangle from its tip
+// to its width at the border, at any fibre angle; on a plane no cell
+// shears. Before, every cell the dart touched was left out whole, some
+// hundreds of mm^2 along the dart.
+TEST(DrapeNet, CellsBesideADartCoverThePlyUpToItsLineAndOpening) {
+  DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
+  const std::vector<MbCartPoint3D> outline{{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
+  // The dart runs from its tip straight down to the border y = -50.
+  const MbCartPoint3D tip(7.3, 4.1, 0), border(7.3, -50, 0);
+  const double length = tip.DistanceToPoint(border);
+  auto net = [&](double degrees, std::optional<std::array<double, 2>> opening) {
+    DrapeInput input;
+    input.start = {-20.2, 10.7, 0};
+    input.cellSize = 5.0;
+    input.warp = atAngle(degrees);
+    input.inside = outlineTest(outline);
+    input.reach = 120.0;
+    if (opening) {
+      DrapeCut cut;
+      cut.line = {tip, border};
+      cut.opening[0] = (*opening)[0];
+      cut.opening[1] = (*opening)[1];
+      input.cuts = {cut};
+    }
+    return computeDrapeNet(surface, input);
+  };
+  struct Case {
+    const char* what;
+    std::array<double, 2> opening;
+  };
+  const Case cases[] = {{"a slit", {0, 0}}, {"a V", {6, 6}}, {"a V wider to one side", {9, 2.5}}};
+  for (double degrees : {0.0, 30.0, 135.0}) {
+    const DrapeNet whole = net(degrees, std::nullopt);
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_NEAR(coveredArea(whole), 100.0 * 100.0, 2.0) << degrees;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(degrees));
+      const DrapeNet darted = net(degrees, c.opening);
+      ASSERT_FALSE(darted.isEmpty());
+      EXPECT_FALSE(darted.sideCells.empty());
+      const double opening = 0.5 * length * (c.opening[0] + c.opening[1]);
+      EXPECT_NEAR(coveredArea(whole) - coveredArea(darted), opening, 1.0);
+      EXPECT_LT(darted.maxShear, 1e-9);
+      // No cloth beside the dart lies in its opening or across its line
+      // from the side it was laid from.
+      for (const DrapeSideCell& side : darted.sideCells)
+        for (const auto& triangle : sideCellTriangles(side)) {
+          const MbCartPoint3D middle((triangle[0].x + triangle[1].x + triangle[2].x) / 3,
+                                     (triangle[0].y + triangle[1].y + triangle[2].y) / 3, 0);
+          if (middle.y > tip.y || middle.y < border.y) continue;
+          const double f = (tip.y - middle.y) / length;
+          // The opening's left (+x side of the line as it runs down: the
+          // normal crossed with (0, -1, 0) is +x) and right edges.
+          EXPECT_FALSE(middle.x < tip.x + c.opening[0] * f - 0.02 && middle.x > tip.x - c.opening[1] * f + 0.02)
+              << middle.x << " " << middle.y;
+        }
+    }
   }
 }
