@@ -1051,6 +1051,12 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
       any = any || member[k];
     }
     if (!any) continue;
+    // Only a cell the cut runs through or by: elsewhere a corner the net
+    // left out (a fold, the margin) leaves the cell out.
+    bool near = false;
+    for (int k = 0; k < 4 && !near; ++k)
+      near = member[k] && m_cuts.near(at(i + kCorners[k].first, j + kCorners[k].second).point, 1.5 * m_d);
+    if (!near) continue;
     // The nodes of the side about the cell: its corners, and the nodes
     // joined to them along a fibre out of the cell.
     std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4> patch;
