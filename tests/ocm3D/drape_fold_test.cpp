@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace ocm3D;
 
@@ -121,5 +123,52 @@ TEST(DrapeFold, FacesOfEitherSenseLayTheSameNet) {
     EXPECT_EQ(one.cells.size(), other.cells.size());
     EXPECT_FALSE(saysItFolds(other));
     EXPECT_NEAR(one.maxShear, other.maxShear, 1e-9);
+  }
+}
+
+// A net that stops at folds round the dome's sides, with a dart elsewhere:
+// the cells beside the dart are laid on from each side of it, but a cell
+// the net left out at a fold is not, so the cells beside the dart all lie
+// by it and none faces against the surface.
+TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
+  const SPtr<MbFaceShell> dome =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  const DrapeSurface surface(dome);
+  auto onDome = [](double lonDegrees, double latDegrees) {
+    const double lon = lonDegrees * Math::pi / 180, lat = latDegrees * Math::pi / 180;
+    return MbCartPoint3D(100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon),
+                         100 * std::sin(lat));
+  };
+  // The dart runs down the meridian at longitude 100 degrees from latitude
+  // 20 to the rim.
+  std::vector<MbCartPoint3D> meridian;
+  for (int k = 0; k <= 400; ++k) meridian.push_back(onDome(100, 20.0 * k / 400));
+  const double cell = 10.0;
+  for (double degrees : {0.0, 135.0}) {
+    SCOPED_TRACE(::testing::Message() << degrees << " degrees");
+    DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
+    DrapeCut dart;
+    dart.line = {meridian.back(), meridian.front()};
+    dart.opening[0] = dart.opening[1] = 4;
+    input.cuts = {dart};
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_FALSE(net.isEmpty());
+    ASSERT_TRUE(saysItFolds(net));
+    EXPECT_FALSE(net.sideCells.empty());
+    for (const DrapeSideCell& side : net.sideCells) {
+      for (int k = 0; k < 4; ++k) {
+        if (!side.node[k]) continue;
+        double nearest = 1e300;
+        for (const MbCartPoint3D& p : meridian) nearest = std::min(nearest, p.DistanceToPoint(side.corners[k]));
+        EXPECT_LT(nearest, 3.0 * cell) << side.cell.i << " " << side.cell.j;
+      }
+      for (const auto& t : sideCellTriangles(side)) {
+        const MbVector3D facing = (t[1] - t[0]).Cross(t[2] - t[0]);
+        MbShellPoint under;
+        const MbCartPoint3D middle = t[0] + ((t[1] - t[0]) + (t[2] - t[0])) * (1.0 / 3.0);
+        if (facing.Length() < kFold || !dome->NearPointProjection(middle, under)) continue;
+        EXPECT_GE(facing.Dot(under.normal), 0.0) << side.cell.i << " " << side.cell.j;
+      }
+    }
   }
 }
