@@ -131,9 +131,16 @@ bool ImpVisualCompositeEditor::loadLayups(const zmapi::IUserFolderPtr& workFolde
     ++loaded;
     m_editors.push_back({layup, L""});
   }
+  // The counters number on past the elements the part holds: a counter
+  // refused when read, or one that a part saved behind the default names
+  // its elements took, would give those names and numbers again.
+  ocm3D::CompositeSettings& settings = m_model.getSettings();
   for (const LayupParam& p : m_editors)
-    for (const auto& element : p.m_editor->getElements())
-      if (element) m_model.getSettings().continueNumbering(element->getModelType(), element->getNumber());
+    for (const auto& element : p.m_editor->getElements()) {
+      if (!element) continue;
+      settings.continueNumbering(element->getModelType(), element->getNumber());
+      settings.continuePastName(element->getModelType(), element->getName());
+    }
   updateLayupUniqueNames();
   reportReadProblems();
   std::vector<ImpVisualCompEditorPtr> layups;
