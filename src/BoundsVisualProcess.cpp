@@ -1,6 +1,7 @@
 #include "BoundsVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "ControlsUtils.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
@@ -98,11 +99,8 @@ bool BoundsVisualProcess::updateControls() {
   if (!base) return false;
   updateSourceControls();
   if (auto plies = getProcessTool().getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_EDIT)) {
-    plies->ClearList();
-    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
-      for (const std::wstring& name : layup->getElementNames()) plies->AddItem(name);
-    auto ply = getPlyEditor();
-    plies->SetValue(ply ? ply->getObjectName() : std::wstring());
+    ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+    controlsUtils::fillElementList(*plies, layup.get(), controlsUtils::everyElement(layup.get()), getPlyEditor().get());
   }
   return base;
 }
@@ -118,7 +116,7 @@ bool BoundsVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr contro
   if (!list || list->GetValue().empty() || !layup) return answer;
   m_editor.reset();
   if (id == IDS_DRAPE_PLY_EDIT)
-    if (auto ply = layup->setActivePlyByName(list->GetValue())) {
+    if (auto ply = layup->setActivePlyAt(controlsUtils::chosenElement(*list, *layup, controlsUtils::everyElement(layup.get())))) {
       ply->setNeedRebuiltModels(m_needRebuiltModels);
       m_editor = layup->getElementEditor<ocm3D::EditorKeeper>(layup->getActiveElement());
     }

@@ -1,6 +1,7 @@
 #include "BuildCurveByGridProcess.h"
 
 #include "CompositeAppMng.h"
+#include "ControlsUtils.h"
 #include "ImpCompositeEditor.h"
 #include "ImpCurveByGridEditor.h"
 #include "ImpVisualCompEditor.h"
@@ -215,12 +216,9 @@ bool BuildCurveByGridProcess::updateControls() {
   ProcessTool& tool = getProcessTool();
   std::shared_ptr<ImpCurveByGridEditor> editor = getCurveEditor();
   if (auto plies = tool.getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_EDIT)) {
-    plies->ClearList();
     std::shared_ptr<ImpVisualCompEditor> layup = editor ? editor->getLayupEditor() : nullptr;
-    if (layup)
-      for (const std::wstring& name : layup->getElementNames()) plies->AddItem(name);
     std::shared_ptr<ImpVisualPlyEditor> ply = editor ? editor->getPlyEditor() : nullptr;
-    plies->SetValue(ply ? ply->getObjectName() : std::wstring());
+    controlsUtils::fillElementList(*plies, layup.get(), controlsUtils::everyElement(layup.get()), ply.get());
   }
   if (editor) {
     if (auto shift = tool.getControl<zmapi::IPropertyEdit>(IDC_CURVE_SHIFT_FIRST)) {
@@ -305,7 +303,10 @@ bool BuildCurveByGridProcess::OnChangeControlValue(zmapi::IPropertyControlPtr co
       return true;
     case IDS_DRAPE_PLY_EDIT:
       if (text.empty()) break;
-      editor->setPlyByName(text);
+      if (ImpVisualCompEditorPtr layup = editor->getLayupEditor())
+        if (std::optional<std::size_t> position =
+                controlsUtils::chosenElement(*list, *layup, controlsUtils::everyElement(layup.get())))
+          editor->setPlyAt(*position);
       remakePhantom();
       refresh(true, true);
       return true;

@@ -1,5 +1,6 @@
 #include "ControlsUtils.h"
 
+#include "CompRebuilder.h"
 #include "GlobalDefines.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
@@ -127,6 +128,37 @@ zmapi::IModelObjectPtr controlsUtils::chosenCS(const zmapi::IPropertyList& list,
   if (row < 0 || static_cast<std::size_t>(row) >= systems.size() || list.GetItemCount() != static_cast<int>(systems.size()))
     return {};
   return systems[static_cast<std::size_t>(row)];
+}
+
+controlsUtils::ElementRows controlsUtils::everyElement(const ocm3D::CompRebuilder* layup) {
+  ElementRows rows(layup ? layup->getElements().size() : 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+  return rows;
+}
+
+void controlsUtils::fillElementList(zmapi::IPropertyList& list, const ocm3D::CompRebuilder* layup,
+                                    const ElementRows& rows, const ocm3D::RebuilderBaseImp* current) {
+  list.ClearList();
+  const std::vector<std::wstring> names = layup ? layup->getElementNames() : std::vector<std::wstring>();
+  int currentRow = -1;
+  for (std::size_t position : rows) {
+    if (position >= names.size()) continue;
+    if (layup->getElements()[position].get() == current) currentRow = list.GetItemCount();
+    list.AddItem(names[position]);
+  }
+  list.SetCurrentIndex(currentRow);
+  if (currentRow == -1 && current) list.SetValue(current->getName());
+}
+
+std::optional<std::size_t> controlsUtils::chosenElement(const zmapi::IPropertyList& list,
+                                                        const ocm3D::CompRebuilder& layup, const ElementRows& rows) {
+  const int row = list.GetCurrentIndex();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || list.GetItemCount() != static_cast<int>(rows.size()))
+    return std::nullopt;
+  const std::size_t position = rows[static_cast<std::size_t>(row)];
+  const std::vector<std::wstring> names = layup.getElementNames();
+  if (position >= names.size() || names[position] != list.GetItem(row)) return std::nullopt;
+  return position;
 }
 
 bool controlsUtils::getStringValueFromGrid(zmapi::SmartPtr<zmapi::IPropertyGrid> grid, const std::wstring& propName,

@@ -5,7 +5,14 @@
 #include "Highlighter.h"
 #include "ProcessTool.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
+
+namespace ocm3D {
+class CompRebuilder;
+class RebuilderBaseImp;
+}  // namespace ocm3D
 
 namespace controlsUtils {
 
@@ -52,6 +59,26 @@ std::vector<zmapi::IModelObjectPtr> fillCSList(zmapi::IPropertyList& list,
 // The coordinate system of the list's current row, resolved through the
 // same rows; empty when no row is current or the rows no longer match.
 zmapi::IModelObjectPtr chosenCS(const zmapi::IPropertyList& list, const zmapi::IZenmarDocument3DPtr& document);
+
+// The elements of a layup that a list choosing one of them shows: their
+// positions in the layup, in order, one row each.
+using ElementRows = std::vector<std::size_t>;
+
+// A row for every element of the layup (none without a layup).
+ElementRows everyElement(const ocm3D::CompRebuilder* layup);
+
+// Refills a list that chooses one of the layup's elements: a row for each
+// of `rows`, with that element's name, and the row of `current`, found by
+// identity, made the current row, so that two elements of one name each
+// keep a row of their own. An element the rows leave out is shown by its
+// name alone; no element, by no row.
+void fillElementList(zmapi::IPropertyList& list, const ocm3D::CompRebuilder* layup, const ElementRows& rows,
+                     const ocm3D::RebuilderBaseImp* current);
+// The position in the layup of the element of the list's current row,
+// resolved through the same rows; none when no row is current or the rows
+// no longer match the layup's elements.
+std::optional<std::size_t> chosenElement(const zmapi::IPropertyList& list, const ocm3D::CompRebuilder& layup,
+                                         const ElementRows& rows);
 
 // The text of the grid's current cell, when the current row is the row of
 // `propName` (its first cell equals it exactly); false, and `value`

@@ -5,6 +5,7 @@
 #include "DartVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "ControlsUtils.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualDartEditor.h"
@@ -32,6 +33,14 @@ constexpr int kMethodIcons[] = {0xE00C, 0xE00D, 0xE00E};
 constexpr int kVShapeIcon = 0xE9B5, kSlitIcon = 0xE9F1;
 
 using zmapi::IPropertyControlPtr;
+
+// The plies the drape list shows: those the dart is marked in.
+controlsUtils::ElementRows markedElements(const std::vector<bool>& marked) {
+  controlsUtils::ElementRows rows;
+  for (std::size_t i = 0; i < marked.size(); ++i)
+    if (marked[i]) rows.push_back(i);
+  return rows;
+}
 
 // A field that shows a picked object's name and is a pick target.
 IPropertyControlPtr objectField(ProcessTool& tool, int id) {
@@ -209,13 +218,8 @@ bool DartVisualProcess::updateControls() {
     setText(tool, IDS_WORK_SURFACE_FOR_TRAJECTORY, surfaceText);
     auto plies = tool.getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_LIST_EDIT);
     std::vector<bool> marked;
-    if (plies && tool.getPropertyControl(IDS_SHOW_DRAPE_DART_CHECK) && getActiveSelection(marked)) {
-      plies->ClearList();
-      const std::vector<std::wstring> names = layup->getElementNames();
-      for (std::size_t i = 0; i < marked.size() && i < names.size(); ++i)
-        if (marked[i]) plies->AddItem(names[i]);
-      plies->SetValue(ply ? names[layup->getActiveElement()] : std::wstring());
-    }
+    if (plies && tool.getPropertyControl(IDS_SHOW_DRAPE_DART_CHECK) && getActiveSelection(marked))
+      controlsUtils::fillElementList(*plies, layup.get(), markedElements(marked), ply.get());
   }
   if (IPropertyControlPtr border = tool.getPropertyControl(IDS_CURVE_BORDER))
     border->SetAdditionalButtonPressed(IDS_CHANGE_DIRECTION, dart->getShiftDir());
@@ -484,7 +488,9 @@ bool DartVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control)
       auto plies = getProcessTool().getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_LIST_EDIT);
       ImpVisualCompEditorPtr layup = getActiveLayupEditor();
       if (plies && !plies->GetValue().empty() && layup) {
-        layup->setActivePlyByName(plies->GetValue());
+        std::vector<bool> marked;
+        getActiveSelection(marked);
+        layup->setActivePlyAt(controlsUtils::chosenElement(*plies, *layup, markedElements(marked)));
         destroyPhantom();
         createPhantom();
         rebuild = true;

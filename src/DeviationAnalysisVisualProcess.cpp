@@ -163,10 +163,8 @@ bool DeviationAnalysisVisualProcess::updateControls() {
   ProcessTool& tool = getProcessTool();
   auto ply = getPlyEditor();
   if (auto plies = tool.getControl<zmapi::IPropertyList>(IDS_DEVIATION_ANALYSIS_PLY_EDIT)) {
-    plies->ClearList();
-    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
-      for (const std::wstring& name : layup->getElementNames()) plies->AddItem(name);
-    if (ply) plies->SetValue(ply->getObjectName());
+    ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+    controlsUtils::fillElementList(*plies, layup.get(), controlsUtils::everyElement(layup.get()), ply.get());
   }
   if (auto material = tool.getControl<zmapi::IPropertyEdit>(IDC_DEVIATION_ANALYSIS_MATERIAL))
     material->SetText(ply ? ply->getUniDirectional() : std::wstring());
@@ -211,7 +209,7 @@ bool DeviationAnalysisVisualProcess::OnChangeControlValue(zmapi::IPropertyContro
       if (name.empty() || !layup) return answer;
       destroyPhantom();
       m_editor.reset();
-      if (layup->setActivePlyByName(name))
+      if (layup->setActivePlyAt(controlsUtils::chosenElement(*list, *layup, controlsUtils::everyElement(layup.get()))))
         m_editor = layup->getElementEditor<ocm3D::EditorKeeper>(layup->getActiveElement());
       if (m_editor) createPhantom();
       redrawPhantom();

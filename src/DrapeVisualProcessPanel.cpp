@@ -89,10 +89,8 @@ bool DrapeVisualProcess::updateControls() {
   ProcessTool& tool = getProcessTool();
   auto ply = getPlyEditor();
   if (auto plies = tool.getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_EDIT)) {
-    plies->ClearList();
-    if (ImpVisualCompEditorPtr layup = getActiveLayupEditor())
-      for (const std::wstring& name : layup->getElementNames()) plies->AddItem(name);
-    plies->SetValue(ply ? ply->getObjectName() : std::wstring());
+    ImpVisualCompEditorPtr layup = getActiveLayupEditor();
+    controlsUtils::fillElementList(*plies, layup.get(), controlsUtils::everyElement(layup.get()), ply.get());
   }
   updateDrapeNetControls();
   if (ply) {
@@ -288,7 +286,7 @@ bool DrapeVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       if (list && !list->GetValue().empty() && layup) {
         if (m_visualData) m_visualData->setVisible(false);
         destroyPhantom();
-        m_editor = layup->setActivePlyByName(list->GetValue());
+        m_editor = layup->setActivePlyAt(controlsUtils::chosenElement(*list, *layup, controlsUtils::everyElement(layup.get())));
         createPhantom();
         createHotPoints();
       }

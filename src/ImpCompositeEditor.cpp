@@ -18,6 +18,7 @@
 #include <set>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_map>
 
 namespace vcm3D {
 
@@ -40,20 +41,36 @@ pugi::xml_node contextNode(pugi::xml_document& doc, const std::wstring& xmlConte
   return doc.child("settings");
 }
 
+// Why the first layup of `loop` (positions in `layups`, each the parent of
+// the one before it, the last's parent the first) is read without a parent.
+std::wstring loopText(const std::vector<ImpVisualCompEditorPtr>& layups, const std::vector<std::size_t>& loop) {
+  const std::wstring dropped = L"; it is read without a parent";
+  if (loop.size() == 1) return L"its parent link names the layup itself: a layup cannot be its own parent" + dropped;
+  auto quoted = [&](std::size_t i) { return L"\"" + layups[i]->hostObjectName() + L"\""; };
+  std::wstring links;
+  for (std::size_t k = 0; k < loop.size(); ++k)
+    links += (k == 0 ? L"" : L", which") + std::wstring(L" has the parent ") + quoted(loop[(k + 1) % loop.size()]);
+  return L"its parent link closes a loop of layups (" + quoted(loop.front()) + links +
+         L"): a layup cannot descend from itself" + dropped;
+}
+
 // Breaks every loop of parent links among `layups` (a file damaged outside
-// the module: A takes its plies from B and B from A). A loop is broken at
-// the layup of it that comes first in the part: that layup is read without
-// a parent. Returns, for each loop, the layup left without a parent and why.
+// the module: A takes its plies from B and B from A, or a layup names
+// itself). A loop is broken at the layup of it that comes first in the
+// part: that layup is read without a parent. Returns, for each loop, the
+// layup left without a parent and why. Each link is followed once, through
+// an index of the layups by their host objects.
 std::vector<std::pair<std::wstring, std::wstring>> breakParentLoops(const std::vector<ImpVisualCompEditorPtr>& layups) {
   std::vector<std::pair<std::wstring, std::wstring>> broken;
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::unordered_map<const zmapi::IAPIObject*, std::size_t> indexOf;
+  for (std::size_t j = 0; j < layups.size(); ++j)
+    if (zmapi::SmartPtr<zmapi::IAPIObject> object = api(layups[j]->getModelObject())) indexOf.emplace(object.get(), j);
   auto parentOf = [&](std::size_t i) {
     bool specified = false;
-    IModelObjectPtr parent = layups[i]->getParent(specified);
-    if (!parent) return kNone;
-    for (std::size_t j = 0; j < layups.size(); ++j)
-      if (zmapi::isSameObject(layups[j]->getModelObject(), parent)) return j;
-    return kNone;
+    zmapi::SmartPtr<zmapi::IAPIObject> parent = api(layups[i]->getParent(specified));
+    auto found = parent ? indexOf.find(parent.get()) : indexOf.end();
+    return found == indexOf.end() ? kNone : found->second;
   };
   enum class Walk { notYet, onPath, done };
   std::vector<Walk> walk(layups.size(), Walk::notYet);
@@ -68,13 +85,7 @@ std::vector<std::pair<std::wstring, std::wstring>> breakParentLoops(const std::v
       std::vector<std::size_t> loop(std::find(path.begin(), path.end(), at), path.end());
       const std::size_t first = std::distance(loop.begin(), std::min_element(loop.begin(), loop.end()));
       std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(first), loop.end());
-      auto quoted = [&](std::size_t i) { return L"\"" + layups[i]->hostObjectName() + L"\""; };
-      std::wstring links;
-      for (std::size_t k = 0; k < loop.size(); ++k)
-        links += (k == 0 ? L"" : L", which") + std::wstring(L" has the parent ") + quoted(loop[(k + 1) % loop.size()]);
-      broken.emplace_back(layups[loop.front()]->hostObjectName(),
-                          L"its parent link closes a loop of layups (" + quoted(loop.front()) + links +
-                              L"): a layup cannot descend from itself; it is read without a parent");
+      broken.emplace_back(layups[loop.front()]->hostObjectName(), loopText(layups, loop));
       layups[loop.front()]->ocm3D::CompBaseEditor::setParent(WrapSomething());
     }
     for (std::size_t i : path) walk[i] = Walk::done;
@@ -131,9 +142,16 @@ bool ImpVisualCompositeEditor::loadLayups(const zmapi::IUserFolderPtr& workFolde
     ++loaded;
     m_editors.push_back({layup, L""});
   }
+  // The counters number on past the elements the part holds: a counter
+  // refused when read, or one that a part saved behind the default names
+  // its elements took, would give those names and numbers again.
+  ocm3D::CompositeSettings& settings = m_model.getSettings();
   for (const LayupParam& p : m_editors)
-    for (const auto& element : p.m_editor->getElements())
-      if (element) m_model.getSettings().continueNumbering(element->getModelType(), element->getNumber());
+    for (const auto& element : p.m_editor->getElements()) {
+      if (!element) continue;
+      settings.continueNumbering(element->getModelType(), element->getNumber());
+      settings.continuePastName(element->getModelType(), element->getName());
+    }
   updateLayupUniqueNames();
   reportReadProblems();
   std::vector<ImpVisualCompEditorPtr> layups;

@@ -17,11 +17,10 @@ std::shared_ptr<ImpVisualPlyEditor> ImpCurveByGridEditor::getPlyEditor() const {
   return m_layupEditor->getElementEditor<ImpVisualPlyEditor>(m_layupEditor->getActiveElement());
 }
 
-void ImpCurveByGridEditor::setPlyByName(const std::wstring& name) {
-  if (!m_layupEditor) return;
-  std::shared_ptr<ImpVisualPlyEditor> ply = getPlyEditor();
-  if (ply && ply->getObjectName() == name) return;
-  m_layupEditor->setActivePlyByName(name);
+void ImpCurveByGridEditor::setPlyAt(std::size_t position) {
+  if (!m_layupEditor || position >= m_layupEditor->getElements().size()) return;
+  if (position == m_layupEditor->getActiveElement() && getPlyEditor()) return;
+  m_layupEditor->setActivePlyAt(position);
   m_netFiberEditor->clearFibers();
 }
 

@@ -26,9 +26,10 @@ public:
   void setLayupEditor(std::shared_ptr<ImpVisualCompEditor> layup);
   // The layup's active element when it is a ply.
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor() const;
-  // Makes the layup's element of that name active and clears the fibres,
-  // unless it is already the active ply.
-  void setPlyByName(const std::wstring& name);
+  // Makes the layup's element at `position` active and clears the fibres,
+  // unless it is already the active ply; a position past the elements
+  // changes nothing.
+  void setPlyAt(std::size_t position);
   // The net fibre shown by these preview ids becomes the chosen one when
   // they show exactly one; the answer is whether they did.
   bool setFibersByID(const std::vector<int>& ids);

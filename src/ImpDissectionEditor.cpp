@@ -38,12 +38,12 @@ std::shared_ptr<ImpVisualPlyEditor> ImpDissectionEditor::getPlyEditor() const {
   return m_layupEditor->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_layupEditor->getActiveElement());
 }
 
-void ImpDissectionEditor::setPlyByName(const std::wstring& name) {
-  if (!m_layupEditor) return;
-  if (std::shared_ptr<ImpVisualPlyEditor> ply = getPlyEditor(); ply && ply->getObjectName() == name) return;
+void ImpDissectionEditor::setPlyAt(std::size_t position) {
+  if (!m_layupEditor || position >= m_layupEditor->getElements().size()) return;
+  if (position == m_layupEditor->getActiveElement() && getPlyEditor()) return;
   removeDissectedPlies();
   m_laidCloth.reset();
-  m_layupEditor->setActivePlyByName(name);
+  m_layupEditor->setActivePlyAt(position);
   m_netFiberEditor->clearFibers();
   resetCutFibersToDissectedPlies();
   createDissectedPlies();

@@ -37,9 +37,10 @@ public:
   void setLayupEditor(std::shared_ptr<ImpVisualCompEditor> layup);
   // The layup's active element when it is a ply.
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor() const;
-  // Makes the layup's element of that name the source and the new plies
-  // anew, unless it is the source already.
-  void setPlyByName(const std::wstring& name);
+  // Makes the layup's element at `position` the source and the new plies
+  // anew, unless it is the source already; a position past the elements
+  // changes nothing.
+  void setPlyAt(std::size_t position);
 
   // The new plies are designated after the source while they are made, so
   // that the preview names them as Enter will.

@@ -175,6 +175,11 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyByName(cons
   return ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_activeElement);
 }
 
+std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyAt(std::optional<std::size_t> position) {
+  if (position && *position < m_elements.size()) setActiveElement(static_cast<std::uint32_t>(*position));
+  return ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_activeElement);
+}
+
 std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyByObj(IModelObjectPtr obj) {
   if (!obj) return {};
   // By the host object's identity: its name carries the designation too.

@@ -48,6 +48,10 @@ public:
   std::shared_ptr<T> getElementEditor(const std::wstring& id) const;
   std::vector<std::wstring> getElementModelIds() const;
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyByName(const std::wstring& name);
+  // Makes the element at `position` the active one (nothing when none is
+  // given or it lies past the elements) and answers the active element as a
+  // ply, empty when it is no ply.
+  std::shared_ptr<ImpVisualPlyEditor> setActivePlyAt(std::optional<std::size_t> position);
   // Makes the element whose host object is `obj` the active one.
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyByObj(IModelObjectPtr obj);
   bool detachElementEditor(std::shared_ptr<ocm3D::RebuilderBaseImp> editor);

@@ -97,9 +97,9 @@ private:
   bool cutsCommand(ImpDissectionEditor& editor, int buttonID);
   bool pointsCommand(ImpDissectionEditor& editor, int buttonID);
   // The split's source changed on the panel: another layup (no ply chosen
-  // in it yet), or the ply of that name.
+  // in it yet), or the ply at that position of the layup.
   void changeLayup(ImpDissectionEditor& editor);
-  void changePly(ImpDissectionEditor& editor, const std::wstring& name);
+  void changePly(ImpDissectionEditor& editor, std::size_t position);
 
   SplitProcessState m_processState = SplitProcessState::unknown;
   bool m_drawDrapeMode = false;

@@ -3,6 +3,7 @@
 // cuts, the part points and the drape net's display.
 #include "SplitVisualProcess.h"
 
+#include "ControlsUtils.h"
 #include "ImpCompositeEditor.h"
 #include "ImpDissectionEditor.h"
 #include "ImpVisualCompEditor.h"
@@ -22,6 +23,15 @@ constexpr int kMaterialWidthGlyph = 0xEBB5;
 constexpr int kSignOnGlyph = 0xF722, kSignOffGlyph = 0xF71F;
 constexpr int kCreateContourGlyph = 0xE1B2, kNetContourGlyph = 0xE02F;
 constexpr int kCentresGlyph = 0xE025, kCreatePointGlyph = 0xE1A0;
+
+// The layup's elements the ply list shows: those that have a name.
+controlsUtils::ElementRows namedElements(const ImpVisualCompEditor* layup) {
+  controlsUtils::ElementRows rows = controlsUtils::everyElement(layup);
+  if (!layup) return rows;
+  const std::vector<std::wstring> names = layup->getElementNames();
+  std::erase_if(rows, [&](std::size_t position) { return names[position].empty(); });
+  return rows;
+}
 
 template <class Control>
 Control registered(ProcessTool& tool, Control control, int id) {
@@ -102,11 +112,8 @@ bool SplitVisualProcess::updateControls() {
   const ImpNetDissectionEditor& fibres = *editor->getNetFiberEditor();
   std::shared_ptr<ImpVisualPlyEditor> source = editor->getPlyEditor();
   if (auto plies = tool.getControl<zmapi::IPropertyList>(IDS_DRAPE_PLY_EDIT)) {
-    plies->ClearList();
-    if (std::shared_ptr<ImpVisualCompEditor> layup = editor->getLayupEditor())
-      for (const std::wstring& name : layup->getElementNames())
-        if (!name.empty()) plies->AddItem(name);
-    plies->SetValue(source ? source->getObjectName() : std::wstring());
+    const std::shared_ptr<ImpVisualCompEditor> layup = editor->getLayupEditor();
+    controlsUtils::fillElementList(*plies, layup.get(), namedElements(layup.get()), source.get());
   }
   if (auto delimiter = tool.getControl<zmapi::IPropertyEdit>(IDC_SPLIT_DELIMETER_EDIT))
     delimiter->SetText(editor->getPosfixDelimeter());
@@ -401,9 +408,11 @@ bool SplitVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       full = true;
       break;
     case IDS_DRAPE_PLY_EDIT: {
-      const std::wstring text = list ? list->GetValue() : std::wstring();
-      if (text.empty()) break;
-      changePly(*editor, text);
+      const std::shared_ptr<ImpVisualCompEditor> layup = editor->getLayupEditor();
+      if (!list || list->GetValue().empty() || !layup) break;
+      // The row chosen, not the first of its name: two plies may share one.
+      if (std::optional<std::size_t> position = controlsUtils::chosenElement(*list, *layup, namedElements(layup.get())))
+        changePly(*editor, *position);
       full = true;
       break;
     }
@@ -420,9 +429,9 @@ void SplitVisualProcess::changeLayup(ImpDissectionEditor& editor) {
   if (std::shared_ptr<ImpVisualCompEditor> layup = editor.getLayupEditor()) layup->setActiveElement(ocm3D::kNoIndex);
 }
 
-void SplitVisualProcess::changePly(ImpDissectionEditor& editor, const std::wstring& name) {
+void SplitVisualProcess::changePly(ImpDissectionEditor& editor, std::size_t position) {
   editor.getNetFiberEditor()->setSelectedNetFiberIds({});
-  editor.setPlyByName(name);
+  editor.setPlyAt(position);
   if (std::shared_ptr<ImpVisualPlyEditor> source = editor.getPlyEditor())
     editor.setUseWidthFromSource(!source->getMaterialXML().empty());
   m_processState = SplitProcessState::selCutObj;

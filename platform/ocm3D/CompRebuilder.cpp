@@ -1,6 +1,5 @@
 #include "CompRebuilder.h"
 
-#include "Host.h"
 #include "HostGeometry.h"
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
@@ -289,18 +288,6 @@ void CompRebuilder::loadRecord(const pugi::xml_node& node) {
   RebuilderBaseImp::loadRecord(node);
   detail::RecordReader io(node);
   transferFields(*this, io);
-  // The parent is the layup whose plies this one took: one that names this
-  // very layup (a file damaged outside the module) would show the layup as
-  // its own source. It is read as no parent, and the user is told.
-  zmapi::host::Entity* holder = detail::ReadScope::holder();
-  zmapi::host::Entity* part = holder ? detail::ReadScope::partFor(holder) : nullptr;
-  if (holder && m_parent.m_id == holder->id() &&
-      (m_parent.path.empty() || !part || m_parent.path.front() == part->id())) {
-    detail::ReadScope::noteNotice(node.child("parent"), "ref", std::to_string(m_parent.m_id),
-                                  L"the layup's own object: a layup cannot be its own parent");
-    m_parent = WrapSomething();
-    m_parentSpecified = false;
-  }
 }
 
 std::unique_ptr<KeptRead> CompRebuilder::keepRead() const {

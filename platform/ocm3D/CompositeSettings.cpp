@@ -3,6 +3,7 @@
 #include "RecordFields.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -122,6 +123,21 @@ void CompositeSettings::continueNumbering(SingleModelType type, std::uint32_t in
   std::optional<KindNaming> naming = namingOf(*this, type);
   if (!naming || std::find(m_refusedCounters.begin(), m_refusedCounters.end(), type) == m_refusedCounters.end()) return;
   *naming->counter = std::max(*naming->counter, std::min(inUse, m_maxStoredNumber));
+}
+
+void CompositeSettings::continuePastName(SingleModelType type, const std::wstring& name) {
+  std::optional<KindNaming> naming = namingOf(*this, type);
+  if (!naming) return;
+  const std::wstring word = std::wstring(naming->word) + L' ';
+  if (!name.starts_with(word)) return;
+  const std::wstring_view digits = std::wstring_view(name).substr(word.size());
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    return;
+  std::uint32_t number = 0;
+  for (wchar_t c : digits) number = number * 10 + static_cast<std::uint32_t>(c - L'0');
+  // A number past the stored bound could not be stored as the counter.
+  if (number <= m_maxStoredNumber) *naming->counter = std::max(*naming->counter, number);
 }
 
 void RectifySettings::save(pugi::xml_node& node) const {

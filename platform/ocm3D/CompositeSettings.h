@@ -69,6 +69,11 @@ public:
   // numbering of its kind then continues past `inUse`, the number of an
   // element the part holds, so that no designation is given twice.
   void continueNumbering(SingleModelType type, std::uint32_t inUse);
+  // An element's name of the default form of its kind ("Ply 11") keeps the
+  // kind's counter at its number or past it, so that no new element is
+  // given that name again: a part saved while its counter lagged behind the
+  // names in use numbers on from them. Any other name changes nothing.
+  void continuePastName(SingleModelType type, const std::wstring& name);
   RectifySettings& getRectifySettings() { return m_rectify; }
   const RectifySettings& getRectifySettings() const { return m_rectify; }
 

@@ -258,7 +258,7 @@ std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, const pug
 // ---------------------------------------------------------------- ReadScope
 
 ReadScope::ReadScope(zmapi::host::Entity* holder, RecordInputs* inputs)
-    : m_holder(holder), m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_previous(g_scope) {
+    : m_document(holder ? holder->document() : nullptr), m_part(partOf(holder)), m_previous(g_scope) {
   // A read that reads another record within it takes more than its inputs
   // tell: it is not kept.
   if (m_previous && m_previous->m_inputs) {
@@ -319,15 +319,10 @@ void ReadScope::noteDamage(const pugi::xml_node& node, const char* field, std::s
   g_scope->m_damage = L"the field \"" + fieldPath(node, field) + L"\" holds \"" + shown + L"\", " + why;
 }
 
-void ReadScope::noteNotice(const pugi::xml_node& node, const char* field, const std::string& value,
-                           const std::wstring& why) {
+void ReadScope::noteNotice(const pugi::xml_node& node, const char* field, const std::string& value) {
   if (!g_scope) return;
-  g_scope->m_notices.push_back(L"the field \"" + fieldPath(node, field) + L"\" holds " + zmapi::wide(value) + L", " +
-                               (why.empty() ? std::wstring(L"out of its range") : why) + L"; its default is taken");
-}
-
-zmapi::host::Entity* ReadScope::holder() {
-  return g_scope ? g_scope->m_holder : nullptr;
+  g_scope->m_notices.push_back(L"the field \"" + fieldPath(node, field) + L"\" holds " + zmapi::wide(value) +
+                               L", out of its range; its default is taken");
 }
 
 zmapi::host::Document* ReadScope::document() {

@@ -81,12 +81,8 @@ public:
   // value and `why` it cannot be read ("which is no number").
   static void noteDamage(const pugi::xml_node& node, const char* field, std::string_view value,
                          const std::wstring& why);
-  // Notes that the field's value was out of range and not taken; `why`,
-  // when given, says why instead ("the layup's own object").
-  static void noteNotice(const pugi::xml_node& node, const char* field, const std::string& value,
-                         const std::wstring& why = {});
-  // The host object whose record the innermost scope reads; null without one.
-  static zmapi::host::Entity* holder();
+  // Notes that the field's value was out of range and not taken.
+  static void noteNotice(const pugi::xml_node& node, const char* field, const std::string& value);
   // The document and part references resolve in: the innermost scope's, or
   // the active document and its work part.
   static zmapi::host::Document* document();
@@ -149,7 +145,6 @@ public:
   static Index* indexOf(const pugi::xml_node& node);
 
 private:
-  zmapi::host::Entity* m_holder = nullptr;
   zmapi::host::Document* m_document = nullptr;
   zmapi::host::Entity* m_part = nullptr;
   pugi::xml_node m_record;

@@ -546,6 +546,19 @@ bool ProcessDriver::selectItem(int controlId, int row, bool select, Document* do
   RunPtr run = userRun(document);
   zmapi::IPropertyControlPtr control = run ? controlOf(*run, controlId) : nullptr;
   if (!control) return false;
+  // A drop-down list: the row picked is its value, by its place, so that
+  // either of two rows of one text can be picked; the process hears of a
+  // changed value, as when a text is entered.
+  if (zmapi::SmartPtr<zmapi::IPropertyList> dropDown{control}) {
+    if (!select || row < 0 || !dropDown->SetCurrentIndex(row)) {
+      journal().add({JournalKind::Panel, controlId, row, fmt::format(L"control {} has no row {} to pick", controlId, row), L"", true});
+      return false;
+    }
+    journal().add({JournalKind::Panel, controlId, row, captioned(control, fmt::format(L"row {} picked", row)), L""});
+    bool answer = call(*run, L"OnChangeControlValue", [&](ProcessBase& p) { return p.OnChangeControlValue(control); });
+    settle();
+    return answer;
+  }
   bool selected = false;
   if (zmapi::SmartPtr<zmapi::IPropertyEditList> list{control}) {
     selected = list->SetRowSelected(row, select);

@@ -47,6 +47,8 @@ public:
   // the id of an additional or tool-bar button.
   virtual bool controlCommand(int controlId, int command, Document* document = nullptr) = 0;
   virtual bool checkItem(int controlId, int row, bool check, Document* document = nullptr) = 0;
+  // Selects a row of an edit list or grid (OnSelectItem), or picks a row of
+  // a drop-down list, which is a changed value (OnChangeControlValue).
   virtual bool selectItem(int controlId, int row, bool select, Document* document = nullptr) = 0;
   virtual bool endEditItem(int controlId, int row, Document* document = nullptr) = 0;
 

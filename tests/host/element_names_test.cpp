@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -233,6 +234,97 @@ TEST_F(ElementNamesTest, ASplitWaitsWhileANewPlyWouldTakeAnotherElementsDesignat
   const std::string part = saved("split.hpx");
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(carriers(part, "P001." + std::to_string(k)), 1u) << k << part;
   EXPECT_EQ(carriers(part, "P001.11"), 0u);
+}
+
+// The plies of a saved part, by designation, with their names.
+std::map<std::string, std::string> plyNames(const std::string& part) {
+  std::map<std::string, std::string> found;
+  const std::regex ply(R"re(&lt;ply format="\d+" name="([^"]*)" designation="([^"]*)")re");
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), ply); it != std::sregex_iterator(); ++it)
+    found[(*it)[2].str()] = (*it)[1].str();
+  return found;
+}
+
+// Whether the record of the ply of that designation holds the attribute.
+bool plyHolds(const std::string& part, const std::string& designation, const std::string& attribute) {
+  const std::size_t at = part.find("designation=\"" + designation + "\"");
+  return at != std::string::npos && part.substr(at, part.find("&gt;", at) - at).find(attribute) != std::string::npos;
+}
+
+// The wing panel's split of a ply, chosen by `choice`, into strips 60 mm
+// wide with a point in each, and Enter.
+std::string splitSteps(const std::string& choice) {
+  return "run 18\nset 10108 Upper skin\n" + choice +
+         "\ncommand \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
+         "command \"Split points\" \"Create a point in the centre of every new ply\"\nenter\nesc\n";
+}
+
+// The drape of a ply of the wing panel, chosen by `choice`, with its net's
+// cells made 7 mm, and Enter.
+std::string drapeSteps(const std::string& choice) {
+  return "run 6\nset 10108 Upper skin\n" + choice + "\nset 10184 7\nenter\nesc\n";
+}
+
+// A part saved before a split wrote the ply counter holds strips named past
+// it: the wing's strips from "Ply 7" on with the counter still at 6. Opened
+// again, it numbers on past them: a second split's strips take names of
+// their own and the stored names stay; the drape's list, by name, then
+// drapes the strip asked for. Before, the second split gave its strips the
+// first's names again and the drape chose the first split's strip.
+TEST_F(ElementNamesTest, APartSavedWithItsCounterBehindItsStripsNumbersPastThem) {
+  auto [status, printed] = play(open("wing-panel.hpx") + splitSteps("set 10180 Ply 1") + "save split.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::string part = saved("split.hpx");
+  const std::map<std::string, std::string> first = plyNames(part);
+  ASSERT_TRUE(first.count("P001.2")) << part;
+  const std::regex counter(R"re(plyNumber="\d+")re");
+  ASSERT_TRUE(std::regex_search(part, counter)) << part;
+  std::ofstream(folder / "old.hpx") << std::regex_replace(part, counter, "plyNumber=\"6\"");
+
+  std::tie(status, printed) = play("open old.hpx\n" + splitSteps("set 10180 Ply 2") + "save again.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::map<std::string, std::string> again = plyNames(saved("again.hpx"));
+  ASSERT_TRUE(again.count("P002.2")) << saved("again.hpx");
+  std::map<std::string, std::string> byName;
+  for (const auto& [designation, name] : again) {
+    const auto [other, fresh] = byName.emplace(name, designation);
+    EXPECT_TRUE(fresh) << name << " names " << other->second << " and " << designation;
+  }
+  for (const auto& [designation, name] : first) {
+    const auto kept = again.find(designation);
+    ASSERT_NE(kept, again.end()) << designation;
+    EXPECT_EQ(kept->second, name) << designation;
+  }
+
+  std::tie(status, printed) =
+      play("open out/again.hpx\n" + drapeSteps("set 10180 " + again.at("P002.2")) + "save draped.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string draped = saved("draped.hpx");
+  EXPECT_TRUE(plyHolds(draped, "P002.2", "cellSize=\"7\"")) << draped;
+  EXPECT_FALSE(plyHolds(draped, "P001.2", "cellSize=\"7\"")) << draped;
+}
+
+// Two plies of one name (the wing's third ply named as its second, as a
+// user may name them) are each chosen by their own row of the panels'
+// lists: the split of the later one cuts that ply, and its drape drapes it,
+// as the part saved and opened again shows. Before, each list chose the
+// first ply of the name.
+TEST_F(ElementNamesTest, PliesOfOneNameAreEachChosenByTheirOwnRow) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::string third = "name=\"Ply 3\" designation=\"P003\"";
+  part.replace(part.find(third), third.size(), "name=\"Ply 2\" designation=\"P003\"");
+  std::ofstream(folder / "alike.hpx") << part;
+  auto [status, printed] = play("open alike.hpx\n" + splitSteps("select 10180 2") + drapeSteps("select 10180 2") +
+                                "save alike.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::tie(status, printed) = play("open out/alike.hpx\nsave reopened.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string reopened = saved("reopened.hpx");
+  const std::map<std::string, std::string> plies = plyNames(reopened);
+  EXPECT_TRUE(plies.count("P003.1")) << reopened;
+  EXPECT_FALSE(plies.count("P002.1")) << reopened;
+  EXPECT_TRUE(plyHolds(reopened, "P003", "cellSize=\"7\"")) << reopened;
+  EXPECT_FALSE(plyHolds(reopened, "P002", "cellSize=\"7\"")) << reopened;
 }
 
 // A new element's default designation passes over one a user gave another

@@ -33,6 +33,37 @@ TEST(Naming, CountersGiveNamesDesignationsAndNumbers) {
   EXPECT_EQ(settings.m_elementCount, 0u) << "the main editor's counter is its own";
 }
 
+// A name of the default form of its kind moves that kind's counter up to
+// its number, never down; any other name, or a number past the counter's
+// stored bound, leaves the counters.
+TEST(Naming, ADefaultNameKeepsItsKindsCounterPastIt) {
+  struct Case {
+    SingleModelType type;
+    std::wstring name;
+    std::uint32_t ply, core;
+  };
+  const Case cases[] = {
+      {SingleModelType::Ply, L"Ply 11", 11, 4},        {SingleModelType::Ply, L"Ply 3", 6, 4},
+      {SingleModelType::Core, L"Core 9", 6, 9},        {SingleModelType::Core, L"Ply 11", 6, 4},
+      {SingleModelType::Ply, L"Ply 999999999", 999999999, 4},
+      {SingleModelType::Ply, L"Ply 1000000000", 6, 4}, {SingleModelType::Ply, L"Ply 11a", 6, 4},
+      {SingleModelType::Ply, L"Ply 1 1", 6, 4},        {SingleModelType::Ply, L"Ply -11", 6, 4},
+      {SingleModelType::Ply, L"Ply  11", 6, 4},        {SingleModelType::Ply, L"Ply ", 6, 4},
+      {SingleModelType::Ply, L"ply 11", 6, 4},         {SingleModelType::Ply, L"Spar 11", 6, 4},
+      {SingleModelType::Ply, L"Ply ١١", 6, 4}, {SingleModelType::Unknown, L"Ply 11", 6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name);
+    CompositeSettings settings;
+    settings.m_plyNumber = 6;
+    settings.m_coreNumber = 4;
+    settings.continuePastName(c.type, c.name);
+    EXPECT_EQ(settings.m_plyNumber, c.ply);
+    EXPECT_EQ(settings.m_coreNumber, c.core);
+    EXPECT_EQ(settings.m_zoneNumber, 0u);
+  }
+}
+
 // Names and designations are kept compactly while they are plain ASCII; any
 // other text, even one no record could hold, comes back letter for letter.
 TEST(Naming, NamesComeBackAsGiven) {
