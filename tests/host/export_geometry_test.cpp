@@ -1,7 +1,8 @@
 // The geometry the exports write for plies on curved faces, played through
 // zenmar and read back from the files: the HDF5 mesh of plies laid at 45 and
 // 135 degrees on the dome (a hemisphere of radius 100) and over the wing
-// panel's roll.
+// panel's roll, and the outlines of their flat patterns (DXF) and contours
+// (XML).
 #include "ZenmarPlayFixture.h"
 #include "support/H5ReadBack.h"
 
@@ -158,5 +159,127 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
       EXPECT_GT(figures.smallestAngle, 2.0);
       EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
     }
+  }
+}
+
+namespace {
+
+// The point lists of the polylines in a DXF file's entities, each with
+// whether it is closed.
+std::vector<std::pair<std::vector<std::array<double, 2>>, bool>> dxfPolylines(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(" \r"));
+    t.erase(t.find_last_not_of(" \r") + 1);
+    return t;
+  };
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+    pairs.emplace_back(trim(code), trim(value));
+  std::vector<std::pair<std::vector<std::array<double, 2>>, bool>> lines;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (pairs[k] != std::pair<std::string, std::string>{"0", "LWPOLYLINE"}) continue;
+    lines.emplace_back();
+    for (++k; k < pairs.size() && pairs[k].first != "0"; ++k) {
+      auto& [points, closed] = lines.back();
+      if (pairs[k].first == "70") closed = (std::stoi(pairs[k].second) & 1) != 0;
+      if (pairs[k].first == "10") points.push_back({std::stod(pairs[k].second), 0.0});
+      if (pairs[k].first == "20" && !points.empty()) points.back()[1] = std::stod(pairs[k].second);
+    }
+    --k;
+  }
+  return lines;
+}
+
+// The places where a run of points repeats a point, within `tolerance` in
+// each coordinate: each point against the one after it, and for a closed
+// run the last against the first.
+template <std::size_t N>
+std::size_t repeats(const std::vector<std::array<double, N>>& points, bool closed, double tolerance) {
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k + 1 == points.size() && !closed) break;
+    const auto &p = points[k], &q = points[(k + 1) % points.size()];
+    bool same = true;
+    for (std::size_t c = 0; c < N; ++c) same = same && std::fabs(p[c] - q[c]) <= tolerance;
+    found += same;
+  }
+  return found;
+}
+
+}  // namespace
+
+// The outlines written for plies on curved faces repeat no point: the flat
+// patterns' DXF polylines of the dome's plies (laid from the pole and from
+// the seam, where the net reaches round the dome and its fronts meet) and
+// of the wing panel's upper skin, and the boundaries in the contour XML of
+// both. A DXF polyline is closed by its flag; a boundary in the XML ends on
+// its first point again, which the projector formats that have no closed
+// flag draw as the closing line, and nowhere else repeats one. Before, the
+// dome's seam plies came out with some 500 points each written twice over
+// (a few 1e-13 mm apart) where the outline's union turned.
+TEST_F(ZenmarPlayTest, ExportedOutlinesOfPliesOnCurvedFacesRepeatNoPoint) {
+  // The contour XML of the first `plies` plies of the active layup, then
+  // their flat patterns as DXF files with the contour check on.
+  auto withPlies = [](const std::string& layup, int plies) {
+    std::string checks;
+    for (int k = 0; k < plies; ++k) checks += "check Plies " + std::to_string(k) + "\n";
+    return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n" + checks +
+           "set \"File format\" XML file (*.xml)\nenter\nrun 5\nset \"Layup list\" " + layup + "\n" + checks +
+           "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  };
+  struct Case {
+    std::string steps, layup;
+    std::size_t plies;
+  };
+  const Case cases[] = {
+      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+           "pick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n"
+           "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\n"
+           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n"
+           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+           withPlies("L001 Dome layup", 5),
+       "L001_Dome layup", 5},
+      {open("wing-panel.hpx") + withPlies("Upper skin", 4), "Upper skin", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layup);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    std::size_t patterns = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "out" / c.layup)) {
+      if (entry.path().extension() != ".dxf") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      ++patterns;
+      const auto lines = dxfPolylines(readFile(entry.path()));
+      ASSERT_FALSE(lines.empty());
+      for (const auto& [points, closed] : lines) EXPECT_EQ(repeats(points, closed, 1e-6), 0u);
+    }
+    EXPECT_EQ(patterns, c.plies);
+    const std::string xml = readFile(folder / "out" / (c.layup + ".xml"));
+    // Each boundary's points, read element by element.
+    auto textOf = [&xml](const std::string& tag, std::size_t from, std::size_t to) {
+      const std::size_t at = xml.find("<" + tag + ">", from);
+      if (at == std::string::npos || at > to) return std::string();
+      const std::size_t begin = at + tag.size() + 2;
+      return xml.substr(begin, xml.find("</" + tag + ">", begin) - begin);
+    };
+    std::size_t boundaries = 0;
+    for (std::size_t at = xml.find("<Boundary"); at != std::string::npos; at = xml.find("<Boundary", at + 1)) {
+      ++boundaries;
+      const std::size_t end = xml.find("</Boundary>", at);
+      ASSERT_NE(end, std::string::npos);
+      std::vector<std::array<double, 3>> points;
+      for (std::size_t p = xml.find("<Point>", at); p < end; p = xml.find("<Point>", p + 1))
+        points.push_back({std::stod(textOf("X", p, end)), std::stod(textOf("Y", p, end)), std::stod(textOf("Z", p, end))});
+      ASSERT_GT(points.size(), 3u);
+      EXPECT_EQ(points.front(), points.back());
+      points.pop_back();
+      EXPECT_EQ(repeats(points, true, 1e-6), 0u) << "boundary " << boundaries;
+    }
+    EXPECT_EQ(boundaries, c.plies);
   }
 }
