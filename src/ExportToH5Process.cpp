@@ -1,6 +1,7 @@
 #include "ExportToH5Process.h"
 
 #include "CompositeAppMng.h"
+#include "CutCellMesh.h"
 #include "ExportNames.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory_resource>
 #include <optional>
+#include <span>
 
 #include <fmt/xchar.h>
 
@@ -190,13 +192,15 @@ double netHandedness(const ocm3D::DrapeNet& net) {
 }
 
 // The cells of a ply's drape net, each split into two triangles along its
-// diagonal (a cell the ply's outline runs through into the triangles of its
-// part inside): their corners, the cell's shear as their angle, the mean
-// surface normal at their corners (at the cell's four for a part) and the
-// warp fibre of the cell laid into the plane of that normal as their
-// reference direction. A part's corners are found on the cell's chords:
-// they are put onto the surface, as the net's nodes lie on it. Plain data
-// in and out, so that any thread may run it.
+// diagonal (a cell the ply's outline runs through into triangles of its
+// part inside, meshed along the part's outline so that they share their
+// vertices with the cells round them): their corners, the cell's shear as
+// their angle, the mean surface normal at their corners (at the cell's four
+// for a part) and the warp fibre of the cell laid into the plane of that
+// normal as their reference direction. A part's corners other than the
+// cell's are found on the cell's chords: they are put onto the surface, as
+// the net's nodes lie on it. Plain data in and out, so that any thread may
+// run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
@@ -226,11 +230,35 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
     }
     MbVector3D normal(0, 0, 0);
     for (const ocm3D::DrapeNode* corner : corners) normal = normal + corner->place.normal;
-    for (const auto& triangle : ocm3D::cellTriangles(net, cell)) {
+    auto chordPoint = [&](const CellParam& p) { return ocm3D::cellPoint(net, cell, p[0], p[1]); };
+    // The part meshed along its outline, so that it meets its neighbours
+    // vertex to vertex; as the net keeps it where its outline is not a set
+    // of simple loops.
+    std::vector<CellTriangle> part;
+    if (std::optional<std::vector<CellTriangle>> remeshed = remeshCellPart(cell.part, chordPoint)) {
+      part = std::move(*remeshed);
+    } else {
+      for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
+        part.push_back({cell.part[k], cell.part[k + 1], cell.part[k + 2]});
+    }
+    for (const CellTriangle& triangle : part) {
       ExportCell out;
-      for (std::size_t k = 0; k < 3; ++k) out.points[k] = triangle[k];
+      for (std::size_t k = 0; k < 3; ++k) out.points[k] = chordPoint(triangle[k]);
       const MbVector3D chordFacing = facing(out.points);
-      ocm3D::putOntoSurface(surface, out.points);
+      for (std::size_t k = 0; k < 3; ++k) {
+        // A corner of the cell is the net's node, as in a whole cell; any
+        // other point of the part is found on the cell's chords and put
+        // onto the surface, as the nodes lie on it.
+        const CellParam& p = triangle[k];
+        const bool atCorner = (p[0] == 0.0 || p[0] == 1.0) && (p[1] == 0.0 || p[1] == 1.0);
+        if (atCorner) {
+          const ocm3D::DrapeNode* node = corners[p[1] == 0.0 ? (p[0] == 0.0 ? 0 : 1) : (p[0] == 0.0 ? 3 : 2)];
+          out.points[k] = node->place.point;
+          out.sources[k] = static_cast<std::uint32_t>(node - net.nodes.data());
+        } else {
+          ocm3D::putOntoSurface(surface, std::span<MbCartPoint3D>(&out.points[k], 1));
+        }
+      }
       // A needle of a part (narrower than the chords' sag) that the move
       // onto the surface turns over is left out: its neighbours cover it.
       if (facing(out.points).Dot(chordFacing) <= 0.0) continue;

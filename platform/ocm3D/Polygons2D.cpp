@@ -73,14 +73,29 @@ Loop2D extended(const Loop2D& cut, double reach) {
   return path;
 }
 
+// A loop of a clipping result back in the plane, without the points that
+// lie within the kernel's point tolerance of the point kept before them
+// (the last one of the first): the offsets leave pairs a few integer steps
+// apart where they turn, which would be a point repeated in every outline
+// drawn or written from the loop.
+Loop2D loopOf(const Path& path, const Scale& scale) {
+  Loop2D loop;
+  for (const IntPoint& p : path) {
+    const MbCartPoint q = scale.from(p);
+    if (loop.empty() || loop.back().DistanceToPoint(q) > Math::region) loop.push_back(q);
+  }
+  while (loop.size() > 1 && loop.back().DistanceToPoint(loop.front()) <= Math::region) loop.pop_back();
+  return loop;
+}
+
 // The outer loops of a clipping result with the holes each holds; islands
 // inside holes are pieces of their own.
 void collect(const ClipperLib::PolyNode& node, const Scale& scale, std::vector<Area2D>& pieces) {
   for (const ClipperLib::PolyNode* outer : node.Childs) {
-    Area2D piece{scale.from(outer->Contour), {}};
+    Area2D piece{loopOf(outer->Contour, scale), {}};
     if (!ClipperLib::Orientation(outer->Contour)) std::reverse(piece.outer.begin(), piece.outer.end());
     for (const ClipperLib::PolyNode* hole : outer->Childs) {
-      Loop2D loop = scale.from(hole->Contour);
+      Loop2D loop = loopOf(hole->Contour, scale);
       if (ClipperLib::Orientation(hole->Contour)) std::reverse(loop.begin(), loop.end());
       piece.holes.push_back(std::move(loop));
       collect(*hole, scale, pieces);

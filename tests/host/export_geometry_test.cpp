@@ -1,0 +1,285 @@
+// The geometry the exports write for plies on curved faces, played through
+// zenmar and read back from the files: the HDF5 mesh of plies laid at 45 and
+// 135 degrees on the dome (a hemisphere of radius 100) and over the wing
+// panel's roll, and the outlines of their flat patterns (DXF) and contours
+// (XML).
+#include "ZenmarPlayFixture.h"
+#include "support/H5ReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using std::numbers::pi;
+using Vec = std::array<double, 3>;
+
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec crossOf(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+// A ply's mesh as the HDF5 file holds it.
+struct Mesh {
+  std::vector<Vec> points;
+  std::vector<std::array<std::size_t, 3>> triangles;
+};
+
+Mesh meshOf(const std::filesystem::path& file, const std::string& ply) {
+  Mesh mesh;
+  const std::vector<double> p = h5check::datasetOf<double>(file, ply + "/points");
+  const std::vector<long long> t = h5check::datasetOf<long long>(file, ply + "/polygons");
+  for (std::size_t k = 0; k + 2 < p.size(); k += 3) mesh.points.push_back({p[k], p[k + 1], p[k + 2]});
+  for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+    mesh.triangles.push_back(
+        {static_cast<std::size_t>(t[k]), static_cast<std::size_t>(t[k + 1]), static_cast<std::size_t>(t[k + 2])});
+  return mesh;
+}
+
+// What the checks find in a mesh: its area, its smallest angle (degrees),
+// the length of the edges that only one triangle has (the mesh's border),
+// and its hanging vertices: vertices that lie inside such a border edge of
+// triangles they are no corner of, where the mesh is not joined.
+struct MeshFigures {
+  double area = 0.0;
+  double smallestAngle = 180.0;
+  double borderLength = 0.0;
+  std::size_t hanging = 0;
+};
+
+MeshFigures figuresOf(const Mesh& mesh) {
+  MeshFigures figures;
+  std::map<std::pair<std::size_t, std::size_t>, int> edges;
+  for (const auto& t : mesh.triangles) {
+    const Vec &a = mesh.points.at(t[0]), &b = mesh.points.at(t[1]), &c = mesh.points.at(t[2]);
+    figures.area += 0.5 * norm(crossOf(minus(b, a), minus(c, a)));
+    for (int k = 0; k < 3; ++k) {
+      const Vec &at = mesh.points[t[k]], &p = mesh.points[t[(k + 1) % 3]], &q = mesh.points[t[(k + 2) % 3]];
+      const Vec u = minus(p, at), v = minus(q, at);
+      figures.smallestAngle = std::min(figures.smallestAngle, std::atan2(norm(crossOf(u, v)), dot(u, v)) * 180 / pi);
+      ++edges[std::minmax(t[k], t[(k + 1) % 3])];
+    }
+  }
+  // The vertices in boxes of 2 mm, to look near each border edge only.
+  auto box = [](const Vec& p) {
+    return std::array<long long, 3>{std::llround(std::floor(p[0] / 2)), std::llround(std::floor(p[1] / 2)),
+                                    std::llround(std::floor(p[2] / 2))};
+  };
+  std::map<std::array<long long, 3>, std::vector<std::size_t>> boxes;
+  for (std::size_t k = 0; k < mesh.points.size(); ++k) boxes[box(mesh.points[k])].push_back(k);
+  for (const auto& [edge, count] : edges) {
+    if (count != 1) continue;
+    const Vec &a = mesh.points[edge.first], &b = mesh.points[edge.second];
+    const Vec d = minus(b, a);
+    const double length = norm(d);
+    figures.borderLength += length;
+    const auto low = box({std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2])});
+    const auto high = box({std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])});
+    for (long long x = low[0] - 1; x <= high[0] + 1; ++x)
+      for (long long y = low[1] - 1; y <= high[1] + 1; ++y)
+        for (long long z = low[2] - 1; z <= high[2] + 1; ++z) {
+          auto found = boxes.find({x, y, z});
+          if (found == boxes.end()) continue;
+          for (std::size_t v : found->second) {
+            if (v == edge.first || v == edge.second) continue;
+            const Vec off = minus(mesh.points[v], a);
+            const double along = dot(off, d) / (length * length);
+            const Vec foot{a[0] + along * d[0], a[1] + along * d[1], a[2] + along * d[2]};
+            // Off the chord by no more than the surface's sag over it.
+            if (along > 0.01 && along < 0.99 && norm(minus(mesh.points[v], foot)) < 0.03 * length) ++figures.hanging;
+          }
+        }
+  }
+  return figures;
+}
+
+}  // namespace
+
+// Plies at 45 and 135 degrees on the dome, laid from its pole, and on the
+// wing panel over the fold onto the roll, exported to HDF5. The cells the
+// ply's outline cuts are meshed along the outline: they share their
+// vertices with the cells round them (no vertex of the mesh hangs inside
+// another triangle's edge, and the dome's mesh is bordered by its rim
+// alone), no triangle is a sliver, and the mesh still covers the ply. A
+// sliver here is a triangle whose smallest angle is below 2 degrees: the
+// whole cells of these plies keep above 8, and a triangle that thin tells a
+// solver nothing of a direction. Before, the cut cells were fans over the
+// small squares they were clipped on, with a vertex at every small square's
+// corner along the cell's sides that the neighbour did not have (744
+// hanging vertices a ply on the dome, 348 to 468 on the wing; the dome's
+// border five times its rim) and needles down to 0.008 degrees at the
+// dome's rim where a crossing fell near a corner.
+TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
+  const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+  struct Case {
+    std::string steps, file;
+    std::size_t plies;
+    double area;    // the ply's own area, mm^2
+    double border;  // the length of its outline, mm; 0 where it is not known here
+  };
+  const Case cases[] = {
+      {open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
+           "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\nesc\n" + exportSteps +
+           "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
+       "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
+      {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
+           "expect balloon\n",
+       "Upper skin.h5", 2, 35707.96327, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / c.file;
+    const std::vector<std::string> plies = h5check::groupsOf(file);
+    ASSERT_EQ(plies.size(), c.plies);
+    for (const std::string& ply : plies) {
+      SCOPED_TRACE(ply);
+      const Mesh mesh = meshOf(file, ply);
+      ASSERT_GT(mesh.triangles.size(), 300u);
+      const MeshFigures figures = figuresOf(mesh);
+      EXPECT_EQ(figures.hanging, 0u);
+      if (c.border > 0.0) {
+        EXPECT_LT(figures.borderLength, 1.01 * c.border);
+      }
+      EXPECT_GT(figures.smallestAngle, 2.0);
+      EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
+    }
+  }
+}
+
+namespace {
+
+// The point lists of the polylines in a DXF file's entities, each with
+// whether it is closed.
+std::vector<std::pair<std::vector<std::array<double, 2>>, bool>> dxfPolylines(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(" \r"));
+    t.erase(t.find_last_not_of(" \r") + 1);
+    return t;
+  };
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+    pairs.emplace_back(trim(code), trim(value));
+  std::vector<std::pair<std::vector<std::array<double, 2>>, bool>> lines;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (pairs[k] != std::pair<std::string, std::string>{"0", "LWPOLYLINE"}) continue;
+    lines.emplace_back();
+    for (++k; k < pairs.size() && pairs[k].first != "0"; ++k) {
+      auto& [points, closed] = lines.back();
+      if (pairs[k].first == "70") closed = (std::stoi(pairs[k].second) & 1) != 0;
+      if (pairs[k].first == "10") points.push_back({std::stod(pairs[k].second), 0.0});
+      if (pairs[k].first == "20" && !points.empty()) points.back()[1] = std::stod(pairs[k].second);
+    }
+    --k;
+  }
+  return lines;
+}
+
+// The places where a run of points repeats a point, within `tolerance` in
+// each coordinate: each point against the one after it, and for a closed
+// run the last against the first.
+template <std::size_t N>
+std::size_t repeats(const std::vector<std::array<double, N>>& points, bool closed, double tolerance) {
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k + 1 == points.size() && !closed) break;
+    const auto &p = points[k], &q = points[(k + 1) % points.size()];
+    bool same = true;
+    for (std::size_t c = 0; c < N; ++c) same = same && std::fabs(p[c] - q[c]) <= tolerance;
+    found += same;
+  }
+  return found;
+}
+
+}  // namespace
+
+// The outlines written for plies on curved faces repeat no point: the flat
+// patterns' DXF polylines of the dome's plies (laid from the pole and from
+// the seam, where the net reaches round the dome and its fronts meet) and
+// of the wing panel's upper skin, and the boundaries in the contour XML of
+// both. A DXF polyline is closed by its flag; a boundary in the XML ends on
+// its first point again, which the projector formats that have no closed
+// flag draw as the closing line, and nowhere else repeats one. Before, the
+// dome's seam plies came out with some 500 points each written twice over
+// (a few 1e-13 mm apart) where the outline's union turned.
+TEST_F(ZenmarPlayTest, ExportedOutlinesOfPliesOnCurvedFacesRepeatNoPoint) {
+  // The contour XML of the first `plies` plies of the active layup, then
+  // their flat patterns as DXF files with the contour check on.
+  auto withPlies = [](const std::string& layup, int plies) {
+    std::string checks;
+    for (int k = 0; k < plies; ++k) checks += "check Plies " + std::to_string(k) + "\n";
+    return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n" + checks +
+           "set \"File format\" XML file (*.xml)\nenter\nrun 5\nset \"Layup list\" " + layup + "\n" + checks +
+           "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+           "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n";
+  };
+  struct Case {
+    std::string steps, layup;
+    std::size_t plies;
+  };
+  const Case cases[] = {
+      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+           "pick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n"
+           "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\n"
+           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n"
+           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+           withPlies("L001 Dome layup", 5),
+       "L001_Dome layup", 5},
+      {open("wing-panel.hpx") + withPlies("Upper skin", 4), "Upper skin", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layup);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    std::size_t patterns = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "out" / c.layup)) {
+      if (entry.path().extension() != ".dxf") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      ++patterns;
+      const auto lines = dxfPolylines(readFile(entry.path()));
+      ASSERT_FALSE(lines.empty());
+      for (const auto& [points, closed] : lines) EXPECT_EQ(repeats(points, closed, 1e-6), 0u);
+    }
+    EXPECT_EQ(patterns, c.plies);
+    const std::string xml = readFile(folder / "out" / (c.layup + ".xml"));
+    // Each boundary's points, read element by element.
+    auto textOf = [&xml](const std::string& tag, std::size_t from, std::size_t to) {
+      const std::size_t at = xml.find("<" + tag + ">", from);
+      if (at == std::string::npos || at > to) return std::string();
+      const std::size_t begin = at + tag.size() + 2;
+      return xml.substr(begin, xml.find("</" + tag + ">", begin) - begin);
+    };
+    std::size_t boundaries = 0;
+    for (std::size_t at = xml.find("<Boundary"); at != std::string::npos; at = xml.find("<Boundary", at + 1)) {
+      ++boundaries;
+      const std::size_t end = xml.find("</Boundary>", at);
+      ASSERT_NE(end, std::string::npos);
+      std::vector<std::array<double, 3>> points;
+      for (std::size_t p = xml.find("<Point>", at); p < end; p = xml.find("<Point>", p + 1))
+        points.push_back({std::stod(textOf("X", p, end)), std::stod(textOf("Y", p, end)), std::stod(textOf("Z", p, end))});
+      ASSERT_GT(points.size(), 3u);
+      EXPECT_EQ(points.front(), points.back());
+      points.pop_back();
+      EXPECT_EQ(repeats(points, true, 1e-6), 0u) << "boundary " << boundaries;
+    }
+    EXPECT_EQ(boundaries, c.plies);
+  }
+}
