@@ -292,7 +292,13 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
 // Plies started on the dome's seam at 45, 90 and 135 degrees: the corners
 // of the cells their outline cuts are put onto the sphere, and no triangle
 // of the saved mesh is turned over by it. Before, three needles at the rim
-// were written facing into the dome.
+// were written facing into the dome. The plies at 45 and 135 degrees lay
+// the same cloth (their fibres the same lines, warp and weft swapped), and
+// their triangles cover the same area, a little less than the hemisphere's
+// 2 pi R^2 (chords). Before, each cell was split from its first corner,
+// along its long diagonal at 45 degrees where the cloth shears and its
+// short one at 135: 62,837.7 against 62,801.2 mm^2, though each covered the
+// dome once.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   std::string steps = "open " + (kExamples / "dome.hpx").string() +
                       "\nmake point Seam start 70.710678 0 70.710678\nrun 3\n";
@@ -305,11 +311,22 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
   const std::vector<std::string> plies = h5check::groupsOf(file);
   ASSERT_EQ(plies.size(), 4u);
+  std::vector<double> areas;
   for (const std::string& ply : plies) {
     SCOPED_TRACE(ply);
     const std::vector<double> p = h5check::datasetOf<double>(file, ply + "/points");
     const std::vector<long long> t = h5check::datasetOf<long long>(file, ply + "/polygons");
     ASSERT_GT(t.size(), 300u);
+    double area = 0.0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      const double* a = &p[3 * static_cast<std::size_t>(t[k])];
+      const double* b = &p[3 * static_cast<std::size_t>(t[k + 1])];
+      const double* c = &p[3 * static_cast<std::size_t>(t[k + 2])];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      area += 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    }
+    EXPECT_NEAR(area / (2 * pi * kRadius * kRadius), 1.0, 1e-3);
+    areas.push_back(area);
     double farthest = 0.0;
     for (std::size_t k = 0; k + 2 < p.size(); k += 3)
       farthest = std::max(farthest, std::fabs(std::hypot(p[k], p[k + 1], p[k + 2]) - 100.0));
@@ -327,6 +344,9 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
     }
     EXPECT_EQ(turned, 0);
   }
+  // In the file's order: the dome's own ply, then those at 45, 90 and 135.
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_NEAR(areas[1], areas[3], 2.0);
 }
 
 // The closed polylines of a DXF file's layer, each as its points.
