@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <sstream>
@@ -809,6 +810,76 @@ TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDraped
       EXPECT_LT(offUnit, 1e-6);
       EXPECT_GT(whole, 100u);
       EXPECT_LT(offWarp, 1e-5);
+    }
+  }
+}
+
+// A ply without a coordinate system takes its 0-degree direction from the
+// dome's u direction, along the parallel. At the pole the parallels shrink
+// to a point that every u names: a ply started there runs as those started
+// just off it over the seam (longitude 0, where the face's u begins), on
+// either side of the seam and at every angle, and so on a dome away from
+// the origin, where the pole's own parallel is lost in rounding. Before, a
+// ply picked at the pole took the parallel of the middle longitude and ran
+// the other way from those beside it.
+TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverTheSeam) {
+  struct Beside {
+    double distance, longitude;
+  };
+  struct Case {
+    const char* name;
+    double x, y;  // the dome's centre
+    std::vector<Beside> beside;
+  };
+  const Case cases[] = {{"at the origin", 0.0, 0.0, {{0.05, -0.01}, {0.05, 0.01}, {0.5, 0.0}}},
+                        {"moved", 1000.0, 1000.0, {{0.05, 0.0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    std::string part = readFile(kExamples / "dome.hpx");
+    std::ostringstream centre;
+    centre.precision(15);
+    centre << c.x << ' ' << c.y << ' ';
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"origin=\"0 0 0\"", "origin=\"" + centre.str() + "0\""},
+                                   {"<point at=\"0 0 100\" />", "<point at=\"" + centre.str() + "100\" />"}}) {
+      ASSERT_NE(part.find(from), std::string::npos);
+      part.replace(part.find(from), from.size(), to);
+    }
+    std::ofstream(folder / "pole.hpx") << part;
+    std::string steps = "open pole.hpx\n";
+    std::vector<std::string> starts{"Pole"};
+    for (const Beside& b : c.beside) {
+      std::ostringstream point;
+      point.precision(15);
+      point << c.x + b.distance * std::cos(b.longitude) << ' ' << c.y + b.distance * std::sin(b.longitude) << ' '
+            << std::sqrt(kRadius * kRadius - b.distance * b.distance);
+      starts.push_back("Beside " + std::to_string(starts.size()));
+      steps += "make point " + starts.back() + " " + point.str() + "\n";
+    }
+    steps += "run 3\n";
+    for (const std::string& start : starts) steps += pliesAtAngles(start, {"0", "45", "135"}, start);
+    steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+    for (std::size_t k = 1; k <= 3 * starts.size(); ++k) steps += "check Plies " + std::to_string(k) + "\n";
+    steps += "enter\nexpect balloon\n";
+    auto [status, output] = play(steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+    // The X axis of each ply's system, its fibre at the start, by its name.
+    std::map<std::string, Vec> fibre;
+    for (const std::string& ply : h5check::groupsOf(file)) {
+      const std::vector<double> pcs = h5check::attributeOf(file, ply, "pcs");
+      ASSERT_EQ(pcs.size(), 12u) << ply;
+      fibre[ply.substr(ply.find(' ') + 1)] = {pcs[3], pcs[4], pcs[5]};
+    }
+    ASSERT_EQ(fibre.size(), 3 * starts.size()) << output;
+    for (const char* angle : {"0", "45", "135"}) {
+      const Vec& atPole = fibre["Pole " + std::string(angle)];
+      for (std::size_t k = 1; k < starts.size(); ++k) {
+        SCOPED_TRACE(starts[k] + " " + angle);
+        // Off by the start's longitude and the tilt of the surface there.
+        EXPECT_LT(norm(minus(fibre[starts[k] + " " + angle], atPole)), 0.02);
+      }
     }
   }
 }
