@@ -818,10 +818,12 @@ TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDraped
 // dome's u direction, along the parallel. At the pole the parallels shrink
 // to a point that every u names: a ply started there runs as those started
 // just off it over the seam (longitude 0, where the face's u begins), on
-// either side of the seam and at every angle, and so on a dome away from
-// the origin, where the pole's own parallel is lost in rounding. Before, a
-// ply picked at the pole took the parallel of the middle longitude and ran
-// the other way from those beside it.
+// either side of the seam and at every angle, whichever u its start keeps
+// (the part's own ply keeps 0, a pick the middle of the range), and so on a
+// dome away from the origin, where the pole's own parallel is lost in
+// rounding. Before, a ply picked at the pole took the parallel of the
+// middle longitude and ran the other way from those beside it and from the
+// part's own ply.
 TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverTheSeam) {
   struct Beside {
     double distance, longitude;
@@ -860,7 +862,7 @@ TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverT
     steps += "run 3\n";
     for (const std::string& start : starts) steps += pliesAtAngles(start, {"0", "45", "135"}, start);
     steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
-    for (std::size_t k = 1; k <= 3 * starts.size(); ++k) steps += "check Plies " + std::to_string(k) + "\n";
+    for (std::size_t k = 0; k <= 3 * starts.size(); ++k) steps += "check Plies " + std::to_string(k) + "\n";
     steps += "enter\nexpect balloon\n";
     auto [status, output] = play(steps);
     ASSERT_EQ(status, 0) << output;
@@ -872,7 +874,10 @@ TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverT
       ASSERT_EQ(pcs.size(), 12u) << ply;
       fibre[ply.substr(ply.find(' ') + 1)] = {pcs[3], pcs[4], pcs[5]};
     }
-    ASSERT_EQ(fibre.size(), 3 * starts.size()) << output;
+    ASSERT_EQ(fibre.size(), 3 * starts.size() + 1) << output;
+    // The part's own ply keeps its start at the pole as u = 0, a ply picked
+    // there has the middle of the face's u range.
+    EXPECT_LT(norm(minus(fibre["Dome ply"], fibre["Pole 0"])), 1e-6);
     for (const char* angle : {"0", "45", "135"}) {
       const Vec& atPole = fibre["Pole " + std::string(angle)];
       for (std::size_t k = 1; k < starts.size(); ++k) {
