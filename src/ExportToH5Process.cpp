@@ -191,12 +191,12 @@ double netHandedness(const ocm3D::DrapeNet& net) {
 
 // The cells of a ply's drape net, each split into two triangles along its
 // shorter diagonal (a cell the ply's outline runs through into the
-// triangles of its part inside): their corners, the cell's shear as their angle, the mean
-// surface normal at their corners (at the cell's four for a part) and the
-// warp fibre of the cell laid into the plane of that normal as their
-// reference direction. A part's corners are found on the cell's chords:
-// they are put onto the surface, as the net's nodes lie on it. Plain data
-// in and out, so that any thread may run it.
+// triangles of its part inside): their corners, the cell's shear as their
+// angle, the mean surface normal at their corners (at the cell's four for a
+// part) and the warp fibre of the cell laid into the plane of that normal
+// as their reference direction. A part's corners are found on the cell's
+// chords: they are put onto the surface, as the net's nodes lie on it.
+// Plain data in and out, so that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
