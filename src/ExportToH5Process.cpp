@@ -192,19 +192,28 @@ double netHandedness(const ocm3D::DrapeNet& net) {
 }
 
 // The cells of a ply's drape net, each split into two triangles along its
-// diagonal (a cell the ply's outline runs through into triangles of its
-// part inside, meshed along the part's outline so that they share their
-// vertices with the cells round them): their corners, the cell's shear as
-// their angle, the mean surface normal at their corners (at the cell's four
-// for a part) and the warp fibre of the cell laid into the plane of that
-// normal as their reference direction. A part's corners other than the
-// cell's are found on the cell's chords: they are put onto the surface, as
-// the net's nodes lie on it. Plain data in and out, so that any thread may
-// run it.
+// shorter diagonal (a cell the ply's outline runs through into triangles
+// of its part inside, meshed along the part's outline so that they share
+// their vertices with the cells round them): their corners, the cell's
+// shear as their angle, the mean surface normal at their corners (at the
+// cell's four for a part) and the warp fibre of the cell laid into the
+// plane of that normal as their reference direction. A part's corners
+// other than the cell's are found on the cell's chords: they are put onto
+// the surface, as the net's nodes lie on it. Plain data in and out, so
+// that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
-  constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  // A sheared cell does not lie in a plane: the chord of its long diagonal
+  // sinks under the surface and the two triangles along it stand up from it
+  // as a crease, covering more than the cloth does, those along the short
+  // one less. Which diagonal runs from the first corner turns with the
+  // ply's angle (at 45 and 135 degrees the same cloth has its cells'
+  // corners in turn by a quarter), so each cell is split along its shorter
+  // one, and a ply's area does not hang on how its angle numbers its cells.
+  // Corners 0 and 2 are kept unless the other diagonal is shorter by more
+  // than rounding, so that a square cell splits as it always has.
+  constexpr int kTriangles[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
   const double handedness = netHandedness(net);
   for (const ocm3D::DrapeCell& cell : net.cells) {
     const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
@@ -213,7 +222,10 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
     const MbVector3D warp = between(corners[0]->place.point, corners[1]->place.point);
     const MbVector3D weft = between(corners[0]->place.point, corners[3]->place.point);
     if (cell.part.empty()) {
-      for (const auto& triangle : kTriangles) {
+      const double across02 = corners[0]->place.point.DistanceToPoint(corners[2]->place.point);
+      const double across13 = corners[1]->place.point.DistanceToPoint(corners[3]->place.point);
+      const bool along13 = across13 < across02 * (1.0 - 1e-9);
+      for (const auto& triangle : kTriangles[along13 ? 1 : 0]) {
         ExportCell out;
         MbVector3D normal(0, 0, 0);
         for (std::size_t k = 0; k < 3; ++k) {

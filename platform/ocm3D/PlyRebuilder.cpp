@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace ocm3D {
 
@@ -37,12 +38,33 @@ std::uint32_t detail::hostColor(std::uint32_t rgb) {
 namespace {
 
 // The face's rate of change along u at (u, v), by a central difference.
+// Where the face's lines of constant v shrink to a point (a sphere's pole)
+// there is none: every u names that one point, and the direction the lines
+// of u take just off it turns a whole turn round it. The point then takes
+// the limit along the face's first line of u (u at its lower bound, where
+// a closed face's seam runs), stepped off toward the face's middle, so
+// that it has one direction whichever u it was stored with, that of the
+// starts beside it over the seam, and one not made of rounding.
 MbVector3D uDirection(const MbFace& face, double u, double v) {
-  double h = 1e-4 * (face.GetUMax() - face.GetUMin());
-  if (h <= 0.0) h = 1e-4;
-  MbCartPoint3D before, after;
-  if (!face.PointOn(u - h, v, before) || !face.PointOn(u + h, v, after)) return {1.0, 0.0, 0.0};
-  return after - before;
+  const double uSpan = face.GetUMax() - face.GetUMin(), vSpan = face.GetVMax() - face.GetVMin();
+  const double h = uSpan > 0.0 ? 1e-4 * uSpan : 1e-4, k = vSpan > 0.0 ? 1e-4 * vSpan : 1e-4;
+  auto difference = [&face](double u0, double v0, double du, double dv) -> std::optional<MbVector3D> {
+    MbCartPoint3D before, after;
+    if (!face.PointOn(u0 - du, v0 - dv, before) || !face.PointOn(u0 + du, v0 + dv, after)) return std::nullopt;
+    return after - before;
+  };
+  const std::optional<MbVector3D> alongU = difference(u, v, h, 0.0);
+  if (!alongU) return {1.0, 0.0, 0.0};
+  const std::optional<MbVector3D> alongV = difference(u, v, 0.0, k);
+  // Rates per unit of each parameter: on a sphere of radius R the v rate is
+  // R and the u rate the distance from the axis, no more than rounding's
+  // 1e-17 R at a pole.
+  const double rateU = alongU->Length() / h, rateV = alongV ? alongV->Length() / k : 0.0;
+  if (!(rateU <= 1e-9 * rateV)) return *alongU;
+  const double middle = 0.5 * (face.GetVMin() + face.GetVMax());
+  const double off = v > middle ? v - 1e-6 * vSpan : v + 1e-6 * vSpan;
+  const std::optional<MbVector3D> beside = difference(face.GetUMin(), off, h, 0.0);
+  return beside ? *beside : *alongU;
 }
 
 // The colours of the standard angles, from -90 to 90 degrees; angles

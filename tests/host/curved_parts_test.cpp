@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <sstream>
@@ -292,7 +293,13 @@ TEST_F(ZenmarPlayTest, TheHdf5CellsOfAPlyRoundATubeCoverItOnce) {
 // Plies started on the dome's seam at 45, 90 and 135 degrees: the corners
 // of the cells their outline cuts are put onto the sphere, and no triangle
 // of the saved mesh is turned over by it. Before, three needles at the rim
-// were written facing into the dome.
+// were written facing into the dome. The plies at 45 and 135 degrees lay
+// the same cloth (their fibres the same lines, warp and weft swapped), and
+// their triangles cover the same area, a little less than the hemisphere's
+// 2 pi R^2 (chords). Before, each cell was split from its first corner,
+// along its long diagonal at 45 degrees where the cloth shears and its
+// short one at 135: 62,837.7 against 62,801.2 mm^2, though each covered the
+// dome once.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   std::string steps = "open " + (kExamples / "dome.hpx").string() +
                       "\nmake point Seam start 70.710678 0 70.710678\nrun 3\n";
@@ -305,11 +312,22 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
   const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
   const std::vector<std::string> plies = h5check::groupsOf(file);
   ASSERT_EQ(plies.size(), 4u);
+  std::vector<double> areas;
   for (const std::string& ply : plies) {
     SCOPED_TRACE(ply);
     const std::vector<double> p = h5check::datasetOf<double>(file, ply + "/points");
     const std::vector<long long> t = h5check::datasetOf<long long>(file, ply + "/polygons");
     ASSERT_GT(t.size(), 300u);
+    double area = 0.0;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      const double* a = &p[3 * static_cast<std::size_t>(t[k])];
+      const double* b = &p[3 * static_cast<std::size_t>(t[k + 1])];
+      const double* c = &p[3 * static_cast<std::size_t>(t[k + 2])];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      area += 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    }
+    EXPECT_NEAR(area / (2 * pi * kRadius * kRadius), 1.0, 1e-3);
+    areas.push_back(area);
     double farthest = 0.0;
     for (std::size_t k = 0; k + 2 < p.size(); k += 3)
       farthest = std::max(farthest, std::fabs(std::hypot(p[k], p[k + 1], p[k + 2]) - 100.0));
@@ -327,6 +345,9 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfDomePliesLiesOnTheSphereFacingOut) {
     }
     EXPECT_EQ(turned, 0);
   }
+  // In the file's order: the dome's own ply, then those at 45, 90 and 135.
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_NEAR(areas[1], areas[3], 2.0);
 }
 
 // The closed polylines of a DXF file's layer, each as its points.
@@ -789,6 +810,81 @@ TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDraped
       EXPECT_LT(offUnit, 1e-6);
       EXPECT_GT(whole, 100u);
       EXPECT_LT(offWarp, 1e-5);
+    }
+  }
+}
+
+// A ply without a coordinate system takes its 0-degree direction from the
+// dome's u direction, along the parallel. At the pole the parallels shrink
+// to a point that every u names: a ply started there runs as those started
+// just off it over the seam (longitude 0, where the face's u begins), on
+// either side of the seam and at every angle, whichever u its start keeps
+// (the part's own ply keeps 0, a pick the middle of the range), and so on a
+// dome away from the origin, where the pole's own parallel is lost in
+// rounding. Before, a ply picked at the pole took the parallel of the
+// middle longitude and ran the other way from those beside it and from the
+// part's own ply.
+TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverTheSeam) {
+  struct Beside {
+    double distance, longitude;
+  };
+  struct Case {
+    const char* name;
+    double x, y;  // the dome's centre
+    std::vector<Beside> beside;
+  };
+  const Case cases[] = {{"at the origin", 0.0, 0.0, {{0.05, -0.01}, {0.05, 0.01}, {0.5, 0.0}}},
+                        {"moved", 1000.0, 1000.0, {{0.05, 0.0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    std::string part = readFile(kExamples / "dome.hpx");
+    std::ostringstream centre;
+    centre.precision(15);
+    centre << c.x << ' ' << c.y << ' ';
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"origin=\"0 0 0\"", "origin=\"" + centre.str() + "0\""},
+                                   {"<point at=\"0 0 100\" />", "<point at=\"" + centre.str() + "100\" />"}}) {
+      ASSERT_NE(part.find(from), std::string::npos);
+      part.replace(part.find(from), from.size(), to);
+    }
+    std::ofstream(folder / "pole.hpx") << part;
+    std::string steps = "open pole.hpx\n";
+    std::vector<std::string> starts{"Pole"};
+    for (const Beside& b : c.beside) {
+      std::ostringstream point;
+      point.precision(15);
+      point << c.x + b.distance * std::cos(b.longitude) << ' ' << c.y + b.distance * std::sin(b.longitude) << ' '
+            << std::sqrt(kRadius * kRadius - b.distance * b.distance);
+      starts.push_back("Beside " + std::to_string(starts.size()));
+      steps += "make point " + starts.back() + " " + point.str() + "\n";
+    }
+    steps += "run 3\n";
+    for (const std::string& start : starts) steps += pliesAtAngles(start, {"0", "45", "135"}, start);
+    steps += "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+    for (std::size_t k = 0; k <= 3 * starts.size(); ++k) steps += "check Plies " + std::to_string(k) + "\n";
+    steps += "enter\nexpect balloon\n";
+    auto [status, output] = play(steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+    // The X axis of each ply's system, its fibre at the start, by its name.
+    std::map<std::string, Vec> fibre;
+    for (const std::string& ply : h5check::groupsOf(file)) {
+      const std::vector<double> pcs = h5check::attributeOf(file, ply, "pcs");
+      ASSERT_EQ(pcs.size(), 12u) << ply;
+      fibre[ply.substr(ply.find(' ') + 1)] = {pcs[3], pcs[4], pcs[5]};
+    }
+    ASSERT_EQ(fibre.size(), 3 * starts.size() + 1) << output;
+    // The part's own ply keeps its start at the pole as u = 0, a ply picked
+    // there has the middle of the face's u range.
+    EXPECT_LT(norm(minus(fibre["Dome ply"], fibre["Pole 0"])), 1e-6);
+    for (const char* angle : {"0", "45", "135"}) {
+      const Vec& atPole = fibre["Pole " + std::string(angle)];
+      for (std::size_t k = 1; k < starts.size(); ++k) {
+        SCOPED_TRACE(starts[k] + " " + angle);
+        // Off by the start's longitude and the tilt of the surface there.
+        EXPECT_LT(norm(minus(fibre[starts[k] + " " + angle], atPole)), 0.02);
+      }
     }
   }
 }

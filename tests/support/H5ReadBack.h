@@ -1,7 +1,8 @@
 #pragma once
 // Reads an HDF5 file back through the library: the names of its top-level
-// groups (a ply each in the module's export) and a dataset as doubles or
-// integers. Empty where the file or the dataset cannot be read.
+// groups (a ply each in the module's export), a dataset as doubles or
+// integers and an attribute of a group as doubles. Empty where the file,
+// the dataset or the attribute cannot be read.
 #include <hdf5.h>
 
 #include <algorithm>
@@ -41,6 +42,25 @@ std::vector<T> datasetOf(const std::filesystem::path& file, const std::string& n
     if (H5Dread(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) values.clear();
     H5Sclose(space);
     H5Dclose(set);
+  }
+  H5Fclose(h5);
+  return values;
+}
+
+inline std::vector<double> attributeOf(const std::filesystem::path& file, const std::string& group,
+                                       const std::string& name) {
+  std::vector<double> values;
+  const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (h5 < 0) return values;
+  if (H5Aexists_by_name(h5, group.c_str(), name.c_str(), H5P_DEFAULT) > 0) {
+    const hid_t attribute = H5Aopen_by_name(h5, group.c_str(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT);
+    if (attribute >= 0) {
+      const hid_t space = H5Aget_space(attribute);
+      values.resize(static_cast<std::size_t>(std::max<hssize_t>(H5Sget_simple_extent_npoints(space), 0)));
+      if (H5Aread(attribute, H5T_NATIVE_DOUBLE, values.data()) < 0) values.clear();
+      H5Sclose(space);
+      H5Aclose(attribute);
+    }
   }
   H5Fclose(h5);
   return values;
