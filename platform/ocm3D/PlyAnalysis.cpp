@@ -157,9 +157,12 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
 }
 
 AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const CellValue& value) {
-  const auto [warn, limit] = analysisAngles(m_analysis);
+  // Plain names rather than a structured binding: the lambdas below take
+  // them, which not every compiler this builds with allows of a binding.
+  const auto angles = analysisAngles(m_analysis);
+  const double warn = angles.first, limit = angles.second;
   constexpr std::array<bool, 4> kAll{true, true, true, true};
-  auto level = [&, warn = warn, limit = limit](const DrapeCell& cell) {
+  auto level = [&](const DrapeCell& cell) {
     return static_cast<int>(shearLevel(value(cell, kAll), warn, limit));
   };
   AnalysisLines lines;
