@@ -40,10 +40,25 @@ MbCartPoint3D cellPoint(const DrapeNet& net, const DrapeCell& cell, double s, do
   const DrapeNode* p11 = net.node(cell.i + 1, cell.j + 1);
   const DrapeNode* p01 = net.node(cell.i, cell.j + 1);
   if (!p00 || !p10 || !p11 || !p01) return {};
-  const MbCartPoint3D a = p00->place.point + (p10->place.point - p00->place.point) * s;
-  const MbCartPoint3D b = p01->place.point + (p11->place.point - p01->place.point) * s;
-  return a + (b - a) * t;
+  return quadPoint({p00->place.point, p10->place.point, p11->place.point, p01->place.point}, s, t);
 }
+
+namespace {
+
+// The triangles of a cell's part (three points each, in its coordinates)
+// in space, on the bilinear quad of the cell's corners.
+std::vector<std::array<MbCartPoint3D, 3>> partTriangles(const std::vector<std::array<double, 2>>& part,
+                                                        const std::array<MbCartPoint3D, 4>& corners) {
+  std::vector<std::array<MbCartPoint3D, 3>> triangles;
+  for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
+    std::array<MbCartPoint3D, 3> triangle;
+    for (std::size_t c = 0; c < 3; ++c) triangle[c] = quadPoint(corners, part[k + c][0], part[k + c][1]);
+    triangles.push_back(triangle);
+  }
+  return triangles;
+}
+
+}  // namespace
 
 std::vector<std::array<MbCartPoint3D, 3>> cellTriangles(const DrapeNet& net, const DrapeCell& cell) {
   std::vector<std::array<MbCartPoint3D, 3>> triangles;
@@ -57,12 +72,8 @@ std::vector<std::array<MbCartPoint3D, 3>> cellTriangles(const DrapeNet& net, con
     triangles.push_back({corner[0]->place.point, corner[2]->place.point, corner[3]->place.point});
     return triangles;
   }
-  for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3) {
-    std::array<MbCartPoint3D, 3> triangle;
-    for (std::size_t c = 0; c < 3; ++c) triangle[c] = cellPoint(net, cell, cell.part[k + c][0], cell.part[k + c][1]);
-    triangles.push_back(triangle);
-  }
-  return triangles;
+  return partTriangles(cell.part,
+                       {corner[0]->place.point, corner[1]->place.point, corner[2]->place.point, corner[3]->place.point});
 }
 
 std::optional<std::array<MbCartPoint3D, 4>> completeCellCorners(
@@ -108,14 +119,7 @@ MbCartPoint3D quadPoint(const std::array<MbCartPoint3D, 4>& c, double s, double 
 }
 
 std::vector<std::array<MbCartPoint3D, 3>> sideCellTriangles(const DrapeSideCell& cell) {
-  std::vector<std::array<MbCartPoint3D, 3>> triangles;
-  const std::vector<std::array<double, 2>>& part = cell.cell.part;
-  for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
-    std::array<MbCartPoint3D, 3> triangle;
-    for (std::size_t c = 0; c < 3; ++c) triangle[c] = quadPoint(cell.corners, part[k + c][0], part[k + c][1]);
-    triangles.push_back(triangle);
-  }
-  return triangles;
+  return partTriangles(cell.cell.part, cell.corners);
 }
 
 double coveredArea(const DrapeNet& net) {
