@@ -711,7 +711,9 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
     if (!folder) continue;
     auto other = std::make_shared<ImpVisualCompositeEditor>();
     other->init(folder, std::nullopt, filterGetWithPlyLayups);
-    ImpVisualCompEditorPtr sourceLayup = other->setActiveLayupByName(parent->GetName());
+    // The source layup and its plies by the host objects the taken ones
+    // hold, not by their names: two may go by one name.
+    ImpVisualCompEditorPtr sourceLayup = other->setActiveLayupByObj(parent);
     if (!sourceLayup) continue;
     std::vector<unsigned> sourcePlies;
     for (unsigned position : positions) {
@@ -719,7 +721,9 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
       if (!ply || !ply->isRelated()) continue;
       IModelObjectPtr sourcePly = ply->getSourcePly().first;
       if (!sourcePly) continue;
-      sourcePlies.push_back(sourceLayup->getPlyIndexByName(sourcePly->GetName()));
+      auto found = sourceLayup->setActivePlyByObj(sourcePly);
+      if (!found || !zmapi::isSameObject(found->getModelObject(), sourcePly)) continue;
+      sourcePlies.push_back(sourceLayup->getActiveElement());
     }
     assignActiveLayupFrom(other, sourcePlies, nullptr, false, true, false);
   }

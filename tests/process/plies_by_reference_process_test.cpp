@@ -192,6 +192,30 @@ TEST_F(PliesByReferenceProcessTest, TakenPliesFollowTheirChangedSource) {
   EXPECT_EQ(layupAngles()[1], std::vector<double>{-30});
 }
 
+// A taken ply follows its own source where another ply of the source layup
+// goes by the same designation and name (a part saved so).
+TEST_F(PliesByReferenceProcessTest, TakenPliesFollowTheirOwnSourceAmongPliesOfOneName) {
+  start({1});
+  ASSERT_TRUE(session.enter());
+  session.escape();
+  {
+    Run run = load();
+    auto first = run.editor->getPlyEditor({0, 0}), second = run.editor->getPlyEditor({0, 1});
+    first->setDesignation(second->getDesignation());
+    first->setName(second->getName());
+    second->setAngle(-30.0, ocm3D::typeUserAngle);
+    run.editor->createOrEdit(false, run.editor->getLayupEditor(0u), {first, second}, {});
+  }
+  {
+    Run run = load();
+    ASSERT_EQ(run.editor->getPlyEditor({0, 0})->getFullName(L" ", true, true),
+              run.editor->getPlyEditor({0, 1})->getFullName(L" ", true, true));
+  }
+  Run run = load();
+  run.editor->updatePliesByRelated(run.manager, {EditObject{EditObjType::ply, 1, 0, kNotSet}});
+  EXPECT_EQ(layupAngles()[1], std::vector<double>{-30});
+}
+
 // The same ply taken twice: the second take cannot go by the designation
 // the first took, so it keeps the default one it was made with, and a
 // refresh from the source leaves both as they are. Read from the part saved
