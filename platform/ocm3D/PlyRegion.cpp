@@ -232,15 +232,22 @@ RegionWork workOut(const RegionInputs& in) {
       if (!own) continue;
       reach.push_back(std::move(*own));
       std::vector<bool>& has = owns.emplace_back(in.cuts.size(), false);
+      // Each of its cuts is one of the ply's (by its border, else by its
+      // curve) or another; each curve is taken once, as a cut taken twice
+      // parts nothing alone.
       for (std::size_t k = 0; k < area.cuts.size(); ++k) {
-        const std::optional<std::size_t> border = k < area.borders.size() ? area.borders[k] : std::nullopt;
-        if (border && *border < has.size()) {
-          has[*border] = true;
-        } else if (area.cuts[k] && std::none_of(others.begin(), others.end(), [&](const SPtr<MbCurve3D>& other) {
-                     return sameCurve(other, area.cuts[k]);
-                   })) {
-          others.push_back(area.cuts[k]);
+        const SPtr<MbCurve3D>& curve = area.cuts[k];
+        std::optional<std::size_t> border = k < area.borders.size() ? area.borders[k] : std::nullopt;
+        if (!border || *border >= has.size()) {
+          auto same = std::find_if(in.cuts.begin(), in.cuts.end(),
+                                   [&](const SPtr<MbCurve3D>& cut) { return curve && sameCurve(cut, curve); });
+          if (same != in.cuts.end()) border = static_cast<std::size_t>(same - in.cuts.begin());
         }
+        if (border && *border < has.size())
+          has[*border] = true;
+        else if (curve && std::none_of(others.begin(), others.end(),
+                                       [&](const SPtr<MbCurve3D>& other) { return sameCurve(other, curve); }))
+          others.push_back(curve);
       }
     }
     // The ply's own cuts still part it where they run (they slit it, or
