@@ -178,8 +178,7 @@ void ImpPliesByZoneVisualEditor::joinCuts(zoneInfo& where, const std::vector<zma
   WrapSomethings handles;
   for (const zmapi::IZenmarAPIObjectPtr& cut : all) handles.push_back(handleOf(api(cut)));
   std::vector<std::vector<std::size_t>> bounding;
-  const std::optional<std::vector<ocm3D::JoinedCut>> parting =
-      ocm3D::cutsStillPartingZones(zones, handles, &bounding);
+  const std::optional<std::vector<ocm3D::JoinedCut>> parting = ocm3D::cutsStillPartingZones(zones, handles, &bounding);
   if (!parting) {
     where.joins = unite(where.joins, common);
     where.cuts = without(all, where.joins);

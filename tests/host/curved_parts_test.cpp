@@ -1069,11 +1069,11 @@ TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheDomeCoversThemAndKeepsTheSlitOfOne)
   std::ofstream(folder / "zone-dome.hpx") << domeWithZoneCuts();
   auto [status, output] = play(
       "open zone-dome.hpx\n" +
-      mergedZoneSteps("Dome skin", "Band start", "L002 Zones",
-                      {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start",
-                        profile(2, kCentredInward, 10)},
-                       {"Cap", {"Meridian", "Latitude arc"}, "Cap start", profile(1, kCentredOutward, 4)}},
-                      "L003 Merged", "Ply 2"));
+      mergedZoneSteps(
+          "Dome skin", "Band start", "L002 Zones",
+          {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start", profile(2, kCentredInward, 10)},
+           {"Cap", {"Meridian", "Latitude arc"}, "Cap start", profile(1, kCentredOutward, 4)}},
+          "L003 Merged", "Ply 2"));
   ASSERT_EQ(status, 0) << output;
   const std::string merged = readFile(folder / "out" / "merged.hpx");
   const double r2 = kRadius * kRadius;

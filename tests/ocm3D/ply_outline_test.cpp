@@ -259,8 +259,8 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
     const char* what;
     std::vector<ShellRegion> areas;
     std::vector<std::vector<bool>> own;
-    std::vector<JoinedCut> parting;      // spar, rib
-    std::vector<Areas> bounding;         // spar, rib
+    std::vector<JoinedCut> parting;  // spar, rib
+    std::vector<Areas> bounding;     // spar, rib
   };
   for (const Row& r : {
            Row{"root and upper: the spar bounds the root and slits the upper area; the rib lay between them inboard "
@@ -269,11 +269,7 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
                {both, both},
                {bounds, bounds},
                {{0}, {1}}},
-           Row{"root and outboard: the spar lay between",
-               {root, outboard},
-               {both, both},
-               {goes, bounds},
-               {{}, {0, 1}}},
+           Row{"root and outboard: the spar lay between", {root, outboard}, {both, both}, {goes, bounds}, {{}, {0, 1}}},
            Row{"root, upper and outboard: the spar lay between the corners and slits the upper area",
                {root, upper, outboard},
                {both, both, both},
@@ -363,12 +359,12 @@ TEST_F(WingPanelTest, AJoinedRegionRunsOnWhereItsCutsLieBetweenItsAreas) {
     slit.pieces.insert(slit.pieces.end(), piece.pieces.begin(), piece.pieces.end());
   }
   slit = withinAreas(slit, {root, upper});
-  const std::optional<ShellRegion> kept =
-      joinedRegion(shell, slit, {spar, rib}, {}, {root, upper}, {{true, true}, {true, true}}, {}, ShellParam{0, {20, 30}});
+  const std::optional<ShellRegion> kept = joinedRegion(shell, slit, {spar, rib}, {}, {root, upper},
+                                                       {{true, true}, {true, true}}, {}, ShellParam{0, {20, 30}});
   ASSERT_TRUE(kept);
   EXPECT_NEAR(regionArea(shell, *kept), regionArea(shell, slit), 1e-6);
-  EXPECT_EQ(std::count_if(kept->pieces.begin(), kept->pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }),
-            2);
+  EXPECT_EQ(
+      std::count_if(kept->pieces.begin(), kept->pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }), 2);
 }
 
 TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
