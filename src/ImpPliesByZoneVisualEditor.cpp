@@ -154,39 +154,62 @@ void ImpPliesByZoneVisualEditor::addPly(std::size_t zonePosition, const ImpVisua
       return;
     }
   }
-  m_pliesMap.push_back({plyInfo{angle, material, {}}, zoneInfo{{{zonePosition, group}}, std::move(cuts), {}, {}}});
+  m_pliesMap.push_back({plyInfo{angle, material, {}}, zoneInfo{{{zonePosition, group}}, std::move(cuts), {}, {}, {}}});
 }
 
 // The merged area keeps every cut of its zones that still bounds or slits
-// it; those that lay between its zones, or that run through it without
-// bounding or slitting it, go. Where the zones' areas are not known, the
-// cuts they share are taken to lie between them.
+// it somewhere, also where elsewhere the cut lies between its zones; those
+// that only lay between its zones, or that run through it without bounding
+// or slitting it, go. A kept cut that bounds it is the border of the zones
+// whose side of it the merged area covers there. Where the zones' areas are
+// not known, the cuts they share are taken to lie between them.
 void ImpPliesByZoneVisualEditor::joinCuts(zoneInfo& where, const std::vector<zmapi::IZenmarAPIObjectPtr>& cuts,
                                           const std::vector<zmapi::IZenmarAPIObjectPtr>& common) const {
   const Cuts all = unite(unite(where.cuts, where.joins), cuts);
   std::vector<const ocm3D::ZoneRebuilder*> zones;
   std::vector<std::shared_ptr<ImpVisualZoneEditor>> held;
+  std::vector<std::size_t> positions;
   for (const zoneIndex& z : where.zoneIndieces)
     if (auto zone = zoneAt(z.iZone)) {
       zones.push_back(zone.get());
       held.push_back(std::move(zone));
+      positions.push_back(z.iZone);
     }
   WrapSomethings handles;
   for (const zmapi::IZenmarAPIObjectPtr& cut : all) handles.push_back(handleOf(api(cut)));
-  const std::optional<std::vector<ocm3D::JoinedCut>> parting = ocm3D::cutsStillPartingZones(zones, handles);
+  std::vector<std::vector<std::size_t>> bounding;
+  const std::optional<std::vector<ocm3D::JoinedCut>> parting = ocm3D::cutsStillPartingZones(zones, handles, &bounding);
   if (!parting) {
     where.joins = unite(where.joins, common);
     where.cuts = without(all, where.joins);
     where.slits = without(where.slits, where.joins);
+    where.borderOf.clear();
     return;
   }
   where.cuts.clear();
   where.joins.clear();
   where.slits.clear();
+  where.borderOf.clear();
   for (std::size_t i = 0; i < all.size(); ++i) {
     const ocm3D::JoinedCut how = (*parting)[i];
-    (how == ocm3D::JoinedCut::goes ? where.joins : where.cuts).push_back(all[i]);
+    if (how == ocm3D::JoinedCut::goes) {
+      where.joins.push_back(all[i]);
+      continue;
+    }
+    where.cuts.push_back(all[i]);
     if (how == ocm3D::JoinedCut::slits) where.slits.push_back(all[i]);
+    // The first zone on the side it bounds that has it among its own cuts.
+    std::size_t border = kNoZone;
+    for (std::size_t a : bounding[i]) {
+      std::vector<zmapi::IZenmarAPIObjectPtr> own;
+      held[a]->getCuts(own);
+      if (std::any_of(own.begin(), own.end(),
+                      [&](const zmapi::IZenmarAPIObjectPtr& cut) { return zmapi::isSameObject(cut, all[i]); })) {
+        border = positions[a];
+        break;
+      }
+    }
+    where.borderOf.push_back(border);
   }
 }
 
@@ -207,7 +230,9 @@ void ImpPliesByZoneVisualEditor::calcPlyOffsets(std::vector<std::vector<double>>
     for (std::size_t iborder = 0; iborder < where.cuts.size(); ++iborder) {
       // The ply ends at no zone border along a cut that only slits it.
       if (std::binary_search(where.slits.begin(), where.slits.end(), where.cuts[iborder], byIdentity)) continue;
+      const std::size_t border = iborder < where.borderOf.size() ? where.borderOf[iborder] : kNoZone;
       for (const zoneIndex& z : where.zoneIndieces) {
+        if (border != kNoZone && z.iZone != border) continue;
         auto zone = zoneAt(z.iZone);
         if (!zone) continue;
         std::vector<zmapi::IZenmarAPIObjectPtr> zoneCuts;

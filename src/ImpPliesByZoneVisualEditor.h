@@ -38,12 +38,18 @@ public:
   // its angle kind, material and start point), its boundary cuts, those of
   // them that only slit it (it ends at none of them: they stagger no edge),
   // and the cuts of its zones that no longer part it, as they lay between
-  // them (all kept sorted by object identity).
+  // them (all kept sorted by object identity). `borderOf` gives, for each
+  // boundary cut, the position of the zone whose border the ply ends at
+  // along it (a cut may lie between the zones in one place and bound one of
+  // them in another); kNoZone, or none past its end, for the first zone
+  // holding the cut.
+  static constexpr std::size_t kNoZone = static_cast<std::size_t>(-1);
   struct zoneInfo {
     std::vector<zoneIndex> zoneIndieces;
     std::vector<zmapi::IZenmarAPIObjectPtr> cuts;
     std::vector<zmapi::IZenmarAPIObjectPtr> joins;
     std::vector<zmapi::IZenmarAPIObjectPtr> slits;
+    std::vector<std::size_t> borderOf;
   };
   using PliesMap = std::vector<std::pair<plyInfo, zoneInfo>>;
 

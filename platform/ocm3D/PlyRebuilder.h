@@ -83,11 +83,13 @@ struct PlyRecordFields {
   std::vector<JoinedArea> m_joinedAreas;
 };
 
-// One area a ply joins, as its region is found on the shell.
+// One area a ply joins, as its region is found on the shell: its start,
+// the curves of its cuts, and for each of them the ply's border on the
+// same object (its index among the ply's borders), if any.
 struct AreaInput {
   std::optional<ShellParam> start;
   std::vector<SPtr<MbCurve3D>> cuts;
-  RegionShaping shaping;
+  std::vector<std::optional<std::size_t>> borders;
 };
 
 class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs, protected PlyRecordFields {
@@ -495,9 +497,8 @@ private:
   // curve.
   std::vector<SPtr<MbCurve3D>> borderCurves(const MbFaceShell& shell) const;
   // Each joined area as its region is found: its start on `shell`, the
-  // curves of its cuts, and their moves, each that of the ply's border on
-  // the same object in `shaping` (0 for a cut that is no border of the ply).
-  std::vector<AreaInput> joinedInputs(const MbFaceShell& shell, const RegionShaping& shaping) const;
+  // curves of its cuts, and the ply's borders on the same objects.
+  std::vector<AreaInput> joinedInputs(const MbFaceShell& shell) const;
   // The boundary curve of the ply's layup; null when it has none.
   SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.

@@ -70,7 +70,7 @@ bool sameShaping(const RegionShaping& a, const RegionShaping& b) {
 }
 
 bool sameArea(const AreaInput& a, const AreaInput& b) {
-  return sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) && sameShaping(a.shaping, b.shaping);
+  return sameStart(a.start, b.start) && sameCurves(a.cuts, b.cuts) && a.borders == b.borders;
 }
 
 bool sameInputs(const RegionInputs& a, const RegionInputs& b) {
@@ -213,7 +213,8 @@ RegionWork workOut(const RegionInputs& in) {
   if (!work.region || work.region->pieces.empty()) return work;
   // The pieces the cuts leave, before any shaping.
   ShellRegion found = *work.region;
-  if (!in.shaping.empty()) {
+  // A ply joining areas is shaped once they are joined (below).
+  if (!in.shaping.empty() && in.areas.empty()) {
     work.region = regionOnShell(shell, in.cuts, in.start, in.shaping);
     if (!work.region || work.region->pieces.empty()) {
       work.outcome = RegionWork::Outcome::shapedAway;
@@ -224,9 +225,31 @@ RegionWork workOut(const RegionInputs& in) {
     // Where the joined areas reach, each grown from its own start with its
     // own cuts: a cut that parted two of them bounds the ply nowhere else.
     std::vector<ShellRegion> reach;
-    for (const AreaInput& area : in.areas)
-      if (std::optional<ShellRegion> own = regionOnShell(shell, area.cuts, area.start, area.shaping))
-        reach.push_back(std::move(*own));
+    std::vector<std::vector<bool>> owns;
+    std::vector<SPtr<MbCurve3D>> others;
+    for (const AreaInput& area : in.areas) {
+      std::optional<ShellRegion> own = regionOnShell(shell, area.cuts, area.start);
+      if (!own) continue;
+      reach.push_back(std::move(*own));
+      std::vector<bool>& has = owns.emplace_back(in.cuts.size(), false);
+      // Each of its cuts is one of the ply's (by its border, else by its
+      // curve) or another; each curve is taken once, as a cut taken twice
+      // parts nothing alone.
+      for (std::size_t k = 0; k < area.cuts.size(); ++k) {
+        const SPtr<MbCurve3D>& curve = area.cuts[k];
+        std::optional<std::size_t> border = k < area.borders.size() ? area.borders[k] : std::nullopt;
+        if (!border || *border >= has.size()) {
+          auto same = std::find_if(in.cuts.begin(), in.cuts.end(),
+                                   [&](const SPtr<MbCurve3D>& cut) { return curve && sameCurve(cut, curve); });
+          if (same != in.cuts.end()) border = static_cast<std::size_t>(same - in.cuts.begin());
+        }
+        if (border && *border < has.size())
+          has[*border] = true;
+        else if (curve && std::none_of(others.begin(), others.end(),
+                                       [&](const SPtr<MbCurve3D>& other) { return sameCurve(other, curve); }))
+          others.push_back(curve);
+      }
+    }
     // The ply's own cuts still part it where they run (they slit it, or
     // bound it where no area gives it a border): the pieces they leave are
     // grown from each place the areas reach that none found so far holds.
@@ -236,10 +259,14 @@ RegionWork workOut(const RegionInputs& in) {
       std::optional<ShellRegion> more = regionOnShell(shell, in.cuts, seed);
       if (!more || more->pieces.empty()) break;
       found.pieces.insert(found.pieces.end(), more->pieces.begin(), more->pieces.end());
-      if (!in.shaping.empty()) more = regionOnShell(shell, in.cuts, seed, in.shaping);
-      if (more) work.region->pieces.insert(work.region->pieces.end(), more->pieces.begin(), more->pieces.end());
     }
-    work.region = withinAreas(*work.region, reach);
+    // Joined where the ply's cuts lie between the areas, its borders moved
+    // only where its cuts bound it.
+    work.region = joinedRegion(shell, withinAreas(found, reach), in.cuts, others, reach, owns, in.shaping, in.start);
+    if (!work.region) {
+      work.outcome = RegionWork::Outcome::shapedAway;
+      return work;
+    }
     if (work.region->pieces.empty()) {
       work.region.reset();
       return work;
@@ -342,7 +369,7 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::borderCurves(const MbFaceShell& shell
   return curves;
 }
 
-std::vector<AreaInput> PlyRebuilder::joinedInputs(const MbFaceShell& shell, const RegionShaping& shaping) const {
+std::vector<AreaInput> PlyRebuilder::joinedInputs(const MbFaceShell& shell) const {
   std::vector<AreaInput> inputs;
   if (m_joinedAreas.empty()) return inputs;
   // The borders the ply's own cuts make, in the order of the shaping's moves.
@@ -360,8 +387,9 @@ std::vector<AreaInput> PlyRebuilder::joinedInputs(const MbFaceShell& shell, cons
       input.cuts.push_back(detail::curveOf(handle));
       auto border = std::find_if(borders.begin(), borders.end(),
                                  [&](const WrapSomething& own) { return isSameHandle(own, handle); });
-      const auto index = static_cast<std::size_t>(border - borders.begin());
-      input.shaping.moves.push_back(index < shaping.moves.size() ? shaping.moves[index] : 0.0);
+      input.borders.push_back(border == borders.end()
+                                  ? std::nullopt
+                                  : std::optional<std::size_t>(static_cast<std::size_t>(border - borders.begin())));
     }
     inputs.push_back(std::move(input));
   }
@@ -417,7 +445,7 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   }
   if (m_warning.type == wt_errorOffset) m_warning = {};
   RegionShaping shaping = shapingOf();
-  std::vector<AreaInput> areas = joinedInputs(*shell, shaping);
+  std::vector<AreaInput> areas = joinedInputs(*shell);
   RegionWork work = regionWorkOf(RegionInputs{shell, start, cuts, std::move(shaping), sag, std::move(areas)});
   if (work.outcome == RegionWork::Outcome::noArea) {
     m_errors.push_back(L"The start point of the ply lies outside the area its cuts leave.");

@@ -283,46 +283,81 @@ ShellRegion withinAreas(const ShellRegion& region, const std::vector<ShellRegion
   return kept;
 }
 
+namespace {
+
+// The areas both sorted lists hold.
+std::vector<std::size_t> common(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) {
+  std::vector<std::size_t> both;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+  return both;
+}
+
+// A piece the other cuts leave on a face, and the fine pieces (those all
+// the cuts leave) that one cut alone parts within it.
+struct Parted {
+  Area2D room;
+  std::vector<std::size_t> pieces;
+};
+
+std::vector<Parted> partedBy(const FaceCuts& faceCuts, const std::vector<Area2D>& fine, std::size_t c) {
+  std::vector<Parted> groups;
+  for (Area2D& joined : cutByCurves(faceCuts.outline, faceCuts.allBut(c))) {
+    Parted& parted = groups.emplace_back();
+    for (std::size_t q = 0; q < fine.size(); ++q)
+      if (overlapArea(fine[q], joined) > 0.5 * fine[q].area()) parted.pieces.push_back(q);
+    parted.room = std::move(joined);
+  }
+  return groups;
+}
+
+// The areas covering each fine piece of face `f`, sorted.
+std::vector<std::vector<std::size_t>> coverOf(const std::vector<Area2D>& fine, const std::vector<ShellRegion>& areas,
+                                              std::size_t f) {
+  std::vector<std::vector<std::size_t>> cover(fine.size());
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    const std::vector<Area2D> onFace = piecesOnFace(areas[a], f);
+    if (onFace.empty()) continue;
+    for (std::size_t q = 0; q < fine.size(); ++q)
+      if (mostlyIn(fine[q], onFace)) cover[q].push_back(a);
+  }
+  return cover;
+}
+
+}  // namespace
+
 std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                         const std::vector<ShellRegion>& areas,
-                                        const std::vector<std::vector<bool>>& ownCuts) {
+                                        const std::vector<std::vector<bool>>& ownCuts,
+                                        std::vector<std::vector<std::size_t>>* bounding) {
   enum Seen : unsigned { bounds = 1, slits = 2, between = 4, through = 8 };
   std::vector<unsigned> seen(cuts.size(), 0);
+  std::vector<std::vector<std::size_t>> bounded(cuts.size());
   auto owns = [&](std::size_t area, std::size_t cut) {
     return area < ownCuts.size() && cut < ownCuts[area].size() && ownCuts[area][cut];
   };
   for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {
-    std::vector<std::vector<Area2D>> onFace;
-    bool any = false;
-    for (const ShellRegion& area : areas) {
-      onFace.push_back(piecesOnFace(area, f));
-      any = any || !onFace.back().empty();
-    }
-    if (!any) continue;
+    if (std::none_of(areas.begin(), areas.end(), [&](const ShellRegion& area) {
+          return std::any_of(area.pieces.begin(), area.pieces.end(),
+                             [f](const FacePiece& piece) { return piece.faceIndex == f; });
+        }))
+      continue;
     const FaceCuts faceCuts = cutsOfFace(*shell.GetFace(f), cuts, std::nullopt);
     const std::vector<Area2D> fine = cutByCurves(faceCuts.outline, faceCuts.allBut(faceCuts.stretches.size()));
-    // The areas covering each piece.
-    std::vector<std::vector<std::size_t>> cover(fine.size());
-    for (std::size_t q = 0; q < fine.size(); ++q)
-      for (std::size_t a = 0; a < onFace.size(); ++a)
-        if (mostlyIn(fine[q], onFace[a])) cover[q].push_back(a);
+    const std::vector<std::vector<std::size_t>> cover = coverOf(fine, areas, f);
     for (std::size_t c = 0; c < cuts.size(); ++c) {
       if (c >= faceCuts.stretches.size() || faceCuts.stretches[c].empty()) continue;
-      for (const Area2D& joined : cutByCurves(faceCuts.outline, faceCuts.allBut(c))) {
-        // The pieces this cut alone parts within the piece the others leave.
-        std::vector<std::size_t> parted;
-        for (std::size_t q = 0; q < fine.size(); ++q)
-          if (overlapArea(fine[q], joined) > 0.5 * fine[q].area()) parted.push_back(q);
-        for (std::size_t i = 0; i < parted.size(); ++i)
-          for (std::size_t j = i + 1; j < parted.size(); ++j) {
-            const std::vector<std::size_t>&one = cover[parted[i]], &other = cover[parted[j]];
+      for (const Parted& group : partedBy(faceCuts, fine, c))
+        for (std::size_t i = 0; i < group.pieces.size(); ++i)
+          for (std::size_t j = i + 1; j < group.pieces.size(); ++j) {
+            const std::vector<std::size_t>&one = cover[group.pieces[i]], &other = cover[group.pieces[j]];
             if (one.empty() && other.empty()) continue;
             if (one.empty() || other.empty()) {
               seen[c] |= bounds;
+              const std::vector<std::size_t>& side = one.empty() ? other : one;
+              bounded[c].insert(bounded[c].end(), side.begin(), side.end());
               continue;
             }
-            std::vector<std::size_t> both;
-            std::set_intersection(one.begin(), one.end(), other.begin(), other.end(), std::back_inserter(both));
+            const std::vector<std::size_t> both = common(one, other);
             if (both.empty())
               seen[c] |= between;
             else if (std::all_of(both.begin(), both.end(), [&](std::size_t a) { return owns(a, c); }))
@@ -330,15 +365,195 @@ std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vec
             else
               seen[c] |= through;
           }
-      }
     }
   }
   std::vector<JoinedCut> parting;
   for (unsigned s : seen)
-    parting.push_back((s & between) || ((s & through) && !(s & (bounds | slits))) ? JoinedCut::goes
-                      : (s & slits) && !(s & bounds)                              ? JoinedCut::slits
-                                                                                  : JoinedCut::bounds);
+    parting.push_back((s & bounds) || !(s & (slits | between | through)) ? JoinedCut::bounds
+                      : (s & slits)                                      ? JoinedCut::slits
+                                                                         : JoinedCut::goes);
+  if (bounding) {
+    for (std::vector<std::size_t>& side : bounded) {
+      std::sort(side.begin(), side.end());
+      side.erase(std::unique(side.begin(), side.end()), side.end());
+    }
+    *bounding = std::move(bounded);
+  }
   return parting;
+}
+
+namespace {
+
+// Pieces joined into sets, each set named by one of its pieces.
+class JoinedSets {
+public:
+  explicit JoinedSets(std::size_t count) : m_parent(count) {
+    for (std::size_t i = 0; i < count; ++i) m_parent[i] = i;
+  }
+  std::size_t root(std::size_t i) {
+    while (m_parent[i] != i) i = m_parent[i] = m_parent[m_parent[i]];
+    return i;
+  }
+  // False when they were one set already.
+  bool join(std::size_t a, std::size_t b) {
+    a = root(a);
+    b = root(b);
+    if (a == b) return false;
+    m_parent[std::max(a, b)] = std::min(a, b);
+    return true;
+  }
+
+private:
+  std::vector<std::size_t> m_parent;
+};
+
+// The pieces of a joined region on one face, each with the piece of the
+// region found unshaped that most of it came from.
+struct JoinedOnFace {
+  std::vector<std::pair<std::size_t, Area2D>> pieces;
+  bool changed = false;
+};
+
+JoinedOnFace joinOnFace(const MbFaceShell& shell, std::size_t f, const ShellRegion& found,
+                        const std::vector<SPtr<MbCurve3D>>& all, std::size_t plyCuts,
+                        const std::vector<ShellRegion>& areas, const std::vector<std::vector<bool>>& ownCuts,
+                        const RegionShaping& shaping, const std::optional<ShellParam>& start) {
+  JoinedOnFace joined;
+  const MbFace& face = *shell.GetFace(f);
+  std::optional<MbCartPoint> startHere;
+  if (start && start->faceIndex == f) startHere = start->uv;
+  const FaceCuts faceCuts = cutsOfFace(face, all, startHere);
+  const std::vector<Area2D> fine = cutByCurves(faceCuts.outline, faceCuts.allBut(all.size()));
+  const std::vector<std::vector<std::size_t>> cover = coverOf(fine, areas, f);
+  // The piece of `found` each fine piece lies in, if any.
+  std::vector<std::optional<std::size_t>> in(fine.size());
+  for (std::size_t q = 0; q < fine.size(); ++q) {
+    double most = 0.5 * fine[q].area();
+    for (std::size_t k = 0; k < found.pieces.size(); ++k)
+      if (found.pieces[k].faceIndex == f)
+        if (const double shared = overlapArea(fine[q], found.pieces[k].area); shared > most) {
+          most = shared;
+          in[q] = k;
+        }
+  }
+  JoinedSets sets(fine.size());
+  for (std::size_t i = 0; i < fine.size(); ++i)
+    for (std::size_t j = i + 1; j < fine.size(); ++j)
+      if (in[i] && in[j] && *in[i] == *in[j]) sets.join(i, j);
+  auto owns = [&](std::size_t area, std::size_t cut) {
+    return area < ownCuts.size() && cut < ownCuts[area].size() && ownCuts[area][cut];
+  };
+  // Which of the ply's cuts bound each fine piece: those it meets a piece
+  // the ply does not cover across.
+  std::vector<std::vector<bool>> bounds(fine.size(), std::vector<bool>(plyCuts, false));
+  // The stretches of the cuts that slit the ply between two fine pieces.
+  struct Slit {
+    std::size_t one, other, cut;
+    const Parted* group;
+  };
+  std::vector<std::vector<Parted>> groups(plyCuts);
+  std::vector<Slit> slits;
+  for (std::size_t c = 0; c < plyCuts; ++c) {
+    if (faceCuts.stretches[c].empty()) continue;
+    groups[c] = partedBy(faceCuts, fine, c);
+    for (const Parted& group : groups[c])
+      for (std::size_t i = 0; i < group.pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < group.pieces.size(); ++j) {
+          const std::size_t p = group.pieces[i], q = group.pieces[j];
+          if (!in[p] && !in[q]) continue;
+          if (!in[p] || !in[q]) {
+            bounds[in[p] ? p : q][c] = true;
+            continue;
+          }
+          const std::vector<std::size_t> both = common(cover[p], cover[q]);
+          if (!both.empty() && std::all_of(both.begin(), both.end(), [&](std::size_t a) { return owns(a, c); }))
+            slits.push_back({p, q, c, &group});
+          else if (sets.join(p, q))
+            joined.changed = true;
+        }
+  }
+  // Each fine piece shaped with the moves of the borders that bound it.
+  const bool shaped = !shaping.empty();
+  std::vector<std::vector<Area2D>> parts(fine.size());
+  for (std::size_t q = 0; q < fine.size(); ++q) {
+    if (!in[q]) continue;
+    if (!shaped) {
+      parts[q] = {fine[q]};
+      continue;
+    }
+    RegionShaping own;
+    own.moves.assign(all.size(), 0.0);
+    for (std::size_t c = 0; c < plyCuts && c < shaping.moves.size(); ++c)
+      if (bounds[q][c]) own.moves[c] = shaping.moves[c];
+    own.holes = shaping.holes;
+    parts[q] = shapePiece(face, fine[q], faceCuts, own);
+  }
+  // Each set as one: the strips the cuts took between its pieces closed.
+  MbRect box;
+  for (const MbCartPoint& p : faceCuts.outline) box.Include(p);
+  const double weld = 1e-9 * std::max(box.right - box.left, box.top - box.bottom);
+  const double slitWidth = std::max(1e3 * weld, 10.0 * Math::region);
+  const double reach = 2.0 * (box.GetWidth() + box.GetHeight()) + 1.0;
+  for (std::size_t q = 0; q < fine.size(); ++q) {
+    if (!in[q] || sets.root(q) != q) continue;
+    std::vector<Area2D> set;
+    for (std::size_t p = q; p < fine.size(); ++p)
+      if (in[p] && sets.root(p) == q) set.insert(set.end(), parts[p].begin(), parts[p].end());
+    std::vector<Area2D> united = unionAreas(set, weld);
+    // A slit whose two sides the set joins elsewhere (round the end of the
+    // slit, where the cut lies between areas) is taken out of it again: a
+    // strip along the cut where it runs between its two sides, wide enough
+    // that its sides stay two points apart (see Math::region).
+    std::vector<Area2D> gaps;
+    for (const Slit& slit : slits)
+      if (sets.root(slit.one) == q && sets.root(slit.other) == q) {
+        const std::vector<Area2D> strip = stripAlong(faceCuts.stretches[slit.cut], slitWidth, reach);
+        for (Area2D& gap : combineAreas(strip, {slit.group->room}, AreaOperation::intersect))
+          gaps.push_back(std::move(gap));
+      }
+    if (!gaps.empty()) {
+      united = combineAreas(united, gaps, AreaOperation::subtract);
+      joined.changed = true;
+    }
+    for (Area2D& piece : united)
+      if (piece.area() > 1e-9 * fine[q].area()) joined.pieces.emplace_back(*in[q], std::move(piece));
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::optional<ShellRegion> joinedRegion(const MbFaceShell& shell, const ShellRegion& found,
+                                        const std::vector<SPtr<MbCurve3D>>& cuts,
+                                        const std::vector<SPtr<MbCurve3D>>& others,
+                                        const std::vector<ShellRegion>& areas,
+                                        const std::vector<std::vector<bool>>& ownCuts, const RegionShaping& shaping,
+                                        const std::optional<ShellParam>& start) {
+  std::vector<SPtr<MbCurve3D>> all = cuts;
+  all.insert(all.end(), others.begin(), others.end());
+  std::vector<JoinedOnFace> faces(shell.GetFacesCount());
+  bool changed = !shaping.empty();
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (std::none_of(found.pieces.begin(), found.pieces.end(), [f](const FacePiece& p) { return p.faceIndex == f; }))
+      continue;
+    faces[f] = joinOnFace(shell, f, found, all, cuts.size(), areas, ownCuts, shaping, start);
+    changed = changed || faces[f].changed;
+  }
+  if (!changed) return found;
+  // In the order of the pieces they came from, the start's first.
+  ShellRegion region;
+  for (std::size_t k = 0; k < found.pieces.size(); ++k)
+    for (auto& [from, piece] : faces[found.pieces[k].faceIndex].pieces)
+      if (from == k) region.pieces.push_back({found.pieces[k].faceIndex, std::move(piece)});
+  if (!start) return region;
+  const MbFace& first = *shell.GetFace(start->faceIndex);
+  auto holdsStart = [&](const FacePiece& piece) {
+    return piece.faceIndex == start->faceIndex && holdsPoint(piece.area, start->uv, 10.0 * paramTolerance(first));
+  };
+  auto held = std::find_if(region.pieces.begin(), region.pieces.end(), holdsStart);
+  if (held == region.pieces.end()) return std::nullopt;
+  std::rotate(region.pieces.begin(), held, held + 1);
+  return region;
 }
 
 }  // namespace ocm3D

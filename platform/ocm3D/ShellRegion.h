@@ -87,20 +87,52 @@ OCM3D_EXPORT ShellRegion withinAreas(const ShellRegion& region, const std::vecto
 // `areas` are regions on the shell, `ownCuts[a][c]` whether area a was found
 // with cut c. Where the cut parts two pieces (of those all the cuts leave on
 // a face) that areas cover on both sides, no area covering the one also
-// covering the other, it lay between them: it goes (where it also bounds
-// the joined area, the areas themselves bound it). Otherwise it bounds the
-// joined area where somewhere only one side is covered, and slits it where
-// the areas covering both sides all have it; a cut that only runs through
-// areas not found with it goes too, and one that no face shows in two
-// pieces is taken to bound it.
+// covering the other, it lay between them; where the areas covering both
+// sides all have it, it slits the joined area; where only one side is
+// covered, it bounds it. It bounds the joined area when it does so
+// anywhere, else slits it when it does so anywhere (a stretch of it lying
+// between areas joins them there all the same), else goes: a cut that only
+// lies between areas, or runs through areas not found with it. One that no
+// face shows in two pieces is taken to bound it. `bounding`, when given,
+// receives for each cut the areas covering the side it bounds (sorted).
 // Example: on the plane [0, 200] x [0, 100] slit along x = 100 where
 //          y > 60 (joined round over a roll) and cut along y = 60, the
 //          corner [0, 100] x [0, 60] joined to the area above y = 60: the
-//          slit bounds the corner and slits the area above, y = 60 goes.
+//          slit bounds the corner and slits the area above; y = 60 lies
+//          between them inboard of the slit and bounds the area above
+//          outboard of it.
 enum class JoinedCut { goes, bounds, slits };
 OCM3D_EXPORT std::vector<JoinedCut> cutsStillParting(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
                                                      const std::vector<ShellRegion>& areas,
-                                                     const std::vector<std::vector<bool>>& ownCuts);
+                                                     const std::vector<std::vector<bool>>& ownCuts,
+                                                     std::vector<std::vector<std::size_t>>* bounding = nullptr);
+
+// The region of a ply joining areas into one, shaped.
+// Inputs:  `found`, the ply's region unshaped and cut down to where the
+//          areas reach (see withinAreas); `cuts`, the ply's cuts, which
+//          `shaping` moves; `others`, the other cuts the areas were found
+//          with; `areas` unshaped, `ownCuts[a][c]` whether area a was found
+//          with `cuts[c]`; `start`, as the region was found from.
+// Output:  the pieces of `found` on each face joined where a cut of the ply
+//          only lies between areas or runs through one not found with it,
+//          and kept apart where it slits the joined area (see
+//          cutsStillParting). Each border moves by `shaping` only where its
+//          cut bounds the joined area: where a cut lies between areas, or
+//          slits them, the ply runs on, or ends, at the cut itself. Holes
+//          are cut out everywhere. `found` as it is when nothing is joined
+//          or shaped; nothing when the shaped region no longer holds the
+//          start.
+// Example: the plane [0, 200] x [0, 100] cut by x = 100, y = 50 and y = 60,
+//          the areas [0, 100] x [0, 60] and [100, 200] x [0, 50] joined
+//          with x = 100 moved 2 inward: one piece of area 11000 - 20, the
+//          border at x = 98 only where y is between 50 and 60.
+OCM3D_EXPORT std::optional<ShellRegion> joinedRegion(const MbFaceShell& shell, const ShellRegion& found,
+                                                     const std::vector<SPtr<MbCurve3D>>& cuts,
+                                                     const std::vector<SPtr<MbCurve3D>>& others,
+                                                     const std::vector<ShellRegion>& areas,
+                                                     const std::vector<std::vector<bool>>& ownCuts,
+                                                     const RegionShaping& shaping,
+                                                     const std::optional<ShellParam>& start);
 
 // Whether `place` lies inside a closed curve that lies wholly on one face
 // of the shell (on that face, within its outline). A curve that is open, or

@@ -89,7 +89,8 @@ std::optional<MbCartPoint3D> ZoneRebuilder::startPlace() const {
 }
 
 std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<const ZoneRebuilder*>& zones,
-                                                            const WrapSomethings& cuts) {
+                                                            const WrapSomethings& cuts,
+                                                            std::vector<std::vector<std::size_t>>* bounding) {
   SPtr<MbFaceShell> shell = zones.empty() || !zones.front() ? nullptr : zones.front()->getFaceShellForAnalyse();
   if (!shell) return std::nullopt;
   std::vector<ShellRegion> areas;
@@ -105,7 +106,7 @@ std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<co
   }
   std::vector<SPtr<MbCurve3D>> curves;
   for (const WrapSomething& cut : cuts) curves.push_back(detail::curveOf(cut));
-  return cutsStillParting(*shell, curves, areas, ownCuts);
+  return cutsStillParting(*shell, curves, areas, ownCuts, bounding);
 }
 
 std::vector<SPtr<MbCurve3D>> ZoneRebuilder::cutCurves() const {

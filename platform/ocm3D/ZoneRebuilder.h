@@ -149,10 +149,13 @@ protected:
 };
 
 // Which of `cuts` still part the areas of `zones` joined into one (see
-// cutsStillParting), each zone's area found with its own cuts. None when a
-// zone has no area (it was not rebuilt, or its cuts leave its start none).
-OCM3D_EXPORT std::optional<std::vector<JoinedCut>> cutsStillPartingZones(const std::vector<const ZoneRebuilder*>& zones,
-                                                                         const WrapSomethings& cuts);
+// cutsStillParting), each zone's area found with its own cuts; `bounding`,
+// when given, receives for each cut the positions in `zones` of the zones
+// covering the side it bounds. None when a zone has no area (it was not
+// rebuilt, or its cuts leave its start none).
+OCM3D_EXPORT std::optional<std::vector<JoinedCut>> cutsStillPartingZones(
+    const std::vector<const ZoneRebuilder*>& zones, const WrapSomethings& cuts,
+    std::vector<std::vector<std::size_t>>* bounding = nullptr);
 
 // The zone's editing operations.
 class OCM3D_EXPORT ZoneBaseEditor : public ZoneRebuilder {

@@ -933,7 +933,21 @@ struct ZoneRow {
   std::string name;
   std::vector<std::string> cuts;
   std::string start;
+  // Steps setting the offset profiles of its borders (see profile).
+  std::string borders = {};
 };
+
+// The zone panel's profiles whose steps are centred on the border, going
+// inward and outward from the first ply's edge.
+constexpr int kCentredInward = 2, kCentredOutward = 3;
+
+// The steps that give the zone's border `row` (its cut's place in the list
+// of its cuts) the profile `type` with steps of `step` mm.
+std::string profile(int row, int type, double step) {
+  std::ostringstream steps;
+  steps << "select 10993 " << row << "\nset 10995 " << step << "\nset 10994 " << type << "\n";
+  return steps.str();
+}
 std::string mergedZoneSteps(const std::string& skin, const std::string& basePoint, const std::string& layup,
                             const std::vector<ZoneRow>& zones, const std::string& mergedLayup, const std::string& ply) {
   std::string steps = "run 2\npick " + skin + "\n" +
@@ -942,8 +956,8 @@ std::string mergedZoneSteps(const std::string& skin, const std::string& basePoin
   for (const ZoneRow& zone : zones) {
     for (const std::string& cut : zone.cuts) steps += "pick " + cut + "\n";
     steps += "command \"Start point\" 0\npick " + zone.start +
-             "\ncommand \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 1\nset \"Zone name\" " + zone.name +
-             "\nenter\nexpect command 26\n";
+             "\ncommand \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 1\n" + zone.borders +
+             "set \"Zone name\" " + zone.name + "\nenter\nexpect command 26\n";
   }
   return steps + "esc\nrun 27\npick " + skin + "\nset \"Destination layup\" " + layup +
          "\nset \"Merge neighbouring zones\" on\ncommand 11027\nset \"Layup name\" Merged\nenter\nexpect undo\n"
@@ -952,39 +966,77 @@ std::string mergedZoneSteps(const std::string& skin, const std::string& basePoin
 }
 
 // Two zones merged into one ply cover what they covered and keep every cut
-// that still bounds or slits them; only the cut between them goes. On the
-// wing, the root zone below the rib line and inboard of the spar line, and
-// the upper zone above the rib line over the roll (the spar line ends on
-// the flat face, so it slits the upper zone), share both lines: the merged
-// ply keeps the spar line, and the rib line still bounds it outboard of the
-// spar. On the dome, a band lune between two meridians below a latitude arc
-// and the cap above it (slit by one of the meridians) share the meridian and
-// the arc; the quarter meridian, extended across the cap, slits it there.
+// that still bounds or slits them, staggered where it bounds them by the
+// profile of the zone it bounds there; only a cut that lies nowhere but
+// between them goes. On the wing, the root zone below the rib line and
+// inboard of the spar line, and the upper zone above the rib line over the
+// roll (the spar line ends on the flat face, so it slits the upper zone),
+// share both lines: the merged ply keeps the spar line, and the rib line,
+// which lies between them inboard of the spar, bounds the upper zone
+// outboard of it: there the ply ends 2 mm inside it by the upper zone's
+// profile (centred steps of 4 mm), not 5 mm outside by the root's. With the
+// outboard corner below the rib as a third zone, the spar line lies
+// between the corners and still slits the upper zone; the rib line lies
+// between the zones everywhere and goes. On the dome, a band lune between
+// two meridians below a latitude arc and the cap above it (slit by one of
+// the meridians) share the meridian and the arc; the quarter meridian
+// bounds the band and runs through the cap, and the arc bounds the cap
+// beyond the band. With the rest of the band below the arc as a third zone,
+// the meridian lies between the band's two zones and slits the cap.
 // Before, the merged ply took only the cuts the zones did not share: on the
 // wing none, and it covered the whole skin (35,708 mm2 against 29,708); on
 // the dome the quarter meridian alone, which bounds nothing on the closed
-// sphere, and it covered the whole dome.
+// sphere, and it covered the whole dome. Then a cut lying between the zones
+// anywhere went: the rib line and the arc lost their stagger, the spar line
+// and the meridian the slit.
 TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheWingCoversThemAndKeepsTheSlitOfOne) {
   const double up = 1.2;
   std::ostringstream roll;
   roll.precision(15);
   roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
-  auto [status, output] = play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
-                               mergedZoneSteps("Skin", "", "L001 Zones",
-                                               {{"Root", {"Spar line", "Rib line"}, "Ply start"},
-                                                {"Upper", {"Spar line", "Rib line"}, "On the roll"}},
-                                               "L002 Merged", "Ply 7"));
+  auto [status, output] =
+      play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
+           mergedZoneSteps("Skin", "", "L001 Zones",
+                           {{"Root", {"Spar line", "Rib line"}, "Ply start", profile(1, kCentredInward, 10)},
+                            {"Upper", {"Spar line", "Rib line"}, "On the roll", profile(1, kCentredOutward, 4)}},
+                           "L002 Merged", "Ply 7"));
   ASSERT_EQ(status, 0) << output;
   const std::string merged = readFile(folder / "out" / "merged.hpx");
-  const double root = 100 * 60, upper = 2 * 100 * 40 + 200 * 25 * pi;
+  const double root = 100 * 60, upper = 2 * 100 * 40 + 200 * 25 * pi, staggered = 100 * 2;
   EXPECT_NEAR(storedArea(merged, "Root"), root, 1e-6 * root);
   EXPECT_NEAR(storedArea(merged, "Upper"), upper, 1e-6 * upper);
-  EXPECT_NEAR(storedArea(merged, "Ply 7"), root + upper, 1e-6 * (root + upper));
-  EXPECT_EQ(boundaryCutNames(merged, "Ply 7"), std::vector<std::string>{"Spar line"});
+  EXPECT_NEAR(storedArea(merged, "Ply 7"), root + upper - staggered, 1e-6 * (root + upper));
+  std::vector<std::string> cuts = boundaryCutNames(merged, "Ply 7");
+  std::sort(cuts.begin(), cuts.end());
+  EXPECT_EQ(cuts, (std::vector<std::string>{"Rib line", "Spar line"}));
   // Its outline: the skin's, less the corner outboard of the spar below the
-  // rib, and along both sides of the spar line above the rib, where it is
-  // slit; 757 mm without the slit, as the whole skin's. Round the roll the
-  // border's chords fall short of its arcs by a few hundredths.
+  // rib and 2 mm above it, and along both sides of the spar line above the
+  // rib, where it is slit (2 mm short on the outboard side); 757 mm without
+  // the slit, as the whole skin's. Round the roll the border's chords fall
+  // short of its arcs by a few hundredths.
+  EXPECT_NEAR(lengthOfNewCurves(readFile(folder / "out" / "borders.hpx"), merged), 676 + 50 * pi, 0.1);
+}
+
+TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheWingKeepsTheSlitOfOneWhereTheCutLiesBetweenTheOthers) {
+  const double up = 1.2;
+  std::ostringstream roll;
+  roll.precision(15);
+  roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
+  auto [status, output] =
+      play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\nmake point Outboard start 150 30 0\n" +
+           mergedZoneSteps("Skin", "", "L001 Zones",
+                           {{"Root", {"Spar line", "Rib line"}, "Ply start", profile(0, kCentredOutward, 4)},
+                            {"Upper", {"Spar line", "Rib line"}, "On the roll"},
+                            {"Outboard", {"Spar line", "Rib line"}, "Outboard start"}},
+                           "L002 Merged", "Ply 7"));
+  ASSERT_EQ(status, 0) << output;
+  const std::string merged = readFile(folder / "out" / "merged.hpx");
+  // The whole skin: the spar line, where it slits the upper zone and where
+  // it lies between the corners, staggers no edge.
+  const double skin = 200 * 100 + 200 * 25 * pi;
+  EXPECT_NEAR(storedArea(merged, "Ply 7"), skin, 1e-6 * skin);
+  EXPECT_EQ(boundaryCutNames(merged, "Ply 7"), std::vector<std::string>{"Spar line"});
+  // The skin's outline, 757 mm, and both sides of the slit above the rib.
   EXPECT_NEAR(lengthOfNewCurves(readFile(folder / "out" / "borders.hpx"), merged), 680 + 50 * pi, 0.1);
 }
 
@@ -1015,20 +1067,42 @@ std::string domeWithZoneCuts() {
 
 TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheDomeCoversThemAndKeepsTheSlitOfOne) {
   std::ofstream(folder / "zone-dome.hpx") << domeWithZoneCuts();
-  auto [status, output] =
-      play("open zone-dome.hpx\n" +
-           mergedZoneSteps("Dome skin", "Band start", "L002 Zones",
-                           {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start"},
-                            {"Cap", {"Meridian", "Latitude arc"}, "Cap start"}},
-                           "L003 Merged", "Ply 2"));
+  auto [status, output] = play(
+      "open zone-dome.hpx\n" +
+      mergedZoneSteps(
+          "Dome skin", "Band start", "L002 Zones",
+          {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start", profile(2, kCentredInward, 10)},
+           {"Cap", {"Meridian", "Latitude arc"}, "Cap start", profile(1, kCentredOutward, 4)}},
+          "L003 Merged", "Ply 2"));
   ASSERT_EQ(status, 0) << output;
   const std::string merged = readFile(folder / "out" / "merged.hpx");
   const double r2 = kRadius * kRadius;
   const double band = r2 * pi / 2 * std::sin(0.5), cap = 2 * pi * r2 * (1 - std::sin(0.5));
   EXPECT_NEAR(storedArea(merged, "Band"), band, 1.0);
   EXPECT_NEAR(storedArea(merged, "Cap"), cap, 1.0);
-  EXPECT_NEAR(storedArea(merged, "Ply 2"), band + cap, 2.0);
+  // Beyond the band the ply ends 2 mm above the arc, by the cap's profile.
+  const double staggered = r2 * 3 * pi / 2 * (std::sin(0.5 + 2 / kRadius) - std::sin(0.5));
+  EXPECT_NEAR(storedArea(merged, "Ply 2"), band + cap - staggered, 2.0);
   std::vector<std::string> cuts = boundaryCutNames(merged, "Ply 2");
   std::sort(cuts.begin(), cuts.end());
-  EXPECT_EQ(cuts, (std::vector<std::string>{"Meridian", "Quarter meridian"}));
+  EXPECT_EQ(cuts, (std::vector<std::string>{"Latitude arc", "Meridian", "Quarter meridian"}));
+}
+
+TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheDomeKeepsTheSlitOfOneWhereTheCutLiesBetweenTheOthers) {
+  std::ofstream(folder / "zone-dome.hpx") << domeWithZoneCuts();
+  auto [status, output] =
+      play("open zone-dome.hpx\nmake point East start " + onDome(1.5 * pi, 0.2) + "\n" +
+           mergedZoneSteps("Dome skin", "Band start", "L002 Zones",
+                           {{"Band", {"Meridian", "Quarter meridian", "Latitude arc"}, "Band start"},
+                            {"Cap", {"Meridian", "Latitude arc"}, "Cap start"},
+                            {"East", {"Meridian", "Quarter meridian", "Latitude arc"}, "East start"}},
+                           "L003 Merged", "Ply 2"));
+  ASSERT_EQ(status, 0) << output;
+  const std::string merged = readFile(folder / "out" / "merged.hpx");
+  const double dome = 2 * pi * kRadius * kRadius;
+  EXPECT_NEAR(storedArea(merged, "Ply 2"), dome, 2.0);
+  EXPECT_EQ(boundaryCutNames(merged, "Ply 2"), std::vector<std::string>{"Meridian"});
+  // The rim, and both sides of the meridian from the arc to the pole.
+  EXPECT_NEAR(lengthOfNewCurves(readFile(folder / "out" / "borders.hpx"), merged),
+              2 * pi * kRadius + 2 * kRadius * (pi / 2 - 0.5), 0.5);
 }

@@ -239,9 +239,10 @@ TEST_F(WingPanelTest, RegionCrossesSharedEdgesWithTheAreaOfEachFace) {
 // roll joins its two sides) and the rib (y = 60): the root corner below the
 // rib inboard of the spar, the upper area above the rib (over the roll, slit
 // by the spar), the corner outboard below the rib, and the skin slit by the
-// spar alone. Joined, a cut still parts them where it bounds or slits them;
-// one that lay between two of them, or runs through one that was not found
-// with it, does not.
+// spar alone. Joined, a cut still parts them where it bounds or slits them,
+// also where elsewhere it lay between two of them; one that only lay
+// between them, or runs through one that was not found with it, does not.
+// A cut that bounds them names the areas on the side it bounds.
 TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
   using std::numbers::pi;
   const SPtr<MbCurve3D> spar = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{100, -10, 0}, {100, 110, 0}});
@@ -253,26 +254,38 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
   ASSERT_NEAR(regionArea(shell, upper), 8000 + 5000 * pi, 1e-6);
   const std::vector<bool> both{true, true}, sparOnly{true, false};
   using enum JoinedCut;
+  using Areas = std::vector<std::size_t>;
   struct Row {
     const char* what;
     std::vector<ShellRegion> areas;
     std::vector<std::vector<bool>> own;
     std::vector<JoinedCut> parting;  // spar, rib
+    std::vector<Areas> bounding;     // spar, rib
   };
   for (const Row& r : {
-           Row{"root and upper: the rib lay between, the spar bounds and slits",
+           Row{"root and upper: the spar bounds the root and slits the upper area; the rib lay between them inboard "
+               "and bounds the upper area outboard",
                {root, upper},
                {both, both},
-               {bounds, goes}},
-           Row{"root and outboard: the spar lay between", {root, outboard}, {both, both}, {goes, bounds}},
+               {bounds, bounds},
+               {{0}, {1}}},
+           Row{"root and outboard: the spar lay between", {root, outboard}, {both, both}, {goes, bounds}, {{}, {0, 1}}},
+           Row{"root, upper and outboard: the spar lay between the corners and slits the upper area",
+               {root, upper, outboard},
+               {both, both, both},
+               {slits, goes},
+               {{}, {}}},
            Row{"root within the slit skin: the spar slits both, the rib runs through the skin",
                {root, skin},
                {both, sparOnly},
-               {slits, goes}},
-           Row{"upper alone: bounded by the rib, slit by the spar", {upper}, {both}, {slits, bounds}},
+               {slits, goes},
+               {{}, {}}},
+           Row{"upper alone: bounded by the rib, slit by the spar", {upper}, {both}, {slits, bounds}, {{}, {0}}},
        }) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(cutsStillParting(shell, cuts, r.areas, r.own), r.parting);
+    std::vector<Areas> bounding;
+    EXPECT_EQ(cutsStillParting(shell, cuts, r.areas, r.own, &bounding), r.parting);
+    EXPECT_EQ(bounding, r.bounding);
   }
 
   // The skin slit by the spar, kept to the root and upper areas: the two
@@ -285,6 +298,73 @@ TEST_F(WingPanelTest, JoinedAreasArePartedByTheCutsThatStillBoundOrSlitThem) {
       std::count_if(joined.pieces.begin(), joined.pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }),
       2);
   EXPECT_TRUE(withinAreas(slit, {}).pieces.empty());
+}
+
+// The root corner below the rib inboard of the spar joined to the outboard
+// corner below the stringer line (y = 50): the spar lies between them below
+// the stringer and bounds the root between the stringer and the rib. The
+// joined region is one piece on the flat face; its border along the spar
+// moves only where the spar bounds it, and a slit kept by an area that has
+// it stays apart.
+TEST_F(WingPanelTest, AJoinedRegionRunsOnWhereItsCutsLieBetweenItsAreas) {
+  const SPtr<MbCurve3D> spar = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{100, -10, 0}, {100, 110, 0}});
+  const SPtr<MbCurve3D> stringer =
+      std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{{-10, 50, 0}, {210, 50, 0}});
+  const std::vector<SPtr<MbCurve3D>> cuts{spar, rib, stringer};
+  const ShellRegion root = *regionOnShell(shell, {spar, rib}, ShellParam{0, {20, 30}});
+  const ShellRegion outboard = *regionOnShell(shell, {spar, stringer}, ShellParam{0, {150, 25}});
+  // What the ply's cuts leave where the areas reach, as the ply finds it.
+  ShellRegion found;
+  for (const MbCartPoint& at : {MbCartPoint(20, 30), MbCartPoint(20, 55), MbCartPoint(150, 25)}) {
+    const ShellRegion piece = *regionOnShell(shell, cuts, ShellParam{0, at});
+    found.pieces.insert(found.pieces.end(), piece.pieces.begin(), piece.pieces.end());
+  }
+  found = withinAreas(found, {root, outboard});
+  ASSERT_NEAR(regionArea(shell, found), 11000, 1e-6);
+  const std::vector<std::vector<bool>> own{{true, true, false}, {true, false, true}};
+  struct Row {
+    const char* what;
+    double sparMove;
+    double area;
+  };
+  for (const Row& r : {
+           Row{"unmoved", 0, 11000},
+           Row{"the spar 2 inward, between the stringer and the rib only", -2, 11000 - 20},
+           Row{"the spar 2 outward, there only", 2, 11000 + 20},
+       }) {
+    SCOPED_TRACE(r.what);
+    RegionShaping shaping;
+    shaping.moves = {r.sparMove, 0, 0};
+    const std::optional<ShellRegion> joined =
+        joinedRegion(shell, found, cuts, {}, {root, outboard}, own, shaping, ShellParam{0, {20, 30}});
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->pieces.size(), 1u) << "no slit along the spar where it lay between the areas";
+    EXPECT_NEAR(regionArea(shell, *joined), r.area, 1e-6);
+    EXPECT_TRUE(holdsPoint(joined->pieces[0].area, {100, 25}, 0.0));
+    EXPECT_EQ(holdsPoint(joined->pieces[0].area, {99, 55}, 0.0), r.sparMove >= 0);
+  }
+  RegionShaping away;
+  away.moves = {0, -40, 0};
+  EXPECT_FALSE(joinedRegion(shell, found, cuts, {}, {root, outboard}, own, away, ShellParam{0, {20, 55}}))
+      << "the rib moved past the start";
+
+  // The upper area over the roll, slit by the spar, joined to the root: the
+  // two sides of the slit stay apart, the root and the upper area's inboard
+  // side join across the rib.
+  const ShellRegion upper = *regionOnShell(shell, {spar, rib}, ShellParam{1, {1.2, 150}});
+  ShellRegion slit;
+  // Below the rib inboard, and above it over the roll (both sides of the spar).
+  for (const MbCartPoint& at : {MbCartPoint(20, 30), MbCartPoint(20, 80)}) {
+    const ShellRegion piece = *regionOnShell(shell, {spar, rib}, ShellParam{0, at});
+    slit.pieces.insert(slit.pieces.end(), piece.pieces.begin(), piece.pieces.end());
+  }
+  slit = withinAreas(slit, {root, upper});
+  const std::optional<ShellRegion> kept = joinedRegion(shell, slit, {spar, rib}, {}, {root, upper},
+                                                       {{true, true}, {true, true}}, {}, ShellParam{0, {20, 30}});
+  ASSERT_TRUE(kept);
+  EXPECT_NEAR(regionArea(shell, *kept), regionArea(shell, slit), 1e-6);
+  EXPECT_EQ(
+      std::count_if(kept->pieces.begin(), kept->pieces.end(), [](const FacePiece& p) { return p.faceIndex == 0; }), 2);
 }
 
 TEST_F(WingPanelTest, OutlineIsOneLoopAcrossEveryFaceTheRegionSpans) {
