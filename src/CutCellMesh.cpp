@@ -213,6 +213,39 @@ bool cutIntoTriangles(std::vector<CellParam> loop, const std::function<MbCartPoi
   return true;
 }
 
+// The triangles of a loop with the diagonal between two of them turned the
+// other way across their quad wherever that raises the smaller of their
+// smallest angles (with the points where `place` puts them): cutting off
+// the best corner first may leave the worst triangle for last. The loop's
+// outline stays as it is, so its neighbours still meet it vertex to
+// vertex.
+void flipDiagonals(std::vector<CellTriangle>& triangles, std::size_t first,
+                   const std::function<MbCartPoint3D(const CellParam&)>& place) {
+  auto angleOf = [&](const CellTriangle& t) { return smallestAngle(place(t[0]), place(t[1]), place(t[2])); };
+  for (int pass = 0; pass < 4; ++pass) {
+    bool changed = false;
+    for (std::size_t a = first; a < triangles.size(); ++a)
+      for (std::size_t b = a + 1; b < triangles.size(); ++b)
+        for (int k = 0; k < 3; ++k) {
+          const CellTriangle &one = triangles[a], &two = triangles[b];
+          const CellParam &p = one[k], &q = one[(k + 1) % 3], &r = one[(k + 2) % 3];
+          int m = 0;
+          while (m < 3 && !(two[m] == q && two[(m + 1) % 3] == p)) ++m;
+          if (m == 3) continue;
+          const CellParam& s = two[(m + 2) % 3];
+          // The quad p s q r must be convex for its other diagonal r s.
+          const CellTriangle left{r, p, s}, right{s, q, r};
+          if (cross(left[0], left[1], left[2]) <= kNone || cross(right[0], right[1], right[2]) <= kNone) continue;
+          if (std::min(angleOf(left), angleOf(right)) <= std::min(angleOf(one), angleOf(two)) + 1e-9) continue;
+          triangles[a] = left;
+          triangles[b] = right;
+          changed = true;
+          break;
+        }
+    if (!changed) return;
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellParam>& part,
@@ -229,7 +262,9 @@ std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellPa
     dropRepeats(loop);
     // What is left of a sliver of the cell is none of it.
     if (loop.size() < 3 || signedArea(loop) < kNone) continue;
+    const std::size_t first = triangles.size();
     if (!cutIntoTriangles(std::move(loop), place, triangles)) return std::nullopt;
+    flipDiagonals(triangles, first, place);
   }
   return triangles;
 }

@@ -191,16 +191,64 @@ double netHandedness(const ocm3D::DrapeNet& net) {
   return sum < 0.0 ? -1.0 : 1.0;
 }
 
+// The triangles of a cell's part (in the cell's coordinates on the bilinear
+// quad of `corners`), meshed along its outline so that they share their
+// vertices with the cells round them; as the net keeps it where its outline
+// is not a set of simple loops. A corner of the cell that is a node of the
+// net (`nodes[k]`, null where not) is that node, as in a whole cell; any
+// other point of the part is found on the cell's chords and put onto the
+// surface, as the nodes lie on it. Each triangle takes the cell's shear as
+// its angle, `normal` as its normal and the warp fibre laid into its plane
+// as its reference direction.
+void addPart(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net,
+             const std::vector<std::array<double, 2>>& cellPart, const std::array<MbCartPoint3D, 4>& corners,
+             const std::array<const ocm3D::DrapeNode*, 4>& nodes, const MbVector3D& normal, double shear,
+             double handedness, std::vector<ExportCell>& cells) {
+  const MbVector3D warp = between(corners[0], corners[1]);
+  const MbVector3D weft = between(corners[0], corners[3]);
+  auto chordPoint = [&](const CellParam& p) { return ocm3D::quadPoint(corners, p[0], p[1]); };
+  std::vector<CellTriangle> part;
+  if (std::optional<std::vector<CellTriangle>> remeshed = remeshCellPart(cellPart, chordPoint)) {
+    part = std::move(*remeshed);
+  } else {
+    for (std::size_t k = 0; k + 2 < cellPart.size(); k += 3)
+      part.push_back({cellPart[k], cellPart[k + 1], cellPart[k + 2]});
+  }
+  for (const CellTriangle& triangle : part) {
+    ExportCell out;
+    for (std::size_t k = 0; k < 3; ++k) out.points[k] = chordPoint(triangle[k]);
+    const MbVector3D chordFacing = facing(out.points);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const CellParam& p = triangle[k];
+      const bool atCorner = (p[0] == 0.0 || p[0] == 1.0) && (p[1] == 0.0 || p[1] == 1.0);
+      const ocm3D::DrapeNode* node =
+          atCorner ? nodes[p[1] == 0.0 ? (p[0] == 0.0 ? 0 : 1) : (p[0] == 0.0 ? 3 : 2)] : nullptr;
+      if (node) {
+        out.points[k] = node->place.point;
+        out.sources[k] = static_cast<std::uint32_t>(node - net.nodes.data());
+      } else {
+        ocm3D::putOntoSurface(surface, std::span<MbCartPoint3D>(&out.points[k], 1));
+      }
+    }
+    // A needle of a part (narrower than the chords' sag) that the move
+    // onto the surface turns over is left out: its neighbours cover it.
+    if (facing(out.points).Dot(chordFacing) <= 0.0) continue;
+    out.angleToSurf = shear;
+    out.normal = unit(normal);
+    out.referenceDir = cellDirection(warp, weft, out.normal, handedness);
+    cells.push_back(std::move(out));
+  }
+}
+
 // The cells of a ply's drape net, each split into two triangles along its
-// shorter diagonal (a cell the ply's outline runs through into triangles
-// of its part inside, meshed along the part's outline so that they share
-// their vertices with the cells round them): their corners, the cell's
-// shear as their angle, the mean surface normal at their corners (at the
-// cell's four for a part) and the warp fibre of the cell laid into the
-// plane of that normal as their reference direction. A part's corners
-// other than the cell's are found on the cell's chords: they are put onto
-// the surface, as the net's nodes lie on it. Plain data in and out, so
-// that any thread may run it.
+// shorter diagonal (a cell the ply's outline or the seam where the net's
+// fronts meet runs through into triangles of its part inside, see
+// addPart), and the cells beside the net's cuts, each laid from its own
+// side of the cut, as triangles of their part on that side: their corners,
+// the cell's shear as their angle, the mean surface normal at their corners
+// (at the cell's four for a part) and the warp fibre of the cell laid into
+// the plane of that normal as their reference direction. Plain data in and
+// out, so that any thread may run it.
 std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net) {
   std::vector<ExportCell> cells;
   cells.reserve(2 * net.cells.size());
@@ -216,9 +264,10 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   constexpr int kTriangles[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
   const double handedness = netHandedness(net);
   for (const ocm3D::DrapeCell& cell : net.cells) {
-    const ocm3D::DrapeNode* corners[4] = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
-                                          net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
-    if (std::find(std::begin(corners), std::end(corners), nullptr) != std::end(corners)) continue;
+    const std::array<const ocm3D::DrapeNode*, 4> corners = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
+                                                            net.node(cell.i + 1, cell.j + 1),
+                                                            net.node(cell.i, cell.j + 1)};
+    if (std::find(corners.begin(), corners.end(), nullptr) != corners.end()) continue;
     const MbVector3D warp = between(corners[0]->place.point, corners[1]->place.point);
     const MbVector3D weft = between(corners[0]->place.point, corners[3]->place.point);
     if (cell.part.empty()) {
@@ -241,44 +290,24 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
       continue;
     }
     MbVector3D normal(0, 0, 0);
-    for (const ocm3D::DrapeNode* corner : corners) normal = normal + corner->place.normal;
-    auto chordPoint = [&](const CellParam& p) { return ocm3D::cellPoint(net, cell, p[0], p[1]); };
-    // The part meshed along its outline, so that it meets its neighbours
-    // vertex to vertex; as the net keeps it where its outline is not a set
-    // of simple loops.
-    std::vector<CellTriangle> part;
-    if (std::optional<std::vector<CellTriangle>> remeshed = remeshCellPart(cell.part, chordPoint)) {
-      part = std::move(*remeshed);
-    } else {
-      for (std::size_t k = 0; k + 2 < cell.part.size(); k += 3)
-        part.push_back({cell.part[k], cell.part[k + 1], cell.part[k + 2]});
+    std::array<MbCartPoint3D, 4> points;
+    for (std::size_t k = 0; k < 4; ++k) {
+      normal = normal + corners[k]->place.normal;
+      points[k] = corners[k]->place.point;
     }
-    for (const CellTriangle& triangle : part) {
-      ExportCell out;
-      for (std::size_t k = 0; k < 3; ++k) out.points[k] = chordPoint(triangle[k]);
-      const MbVector3D chordFacing = facing(out.points);
-      for (std::size_t k = 0; k < 3; ++k) {
-        // A corner of the cell is the net's node, as in a whole cell; any
-        // other point of the part is found on the cell's chords and put
-        // onto the surface, as the nodes lie on it.
-        const CellParam& p = triangle[k];
-        const bool atCorner = (p[0] == 0.0 || p[0] == 1.0) && (p[1] == 0.0 || p[1] == 1.0);
-        if (atCorner) {
-          const ocm3D::DrapeNode* node = corners[p[1] == 0.0 ? (p[0] == 0.0 ? 0 : 1) : (p[0] == 0.0 ? 3 : 2)];
-          out.points[k] = node->place.point;
-          out.sources[k] = static_cast<std::uint32_t>(node - net.nodes.data());
-        } else {
-          ocm3D::putOntoSurface(surface, std::span<MbCartPoint3D>(&out.points[k], 1));
-        }
-      }
-      // A needle of a part (narrower than the chords' sag) that the move
-      // onto the surface turns over is left out: its neighbours cover it.
-      if (facing(out.points).Dot(chordFacing) <= 0.0) continue;
-      out.angleToSurf = cell.shear;
-      out.normal = unit(normal);
-      out.referenceDir = cellDirection(warp, weft, out.normal, handedness);
-      cells.push_back(std::move(out));
+    addPart(surface, net, cell.part, points, corners, normal, cell.shear, handedness, cells);
+  }
+  for (const ocm3D::DrapeSideCell& side : net.sideCells) {
+    const ocm3D::DrapeCell& cell = side.cell;
+    const std::array<const ocm3D::DrapeNode*, 4> at = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
+                                                       net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
+    std::array<const ocm3D::DrapeNode*, 4> nodes{};
+    MbVector3D normal(0, 0, 0);
+    for (std::size_t k = 0; k < 4; ++k) {
+      nodes[k] = side.node[k] ? at[k] : nullptr;
+      normal = normal + side.normals[k];
     }
+    addPart(surface, net, cell.part, side.corners, nodes, normal, cell.shear, handedness, cells);
   }
   return cells;
 }

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -51,7 +53,9 @@ Mesh meshOf(const std::filesystem::path& file, const std::string& ply) {
 // What the checks find in a mesh: its area, its smallest angle (degrees),
 // the length of the edges that only one triangle has (the mesh's border),
 // and its hanging vertices: vertices that lie inside such a border edge of
-// triangles they are no corner of, where the mesh is not joined.
+// triangles they are no corner of, where the mesh is not joined. Border
+// edges for which `meantApart` holds (where the mesh's two borders are
+// meant to lie side by side) are not looked at for them.
 struct MeshFigures {
   double area = 0.0;
   double smallestAngle = 180.0;
@@ -59,7 +63,8 @@ struct MeshFigures {
   std::size_t hanging = 0;
 };
 
-MeshFigures figuresOf(const Mesh& mesh) {
+MeshFigures figuresOf(const Mesh& mesh,
+                       const std::function<bool(const Vec&, const Vec&)>& meantApart = {}) {
   MeshFigures figures;
   std::map<std::pair<std::size_t, std::size_t>, int> edges;
   for (const auto& t : mesh.triangles) {
@@ -85,6 +90,7 @@ MeshFigures figuresOf(const Mesh& mesh) {
     const Vec d = minus(b, a);
     const double length = norm(d);
     figures.borderLength += length;
+    if (meantApart && meantApart(a, b)) continue;
     const auto low = box({std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2])});
     const auto high = box({std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])});
     for (long long x = low[0] - 1; x <= high[0] + 1; ++x)
@@ -159,6 +165,63 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
       EXPECT_GT(figures.smallestAngle, 2.0);
       EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
     }
+  }
+}
+
+// The dome's ply with the V dart of the example (from the rim point up the
+// meridian at longitude 45 degrees to its tip at latitude 45, 24 mm wide at
+// the rim), exported to HDF5 at 0 and 135 degrees, before and after the
+// dart is made. The cells beside the dart, laid from its two sides and
+// clipped to them, are in the mesh: it covers the ply less the dart's
+// opening (12 times the dart's length, 100 pi / 4), joined vertex to vertex
+// with the whole cells round them, without slivers. Along the dart's two
+// sides the mesh has a border of its own, and the two borders meet at the
+// tip: vertices found inside the border edges there are the other side's.
+// Before, the cells the dart crossed or opened were left out whole, a
+// staircase of holes along it of some 400 mm^2 more than the opening.
+TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
+  const double opening = 12.0 * 100.0 * pi / 4.0;
+  const std::string part = readFile(kExamples / "dart-dome.hpx");
+  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
+  auto exportAs = [](const std::string& name) {
+    return "run 14\nchoose .\ncommand Folder \"Choose the folder\"\nset \"File name\" " + name +
+           "\ncheck Plies 0\nenter\nexpect balloon\n";
+  };
+  const std::string dart =
+      "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
+      "check Plies 0\nenter\nesc\n";
+  // Whether a border edge runs along the dart: both its ends within the
+  // opening's half-width and a cell of the dart's meridian plane, on the
+  // dart's side of the axis and below its tip.
+  auto alongDart = [](const Vec& a, const Vec& b) {
+    auto near = [](const Vec& p) {
+      return std::fabs(p[0] - p[1]) / std::sqrt(2.0) < 20.0 && p[0] + p[1] > 0.0 && p[2] < 75.0;
+    };
+    return near(a) && near(b);
+  };
+  for (const char* angle : {"0", "135"}) {
+    SCOPED_TRACE(std::string("at ") + angle + " degrees");
+    std::string turned = part;
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + angle + "\"");
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play("open dome.hpx\n" + exportAs("whole") + dart + exportAs("darted"));
+    ASSERT_EQ(status, 0) << output;
+    double areas[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+      const std::filesystem::path file = folder / "out" / (k == 0 ? "whole.h5" : "darted.h5");
+      const std::vector<std::string> plies = h5check::groupsOf(file);
+      ASSERT_EQ(plies.size(), 1u) << output;
+      const Mesh mesh = meshOf(file, plies[0]);
+      ASSERT_GT(mesh.triangles.size(), 300u);
+      const MeshFigures figures = figuresOf(mesh, alongDart);
+      EXPECT_EQ(figures.hanging, 0u) << file;
+      EXPECT_GT(figures.smallestAngle, 2.0) << file;
+      areas[k] = figures.area;
+    }
+    EXPECT_NEAR(areas[0] / (2 * pi * 100 * 100), 1.0, 1e-3);
+    EXPECT_NEAR(areas[0] - areas[1], opening, 15.0);
   }
 }
 
