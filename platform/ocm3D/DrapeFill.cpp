@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <map>
 #include <iterator>
 #include <array>
 #include <cmath>
@@ -359,6 +360,11 @@ private:
   std::vector<char> m_placed;  // the nodes' placed flags, close together
   std::vector<unsigned char> m_away;
   std::vector<signed char> m_side;  // sideAt of each placed node
+  // The corners sideCells laid off the grid, by the node they stand for,
+  // each with a node of the side it was laid for: every cell of that side
+  // about the node takes the one corner, and the cells meet along their
+  // sides.
+  std::map<std::size_t, std::vector<std::pair<MbCartPoint3D, DrapePlace>>> m_laid;
   // Each placed node's unit normal turned to the net's side.
   std::vector<MbVector3D> m_facing;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
@@ -1085,14 +1091,31 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
       if (member[k]) {
         places[k] = at(i + kCorners[k].first, j + kCorners[k].second);
       } else {
-        // Laid off the net's grid: put onto the surface where it reaches.
-        places[k].point = (*corners)[k];
-        places[k].normal = normal;
-        DrapePlace on;
-        if (m_surface.project((*corners)[k], on) && on.point.DistanceToPoint((*corners)[k]) < m_d) {
-          m_surface.finish(on);
-          places[k] = on;
+        // A corner a cell of this side about the node laid already (one of
+        // its nodes and one of this cell's on one side of the cut) is
+        // taken, so that the cells share their sides.
+        std::vector<std::pair<MbCartPoint3D, DrapePlace>>& laidHere =
+            m_laid[slot(i + kCorners[k].first, j + kCorners[k].second)];
+        std::optional<DrapePlace> laid;
+        for (const std::pair<MbCartPoint3D, DrapePlace>& before : laidHere)
+          if (std::any_of(anchors.begin(), anchors.end(),
+                          [&](const MbCartPoint3D& from) { return !m_cuts.crosses(from, before.first); })) {
+            laid = before.second;
+            break;
+          }
+        if (!laid) {
+          // Laid off the net's grid: put onto the surface where it reaches.
+          laid.emplace();
+          laid->point = (*corners)[k];
+          laid->normal = normal;
+          DrapePlace on;
+          if (m_surface.project((*corners)[k], on) && on.point.DistanceToPoint((*corners)[k]) < m_d) {
+            m_surface.finish(on);
+            laid = on;
+          }
+          laidHere.emplace_back(anchors.front(), *laid);
         }
+        places[k] = *laid;
       }
       side.corners[k] = places[k].point;
       side.normals[k] = unit(places[k].normal);

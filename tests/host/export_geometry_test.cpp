@@ -208,7 +208,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
     std::filesystem::create_directories(folder / "out");
     auto [status, output] = play("open dome.hpx\n" + exportAs("whole") + dart + exportAs("darted"));
     ASSERT_EQ(status, 0) << output;
-    double areas[2] = {0.0, 0.0};
+    double areas[2] = {0.0, 0.0}, borders[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
       const std::filesystem::path file = folder / "out" / (k == 0 ? "whole.h5" : "darted.h5");
       const std::vector<std::string> plies = h5check::groupsOf(file);
@@ -219,9 +219,16 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
       EXPECT_EQ(figures.hanging, 0u) << file;
       EXPECT_GT(figures.smallestAngle, 2.0) << file;
       areas[k] = figures.area;
+      borders[k] = figures.borderLength;
     }
     EXPECT_NEAR(areas[0] / (2 * pi * 100 * 100), 1.0, 1e-3);
     EXPECT_NEAR(areas[0] - areas[1], opening, 15.0);
+    // The dart adds a border along its two sides, each from the rim up the
+    // quarter meridian to the tip and 12 mm aside at the rim, and little
+    // between the cells beside it: a corner laid off the net is laid once
+    // for the cells of its side about it, which meet along their sides.
+    // (Each laying its own, they left cracks of some 140 to 160 mm.)
+    EXPECT_NEAR(borders[1] - borders[0], 2.0 * std::hypot(100.0 * pi / 4.0, 12.0), 25.0);
   }
 }
 
