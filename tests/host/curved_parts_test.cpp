@@ -965,6 +965,15 @@ std::string mergedZoneSteps(const std::string& skin, const std::string& basePoin
          mergedLayup + "\nset \"Ply to drape\" " + ply + "\nenter\nexpect command 22\nesc\nsave borders.hpx\n";
 }
 
+// The coordinates of a point on the wing's roll, halfway along it and
+// `up` radians round from the flat.
+std::string onTheRoll(double up) {
+  std::ostringstream point;
+  point.precision(15);
+  point << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
+  return point.str();
+}
+
 // Two zones merged into one ply cover what they covered and keep every cut
 // that still bounds or slits them, staggered where it bounds them by the
 // profile of the zone it bounds there; only a cut that lies nowhere but
@@ -990,12 +999,8 @@ std::string mergedZoneSteps(const std::string& skin, const std::string& basePoin
 // anywhere went: the rib line and the arc lost their stagger, the spar line
 // and the meridian the slit.
 TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheWingCoversThemAndKeepsTheSlitOfOne) {
-  const double up = 1.2;
-  std::ostringstream roll;
-  roll.precision(15);
-  roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
   auto [status, output] =
-      play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\n" +
+      play(open("wing-panel.hpx") + "make point On the roll " + onTheRoll(1.2) + "\n" +
            mergedZoneSteps("Skin", "", "L001 Zones",
                            {{"Root", {"Spar line", "Rib line"}, "Ply start", profile(1, kCentredInward, 10)},
                             {"Upper", {"Spar line", "Rib line"}, "On the roll", profile(1, kCentredOutward, 4)}},
@@ -1018,12 +1023,8 @@ TEST_F(ZenmarPlayTest, APlyOfMergedZonesOnTheWingCoversThemAndKeepsTheSlitOfOne)
 }
 
 TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheWingKeepsTheSlitOfOneWhereTheCutLiesBetweenTheOthers) {
-  const double up = 1.2;
-  std::ostringstream roll;
-  roll.precision(15);
-  roll << "150 " << 100 + 50 * std::sin(up) << ' ' << 50 - 50 * std::cos(up);
   auto [status, output] =
-      play(open("wing-panel.hpx") + "make point On the roll " + roll.str() + "\nmake point Outboard start 150 30 0\n" +
+      play(open("wing-panel.hpx") + "make point On the roll " + onTheRoll(1.2) + "\nmake point Outboard start 150 30 0\n" +
            mergedZoneSteps("Skin", "", "L001 Zones",
                            {{"Root", {"Spar line", "Rib line"}, "Ply start", profile(0, kCentredOutward, 4)},
                             {"Upper", {"Spar line", "Rib line"}, "On the roll"},
