@@ -223,12 +223,17 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
     }
     EXPECT_NEAR(areas[0] / (2 * pi * 100 * 100), 1.0, 1e-3);
     EXPECT_NEAR(areas[0] - areas[1], opening, 15.0);
-    // The dart adds a border along its two sides, each from the rim up the
-    // quarter meridian to the tip and 12 mm aside at the rim, and little
-    // between the cells beside it: a corner laid off the net is laid once
-    // for the cells of its side about it, which meet along their sides.
-    // (Each laying its own, they left cracks of some 140 to 160 mm.)
-    EXPECT_NEAR(borders[1] - borders[0], 2.0 * std::hypot(100.0 * pi / 4.0, 12.0), 25.0);
+    // The dart adds a border along its two sides, each from the rim 12 mm
+    // of arc aside the meridian up to the tip at latitude 45 degrees, and
+    // takes away the rim across its mouth; between the cells beside it the
+    // mesh has little border: a corner laid off the net is laid once for
+    // the cells of its side about it, which meet along their sides. (Each
+    // laying its own, they left cracks of 160 to 190 mm. What is left, 20
+    // to 45 mm, lies round the tip, where the cells of both sides cover
+    // some of the same cloth.)
+    const double side = 100.0 * std::acos(std::cos(0.12) * std::cos(pi / 4.0));
+    EXPECT_GT(borders[1] - borders[0], 2.0 * side - 24.0 - 2.0);
+    EXPECT_LT(borders[1] - borders[0], 2.0 * side - 24.0 + 50.0);
   }
 }
 
