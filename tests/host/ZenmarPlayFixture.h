@@ -73,5 +73,13 @@ protected:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
   }
 
+  // The same with the `out` folder emptied first: each case of a table
+  // reads only what its own script wrote there.
+  std::pair<int, std::string> playIntoEmptyOut(const std::string& script, const std::string& prefix = "") {
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    return play(script, prefix);
+  }
+
   std::filesystem::path folder;
 };

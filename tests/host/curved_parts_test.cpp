@@ -756,9 +756,7 @@ TEST_F(ZenmarPlayTest, Hdf5ReferenceDirectionsLieInTheirCellsPlaneAlongTheDraped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::filesystem::remove_all(folder / "out");
-    std::filesystem::create_directories(folder / "out");
-    auto [status, output] = play(c.steps);
+    auto [status, output] = playIntoEmptyOut(c.steps);
     ASSERT_EQ(status, 0) << output;
     const std::filesystem::path file = folder / "out" / c.file;
     const std::vector<std::string> plies = h5check::groupsOf(file);

@@ -146,9 +146,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::filesystem::remove_all(folder / "out");
-    std::filesystem::create_directories(folder / "out");
-    auto [status, output] = play(c.steps);
+    auto [status, output] = playIntoEmptyOut(c.steps);
     ASSERT_EQ(status, 0) << output;
     const std::filesystem::path file = folder / "out" / c.file;
     const std::vector<std::string> plies = h5check::groupsOf(file);
@@ -204,9 +202,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
     std::string turned = part;
     turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + angle + "\"");
     std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
-    std::filesystem::remove_all(folder / "out");
-    std::filesystem::create_directories(folder / "out");
-    auto [status, output] = play("open dome.hpx\n" + exportAs("whole") + dart + exportAs("darted"));
+    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + exportAs("whole") + dart + exportAs("darted"));
     ASSERT_EQ(status, 0) << output;
     double areas[2] = {0.0, 0.0}, borders[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
@@ -320,9 +316,7 @@ TEST_F(ZenmarPlayTest, ExportedOutlinesOfPliesOnCurvedFacesRepeatNoPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layup);
-    std::filesystem::remove_all(folder / "out");
-    std::filesystem::create_directories(folder / "out");
-    auto [status, output] = play(c.steps);
+    auto [status, output] = playIntoEmptyOut(c.steps);
     ASSERT_EQ(status, 0) << output;
     std::size_t patterns = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "out" / c.layup)) {

@@ -354,10 +354,8 @@ TEST_F(RobustnessTest, AFlatPatternFileNotWrittenIsToldOnlyAsNotWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault ? c.fault : "no fault");
-    fs::remove_all(folder / "out");
-    fs::create_directories(folder / "out");
-    auto [status, output] = play(open("wing-panel.hpx") + c.steps + "esc\n",
-                                 c.fault ? std::string("export ZM_WRITE_FAULT=") + c.fault + ";" : std::string());
+    const std::string fault = c.fault ? std::string("export ZM_WRITE_FAULT=") + c.fault + ";" : std::string();
+    auto [status, output] = playIntoEmptyOut(open("wing-panel.hpx") + c.steps + "esc\n", fault);
     EXPECT_EQ(status, c.status) << output;
     EXPECT_EQ(written(), c.files) << output;
     for (const std::string& text : c.told) EXPECT_TRUE(has(output, text)) << text << "\n" << output;
