@@ -720,9 +720,7 @@ void ImpVisualCompositeEditor::updatePliesByRelated(CompositeAppMngPtr, std::vec
       auto ply = layup->ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(position);
       if (!ply || !ply->isRelated()) continue;
       IModelObjectPtr sourcePly = ply->getSourcePly().first;
-      if (!sourcePly) continue;
-      auto found = sourceLayup->setActivePlyByObj(sourcePly);
-      if (!found || !zmapi::isSameObject(found->getModelObject(), sourcePly)) continue;
+      if (!sourcePly || !sourceLayup->setActivePlyByObj(sourcePly)) continue;
       sourcePlies.push_back(sourceLayup->getActiveElement());
     }
     assignActiveLayupFrom(other, sourcePlies, nullptr, false, true, false);

@@ -187,9 +187,9 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::setActivePlyByObj(IMode
     auto visual = visualAt(i);
     if (!visual || !zmapi::isSameObject(visual->getModelObject(), obj)) continue;
     setActiveElement(i);
-    break;
+    return ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(i);
   }
-  return ocm3D::CompRebuilder::getElementEditor<ImpVisualPlyEditor>(m_activeElement);
+  return {};
 }
 
 bool ImpVisualCompEditor::detachElementEditor(std::shared_ptr<ocm3D::RebuilderBaseImp> editor) {

@@ -52,7 +52,9 @@ public:
   // given or it lies past the elements) and answers the active element as a
   // ply, empty when it is no ply.
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyAt(std::optional<std::size_t> position);
-  // Makes the element whose host object is `obj` the active one.
+  // Makes the element whose host object is `obj` the active one and
+  // answers it as a ply; empty, the active element left as it was, when no
+  // element has that object (empty too when the element is no ply).
   std::shared_ptr<ImpVisualPlyEditor> setActivePlyByObj(IModelObjectPtr obj);
   bool detachElementEditor(std::shared_ptr<ocm3D::RebuilderBaseImp> editor);
 

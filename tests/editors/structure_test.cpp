@@ -153,7 +153,7 @@ TEST_F(StructureTest, NavigatorLookupsAnswerEmptyOutOfRange) {
   IModelObjectPtr second = run.editor->getPlyEditor({0, 1})->getModelObject();
   EXPECT_EQ(layup->setActivePlyByObj(second), run.editor->getPlyEditor({0, 1}));
   EXPECT_EQ(layup->getActiveElement(), 1u);
-  layup->setActivePlyByObj(skin);
+  EXPECT_FALSE(layup->setActivePlyByObj(skin)) << "an object that is no element gives no ply";
   EXPECT_EQ(layup->getActiveElement(), 1u) << "an object that is no element changes nothing";
 }
 
