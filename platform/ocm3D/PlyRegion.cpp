@@ -237,14 +237,15 @@ RegionWork workOut(const RegionInputs& in) {
       // parts nothing alone.
       for (std::size_t k = 0; k < area.cuts.size(); ++k) {
         const SPtr<MbCurve3D>& curve = area.cuts[k];
-        std::optional<std::size_t> border = k < area.borders.size() ? area.borders[k] : std::nullopt;
-        if (!border || *border >= has.size()) {
+        // The ply's cut it is, or has.size() for none.
+        std::size_t border = k < area.borders.size() && area.borders[k] ? *area.borders[k] : has.size();
+        if (border >= has.size()) {
           auto same = std::find_if(in.cuts.begin(), in.cuts.end(),
                                    [&](const SPtr<MbCurve3D>& cut) { return curve && sameCurve(cut, curve); });
-          if (same != in.cuts.end()) border = static_cast<std::size_t>(same - in.cuts.begin());
+          border = static_cast<std::size_t>(same - in.cuts.begin());
         }
-        if (border && *border < has.size())
-          has[*border] = true;
+        if (border < has.size())
+          has[border] = true;
         else if (curve && std::none_of(others.begin(), others.end(),
                                        [&](const SPtr<MbCurve3D>& other) { return sameCurve(other, curve); }))
           others.push_back(curve);
