@@ -24,6 +24,13 @@ constexpr double kNear = 0.05;
 constexpr double kInLine = 0.01;
 // Below this a turn or an area in the cell's coordinates is none.
 constexpr double kNone = 1e-12;
+// A hole in a part smaller than this (of the cell's area, a quarter of a
+// small square of the clipping's grid) is none. The clipping tests a cell
+// at its grid's corners only, so a hole it finds that small lies round one
+// corner and is its picture of a notch narrower than the grid, such as a
+// dart's opening near its tip running between the corners, whose small
+// squares on either side it joins: the cloth has no hole there.
+constexpr double kSmallHole = 1.0 / 64.0;
 
 // The sides a point lies on: bit 0 s = 0, bit 1 s = 1, bit 2 t = 0, bit 3
 // t = 1. The clipping puts points on a side exactly there.
@@ -157,7 +164,9 @@ std::optional<std::vector<std::vector<CellParam>>> outlineLoops(const std::vecto
       --open;
     }
     if (loop.size() < 3) continue;
-    if (signedArea(loop) < 0.0) return std::nullopt;  // a hole
+    const double area = signedArea(loop);
+    if (area < 0.0 && -area < kSmallHole) continue;
+    if (area < 0.0) return std::nullopt;  // a hole
     loops.push_back(std::move(loop));
   }
   if (open != 0) return std::nullopt;
@@ -255,9 +264,11 @@ std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellPa
   std::vector<CellTriangle> triangles;
   for (std::vector<CellParam>& loop : *loops) {
     dropPointsAlongSides(loop);
+    // A crossing moved onto a corner may leave the crossing before it
+    // between two points on a side: it stays, as the neighbour across that
+    // side, whose corner there is out of its part, keeps it.
     snapToCorners(loop);
     dropRepeats(loop);
-    dropPointsAlongSides(loop);
     dropCrowdedInnerPoints(loop);
     dropRepeats(loop);
     // What is left of a sliver of the cell is none of it.

@@ -28,8 +28,10 @@ using CellTriangle = std::array<CellParam, 3>;
 // out. The triangles are cut off the outline one at a time, each time the
 // one whose smallest angle, with the points where `place` puts them, is the
 // largest. Counter-clockwise in the cell's coordinates, as the part is.
-// None when the part's outline is not a set of simple loops (it pinches at
-// a point, or holds a hole): the caller keeps the part as it is.
+// A hole smaller than a quarter of a small square of the clipping's grid is
+// filled: the clipping's picture of a notch narrower than its grid. None
+// when the part's outline is not a set of simple loops (it pinches at a
+// point, or holds a larger hole): the caller keeps the part as it is.
 std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellParam>& part,
                                                         const std::function<MbCartPoint3D(const CellParam&)>& place);
 

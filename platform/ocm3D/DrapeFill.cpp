@@ -344,6 +344,31 @@ private:
   // The cells of the net beside a cut over the cell at (i, j), one for each
   // side of the cut among its corners (DrapeNet::sideCells).
   void sideCells(int i, int j);
+  // Whether two nodes side by side are joined: both placed, no cut between
+  // them, no farther apart than a fibre.
+  bool linked(int a, int b, int c, int d) const;
+  // The placed corners of the cell at (i, j) in groups joined along its
+  // sides, one side of a cut each: each corner's group as a mask of its
+  // corners (bit k for corner k), 0 for a corner not placed.
+  std::array<unsigned, 4> cornerGroups(int i, int j) const;
+  // The corner of the cell at (i, j) that is the node (a, b); -1 for none.
+  static int cornerAt(int i, int j, int a, int b) {
+    for (int k = 0; k < 4; ++k)
+      if (i + kCorners[k].first == a && j + kCorners[k].second == b) return k;
+    return -1;
+  }
+  // A group of corners of the cell at (i, j).
+  struct CellGroup {
+    int i = 0, j = 0;
+    unsigned mask = 0;
+    bool operator==(const CellGroup&) const = default;
+  };
+  // The groups of the cells about the node (a, b) that must take one corner
+  // there with `from` (a cell having the node as a corner): a group meets
+  // the group of the cell across a side of it from the node when both hold
+  // the side's other end, a node with cloth of both about it; and so on
+  // round the node. Round the tip of a cut the cells of both sides so meet.
+  std::vector<CellGroup> groupsMeetingAt(int a, int b, const CellGroup& from) const;
   // The part of the cell at (i, j) inside the outline (DrapeCell::part);
   // empty when none of it is.
   std::vector<std::array<double, 2>> clip(const std::array<const DrapeNode*, 4>& corner) const;
@@ -361,10 +386,14 @@ private:
   std::vector<unsigned char> m_away;
   std::vector<signed char> m_side;  // sideAt of each placed node
   // The corners sideCells laid off the grid, by the node they stand for,
-  // each with a node of the side it was laid for: every cell of that side
-  // about the node takes the one corner, and the cells meet along their
-  // sides.
-  std::map<std::size_t, std::vector<std::pair<MbCartPoint3D, DrapePlace>>> m_laid;
+  // each with the groups of corners (cornerGroups) of the cells about the
+  // node that take it: those that meet along a side with cloth of theirs
+  // on it (groupsMeetingAt), so that the sides are the same.
+  struct Laid {
+    std::vector<CellGroup> groups;
+    DrapePlace place;
+  };
+  std::map<std::size_t, std::vector<Laid>> m_laid;
   // Each placed node's unit normal turned to the net's side.
   std::vector<MbVector3D> m_facing;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
@@ -1027,18 +1056,15 @@ void NetBuilder<Surface>::collectCells() {
 }
 
 template <class Surface>
-void NetBuilder<Surface>::sideCells(int i, int j) {
-  // Whether two nodes side by side are joined: both placed, no cut between
-  // them, no farther apart than a fibre.
-  const double longest2 = kLongestSide * kLongestSide * m_d * m_d;
-  auto linked = [&](int a, int b, int c, int d) {
-    if (!placed(a, b) || !placed(c, d)) return false;
-    const DrapeNode& from = m_net.nodes[slot(std::min(a, c), std::min(b, d))];
-    if (a != c ? from.cutI : from.cutJ) return false;
-    return (at(a, b).point - at(c, d).point).Length2() <= longest2;
-  };
-  // The corners joined along the cell's sides, in groups: one side of the
-  // cut each.
+bool NetBuilder<Surface>::linked(int a, int b, int c, int d) const {
+  if (!placed(a, b) || !placed(c, d)) return false;
+  const DrapeNode& from = m_net.nodes[slot(std::min(a, c), std::min(b, d))];
+  if (a != c ? from.cutI : from.cutJ) return false;
+  return (at(a, b).point - at(c, d).point).Length2() <= kLongestSide * kLongestSide * m_d * m_d;
+}
+
+template <class Surface>
+std::array<unsigned, 4> NetBuilder<Surface>::cornerGroups(int i, int j) const {
   std::array<int, 4> group{0, 1, 2, 3};
   auto root = [&](int k) {
     while (group[k] != k) k = group[k];
@@ -1049,14 +1075,44 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
     if (linked(i + kCorners[k].first, j + kCorners[k].second, i + kCorners[m].first, j + kCorners[m].second))
       group[root(m)] = root(k);
   }
-  for (int g = 0; g < 4; ++g) {
-    std::array<bool, 4> member{};
-    bool any = false;
-    for (int k = 0; k < 4; ++k) {
-      member[k] = root(k) == g && placed(i + kCorners[k].first, j + kCorners[k].second);
-      any = any || member[k];
+  std::array<unsigned, 4> mask{};
+  for (int k = 0; k < 4; ++k)
+    if (placed(i + kCorners[k].first, j + kCorners[k].second))
+      for (int m = 0; m < 4; ++m)
+        if (root(m) == root(k) && placed(i + kCorners[m].first, j + kCorners[m].second)) mask[k] |= 1u << m;
+  return mask;
+}
+
+template <class Surface>
+std::vector<typename NetBuilder<Surface>::CellGroup> NetBuilder<Surface>::groupsMeetingAt(int a, int b,
+                                                                                         const CellGroup& from) const {
+  std::vector<CellGroup> found{from};
+  for (std::size_t n = 0; n < found.size(); ++n) {
+    const CellGroup here = found[n];
+    const int k = cornerAt(here.i, here.j, a, b);
+    for (int m : {(k + 1) & 3, (k + 3) & 3}) {
+      if (!(here.mask & (1u << m))) continue;
+      const int na = here.i + kCorners[m].first, nb = here.j + kCorners[m].second;
+      // The other cell with the side from (a, b) to (na, nb): across it.
+      const int ci = na != a ? here.i : 2 * a - here.i - 1, cj = nb != b ? here.j : 2 * b - here.j - 1;
+      const int across = cornerAt(ci, cj, na, nb);
+      if (across < 0) continue;
+      const CellGroup there{ci, cj, cornerGroups(ci, cj)[across]};
+      if (std::find(found.begin(), found.end(), there) == found.end()) found.push_back(there);
     }
-    if (!any) continue;
+  }
+  return found;
+}
+
+template <class Surface>
+void NetBuilder<Surface>::sideCells(int i, int j) {
+  const std::array<unsigned, 4> groups = cornerGroups(i, j);
+  for (int g = 0; g < 4; ++g) {
+    // Each group once, from its first corner.
+    const unsigned mask = groups[g];
+    if (!mask || (mask & ((1u << g) - 1u))) continue;
+    std::array<bool, 4> member{};
+    for (int k = 0; k < 4; ++k) member[k] = (mask & (1u << k)) != 0;
     // Only a cell the cut runs through or by: elsewhere a corner the net
     // left out (a fold, the margin) leaves the cell out.
     bool near = false;
@@ -1066,13 +1122,11 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
     // The nodes of the side about the cell: its corners, and the nodes
     // joined to them along a fibre out of the cell.
     std::array<std::array<std::optional<MbCartPoint3D>, 4>, 4> patch;
-    std::vector<MbCartPoint3D> anchors;
     MbVector3D normal;
     for (int k = 0; k < 4; ++k) {
       if (!member[k]) continue;
       const int a = i + kCorners[k].first, b = j + kCorners[k].second;
       patch[1 + kCorners[k].first][1 + kCorners[k].second] = at(a, b).point;
-      anchors.push_back(at(a, b).point);
       normal = unit(at(a, b).normal);
       for (auto [da, db] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
         const int pa = 1 + kCorners[k].first + da, pb = 1 + kCorners[k].second + db;
@@ -1091,31 +1145,36 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
       if (member[k]) {
         places[k] = at(i + kCorners[k].first, j + kCorners[k].second);
       } else {
-        // A corner a cell of this side about the node laid already (one of
-        // its nodes and one of this cell's on one side of the cut) is
-        // taken, so that the cells share their sides.
-        std::vector<std::pair<MbCartPoint3D, DrapePlace>>& laidHere =
-            m_laid[slot(i + kCorners[k].first, j + kCorners[k].second)];
-        std::optional<DrapePlace> laid;
-        for (const std::pair<MbCartPoint3D, DrapePlace>& before : laidHere)
-          if (std::any_of(anchors.begin(), anchors.end(),
-                          [&](const MbCartPoint3D& from) { return !m_cuts.crosses(from, before.first); })) {
-            laid = before.second;
-            break;
-          }
-        if (!laid) {
+        // The corner the cells meeting this one about the node take: the
+        // node itself where one of them has it as a corner of its own (round
+        // a cut's tip), else the one the first of them laid.
+        const int a = i + kCorners[k].first, b = j + kCorners[k].second;
+        const std::vector<CellGroup> meeting = groupsMeetingAt(a, b, CellGroup{i, j, mask});
+        const bool ownNode = std::any_of(meeting.begin(), meeting.end(), [&](const CellGroup& other) {
+          return (other.mask & (1u << cornerAt(other.i, other.j, a, b))) != 0;
+        });
+        std::vector<Laid>& laidHere = m_laid[slot(a, b)];
+        auto before = std::find_if(laidHere.begin(), laidHere.end(), [&](const Laid& laid) {
+          return std::find(laid.groups.begin(), laid.groups.end(), CellGroup{i, j, mask}) != laid.groups.end();
+        });
+        if (ownNode) {
+          places[k] = at(a, b);
+          side.node[k] = true;
+        } else if (before != laidHere.end()) {
+          places[k] = before->place;
+        } else {
           // Laid off the net's grid: put onto the surface where it reaches.
-          laid.emplace();
-          laid->point = (*corners)[k];
-          laid->normal = normal;
+          DrapePlace laid;
+          laid.point = (*corners)[k];
+          laid.normal = normal;
           DrapePlace on;
           if (m_surface.project((*corners)[k], on) && on.point.DistanceToPoint((*corners)[k]) < m_d) {
             m_surface.finish(on);
             laid = on;
           }
-          laidHere.emplace_back(anchors.front(), *laid);
+          laidHere.push_back({meeting, laid});
+          places[k] = laid;
         }
-        places[k] = *laid;
       }
       side.corners[k] = places[k].point;
       side.normals[k] = unit(places[k].normal);
@@ -1123,8 +1182,8 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
     auto keeps = [&](double s, double t) {
       const MbCartPoint3D p = quadPoint(side.corners, s, t);
       if (!holds(p)) return false;
-      for (const MbCartPoint3D& from : anchors)
-        if (!m_cuts.crosses(from, p)) return true;
+      for (int k = 0; k < 4; ++k)
+        if (member[k] && !m_cuts.crosses(at(i + kCorners[k].first, j + kCorners[k].second).point, p)) return true;
       return false;
     };
     side.cell.part = clipUnitSquare(keeps, kClipDivisions, kClipBisections);

@@ -221,15 +221,20 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
     EXPECT_NEAR(areas[0] - areas[1], opening, 15.0);
     // The dart adds a border along its two sides, each from the rim 12 mm
     // of arc aside the meridian up to the tip at latitude 45 degrees, and
-    // takes away the rim across its mouth; between the cells beside it the
-    // mesh has little border: a corner laid off the net is laid once for
-    // the cells of its side about it, which meet along their sides. (Each
-    // laying its own, they left cracks of 160 to 190 mm. What is left, 20
-    // to 45 mm, lies round the tip, where the cells of both sides cover
-    // some of the same cloth.)
+    // takes away the rim across its mouth (134.5 mm in all); between the
+    // cells beside it the mesh has no border: the cells about a corner laid
+    // off the net that meet along a side, round the tip those of both
+    // sides, take the one corner, and their sides' crossings with the
+    // opening are the same. The mesh gives 130.1 mm at 0 degrees and 131.2
+    // at 135: within a cell of the tip the opening is narrower than the
+    // cells' clipping sees, and its sides are cut short there. (Before,
+    // 177.4 and 157.3: the cells round the tip took corners laid for the
+    // other side, the cell holding the tip was kept as clipped, its small
+    // squares' corners on its sides hanging, and a crossing beside a corner
+    // that a nearer one was moved onto was left out.)
     const double side = 100.0 * std::acos(std::cos(0.12) * std::cos(pi / 4.0));
-    EXPECT_GT(borders[1] - borders[0], 2.0 * side - 24.0 - 2.0);
-    EXPECT_LT(borders[1] - borders[0], 2.0 * side - 24.0 + 50.0);
+    EXPECT_GT(borders[1] - borders[0], 2.0 * side - 24.0 - 6.0);
+    EXPECT_LT(borders[1] - borders[0], 2.0 * side - 24.0 + 2.0);
   }
 }
 

@@ -16,7 +16,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 using namespace ocm3D;
 
@@ -913,5 +915,98 @@ TEST(DrapeNet, CellsBesideADartCoverThePlyUpToItsLineAndOpening) {
               << middle.x << " " << middle.y;
         }
     }
+  }
+}
+
+// The dome's V dart (up the meridian at longitude 45 degrees from the rim to
+// its tip at latitude 45, 24 mm wide at the rim) at several fibre angles.
+// Wherever two cells (of the net or beside the dart) have cloth along a side
+// they share, they have the same corners at its ends, so that the mesh of
+// the cloth is joined there; round the tip the cells of both sides meet so.
+// Before, a corner laid off the net was taken by the cells whose nodes
+// reached the first cell's node without crossing the dart: round the tip
+// that mixed the sides, so that two cells meeting along a side laid its
+// end each its own way (at 30, 90 and 135 degrees, a crack of a cell side).
+TEST(DrapeNet, CellsRoundADartsTipMeetAtTheirCorners) {
+  DrapeSurface dome(
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)}));
+  DrapeCut dart;
+  for (int k = 0; k <= 45; ++k) {
+    const double latitude = (45 - k) * kDegree;
+    dart.line.push_back({100 * std::cos(latitude) * std::sqrt(0.5), 100 * std::cos(latitude) * std::sqrt(0.5),
+                         100 * std::sin(latitude)});
+  }
+  dart.opening[0] = dart.opening[1] = 12.0;
+  // A cell's side from corner k to k + 1, by the nodes at its ends (the
+  // lower first), and the span of it (0 to 1 from that node) its part has.
+  struct Side {
+    std::array<int, 4> ends;
+    MbCartPoint3D from, to;
+    double low, high;
+  };
+  auto sidesOf = [](int i, int j, const std::array<MbCartPoint3D, 4>& corners,
+                    const std::vector<std::array<double, 2>>& part,
+                    std::map<std::array<int, 4>, std::vector<Side>>& sides) {
+    constexpr int offsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const int m = (k + 1) % 4;
+      // Where a point of the part lies along the side, or -1 off it.
+      auto along = [&](const std::array<double, 2>& p) {
+        const double s = p[0], t = p[1];
+        switch (k) {
+          case 0: return t == 0.0 ? s : -1.0;
+          case 1: return s == 1.0 ? t : -1.0;
+          case 2: return t == 1.0 ? 1.0 - s : -1.0;
+          default: return s == 0.0 ? 1.0 - t : -1.0;
+        }
+      };
+      double low = part.empty() ? 0.0 : 2.0, high = part.empty() ? 1.0 : -1.0;
+      for (std::size_t q = 0; q + 2 < part.size(); q += 3)
+        for (int e = 0; e < 3; ++e) {
+          const double a = along(part[q + e]), b = along(part[q + (e + 1) % 3]);
+          if (a < 0.0 || b < 0.0) continue;
+          low = std::min({low, a, b});
+          high = std::max({high, a, b});
+        }
+      if (high <= low) continue;
+      Side side{{i + offsets[k][0], j + offsets[k][1], i + offsets[m][0], j + offsets[m][1]}, corners[k], corners[m],
+                low, high};
+      if (std::pair(side.ends[0], side.ends[1]) > std::pair(side.ends[2], side.ends[3])) {
+        side = {{side.ends[2], side.ends[3], side.ends[0], side.ends[1]}, side.to, side.from, 1.0 - high, 1.0 - low};
+      }
+      sides[side.ends].push_back(side);
+    }
+  };
+  for (double degrees : {0.0, 30.0, 90.0, 135.0}) {
+    SCOPED_TRACE(std::to_string(degrees) + " degrees");
+    DrapeInput input;
+    input.start = {0, 0, 100};
+    input.cellSize = 5.0;
+    input.warp = atAngle(degrees);
+    input.inside = [](const DrapePlace& place) { return place.point.z >= 0.0; };
+    input.reach = 240.0;
+    input.cuts = {dart};
+    const DrapeNet net = computeDrapeNet(dome, input);
+    ASSERT_FALSE(net.isEmpty());
+    ASSERT_FALSE(net.sideCells.empty());
+    std::map<std::array<int, 4>, std::vector<Side>> sides;
+    for (const DrapeCell& cell : net.cells) {
+      std::array<MbCartPoint3D, 4> corners;
+      constexpr int offsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k = 0; k < 4; ++k) corners[k] = net.node(cell.i + offsets[k][0], cell.j + offsets[k][1])->place.point;
+      sidesOf(cell.i, cell.j, corners, cell.part, sides);
+    }
+    for (const DrapeSideCell& side : net.sideCells) sidesOf(side.cell.i, side.cell.j, side.corners, side.cell.part, sides);
+    std::size_t shared = 0;
+    for (const auto& [ends, uses] : sides)
+      for (std::size_t a = 0; a < uses.size(); ++a)
+        for (std::size_t b = a + 1; b < uses.size(); ++b) {
+          const Side &one = uses[a], &two = uses[b];
+          if (std::min(one.high, two.high) <= std::max(one.low, two.low) + 1e-9) continue;
+          ++shared;
+          EXPECT_LT(one.from.DistanceToPoint(two.from) + one.to.DistanceToPoint(two.to), 1e-9)
+              << ends[0] << "," << ends[1] << " to " << ends[2] << "," << ends[3];
+        }
+    EXPECT_GT(shared, 1000u);
   }
 }

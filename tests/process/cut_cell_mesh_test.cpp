@@ -46,23 +46,41 @@ bool onSideInside(const CellParam& p) {
 
 // Each part is clipped on the net's 4 x 4 small squares. The meshed part
 // covers what the clipped part covers (but for the twentieth of a side a
-// crossing near a corner moves), its triangles wind as the part's do, none
-// is a sliver, and on the cell's sides it has only the corners and the
-// places where the outline crosses a side: never the small squares' corners
-// between them, which the neighbouring cell does not have.
+// crossing near a corner moves, and a hole the clipping leaves round one of
+// its grid's corners in a notch narrower than the grid), its triangles wind
+// as the part's do, none is a sliver, and on the cell's sides it has only
+// the corners and the places where the outline crosses a side: never the
+// small squares' corners between them, which the neighbouring cell does not
+// have.
 TEST(CutCellMesh, APartIsMeshedAlongItsOutlineMeetingItsNeighboursAtTheirVertices) {
   struct Case {
     std::string name;
     std::function<bool(double, double)> holds;
     std::vector<CellParam> onSides;  // the part's points on the sides other than corners
+    double filled = 0.0;             // at most this much more than the clipped part is covered
   };
   const Case cases[] = {
       {"a straight outline across the cell", [](double s, double t) { return s + t < 1.3; }, {{1.0, 0.3}, {0.3, 1.0}}},
       {"an outline near a corner: the crossings move onto it", [](double s, double t) { return s + t > 0.03; }, {}},
+      // The crossing near the corner moves onto it; the other stays, as the
+      // neighbour across its side has it.
+      {"a corner cut off, one crossing near it", [](double s, double t) { return s / 0.021 + t / 0.13 > 1.0; },
+       {{0.0, 0.13}}},
       {"a corner cut off square", [](double s, double t) { return s < 0.6 || t < 0.4; }, {{0.6, 1.0}, {1.0, 0.4}}},
       {"two parts, one each side of the cell's middle",
        [](double s, double t) { return (s - 0.5) * (t - 0.5) > 0; },
        {{0.5, 0.0}, {0.0, 0.5}, {0.5, 1.0}, {1.0, 0.5}}},
+      // As a dart's opening near its tip: the grid's corner (0.75, 0.75)
+      // lies in the notch, the small square beyond it joins its corners
+      // either side of the notch, and the clipped part has a small hole
+      // round that corner besides the corner cut off.
+      {"a notch narrower than the grid from a corner to the middle",
+       [](double s, double t) {
+         const double along = (s + t) / 2, across = std::fabs(s - t) / std::sqrt(2.0);
+         return along < 0.55 || across > 0.09 * (along - 0.55) / 0.45;
+       },
+       {{1.0, 0.888}, {0.888, 1.0}},
+       1.0 / 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +98,8 @@ TEST(CutCellMesh, APartIsMeshedAlongItsOutlineMeetingItsNeighboursAtTheirVertice
       for (const CellParam& p : t)
         if (onSideInside(p) && std::find(onSides.begin(), onSides.end(), p) == onSides.end()) onSides.push_back(p);
     }
-    EXPECT_NEAR(covered, clipped, 2e-3);
+    EXPECT_GT(covered, clipped - 2e-3);
+    EXPECT_LT(covered, clipped + c.filled + 2e-3);
     ASSERT_EQ(onSides.size(), c.onSides.size());
     for (const CellParam& expected : c.onSides)
       EXPECT_TRUE(std::any_of(onSides.begin(), onSides.end(), [&](const CellParam& p) {
@@ -90,7 +109,8 @@ TEST(CutCellMesh, APartIsMeshedAlongItsOutlineMeetingItsNeighboursAtTheirVertice
 }
 
 // A part whose outline is not one simple loop round what it holds (a hole
-// inside the cell) is left to the caller, to keep as the net clipped it.
+// inside the cell, larger than the grid's notches) is left to the caller,
+// to keep as the net clipped it.
 TEST(CutCellMesh, APartWithAHoleIsLeftAsItIs) {
   const std::vector<CellParam> part = ocm3D::clipUnitSquare(
       [](double s, double t) { return std::hypot(s - 0.5, t - 0.5) > 0.2; }, 4, 8);
