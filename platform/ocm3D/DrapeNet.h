@@ -105,15 +105,18 @@ struct DrapeCell {
   std::vector<std::array<double, 2>> part;
 };
 
-// A cell of the net beside a cut: the cloth of one side of the cut over a cell whose corners the
-// cut parts (a corner across the line or in the opening, or a side that crosses it). Its corners
-// are its own: the nodes of its side where the net placed them, the others laid on straight from
-// them (a parallelogram from three corners, else the fibre through the corner's neighbour run on
-// by one step) and put onto the surface. Cells that meet along a side with cloth of theirs on it
-// take one corner at each of its ends: round the cut's tip, where the cloth of both sides is
-// one, a node of the net where one of them has it as its own. The cell's part (DrapeCell::part,
-// never empty) is in these corners' coordinates: what of it lies on its side of the cut, out of
-// the opening and inside the outline. Its shear is that of its own corners.
+// A cell of the net beside a cut: the cloth of one side of the cut over a
+// cell whose corners the cut parts (a corner across the line or in the
+// opening, or a side that crosses it). Its corners are its own: the nodes of
+// its side where the net placed them, the others laid on straight from them
+// (a parallelogram from three corners, else the fibre through the corner's
+// neighbour run on by one step) and put onto the surface. Cells that meet
+// along a side with cloth of theirs on it take one corner at each of its
+// ends: round the cut's tip, where the cloth of both sides is one, a node of
+// the net where one of them has it as its own. The cell's part
+// (DrapeCell::part, never empty) is in these corners' coordinates: what of
+// it lies on its side of the cut, out of the opening and inside the outline.
+// Its shear is that of its own corners.
 struct DrapeSideCell {
   DrapeCell cell;
   std::array<MbCartPoint3D, 4> corners;  // (0, 0), (1, 0), (1, 1), (0, 1) as DrapeCell's
