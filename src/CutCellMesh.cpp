@@ -257,7 +257,6 @@ std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellPa
     dropPointsAlongSides(loop);
     snapToCorners(loop);
     dropRepeats(loop);
-    dropPointsAlongSides(loop);
     dropCrowdedInnerPoints(loop);
     dropRepeats(loop);
     // What is left of a sliver of the cell is none of it.

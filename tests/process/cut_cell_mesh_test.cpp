@@ -49,7 +49,9 @@ bool onSideInside(const CellParam& p) {
 // crossing near a corner moves), its triangles wind as the part's do, none
 // is a sliver, and on the cell's sides it has only the corners and the
 // places where the outline crosses a side: never the small squares' corners
-// between them, which the neighbouring cell does not have.
+// between them, which the neighbouring cell does not have. A crossing stays
+// though the crossing beside it moves onto the corner between them: the
+// cell across its side has it.
 TEST(CutCellMesh, APartIsMeshedAlongItsOutlineMeetingItsNeighboursAtTheirVertices) {
   struct Case {
     std::string name;
@@ -59,6 +61,9 @@ TEST(CutCellMesh, APartIsMeshedAlongItsOutlineMeetingItsNeighboursAtTheirVertice
   const Case cases[] = {
       {"a straight outline across the cell", [](double s, double t) { return s + t < 1.3; }, {{1.0, 0.3}, {0.3, 1.0}}},
       {"an outline near a corner: the crossings move onto it", [](double s, double t) { return s + t > 0.03; }, {}},
+      {"a corner cut off near it on one side only: the crossing of the other side stays",
+       [](double s, double t) { return 10 * s + 3 * t < 12.7; },
+       {{1.0, 0.9}}},
       {"a corner cut off square", [](double s, double t) { return s < 0.6 || t < 0.4; }, {{0.6, 1.0}, {1.0, 0.4}}},
       {"two parts, one each side of the cell's middle",
        [](double s, double t) { return (s - 0.5) * (t - 0.5) > 0; },
