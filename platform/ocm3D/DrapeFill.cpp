@@ -215,6 +215,13 @@ constexpr int kMargin = kClipReach + 1;
 // node there is never more steps from the nodes inside than rows past the
 // edge: a ply whose outline runs along the edge keeps all of those rows.
 constexpr int kMarginPast = std::max(kMargin, kRowsPast);
+// A cell sheared to within this of a right angle (radians) has folded: its
+// corners all but lie on one line, and where the fibres of a curved face
+// run together (the far side of a dome from a start off its pole) such
+// cells lie over each other across the fold and share corners a fraction
+// of a millimetre apart. The net keeps none of them, as it places no node
+// past a fold; the cloth they held is a few square millimetres.
+constexpr double kFoldedShear = kHalfPi - 4.0 * Math::pi / 180.0;
 
 // Lays a net on `Surface`, one of the surfaces of DrapeClosedForm.h.
 template <class Surface>
@@ -1049,6 +1056,7 @@ void NetBuilder<Surface>::collectCells() {
         cell.shear += std::fabs(kHalfPi - (flat ? chordAngle(at, next, previous) : angleAt(m_surface, at, next, previous)));
       }
       cell.shear /= 4.0;
+      if (cell.shear > kFoldedShear) continue;
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
       m_net.cells.push_back(std::move(cell));
     }

@@ -175,7 +175,8 @@ enum class DrapeEvaluation { ClosedForm, General };
 // cell the outline runs through: cloth that cannot reach part of the ply
 // without crossing outside it reaches it round the ply. A node folds the net where one of
 // its cells would shear to or past a right angle and so face against the
-// surface; the net then says that it stops there.
+// surface; the net then says that it stops there. A cell sheared to within
+// 4 degrees of a right angle has all but folded, and is left out.
 OCM3D_EXPORT DrapeNet computeDrapeNet(const DrapeSurface& surface, const DrapeInput& input,
                                       DrapeEvaluation how = DrapeEvaluation::ClosedForm);
 

@@ -126,7 +126,18 @@ MeshFigures figuresOf(const Mesh& mesh,
 // corner along the cell's sides that the neighbour did not have (744
 // hanging vertices a ply on the dome, 348 to 468 on the wing; the dome's
 // border five times its rim) and needles down to 0.008 degrees at the
-// dome's rim where a crossing fell near a corner.
+// dome's rim where a crossing fell near a corner. The dome's plies are also
+// laid from a point on its seam (latitude 45 degrees), from which the
+// cloth comes round both sides of the dome and folds where its fibres run
+// together at the far rim: the cells sheared nearly square there are left
+// out, and the mesh keeps a border of its own where the fronts meet and
+// round the fold (so only the hanging vertices, slivers and area are
+// checked). Before, those cells were kept as needles lying over each
+// other, down to 0.04 degrees, with corners a fraction of a millimetre
+// apart (1,046 hanging vertices at 45 degrees, 969 at 135). Two of them
+// lay at the rim at longitude 115 degrees, in a cell that moved its
+// crossing of one side onto the corner outside the rim and dropped its
+// crossing of the corner's other side, which the neighbour kept.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
   struct Case {
@@ -140,6 +151,11 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
            "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\nesc\n" + exportSteps +
            "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
        "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
+      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+           exportSteps + "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
+       "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
       {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
            "expect balloon\n",
        "Upper skin.h5", 2, 35707.96327, 0.0},
