@@ -220,7 +220,8 @@ constexpr int kMarginPast = std::max(kMargin, kRowsPast);
 // run together (the far side of a dome from a start off its pole) such
 // cells lie over each other across the fold and share corners a fraction
 // of a millimetre apart. The net keeps none of them, as it places no node
-// past a fold; the cloth they held is a few square millimetres.
+// past a fold, and says that it stops where the cloth would fold; the cloth
+// they held is a few square millimetres.
 constexpr double kFoldedShear = kHalfPi - 4.0 * Math::pi / 180.0;
 
 // Lays a net on `Surface`, one of the surfaces of DrapeClosedForm.h.
@@ -404,6 +405,7 @@ private:
   // Each placed node's unit normal turned to the net's side.
   std::vector<MbVector3D> m_facing;
   std::size_t m_folds = 0;          // nodes inside the outline left out for a fold
+  std::size_t m_foldedCells = 0;    // cells left out as all but folded (kFoldedShear)
   // Per node: steps to the nearest placed node inside (0 inside, kFar not
   // placed); whether it was left out for lying too far out.
   std::vector<unsigned char> m_depth;
@@ -963,7 +965,7 @@ void NetBuilder<Surface>::build() {
       for (int b = -1; b <= 1; ++b) offer(i + a, j + b);
   }
   collectCells();
-  if (m_folds != 0)
+  if (m_folds != 0 || m_foldedCells != 0)
     m_net.warnings.push_back(
         L"The drape net stops where the cloth would fold over itself: its cells would shear "
         L"to a right angle.");
@@ -1056,7 +1058,10 @@ void NetBuilder<Surface>::collectCells() {
         cell.shear += std::fabs(kHalfPi - (flat ? chordAngle(at, next, previous) : angleAt(m_surface, at, next, previous)));
       }
       cell.shear /= 4.0;
-      if (cell.shear > kFoldedShear) continue;
+      if (cell.shear > kFoldedShear) {
+        ++m_foldedCells;
+        continue;
+      }
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
       m_net.cells.push_back(std::move(cell));
     }

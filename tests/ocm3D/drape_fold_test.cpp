@@ -101,13 +101,36 @@ TEST(DrapeFold, NoKeptCellFacesAgainstTheSurface) {
           const DrapeNet net = computeDrapeNet(surface, from(r.start, degrees, cell), how);
           ASSERT_FALSE(net.isEmpty());
           EXPECT_EQ(cellsFacingAgainst(*r.shell, net), 0);
-          EXPECT_LT(net.maxShear, Math::pi / 2);
+          // A cell sheared to within 4 degrees of a right angle is a needle
+          // lying over its neighbours across the fold: left out.
+          EXPECT_LE(net.maxShear, Math::pi / 2 - 4.0 * Math::pi / 180.0);
           if (!r.folds) {
             EXPECT_FALSE(saysItFolds(net));
           } else if (cell == 10.0) {
             EXPECT_TRUE(saysItFolds(net)) << "the net tells where it stopped";
           }
         }
+}
+
+// Started halfway up the dome, in cells of 5 mm, the cloth comes round both
+// sides and its fibres run together at the far rim. There the net kept
+// cells sheared 86 to 89.6 degrees, needles lying over each other across
+// the fold with corners a fraction of a millimetre apart, and did not say
+// that it folded. They are left out, and the net says it stops there.
+TEST(DrapeFold, CellsAllButFoldedWhereFibresRunTogetherAreLeftOut) {
+  const SPtr<MbFaceShell> dome =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  const DrapeSurface surface(dome);
+  for (double degrees : {45.0, 135.0}) {
+    SCOPED_TRACE(degrees);
+    DrapeInput input = from({100 * std::sqrt(0.5), 0, 100 * std::sqrt(0.5)}, degrees, 5.0);
+    input.inside = [](const DrapePlace& place) { return place.point.z >= 0.0; };
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_FALSE(net.isEmpty());
+    EXPECT_LE(net.maxShear, Math::pi / 2 - 4.0 * Math::pi / 180.0);
+    EXPECT_TRUE(saysItFolds(net));
+    EXPECT_EQ(cellsFacingAgainst(*dome, net), 0);
+  }
 }
 
 // The net keeps its own side across faces that are not oriented alike: a
