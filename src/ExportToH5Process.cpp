@@ -240,6 +240,13 @@ void addPart(const ocm3D::DrapeSurface& surface, const ocm3D::DrapeNet& net,
   }
 }
 
+// The nodes at the corners of the cell, in the order of its corners (0, 0),
+// (1, 0), (1, 1), (0, 1); null where the net has none.
+std::array<const ocm3D::DrapeNode*, 4> cellNodes(const ocm3D::DrapeNet& net, const ocm3D::DrapeCell& cell) {
+  return {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j), net.node(cell.i + 1, cell.j + 1),
+          net.node(cell.i, cell.j + 1)};
+}
+
 // The cells of a ply's drape net, each split into two triangles along its
 // shorter diagonal (a cell the ply's outline or the seam where the net's
 // fronts meet runs through into triangles of its part inside, see
@@ -264,13 +271,11 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   constexpr int kTriangles[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
   const double handedness = netHandedness(net);
   for (const ocm3D::DrapeCell& cell : net.cells) {
-    const std::array<const ocm3D::DrapeNode*, 4> corners = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
-                                                            net.node(cell.i + 1, cell.j + 1),
-                                                            net.node(cell.i, cell.j + 1)};
+    const std::array<const ocm3D::DrapeNode*, 4> corners = cellNodes(net, cell);
     if (std::find(corners.begin(), corners.end(), nullptr) != corners.end()) continue;
-    const MbVector3D warp = between(corners[0]->place.point, corners[1]->place.point);
-    const MbVector3D weft = between(corners[0]->place.point, corners[3]->place.point);
     if (cell.part.empty()) {
+      const MbVector3D warp = between(corners[0]->place.point, corners[1]->place.point);
+      const MbVector3D weft = between(corners[0]->place.point, corners[3]->place.point);
       const double across02 = corners[0]->place.point.DistanceToPoint(corners[2]->place.point);
       const double across13 = corners[1]->place.point.DistanceToPoint(corners[3]->place.point);
       const bool along13 = across13 < across02 * (1.0 - 1e-9);
@@ -299,8 +304,7 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   }
   for (const ocm3D::DrapeSideCell& side : net.sideCells) {
     const ocm3D::DrapeCell& cell = side.cell;
-    const std::array<const ocm3D::DrapeNode*, 4> at = {net.node(cell.i, cell.j), net.node(cell.i + 1, cell.j),
-                                                       net.node(cell.i + 1, cell.j + 1), net.node(cell.i, cell.j + 1)};
+    const std::array<const ocm3D::DrapeNode*, 4> at = cellNodes(net, cell);
     std::array<const ocm3D::DrapeNode*, 4> nodes{};
     MbVector3D normal(0, 0, 0);
     for (std::size_t k = 0; k < 4; ++k) {

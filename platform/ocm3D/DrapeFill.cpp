@@ -377,6 +377,12 @@ private:
   // the side's other end, a node with cloth of both about it; and so on
   // round the node. Round the tip of a cut the cells of both sides so meet.
   std::vector<CellGroup> groupsMeetingAt(int a, int b, const CellGroup& from) const;
+  // The corner at the node (a, b) off the net that `group` takes: the one
+  // laid for a group it meets there (m_laid), else `corner` put onto the
+  // surface where it reaches (`normal` where it does not), laid for every
+  // group of `meeting`.
+  DrapePlace laidCorner(int a, int b, const CellGroup& group, const std::vector<CellGroup>& meeting,
+                        const MbCartPoint3D& corner, const MbVector3D& normal);
   // The part of the cell at (i, j) inside the outline (DrapeCell::part);
   // empty when none of it is.
   std::vector<std::array<double, 2>> clip(const std::array<const DrapeNode*, 4>& corner) const;
@@ -1118,6 +1124,25 @@ std::vector<typename NetBuilder<Surface>::CellGroup> NetBuilder<Surface>::groups
 }
 
 template <class Surface>
+DrapePlace NetBuilder<Surface>::laidCorner(int a, int b, const CellGroup& group, const std::vector<CellGroup>& meeting,
+                                           const MbCartPoint3D& corner, const MbVector3D& normal) {
+  std::vector<Laid>& laidHere = m_laid[slot(a, b)];
+  for (const Laid& laid : laidHere)
+    if (std::find(laid.groups.begin(), laid.groups.end(), group) != laid.groups.end()) return laid.place;
+  // Laid off the net's grid: put onto the surface where it reaches.
+  DrapePlace laid;
+  laid.point = corner;
+  laid.normal = normal;
+  DrapePlace on;
+  if (m_surface.project(corner, on) && on.point.DistanceToPoint(corner) < m_d) {
+    m_surface.finish(on);
+    laid = on;
+  }
+  laidHere.push_back({meeting, laid});
+  return laid;
+}
+
+template <class Surface>
 void NetBuilder<Surface>::sideCells(int i, int j) {
   const std::array<unsigned, 4> groups = cornerGroups(i, j);
   for (int g = 0; g < 4; ++g) {
@@ -1166,27 +1191,11 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
         const bool ownNode = std::any_of(meeting.begin(), meeting.end(), [&](const CellGroup& other) {
           return (other.mask & (1u << cornerAt(other.i, other.j, a, b))) != 0;
         });
-        std::vector<Laid>& laidHere = m_laid[slot(a, b)];
-        auto before = std::find_if(laidHere.begin(), laidHere.end(), [&](const Laid& laid) {
-          return std::find(laid.groups.begin(), laid.groups.end(), CellGroup{i, j, mask}) != laid.groups.end();
-        });
         if (ownNode) {
           places[k] = at(a, b);
           side.node[k] = true;
-        } else if (before != laidHere.end()) {
-          places[k] = before->place;
         } else {
-          // Laid off the net's grid: put onto the surface where it reaches.
-          DrapePlace laid;
-          laid.point = (*corners)[k];
-          laid.normal = normal;
-          DrapePlace on;
-          if (m_surface.project((*corners)[k], on) && on.point.DistanceToPoint((*corners)[k]) < m_d) {
-            m_surface.finish(on);
-            laid = on;
-          }
-          laidHere.push_back({meeting, laid});
-          places[k] = laid;
+          places[k] = laidCorner(a, b, CellGroup{i, j, mask}, meeting, (*corners)[k], normal);
         }
       }
       side.corners[k] = places[k].point;
