@@ -114,6 +114,10 @@ void QLayersDialog::onCopy() {
     updateTree();
     return;
   }
+  // Only plies, cores and zones are copied as elements. A region's row, and
+  // an excepted area's, holds the region's id where an element's position
+  // goes: copied as one, it would copy whichever element stands there.
+  if (!isOnly(selected, {K::ply, K::core, K::zone})) return;
   onCopyElement(byLayup(selected));
 }
 

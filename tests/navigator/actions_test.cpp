@@ -270,6 +270,32 @@ TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
   EXPECT_EQ(tree()->getSelectedEditObjects().size(), 3u) << "the selection stops at the layup's last ply";
 }
 
+// A region's row, and its excepted area's, carry the region's id where an
+// element's row carries its position: the context menu offers no copy of
+// them, and a copy asked for them leaves the document as it was rather than
+// copying the element at that position.
+TEST_F(NavigatorActionsTest, TheContextMenuCopiesNoRegion) {
+  addEveryKind();
+  const std::vector<std::wstring> skin = stored(0);
+  const int steps = Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D()));
+  const QString copyText = toQ(LoadString(10417));
+  for (int row : {1, 2}) {  // the layups view: 0 Skin, 1 its region, 2 the region's excepted area
+    SCOPED_TRACE(::testing::Message() << "row " << row);
+    open(TreeRepState::LayupRep);
+    select({row});
+    std::unique_ptr<QMenu> menu = tree()->createContextMenu(centreOf(row, N::designation));
+    ASSERT_TRUE(menu);
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text() == copyText) copy = action;
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->isEnabled());
+    emit tree()->contextCopy();
+    EXPECT_EQ(stored(0), skin);
+    EXPECT_EQ(Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())), steps);
+  }
+}
+
 TEST_F(NavigatorActionsTest, ContextActionsSplitASharedDartAndRenameThePlies) {
   const std::uint32_t dart = addDart(0, 0, L"D1");
   {
