@@ -481,20 +481,6 @@ void ImpLibCompObjProperties::describeChoices(int id, zmapi::IPropertyParam& par
   param.SetChoices(std::move(choices));
 }
 
-bool ImpLibCompObjProperties::closesLoop(const zmapi::IModelObjectPtr& candidate) const {
-  ImpVisualCompositeEditorPtr main = mainEditor();
-  std::shared_ptr<ImpVisualCompEditor> self = layupEditor();
-  ImpVisualCompEditorPtr step = candidate ? main->getLayupEditor(candidate) : nullptr;
-  // Each layup is visited at most once, so a loop already in the model ends the walk.
-  for (unsigned visited = 0; step && visited <= main->getLayupCount(); ++visited) {
-    if (step == self) return true;
-    bool specified = false;
-    zmapi::IModelObjectPtr parent = step->getParent(specified);
-    step = parent ? main->getLayupEditor(parent) : nullptr;
-  }
-  return false;
-}
-
 bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
   ImpVisualCompositeEditorPtr main = mainEditor();
   std::shared_ptr<ImpVisualCompEditor> layup = layupEditor();
@@ -502,7 +488,7 @@ bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
   const std::wstring name = ZenmarAppl::GetSafeStringValueFromPropertyValue(value);
   zmapi::IModelObjectPtr parent = main->getLayupByName(name);
   // A name of no layup is refused: taken, it would clear the parent.
-  if ((!parent && !name.empty()) || closesLoop(parent)) return false;
+  if ((!parent && !name.empty()) || main->parentClosesLoop(layup, parent)) return false;
   createTmpObj();
   layup->setParent(parent);
   EditObject();
