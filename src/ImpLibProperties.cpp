@@ -456,11 +456,6 @@ std::shared_ptr<ImpVisualCompEditor> ImpLibCompObjProperties::layupEditor() cons
   return m_workEditor ? m_workEditor->getEditor<ImpVisualCompEditor>() : nullptr;
 }
 
-std::wstring ImpLibCompObjProperties::ownDisplayName() const {
-  ImpVisualCompositeEditorPtr main = mainEditor();
-  return main ? main->getDisplayLayupName(layupEditor()) : std::wstring();
-}
-
 std::optional<PropertyValue> ImpLibCompObjProperties::valueOf(int id) const {
   if (id != ID_ELEMENT_PARENT_PROPERTY) return BaseCommonProperties::valueOf(id);
   ImpVisualCompositeEditorPtr main = mainEditor();
@@ -474,10 +469,11 @@ std::optional<PropertyValue> ImpLibCompObjProperties::valueOf(int id) const {
 void ImpLibCompObjProperties::describeChoices(int id, zmapi::IPropertyParam& param) const {
   ImpVisualCompositeEditorPtr main = mainEditor();
   if (id != ID_ELEMENT_PARENT_PROPERTY || !main) return;
-  std::wstring own = ownDisplayName();
+  // The layup itself and those derived from it are not offered: the row
+  // would refuse them, as they would close a loop of layups.
   std::vector<std::wstring> choices{std::wstring()};
   for (const std::wstring& name : main->getLayupNames())
-    if (name != own) choices.push_back(name);
+    if (!main->parentClosesLoop(layupEditor(), main->getLayupByName(name))) choices.push_back(name);
   param.SetChoices(std::move(choices));
 }
 

@@ -124,7 +124,6 @@ protected:
 
 private:
   std::shared_ptr<ImpVisualCompEditor> layupEditor() const;
-  std::wstring ownDisplayName() const;
 };
 
 // The page the host shows for an object of library object id `objectId`,
