@@ -399,6 +399,20 @@ IModelObjectPtr ImpVisualCompositeEditor::getLayupByName(const std::wstring& nam
   return layup ? layup->getModelObject() : IModelObjectPtr();
 }
 
+bool ImpVisualCompositeEditor::parentClosesLoop(const ImpVisualCompEditorPtr& layup,
+                                                const IModelObjectPtr& candidate) const {
+  if (!layup) return false;
+  ImpVisualCompEditorPtr step = candidate ? getLayupEditor(candidate) : nullptr;
+  // Each layup is visited at most once, so a loop already in the model ends the walk.
+  for (std::size_t visited = 0; step && visited <= m_editors.size(); ++visited) {
+    if (step == layup) return true;
+    bool specified = false;
+    IModelObjectPtr parent = step->getParent(specified);
+    step = parent ? getLayupEditor(parent) : nullptr;
+  }
+  return false;
+}
+
 ImpVisualCompositeEditor::LayupLookup ImpVisualCompositeEditor::getLayupDataByName(const std::wstring& name) const {
   for (unsigned i = 0; i < m_editors.size(); ++i)
     if (m_editors[i].m_displayName == name) return {m_editors[i], i};

@@ -163,6 +163,9 @@ public:
   bool editCore(EditObject obj) const override;
   bool runRectify(std::vector<EditObject> objs) const override;
   IModelObjectPtr getLayupByName(const std::wstring& name) const override;
+  // Whether `candidate` is `layup` itself or has it above in its chain of
+  // parents: made the parent of `layup`, it would close a loop of layups.
+  bool parentClosesLoop(const ImpVisualCompEditorPtr& layup, const IModelObjectPtr& candidate) const;
   // Updates plies taken from a layup of another part from their source plies.
   void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) override;
   void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) override;

@@ -456,11 +456,6 @@ std::shared_ptr<ImpVisualCompEditor> ImpLibCompObjProperties::layupEditor() cons
   return m_workEditor ? m_workEditor->getEditor<ImpVisualCompEditor>() : nullptr;
 }
 
-std::wstring ImpLibCompObjProperties::ownDisplayName() const {
-  ImpVisualCompositeEditorPtr main = mainEditor();
-  return main ? main->getDisplayLayupName(layupEditor()) : std::wstring();
-}
-
 std::optional<PropertyValue> ImpLibCompObjProperties::valueOf(int id) const {
   if (id != ID_ELEMENT_PARENT_PROPERTY) return BaseCommonProperties::valueOf(id);
   ImpVisualCompositeEditorPtr main = mainEditor();
@@ -474,25 +469,12 @@ std::optional<PropertyValue> ImpLibCompObjProperties::valueOf(int id) const {
 void ImpLibCompObjProperties::describeChoices(int id, zmapi::IPropertyParam& param) const {
   ImpVisualCompositeEditorPtr main = mainEditor();
   if (id != ID_ELEMENT_PARENT_PROPERTY || !main) return;
-  std::wstring own = ownDisplayName();
+  // The layup itself and those derived from it are not offered: the row
+  // would refuse them, as they would close a loop of layups.
   std::vector<std::wstring> choices{std::wstring()};
   for (const std::wstring& name : main->getLayupNames())
-    if (name != own) choices.push_back(name);
+    if (!main->parentClosesLoop(layupEditor(), main->getLayupByName(name))) choices.push_back(name);
   param.SetChoices(std::move(choices));
-}
-
-bool ImpLibCompObjProperties::closesLoop(const zmapi::IModelObjectPtr& candidate) const {
-  ImpVisualCompositeEditorPtr main = mainEditor();
-  std::shared_ptr<ImpVisualCompEditor> self = layupEditor();
-  ImpVisualCompEditorPtr step = candidate ? main->getLayupEditor(candidate) : nullptr;
-  // Each layup is visited at most once, so a loop already in the model ends the walk.
-  for (unsigned visited = 0; step && visited <= main->getLayupCount(); ++visited) {
-    if (step == self) return true;
-    bool specified = false;
-    zmapi::IModelObjectPtr parent = step->getParent(specified);
-    step = parent ? main->getLayupEditor(parent) : nullptr;
-  }
-  return false;
 }
 
 bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
@@ -502,7 +484,7 @@ bool ImpLibCompObjProperties::applyOwn(int id, const PropertyValue& value) {
   const std::wstring name = ZenmarAppl::GetSafeStringValueFromPropertyValue(value);
   zmapi::IModelObjectPtr parent = main->getLayupByName(name);
   // A name of no layup is refused: taken, it would clear the parent.
-  if ((!parent && !name.empty()) || closesLoop(parent)) return false;
+  if ((!parent && !name.empty()) || main->parentClosesLoop(layup, parent)) return false;
   createTmpObj();
   layup->setParent(parent);
   EditObject();

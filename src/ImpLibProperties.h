@@ -124,10 +124,6 @@ protected:
 
 private:
   std::shared_ptr<ImpVisualCompEditor> layupEditor() const;
-  std::wstring ownDisplayName() const;
-  // Whether `candidate` is the layup itself or has it above in its chain
-  // of parents: making it the parent would close a loop.
-  bool closesLoop(const zmapi::IModelObjectPtr& candidate) const;
 };
 
 // The page the host shows for an object of library object id `objectId`,

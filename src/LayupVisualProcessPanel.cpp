@@ -166,7 +166,9 @@ bool LayupVisualProcess::updateControls() {
 }
 
 // The other layups a layup may be derived from: an empty entry (none) and
-// their display names; the current entry is the layup's parent.
+// their display names; the current entry is the layup's parent. A layup
+// derived from this one, however far down, is left out: as its parent it
+// would make the layup descend from itself.
 void LayupVisualProcess::fillParentList(ImpVisualCompEditor& layup) {
   auto list = getProcessTool().getControl<zmapi::IPropertyList>(IDS_COMPOSITE_PARENT_EDIT);
   if (!list || layup.isTechnologicalLayup()) return;
@@ -174,7 +176,9 @@ void LayupVisualProcess::fillParentList(ImpVisualCompEditor& layup) {
   std::shared_ptr<ImpVisualCompositeEditor> mainEditor = getPliesSource();
   std::vector<std::wstring> others = mainEditor ? mainEditor->getLayupNames() : std::vector<std::wstring>();
   if (!others.empty()) {
-    std::erase(others, mainEditor->getDisplayLayupName(layupEditor()));
+    std::erase_if(others, [&](const std::wstring& name) {
+      return mainEditor->parentClosesLoop(layupEditor(), mainEditor->getLayupByName(name));
+    });
     list->AddItem(L"");
     for (const std::wstring& name : others) list->AddItem(name);
     bool specified = false;
@@ -404,7 +408,14 @@ bool LayupVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       zmapi::SmartPtr<zmapi::IPropertyList> list(control);
       std::shared_ptr<ImpVisualCompositeEditor> mainEditor = getPliesSource();
       std::wstring chosen = list ? list->GetValue() : std::wstring();
-      layup->setParent(mainEditor && !chosen.empty() ? mainEditor->getLayupByName(chosen) : IModelObjectPtr());
+      IModelObjectPtr parent = mainEditor && !chosen.empty() ? mainEditor->getLayupByName(chosen) : IModelObjectPtr();
+      // The list offers no layup that would close a loop; should one come
+      // anyway, the parent stays as it was.
+      if (mainEditor && mainEditor->parentClosesLoop(layup, parent)) {
+        fillParentList(*layup);
+        return true;
+      }
+      layup->setParent(parent);
       m_processState = LayupProcessState::selShell;
       updateControls();
       return true;

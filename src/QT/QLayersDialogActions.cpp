@@ -11,6 +11,7 @@
 #include "ImpVisualRegionEditor.h"
 #include "PhantomController.h"
 #include "RegionVisualProcess.h"
+#include "UndoStep.h"
 #include "QT/QtStrings.h"
 
 #include "Highlighter.h"
@@ -110,19 +111,31 @@ void QLayersDialog::onCopy() {
   if (!editor || !m_tree || !isOwnDocumentActive()) return;
   std::vector<EditObject> selected = m_tree->getSelectedEditObjects();
   if (isOnly(selected, {K::emptyLayup, K::plyLayup, K::coreLayup, K::zoneLayup})) {
-    for (const EditObject& layup : selected) editor->copyLayup(m_appMng, layup);
+    {
+      // One click, one undo step, however many layups are copied.
+      vcm3D::UndoStep step(m_appMng ? m_appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
+      for (const EditObject& layup : selected) editor->copyLayup(m_appMng, layup);
+    }
     updateTree();
     return;
   }
+  // Only plies, cores and zones are copied as elements. A region's row, and
+  // an excepted area's, holds the region's id where an element's position
+  // goes: copied as one, it would copy whichever element stands there.
+  if (!isOnly(selected, {K::ply, K::core, K::zone})) return;
   onCopyElement(byLayup(selected));
 }
 
 void QLayersDialog::onCopyElement(std::map<uint, std::vector<uint>> elements) {
   NavigatorPtr editor = m_editor;
   if (!editor || !isOwnDocumentActive()) return;
-  for (const auto& [layupPos, positions] : elements)
-    if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
-      layup->copyElements(m_appMng, std::vector<std::uint32_t>(positions.begin(), positions.end()));
+  {
+    // The copies in every layup are one undo step, as they are one action.
+    vcm3D::UndoStep step(m_appMng ? m_appMng->getDocument() : zmapi::IZenmarDocument3DPtr());
+    for (const auto& [layupPos, positions] : elements)
+      if (ImpVisualCompEditorPtr layup = editor->getLayupEditor(layupPos))
+        layup->copyElements(m_appMng, std::vector<std::uint32_t>(positions.begin(), positions.end()));
+  }
   updateTree();
 }
 

@@ -207,7 +207,9 @@ std::unique_ptr<QMenu> TreeWidget::createContextMenu(const QPoint& pos) {
   const EditObject object = m_treeBuilder->toEditObject(item);
   auto menu = std::make_unique<QMenu>(this);
   QAction* copy = addContextAction(*menu, QChar(0xE0A1), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_COPY);
-  copy->setEnabled(object.layupPos != kNotSet && object.m_editObj != K::dart);
+  // Layups and elements are copied; darts, regions and excepted areas are not.
+  const K kind = object.m_editObj;
+  copy->setEnabled(object.layupPos != kNotSet && kind != K::dart && kind != K::region && kind != K::except);
   connect(copy, &QAction::triggered, this, [this] { onContextCopy(); });
   QAction* edit = addContextAction(*menu, QChar(0xF706), IconSource::is_zenmar, IDS_NAVIGATOR_CONTEXT_EDIT);
   connect(edit, &QAction::triggered, this, [this] { onContextEdit(); });

@@ -342,8 +342,10 @@ TEST_F(PropertiesTest, LayupPageOffersOtherLayupsAsParentAndRefusesALoop) {
   EXPECT_EQ(row(*page, 3012).GetValue(), PropertyValue(std::wstring(L"Spar layup")));
   page.reset();
 
-  // The spar layup may not take the skin layup, whose parent it is, nor itself.
+  // The spar layup may not take the skin layup, whose parent it is, nor
+  // itself: neither is offered, and either is refused.
   auto spar = pageOf(IZenmarAPIObjectPtr(other));
+  EXPECT_EQ(row(*spar, 3012).GetChoices(), (std::vector<std::wstring>{L""}));
   EXPECT_EQ(apply(*spar, 3012, PropertyValue(std::wstring(L"Skin layup"))), 0);
   EXPECT_EQ(apply(*spar, 3012, PropertyValue(std::wstring(L"Spar layup"))), 0);
   EXPECT_EQ(row(*spar, 3012).GetValue(), PropertyValue(std::wstring()));

@@ -287,6 +287,28 @@ TEST_F(StructureFaultsTest, LayupsWhoseParentsFormALoopAreReadWithTheFirstWithou
   EXPECT_TRUE(has(printed, "| Spar cap | Upper skin A |")) << printed;
 }
 
+// The layup panel offered a layup derived from the one edited as its
+// parent: chosen, it closed a loop of layups, which Enter wrote and the next
+// read broke with a warning, dropping the parent just chosen. The panel now
+// leaves out the layup itself and those derived from it, however far down,
+// and keeps offering the others.
+TEST_F(StructureFaultsTest, TheLayupPanelOffersNoParentThatWouldCloseALoop) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "run 2\npick Skin\nset \"Layup name\" A\nenter\n"
+                                "pick Skin\nset \"Layup name\" B\nset \"Belongs to layup\" L001 A\nenter\n"
+                                "pick Skin\nset \"Layup name\" C\nset \"Belongs to layup\" L002 B\nenter\nesc\n"
+                                "run 4\nnavigator select 8\nnavigator button edit\nshow panel\nesc\n"
+                                "navigator select 9\nnavigator button edit\nshow panel\nesc\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << printed;
+  // A, the root of A <- B <- C, may take neither B nor C; B may take A but not C.
+  EXPECT_TRUE(has(printed, "list 10052 \"Belongs to layup\" = \"\" of [\"\", \"Upper skin\", \"Spar cap\"]"))
+      << printed;
+  EXPECT_TRUE(has(printed, "list 10052 \"Belongs to layup\" = \"L001 A\" of [\"\", \"Upper skin\", \"Spar cap\", "
+                           "\"L001 A\"]"))
+      << printed;
+  EXPECT_FALSE(has(printed, "closes a loop")) << printed;
+}
+
 // A table saved and read back as it is changes no ply: the table shows a
 // user angle without decimals (30.4 as "30") and a named angle's value alike
 // as a user angle's, so taking those cells rounded the angle and turned the

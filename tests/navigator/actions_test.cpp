@@ -270,6 +270,56 @@ TEST_F(NavigatorActionsTest, TheContextMenuAndKeysActOnTheItems) {
   EXPECT_EQ(tree()->getSelectedEditObjects().size(), 3u) << "the selection stops at the layup's last ply";
 }
 
+// A region's row, and its excepted area's, carry the region's id where an
+// element's row carries its position: the context menu offers no copy of
+// them, and a copy asked for them leaves the document as it was rather than
+// copying the element at that position.
+TEST_F(NavigatorActionsTest, TheContextMenuCopiesNoRegion) {
+  addEveryKind();
+  const std::vector<std::wstring> skin = stored(0);
+  const int steps = Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D()));
+  const QString copyText = toQ(LoadString(10417));
+  for (int row : {1, 2}) {  // the layups view: 0 Skin, 1 its region, 2 the region's excepted area
+    SCOPED_TRACE(::testing::Message() << "row " << row);
+    open(TreeRepState::LayupRep);
+    select({row});
+    std::unique_ptr<QMenu> menu = tree()->createContextMenu(centreOf(row, N::designation));
+    ASSERT_TRUE(menu);
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text() == copyText) copy = action;
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->isEnabled());
+    emit tree()->contextCopy();
+    EXPECT_EQ(stored(0), skin);
+    EXPECT_EQ(Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())), steps);
+  }
+}
+
+// A copy of plies of two layups, or of two layups, is one click: one undo
+// step takes it all back. Each layup's copy was a step of its own, so one
+// undo left the first layup's copies in the document.
+TEST_F(NavigatorActionsTest, ACopyOverSeveralLayupsIsOneUndoStep) {
+  struct Case {
+    std::initializer_list<int> rows;  // the complete view: 0 Skin, 1 P001, 2 P002, 3 Cap, 4 P003 ...
+    const char* what;
+  };
+  for (const Case& c : {Case{{1, 4}, "a ply of each layup"}, Case{{0, 3}, "both layups"}}) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::wstring> skin = stored(0), cap = stored(1);
+    const int steps = Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D()));
+    open();
+    select(c.rows);
+    press("pb_copy");
+    EXPECT_GT(rows().size(), 7u) << "the copies are shown";
+    EXPECT_EQ(Undo3DHelper::stepCount(zmapi::IZenmarDocumentPtr(document3D())), steps + 1);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(load().editor->getLayupCount(), 2u);
+    EXPECT_EQ(stored(0), skin);
+    EXPECT_EQ(stored(1), cap);
+  }
+}
+
 TEST_F(NavigatorActionsTest, ContextActionsSplitASharedDartAndRenameThePlies) {
   const std::uint32_t dart = addDart(0, 0, L"D1");
   {
