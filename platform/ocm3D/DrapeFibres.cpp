@@ -166,14 +166,38 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
   return fibers;
 }
 
+namespace {
+
+// The points after `from` up to `to` of the chord from `from` to `to` laid
+// onto the shell: its middle's nearest place and the points of both halves
+// while the middle lies off the shell, at most `halvings` deep.
+void appendLaidChord(const MbFaceShell& shell, const MbCartPoint3D& from, const MbCartPoint3D& to, int halvings,
+                     std::vector<MbCartPoint3D>& points) {
+  const MbCartPoint3D middle = from + (to - from) * 0.5;
+  MbShellPoint at;
+  const double off = halvings > 0 && shell.NearPointProjection(middle, at) ? middle.DistanceToPoint(at.point) : 0.0;
+  if (!(off > Math::lengthAccuracy) || off > 0.5 * from.DistanceToPoint(to)) {
+    points.push_back(to);
+    return;
+  }
+  appendLaidChord(shell, from, at.point, halvings - 1, points);
+  appendLaidChord(shell, at.point, to, halvings - 1, points);
+}
+
+}  // namespace
+
 SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber) {
-  std::vector<MbCartPoint3D> points;
-  if (fiber) fiber->GetVertices(points);
-  for (MbCartPoint3D& p : points) {
+  std::vector<MbCartPoint3D> vertices;
+  if (fiber) fiber->GetVertices(vertices);
+  for (MbCartPoint3D& p : vertices) {
     MbShellPoint at;
     if (shell.NearPointProjection(p, at)) p = at.point;
   }
-  return points.size() >= 2 ? std::make_shared<MbPolyline3D>(std::move(points)) : nullptr;
+  if (vertices.size() < 2) return nullptr;
+  std::vector<MbCartPoint3D> points{vertices.front()};
+  for (std::size_t k = 1; k < vertices.size(); ++k)
+    appendLaidChord(shell, vertices[k - 1], vertices[k], kLaidHalvings, points);
+  return std::make_shared<MbPolyline3D>(std::move(points));
 }
 
 MbRect getGabaritRectifiedPly(const DrapeNet& net) {

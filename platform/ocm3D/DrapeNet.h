@@ -288,9 +288,18 @@ OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, 
 
 // A fibre's line laid onto the surface: between the net's nodes a fibre
 // runs on chords, a hair off a curved surface (a few hundredths of a
-// millimetre on the wing panel's roll, more than a point may lie off a face
-// and still be on it), so each of its vertices is moved to its nearest
-// place of the shell. A polyline of those points; null without two.
+// millimetre on the wing panel's roll, 0.08 mm for 8 mm cells on a dome of
+// radius 100: more than a point may lie off a face and still be on it), so
+// each of its vertices is moved to its nearest place of the shell, and a
+// chord whose middle still lies farther than Math::lengthAccuracy off the
+// shell is halved at the middle's nearest place, again and again (at most
+// kLaidHalvings times), so that the whole line lies on the surface to that
+// accuracy. A middle whose nearest place lies farther off than half its
+// chord (another sheet of the shell, past its edge) leaves the chord as it
+// is. A polyline of those points; null without two. Example: a net fibre
+// along a great circle of a sphere of radius R with cells d gives chords of
+// at most sqrt(8 R lengthAccuracy).
+inline constexpr int kLaidHalvings = 6;
 OCM3D_EXPORT SPtr<MbCurve3D> laidOnShell(const MbFaceShell& shell, const MbCurve3D* fiber);
 
 // The ply laid flat: every cell a square of the cell size at (i d, j d), the

@@ -40,6 +40,45 @@ SPtr<MbFloatGrid> directionMarksGrid(const DrapeSurface& surface, const DrapeNet
   return grid;
 }
 
+// The deviation of a cell from the deviations of the net's nodes
+// (`deviation`, one per node, -1 where none), taken at its corners that are
+// nodes of the net (`node`) and lie on the ply: a cell the outline runs
+// through has corners past it, where the cloth runs on over the surface
+// continued past its edge (the wing panel's roll turned on past its top)
+// and strays from the ply's direction as no fibre of the ply does. A cell
+// with no corner on the ply (a sliver of it at a corner of the outline) is
+// taken at its corner nearest the middle of its part. 0 at the least.
+double deviationOnPly(const DrapeNet& net, const std::vector<double>& deviation, const DrapeCell& cell,
+                      const std::array<bool, 4>& node) {
+  const DrapeRange& r = net.range;
+  double s = 0.5, t = 0.5;
+  if (!cell.part.empty()) {
+    s = t = 0.0;
+    for (const auto& corner : cell.part) {
+      s += corner[0] / static_cast<double>(cell.part.size());
+      t += corner[1] / static_cast<double>(cell.part.size());
+    }
+  }
+  double worstOnPly = 0.0, nearest = 0.0, nearestDistance = 0.0;
+  bool onPly = false, any = false;
+  int k = 0;
+  for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+    if (!node[k++]) continue;
+    const std::size_t at =
+        static_cast<std::size_t>((cell.i + a - r.iMin) + (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1));
+    const double distance = std::hypot(a - s, b - t);
+    if (!any || distance < nearestDistance) {
+      nearest = deviation[at];
+      nearestDistance = distance;
+    }
+    any = true;
+    if (!net.nodes[at].inside) continue;
+    onPly = true;
+    worstOnPly = std::max(worstOnPly, deviation[at]);
+  }
+  return onPly ? worstOnPly : std::max(nearest, 0.0);
+}
+
 }  // namespace
 
 double PlyRebuilder::getAnalyseWarnValue(AnalysisType type) const {
@@ -138,16 +177,8 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
     if (!moves) return atStart;
     return designedFibre(frame, angle, place.point, place.normal).value_or(MbVector3D(0.0, 0.0, 0.0));
   });
-  const DrapeRange& r = net->range;
   auto cellDeviation = [&](const DrapeCell& cell, const std::array<bool, 4>& node) {
-    double worst = 0.0;
-    int k = 0;
-    for (auto [a, b] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
-      if (node[k++])
-        worst = std::max(
-            worst,
-            deviation[static_cast<std::size_t>((cell.i + a - r.iMin) + (cell.j + b - r.jMin) * (r.iMax - r.iMin + 1))]);
-    return worst;
+    return deviationOnPly(*net, deviation, cell, node);
   };
   constexpr std::array<bool, 4> kAll{true, true, true, true};
   for (const DrapeCell& cell : net->cells) m_maxDeviation = std::max(m_maxDeviation, cellDeviation(cell, kAll));

@@ -67,8 +67,8 @@ double fromOutline(const Flat& f) {
 
 class FibreCurvesTest : public ZenmarPlayTest {
 protected:
-  std::vector<std::vector<Point>> saved(const std::string& steps) {
-    auto [status, output] = play(open("wing-panel.hpx") + steps + "save curves.hpx\n");
+  std::vector<std::vector<Point>> saved(const std::string& steps, const char* part = "wing-panel.hpx") {
+    auto [status, output] = play(open(part) + steps + "save curves.hpx\n");
     EXPECT_EQ(status, 0) << output;
     return fiberLines(readFile(folder / "out" / "curves.hpx"));
   }
@@ -163,6 +163,43 @@ TEST_F(FibreCurvesTest, TheCutCurvesOfASplitOfATurnedPlyLieOnTheSkin) {
       }
     }
     EXPECT_GT(onRoll, 0u) << "some cuts run up the roll";
+  }
+}
+
+// The curves along the drape net of the dome's ply (a hemisphere of radius
+// 100 about the origin, 8 mm cells) and the cut curves of its split by
+// width lie on the sphere along their whole length: every stored point and
+// the middle of every chord between two of them, to the kernel's length
+// accuracy (0.01 mm). Before, only the net's nodes were laid on the sphere
+// and the chords between them ran 0.08 mm inside it.
+TEST_F(FibreCurvesTest, CurvesAlongTheNetOfTheDomeLieOnTheSphereAlongTheirWholeLength) {
+  const std::string cells = "set \"Ply to drape\" Dome ply\nset \"Net cell size, mm\" 8\n";
+  const std::string commands[] = {
+      "run 23\n" + cells +
+          "set \"Curve position\" At a distance from the edge\nset \"Distance, mm\" 30\nset \"Mirror curve\" 1\n"
+          "enter\nexpect command 23\nesc\n",
+      "run 18\nset \"Ply to drape\" Dome ply\nset \"Show drape\" 1\nset \"Net cell size, mm\" 8\nset \"Show drape\" 0\n"
+      "command \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
+      "command \"Split points\" \"Create a point in the centre of every new ply\"\nenter\nexpect command 18\nesc\n",
+  };
+  auto offSphere = [](const Point& p) { return std::fabs(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 100.0); };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command.substr(0, 6));
+    const std::vector<std::vector<Point>> lines = saved(command, "dome.hpx");
+    EXPECT_GE(lines.size(), 2u);
+    double worstPoint = 0.0, worstMiddle = 0.0;
+    for (const std::vector<Point>& line : lines) {
+      EXPECT_GE(line.size(), 2u);
+      for (std::size_t n = 0; n < line.size(); ++n) {
+        worstPoint = std::max(worstPoint, offSphere(line[n]));
+        if (n == 0) continue;
+        const Point& a = line[n - 1];
+        const Point& b = line[n];
+        worstMiddle = std::max(worstMiddle, offSphere({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}));
+      }
+    }
+    EXPECT_LT(worstPoint, kOnSkin);
+    EXPECT_LE(worstMiddle, 0.01);
   }
 }
 

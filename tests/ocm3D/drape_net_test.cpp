@@ -6,6 +6,7 @@
 #include "MbCylinderSurface.h"
 #include "MbMeshSurface.h"
 #include "MbPlane.h"
+#include "MbPolyline3D.h"
 #include "MbSphereSurface.h"
 
 #include "support/FaceShells.h"
@@ -667,6 +668,77 @@ TEST(DrapeNet, FibresAtPositionsFollowTheNetAndBreakAtANotch) {
   ASSERT_EQ(two.size(), 3u);
   EXPECT_DOUBLE_EQ(two[2].offset, 1.0);
   EXPECT_TRUE(createFibersInPositions(DrapeNet{}, {0.0}, true).empty());
+}
+
+// Fibres of nets on a dome of radius 100 (8 mm cells, from the pole and
+// from the seam, at 45 and 135 degrees) and on the wing panel's roll of
+// radius 50 (5 mm cells) laid onto the shell: every point of the line, the
+// middles of its chords too, lies on the surface to the kernel's length
+// accuracy, and the line keeps the fibre's ends. Before, only the net's
+// nodes were laid on, and the chords between them ran up to 0.08 mm inside
+// the dome. A line without two points gives none.
+TEST(DrapeNet, FibresLaidOnTheShellLieOnItAlongTheirWholeLength) {
+  const auto domeShell =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  const MbPlacement3D rollAxis(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  const auto wingShell = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100),
+                                  std::make_shared<MbCylinderSurface>(rollAxis, 50.0, 0.0, Math::pi / 2, 0, 200)});
+  const std::function<double(const MbCartPoint3D&)> offDome = [](const MbCartPoint3D& p) {
+    return std::fabs(p.DistanceToPoint(MbCartPoint3D::origin) - 100.0);
+  };
+  const std::function<double(const MbCartPoint3D&)> offWing = [](const MbCartPoint3D& p) {
+    return p.y <= 100.0 ? std::fabs(p.z) : std::fabs(std::hypot(p.y - 100.0, p.z - 50.0) - 50.0);
+  };
+  const double seam = Math::pi / 4;
+  struct Case {
+    const char* what;
+    const SPtr<MbFaceShell>& shell;
+    const std::function<double(const MbCartPoint3D&)>& off;
+    MbCartPoint3D start;
+    MbVector3D warp;
+    double cell;
+  };
+  const Case cases[] = {
+      {"dome from the pole at 45", domeShell, offDome, {0, 0, 100}, atAngle(45), 8.0},
+      {"dome from the pole at 135", domeShell, offDome, {0, 0, 100}, atAngle(135), 8.0},
+      {"dome from the seam at 45",
+       domeShell,
+       offDome,
+       {100 * std::cos(seam), 0, 100 * std::sin(seam)},
+       MbVector3D(-std::sin(seam), 1, std::cos(seam)) * std::sqrt(0.5),
+       8.0},
+      {"wing panel at 135", wingShell, offWing, {100, 50, 0}, atAngle(135), 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrapeSurface surface(c.shell);
+    DrapeInput input = inputAt(c.start, c.cell, 0.0, {-12, 12, -12, 12});
+    input.warp = c.warp;
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_FALSE(net.isEmpty());
+    std::vector<NetFiber> fibres = createFibersInPositions(net, {-0.5 * c.cell, 2.5 * c.cell}, true);
+    for (const NetFiber& fibre : makeNetFibers(net)) fibres.push_back(fibre);
+    double worstVertex = 0.0, worstMiddle = 0.0;
+    for (const NetFiber& fibre : fibres) {
+      const SPtr<MbCurve3D> laid = laidOnShell(*c.shell, fibre.curve.get());
+      ASSERT_TRUE(laid);
+      std::vector<MbCartPoint3D> given, points;
+      fibre.curve->GetVertices(given);
+      laid->GetVertices(points);
+      ASSERT_GE(points.size(), given.size());
+      EXPECT_LT(points.front().DistanceToPoint(given.front()), 0.2);
+      EXPECT_LT(points.back().DistanceToPoint(given.back()), 0.2);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        worstVertex = std::max(worstVertex, c.off(points[k]));
+        if (k > 0) worstMiddle = std::max(worstMiddle, c.off(points[k - 1] + (points[k] - points[k - 1]) * 0.5));
+      }
+    }
+    EXPECT_LT(worstVertex, 1e-9);
+    EXPECT_LE(worstMiddle, Math::lengthAccuracy);
+  }
+  EXPECT_FALSE(laidOnShell(*domeShell, nullptr));
+  const MbPolyline3D single(std::vector<MbCartPoint3D>{{0, 0, 100}});
+  EXPECT_FALSE(laidOnShell(*domeShell, &single));
 }
 
 // A C-shaped ply on a plane, its notch 40 mm wide, started in its upper arm

@@ -271,10 +271,11 @@ TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
 // on the flat skin the net is a square grid along the start's fibre (1, 0,
 // 0), so against a central system whose centre lies at (-100, 50) a node
 // at (x, y) deviates by the angle of its direction from the centre,
-// atan(|y - 50| / (x + 100)), and a cell by the most of its corners'; the
-// map's largest is the most over the net's cells (about atan(0.5), at the
-// skin's corners on the centre's side). Against a standard system no node
-// deviates.
+// atan(|y - 50| / (x + 100)), and a cell by the most of its corners on the
+// ply; the map's largest is the most over the net's nodes on the skin,
+// atan(0.5) at the skin's corners on the centre's side (the net's nodes
+// past the skin's edge, farther from the centre's line, are no part of
+// the ply). Against a standard system no node deviates.
 TEST_F(ObjectModelTest, TheDeviationMapMeasuresEachNodeAgainstTheFibreDesignedThere) {
   auto layup = layupOnSkin();
   PlyBaseEditor ply(*layup);
@@ -295,9 +296,47 @@ TEST_F(ObjectModelTest, TheDeviationMapMeasuresEachNodeAgainstTheFibreDesignedTh
   for (const DrapeCell& cell : net.cells)
     for (int a : {0, 1})
       for (int b : {0, 1}) {
-        const MbCartPoint3D& p = net.node(cell.i + a, cell.j + b)->place.point;
-        most = std::max(most, std::atan2(std::fabs(p.y - 50), p.x + 100));
+        const DrapeNode& node = *net.node(cell.i + a, cell.j + b);
+        if (node.inside)
+          most = std::max(most, std::atan2(std::fabs(node.place.point.y - 50), node.place.point.x + 100));
       }
-  EXPECT_NEAR(most, std::atan(0.5), 0.1);
+  EXPECT_NEAR(most, std::atan(0.5), 1e-9);
   EXPECT_NEAR(ply.getAnalyseMaxValue(), most, 1e-9);
+}
+
+// On the wing panel a standard ply's designed fibre is its direction at the
+// start, (cos t, sin t, 0), laid into the surface; the roll develops, so the
+// draped fibre keeps the angle t to the span while the designed one, at the
+// angle a up the roll, lies at atan(tan t cos a) to it: the deviation is
+// the difference, 0 for 0 and 90 degrees, at most 45 degrees (at the top
+// edge) for 45 and 135. The map's largest is that over the net's nodes on
+// the ply, from a start in the middle with 5 mm cells and from one near
+// the corner with the cells' automatic size. Before, the cells the skin's
+// top edge runs through were taken at their corners past it too, on the
+// roll turned on past the edge, and the largest deviation came out as 51.6
+// and 50.3 degrees.
+TEST_F(WingPanelTest, TheDeviationOnTheRollIsThatOfTheFibreTurnedUpIt) {
+  constexpr double kDegree = std::numbers::pi / 180;
+  for (const MbCartPoint start : {MbCartPoint(100, 50), MbCartPoint(20, 30)})
+    for (double angle : {0.0, 45.0, 90.0, 135.0}) {
+      SCOPED_TRACE(testing::Message() << angle << " from " << start.x << ", " << start.y);
+      auto [layup, ply] = plyOnThePanel();
+      ply->setStartPointParam(start.x, start.y, MbName(L"F0"));
+      if (start.x == 100) ply->setAnalyseCellSize(5);
+      ply->setAngle(angle, ply->getAngleType());
+      ASSERT_TRUE(ply->updateModel(0.05));
+      ASSERT_FALSE(ply->analyseModel(0.05, atDeviation, nullptr).empty());
+      const double c = std::cos(angle * kDegree), s = std::sin(angle * kDegree);
+      double expected = 0.0;
+      for (const DrapeNode& node : ply->getDrapeNet()->nodes) {
+        if (!node.placed || !node.inside || node.place.point.y <= 100 || std::fabs(c) < 1e-9) continue;
+        const double up = std::atan2(node.place.point.y - 100, kRadius - node.place.point.z);
+        expected = std::max(expected, std::fabs(std::atan(s / c) - std::atan(s * std::cos(up) / c)));
+      }
+      EXPECT_NEAR(ply->getAnalyseMaxValue(), expected, 0.5 * kDegree);
+      EXPECT_LE(ply->getAnalyseMaxValue(), 45 * kDegree + 1e-9);
+      if (angle == 45.0 || angle == 135.0) {
+        EXPECT_GT(expected, 40 * kDegree);
+      }
+    }
 }
