@@ -689,6 +689,47 @@ TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
   }
 }
 
+// A hole over the fold between the flat face and the roll leaves out its
+// part on each face: the rectangle x in [120, 150] from y = 90 on the flat
+// face to 0.6 rad round the roll (10 and 30 mm across the faces, 1,200 mm2
+// in all), whichever way it runs, and the outline has the hole's own loop
+// across both faces; one reaching past the panel's end x = 200 leaves out
+// only what lies on the panel, a notch in the outline. Before, a hole that lay wholly on
+// no face was dropped, and the ply kept its whole area without a word.
+TEST_F(WingPanelTest, AHoleOverTheFoldLeavesOutItsPartOnEachFace) {
+  using std::numbers::pi;
+  const double whole = 200 * 100 + kRadius * pi / 2 * 200;
+  auto overTheFold = [](double from, double to, bool reversed) {
+    std::vector<MbCartPoint3D> points{{from, 90, 0},        {to, 90, 0},          onCylinder(0, to),
+                                      onCylinder(0.6, to), onCylinder(0.6, from), onCylinder(0, from),
+                                      {from, 90, 0}};
+    if (reversed) std::reverse(points.begin(), points.end());
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  struct Row {
+    const char* what;
+    SPtr<MbCurve3D> hole;
+    double area;
+    std::size_t loops;
+  };
+  for (const Row& r : {
+           Row{"over the fold", overTheFold(120, 150, false), whole - 30 * 10 - 30 * 0.6 * kRadius, 2},
+           Row{"over the fold, run the other way", overTheFold(120, 150, true), whole - 30 * 10 - 30 * 0.6 * kRadius,
+               2},
+           Row{"over the fold and past the panel's end", overTheFold(190, 210, false),
+               whole - 10 * 10 - 10 * 0.6 * kRadius, 1},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, {}, ShellParam{0, {50, 30}}, {{}, {r.hole}});
+    ASSERT_TRUE(region.has_value());
+    ASSERT_EQ(region->pieces.size(), 2u);
+    EXPECT_NEAR(regionArea(shell, *region), r.area, 1e-6);
+    const std::vector<OutlineLoop> loops = regionOutline(shell, *region, 0.05);
+    EXPECT_EQ(loops.size(), r.loops);
+    for (const OutlineLoop& loop : loops) EXPECT_FALSE(runsAlongTheFold(loop));
+  }
+}
+
 // A ply's offsets move its outline: in automatic mode every border by
 // border 0's offset, else only the movable ones; its own holes or its
 // layup's cut it; an offset past the start point is an offset error.
