@@ -399,6 +399,21 @@ std::vector<Boundary> boundariesOf(const std::string& xml) {
   return found;
 }
 
+// The area a closed run of points on the wing panel encloses laid out flat
+// (the roll, radius 50 about y = 100, z = 50, unrolled from the flat face's
+// side y = 100): positive where it runs round the surface's normal.
+double unrolledArea(const std::vector<Vec>& points) {
+  std::vector<std::array<double, 2>> flat;
+  for (const Vec& p : points) {
+    const bool onRoll = p[1] > 100 + 1e-6 || p[2] > 0.3;
+    flat.push_back({p[0], onRoll ? 100 + 50 * std::atan2(p[1] - 100, 50 - p[2]) : p[1]});
+  }
+  double area = 0.0;
+  for (std::size_t k = 0; k + 1 < flat.size(); ++k)
+    area += 0.5 * (flat[k][0] * flat[k + 1][1] - flat[k + 1][0] * flat[k][1]);
+  return area;
+}
+
 }  // namespace
 
 // A hole over the fold of the wing panel, from y = 90 on the flat face to
@@ -455,7 +470,6 @@ TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBou
     ASSERT_GT(boundary.points.size(), 3u);
     EXPECT_EQ(boundary.points.front(), boundary.points.back());
     double off = 0.0, turned = 0.0;
-    std::vector<std::array<double, 2>> flat;
     for (std::size_t k = 0; k < boundary.points.size(); ++k) {
       const Vec& p = boundary.points[k];
       const bool onRoll = p[1] > 100 + 1e-6 || p[2] > 1e-6;
@@ -463,13 +477,41 @@ TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBou
       const Vec normal = onRoll ? Vec{0, -dy / r, -dz / r} : Vec{0, 0, 1};
       off = std::max(off, std::fabs(onRoll ? 50 - r : p[2]));
       turned = std::max(turned, norm(minus(boundary.normals[k], normal)));
-      flat.push_back({p[0], onRoll ? 100 + 50 * std::atan2(dy, -dz) : p[1]});
     }
     EXPECT_LT(off, 0.05);
     EXPECT_LT(turned, 1e-5);
-    for (std::size_t k = 0; k + 1 < flat.size(); ++k)
-      unrolled[b] += 0.5 * (flat[k][0] * flat[k + 1][1] - flat[k + 1][0] * flat[k][1]);
+    unrolled[b] = unrolledArea(boundary.points);
   }
   EXPECT_NEAR(unrolled[0], whole, 1.0);
   EXPECT_NEAR(unrolled[1], -hole, 1.0);
+}
+
+// The wing panel's ply at 45 degrees split along the rib y = 60 by two
+// points: one below the rib, one on the roll 0.06 mm off its surface (as a
+// point snapped to the roll's facets lies). The strips cover the ply once:
+// the ply table gives 12,000 mm^2 below the rib and 23,707.96 over it and
+// round the roll, and their contours in the XML, laid out flat, enclose as
+// much (as areas; which way they run is not looked at here). Before, the
+// strip of the point off the surface kept its source's
+// start below the rib: both strips were the piece below it, the piece over
+// it was lost with the source.
+TEST_F(ZenmarPlayTest, StripsOfAWingPlySplitByAPointOffTheRollCoverItOnce) {
+  const double t = 0.6, off = 50.06;
+  const std::string overRoll = "120 " + std::to_string(100 + off * std::sin(t)) + " " +
+                               std::to_string(50 - off * std::cos(t));
+  auto [status, output] = play(
+      open("wing-panel.hpx") + "make point Below 50 30 0\nmake point Over " + overRoll +
+      "\nrun 18\nset \"Layup list\" Upper skin\nset \"Ply to drape\" Ply 2\n"
+      "command \"Split method\" \"By cut objects\"\ncommand Cuts\npick Rib line\ncommand \"Split points\"\n"
+      "pick Below\npick Over\nset \"Remove source ply\" 1\nenter\nexpect command 18\nesc\n"
+      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 3\ncheck Plies 4\n"
+      "set \"File format\" XML file (*.xml)\nset \"File name\" strips\nenter\n"
+      "run 17\ncheck Plies 3\ncheck Plies 4\nenter\nshow table\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "| P002.1 Ply 7 | Upper skin |  | 0.250 | 12000.00 |")) << output;
+  EXPECT_TRUE(has(output, "| P002.2 Ply 8 | Upper skin |  | 0.250 | 23707.96 |")) << output;
+  const std::vector<Boundary> boundaries = boundariesOf(readFile(folder / "out" / "strips.xml"));
+  ASSERT_EQ(boundaries.size(), 2u);
+  EXPECT_NEAR(std::fabs(unrolledArea(boundaries[0].points)), 12000, 1.0);
+  EXPECT_NEAR(std::fabs(unrolledArea(boundaries[1].points)), 200 * 40 + 50 * pi / 2 * 200, 1.0);
 }

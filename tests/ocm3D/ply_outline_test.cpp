@@ -730,6 +730,45 @@ TEST_F(WingPanelTest, AHoleOverTheFoldLeavesOutItsPartOnEachFace) {
   }
 }
 
+// A ply given a start point that lies off the surface grows from the
+// point's nearest place, not from where it started before (a strip of a
+// split starts as its source did): split by the rib y = 60, the piece over
+// the rib reaches round the roll, 100 x 200 less the 60 below plus the
+// quarter roll. The points lie 0.06 mm and 30 mm off the roll, and 0.06 mm
+// above the flat face. Before, such a point left the start where the
+// source's was, below the rib, and both strips were that piece.
+TEST_F(WingPanelTest, APlyStartedOffTheSurfaceGrowsFromTheNearestPlace) {
+  using std::numbers::pi;
+  const double above = 40 * 200 + kRadius * pi / 2 * 200;
+  struct Row {
+    const char* what;
+    MbCartPoint3D at;
+    double area;
+  };
+  const MbCartPoint3D onRoll = onCylinder(0.6, 120);
+  auto outward = [&](double by) {
+    // Away from the roll's axis (y = 100, z = 50) by `by`.
+    const double dy = onRoll.y - 100, dz = onRoll.z - kRadius, r = std::hypot(dy, dz);
+    return MbCartPoint3D(onRoll.x, onRoll.y + dy / r * by, onRoll.z + dz / r * by);
+  };
+  for (const Row& r : {
+           Row{"a hair off the roll", outward(0.06), above},
+           Row{"well off the roll", outward(30), above},
+           Row{"a hair above the flat face", MbCartPoint3D(50, 80, 0.06), above},
+           Row{"on the roll", onRoll, above},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto [layup, ply] = plyOnThePanel();
+    ply->setCuts({curveHandle(rib)});
+    ply->setStartPoint(point(20, 30));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    ASSERT_NEAR(ply->getArea(), 60 * 200, 1e-4) << "the source, below the rib";
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.at, std::nullopt}));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    EXPECT_NEAR(ply->getArea(), r.area, 1e-4);
+  }
+}
+
 // A ply's offsets move its outline: in automatic mode every border by
 // border 0's offset, else only the movable ones; its own holes or its
 // layup's cut it; an offset past the start point is an offset error.
