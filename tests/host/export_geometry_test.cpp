@@ -491,10 +491,12 @@ TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBou
 // point snapped to the roll's facets lies). The strips cover the ply once:
 // the ply table gives 12,000 mm^2 below the rib and 23,707.96 over it and
 // round the roll, and their contours in the XML, laid out flat, enclose as
-// much (as areas; which way they run is not looked at here). Before, the
+// much, each running round the surface's normal as the ply did. Before, the
 // strip of the point off the surface kept its source's
 // start below the rib: both strips were the piece below it, the piece over
-// it was lost with the source.
+// it was lost with the source; and once it started on the roll, its
+// contour ran the other way round the normal (-23,707.96 laid out flat),
+// as every ply's did whose start lay on a face turned against its surface.
 TEST_F(ZenmarPlayTest, StripsOfAWingPlySplitByAPointOffTheRollCoverItOnce) {
   const double t = 0.6, off = 50.06;
   const std::string overRoll = "120 " + std::to_string(100 + off * std::sin(t)) + " " +
@@ -512,6 +514,6 @@ TEST_F(ZenmarPlayTest, StripsOfAWingPlySplitByAPointOffTheRollCoverItOnce) {
   EXPECT_TRUE(has(output, "| P002.2 Ply 8 | Upper skin |  | 0.250 | 23707.96 |")) << output;
   const std::vector<Boundary> boundaries = boundariesOf(readFile(folder / "out" / "strips.xml"));
   ASSERT_EQ(boundaries.size(), 2u);
-  EXPECT_NEAR(std::fabs(unrolledArea(boundaries[0].points)), 12000, 1.0);
-  EXPECT_NEAR(std::fabs(unrolledArea(boundaries[1].points)), 200 * 40 + 50 * pi / 2 * 200, 1.0);
+  EXPECT_NEAR(unrolledArea(boundaries[0].points), 12000, 1.0);
+  EXPECT_NEAR(unrolledArea(boundaries[1].points), 200 * 40 + 50 * pi / 2 * 200, 1.0);
 }

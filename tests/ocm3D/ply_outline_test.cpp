@@ -769,6 +769,48 @@ TEST_F(WingPanelTest, APlyStartedOffTheSurfaceGrowsFromTheNearestPlace) {
   }
 }
 
+// The outline runs round the surface's normal whichever face the region
+// starts on: on the flat face or on the roll (whose face is turned against
+// its cylinder), its outer loop laid out flat (the roll unrolled) encloses
+// the panel counter-clockwise seen from the normal's side, and a hole over
+// the fold runs the other way. Before, a region started on the roll had its
+// loops running the other way round.
+TEST_F(WingPanelTest, TheOutlineRunsRoundTheNormalFromEitherFace) {
+  using std::numbers::pi;
+  auto unrolled = [](const OutlineLoop& loop) {
+    double area = 0.0;
+    auto flat = [](const MbCartPoint3D& p) {
+      const bool onRoll = p.y > 100 + 1e-9 || p.z > 1e-9;
+      return std::array<double, 2>{p.x, onRoll ? 100 + kRadius * std::atan2(p.y - 100, kRadius - p.z) : p.y};
+    };
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+      const auto a = flat(loop.points[k]), b = flat(loop.points[(k + 1) % loop.points.size()]);
+      area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    }
+    return area;
+  };
+  std::vector<MbCartPoint3D> around{{120, 90, 0}, {150, 90, 0}, onCylinder(0, 150), onCylinder(0.6, 150),
+                                    onCylinder(0.6, 120), onCylinder(0, 120), {120, 90, 0}};
+  const SPtr<MbCurve3D> hole = std::make_shared<MbPolyline3D>(around);
+  // The panel as the part holds it: the roll's face turned against its
+  // cylinder, so that its normal at the fold is the flat face's +z.
+  const MbFaceShell panel{std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(shell.GetFace(0)->GetSurface(), MbName(L"F0")),
+      std::make_shared<MbFace>(shell.GetFace(1)->GetSurface(), MbName(L"F1"), false)}};
+  MbVector3D atFold;
+  ASSERT_TRUE(panel.GetFace(1)->Normal(0, 100, atFold));
+  ASSERT_NEAR(atFold.z, 1.0, 1e-12);
+  for (const ShellParam& start : {ShellParam{0, {50, 30}}, ShellParam{1, {0.6, 50}}}) {
+    SCOPED_TRACE(start.faceIndex == 0 ? "started on the flat face" : "started on the roll");
+    std::optional<ShellRegion> region = regionOnShell(panel, {}, start, {{}, {hole}});
+    ASSERT_TRUE(region.has_value());
+    const std::vector<OutlineLoop> loops = regionOutline(panel, *region, 0.05);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NEAR(unrolled(loops[0]), 200 * 100 + kRadius * pi / 2 * 200, 0.5);
+    EXPECT_NEAR(unrolled(loops[1]), -(30 * 10 + 30 * 0.6 * kRadius), 0.5);
+  }
+}
+
 // A ply's offsets move its outline: in automatic mode every border by
 // border 0's offset, else only the movable ones; its own holes or its
 // layup's cut it; an offset past the start point is an offset error.
