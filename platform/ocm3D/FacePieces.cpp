@@ -45,6 +45,17 @@ bool inBox(const MbFace& face, const MbCartPoint& uv, double tolerance) {
          uv.y >= face.GetVMin() - tolerance && uv.y <= face.GetVMax() + tolerance;
 }
 
+namespace {
+
+// Whether two places of the face's parameters are one place of the face:
+// the two ends of its box where it closes on itself.
+bool samePlace(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b) {
+  MbCartPoint3D p, q;
+  return face.PointOn(a.x, a.y, p) && face.PointOn(b.x, b.y, q) && p.DistanceToPoint(q) <= 10.0 * Math::lengthAccuracy;
+}
+
+}  // namespace
+
 std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& point, double tolerance) {
   MbCartPoint uv;
   MbCartPoint3D there;
@@ -152,10 +163,7 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
   Loop2D loop = parameterOutline(&face, curve).GetPoints();
   if (loop.size() < 2) return {loop};
   const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-  auto closes = [&face](const MbCartPoint& a, const MbCartPoint& b) {
-    MbCartPoint3D p, q;
-    return face.PointOn(a.x, a.y, p) && face.PointOn(b.x, b.y, q) && p.DistanceToPoint(q) <= 10.0 * Math::lengthAccuracy;
-  };
+  auto closes = [&face](const MbCartPoint& a, const MbCartPoint& b) { return samePlace(face, a, b); };
   const MbCartPoint& first = loop.front();
   const bool closedU = closes({face.GetUMin(), first.y}, {face.GetUMax(), first.y});
   const bool closedV = closes({first.x, face.GetVMin()}, {first.x, face.GetVMax()});
@@ -196,6 +204,36 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
       copies.push_back(std::move(copy));
     }
   return copies;
+}
+
+std::vector<Loop2D> holeLoopsOn(const MbFace& face, const MbCurve3D& hole) {
+  if (!hole.IsClosed()) return {};
+  if (liesOn(face, hole)) return parameterLoops(face, hole);
+  const double uMid = 0.5 * (face.GetUMin() + face.GetUMax()), vMid = 0.5 * (face.GetVMin() + face.GetVMax());
+  if (samePlace(face, {face.GetUMin(), vMid}, {face.GetUMax(), vMid}) ||
+      samePlace(face, {uMid, face.GetVMin()}, {uMid, face.GetVMax()}))
+    return {};
+  std::vector<MbCartPoint3D> vertices;
+  hole.GetVertices(vertices);
+  const double tolerance = paramTolerance(face);
+  Loop2D loop;
+  bool reaches = false;
+  for (const MbCartPoint3D& p : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+    if (uv && inBox(face, *uv, tolerance)) {
+      // Inside the box, not only on its sides: the hole reaches onto the face.
+      reaches = reaches || inBox(face, *uv, -tolerance);
+    } else {
+      MbCartPoint nearest;
+      if (!face.NearPointProjection(p, nearest.x, nearest.y)) return {};
+      nearest.x = std::clamp(nearest.x, face.GetUMin(), face.GetUMax());
+      nearest.y = std::clamp(nearest.y, face.GetVMin(), face.GetVMax());
+      uv = nearest;
+    }
+    if (loop.empty() || !loop.back().IsSame(*uv, tolerance)) loop.push_back(*uv);
+  }
+  if (!reaches || loop.size() < 4) return {};
+  return {loop};
 }
 
 std::vector<Loop2D> FaceCuts::allBut(std::size_t skipped) const {

@@ -352,12 +352,19 @@ void PlyBaseEditor::setOffsetDirection(std::size_t border, bool direction) {
   m_offsets[border].direction = direction;
 }
 
+// A point off the surface leaves no place of its own: the start is then
+// found from the point, at its nearest place on the surface, when the ply
+// is rebuilt, not kept where it was (a ply made from another, the strips of
+// a split, would grow from the other's start).
 void PlyBaseEditor::setStartPoint(const WrapSomething& handle) {
   m_startPoint = handle;
   std::optional<MbCartPoint3D> position = detail::positionOf(handle);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   MbShellPoint at;
-  if (!position || !shell || !shell->PointClassification(*position, Math::lengthAccuracy, at)) return;
+  if (!position || !shell || !shell->PointClassification(*position, Math::lengthAccuracy, at)) {
+    if (position && shell) m_startFace = MbName();
+    return;
+  }
   m_startU = at.u;
   m_startV = at.v;
   m_startFace = shell->GetFace(at.faceIndex)->GetName();

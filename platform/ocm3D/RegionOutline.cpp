@@ -237,11 +237,21 @@ std::vector<OutlineLoop> detail::outlineOf(const MbFaceShell& shell, const Shell
     auto own =
         std::find_if(faces.begin(), faces.end(), [&](const RegionFace& f) { return f.faceIndex == piece.faceIndex; });
     if (own == faces.end()) continue;
+    // A piece's loops run round it one way in the face's parameters, which
+    // is the other way round the face's normal on a face turned against its
+    // surface (the wing panel's roll): taken the other way there, the
+    // outline runs round the normal alike whichever face it starts on.
+    auto roundTheNormal = [&](DenseLoop loop) {
+      if (own->face->IsSameSense()) return loop;
+      std::reverse(loop.uv.begin(), loop.uv.end());
+      std::reverse(loop.samples.begin(), loop.samples.end());
+      return loop;
+    };
     DenseLoop outer = denseSamples(*own->face, piece.area.outer, sag);
-    runsOfLoop(faces, *own, outer, false, runs);
+    runsOfLoop(faces, *own, roundTheNormal(outer), false, runs);
     if (outers) (*outers)[i] = std::move(outer);
     for (const Loop2D& hole : piece.area.holes)
-      runsOfLoop(faces, *own, denseSamples(*own->face, hole, sag), true, runs);
+      runsOfLoop(faces, *own, roundTheNormal(denseSamples(*own->face, hole, sag)), true, runs);
   }
   return joinRuns(std::move(runs));
 }

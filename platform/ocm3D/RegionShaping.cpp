@@ -132,9 +132,9 @@ std::vector<Area2D> shapePiece(const MbFace& face, const Area2D& piece, const Fa
     each([&](const Area2D& p) { return combineAreas({p}, strips[i], AreaOperation::subtract); });
   }
   for (const SPtr<MbCurve3D>& hole : shaping.holes) {
-    if (!hole || !hole->IsClosed() || !liesOn(face, *hole)) continue;
+    if (!hole) continue;
     std::vector<Area2D> cut;
-    for (Loop2D& loop : parameterLoops(face, *hole)) cut.push_back({std::move(loop), {}});
+    for (Loop2D& loop : holeLoopsOn(face, *hole)) cut.push_back({std::move(loop), {}});
     if (!cut.empty()) each([&](const Area2D& p) { return combineAreas({p}, cut, AreaOperation::subtract); });
   }
   return pieces;

@@ -43,7 +43,8 @@ struct OCM3D_EXPORT RegionShaping {
   // inward below 0. Measured across the cut on the face, exact on planes
   // and cylinders.
   std::vector<double> moves;
-  // Closed curves whose inside the region leaves out on a face they lie on.
+  // Closed curves whose inside the region leaves out on the faces they lie
+  // on, a hole over a face's side on each face its part lies on.
   std::vector<SPtr<MbCurve3D>> holes;
   bool empty() const;
 };

@@ -60,6 +60,17 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve);
 // latitude), which bounds nothing there.
 std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve);
 
+// What a hole (a closed curve) leaves out of the face, in its parameters:
+// parameterLoops for a hole lying wholly on the face. A hole that reaches
+// over the face's side onto the faces beside it (a hole over the fold
+// between a plane and a roll) leaves out its part on the face: its vertices
+// on the face as they are, those off it taken to the nearest place of the
+// face's box (onto the side it crosses), so that the loop runs along that
+// side where the hole is off the face. None for a hole with no vertex inside
+// the face's box, and on a face that closes on itself, where a place off it
+// has no one nearest side.
+std::vector<Loop2D> holeLoopsOn(const MbFace& face, const MbCurve3D& hole);
+
 // The cuts of one face: its outline (a closed cut lying on it, else its
 // parameter box) and, per cut, the stretches of an open cut on it (and of a
 // closed one that runs over the face's seam).

@@ -373,3 +373,147 @@ TEST_F(ZenmarPlayTest, ExportedOutlinesOfPliesOnCurvedFacesRepeatNoPoint) {
     EXPECT_EQ(boundaries, c.plies);
   }
 }
+
+namespace {
+
+// The boundaries of the contour XML's plies, each a run of points with
+// their normals, in the order written.
+struct Boundary {
+  std::vector<Vec> points, normals;
+};
+
+std::vector<Boundary> boundariesOf(const std::string& xml) {
+  auto numberIn = [&xml](const std::string& tag, std::size_t from) {
+    const std::size_t at = xml.find("<" + tag + ">", from) + tag.size() + 2;
+    return std::stod(xml.substr(at, xml.find("</" + tag + ">", at) - at));
+  };
+  std::vector<Boundary> found;
+  for (std::size_t at = xml.find("<Boundary"); at != std::string::npos; at = xml.find("<Boundary", at + 1)) {
+    const std::size_t end = xml.find("</Boundary>", at);
+    Boundary& b = found.emplace_back();
+    for (std::size_t p = xml.find("<Point>", at); p < end; p = xml.find("<Point>", p + 1)) {
+      b.points.push_back({numberIn("X", p), numberIn("Y", p), numberIn("Z", p)});
+      b.normals.push_back({numberIn("I", p), numberIn("J", p), numberIn("K", p)});
+    }
+  }
+  return found;
+}
+
+// The area a closed run of points on the wing panel encloses laid out flat
+// (the roll, radius 50 about y = 100, z = 50, unrolled from the flat face's
+// side y = 100): positive where it runs round the surface's normal.
+double unrolledArea(const std::vector<Vec>& points) {
+  std::vector<std::array<double, 2>> flat;
+  for (const Vec& p : points) {
+    const bool onRoll = p[1] > 100 + 1e-6 || p[2] > 0.3;
+    flat.push_back({p[0], onRoll ? 100 + 50 * std::atan2(p[1] - 100, 50 - p[2]) : p[1]});
+  }
+  double area = 0.0;
+  for (std::size_t k = 0; k + 1 < flat.size(); ++k)
+    area += 0.5 * (flat[k][0] * flat[k + 1][1] - flat[k + 1][0] * flat[k][1]);
+  return area;
+}
+
+}  // namespace
+
+// A hole over the fold of the wing panel, from y = 90 on the flat face to
+// 0.6 rad (30 mm) round the roll and 30 mm along it (1,200 mm^2 on the
+// surface), is a hole of the layup that a ply at 45 degrees takes. The ply
+// leaves it out on both faces: the ply table gives its area less the hole,
+// and the contour XML holds the hole as a second boundary, closed, on the
+// surface (the plane z = 0, the roll's cylinder of radius 50 about
+// y = 100, z = 50) with the surface's normal at every point, running
+// against the outer one. Laid out flat (the roll unrolled), the two enclose
+// the ply's area. Before, a hole lying wholly on no face was dropped: the
+// ply kept its whole area and the projector drew no hole.
+TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBoundary) {
+  const double whole = 200 * 100 + 50 * pi / 2 * 200, hole = 30 * 10 + 30 * 30;
+  // Unrolled: x, and y on the flat face going on round the roll.
+  auto onSurface = [](double x, double s) -> Vec {
+    if (s <= 100) return {x, s, 0};
+    const double t = (s - 100) / 50;
+    return {x, 100 + 50 * std::sin(t), 50 - 50 * std::cos(t)};
+  };
+  std::string points;
+  const std::array<std::array<double, 2>, 5> corners{{{120, 90}, {150, 90}, {150, 130}, {120, 130}, {120, 90}}};
+  for (std::size_t c = 0; c + 1 < corners.size(); ++c)
+    for (int k = 0; k < 30; ++k) {
+      const double f = k / 30.0;
+      const Vec p = onSurface(corners[c][0] + f * (corners[c + 1][0] - corners[c][0]),
+                              corners[c][1] + f * (corners[c + 1][1] - corners[c][1]));
+      points += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " ";
+    }
+  points += "120 90 0";
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  part.replace(part.find("</zenmarDocument>"), 17,
+               "  <object id=\"20\" kind=\"object\" type=\"53\" owner=\"1\" name=\"Fold hole\" color=\"9474192\" "
+               "useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" + points + "\" />\n  </object>\n"
+               "</zenmarDocument>\n");
+  part.replace(part.find("nextId=\"20\""), 11, "nextId=\"21\"");
+  std::ofstream(folder / "holed.hpx") << part;
+  auto [status, output] = play(
+      "open holed.hpx\nrun 2\npick Skin\ncommand \"Hole contours\"\npick Fold hole\nset \"Layup name\" Holed\n"
+      "enter\nexpect command 2\nesc\nrun 3\npick Ply start\nset Angle 45\nset \"Ply name\" Holed 45\n"
+      "set \"Hole source\" 1\nenter\nexpect command 3\nesc\n"
+      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 0 off\ncheck \"Layup list\" 2\n"
+      "check Plies 0\nset \"File format\" XML file (*.xml)\nset \"File name\" holed\nset \"Add offset\" 0\nenter\n"
+      "run 17\ncheck \"Layup list\" 0 off\ncheck \"Layup list\" 2\ncheck Plies 0\nenter\nshow table\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "| P007 Holed 45 | L001 Holed |  | 0.250 | 34507.96 |")) << output;
+
+  const std::vector<Boundary> boundaries = boundariesOf(readFile(folder / "out" / "holed.xml"));
+  ASSERT_EQ(boundaries.size(), 2u);
+  double unrolled[2] = {0.0, 0.0};
+  for (std::size_t b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b == 0 ? "the outer boundary" : "the hole");
+    const Boundary& boundary = boundaries[b];
+    ASSERT_GT(boundary.points.size(), 3u);
+    EXPECT_EQ(boundary.points.front(), boundary.points.back());
+    double off = 0.0, turned = 0.0;
+    for (std::size_t k = 0; k < boundary.points.size(); ++k) {
+      const Vec& p = boundary.points[k];
+      const bool onRoll = p[1] > 100 + 1e-6 || p[2] > 1e-6;
+      const double dy = p[1] - 100, dz = p[2] - 50, r = std::hypot(dy, dz);
+      const Vec normal = onRoll ? Vec{0, -dy / r, -dz / r} : Vec{0, 0, 1};
+      off = std::max(off, std::fabs(onRoll ? 50 - r : p[2]));
+      turned = std::max(turned, norm(minus(boundary.normals[k], normal)));
+    }
+    EXPECT_LT(off, 0.05);
+    EXPECT_LT(turned, 1e-5);
+    unrolled[b] = unrolledArea(boundary.points);
+  }
+  EXPECT_NEAR(unrolled[0], whole, 1.0);
+  EXPECT_NEAR(unrolled[1], -hole, 1.0);
+}
+
+// The wing panel's ply at 45 degrees split along the rib y = 60 by two
+// points: one below the rib, one on the roll 0.06 mm off its surface (as a
+// point snapped to the roll's facets lies). The strips cover the ply once:
+// the ply table gives 12,000 mm^2 below the rib and 23,707.96 over it and
+// round the roll, and their contours in the XML, laid out flat, enclose as
+// much, each running round the surface's normal as the ply did. Before, the
+// strip of the point off the surface kept its source's
+// start below the rib: both strips were the piece below it, the piece over
+// it was lost with the source; and once it started on the roll, its
+// contour ran the other way round the normal (-23,707.96 laid out flat),
+// as every ply's did whose start lay on a face turned against its surface.
+TEST_F(ZenmarPlayTest, StripsOfAWingPlySplitByAPointOffTheRollCoverItOnce) {
+  const double t = 0.6, off = 50.06;
+  const std::string overRoll = "120 " + std::to_string(100 + off * std::sin(t)) + " " +
+                               std::to_string(50 - off * std::cos(t));
+  auto [status, output] = play(
+      open("wing-panel.hpx") + "make point Below 50 30 0\nmake point Over " + overRoll +
+      "\nrun 18\nset \"Layup list\" Upper skin\nset \"Ply to drape\" Ply 2\n"
+      "command \"Split method\" \"By cut objects\"\ncommand Cuts\npick Rib line\ncommand \"Split points\"\n"
+      "pick Below\npick Over\nset \"Remove source ply\" 1\nenter\nexpect command 18\nesc\n"
+      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 3\ncheck Plies 4\n"
+      "set \"File format\" XML file (*.xml)\nset \"File name\" strips\nenter\n"
+      "run 17\ncheck Plies 3\ncheck Plies 4\nenter\nshow table\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "| P002.1 Ply 7 | Upper skin |  | 0.250 | 12000.00 |")) << output;
+  EXPECT_TRUE(has(output, "| P002.2 Ply 8 | Upper skin |  | 0.250 | 23707.96 |")) << output;
+  const std::vector<Boundary> boundaries = boundariesOf(readFile(folder / "out" / "strips.xml"));
+  ASSERT_EQ(boundaries.size(), 2u);
+  EXPECT_NEAR(unrolledArea(boundaries[0].points), 12000, 1.0);
+  EXPECT_NEAR(unrolledArea(boundaries[1].points), 200 * 40 + 50 * pi / 2 * 200, 1.0);
+}

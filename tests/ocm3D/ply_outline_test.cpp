@@ -689,6 +689,128 @@ TEST_F(WingPanelTest, ShapingMovesBordersAndCutsHoles) {
   }
 }
 
+// A hole over the fold between the flat face and the roll leaves out its
+// part on each face: the rectangle x in [120, 150] from y = 90 on the flat
+// face to 0.6 rad round the roll (10 and 30 mm across the faces, 1,200 mm2
+// in all), whichever way it runs, and the outline has the hole's own loop
+// across both faces; one reaching past the panel's end x = 200 leaves out
+// only what lies on the panel, a notch in the outline. Before, a hole that lay wholly on
+// no face was dropped, and the ply kept its whole area without a word.
+TEST_F(WingPanelTest, AHoleOverTheFoldLeavesOutItsPartOnEachFace) {
+  using std::numbers::pi;
+  const double whole = 200 * 100 + kRadius * pi / 2 * 200;
+  auto overTheFold = [](double from, double to, bool reversed) {
+    std::vector<MbCartPoint3D> points{{from, 90, 0},        {to, 90, 0},          onCylinder(0, to),
+                                      onCylinder(0.6, to), onCylinder(0.6, from), onCylinder(0, from),
+                                      {from, 90, 0}};
+    if (reversed) std::reverse(points.begin(), points.end());
+    return std::make_shared<MbPolyline3D>(points);
+  };
+  struct Row {
+    const char* what;
+    SPtr<MbCurve3D> hole;
+    double area;
+    std::size_t loops;
+  };
+  for (const Row& r : {
+           Row{"over the fold", overTheFold(120, 150, false), whole - 30 * 10 - 30 * 0.6 * kRadius, 2},
+           Row{"over the fold, run the other way", overTheFold(120, 150, true), whole - 30 * 10 - 30 * 0.6 * kRadius,
+               2},
+           Row{"over the fold and past the panel's end", overTheFold(190, 210, false),
+               whole - 10 * 10 - 10 * 0.6 * kRadius, 1},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::optional<ShellRegion> region = regionOnShell(shell, {}, ShellParam{0, {50, 30}}, {{}, {r.hole}});
+    ASSERT_TRUE(region.has_value());
+    ASSERT_EQ(region->pieces.size(), 2u);
+    EXPECT_NEAR(regionArea(shell, *region), r.area, 1e-6);
+    const std::vector<OutlineLoop> loops = regionOutline(shell, *region, 0.05);
+    EXPECT_EQ(loops.size(), r.loops);
+    for (const OutlineLoop& loop : loops) EXPECT_FALSE(runsAlongTheFold(loop));
+  }
+}
+
+// A ply given a start point that lies off the surface grows from the
+// point's nearest place, not from where it started before (a strip of a
+// split starts as its source did): split by the rib y = 60, the piece over
+// the rib reaches round the roll, 100 x 200 less the 60 below plus the
+// quarter roll. The points lie 0.06 mm and 30 mm off the roll, and 0.06 mm
+// above the flat face. Before, such a point left the start where the
+// source's was, below the rib, and both strips were that piece.
+TEST_F(WingPanelTest, APlyStartedOffTheSurfaceGrowsFromTheNearestPlace) {
+  using std::numbers::pi;
+  const double above = 40 * 200 + kRadius * pi / 2 * 200;
+  struct Row {
+    const char* what;
+    MbCartPoint3D at;
+    double area;
+  };
+  const MbCartPoint3D onRoll = onCylinder(0.6, 120);
+  auto outward = [&](double by) {
+    // Away from the roll's axis (y = 100, z = 50) by `by`.
+    const double dy = onRoll.y - 100, dz = onRoll.z - kRadius, r = std::hypot(dy, dz);
+    return MbCartPoint3D(onRoll.x, onRoll.y + dy / r * by, onRoll.z + dz / r * by);
+  };
+  for (const Row& r : {
+           Row{"a hair off the roll", outward(0.06), above},
+           Row{"well off the roll", outward(30), above},
+           Row{"a hair above the flat face", MbCartPoint3D(50, 80, 0.06), above},
+           Row{"on the roll", onRoll, above},
+       }) {
+    SCOPED_TRACE(r.what);
+    auto [layup, ply] = plyOnThePanel();
+    ply->setCuts({curveHandle(rib)});
+    ply->setStartPoint(point(20, 30));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    ASSERT_NEAR(ply->getArea(), 60 * 200, 1e-4) << "the source, below the rib";
+    ply->setStartPoint(add(zmapi::o3d_point3D, {nullptr, nullptr, r.at, std::nullopt}));
+    ASSERT_TRUE(ply->updateModel(0.05));
+    EXPECT_NEAR(ply->getArea(), r.area, 1e-4);
+  }
+}
+
+// The outline runs round the surface's normal whichever face the region
+// starts on: on the flat face or on the roll (whose face is turned against
+// its cylinder), its outer loop laid out flat (the roll unrolled) encloses
+// the panel counter-clockwise seen from the normal's side, and a hole over
+// the fold runs the other way. Before, a region started on the roll had its
+// loops running the other way round.
+TEST_F(WingPanelTest, TheOutlineRunsRoundTheNormalFromEitherFace) {
+  using std::numbers::pi;
+  auto unrolled = [](const OutlineLoop& loop) {
+    double area = 0.0;
+    auto flat = [](const MbCartPoint3D& p) {
+      const bool onRoll = p.y > 100 + 1e-9 || p.z > 1e-9;
+      return std::array<double, 2>{p.x, onRoll ? 100 + kRadius * std::atan2(p.y - 100, kRadius - p.z) : p.y};
+    };
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+      const auto a = flat(loop.points[k]), b = flat(loop.points[(k + 1) % loop.points.size()]);
+      area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    }
+    return area;
+  };
+  std::vector<MbCartPoint3D> around{{120, 90, 0}, {150, 90, 0}, onCylinder(0, 150), onCylinder(0.6, 150),
+                                    onCylinder(0.6, 120), onCylinder(0, 120), {120, 90, 0}};
+  const SPtr<MbCurve3D> hole = std::make_shared<MbPolyline3D>(around);
+  // The panel as the part holds it: the roll's face turned against its
+  // cylinder, so that its normal at the fold is the flat face's +z.
+  const MbFaceShell panel{std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(shell.GetFace(0)->GetSurface(), MbName(L"F0")),
+      std::make_shared<MbFace>(shell.GetFace(1)->GetSurface(), MbName(L"F1"), false)}};
+  MbVector3D atFold;
+  ASSERT_TRUE(panel.GetFace(1)->Normal(0, 100, atFold));
+  ASSERT_NEAR(atFold.z, 1.0, 1e-12);
+  for (const ShellParam& start : {ShellParam{0, {50, 30}}, ShellParam{1, {0.6, 50}}}) {
+    SCOPED_TRACE(start.faceIndex == 0 ? "started on the flat face" : "started on the roll");
+    std::optional<ShellRegion> region = regionOnShell(panel, {}, start, {{}, {hole}});
+    ASSERT_TRUE(region.has_value());
+    const std::vector<OutlineLoop> loops = regionOutline(panel, *region, 0.05);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NEAR(unrolled(loops[0]), 200 * 100 + kRadius * pi / 2 * 200, 0.5);
+    EXPECT_NEAR(unrolled(loops[1]), -(30 * 10 + 30 * 0.6 * kRadius), 0.5);
+  }
+}
+
 // A ply's offsets move its outline: in automatic mode every border by
 // border 0's offset, else only the movable ones; its own holes or its
 // layup's cut it; an offset past the start point is an offset error.
