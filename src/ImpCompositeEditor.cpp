@@ -413,6 +413,12 @@ bool ImpVisualCompositeEditor::parentClosesLoop(const ImpVisualCompEditorPtr& la
   return false;
 }
 
+std::vector<std::wstring> ImpVisualCompositeEditor::parentChoices(const ImpVisualCompEditorPtr& layup) const {
+  std::vector<std::wstring> names = getLayupNames();
+  std::erase_if(names, [&](const std::wstring& name) { return parentClosesLoop(layup, getLayupByName(name)); });
+  return names;
+}
+
 ImpVisualCompositeEditor::LayupLookup ImpVisualCompositeEditor::getLayupDataByName(const std::wstring& name) const {
   for (unsigned i = 0; i < m_editors.size(); ++i)
     if (m_editors[i].m_displayName == name) return {m_editors[i], i};

@@ -166,6 +166,9 @@ public:
   // Whether `candidate` is `layup` itself or has it above in its chain of
   // parents: made the parent of `layup`, it would close a loop of layups.
   bool parentClosesLoop(const ImpVisualCompEditorPtr& layup, const IModelObjectPtr& candidate) const;
+  // The display names of the layups `layup` may be derived from: every
+  // layup but those that would close a loop (see parentClosesLoop).
+  std::vector<std::wstring> parentChoices(const ImpVisualCompEditorPtr& layup) const;
   // Updates plies taken from a layup of another part from their source plies.
   void updatePliesByRelated(CompositeAppMngPtr appMng, std::vector<EditObject> indexes) override;
   void separateDart(unsigned layupIndex, unsigned plyIndex, unsigned dart) override;

@@ -472,8 +472,7 @@ void ImpLibCompObjProperties::describeChoices(int id, zmapi::IPropertyParam& par
   // The layup itself and those derived from it are not offered: the row
   // would refuse them, as they would close a loop of layups.
   std::vector<std::wstring> choices{std::wstring()};
-  for (const std::wstring& name : main->getLayupNames())
-    if (!main->parentClosesLoop(layupEditor(), main->getLayupByName(name))) choices.push_back(name);
+  for (std::wstring& name : main->parentChoices(layupEditor())) choices.push_back(std::move(name));
   param.SetChoices(std::move(choices));
 }
 

@@ -174,11 +174,10 @@ void LayupVisualProcess::fillParentList(ImpVisualCompEditor& layup) {
   if (!list || layup.isTechnologicalLayup()) return;
   list->ClearList();
   std::shared_ptr<ImpVisualCompositeEditor> mainEditor = getPliesSource();
-  std::vector<std::wstring> others = mainEditor ? mainEditor->getLayupNames() : std::vector<std::wstring>();
-  if (!others.empty()) {
-    std::erase_if(others, [&](const std::wstring& name) {
-      return mainEditor->parentClosesLoop(layupEditor(), mainEditor->getLayupByName(name));
-    });
+  const bool anyLayup = mainEditor && !mainEditor->getLayupNames().empty();
+  const std::vector<std::wstring> others =
+      anyLayup ? mainEditor->parentChoices(layupEditor()) : std::vector<std::wstring>();
+  if (anyLayup) {
     list->AddItem(L"");
     for (const std::wstring& name : others) list->AddItem(name);
     bool specified = false;
