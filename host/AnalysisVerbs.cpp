@@ -44,8 +44,7 @@ std::wstring millimetres(double mm) {
 struct LayupAtPoint {
   std::wstring name;
   double thickness = 0.0;  // mm
-  long elements = 0;
-  std::vector<std::wstring> names;
+  std::vector<std::wstring> names;  // of its elements there
 };
 
 struct MaterialAtPoint {
@@ -113,8 +112,6 @@ LaminateAtPoint readLaminate(const std::wstring& text) {
   const std::wstring materials = moduleText(L"IDS_MATERIALS");
   const std::wstring noMaterial = moduleText(L"IDS_WITHOUT_MATERIALS");
   const std::wregex thickness = linePattern(moduleText(L"IDS_SUM_THICKNESS"), false);
-  const std::wregex plies = linePattern(moduleText(L"IDS_COUNT_PLIES"), true);
-  const std::wregex cores = linePattern(moduleText(L"IDS_COUNT_CORES"), true);
   const std::wregex angle = linePattern(moduleText(L"IDS_TEMPLATE_MATERIALS"), true);
   LaminateAtPoint laminate;
   enum { Point, Materials, Layups } part = Point;
@@ -129,7 +126,7 @@ LaminateAtPoint readLaminate(const std::wstring& text) {
     }
     if (depth == 0) {
       part = Layups;
-      laminate.layups.push_back(LayupAtPoint{line, 0.0, 0, {}});
+      laminate.layups.push_back(LayupAtPoint{line, 0.0, {}});
     } else if (part == Materials && depth == 1 && line.back() == L':') {
       std::wstring name = line.substr(0, line.size() - 1);
       laminate.materials.push_back(MaterialAtPoint{name == noMaterial ? std::wstring() : name, 0.0, {}});
@@ -140,11 +137,9 @@ LaminateAtPoint readLaminate(const std::wstring& text) {
       else if (std::regex_search(line, m, thickness))
         material.thickness = std::stod(m[1].str());
     } else if (part == Layups && depth == 1) {
-      LayupAtPoint& layup = laminate.layups.back();
-      if (std::regex_match(line, m, plies) || std::regex_match(line, m, cores))
-        layup.elements = std::stol(m[1].str());
-      else if (std::regex_search(line, m, thickness))
-        layup.thickness = std::stod(m[1].str());
+      // The counts of plies (a zone's plies one by one) and cores are not
+      // the elements: those are the names listed below.
+      if (std::regex_search(line, m, thickness)) laminate.layups.back().thickness = std::stod(m[1].str());
     } else if (part == Layups && depth == 2) {
       laminate.layups.back().names.push_back(line);
     }
@@ -242,7 +237,7 @@ bool analysePoint(Step& step) {
   std::wostream& out = step.out();
   out << fmt::format(L"  point \"{}\" at ({:g}, {:g}, {:g})\n", name, at->x, at->y, at->z);
   for (const LayupAtPoint& layup : laminate.layups) {
-    out << L"    layup \"" << layup.name << L"\": " << millimetres(layup.thickness) << L", " << layup.elements
+    out << L"    layup \"" << layup.name << L"\": " << millimetres(layup.thickness) << L", " << layup.names.size()
         << L" element(s)";
     std::wstring separator = L": ";
     for (const std::wstring& element : layup.names) {

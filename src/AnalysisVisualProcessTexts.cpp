@@ -9,7 +9,6 @@
 #include "Objects.h"
 #include "res/ResourceIds.h"
 
-#include "CoreRebuilder.h"
 #include "PlyRebuilder.h"
 #include "UnitExchange.h"
 
@@ -50,15 +49,14 @@ std::wstring filled(int id, double value, unsigned prec) {
   return fillTemplate(LoadString(id), value, prec);
 }
 
-// A layup at a point counts as plies when its first element there is a ply.
-bool isPlyLayup(const ocm3D::LayupDataAtPoint& layup) {
-  return !layup.m_editorsAtPoint.empty() && layup.m_editorsAtPoint.front() &&
-         layup.m_editorsAtPoint.front()->getEditor<ocm3D::IPlyBaseEditor>();
+// A layup tells its plies at a point unless it holds only cores, and its
+// cores when it holds any.
+bool tellsPlies(const ocm3D::LayupDataAtPoint& layup) {
+  return layup.m_holdsPlies || layup.m_pliesInPoint || !layup.m_holdsCores;
 }
 
-bool isCoreLayup(const ocm3D::LayupDataAtPoint& layup) {
-  return !layup.m_editorsAtPoint.empty() && layup.m_editorsAtPoint.front() &&
-         layup.m_editorsAtPoint.front()->getEditor<ocm3D::CoreRebuilder>();
+bool tellsCores(const ocm3D::LayupDataAtPoint& layup) {
+  return layup.m_holdsCores || layup.m_coresInPoint;
 }
 
 // The text block of one material. The object model gives the material's
@@ -167,8 +165,8 @@ ShortInfoStrings AnalysisVisualProcess::getShortInfoAtPoint(zmapi::IModelObjectP
   unsigned plies = 0, cores = 0;
   for (const ocm3D::LayupDataAtPoint& layup : editor->getLayupDataAtPoint(point)) {
     thickness += layup.m_thicknessInPoint;
-    if (isPlyLayup(layup)) plies += static_cast<unsigned>(layup.m_editorsAtPoint.size());
-    else if (isCoreLayup(layup)) cores += static_cast<unsigned>(layup.m_editorsAtPoint.size());
+    plies += layup.m_pliesInPoint;
+    cores += layup.m_coresInPoint;
   }
   if (plies) info.countPly = fillTemplate(LoadString(IDS_COUNT_PLIES), plies);
   if (cores) info.countCore = fillTemplate(LoadString(IDS_COUNT_CORES), cores);
@@ -213,13 +211,16 @@ std::wstring AnalysisVisualProcess::getExtendedInfoAtPointStr(zmapi::IModelObjec
   WrapSomething handle;
   ZenmarAppl::GetWrapperFromZmAPI(api(point), handle, true);
   for (const ocm3D::LayupDataAtPoint& layup : editor->getLayupDataAtPoint(point)) {
-    const bool plies = isPlyLayup(layup);
+    const bool plies = tellsPlies(layup);
     text += layup.m_name + L"\n\t";
-    text += fillTemplate(LoadString(plies ? IDS_COUNT_PLIES : IDS_COUNT_CORES),
-                         static_cast<unsigned>(layup.m_editorsAtPoint.size())) + L"\n\t";
+    if (plies) text += fillTemplate(LoadString(IDS_COUNT_PLIES), layup.m_pliesInPoint) + L"\n\t";
+    if (tellsCores(layup)) text += fillTemplate(LoadString(IDS_COUNT_CORES), layup.m_coresInPoint) + L"\n\t";
     text += filled(IDS_SUM_THICKNESS, layup.m_thicknessInPoint * u.thickness, u.prec) + u.length + L"\n\t";
     if (plies) text += filled(IDS_SUM_AREA, layup.m_sumAreaInPoint * u.areaFactor, u.prec) + u.area + L"\n\t";
     text += filled(IDS_SUM_MASS, layup.m_sumMassInPoint * u.massFactor, u.prec) + u.mass;
+    // Each element's block starts on a line of its own; a layup with none
+    // at the point ends its last line here.
+    if (layup.m_editorsAtPoint.empty()) text += L"\n";
     for (const auto& element : layup.m_editorsAtPoint)
       if (element) text += formatElementData(*editor, *element, handle, u);
   }

@@ -2,9 +2,74 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 namespace ocm3D {
+
+namespace {
+
+// Whether `layer` lies over the surface at `p`: a core where it is thicker
+// than nothing.
+bool layerCovers(const SectionLayer& layer, const MbCartPoint3D& p) {
+  if (layer.covers && !layer.covers(p)) return false;
+  return !layer.thicknessAt || layer.thicknessAt(p) > 0.0;
+}
+
+// The place a fraction `t` of the way from `a` to `b` along their chord,
+// its normal turned between theirs.
+MbShellPoint placeBetween(const MbShellPoint& a, const MbShellPoint& b, double t) {
+  MbShellPoint place = t < 0.5 ? a : b;
+  place.point = a.point + (b.point - a.point) * t;
+  const MbVector3D normal = a.normal * (1.0 - t) + b.normal * t;
+  place.normal = normal.Length() > 0.0 ? normal.Unit() * a.normal.Length() : a.normal;
+  return place;
+}
+
+// How close (mm) the two places found on either side of a ply's edge lie.
+constexpr double kEdgeTolerance = 1e-6;
+
+// The places of one polyline of the cut, their normals kept to one side of
+// the surface all along (where two faces of the shell meet with opposite
+// senses the normal is turned so that it goes on as it came), with two more
+// places at each edge of a layer that falls between two of them: one on
+// each side of the edge, kEdgeTolerance apart. A ply that ends between two
+// places of the cut so ends where it ends, not at the last place it covers,
+// which may be a whole step of the cut short of its edge.
+std::vector<MbShellPoint> placesAlong(const MbSectionPolyline& line, const std::vector<SectionLayer>& layers) {
+  std::vector<MbShellPoint> places;
+  places.reserve(line.points.size());
+  std::vector<char> coveredBefore(layers.size());
+  for (const MbShellPoint& shellPlace : line.points) {
+    MbShellPoint place = shellPlace;
+    if (!places.empty() && place.normal.Dot(places.back().normal) < 0.0) place.normal = -place.normal;
+    std::vector<char> covered(layers.size());
+    for (std::size_t k = 0; k < layers.size(); ++k) covered[k] = layerCovers(layers[k], place.point);
+    if (!places.empty()) {
+      const MbShellPoint previous = places.back();
+      const double length = previous.point.DistanceToPoint(place.point);
+      std::vector<double> edges;
+      for (std::size_t k = 0; k < layers.size(); ++k) {
+        if (covered[k] == coveredBefore[k]) continue;
+        double low = 0.0, high = 1.0;
+        while ((high - low) * length > kEdgeTolerance && high - low > 1e-15) {
+          const double middle = 0.5 * (low + high);
+          const bool coversMiddle = layerCovers(layers[k], placeBetween(previous, place, middle).point);
+          (coversMiddle == static_cast<bool>(coveredBefore[k]) ? low : high) = middle;
+        }
+        edges.push_back(low);
+        edges.push_back(high);
+      }
+      std::sort(edges.begin(), edges.end());
+      edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+      for (double t : edges)
+        if (t > 0.0 && t < 1.0) places.push_back(placeBetween(previous, place, t));
+    }
+    places.push_back(place);
+    coveredBefore = std::move(covered);
+  }
+  return places;
+}
+
+}  // namespace
 
 std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,
                                              const std::vector<SectionLayer>& layers, bool inverted) {
@@ -20,24 +85,15 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
       runs[k].clear();
       tops[k].clear();
     };
-    // The plies lie on one side of the surface all along the cut: where two
-    // faces of the shell meet with opposite senses, the normal is turned so
-    // that it goes on as it came.
-    std::optional<MbVector3D> previous;
-    for (const MbShellPoint& shellPlace : line.points) {
-      MbShellPoint place = shellPlace;
-      if (previous && place.normal.Dot(*previous) < 0.0) place.normal = -place.normal;
-      previous = place.normal;
+    for (const MbShellPoint& place : placesAlong(line, layers)) {
       double offset = 0.0;
       for (std::size_t k = 0; k < layers.size(); ++k) {
-        const double thickness = layers[k].thicknessAt ? layers[k].thicknessAt(place.point) : layers[k].thickness;
-        const bool covered =
-            (!layers[k].covers || layers[k].covers(place.point)) && (!layers[k].thicknessAt || thickness > 0.0);
-        if (!covered) {
+        if (!layerCovers(layers[k], place.point)) {
           // The run ends where the ply stops.
           endRun(k);
           continue;
         }
+        const double thickness = layers[k].thicknessAt ? layers[k].thicknessAt(place.point) : layers[k].thickness;
         runs[k].push_back(place.point + place.normal * (side * offset));
         offset += thickness;
         tops[k].push_back(place.point + place.normal * (side * offset));

@@ -95,7 +95,19 @@ LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, d
   data.m_thicknessInPoint = at.thickness;
   data.m_sumAreaInPoint = at.area;
   data.m_sumMassInPoint = at.mass;
-  for (std::size_t k : at.layers) data.m_editorsAtPoint.push_back(stack.elements[k]);
+  for (std::size_t k : at.layers) {
+    data.m_editorsAtPoint.push_back(stack.elements[k]);
+    if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(stack.elements[k])) {
+      for (const ProtoPliesGroup& group : zone->getModel()->m_groups)
+        data.m_pliesInPoint += static_cast<unsigned>(group.getPlyCount());
+    } else if (std::dynamic_pointer_cast<CoreRebuilder>(stack.elements[k])) {
+      ++data.m_coresInPoint;
+    } else {
+      ++data.m_pliesInPoint;
+    }
+  }
+  for (const std::shared_ptr<RebuilderBaseImp>& element : stack.elements)
+    (std::dynamic_pointer_cast<CoreRebuilder>(element) ? data.m_holdsCores : data.m_holdsPlies) = true;
   return data;
 }
 

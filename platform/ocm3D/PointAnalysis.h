@@ -31,13 +31,20 @@ private:
 };
 
 // One layup at a point: thickness (m), area (mm2) and mass (kg) summed over
-// its elements there, its name, and those elements.
+// its elements there, its name, and those elements; how many plies lie
+// there (a zone counts the plies of its groups) and how many cores; and
+// whether the layup holds plies (or zones) and cores anywhere, so that a
+// layup with none of them at the point still tells which kind it holds.
 struct OCM3D_EXPORT LayupDataAtPoint {
   double m_thicknessInPoint = 0.0;
   double m_sumAreaInPoint = 0.0;
   double m_sumMassInPoint = 0.0;
   std::wstring m_name;
   std::vector<std::shared_ptr<EditorKeeper>> m_editorsAtPoint;
+  unsigned m_pliesInPoint = 0;
+  unsigned m_coresInPoint = 0;
+  bool m_holdsPlies = false;
+  bool m_holdsCores = false;
 };
 
 // One material at a point over every listed layup: the summed thickness (m)

@@ -196,6 +196,26 @@ TEST_F(ZenmarPlayTest, APlyWithoutAStartPointHasItsFibreDrawnFromWhereItLies) {
   }
 }
 
+// The areas of the bands (polylines of the layer "Contour") of a saved
+// section drawing.
+std::vector<double> bandAreas(const std::string& drawing) {
+  static const std::regex band(R"re(<polyline id="\d+" style="1" layer="Contour" points="([^"]*)")re");
+  std::vector<double> areas;
+  for (auto m = std::sregex_iterator(drawing.begin(), drawing.end(), band); m != std::sregex_iterator(); ++m) {
+    std::istringstream in((*m)[1].str());
+    std::vector<std::array<double, 2>> points;
+    for (double x = 0, y = 0; in >> x >> y;) points.push_back({x, y});
+    double twice = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const auto& a = points[k];
+      const auto& b = points[(k + 1) % points.size()];
+      twice += a[0] * b[1] - b[0] * a[1];
+    }
+    areas.push_back(std::fabs(twice) / 2);
+  }
+  return areas;
+}
+
 // A plane along the dome's seam (y = 0) cuts it from rim to rim over the
 // pole: the section drawn of its three plies (each 0.25 mm, drawn twenty
 // times as thick) holds three half rings, 5 mm each, one over the other.
@@ -211,25 +231,57 @@ TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
       "run 19\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\nbrowse \"Drawing or fragment\" section.hdx\nenter\n"
       "save section.hdx\n");
   ASSERT_EQ(status, 0) << output;
-  const std::string drawing = readFile(folder / "out" / "section.hdx");
-  static const std::regex band(R"re(<polyline id="\d+" style="1" layer="Contour" points="([^"]*)")re");
-  std::vector<double> areas;
-  for (auto m = std::sregex_iterator(drawing.begin(), drawing.end(), band); m != std::sregex_iterator(); ++m) {
-    std::istringstream in((*m)[1].str());
-    std::vector<std::array<double, 2>> points;
-    for (double x = 0, y = 0; in >> x >> y;) points.push_back({x, y});
-    double twice = 0.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      const auto& a = points[k];
-      const auto& b = points[(k + 1) % points.size()];
-      twice += a[0] * b[1] - b[0] * a[1];
-    }
-    areas.push_back(std::fabs(twice) / 2);
-  }
+  const std::vector<double> areas = bandAreas(readFile(folder / "out" / "section.hdx"));
   ASSERT_EQ(areas.size(), 3u) << output;
   for (std::size_t k = 0; k < 3; ++k) {
     const double inner = kRadius + 5.0 * static_cast<double>(k), outer = inner + 5.0;
     EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
+// A ply or core that ends between two places of the plane's cut of its
+// surface is drawn to its edge: the foam core on the wing panel, its block
+// 30 mm across the cut at x = 50 and 10 mm thick; and a cap of the dome
+// above latitude 0.46, laid over the dome's ply and cut from rim to rim
+// across the pole, a band 5 mm thick (drawn twenty times as thick) round
+// 2.2216 radians of it at radius 105 to 110. Before, each band ended at the
+// last place of the cut its element covered, up to a step of the cut short
+// of its edge: the core was drawn 291.7 mm2, the cap 1.3 % short.
+TEST_F(ZenmarPlayTest, SectionBandsReachTheEdgesOfTheirPliesAndCores) {
+  std::string dome = readFile(kExamples / "dome.hpx");
+  std::string circle;
+  for (int k = 0; k <= 360; ++k) circle += onDome(2 * pi * k / 360, 0.46) + " ";
+  dome.replace(dome.find("nextId=\"7\""), 10, "nextId=\"8\"");
+  dome.insert(dome.rfind("</zenmarDocument>"), curveObject(7, "Rim of the cap", circle));
+  std::ofstream(folder / "capped.hpx") << dome;
+  const std::string toDrawing = "expect command 7\nesc\nnew drawing Section\nsave section.hdx\nclose\nrun 19\n";
+  struct Case {
+    const char* name;
+    std::string steps;
+    double area;  // mm2
+  };
+  const std::vector<Case> cases{
+      {"core on the wing",
+       open("wing-panel.hpx") +
+           "run 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\n"
+           "run 11\npick Foam block\npick Access hole\nenter\nesc\n"
+           "make plane Cut 50 0 0 1 0 0\nrun 7\npick Cut\ncheck Layups 2\nenter\n" +
+           toDrawing + "check Plies 0\n",
+       30.0 * 10.0},
+      {"cap of the dome",
+       "open capped.hpx\nrun 3\npick Pole\ncommand \"Border objects\"\npick Rim of the cap\nset Angle 45\n"
+       "enter\nesc\nmake plane Cut 0 0 0 1 0 0\nrun 7\npick Cut\ncheck Layups 0\nset \"Thickness scale\" 20\n"
+       "enter\n" + toDrawing + "check Plies 1\n",
+       (pi - 2 * 0.46) / 2 * (110.0 * 110.0 - 105.0 * 105.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [status, output] =
+        playIntoEmptyOut(c.steps + "browse \"Drawing or fragment\" section.hdx\nenter\nsave section.hdx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<double> areas = bandAreas(readFile(folder / "out" / "section.hdx"));
+    ASSERT_EQ(areas.size(), 1u) << output;
+    EXPECT_NEAR(areas[0], c.area, 0.002 * c.area);
   }
 }
 

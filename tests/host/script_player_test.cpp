@@ -516,6 +516,58 @@ TEST_F(ScriptPlayerTest, TheLaminateAtAPointOverACoreCountsTheCore) {
   EXPECT_NE(beside.find(L"Total thickness: 0.000"), std::wstring::npos) << beside;
 }
 
+// The laminate of the wing's two layups at points of the skin: the zone of
+// the spar cap is three plies of glass (0.2 mm each) below the rib line, its
+// ply P003 lies inboard of the section line, the upper skin's two plies
+// everywhere. Each point's count of plies is the plies its materials list,
+// the zone's three among them; a layup with only the zone at a point tells
+// plies, not cores; and a layup with nothing at a point (off the skin) ends
+// its lines, so that the next layup's name stands on a line of its own.
+// Before, a zone counted one ply inboard and one core outboard, and the
+// layups off the skin read "Cores: 0" and "Total mass: 0.000kgSpar cap".
+TEST_F(ScriptPlayerTest, TheLaminateAtAPointCountsAZonesPliesAndEndsEveryLine) {
+  const std::string script = "open " + (kExamples / "wing-elements.hpx").string() +
+                             "\nrun 15\npick Above\npick Inboard\npick Outboard\ncheck 10208 0\ncheck 10208 1\n"
+                             "set 10545 3\nset 10563 off\ncommand 10566\nshow info\nesc\n";
+  ASSERT_EQ(play(script), L"");
+  const std::wstring shown = out.str();
+  const std::size_t info = shown.find(L"info window \"");
+  ASSERT_NE(info, std::wstring::npos) << shown;
+  // The window's lines, one a point's block.
+  std::vector<std::wstring> blocks;
+  std::wistringstream lines(shown.substr(info));
+  for (std::wstring line; std::getline(lines, line);) {
+    if (line.rfind(L"  | Point ", 0) == 0) blocks.emplace_back();
+    if (!blocks.empty()) blocks.back() += line + L"\n";
+  }
+  ASSERT_EQ(blocks.size(), 3u) << shown;
+  struct Case {
+    const wchar_t* point;
+    const wchar_t* plies;  // the point's count, empty where none is told
+    const wchar_t* sparCap;  // the spar cap's count
+  };
+  const Case cases[] = {
+      {L"Above", L"", L"  |  Plies: 0\n"},
+      {L"Inboard", L"  | Plies: 6\n", L"  |  Plies: 4\n"},
+      {L"Outboard", L"  | Plies: 5\n", L"  |  Plies: 3\n"},
+  };
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.point);
+    const std::wstring& block = blocks[k];
+    EXPECT_NE(block.find(std::wstring(L"  | ") + c.point + L"\n"), std::wstring::npos) << block;
+    if (*c.plies) {
+      EXPECT_NE(block.find(c.plies), std::wstring::npos) << block;
+    } else {
+      EXPECT_EQ(block.find(L"  | Plies:"), std::wstring::npos) << block;
+    }
+    EXPECT_EQ(block.find(L"Cores:"), std::wstring::npos) << block;
+    const std::size_t sparCap = block.find(L"  | Spar cap\n");
+    ASSERT_NE(sparCap, std::wstring::npos) << block;
+    EXPECT_EQ(block.find(c.sparCap, sparCap), block.find(L"\n", sparCap) + 1) << block;
+  }
+}
+
 // The ply table's rows read the pages the module gives the plies: the
 // wing panel's plies at 45 and 135 degrees, a new one turned to 45 degrees
 // of its own catalogue material, every one laid over the flat and the roll,

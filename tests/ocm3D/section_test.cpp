@@ -186,6 +186,72 @@ TEST(LayupSection, PliesOverACoreGoRoundIt) {
   for (const MbCartPoint3D& p : cut[2].curves[0]) EXPECT_NEAR(p.z, std::fabs(p.y) < 20.0 ? 10.5 : 0.5, 1e-12);
 }
 
+// A ply or core that ends between two places of the surface's cut (96 grid
+// steps a face) ends in the section where it ends on the surface, and the
+// ply laid over it steps down there: on a plane, round a roll and over a
+// dome. Before, a run stopped at the last place its layer covered, up to a
+// step of the cut (1 mm on the plane, 1.6 mm on the dome) short of its edge,
+// and a core 30 mm wide was drawn 29.2 mm wide.
+TEST(LayupSection, RunsEndAtTheEdgesOfTheirPlies) {
+  const MbFaceShell plane = shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 50, -50, 50)});
+  const MbFaceShell roll = shellOf({cylinder(20.0)});
+  const MbFaceShell dome =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  struct Case {
+    const char* name;
+    const MbFaceShell* shell;
+    MbCartPoint3D origin;
+    MbVector3D normal;
+    SectionLayer layer;
+    // Which side of the layer's edge a point lies on, the same for a point
+    // lifted off the surface along its normal: zero on the edge, above
+    // zero where the layer covers.
+    double (*side)(const MbCartPoint3D&);
+  };
+  const std::vector<Case> cases{
+      {"ply on a plane", &plane, {0, 0, 0}, {1, 0, 0},
+       {0.5, [](const MbCartPoint3D& p) { return p.y > 7.3; }, {}},
+       [](const MbCartPoint3D& p) { return p.y - 7.3; }},
+      {"core on a plane", &plane, {0, 0, 0}, {1, 0, 0},
+       {0.0, {}, [](const MbCartPoint3D& p) { return std::fabs(p.y) < 12.7 ? 10.0 : 0.0; }},
+       [](const MbCartPoint3D& p) { return 12.7 - std::fabs(p.y); }},
+      {"ply round a roll", &roll, {0, 0, 40}, {0, 0, 1},
+       {0.5, [](const MbCartPoint3D& p) { return p.x > 7.3; }, {}},
+       [](const MbCartPoint3D& p) { return p.x / std::hypot(p.x, p.y) - 7.3 / 20.0; }},
+      {"cap of a dome", &dome, {0, 0, 0}, {1, 0, 0},
+       {0.5, [](const MbCartPoint3D& p) { return p.z > 45.0; }, {}},
+       [](const MbCartPoint3D& p) { return p.z / std::hypot(p.x, p.y, p.z) - 0.45; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<SectionLayer> layers{c.layer, {0.2, {}, {}}};
+    const auto lines = planeSection(*c.shell, c.origin, c.normal);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto cut = layupSection(lines, layers);
+    ASSERT_FALSE(cut[0].curves.empty());
+    // A run ends at the edge, or where the cut's line does (a loop round
+    // the roll starts within the ply).
+    auto endsTheLine = [&](const MbCartPoint3D& p) {
+      return p.IsSame(lines[0].points.front().point, 1e-9) || p.IsSame(lines[0].points.back().point, 1e-9);
+    };
+    for (const std::vector<MbCartPoint3D>& run : cut[0].curves)
+      for (const MbCartPoint3D& end : {run.front(), run.back()})
+        if (!endsTheLine(end)) {
+          EXPECT_NEAR(c.side(end), 0.0, 1e-3);
+        }
+    // The ply laid over it steps off it at its edge, not on a slope across
+    // a step of the cut: where it passes the edge, one of its places lies
+    // on it (a place beside the edge on a curved face lies on the chord of
+    // the cut, a trace off the edge as seen from the axis).
+    ASSERT_EQ(cut[1].curves.size(), 1u);
+    const std::vector<MbCartPoint3D>& over = cut[1].curves[0];
+    for (std::size_t k = 0; k + 1 < over.size(); ++k)
+      if (c.side(over[k]) * c.side(over[k + 1]) < 0.0) {
+        EXPECT_LT(std::min(std::fabs(c.side(over[k])), std::fabs(c.side(over[k + 1]))), 1e-3) << k;
+      }
+  }
+}
+
 // Two plies on a roll of radius 20 about z, drawn in the coordinates of a
 // plane across the roll (x, y as in space) and of one along it through its
 // axis (x along the axis, y across it): a band between the ply's two radii,
