@@ -629,3 +629,48 @@ TEST_F(ZenmarPlayTest, PliesMarkerCurvesAreExportedOnTheSurface) {
     EXPECT_EQ(polylines, c.polylines) << sl;
   }
 }
+
+// Plies on both sides of the wing panel's skin in one contour file: the
+// upper skin's four plies along the skin's normal and, after them, a layup
+// laid against it with plies at 45 and 135 degrees. Each side is stacked
+// from the skin: the upper plies lie 0, 0.25, 0.5 and 0.75 mm above it, the
+// plies below 0 and 0.25 mm under it, on the flat face as round the roll
+// (the roll's radius 50 less or more the offset), their origins with them.
+// Before, the plies below were stacked on the upper skin's plies and drawn
+// 1 mm off the tool: at 1 and 1.25 mm under the skin.
+TEST_F(ZenmarPlayTest, PliesOnBothSidesOfTheSkinAreEachStackedFromTheSkin) {
+  std::string steps = open("wing-panel.hpx") +
+                      "run 2\npick Skin\ncommand \"Surface\" \"Reverse the lay-up direction\"\n"
+                      "set \"Layup name\" Under\nenter\nexpect command 2\nesc\nrun 3\n";
+  for (const char* angle : {"45", "135"}) steps += std::string("pick Ply start\nset Angle ") + angle + "\nenter\n";
+  steps += "esc\nrun 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 2\n";
+  for (int k = 0; k < 6; ++k) steps += "check Plies " + std::to_string(k) + "\n";
+  steps += "set \"File format\" XML file (*.xml)\nset \"File name\" both sides\nenter\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::string xml = readFile(folder / "out" / "both sides.xml");
+  const std::vector<Boundary> boundaries = boundariesOf(xml), origins = boundariesOf(xml, "Origin");
+  // How far a point lies off the skin along the skin's normal (+z on the
+  // flat face, toward the roll's axis on the roll).
+  auto lift = [](const Vec& p) {
+    if (p[1] <= 100 && std::fabs(p[2]) < 2) return p[2];
+    return 50 - std::hypot(p[1] - 100, p[2] - 50);
+  };
+  const double lifts[] = {0, 0.25, 0.5, 0.75, 0, -0.25};
+  ASSERT_EQ(boundaries.size(), std::size(lifts));
+  ASSERT_EQ(origins.size(), std::size(lifts));
+  for (std::size_t k = 0; k < std::size(lifts); ++k) {
+    SCOPED_TRACE("ply " + std::to_string(k));
+    EXPECT_NEAR(lift(origins[k].points.front()), lifts[k], 1e-6);
+    double low = 1e9, high = -1e9;
+    bool onRoll = false;
+    for (const Vec& p : boundaries[k].points) {
+      low = std::min(low, lift(p));
+      high = std::max(high, lift(p));
+      onRoll = onRoll || p[2] > 10 || p[2] < -10;
+    }
+    EXPECT_TRUE(onRoll);
+    EXPECT_NEAR(low, lifts[k], 1e-4);
+    EXPECT_NEAR(high, lifts[k], 1e-4);
+  }
+}
