@@ -16,13 +16,14 @@ bool PreviewVisualEditor::updateModel(double sag) {
   const auto curveSag = static_cast<unsigned>(std::max(m_options.SplittingDensity, 0));
   ocm3D::Mesher mesher;
   bool any = false;
+  // The export's offsets: stacked once for all the layups shown, on each
+  // side of the surface, each ply sampled before its own thickness is added.
+  SideOffsets offsets;
   for (const std::wstring& layupKey : m_compositeEditor->getLayupObjectModelIds()) {
     if (!m_elementSelection->isLayupSelected(layupKey)) continue;
     ImpVisualCompEditorPtr layup = m_compositeEditor->getLayupEditorById(layupKey);
     if (!layup) continue;
-    // The export's offsets: each layup from 0, each ply sampled before its
-    // own thickness is added.
-    double offset = 0.0;
+    double& offset = offsets.of(*layup);
     for (const std::wstring& key : m_compositeEditor->getElementObjectModelIds(layupKey)) {
       if (!m_elementSelection->isElementSelected(layupKey, key)) continue;
       auto element = layup->getElementEditor<ocm3D::RebuilderBaseImp>(key);
