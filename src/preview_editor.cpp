@@ -45,12 +45,17 @@ bool PreviewVisualEditor::updateModel(double sag) {
           std::vector<MbCartPoint3D> points;
           std::vector<MbVector3D> normals;
           visual->getPointsAndNormalsOnEdges(points, normals, elementOffset, straight, curveSag);
-          // A ply's holes are written as further boundaries: they are shown too.
-          if (ply)
-            for (const MarkerInfo& hole : ply->getHolesInfo(elementOffset, straight, curveSag)) {
-              points.insert(points.end(), hole.m_points.begin(), hole.m_points.end());
-              normals.insert(normals.end(), hole.m_normals.begin(), hole.m_normals.end());
-            }
+          // A ply's holes are written as further boundaries, and its markers
+          // with the markers' content: they are shown too.
+          std::vector<MarkerInfo> loops;
+          if (ply) loops = ply->getHolesInfo(elementOffset, straight, curveSag);
+          if (ply && m_options.Markers)
+            for (MarkerInfo& marker : ply->getMarkersInfo(elementOffset, straight, curveSag))
+              loops.push_back(std::move(marker));
+          for (const MarkerInfo& loop : loops) {
+            points.insert(points.end(), loop.m_points.begin(), loop.m_points.end());
+            normals.insert(normals.end(), loop.m_normals.begin(), loop.m_normals.end());
+          }
           if (m_options.Points) mesher.getPointsPolygons(points, sag, m_polys, color);
           if (m_options.Normals) mesher.getVectorsPolygons(points, normals, sag, m_polys, color);
         }

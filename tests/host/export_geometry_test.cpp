@@ -417,6 +417,13 @@ double unrolledArea(const std::vector<Vec>& points) {
   return area;
 }
 
+// On the wing panel: a layup "Marked" on the skin with the stringer line and
+// the access hole as its markers, and a ply at 135 degrees that takes them.
+const char* const kMarkedWingPly =
+    "run 2\npick Skin\nset \"Layup name\" Marked\ncommand \"Marker curves\"\npick Stringer line\npick Access hole\n"
+    "enter\nexpect command 2\nesc\nrun 3\npick Ply start\nset Angle 135\nset \"Marker source\" 1\nenter\n"
+    "expect command 3\nesc\n";
+
 // The example part with one more object: a polyline curve named `name`
 // through `points` ("x y z x y z ..."), under the part's next id.
 std::string withCurve(const char* example, const std::string& name, const std::string& points) {
@@ -579,9 +586,7 @@ TEST_F(ZenmarPlayTest, PliesMarkerCurvesAreExportedOnTheSurface) {
        {{0, low, high, false}, {1, low, high, false}},
        [](const Vec& p) { return std::pair{norm(p) - 100.0, Vec{p[0] / norm(p), p[1] / norm(p), p[2] / norm(p)}}; },
        4},
-      {open("wing-panel.hpx") + "run 2\npick Skin\nset \"Layup name\" Marked\ncommand \"Marker curves\"\n"
-           "pick Stringer line\npick Access hole\nenter\nexpect command 2\nesc\nrun 3\npick Ply start\nset Angle 135\n"
-           "set \"Marker source\" 1\nenter\nexpect command 3\nesc\n" +
+      {open("wing-panel.hpx") + kMarkedWingPly +
            exportBoth("check \"Layup list\" 0 off\ncheck \"Layup list\" 2\ncheck Plies 0\n"),
        {{0, {20, 50, 0}, {180, 50, 0}, false}, {0, {60, 40, 0}, {60, 40, 0}, true}},
        [](const Vec& p) { return std::pair{p[2], Vec{0, 0, 1}}; },
@@ -673,4 +678,33 @@ TEST_F(ZenmarPlayTest, PliesOnBothSidesOfTheSkinAreEachStackedFromTheSkin) {
     EXPECT_NEAR(low, lifts[k], 1e-4);
     EXPECT_NEAR(high, lifts[k], 1e-4);
   }
+}
+
+// The contour export's preview shows the markers the file holds: the wing
+// panel's stringer line and access hole, carried by a ply at 135 degrees,
+// add a point mark for each of their points written (2 and 5), and none
+// once the markers' content is unticked. Before, the preview showed the
+// boundaries and holes alone, whatever the content.
+TEST_F(ZenmarPlayTest, TheContourPreviewShowsThePliesMarkers) {
+  auto [status, output] = play(
+      open("wing-panel.hpx") + kMarkedWingPly +
+      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 0 off\ncheck \"Layup list\" 2\n"
+      "check Plies 0\ncommand Preview\nshow preview\ncheck \"Export contents\" 6 off\ncommand Preview\nshow preview\n"
+      "check \"Export contents\" 6\nset \"File format\" XML file (*.xml)\nset \"File name\" marked\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  // The point marks (a cross of three strokes, 8 points) of each preview.
+  std::vector<std::size_t> marks;
+  for (std::size_t at = output.find("> show preview"); at != std::string::npos;
+       at = output.find("> show preview", at + 1)) {
+    const std::size_t end = output.find("\n> ", at + 1);
+    std::size_t count = 0;
+    for (std::size_t m = output.find("polylines 8 points", at); m < end; m = output.find("polylines 8 points", m + 1))
+      ++count;
+    marks.push_back(count);
+  }
+  ASSERT_EQ(marks.size(), 2u);
+  const std::vector<Boundary> markers = boundariesOf(readFile(folder / "out" / "marked.xml"), "Marker");
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0].points.size() + markers[1].points.size(), 7u);
+  EXPECT_EQ(marks[0] - marks[1], 7u);
 }
