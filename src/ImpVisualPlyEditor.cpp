@@ -353,15 +353,18 @@ void ImpVisualPlyEditor::getOriginAndDirection(MbCartPoint3D& origin, MbVector3D
 
 namespace {
 
-// The 3D contours among the curves sampled on the shell, each with whether
-// it is closed; curves of another kind give none.
+// The curves sampled on the shell, each with whether it is closed: the
+// outline's loops (contours) and the marker curves as the part holds them
+// (polylines as often as contours). A curve that gives no points is left
+// out.
 std::vector<MarkerInfo> sampledContours(const std::vector<SPtr<MbCurve3D>>& curves, const MbFaceShell* shell,
                                         double offset, unsigned straightLen, unsigned curveSag) {
   std::vector<MarkerInfo> sampled;
   for (const SPtr<MbCurve3D>& curve : curves) {
-    if (!curve || curve->IsA() != st_Contour3D) continue;
+    if (!curve) continue;
     MarkerInfo info;
     getPointsAndNormalsOnContour(*curve, shell, offset, straightLen, curveSag, info.m_points, info.m_normals);
+    if (info.m_points.empty()) continue;
     info.m_isClosed = curve->IsClosed();
     sampled.push_back(std::move(info));
   }

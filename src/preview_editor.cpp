@@ -16,13 +16,14 @@ bool PreviewVisualEditor::updateModel(double sag) {
   const auto curveSag = static_cast<unsigned>(std::max(m_options.SplittingDensity, 0));
   ocm3D::Mesher mesher;
   bool any = false;
+  // The export's offsets: stacked once for all the layups shown, on each
+  // side of the surface, each ply sampled before its own thickness is added.
+  SideOffsets offsets;
   for (const std::wstring& layupKey : m_compositeEditor->getLayupObjectModelIds()) {
     if (!m_elementSelection->isLayupSelected(layupKey)) continue;
     ImpVisualCompEditorPtr layup = m_compositeEditor->getLayupEditorById(layupKey);
     if (!layup) continue;
-    // The export's offsets: each layup from 0, each ply sampled before its
-    // own thickness is added.
-    double offset = 0.0;
+    double& offset = offsets.of(*layup);
     for (const std::wstring& key : m_compositeEditor->getElementObjectModelIds(layupKey)) {
       if (!m_elementSelection->isElementSelected(layupKey, key)) continue;
       auto element = layup->getElementEditor<ocm3D::RebuilderBaseImp>(key);
@@ -44,12 +45,17 @@ bool PreviewVisualEditor::updateModel(double sag) {
           std::vector<MbCartPoint3D> points;
           std::vector<MbVector3D> normals;
           visual->getPointsAndNormalsOnEdges(points, normals, elementOffset, straight, curveSag);
-          // A ply's holes are written as further boundaries: they are shown too.
-          if (ply)
-            for (const MarkerInfo& hole : ply->getHolesInfo(elementOffset, straight, curveSag)) {
-              points.insert(points.end(), hole.m_points.begin(), hole.m_points.end());
-              normals.insert(normals.end(), hole.m_normals.begin(), hole.m_normals.end());
-            }
+          // A ply's holes are written as further boundaries, and its markers
+          // with the markers' content: they are shown too.
+          std::vector<MarkerInfo> loops;
+          if (ply) loops = ply->getHolesInfo(elementOffset, straight, curveSag);
+          if (ply && m_options.Markers)
+            for (MarkerInfo& marker : ply->getMarkersInfo(elementOffset, straight, curveSag))
+              loops.push_back(std::move(marker));
+          for (const MarkerInfo& loop : loops) {
+            points.insert(points.end(), loop.m_points.begin(), loop.m_points.end());
+            normals.insert(normals.end(), loop.m_normals.begin(), loop.m_normals.end());
+          }
           if (m_options.Points) mesher.getPointsPolygons(points, sag, m_polys, color);
           if (m_options.Normals) mesher.getVectorsPolygons(points, normals, sag, m_polys, color);
         }

@@ -65,6 +65,10 @@ double offsetThicknessOf(const ImpVisualCompEditor& layup, const std::wstring& e
   return ply->getThickness(layup.getThicknessType()) * ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
 }
 
+double& SideOffsets::of(const ImpVisualCompEditor& layup) {
+  return layup.isInvertLayupNormal() ? against : along;
+}
+
 namespace edge_saver {
 
 XMLHeader::XMLHeader()
@@ -171,12 +175,13 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
   const auto straight = static_cast<unsigned>(std::max(m_options.SplittingMaxStep, 0));
   const auto sag = static_cast<unsigned>(std::max(m_options.SplittingDensity, 0));
   // The plies are stacked from 0 once for the whole file: a later layup's
-  // plies lie on the earlier layups' exported plies.
-  double offset = 0.0;
+  // plies lie on the earlier layups' exported plies on their side.
+  SideOffsets offsets;
   for (const std::wstring& layupKey : m_editor->getLayupObjectModelIds()) {
     if (!m_compSelection.isLayupSelected(layupKey)) continue;
     ImpVisualCompEditorPtr layup = m_editor->getLayupEditorById(layupKey);
     if (!layup) continue;
+    double& offset = offsets.of(*layup);
     const std::vector<std::wstring> elements = m_editor->getElementObjectModelIds(layupKey);
     for (std::size_t i = 0; i < elements.size(); ++i) {
       if (!m_compSelection.isElementSelected(layupKey, elements[i])) continue;

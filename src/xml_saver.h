@@ -58,6 +58,16 @@ using ImpVisualCompositeEditorPtr = std::shared_ptr<ImpVisualCompositeEditor>;
 // anything that is no ply.
 double offsetThicknessOf(const ImpVisualCompEditor& layup, const std::wstring& elementKey);
 
+// The offsets (mm) the exported plies are lifted by, stacked from 0 once for
+// the whole file, one stack on each side of the base surface: the plies of a
+// layup laid against the surface's normal lie on the plies exported before
+// them on that side, not on those of the other side.
+struct SideOffsets {
+  double along = 0.0, against = 0.0;
+  // The stack the plies of `layup` lie on.
+  double& of(const ImpVisualCompEditor& layup);
+};
+
 namespace edge_saver {
 
 struct XMLHeader {

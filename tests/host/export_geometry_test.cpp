@@ -376,24 +376,27 @@ TEST_F(ZenmarPlayTest, ExportedOutlinesOfPliesOnCurvedFacesRepeatNoPoint) {
 
 namespace {
 
-// The boundaries of the contour XML's plies, each a run of points with
-// their normals, in the order written.
+// The boundaries of the contour XML's plies (or their elements of another
+// `tag`, such as "Marker"), each a run of points with their normals (where
+// written), in the order written.
 struct Boundary {
   std::vector<Vec> points, normals;
 };
 
-std::vector<Boundary> boundariesOf(const std::string& xml) {
+std::vector<Boundary> boundariesOf(const std::string& xml, const std::string& tag = "Boundary") {
   auto numberIn = [&xml](const std::string& tag, std::size_t from) {
     const std::size_t at = xml.find("<" + tag + ">", from) + tag.size() + 2;
     return std::stod(xml.substr(at, xml.find("</" + tag + ">", at) - at));
   };
   std::vector<Boundary> found;
-  for (std::size_t at = xml.find("<Boundary"); at != std::string::npos; at = xml.find("<Boundary", at + 1)) {
-    const std::size_t end = xml.find("</Boundary>", at);
+  for (std::size_t at = xml.find("<" + tag); at != std::string::npos; at = xml.find("<" + tag, at + 1)) {
+    const std::size_t end = xml.find("</" + tag + ">", at);
     Boundary& b = found.emplace_back();
     for (std::size_t p = xml.find("<Point>", at); p < end; p = xml.find("<Point>", p + 1)) {
       b.points.push_back({numberIn("X", p), numberIn("Y", p), numberIn("Z", p)});
-      b.normals.push_back({numberIn("I", p), numberIn("J", p), numberIn("K", p)});
+      // An origin's point has no normal.
+      if (xml.find("<Normal>", p) < xml.find("</Point>", p))
+        b.normals.push_back({numberIn("I", p), numberIn("J", p), numberIn("K", p)});
     }
   }
   return found;
@@ -412,6 +415,28 @@ double unrolledArea(const std::vector<Vec>& points) {
   for (std::size_t k = 0; k + 1 < flat.size(); ++k)
     area += 0.5 * (flat[k][0] * flat[k + 1][1] - flat[k + 1][0] * flat[k][1]);
   return area;
+}
+
+// On the wing panel: a layup "Marked" on the skin with the stringer line and
+// the access hole as its markers, and a ply at 135 degrees that takes them.
+const char* const kMarkedWingPly =
+    "run 2\npick Skin\nset \"Layup name\" Marked\ncommand \"Marker curves\"\npick Stringer line\npick Access hole\n"
+    "enter\nexpect command 2\nesc\nrun 3\npick Ply start\nset Angle 135\nset \"Marker source\" 1\nenter\n"
+    "expect command 3\nesc\n";
+
+// The example part with one more object: a polyline curve named `name`
+// through `points` ("x y z x y z ..."), under the part's next id.
+std::string withCurve(const char* example, const std::string& name, const std::string& points) {
+  std::string part = readFile(kExamples / example);
+  const std::size_t at = part.find("nextId=\"") + 8;
+  const std::size_t end = part.find('"', at);
+  const int id = std::stoi(part.substr(at, end - at));
+  part.replace(at, end - at, std::to_string(id + 1));
+  part.replace(part.find("</zenmarDocument>"), 17,
+               "  <object id=\"" + std::to_string(id) + "\" kind=\"object\" type=\"53\" owner=\"1\" name=\"" + name +
+                   "\" color=\"9474192\" useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" + points +
+                   "\" />\n  </object>\n</zenmarDocument>\n");
+  return part;
 }
 
 }  // namespace
@@ -444,13 +469,7 @@ TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBou
       points += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " ";
     }
   points += "120 90 0";
-  std::string part = readFile(kExamples / "wing-panel.hpx");
-  part.replace(part.find("</zenmarDocument>"), 17,
-               "  <object id=\"20\" kind=\"object\" type=\"53\" owner=\"1\" name=\"Fold hole\" color=\"9474192\" "
-               "useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" + points + "\" />\n  </object>\n"
-               "</zenmarDocument>\n");
-  part.replace(part.find("nextId=\"20\""), 11, "nextId=\"21\"");
-  std::ofstream(folder / "holed.hpx") << part;
+  std::ofstream(folder / "holed.hpx") << withCurve("wing-panel.hpx", "Fold hole", points);
   auto [status, output] = play(
       "open holed.hpx\nrun 2\npick Skin\ncommand \"Hole contours\"\npick Fold hole\nset \"Layup name\" Holed\n"
       "enter\nexpect command 2\nesc\nrun 3\npick Ply start\nset Angle 45\nset \"Ply name\" Holed 45\n"
@@ -516,4 +535,176 @@ TEST_F(ZenmarPlayTest, StripsOfAWingPlySplitByAPointOffTheRollCoverItOnce) {
   ASSERT_EQ(boundaries.size(), 2u);
   EXPECT_NEAR(unrolledArea(boundaries[0].points), 12000, 1.0);
   EXPECT_NEAR(unrolledArea(boundaries[1].points), 200 * 40 + 50 * pi / 2 * 200, 1.0);
+}
+
+// The marker curves of plies, as a part holds them (polylines), in the
+// contour XML and a projector's format: a meridian of the dome from
+// latitude 40 to 60 degrees taken by two plies laid from the pole at 45 and
+// 135 degrees, the second stacked on the first, and the wing panel's
+// stringer line and access hole taken from their layup by a ply at 135
+// degrees. Each marker is written once for each ply that carries it, from
+// its first point to its last, on the surface (lifted as far as its ply's
+// origin, the dome's radius 100.25 for the second ply) with the surface's
+// normal at every point, closed where its curve is; the SL laser file draws
+// it as one more polyline of the ply. Before, a marker that was not a
+// contour was left out of every export: the files held the plies'
+// boundaries alone.
+TEST_F(ZenmarPlayTest, PliesMarkerCurvesAreExportedOnTheSurface) {
+  std::string meridian;
+  for (int k = 0; k <= 20; ++k) {
+    const double latitude = (40.0 + k) * pi / 180.0;
+    meridian += "0 " + std::to_string(100 * std::cos(latitude)) + " " + std::to_string(100 * std::sin(latitude)) + " ";
+  }
+  std::ofstream(folder / "marked-dome.hpx") << withCurve("dome.hpx", "Meridian", meridian);
+  auto exportBoth = [](const std::string& plies) {
+    std::string steps;
+    for (const char* format : {"XML file (*.xml)", "SL laser file"})
+      steps += "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n" + plies + "set \"File format\" " + format +
+               "\nset \"File name\" marked\nenter\n";
+    return steps;
+  };
+  const std::string domePly = "pick Pole\ncommand \"Marker curves\"\npick Meridian\n";
+  // Each marker as written: the ply (in the file's order) that carries it,
+  // its curve's ends and whether it is closed.
+  struct Marker {
+    std::size_t ply;
+    Vec first, last;
+    bool closed;
+  };
+  struct Case {
+    std::string steps;
+    std::vector<Marker> markers;
+    // How far a point lies from the surface, and the surface's normal there.
+    std::function<std::pair<double, Vec>(const Vec&)> surface;
+    std::size_t polylines;  // in the SL file: the boundaries and the markers
+  };
+  const Vec low{0, 100 * std::cos(2 * pi / 9), 100 * std::sin(2 * pi / 9)};
+  const Vec high{0, 100 * std::cos(pi / 3), 100 * std::sin(pi / 3)};
+  const Case cases[] = {
+      {"open marked-dome.hpx\nrun 3\n" + domePly + "set Angle 45\nenter\nexpect command 3\n" + domePly +
+           "set Angle 135\nenter\nexpect command 3\nesc\n" + exportBoth("check Plies 1\ncheck Plies 2\n"),
+       {{0, low, high, false}, {1, low, high, false}},
+       [](const Vec& p) { return std::pair{norm(p) - 100.0, Vec{p[0] / norm(p), p[1] / norm(p), p[2] / norm(p)}}; },
+       4},
+      {open("wing-panel.hpx") + kMarkedWingPly +
+           exportBoth("check \"Layup list\" 0 off\ncheck \"Layup list\" 2\ncheck Plies 0\n"),
+       {{0, {20, 50, 0}, {180, 50, 0}, false}, {0, {60, 40, 0}, {60, 40, 0}, true}},
+       [](const Vec& p) { return std::pair{p[2], Vec{0, 0, 1}}; },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.substr(0, c.steps.find('\n')));
+    auto [status, output] = playIntoEmptyOut(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::string xml = readFile(folder / "out" / "marked.xml");
+    const std::vector<Boundary> markers = boundariesOf(xml, "Marker");
+    const std::vector<Boundary> origins = boundariesOf(xml, "Origin");
+    ASSERT_EQ(markers.size(), c.markers.size());
+    std::size_t at = 0;
+    for (std::size_t m = 0; m < markers.size(); ++m) {
+      SCOPED_TRACE("marker " + std::to_string(m));
+      const Boundary& marker = markers[m];
+      const Marker& wanted = c.markers[m];
+      ASSERT_GE(marker.points.size(), 2u);
+      ASSERT_EQ(marker.normals.size(), marker.points.size());
+      ASSERT_LT(wanted.ply, origins.size());
+      const double lift = c.surface(origins[wanted.ply].points.front()).first;
+      double off = 0.0, turned = 0.0;
+      for (std::size_t k = 0; k < marker.points.size(); ++k) {
+        const auto [from, normal] = c.surface(marker.points[k]);
+        off = std::max(off, std::fabs(from - lift));
+        turned = std::max(turned, norm(minus(marker.normals[k], normal)));
+      }
+      EXPECT_LT(off, 1e-3);
+      EXPECT_LT(turned, 1e-5);
+      auto lifted = [&](const Vec& p) {
+        const Vec n = c.surface(p).second;
+        return Vec{p[0] + lift * n[0], p[1] + lift * n[1], p[2] + lift * n[2]};
+      };
+      EXPECT_LT(norm(minus(marker.points.front(), lifted(wanted.first))), 1e-3);
+      EXPECT_LT(norm(minus(marker.points.back(), lifted(wanted.last))), 1e-3);
+      at = xml.find("<Marker>", at) + 1;
+      const std::size_t data = xml.find("<Polydata closed=\"", at);
+      ASSERT_NE(data, std::string::npos);
+      EXPECT_EQ(xml.compare(data + 18, 5, "true\"") == 0, wanted.closed);
+    }
+    const std::string sl = readFile(folder / "out" / "marked.sl");
+    std::size_t polylines = 0;
+    for (std::size_t p = sl.find("\nPL "); p != std::string::npos; p = sl.find("\nPL ", p + 1)) ++polylines;
+    EXPECT_EQ(polylines, c.polylines) << sl;
+  }
+}
+
+// Plies on both sides of the wing panel's skin in one contour file: the
+// upper skin's four plies along the skin's normal and, after them, a layup
+// laid against it with plies at 45 and 135 degrees. Each side is stacked
+// from the skin: the upper plies lie 0, 0.25, 0.5 and 0.75 mm above it, the
+// plies below 0 and 0.25 mm under it, on the flat face as round the roll
+// (the roll's radius 50 less or more the offset), their origins with them.
+// Before, the plies below were stacked on the upper skin's plies and drawn
+// 1 mm off the tool: at 1 and 1.25 mm under the skin.
+TEST_F(ZenmarPlayTest, PliesOnBothSidesOfTheSkinAreEachStackedFromTheSkin) {
+  std::string steps = open("wing-panel.hpx") +
+                      "run 2\npick Skin\ncommand \"Surface\" \"Reverse the lay-up direction\"\n"
+                      "set \"Layup name\" Under\nenter\nexpect command 2\nesc\nrun 3\n";
+  for (const char* angle : {"45", "135"}) steps += std::string("pick Ply start\nset Angle ") + angle + "\nenter\n";
+  steps += "esc\nrun 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 2\n";
+  for (int k = 0; k < 6; ++k) steps += "check Plies " + std::to_string(k) + "\n";
+  steps += "set \"File format\" XML file (*.xml)\nset \"File name\" both sides\nenter\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  const std::string xml = readFile(folder / "out" / "both sides.xml");
+  const std::vector<Boundary> boundaries = boundariesOf(xml), origins = boundariesOf(xml, "Origin");
+  // How far a point lies off the skin along the skin's normal (+z on the
+  // flat face, toward the roll's axis on the roll).
+  auto lift = [](const Vec& p) {
+    if (p[1] <= 100 && std::fabs(p[2]) < 2) return p[2];
+    return 50 - std::hypot(p[1] - 100, p[2] - 50);
+  };
+  const double lifts[] = {0, 0.25, 0.5, 0.75, 0, -0.25};
+  ASSERT_EQ(boundaries.size(), std::size(lifts));
+  ASSERT_EQ(origins.size(), std::size(lifts));
+  for (std::size_t k = 0; k < std::size(lifts); ++k) {
+    SCOPED_TRACE("ply " + std::to_string(k));
+    EXPECT_NEAR(lift(origins[k].points.front()), lifts[k], 1e-6);
+    double low = 1e9, high = -1e9;
+    bool onRoll = false;
+    for (const Vec& p : boundaries[k].points) {
+      low = std::min(low, lift(p));
+      high = std::max(high, lift(p));
+      onRoll = onRoll || p[2] > 10 || p[2] < -10;
+    }
+    EXPECT_TRUE(onRoll);
+    EXPECT_NEAR(low, lifts[k], 1e-4);
+    EXPECT_NEAR(high, lifts[k], 1e-4);
+  }
+}
+
+// The contour export's preview shows the markers the file holds: the wing
+// panel's stringer line and access hole, carried by a ply at 135 degrees,
+// add a point mark for each of their points written (2 and 5), and none
+// once the markers' content is unticked. Before, the preview showed the
+// boundaries and holes alone, whatever the content.
+TEST_F(ZenmarPlayTest, TheContourPreviewShowsThePliesMarkers) {
+  auto [status, output] = play(
+      open("wing-panel.hpx") + kMarkedWingPly +
+      "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 0 off\ncheck \"Layup list\" 2\n"
+      "check Plies 0\ncommand Preview\nshow preview\ncheck \"Export contents\" 6 off\ncommand Preview\nshow preview\n"
+      "check \"Export contents\" 6\nset \"File format\" XML file (*.xml)\nset \"File name\" marked\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  // The point marks (a cross of three strokes, 8 points) of each preview.
+  std::vector<std::size_t> marks;
+  for (std::size_t at = output.find("> show preview"); at != std::string::npos;
+       at = output.find("> show preview", at + 1)) {
+    const std::size_t end = output.find("\n> ", at + 1);
+    std::size_t count = 0;
+    for (std::size_t m = output.find("polylines 8 points", at); m < end; m = output.find("polylines 8 points", m + 1))
+      ++count;
+    marks.push_back(count);
+  }
+  ASSERT_EQ(marks.size(), 2u);
+  const std::vector<Boundary> markers = boundariesOf(readFile(folder / "out" / "marked.xml"), "Marker");
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0].points.size() + markers[1].points.size(), 7u);
+  EXPECT_EQ(marks[0] - marks[1], 7u);
 }

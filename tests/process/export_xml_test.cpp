@@ -338,11 +338,13 @@ TEST_F(XmlExportTest, ThePreviewShowsWhatTheExportWrites) {
   // The selection reaches the preview at once; the labels sit at the
   // export's offsets (the first ply on the tool).
   EXPECT_EQ(labels(), (std::vector<std::wstring>{L" P001 Ply 1 z 0.00", L" P002 Ply 2 z 0.25"}));
-  // Both chosen layups stay shown.
+  // Both chosen layups stay shown, the second's ply on the plies before it
+  // as the file has it. (Before, each layup was shown from the tool, P004
+  // at 0 where the file writes it at 0.5.)
   ASSERT_TRUE(session.checkRow(kLayups, 1, true));
   ASSERT_TRUE(session.checkRow(kPlies, 3, true));
   EXPECT_EQ(labels(),
-            (std::vector<std::wstring>{L" P001 Ply 1 z 0.00", L" P002 Ply 2 z 0.25", L" P004 Ply 4 z 0.00"}));
+            (std::vector<std::wstring>{L" P001 Ply 1 z 0.00", L" P002 Ply 2 z 0.25", L" P004 Ply 4 z 0.50"}));
 
   // Unchecking every content row and pressing Preview removes it; one row back
   // and Preview shows it again.
