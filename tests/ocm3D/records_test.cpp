@@ -564,6 +564,8 @@ TEST_F(ObjectModelTest, JoinedAreasReadInTheirRecordsOrder) {
   for (const Row& r : {Row{"after the other fields", L"<cuts /><splitCuts />" + first + second, {1, 4}},
                        Row{"before them", first + second + L"<cuts /><splitCuts />", {1, 4}},
                        Row{"between them", L"<holes />" + first + L"<cuts /><markers />" + second, {1, 4}},
+                       // The holes are the last field the ply reads.
+                       Row{"around the last field read", first + L"<holes />" + second, {1, 4}},
                        Row{"one", L"<cuts />" + second, {4}}, Row{"none", L"<cuts /><splitCuts />", {}}}) {
     SCOPED_TRACE(r.what);
     entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Joined\">" + r.children + L"</ply>");
