@@ -125,12 +125,14 @@ void CompositeSettings::continueNumbering(SingleModelType type, std::uint32_t in
   *naming->counter = std::max(*naming->counter, std::min(inUse, m_maxStoredNumber));
 }
 
-void CompositeSettings::continuePastName(SingleModelType type, const std::wstring& name) {
+void CompositeSettings::continuePastName(SingleModelType type, std::wstring_view name) {
   std::optional<KindNaming> naming = namingOf(*this, type);
   if (!naming) return;
-  const std::wstring word = std::wstring(naming->word) + L' ';
-  if (!name.starts_with(word)) return;
-  const std::wstring_view digits = std::wstring_view(name).substr(word.size());
+  // The kind's word and a space, compared in place: a load passes here once
+  // an element.
+  const std::wstring_view word = naming->word;
+  if (name.size() <= word.size() || !name.starts_with(word) || name[word.size()] != L' ') return;
+  const std::wstring_view digits = name.substr(word.size() + 1);
   if (digits.empty() || digits.size() > 9 ||
       !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
     return;

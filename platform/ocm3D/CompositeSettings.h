@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
@@ -73,7 +74,7 @@ public:
   // kind's counter at its number or past it, so that no new element is
   // given that name again: a part saved while its counter lagged behind the
   // names in use numbers on from them. Any other name changes nothing.
-  void continuePastName(SingleModelType type, const std::wstring& name);
+  void continuePastName(SingleModelType type, std::wstring_view name);
   RectifySettings& getRectifySettings() { return m_rectify; }
   const RectifySettings& getRectifySettings() const { return m_rectify; }
 

@@ -138,7 +138,7 @@ void PlyRebuilder::loadRecord(const pugi::xml_node& node) {
   transferFields(*this, io);
   loadOffsets(node, io.attribute("offsets").value());
   m_joinedAreas.clear();
-  for (pugi::xml_node element : node.children("joinedArea")) {
+  for (pugi::xml_node element = io.firstChild("joinedArea"); element; element = element.next_sibling("joinedArea")) {
     detail::RecordReader item(element);
     JoinedArea area;
     item.number("x", area.start.x);

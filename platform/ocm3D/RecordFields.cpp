@@ -27,9 +27,42 @@ zmapi::host::Entity* partOf(zmapi::host::Entity* entity) {
   return entity ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(entity->GetPart())) : nullptr;
 }
 
+// `text` as a double when it is written as plain decimal digits ("-12",
+// "0.00025", "0.5235987755982988") whose digits, the point left out, make a
+// whole number of at most 2^53 and that has at most 22 digits after the
+// point: the number is then that whole number divided by a power of ten,
+// both held exactly, and one division rounds as a full parse does. Nothing
+// for any other text (an exponent, more digits, a sign "+", no digit on
+// either side of the point), which the full parse takes.
+std::optional<double> plainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  std::uint64_t digits = 0;
+  int whole = 0, fraction = 0;
+  for (; at != end && *at >= '0' && *at <= '9' && whole < 17; ++at, ++whole) digits = digits * 10 + (*at - '0');
+  if (whole == 0) return std::nullopt;
+  if (at != end && *at == '.') {
+    ++at;
+    for (; at != end && *at >= '0' && *at <= '9' && whole + fraction < 17; ++at, ++fraction)
+      digits = digits * 10 + (*at - '0');
+    if (fraction == 0) return std::nullopt;
+  }
+  if (at != end || digits > kExact || fraction >= static_cast<int>(std::size(kPowers))) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
+  return negative ? -value : value;
+}
+
 // The whole text as one number, or nothing.
 template <class T>
 std::optional<T> parseNumber(std::string_view text) {
+  // Most stored numbers are plain decimals, taken without the full parse.
+  if constexpr (std::is_same_v<T, double>)
+    if (std::optional<double> plain = plainDecimal(text)) return plain;
   T value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -418,8 +451,12 @@ inline const Entry* findIndexed(const std::vector<Entry>& items, const ReadScope
   const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
   const std::size_t count = items.size();
   const Entry* data = items.data();
+  // A reader's look mostly ends at its own name, compared whole: by the
+  // library's compare, which takes a long name's letters several at a time
+  // (names passed over mostly differ at once, as in gather, where the
+  // letter by letter compare is the quicker).
   auto same = [&](const Entry& item) {
-    return item.key == key && (!name[0] || !name[1] || sameName(item.name + 2, name + 2));
+    return item.key == key && (!name[0] || !name[1] || std::strcmp(item.name + 2, name + 2) == 0);
   };
   // Mostly the field is the one after the last found, as written.
   if (next < count && same(data[next])) return &data[next++];
@@ -463,6 +500,15 @@ pugi::xml_node RecordReader::child(const char* name) {
     return found ? found->item : pugi::xml_node();
   }
   return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });
+}
+
+pugi::xml_node RecordReader::firstChild(const char* name) const {
+  if (!m_index) return m_node.child(name);
+  const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
+  if (!m_index->childKeys.mayHold(key)) return {};
+  for (const ReadScope::Index::Child& child : m_index->children)
+    if (namedAs(child, key, name)) return child.item;
+  return {};
 }
 
 namespace {

@@ -221,6 +221,11 @@ public:
   // from where the last one was found, once round.
   pugi::xml_attribute attribute(const char* name);
   pugi::xml_node child(const char* name);
+  // The first child element of that name in the record's order, for a list
+  // of elements of one name (next_sibling(name) gives the others); the
+  // search for the next field is left where it was. Mostly known absent
+  // from the index without passing any name.
+  pugi::xml_node firstChild(const char* name) const;
 
 private:
   bool integer(const char* name, int& value, int low, int high);

@@ -49,6 +49,7 @@ TEST(Naming, ADefaultNameKeepsItsKindsCounterPastIt) {
       {SingleModelType::Ply, L"Ply 1000000000", 6, 4}, {SingleModelType::Ply, L"Ply 11a", 6, 4},
       {SingleModelType::Ply, L"Ply 1 1", 6, 4},        {SingleModelType::Ply, L"Ply -11", 6, 4},
       {SingleModelType::Ply, L"Ply  11", 6, 4},        {SingleModelType::Ply, L"Ply ", 6, 4},
+      {SingleModelType::Ply, L"Ply", 6, 4},            {SingleModelType::Ply, L"Ply11", 6, 4},
       {SingleModelType::Ply, L"ply 11", 6, 4},         {SingleModelType::Ply, L"Spar 11", 6, 4},
       {SingleModelType::Ply, L"Ply ١١", 6, 4}, {SingleModelType::Unknown, L"Ply 11", 6, 4},
   };

@@ -6,8 +6,12 @@
 
 #include <pugixml.hpp>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -504,6 +508,78 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
   EXPECT_EQ(model.getSettings().m_desCoreStep, 5u);
   ASSERT_EQ(model.getReadNotices().size(), 1u);
   EXPECT_NE(model.getReadNotices()[0].find(L"\"settings/plyStep\""), std::wstring::npos);
+}
+
+// Every way a number may be written reads as the nearest double, bit for bit
+// what a full parse of the text gives: plain decimals (taken the short way)
+// and those with too many digits, an exponent or a point at an end.
+TEST_F(ObjectModelTest, NumbersReadAsTheirNearestDouble) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  struct Row {
+    const char* field;
+    const char* text;
+  };
+  for (const Row& r : {Row{"area", "0"}, Row{"area", "0.1"}, Row{"area", "0.00025"}, Row{"area", "0.5235987755982988"},
+                       Row{"area", "0.30000000000000004"}, Row{"area", "123.456"}, Row{"area", "00012.5000"},
+                       Row{"area", "9007199254740992"}, Row{"area", "9007199254740993"},
+                       Row{"area", "12345678901234567890"}, Row{"area", "0.1000000000000000055511151231257827"},
+                       Row{"area", "4.9e-324"}, Row{"area", "1.7976931348623157e308"}, Row{"area", "1e22"},
+                       Row{"area", ".5"}, Row{"area", "5."}, Row{"area", "0.0000000000000000000001"},
+                       Row{"angle", "-0"}, Row{"angle", "-45.5"}, Row{"angle", "-0.1"}, Row{"angle", "-359.99999"}}) {
+    SCOPED_TRACE(std::string(r.field) + "=" + r.text);
+    entityOf(plyObject)->setRecord(L"<ply format=\"1\" " + zmapi::wide(r.field) + L"=\"" + zmapi::wide(r.text) +
+                                   L"\"/>");
+    PlyBaseEditor ply(*layup);
+    ASSERT_TRUE(ply.readModel(plyObject));
+    EXPECT_TRUE(ply.getReadNotices().empty());
+    double expected = 0;
+    const std::string_view text = r.text;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), expected).ptr, text.data() + text.size());
+    const double read = std::string_view(r.field) == "area" ? ply.getArea() : ply.getAngle();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+  }
+  // A sign "+" or a second point is no number, however short the text.
+  for (const char* text : {"+5", "1.2.3", "-", "1-"}) {
+    SCOPED_TRACE(text);
+    entityOf(plyObject)->setRecord(L"<ply format=\"1\" area=\"" + zmapi::wide(text) + L"\"/>");
+    PlyBaseEditor ply(*layup);
+    EXPECT_FALSE(ply.readModel(plyObject));
+    EXPECT_NE(ply.getUnreadableReason().find(L"which is no number"), std::wstring::npos);
+  }
+}
+
+// The joined areas of a ply of merged zones come back in their record's
+// order wherever they stand among its other elements, none when it has none.
+TEST_F(ObjectModelTest, JoinedAreasReadInTheirRecordsOrder) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  const std::wstring first = L"<joinedArea x=\"1\" y=\"2\" z=\"3\"><cuts /></joinedArea>";
+  const std::wstring second = L"<joinedArea x=\"4\" y=\"5\" z=\"6\" />";
+  struct Row {
+    const char* what;
+    std::wstring children;
+    std::vector<double> xs;
+  };
+  for (const Row& r : {Row{"after the other fields", L"<cuts /><splitCuts />" + first + second, {1, 4}},
+                       Row{"before them", first + second + L"<cuts /><splitCuts />", {1, 4}},
+                       Row{"between them", L"<holes />" + first + L"<cuts /><markers />" + second, {1, 4}},
+                       // The holes are the last field the ply reads.
+                       Row{"around the last field read", first + L"<holes />" + second, {1, 4}},
+                       Row{"one", L"<cuts />" + second, {4}}, Row{"none", L"<cuts /><splitCuts />", {}}}) {
+    SCOPED_TRACE(r.what);
+    entityOf(plyObject)->setRecord(L"<ply format=\"1\" name=\"Joined\">" + r.children + L"</ply>");
+    PlyBaseEditor ply(*layup);
+    ply.setJoinedAreas(std::vector<PlyRecordFields::JoinedArea>(3));
+    ASSERT_TRUE(ply.readModel(plyObject)) << zmapi::utf8(ply.getUnreadableReason());
+    std::vector<double> xs, zs;
+    for (const PlyRecordFields::JoinedArea& area : ply.getJoinedAreas()) {
+      xs.push_back(area.start.x);
+      zs.push_back(area.start.z);
+    }
+    EXPECT_EQ(xs, r.xs);
+    EXPECT_EQ(zs.empty() ? 0.0 : zs.back(), r.xs.empty() ? 0.0 : 6.0);
+  }
 }
 
 TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
