@@ -150,7 +150,7 @@ TEST_F(PlyEditorTest, SurfaceQueries) {
   EXPECT_NEAR(place.GetAxisZ().y, 1.0, 1e-12) << "the caller's Z axis stays";
 }
 
-TEST_F(PlyEditorTest, BorderSamplesNeedARebuiltContourAndMarkersAreSampledByKind) {
+TEST_F(PlyEditorTest, BorderSamplesNeedARebuiltContourAndMarkersOfAnyKindAreSampled) {
   std::vector<MbCartPoint3D> points(1);
   std::vector<MbVector3D> normals(1);
   ply->getPointsAndNormalsOnEdges(points, normals, 0.0, 10, 1);
@@ -164,5 +164,9 @@ TEST_F(PlyEditorTest, BorderSamplesNeedARebuiltContourAndMarkersAreSampledByKind
 
   EXPECT_TRUE(ply->getMarkersInfo(0, 10, 1).empty());
   ply->setMarkers({vcm3D::handleOf(SmartPtr<IAPIObject>(cutA))});
-  EXPECT_TRUE(ply->getMarkersInfo(0, 10, 1).empty()) << "a plain polyline is no 3D contour";
+  // A part keeps its marker curves as polylines as often as contours.
+  const std::vector<vcm3D::MarkerInfo> markers = ply->getMarkersInfo(0, 10, 1);
+  ASSERT_EQ(markers.size(), 1u) << "a marker polyline is sampled as a contour is";
+  EXPECT_FALSE(markers[0].m_points.empty());
+  EXPECT_EQ(markers[0].m_points.size(), markers[0].m_normals.size());
 }
