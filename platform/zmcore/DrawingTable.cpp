@@ -9,6 +9,7 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace zmapi::host {
@@ -154,7 +155,9 @@ bool readTableCells(const SmartPtr<IAPIObject>& object, pugi::xml_node node, std
   TableCells* table = cellsOf(object);
   if (!table) return false;
   const int rows = node.attribute("rows").as_int(-1), columns = node.attribute("columns").as_int(-1);
-  if (rows < 0 || columns < 0 || (columns > 0 && rows > kMaxCells / columns) || columns > kMaxCells) {
+  // A table of no columns counts its rows alike: they are written row by
+  // row, and some two thousand million of them would take minutes.
+  if (rows < 0 || columns < 0 || rows > kMaxCells / std::max(columns, 1) || columns > kMaxCells) {
     error = L"its size of " + shownValue(node.attribute("rows")) + L" rows and " + shownValue(node.attribute("columns")) +
             L" columns is not a count of at most " + std::to_wstring(kMaxCells) + L" cells";
     return false;

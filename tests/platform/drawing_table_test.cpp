@@ -87,6 +87,7 @@ TEST_F(DrawingTableTest, DamagedTablesAreRefused) {
   } cases[] = {
       {"negative size", R"(<object id="1" type="25" rows="-1" columns="2"/>)"},
       {"too large", R"(<object id="1" type="25" rows="100000" columns="100000"/>)"},
+      {"too many rows of no column", R"(<object id="1" type="25" rows="66666666666666666666" columns="0"/>)"},
       {"cell outside", R"(<object id="1" type="25" rows="1" columns="1"><cell row="3" column="0"/></object>)"},
       {"bad cell drawing",
        R"(<object id="1" type="25" rows="1" columns="1"><cell row="0" column="0"><line kind="7" text="x"><drawing><polyline id="1" points="1"/></drawing></line></cell></object>)"},
