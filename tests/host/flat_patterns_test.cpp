@@ -1,10 +1,11 @@
-// Whether a ply's flat pattern is up to date, as the flat-pattern command
-// tells it when asked to hide the plies whose pattern is: played through
-// zenmar on the dart dome as a designer would.
+// The flat-pattern command played through zenmar on the dome as a designer
+// would: whether a ply's pattern is up to date, as the command tells it when
+// asked to hide the plies whose pattern is, and the names of the files.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,6 +52,32 @@ TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
     const std::string list = output.substr(output.rfind("> show panel"));
     EXPECT_EQ(has(list, "\"Dome ply\""), c.listed) << list;
     EXPECT_EQ(has(list, "check list (no rows)"), !c.listed) << list;
+  }
+}
+
+// Started from the navigator, the command offers the beginnings of the
+// files' names by the layup: each entry of the list begins them with what it
+// says (the dome's layup has the designation L001 and the name "Dome
+// layup"). Before, the entries for the layup's name and its designation
+// each gave the other.
+TEST_F(ZenmarPlayTest, EachFileNamePrefixBeginsTheNameWithWhatItSays) {
+  struct Case {
+    const char* entry;
+    const char* file;
+  } cases[] = {
+      {"No prefix", "P001_Dome ply.dxf"},
+      {"Layup designation as prefix", "L001P001_Dome ply.dxf"},
+      {"Layup name as prefix", "Dome layupP001_Dome ply.dxf"},
+      {"Layup full name as prefix", "L001_Dome layupP001_Dome ply.dxf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto [status, output] = playIntoEmptyOut(
+        open("dome.hpx") + "run 4\nnavigator select 1\nnavigator button rectify\nset \"File name prefix\" " + c.entry +
+        "\nchoose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\nset \"Create a subfolder\" 0\n"
+        "reply no\nenter\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "out" / c.file)) << output;
   }
 }
 
