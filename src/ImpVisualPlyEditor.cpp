@@ -8,9 +8,16 @@
 #include "Text.h"
 #include "UnitExchange.h"
 
+#include "CompRebuilder.h"
 #include "ContourSampling.h"
+#include "DartEditor.h"
 #include "ShellQueries.h"
 #include "UVHelper.h"
+
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include <sstream>
 
 namespace vcm3D {
 
@@ -21,6 +28,9 @@ constexpr long kPlyLibraryObjectId = 999;
 constexpr long kPlyIcon = 0xE07E;
 // The rectified status: an integer host property of the ply's object.
 constexpr std::uint64_t kRectifiedProperty = 390441307098ull;
+// Beside it, a text property: what the pattern was made from
+// (flatPatternInputs) when the status was set.
+constexpr std::uint64_t kRectifiedInputsProperty = 390441307099ull;
 const wchar_t* const kPropertyLibrary = L"/Torvela/plies_properties.hqx";
 constexpr double kNoOffset = 1e-10;
 
@@ -256,15 +266,54 @@ void ImpVisualPlyEditor::assignFrom(const ImpVisualPlyEditorPtr sourceEditor, bo
 }
 
 void ImpVisualPlyEditor::setRectifyStatus(bool status) {
-  ZenmarAppl::SetPropertyValue(m_modelObj, kRectifiedProperty, propertyLibraryPath(), zmapi::PropertyValue(status ? 1 : 0));
+  const std::wstring library = propertyLibraryPath();
+  ZenmarAppl::SetPropertyValue(m_modelObj, kRectifiedProperty, library, zmapi::PropertyValue(status ? 1 : 0));
+  ZenmarAppl::SetPropertyValue(m_modelObj, kRectifiedInputsProperty, library,
+                               zmapi::PropertyValue(status ? flatPatternInputs() : std::wstring()));
 }
 
 bool ImpVisualPlyEditor::getRectifyStatus() const {
   return getRectifyStatus(propertyLibraryPath());
 }
 
+// A pattern made before the ply, its layup or its darts last changed is
+// not up to date, whatever the status says.
 bool ImpVisualPlyEditor::getRectifyStatus(const std::wstring& library) const {
-  return ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, library).GetInt() == 1;
+  if (ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, library).GetInt() != 1) return false;
+  const zmapi::PropertyValue made = ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedInputsProperty, library);
+  return made.GetKind() == zmapi::PropertyValue::Kind::Text && made.GetString() == flatPatternInputs();
+}
+
+std::wstring ImpVisualPlyEditor::flatPatternInputs() const {
+  pugi::xml_document inputs;
+  pugi::xml_node ply = inputs.append_child("ply");
+  saveRecord(ply);
+  // Worked out from the values, and written back as they are worked out.
+  ply.remove_attribute("area");
+  ply.remove_attribute("mass");
+  if (const auto* layup = dynamic_cast<const ocm3D::CompRebuilder*>(getOwner())) {
+    pugi::xml_node own = inputs.append_child("layup");
+    layup->saveRecord(own);
+    for (std::uint32_t id : getAllDartsID()) {
+      auto dart = layup->getDartEditors().find(id);
+      if (dart == layup->getDartEditors().end() || !dart->second || !dart->second->getModel()) continue;
+      pugi::xml_node node = inputs.append_child("dart");
+      node.append_attribute("id") = id;
+      dart->second->getModel()->save(node);
+    }
+  }
+  const ocm3D::RectifySettings& rectify = m_compositeSettings.getRectifySettings();
+  pugi::xml_node round = inputs.append_child("round");
+  round.append_attribute("type") = static_cast<int>(rectify.m_RectifyRoundType);
+  round.append_attribute("radius") = rectify.m_RectifyRoundRadius;
+  round.append_attribute("minAngle") = rectify.m_RectifyMinAngle;
+  std::ostringstream text;
+  inputs.save(text, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  // FNV-1a: the same text gives the same value in every build, as the
+  // value is kept in the document.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : std::move(text).str()) hash = (hash ^ c) * 1099511628211ull;
+  return fmt::format(L"{:016x}", hash);
 }
 
 std::wstring ImpVisualPlyEditor::rectifyStatusLibrary() {

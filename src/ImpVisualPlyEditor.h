@@ -59,6 +59,12 @@ public:
   // it (rectifyStatusLibrary()), for callers that read it for many plies.
   bool getRectifyStatus(const std::wstring& library) const;
   static std::wstring rectifyStatusLibrary();
+  // What the ply's flat pattern is made from, as a short text: its own
+  // values (less the area and mass worked out from them), its layup's, the
+  // darts it carries and how the pattern's corners are rounded. A pattern
+  // marked up to date stays so only while this text is the same. The
+  // geometry the references name is not in it.
+  std::wstring flatPatternInputs() const;
 
   // Further references.
   IZenmarAPIObjectPtr getCuttingObj(const IZenmarAPIObjectPtr& ent) const;

@@ -479,8 +479,12 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
     pattern.warnings.push_back(std::to_wstring(sheared) + L" cells of the flat pattern shear past " +
                                std::to_wstring(static_cast<int>(std::lround(warnShear / kDegree))) +
                                L" degrees: the material must shear to take the surface's shape.");
-  if (pattern.surfaceArea > 0.0) {
-    const double off = (pattern.developedArea - pattern.surfaceArea) / pattern.surfaceArea;
+  // The cloth of a darted ply leaves the dart's opening open: the pattern
+  // is measured against the surface its cloth covers, so that a notch is no
+  // distortion of it.
+  const double covered = net.cuts.empty() ? pattern.surfaceArea : coveredArea(net);
+  if (covered > 0.0) {
+    const double off = (pattern.developedArea - covered) / covered;
     if (std::fabs(off) > 0.002)
       pattern.warnings.push_back(L"The flat pattern's area is " + fmt::format(L"{:.1f}", 100.0 * off) +
                                  L" % off the ply's area on its surface.");

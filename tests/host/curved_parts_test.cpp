@@ -682,6 +682,40 @@ TEST_F(ZenmarPlayTest, TheDomeLaidFromItsSeamLaysFlatWithoutHolesWhereItsFrontsM
   }
 }
 
+// A V dart 10 mm wide at the skin's edge, cut from there up over the fold
+// to 30 degrees round the roll, into plies of the whole wing panel at 45
+// and 135 degrees. The skin and the roll lay flat without shear, so the
+// pattern is the skin and the roll unrolled less the dart's opening (10 mm
+// wide at the edge, 100 + 50 pi / 6 long), and the contour check finds
+// nothing wrong with it. Before, the check measured the pattern against the
+// ply with its opening and reported each pattern 1.9 % off its area, as
+// distorted.
+TEST_F(ZenmarPlayTest, ADartOverTheWingsFoldLeavesItsPatternUndistorted) {
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  part.replace(part.find("nextId=\"20\""), 11, "nextId=\"21\"");
+  part.insert(part.rfind("</zenmarDocument>"), curveObject(20, "Skin edge", "0 0 0 200 0 0"));
+  std::ofstream(folder / "darted-wing.hpx") << part;
+  std::string steps = "open darted-wing.hpx\nmake point Edge point 100 0 0\nmake point Tip 100 125 6.698729810778\n";
+  for (const char* angle : {"45", "135"})
+    steps += std::string("run 3\npick Ply start\nset Angle ") + angle + "\nset \"Ply name\" Darted " + angle +
+             "\nenter\nesc\n";
+  steps += "run 9\ncommand \"Border curve\" 0\npick Skin edge\npick Edge point\npick Tip\nset \"Dart width, mm\" 10\n"
+           "check Plies 2\ncheck Plies 3\nenter\nesc\n"
+           "run 5\nset \"Layup list\" Spar cap\ncheck Plies 2\ncheck Plies 3\nchoose .\ncommand Folder \"Choose the folder\"\n"
+           "set \"Output type\" DXF file\nset \"Create a subfolder\" 0\nset \"Check contours\" 1\nreply yes\nenter\nesc\n";
+  auto [status, output] = play(steps);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "their contours have no problems")) << output;
+  EXPECT_FALSE(has(readFile(folder / "out" / "report.txt"), "Darted")) << readFile(folder / "out" / "report.txt");
+  const double roll = 50 * pi / 2, opening = 0.5 * 10 * (100 + 50 * pi / 6);
+  for (const char* file : {"P007_Darted 45.dxf", "P008_Darted 135.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::vector<double> areas = loopAreas(readFile(folder / "out" / file), "Contour");
+    ASSERT_EQ(areas.size(), 1u) << output;
+    EXPECT_NEAR(std::fabs(areas[0]), 200 * (100 + roll) - opening, 0.005 * 200 * (100 + roll));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,84 @@
+// The flat-pattern command played through zenmar on the dome as a designer
+// would: whether a ply's pattern is up to date, as the command tells it when
+// asked to hide the plies whose pattern is, and the names of the files.
+#include "ZenmarPlayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The V dart of the example cut into the dome's ply.
+const std::string kCutDart =
+    "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
+    "check Plies 0\nenter\nesc\n";
+
+// The dome's ply laid flat into a DXF file.
+const std::string kLayFlat =
+    "run 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 0\nchoose .\ncommand Folder \"Choose the folder\"\n"
+    "set \"Output type\" DXF file\nreply no\nenter\nesc\n";
+
+// The flat-pattern command's ply list with the up-to-date plies hidden.
+const std::string kListStale =
+    "run 5\nset \"Layup list\" L001 Dome layup\ncommand Plies 10117\nshow panel\nesc\n";
+
+// A pattern written is up to date, and stays so in the saved part; once the
+// ply, or a dart it carries, changed, the file no longer shows the ply and
+// the ply is listed again. Before, the status set when the file was written
+// stood for good: a ply given a dart or another direction after its pattern
+// was written was still hidden as up to date.
+TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+    bool listed;
+  } cases[] = {
+      {"nothing changed", "", "", false},
+      {"saved and opened again", "", "save kept.hpx\nclose\nopen kept.hpx\n", false},
+      {"a dart cut into it", "", kCutDart, true},
+      {"its direction edited", "", "run 4\nnavigator edit 1 Direction = 45\nnavigator button ok\n", true},
+      {"its dart widened", kCutDart,
+       "run 4\nnavigator view complete\nnavigator select 2\nnavigator button edit\nset \"Dart width, mm\" 40\n"
+       "enter\nnavigator button cancel\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [status, output] = playIntoEmptyOut(open("dart-dome.hpx") + c.before + kLayFlat + c.after + kListStale);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_TRUE(has(output, "written as DXF")) << output;
+    const std::string list = output.substr(output.rfind("> show panel"));
+    EXPECT_EQ(has(list, "\"Dome ply\""), c.listed) << list;
+    EXPECT_EQ(has(list, "check list (no rows)"), !c.listed) << list;
+  }
+}
+
+// Started from the navigator, the command offers the beginnings of the
+// files' names by the layup: each entry of the list begins them with what it
+// says (the dome's layup has the designation L001 and the name "Dome
+// layup"). Before, the entries for the layup's name and its designation
+// each gave the other.
+TEST_F(ZenmarPlayTest, EachFileNamePrefixBeginsTheNameWithWhatItSays) {
+  struct Case {
+    const char* entry;
+    const char* file;
+  } cases[] = {
+      {"No prefix", "P001_Dome ply.dxf"},
+      {"Layup designation as prefix", "L001P001_Dome ply.dxf"},
+      {"Layup name as prefix", "Dome layupP001_Dome ply.dxf"},
+      {"Layup full name as prefix", "L001_Dome layupP001_Dome ply.dxf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto [status, output] = playIntoEmptyOut(
+        open("dome.hpx") + "run 4\nnavigator select 1\nnavigator button rectify\nset \"File name prefix\" " + c.entry +
+        "\nchoose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\nset \"Create a subfolder\" 0\n"
+        "reply no\nenter\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "out" / c.file)) << output;
+  }
+}
+
+}  // namespace
