@@ -37,7 +37,6 @@ namespace ocm3D {
 //          with the line (50,50) to (50,100) and the opening 10 each side
 //          becomes the square less the triangle (50,50), (60,100), (40,100):
 //          ... (100,100), (60,100), (50,50), (40,100), (0,100) ...
-OCM3D_EXPORT bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut,
-                                     std::vector<OutlineLoop>& loops);
+OCM3D_EXPORT bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::vector<OutlineLoop>& loops);
 
 }  // namespace ocm3D

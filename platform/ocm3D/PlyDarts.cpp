@@ -110,7 +110,8 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
     if (!contour) continue;
     OutlineLoop& loop = loops.emplace_back();
     contour->GetVertices(loop.points);
-    if (loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 0.0) loop.points.pop_back();
+    const bool closing = loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 0.0;
+    if (closing) loop.points.pop_back();
     if (loop.points.empty()) loops.pop_back();
   }
   const DrapeSurface surface(shell);

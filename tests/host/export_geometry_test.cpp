@@ -724,14 +724,12 @@ TEST_F(ZenmarPlayTest, TheContourPreviewShowsThePliesMarkers) {
 // sides meet the rim atan(0.12) rad each side of the meridian), and longer
 // than the rim by the two sides less the mouth. The SL laser file made from
 // it draws the same points, and the preview marks as many more points as
-// the file holds. With the check on (as it starts) the outline is the rim,
+// the file holds. So too for a section dart square to the rim at the same
+// point, 40 mm long and 10 mm wide, its tip where its length along the
+// sphere ends. With the check on (as it starts) the outline is the rim,
 // as the ply's was before it had a dart. Before, the outline was the rim
 // whatever the check said: the ply's outline never took its darts.
 TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
-  const double mouth = std::atan(0.12);
-  // From the tip to where a side meets the rim, along the sphere.
-  const double side = 100.0 * std::acos(std::cos(mouth) * std::cos(pi / 4.0));
-  const Vec tip{50, 50, 100 / std::sqrt(2.0)};
   const std::string part = readFile(kExamples / "dart-dome.hpx");
   ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
   auto exportAs = [](const std::string& name, const std::string& options) {
@@ -739,9 +737,14 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
            name + "\nenter\n";
   };
   const std::string xml = "set \"File format\" XML file (*.xml)\n";
-  const std::string dart =
+  const std::string vDart =
       "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
       "check Plies 0\nenter\nesc\n";
+  // A section dart from the rim point square to the rim, 40 mm up the
+  // meridian (to latitude 0.4 rad), 10 mm wide.
+  const std::string sectionDart =
+      "run 9\ncommand 10249 10295\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\nset 10296 40\n"
+      "set 10274 10\nset 10339 90\nenter\nesc\n";
   const std::string preview =
       "run 8\ncheck Plies 0\nset \"Exclude cuts\" 0\ncommand Preview\nshow preview\nset \"Exclude cuts\" 1\n"
       "command Preview\nshow preview\nesc\n";
@@ -750,13 +753,30 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
     for (std::size_t k = 1; k < points.size(); ++k) length += norm(minus(points[k], points[k - 1]));
     return length;
   };
-  for (const char* angle : {"0", "45", "135"}) {
-    SCOPED_TRACE(std::string("at ") + angle + " degrees");
+  struct Case {
+    const char* angle;
+    std::string dart;
+    double latitude;   // of the tip, on the meridian at 45 degrees
+    double halfWidth;  // mm each side at the rim
+  };
+  const Case cases[] = {
+      {"0", vDart, pi / 4, 12},
+      {"45", vDart, pi / 4, 12},
+      {"135", vDart, pi / 4, 12},
+      {"45", sectionDart, 0.4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees, the tip at latitude " + std::to_string(c.latitude));
+    const double mouth = std::atan(c.halfWidth / 100.0);
+    // From the tip to where a side meets the rim, along the sphere.
+    const double side = 100.0 * std::acos(std::cos(mouth) * std::cos(c.latitude));
+    const double across = 100.0 * std::cos(c.latitude) / std::sqrt(2.0);
+    const Vec tip{across, across, 100.0 * std::sin(c.latitude)};
     std::string turned = part;
-    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + angle + "\"");
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
     std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
     auto [status, output] = playIntoEmptyOut(
-        "open dome.hpx\n" + exportAs("whole", xml) + dart + exportAs("excluded", xml) + preview +
+        "open dome.hpx\n" + exportAs("whole", xml) + c.dart + exportAs("excluded", xml) + preview +
         exportAs("cut", xml + "set \"Exclude cuts\" 0\n") +
         exportAs("cut", "set \"File format\" SL laser file\nset \"Exclude cuts\" 0\n"));
     ASSERT_EQ(status, 0) << output;

@@ -41,8 +41,7 @@ OutlineLoop square(bool counterClockwise) {
   OutlineLoop loop;
   const MbCartPoint3D corners[] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
   for (int c = 0; c < 4; ++c)
-    for (int k = 0; k < 20; ++k)
-      loop.points.push_back(corners[c] + (corners[(c + 1) % 4] - corners[c]) * (k / 20.0));
+    for (int k = 0; k < 20; ++k) loop.points.push_back(corners[c] + (corners[(c + 1) % 4] - corners[c]) * (k / 20.0));
   if (!counterClockwise) std::reverse(loop.points.begin(), loop.points.end());
   return loop;
 }
