@@ -375,12 +375,12 @@ bool ImpVisualPlyEditor::getDirectPointProjectionOnFace(const MbCartPoint3D& ori
   return face->PointOn(u, v, point);
 }
 
-// The ply's contour is its outline's outer loop, the first of its curves.
+// The ply's contour is its outline's outer loop, the first of its curves,
+// with the darts it carries cut in unless they are ignored.
 void ImpVisualPlyEditor::getPointsAndNormalsOnEdges(std::vector<MbCartPoint3D>& points,
                                                     std::vector<MbVector3D>& normals, double offset,
                                                     unsigned straightLen, unsigned curveSag) const {
-  std::vector<SPtr<MbCurve3D>> curves;
-  getCurves(curves);
+  const std::vector<SPtr<MbCurve3D>> curves = getCurvesWithDarts();
   if (curves.empty() || !curves.front() || curves.front()->IsA() != st_Contour3D) return;
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   getPointsAndNormalsOnContour(*curves.front(), shell.get(), offset, straightLen, curveSag, points, normals);
@@ -429,8 +429,7 @@ std::vector<MarkerInfo> ImpVisualPlyEditor::getMarkersInfo(double offset, unsign
 }
 
 std::vector<MarkerInfo> ImpVisualPlyEditor::getHolesInfo(double offset, unsigned straightLen, unsigned curveSag) const {
-  std::vector<SPtr<MbCurve3D>> curves;
-  getCurves(curves);
+  std::vector<SPtr<MbCurve3D>> curves = getCurvesWithDarts();
   if (curves.size() < 2) return {};
   curves.erase(curves.begin());
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();

@@ -6,6 +6,8 @@
 
 #include "Mesher.h"
 
+#include <optional>
+
 namespace vcm3D {
 
 bool PreviewVisualEditor::updateModel(double sag) {
@@ -31,7 +33,8 @@ bool PreviewVisualEditor::updateModel(double sag) {
       any = true;
       const bool isPly = element->getModelType() != ocm3D::SingleModelType::Core;
       auto ply = layup->getElementEditor<ImpVisualPlyEditor>(key);
-      if (ply) ply->setIgnoreDarts(m_options.ExcludeCuts);
+      std::optional<ocm3D::DartsIgnoredScope> darts;
+      if (ply) darts.emplace(*ply, m_options.ExcludeCuts != 0);
       // A ply that does not rebuild is not exported: it is not shown either.
       if (!element->updateModel(sag) && isPly) continue;
       const double elementOffset = isPly ? offset : 0.0;

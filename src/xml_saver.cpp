@@ -200,7 +200,7 @@ bool ImpSavePliesEdgeXml::Save(const std::wstring& fileName) {
       }
       auto ply = layup->getElementEditor<ImpVisualPlyEditor>(elements[i]);
       if (!ply) continue;
-      ply->setIgnoreDarts(m_options.ExcludeCuts);
+      const ocm3D::DartsIgnoredScope darts(*ply, m_options.ExcludeCuts);
       if (!ply->updateModel(0.05)) continue;
       ply->getPointsAndNormalsOnEdges(points, normals, offset, straight, sag);
       const std::vector<MarkerInfo> markers = ply->getMarkersInfo(offset, straight, sag);

@@ -2,6 +2,8 @@
 
 #include "CompRebuilder.h"
 #include "DartEditor.h"
+#include "DartOutline.h"
+#include "DrapeSurface.h"
 #include "HostGeometry.h"
 #include "PlyChecker.h"
 
@@ -97,6 +99,24 @@ std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
     cuts.push_back(std::move(cut));
   }
   return cuts;
+}
+
+std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
+  const std::vector<DrapeCut> cuts = dartCuts(0.0);
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (cuts.empty() || !shell) return m_contours;
+  std::vector<OutlineLoop> loops;
+  for (const SPtr<MbCurve3D>& contour : m_contours) {
+    if (!contour) continue;
+    OutlineLoop& loop = loops.emplace_back();
+    contour->GetVertices(loop.points);
+    const bool closing = loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 0.0;
+    if (closing) loop.points.pop_back();
+    if (loop.points.empty()) loops.pop_back();
+  }
+  const DrapeSurface surface(shell);
+  for (const DrapeCut& cut : cuts) cutDartIntoOutline(surface, cut, loops);
+  return contoursOf(loops);
 }
 
 }  // namespace ocm3D

@@ -300,6 +300,10 @@ public:
   // the darts are ignored (setIgnoreDarts) or for a dart shorter than
   // `cellSize`.
   std::vector<DrapeCut> dartCuts(double cellSize) const;
+  // The rebuilt contours (getCurves) with the ply's darts cut into them
+  // (cutDartIntoOutline), as the contour exports write its outline: the
+  // contours as they are while the darts are ignored or there are none.
+  std::vector<SPtr<MbCurve3D>> getCurvesWithDarts() const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
 
@@ -521,6 +525,23 @@ private:
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>
   OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
+};
+
+// While it lives the ply leaves its darts out or takes them, as `ignore`
+// says (an export's choice); the ply's own setting is back at its end, so
+// the drape and flat patterns that follow take the darts as before.
+class DartsIgnoredScope {
+public:
+  DartsIgnoredScope(PlyRebuilder& ply, bool ignore) : m_ply(ply), m_was(ply.getIgnoreDarts()) {
+    ply.setIgnoreDarts(ignore);
+  }
+  ~DartsIgnoredScope() { m_ply.setIgnoreDarts(m_was); }
+  DartsIgnoredScope(const DartsIgnoredScope&) = delete;
+  DartsIgnoredScope& operator=(const DartsIgnoredScope&) = delete;
+
+private:
+  PlyRebuilder& m_ply;
+  bool m_was;
 };
 
 // The object model's message on a cell size that does not fit its ply;

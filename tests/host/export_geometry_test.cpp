@@ -402,6 +402,21 @@ std::vector<Boundary> boundariesOf(const std::string& xml, const std::string& ta
   return found;
 }
 
+// The point marks (a cross of three strokes, 8 points) of each "show
+// preview" in zenmar's output, in order.
+std::vector<std::size_t> previewMarks(const std::string& output) {
+  std::vector<std::size_t> marks;
+  for (std::size_t at = output.find("> show preview"); at != std::string::npos;
+       at = output.find("> show preview", at + 1)) {
+    const std::size_t end = output.find("\n> ", at + 1);
+    std::size_t count = 0;
+    for (std::size_t m = output.find("polylines 8 points", at); m < end; m = output.find("polylines 8 points", m + 1))
+      ++count;
+    marks.push_back(count);
+  }
+  return marks;
+}
+
 // The area a closed run of points on the wing panel encloses laid out flat
 // (the roll, radius 50 about y = 100, z = 50, unrolled from the flat face's
 // side y = 100): positive where it runs round the surface's normal.
@@ -692,19 +707,127 @@ TEST_F(ZenmarPlayTest, TheContourPreviewShowsThePliesMarkers) {
       "check Plies 0\ncommand Preview\nshow preview\ncheck \"Export contents\" 6 off\ncommand Preview\nshow preview\n"
       "check \"Export contents\" 6\nset \"File format\" XML file (*.xml)\nset \"File name\" marked\nenter\n");
   ASSERT_EQ(status, 0) << output;
-  // The point marks (a cross of three strokes, 8 points) of each preview.
-  std::vector<std::size_t> marks;
-  for (std::size_t at = output.find("> show preview"); at != std::string::npos;
-       at = output.find("> show preview", at + 1)) {
-    const std::size_t end = output.find("\n> ", at + 1);
-    std::size_t count = 0;
-    for (std::size_t m = output.find("polylines 8 points", at); m < end; m = output.find("polylines 8 points", m + 1))
-      ++count;
-    marks.push_back(count);
-  }
+  const std::vector<std::size_t> marks = previewMarks(output);
   ASSERT_EQ(marks.size(), 2u);
   const std::vector<Boundary> markers = boundariesOf(readFile(folder / "out" / "marked.xml"), "Marker");
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_EQ(markers[0].points.size() + markers[1].points.size(), 7u);
   EXPECT_EQ(marks[0] - marks[1], 7u);
+}
+
+// The dome's ply (laid at 0, 45 and 135 degrees) with the V dart of the
+// example, from the rim up the meridian at longitude 45 degrees to its tip
+// at latitude 45, 12 mm wide each side at the rim. With "Exclude cuts" off
+// the contour XML runs along the rim to the dart, in along one side of its
+// opening to the tip, out along the other and on along the rim: on the
+// sphere, with the sphere's normals, the rim across the mouth left out (the
+// sides meet the rim atan(0.12) rad each side of the meridian), and longer
+// than the rim by the two sides less the mouth. The SL laser file made from
+// it draws the same points, and the preview marks as many more points as
+// the file holds. So too for a section dart square to the rim at the same
+// point, 40 mm long and 10 mm wide, its tip where its length along the
+// sphere ends. With the check on (as it starts) the outline is the rim,
+// as the ply's was before it had a dart. Before, the outline was the rim
+// whatever the check said: the ply's outline never took its darts.
+TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
+  const std::string part = readFile(kExamples / "dart-dome.hpx");
+  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
+  auto exportAs = [](const std::string& name, const std::string& options) {
+    return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n" + options + "set \"File name\" " +
+           name + "\nenter\n";
+  };
+  const std::string xml = "set \"File format\" XML file (*.xml)\n";
+  const std::string vDart =
+      "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
+      "check Plies 0\nenter\nesc\n";
+  // A section dart from the rim point square to the rim, 40 mm up the
+  // meridian (to latitude 0.4 rad), 10 mm wide.
+  const std::string sectionDart =
+      "run 9\ncommand 10249 10295\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\nset 10296 40\n"
+      "set 10274 10\nset 10339 90\nenter\nesc\n";
+  const std::string preview =
+      "run 8\ncheck Plies 0\nset \"Exclude cuts\" 0\ncommand Preview\nshow preview\nset \"Exclude cuts\" 1\n"
+      "command Preview\nshow preview\nesc\n";
+  auto lengthOf = [](const std::vector<Vec>& points) {
+    double length = 0.0;
+    for (std::size_t k = 1; k < points.size(); ++k) length += norm(minus(points[k], points[k - 1]));
+    return length;
+  };
+  struct Case {
+    const char* angle;
+    std::string dart;
+    double latitude;   // of the tip, on the meridian at 45 degrees
+    double halfWidth;  // mm each side at the rim
+  };
+  const Case cases[] = {
+      {"0", vDart, pi / 4, 12},
+      {"45", vDart, pi / 4, 12},
+      {"135", vDart, pi / 4, 12},
+      {"45", sectionDart, 0.4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees, the tip at latitude " + std::to_string(c.latitude));
+    const double mouth = std::atan(c.halfWidth / 100.0);
+    // From the tip to where a side meets the rim, along the sphere.
+    const double side = 100.0 * std::acos(std::cos(mouth) * std::cos(c.latitude));
+    const double across = 100.0 * std::cos(c.latitude) / std::sqrt(2.0);
+    const Vec tip{across, across, 100.0 * std::sin(c.latitude)};
+    std::string turned = part;
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
+    auto [status, output] = playIntoEmptyOut(
+        "open dome.hpx\n" + exportAs("whole", xml) + c.dart + exportAs("excluded", xml) + preview +
+        exportAs("cut", xml + "set \"Exclude cuts\" 0\n") +
+        exportAs("cut", "set \"File format\" SL laser file\nset \"Exclude cuts\" 0\n"));
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<Boundary> whole = boundariesOf(readFile(folder / "out" / "whole.xml"));
+    const std::vector<Boundary> excluded = boundariesOf(readFile(folder / "out" / "excluded.xml"));
+    const std::vector<Boundary> cut = boundariesOf(readFile(folder / "out" / "cut.xml"));
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(excluded.size(), 1u);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(excluded[0].points, whole[0].points);
+
+    const Boundary& b = cut[0];
+    ASSERT_EQ(b.normals.size(), b.points.size());
+    ASSERT_GT(b.points.size(), 3u);
+    EXPECT_EQ(b.points.front(), b.points.back());
+    std::size_t atTip = 0;
+    double off = 0.0, tilt = 0.0;
+    for (std::size_t k = 0; k < b.points.size(); ++k) {
+      const Vec& p = b.points[k];
+      const double r = norm(p);
+      off = std::max(off, std::fabs(r - 100.0));
+      tilt = std::max(tilt, norm(minus(b.normals[k], {p[0] / r, p[1] / r, p[2] / r})));
+      atTip += norm(minus(p, tip)) < 1e-3;
+      if (p[2] < 1e-3) {
+        EXPECT_GT(std::fabs(std::atan2(p[1], p[0]) - pi / 4), mouth - 1e-3) << p[0] << " " << p[1];
+      }
+    }
+    EXPECT_LT(off, 1e-3);
+    EXPECT_LT(tilt, 1e-5);
+    EXPECT_EQ(atTip, 1u);
+    const double added = lengthOf(b.points) - lengthOf(whole[0].points);
+    EXPECT_NEAR(added, 2.0 * side - 2.0 * 100.0 * mouth, 0.1);
+
+    // The SL file's first polyline is the boundary, point for point.
+    std::istringstream sl(readFile(folder / "out" / "cut.sl"));
+    std::string word;
+    while (sl >> word && word != "PL") {
+    }
+    std::size_t count = 0;
+    ASSERT_TRUE(sl >> count);
+    ASSERT_EQ(count, b.points.size());
+    for (const Vec& p : b.points) {
+      Vec q{};
+      ASSERT_TRUE(sl >> q[0] >> q[1] >> q[2]);
+      EXPECT_LT(norm(minus(p, q)), 1e-6);
+    }
+
+    // The two previews: cuts taken, then excluded; the origin's mark is in
+    // both.
+    const std::vector<std::size_t> marks = previewMarks(output);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0] - marks[1], b.points.size() - whole[0].points.size());
+  }
 }
