@@ -26,13 +26,18 @@ void DrapeNetControls::createDrapeNetControls(bool bCreateTab) {
   if (bCreateTab) tool.beginPropertyGroup(ID_DRAPE_MESH_GROUP, true);
   if (auto scale = tool.createEditReal(ocm3D::PlyRebuilder::MIN_CELL_SCALE, ocm3D::PlyRebuilder::MAX_CELL_SCALE))
     tool.initPropertyControl(scale, IDC_DRAPE_SCALE_EDIT, true);
-  if (auto size = tool.createEditReal(ocm3D::PlyRebuilder::MIN_CELL_SIZE, kMaxCellSize)) {
-    tool.initPropertyControl(size, IDC_DRAPE_CELL_SIZE_EDIT, true);
-    tool.addAdditionCheckButton(size, IDB_CELL_SIZE_EDIT_BTN, kAutoSizeIcon, kAutoSizeIcon, kAutoSizeIcon,
-                                IDB_CELL_SIZE_EDIT_BTN_TIPS);
-    size->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, true);
-  }
+  createCellSizeEdit(tool, IDC_DRAPE_CELL_SIZE_EDIT);
   if (bCreateTab) tool.endPropertyGroup();
+}
+
+zmapi::SmartPtr<zmapi::IPropertyEdit> createCellSizeEdit(ProcessTool& tool, int id) {
+  auto size = tool.createEditReal(ocm3D::PlyRebuilder::MIN_CELL_SIZE, DrapeNetControls::kMaxCellSize);
+  if (!size) return size;
+  tool.initPropertyControl(size, id, true);
+  tool.addAdditionCheckButton(size, IDB_CELL_SIZE_EDIT_BTN, kAutoSizeIcon, kAutoSizeIcon, kAutoSizeIcon,
+                              IDB_CELL_SIZE_EDIT_BTN_TIPS);
+  size->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, true);
+  return size;
 }
 
 void DrapeNetControls::createStartPointControl(bool bCreateTab) {

@@ -53,4 +53,9 @@ protected:
 // The balloon of a cell size that does not fit the ply (none when it fits).
 void showCellSizeWarnings(ocm3D::cellSizeResult result, double size);
 
+// An edit of a drape net's cell size (mm), made with the id `id`: it takes
+// sizes from the object model's smallest cell to kMaxCellSize, and carries
+// the automatic switch, pressed.
+zmapi::SmartPtr<zmapi::IPropertyEdit> createCellSizeEdit(ProcessTool& tool, int id);
+
 }  // namespace vcm3D

@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "CutCellMesh.h"
+#include "DrapeNetControls.h"
 #include "ExportNames.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
@@ -35,8 +36,15 @@ namespace vcm3D {
 
 namespace {
 
-constexpr int kAutoCellSizeIcon = 0xE751;
 constexpr int kExportToH5Command = 14;
+
+// The fewest cells of a ply's drape net across the ply's extent that the
+// export takes. The mesh is the net's chords, which cut under a curved
+// surface by the square of their length: ten cells across a hemisphere
+// keep the mesh's area within a hundredth of the ply's, while coarser nets
+// no longer reach round it (a few cells stand in for a whole side of the
+// dome, or lie past its rim).
+constexpr double kFewestCellsAcross = 10.0;
 
 double round6(double value) {
   return std::round(value * 1e6) / 1e6;
@@ -418,11 +426,7 @@ void ExportToH5Process::createControls() {
 
   tool.beginPropertyGroup(ID_DRAPE_MESH_GROUP, true);
   tool.initPropertyControl(zmapi::IPropertyControlPtr(tool.createCheckBox(false, true)), IDC_CELL_SIZE_ALIGN, true);
-  auto edit = tool.createEditReal(0.0, 1000.0);
-  tool.initPropertyControl(zmapi::IPropertyControlPtr(edit), IDC_CELL_SIZE_EDIT, true);
-  tool.addAdditionCheckButton(zmapi::IPropertyControlPtr(edit), IDB_CELL_SIZE_EDIT_BTN, kAutoCellSizeIcon,
-                              kAutoCellSizeIcon, kAutoCellSizeIcon, IDB_CELL_SIZE_EDIT_BTN_TIPS);
-  if (edit) edit->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, true);
+  createCellSizeEdit(tool, IDC_CELL_SIZE_EDIT);
   tool.endPropertyGroup();
 }
 
@@ -442,6 +446,29 @@ double ExportToH5Process::realCellSize(const ImpVisualPlyEditor& ply) {
 
 double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
   return m_commonCellSize && *m_commonCellSize > 0 ? *m_commonCellSize : realCellSize(ply);
+}
+
+bool ExportToH5Process::refuseCommonCellSize(double size) const {
+  auto manager = getCompositeAppMng();
+  if (!manager) return false;
+  const double sag = ZenmarAppl::getSagFromPart(manager->getPart());
+  for (const auto& ply : getSelectedPlyEditors()) {
+    // The size is weighed against the ply's outline: a ply not rebuilt yet
+    // is rebuilt for it, and one that cannot be is left out of the export.
+    if (!ply->largestCellSize(1.0) && !ply->updateModel(sag)) continue;
+    const ocm3D::cellSizeResult fit = ply->cellSizeFit(size, kFewestCellsAcross);
+    if (fit == ocm3D::cellSizeOk) continue;
+    const std::wstring name = L"\"" + ply->getObjectName() + L"\"";
+    std::wstring why = ocm3D::cellSizeWarning(fit, size) + L" " + name + L" cannot be exported with it";
+    if (fit == ocm3D::cellSizeTooLarge)
+      why = fmt::format(L"The cell size {} mm is too large for {}: its mesh would not follow its surface. Type {:.6g} mm "
+                        L"or less",
+                        size, name, ply->largestCellSize(kFewestCellsAcross).value_or(0.0));
+    ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
+                            false);
+    return true;
+  }
+  return false;
 }
 
 void ExportToH5Process::setMinimalCellSize() {
@@ -479,7 +506,7 @@ bool ExportToH5Process::OnChangeControlValue(zmapi::IPropertyControlPtr control)
     changed = true;
   } else if (id == IDC_CELL_SIZE_EDIT) {
     auto edit = getProcessTool().getControl<zmapi::IPropertyEdit>(IDC_CELL_SIZE_EDIT);
-    if (edit) setCustomAnalyseCellSize(edit->GetValue());
+    if (edit && !refuseCommonCellSize(edit->GetValue())) setCustomAnalyseCellSize(edit->GetValue());
     changed = true;
   }
   updateControls();

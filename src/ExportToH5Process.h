@@ -63,6 +63,11 @@ public:
 
 private:
   bool isAligned() const;
+  // Whether a common cell size of `size` mm is refused: a chosen ply's net
+  // would be cut short by it, or its mesh would not follow the ply's
+  // surface (a cell of more than a tenth of the ply's extent). The refusal
+  // is shown, naming the ply.
+  bool refuseCommonCellSize(double size) const;
 
   bool m_autoCellSize = true;
   std::optional<double> m_commonCellSize;

@@ -183,9 +183,19 @@ void ImpVisualCompositeEditor::reportReadProblems(const BaseVisualEditor& editor
                                                   const std::function<void(const std::wstring&)>& warn) {
   auto rebuilder = editor.rebuilder();
   if (!rebuilder || (!rebuilder->isUnreadable() && rebuilder->getReadNotices().empty())) return;
-  std::wstring name = editor.hostObjectName();
-  if (rebuilder->isUnreadable()) warn(unreadableRecordText(name, rebuilder->getUnreadableReason()));
-  for (const std::wstring& notice : rebuilder->getReadNotices()) warn(readNoticeText(name, notice));
+  reportReadProblems(*rebuilder, editor.hostObjectName(), warn);
+}
+
+void ImpVisualCompositeEditor::reportReadProblems(const ocm3D::RebuilderBaseImp& record, const std::wstring& name) {
+  reportReadProblems(record, name, [](const std::wstring& text) {
+    ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  });
+}
+
+void ImpVisualCompositeEditor::reportReadProblems(const ocm3D::RebuilderBaseImp& record, const std::wstring& name,
+                                                  const std::function<void(const std::wstring&)>& warn) {
+  if (record.isUnreadable()) warn(unreadableRecordText(name, record.getUnreadableReason()));
+  for (const std::wstring& notice : record.getReadNotices()) warn(readNoticeText(name, notice));
 }
 
 std::optional<std::wstring> ImpVisualCompositeEditor::refuseUnreadable(bool layupCommand, bool isEdit) const {

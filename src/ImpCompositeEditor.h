@@ -261,6 +261,10 @@ public:
   // folder with `make` when it is first written.
   void setFolderMaker(std::function<zmapi::IUserFolderPtr()> make) { m_makeFolder = std::move(make); }
 
+  // Warns of a stored record that could not be read, and of each value it
+  // held out of range, naming the object `name`.
+  static void reportReadProblems(const ocm3D::RebuilderBaseImp& record, const std::wstring& name);
+
 private:
   // `init`; the layups look at their elements only when `lookAtElements`.
   bool loadLayups(const zmapi::IUserFolderPtr& workFolder, ElementFilter filter, LayupFilterType layupFilter,
@@ -289,6 +293,8 @@ private:
   // read out of range, naming the object.
   void reportReadProblems() const;
   static void reportReadProblems(const BaseVisualEditor& editor,
+                                 const std::function<void(const std::wstring&)>& warn);
+  static void reportReadProblems(const ocm3D::RebuilderBaseImp& record, const std::wstring& name,
                                  const std::function<void(const std::wstring&)>& warn);
 
   IModelObjectPtr m_folderObj;

@@ -36,6 +36,9 @@ bool ImpViewsEditor::init(const CompositeAppMngPtr appMng, AnalysisViewType type
     std::shared_ptr<IViewVisualEditor> editor = newEditor(type, main ? main->getSettings() : ocm3D::CompositeSettings());
     const std::wstring name = object->GetName();
     editor->init(appMng, object, name);
+    // A view whose record held a value out of range says so, as an element does.
+    if (auto record = std::dynamic_pointer_cast<ocm3D::RebuilderBaseImp>(editor))
+      ImpVisualCompositeEditor::reportReadProblems(*record, name);
     m_editors.push_back({editor, name});
   }
   m_activeView = m_editors.empty() ? kNoView : static_cast<unsigned>(m_editors.size() - 1);

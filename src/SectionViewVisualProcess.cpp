@@ -12,8 +12,6 @@
 
 #include "Highlighter.h"
 
-#include <limits>
-
 namespace vcm3D {
 
 namespace {
@@ -175,7 +173,7 @@ void SectionViewVisualProcess::createParamsTab() {
   ProcessTool& tool = getProcessTool();
   tool.createTab(IDT_SECTION_PARAMS_TAB_NAME, true, true);
   tool.beginPropertyGroup(IDS_SECTION_SCALE_GROUP, false);
-  if (auto scale = tool.createEditReal(0.0, std::numeric_limits<double>::max()))
+  if (auto scale = tool.createEditReal(ocm3D::SectionModel::MIN_SCALE, ocm3D::SectionModel::MAX_SCALE))
     tool.initPropertyControl(zmapi::IPropertyControlPtr(scale), IDC_SECTION_SCALE_EDIT, true);
   tool.endPropertyGroup();
   if (auto method = tool.createMultiButton(zmapi::zmRadioButton, false)) {

@@ -50,12 +50,21 @@ double PlyRebuilder::getRealCellSize(cellSizeResult& result) const {
   double size = 0.0;
   getAnalyseCellSize(size);
   size *= m_cellScale;
-  result = cellSizeOk;
-  const double extent = automaticCellSize() * 40.0;
-  if (m_contours.empty()) return size;
-  if (size > 0.5 * extent) result = cellSizeTooLarge;
-  if (extent / size > 1000.0) result = cellSizeTooSmall;
+  result = cellSizeFit(size);
   return size;
+}
+
+cellSizeResult PlyRebuilder::cellSizeFit(double realSize, double fewestAcross) const {
+  const std::optional<double> extent = largestCellSize(1.0);
+  if (!extent) return cellSizeOk;
+  if (*extent / realSize > 1000.0) return cellSizeTooSmall;
+  if (realSize * fewestAcross > *extent) return cellSizeTooLarge;
+  return cellSizeOk;
+}
+
+std::optional<double> PlyRebuilder::largestCellSize(double fewestAcross) const {
+  if (m_contours.empty()) return std::nullopt;
+  return automaticCellSize() * 40.0 / fewestAcross;
 }
 
 std::wstring cellSizeWarning(cellSizeResult result, double size) {

@@ -178,6 +178,15 @@ public:
   void setAutoCellSize(bool automatic) { m_autoCellSize = automatic; }
   // The cell the net is laid with: size times scale, and how it fits the ply.
   double getRealCellSize(cellSizeResult& result) const;
+  // How a net cell of `realSize` mm (the size times the scale) fits the
+  // ply's outline: too small where the net would have to be cut (more than
+  // a thousand cells across the outline's extent), too large where fewer
+  // than `fewestAcross` cells span that extent (the drape's warning takes
+  // two: the net has few cells). Ok where the ply has no outline yet.
+  cellSizeResult cellSizeFit(double realSize, double fewestAcross = 2.0) const;
+  // The largest cell (mm) that `fewestAcross` cells fit across the ply's
+  // outline; none where the ply has no outline yet.
+  std::optional<double> largestCellSize(double fewestAcross) const;
   // The material's kind as the panel shows it: woven or unidirectional.
   std::wstring getUniDirectional() const;
 

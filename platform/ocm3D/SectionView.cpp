@@ -316,7 +316,7 @@ void BaseSectionEditor::loadRecord(const pugi::xml_node& node) {
   WrapSomethings layups = m_model->getPartsRefs();
   std::wstring inversions;
   io.reference("plane", plane, &specified);
-  io.number("scale", scale, 0.0, std::numeric_limits<double>::max());
+  io.number("scale", scale, SectionModel::MIN_SCALE, SectionModel::MAX_SCALE);
   io.flag("filling", filling);
   io.flag("drape", drape);
   io.references("layups", layups);

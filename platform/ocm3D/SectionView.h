@@ -29,7 +29,12 @@ public:
     isSpecified = m_planeSpecified;
   }
   void setPlane(const WrapSomething& handle);
-  // How thick the plies are drawn: their thickness times the scale.
+  // How thick the plies are drawn: their thickness times the scale, from
+  // MIN_SCALE to MAX_SCALE. At 0 the bands of a layup draw as one line;
+  // past MAX_SCALE a ply of a tenth of a millimetre stands more than a metre
+  // across the cut.
+  static constexpr double MIN_SCALE = 0.01;
+  static constexpr double MAX_SCALE = 10000.0;
   double getScale() const { return m_scale; }
   void setScale(double scale) { m_scale = scale; }
   // True: each ply is drawn as a closed band with its hatch; false: as one

@@ -22,6 +22,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -235,6 +236,40 @@ TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
   ASSERT_EQ(areas.size(), 3u) << output;
   for (std::size_t k = 0; k < 3; ++k) {
     const double inner = kRadius + 5.0 * static_cast<double>(k), outer = inner + 5.0;
+    EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
+// The section's thickness scale takes 0.01 to 10000: 0 draws every band
+// as one line, and at 1e308 a ply of 0.25 mm was drawn 2.5e305 mm thick.
+// Values past the range, or no number, are refused by the field; the view
+// is kept with a scale it takes. A view stored with a scale past the range
+// (a part written by hand, or by a version that took it) opens with a
+// notice naming the field and the value, and draws at the default scale.
+TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredOneIsTold) {
+  std::string steps = open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nenter\npick Pole\nset Angle 135\nenter\nesc\n" +
+                      "make plane Cut 0 0 0 0 1 0\nrun 7\npick Cut\ncheck Layups 0\n";
+  for (const char* refused : {"0", "-1", "0.001", "10001", "1e308", "nan"})
+    steps += "set \"Thickness scale\" " + std::string(refused) + "\nexpect refused\n";
+  for (const char* taken : {"0.01", "10000", "20"}) steps += "set \"Thickness scale\" " + std::string(taken) + "\n";
+  auto [status, output] = play(steps + "enter\nexpect command 7\nesc\nsave view.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string saved = readFile(folder / "out" / "view.hpx");
+  ASSERT_TRUE(has(saved, "scale=\"20\"")) << saved;
+
+  std::string past = saved;
+  past.replace(past.find("scale=\"20\""), 10, "scale=\"1e308\"");
+  std::ofstream(folder / "past.hpx") << past;
+  std::tie(status, output) = play(
+      "open past.hpx\nnew drawing Section\nsave section.hdx\nclose\n"
+      "run 19\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\nbrowse \"Drawing or fragment\" section.hdx\nenter\n"
+      "save section.hdx\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "holds 1e308, out of its range")) << output;
+  const std::vector<double> areas = bandAreas(readFile(folder / "out" / "section.hdx"));
+  ASSERT_EQ(areas.size(), 3u) << output;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double inner = kRadius + 0.25 * static_cast<double>(k), outer = inner + 0.25;
     EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
   }
 }

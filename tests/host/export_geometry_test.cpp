@@ -182,6 +182,59 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
   }
 }
 
+// The common cell size of the HDF5 export, typed for plies laid at 45 and
+// 135 degrees from a point on the dome's seam: a size no drape net can be
+// laid with is refused by the field (0, negative, no number, past 2^32 - 1),
+// and one the plies' nets cannot cover them with is refused with the
+// reason, the field keeping the size it had (the plies' automatic 5 mm):
+// 0.1 mm would need a net of four million cells (the export ran for more
+// than five minutes), and a cell of more than a tenth of the dome's 200 mm
+// leaves its mesh short of the surface or past the rim. Before, the field
+// took 0 to 1000: at 1000 mm the mesh was 25 triangles reaching below the
+// rim and adding to 82,027 mm^2, at 100 mm to 52,050 mm^2, 17 % short.
+// Each file is read back: every ply's mesh covers the dome to within what
+// its chords cut under the surface (h^2 / 6 R^2 of the area for cells of
+// side h on a sphere of radius R; up to twice that is allowed, with a floor
+// of a thousandth for rounding).
+TEST_F(ZenmarPlayTest, TheHdf5CommonCellSizeIsRefusedWhereTheMeshCouldNotCoverThePly) {
+  const double radius = 100.0, area = 2 * pi * radius * radius;
+  const std::string plies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                            "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+                            "run 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 1\ncheck Plies 2\n" +
+                            "set \"Same cell size for all plies\" 1\ncommand 10634 10187\n";
+  struct Case {
+    std::string typed;
+    const char* refusal;  // the expect step after it, or none where it is taken
+    double size;          // the cell the file is written with, mm
+  };
+  const Case cases[] = {
+      {"0", "expect refused", 5.0},        {"-1", "expect refused", 5.0},
+      {"nan", "expect refused", 5.0},      {"1e308", "expect refused", 5.0},
+      {"0.1", "expect balloon", 5.0},      {"1000", "expect balloon", 5.0},
+      {"100", "expect balloon", 5.0},      {"10", nullptr, 10.0},
+      {"20", nullptr, 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string refusal = c.refusal ? std::string(c.refusal) + "\n" : "";
+    auto [status, output] = playIntoEmptyOut(plies + "set 10634 " + c.typed + "\n" + refusal + "show panel\nenter\n" +
+                                             "expect balloon\n");
+    ASSERT_EQ(status, 0) << output;
+    if (c.refusal && std::string(c.refusal) == "expect balloon") {
+      EXPECT_TRUE(has(output, "; the field keeps its value.")) << output;
+    }
+    const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+    const std::vector<std::string> groups = h5check::groupsOf(file);
+    ASSERT_EQ(groups.size(), 2u) << output;
+    const double sampling = std::max(1e-3, 2.0 * c.size * c.size / (6.0 * radius * radius));
+    for (const std::string& ply : groups) {
+      SCOPED_TRACE(ply);
+      EXPECT_NEAR(figuresOf(meshOf(file, ply)).area / area, 1.0, sampling);
+    }
+  }
+}
+
 // The dome's ply with the V dart of the example (from the rim point up the
 // meridian at longitude 45 degrees to its tip at latitude 45, 24 mm wide at
 // the rim), exported to HDF5 at 0 and 135 degrees, before and after the
