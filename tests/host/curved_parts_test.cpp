@@ -1180,13 +1180,17 @@ std::string domeWithRings() {
   return part;
 }
 
-// The step typed in the zone panel staggers the zone's plies at the one
-// border a new zone shows current, typed without choosing it in the list.
-// The three plies of a decreasing profile of 5 mm steps end on circles of
-// latitude 5 mm apart along the sphere, inside the zone, the cap above the
-// upper ring. Before, the step went to no border (a new zone edited none
-// until one was chosen in the list): every ply covered the whole cap
-// (18,403 mm2).
+// The step typed in the zone panel staggers the zone's plies at every
+// border it was typed for: the one border a new zone shows current, typed
+// without choosing it in the list; and, with one offset for all borders,
+// a border picked after the step was typed. The three plies of a
+// decreasing profile of 5 mm steps end on circles of latitude 5 mm apart
+// along the sphere, inside the zone: the cap above the upper ring, and the
+// band between the rings, narrowed from both. Before, the first step went
+// to no border (a new zone edited none until one was chosen in the list)
+// and the second only to the border there was when it was typed: every
+// ply of the cap covered the whole cap (18,403 mm2), and the band's plies
+// stepped back from the upper ring alone (25,891 mm2 for the second).
 TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
   std::ofstream(folder / "rings.hpx") << domeWithRings();
   const double step = 5 / kRadius;
@@ -1201,6 +1205,11 @@ TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
     int lowStep, highStep;
   } cases[] = {
       {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
+      {"band",
+       "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\ncommand \"Start point\" 0\n"
+       "pick Band start\n" +
+           groupAndStep + "command \"Border curves of the zone\" 0\npick Lower ring\n",
+       pi / 12, pi / 4, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
