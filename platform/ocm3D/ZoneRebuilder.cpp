@@ -135,7 +135,8 @@ std::vector<SPtr<MbCurve3D>> ZoneRebuilder::profileLines(double sag) const {
       RegionShaping shaping;
       shaping.moves.assign(cuts.size(), 0.0);
       shaping.moves[b] = offset;
-      std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start, shaping);
+      // A ply's edge past the zone's start bounds it all the same.
+      std::optional<ShellRegion> region = shapedRegionOnShell(*shell, cuts, start, shaping);
       if (!region || region->pieces.empty()) continue;
       std::vector<MbCartPoint3D> line = outlineAlong(*shell, regionOutline(*shell, *region, sag), *cuts[b], offset, sag);
       if (!line.empty()) lines.push_back(std::make_shared<MbPolyline3D>(line));

@@ -1190,7 +1190,9 @@ std::string domeWithRings() {
 // to no border (a new zone edited none until one was chosen in the list)
 // and the second only to the border there was when it was typed: every
 // ply of the cap covered the whole cap (18,403 mm2), and the band's plies
-// stepped back from the upper ring alone (25,891 mm2 for the second).
+// stepped back from the upper ring alone (25,891 mm2 for the second). A
+// ply whose edge passes the zone's start starts just inside its edge:
+// before, it was laid round the start, outside it, and had no area.
 TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
   std::ofstream(folder / "rings.hpx") << domeWithRings();
   const double step = 5 / kRadius;
@@ -1205,6 +1207,9 @@ TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
     int lowStep, highStep;
   } cases[] = {
       {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
+      // The third ply's edge, 10 mm in, passes the start, 8.7 mm in.
+      {"cap started near its border", "pick Upper ring\ncommand \"Start point\" 0\npick Near start\n" + groupAndStep,
+       pi / 4, pi / 2, 1, 0},
       {"band",
        "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\ncommand \"Start point\" 0\n"
        "pick Band start\n" +
