@@ -236,20 +236,27 @@ std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellReg
     const MbFace* face = shell.GetFace(piece.faceIndex);
     const std::optional<MbCartPoint> inner = innerPoint(piece.area);
     if (!face || !inner) continue;
+    // Where `near` lies in the face's parameters, to step on from it.
+    MbCartPoint from;
+    const bool onFace = surfaceParams(*face, near, from);
+    auto inside = [&](const MbCartPoint& p, const MbCartPoint& toward) -> std::optional<MbCartPoint> {
+      for (double t = 1.0 / 64.0; t <= 1.0; t *= 2.0)
+        if (const MbCartPoint q = p + (toward - p) * t; holdsPoint(piece.area, q)) return q;
+      return std::nullopt;
+    };
     auto consider = [&](const Loop2D& loop) {
       for (const MbCartPoint& p : loop) {
         MbCartPoint3D at;
         if (!face->PointOn(p.x, p.y, at)) continue;
         const double distance = at.DistanceToPoint(near);
         if (!(distance < nearest)) continue;
-        // Just inside the outline, on the way to the inner point.
-        for (double t = 1.0 / 64.0; t <= 1.0; t *= 2.0) {
-          const MbCartPoint q = p + (*inner - p) * t;
-          if (!holdsPoint(piece.area, q)) continue;
-          nearest = distance;
-          best = ShellParam{piece.faceIndex, q};
-          break;
-        }
+        // Just inside the outline: on along the way from `near`, which
+        // keeps to its side of the piece, else toward the inner point.
+        std::optional<MbCartPoint> q = onFace ? inside(p, p + (p - from)) : std::nullopt;
+        if (!q) q = inside(p, *inner);
+        if (!q) continue;
+        nearest = distance;
+        best = ShellParam{piece.faceIndex, *q};
       }
     };
     consider(piece.area.outer);

@@ -85,8 +85,9 @@ OCM3D_EXPORT std::optional<ShellRegion> shapedRegionOnShell(const MbFaceShell& s
 
 // A place just inside `region` next to the point of its outlines nearest
 // `near` (in space), measured at the outlines' points: a step from that
-// point toward one well inside its piece. Nothing for a region of no
-// pieces.
+// point on along the way from `near` (in the face's parameters), or where
+// that leaves the piece, toward a point well inside it. Nothing for a
+// region of no pieces.
 // Example: the cap of a sphere above a circle of latitude and a point below
 //          the circle give a place just above it, on the point's meridian.
 OCM3D_EXPORT std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellRegion& region,
