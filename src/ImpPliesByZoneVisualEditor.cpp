@@ -304,8 +304,10 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpPliesByZoneVisualEditor::bui
       ply->setOffsetDistance(i, std::abs(offset));
       ply->setOffsetDirection(i, offset > 0);
     }
-    // Laid once, so that the ply is stored with its area and mass.
-    ply->updateModel(kZoneSag);
+    // Laid once, so that the ply is stored with its area and mass. A
+    // stagger past the zone's start point leaves the ply without it: the ply
+    // then starts where its area comes nearest.
+    if (!ply->updateModel(kZoneSag) && ply->moveStartIntoArea()) ply->updateModel(kZoneSag);
     plies.push_back(ply);
   }
   return plies;

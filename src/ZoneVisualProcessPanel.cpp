@@ -190,7 +190,12 @@ bool ZoneVisualProcess::updateControls() {
       borders && static_cast<std::size_t>(borders->GetRowCount()) != cuts.size()) {
     borders->ClearList();
     for (std::size_t n = 1; n <= cuts.size(); ++n) borders->AddRow(fmt::format(L"{}: {}", LoadString(IDS_BORDER_ENTRY_NAME), n));
-    if (!cuts.empty()) borders->SetCurrentRow(0);
+    // The border the list shows current is the one the profile and step
+    // edit: the host does not report a row chosen here as a selection.
+    if (!cuts.empty()) {
+      borders->SetCurrentRow(0);
+      zone->setActiveBorderIndex(0);
+    }
   }
   if (auto all = tool.getControl<zmapi::IPropertyMultiButton>(IDC_ZONE_BORDERS_OBJECTS_BTNS)) {
     all->SetButtonCheck(IDS_ZONE_OFFSET_ALL_OBJS, zone->isShiftAllBorders());

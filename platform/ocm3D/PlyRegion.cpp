@@ -347,6 +347,26 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   return ShellParam{at.faceIndex, uv};
 }
 
+bool PlyRebuilder::moveStartIntoArea() {
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  if (!shell || shell->IsEmpty() || !m_joinedAreas.empty()) return false;
+  const std::optional<ShellParam> start = startParam(*shell);
+  const RegionShaping shaping = shapingOf();
+  if (!start || shaping.empty()) return false;
+  const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
+  if (regionOnShell(*shell, cuts, start, shaping)) return false;
+  const std::optional<ShellRegion> shaped = shapedRegionOnShell(*shell, cuts, start, shaping);
+  MbCartPoint3D from;
+  if (!shaped || !shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, from)) return false;
+  const std::optional<ShellParam> place = placeInRegion(*shell, *shaped, from);
+  if (!place) return false;
+  m_startPoint = {};
+  m_startU = place->uv.x;
+  m_startV = place->uv.y;
+  m_startFace = shell->GetFace(place->faceIndex)->GetName();
+  return true;
+}
+
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::objectBorderCurves(const MbFaceShell& shell) const {
   std::vector<SPtr<MbCurve3D>> curves;
   for (const WrapSomething& handle : m_boundaryCuts) curves.push_back(detail::curveOf(handle));

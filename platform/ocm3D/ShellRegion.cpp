@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <iterator>
+#include <limits>
 
 namespace ocm3D {
 
@@ -164,8 +165,14 @@ ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& al
 
 }  // namespace
 
-std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
-                                         const std::optional<ShellParam>& start, const RegionShaping& shaping) {
+namespace {
+
+// The region regionOnShell finds round `start`, shaped; with the piece
+// holding the start first when one does, which `holdsStart` tells.
+std::optional<ShellRegion> foundAndShaped(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                          const std::optional<ShellParam>& start, const RegionShaping& shaping,
+                                          bool& holdsStart) {
+  holdsStart = false;
   if (shell.IsEmpty()) return std::nullopt;
   const std::size_t startFace = start ? start->faceIndex : 0;
   if (!shell.GetFace(startFace)) return std::nullopt;
@@ -186,6 +193,7 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
   const std::optional<std::size_t> seed = seedPiece(first, all, startFace, keep, start.has_value());
   if (!seed) return std::nullopt;
   ShellRegion region = grownFrom(shell, all, *seed);
+  holdsStart = true;
   if (shaping.empty()) return region;
 
   // The shaped pieces, the one holding the start first.
@@ -195,13 +203,66 @@ std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::ve
     for (Area2D& area : shapePiece(face, piece.area, faceCuts[piece.faceIndex], shaping))
       if (area.area() > 0.0) shaped.pieces.push_back({piece.faceIndex, std::move(area)});
   }
-  auto holdsStart = [&](const FacePiece& piece) {
+  auto holdsStartHere = [&](const FacePiece& piece) {
     return piece.faceIndex == startFace && holdsPoint(piece.area, keep, 10.0 * paramTolerance(first));
   };
-  auto found = std::find_if(shaped.pieces.begin(), shaped.pieces.end(), holdsStart);
-  if (found == shaped.pieces.end()) return std::nullopt;
-  std::rotate(shaped.pieces.begin(), found, found + 1);
+  auto found = std::find_if(shaped.pieces.begin(), shaped.pieces.end(), holdsStartHere);
+  holdsStart = found != shaped.pieces.end();
+  if (holdsStart) std::rotate(shaped.pieces.begin(), found, found + 1);
+  if (shaped.pieces.empty()) return std::nullopt;
   return shaped;
+}
+
+}  // namespace
+
+std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                         const std::optional<ShellParam>& start, const RegionShaping& shaping) {
+  bool holdsStart = false;
+  std::optional<ShellRegion> region = foundAndShaped(shell, cuts, start, shaping, holdsStart);
+  return holdsStart ? region : std::nullopt;
+}
+
+std::optional<ShellRegion> shapedRegionOnShell(const MbFaceShell& shell, const std::vector<SPtr<MbCurve3D>>& cuts,
+                                               const std::optional<ShellParam>& start, const RegionShaping& shaping) {
+  bool holdsStart = false;
+  return foundAndShaped(shell, cuts, start, shaping, holdsStart);
+}
+
+std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellRegion& region,
+                                        const MbCartPoint3D& near) {
+  std::optional<ShellParam> best;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const FacePiece& piece : region.pieces) {
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    const std::optional<MbCartPoint> inner = innerPoint(piece.area);
+    if (!face || !inner) continue;
+    // Where `near` lies in the face's parameters, to step on from it.
+    MbCartPoint from;
+    const bool onFace = surfaceParams(*face, near, from);
+    auto inside = [&](const MbCartPoint& p, const MbCartPoint& toward) -> std::optional<MbCartPoint> {
+      for (double t = 1.0 / 64.0; t <= 1.0; t *= 2.0)
+        if (const MbCartPoint q = p + (toward - p) * t; holdsPoint(piece.area, q)) return q;
+      return std::nullopt;
+    };
+    auto consider = [&](const Loop2D& loop) {
+      for (const MbCartPoint& p : loop) {
+        MbCartPoint3D at;
+        if (!face->PointOn(p.x, p.y, at)) continue;
+        const double distance = at.DistanceToPoint(near);
+        if (!(distance < nearest)) continue;
+        // Just inside the outline: on along the way from `near`, which
+        // keeps to its side of the piece, else toward the inner point.
+        std::optional<MbCartPoint> q = onFace ? inside(p, p + (p - from)) : std::nullopt;
+        if (!q) q = inside(p, *inner);
+        if (!q) continue;
+        nearest = distance;
+        best = ShellParam{piece.faceIndex, *q};
+      }
+    };
+    consider(piece.area.outer);
+    for (const Loop2D& hole : piece.area.holes) consider(hole);
+  }
+  return best;
 }
 
 bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place) {

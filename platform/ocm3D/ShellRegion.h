@@ -74,6 +74,25 @@ OCM3D_EXPORT std::optional<ShellRegion> regionOnShell(const MbFaceShell& shell,
                                                       const std::optional<ShellParam>& start,
                                                       const RegionShaping& shaping = {});
 
+// The region regionOnShell finds round `start` with `shaping` applied,
+// whether or not the start still lies in it: the piece holding the start
+// first when one does. Nothing when no area is found or nothing is left of
+// it.
+OCM3D_EXPORT std::optional<ShellRegion> shapedRegionOnShell(const MbFaceShell& shell,
+                                                            const std::vector<SPtr<MbCurve3D>>& cuts,
+                                                            const std::optional<ShellParam>& start,
+                                                            const RegionShaping& shaping);
+
+// A place just inside `region` next to the point of its outlines nearest
+// `near` (in space), measured at the outlines' points: a step from that
+// point on along the way from `near` (in the face's parameters), or where
+// that leaves the piece, toward a point well inside it. Nothing for a
+// region of no pieces.
+// Example: the cap of a sphere above a circle of latitude and a point below
+//          the circle give a place just above it, on the point's meridian.
+OCM3D_EXPORT std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellRegion& region,
+                                                     const MbCartPoint3D& near);
+
 // The region cut down to where `areas` reach: each piece of `region` less
 // what no piece of an area on its face covers. Pieces the region keeps apart
 // (the two sides of a cut that slits it) stay apart, as the areas' own

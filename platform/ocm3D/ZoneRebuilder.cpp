@@ -125,7 +125,7 @@ std::vector<SPtr<MbCurve3D>> ZoneRebuilder::profileLines(double sag) const {
   for (const ProtoPliesGroup& group : m_model->m_groups) plies += group.getPlyCount();
   for (std::size_t b = 0; b < cuts.size() && b < m_model->m_borders.size(); ++b) {
     if (!cuts[b]) continue;
-    const BorderShift& shift = m_model->m_borders[b];
+    const BorderShift shift = m_model->shiftOfBorder(b);
     std::vector<double> offsets = borderStagger(shift.type, shift.step, plies);
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
@@ -135,7 +135,8 @@ std::vector<SPtr<MbCurve3D>> ZoneRebuilder::profileLines(double sag) const {
       RegionShaping shaping;
       shaping.moves.assign(cuts.size(), 0.0);
       shaping.moves[b] = offset;
-      std::optional<ShellRegion> region = regionOnShell(*shell, cuts, start, shaping);
+      // A ply's edge past the zone's start bounds it all the same.
+      std::optional<ShellRegion> region = shapedRegionOnShell(*shell, cuts, start, shaping);
       if (!region || region->pieces.empty()) continue;
       std::vector<MbCartPoint3D> line = outlineAlong(*shell, regionOutline(*shell, *region, sag), *cuts[b], offset, sag);
       if (!line.empty()) lines.push_back(std::make_shared<MbPolyline3D>(line));
@@ -360,9 +361,15 @@ void ZoneBaseEditor::copyPliesGroup(std::size_t index) {
   groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
 }
 
+void ZoneBaseEditor::addBorderShift() {
+  m_model->m_borders.push_back(m_model->shiftOfBorder(0));
+}
+
 void ZoneBaseEditor::deleteBorderShift(std::size_t index) {
   std::vector<BorderShift>& borders = m_model->m_borders;
-  if (index < borders.size()) borders.erase(borders.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= borders.size()) return;
+  if (index == 0 && borders.size() > 1 && m_model->m_shiftAllBorders) borders[1] = borders[0];
+  borders.erase(borders.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void ZoneBaseEditor::setShiftTypeBorder(std::size_t index, BorderZoneType type) {
@@ -370,7 +377,7 @@ void ZoneBaseEditor::setShiftTypeBorder(std::size_t index, BorderZoneType type) 
 }
 
 BorderZoneType ZoneBaseEditor::getShiftTypeBorder(std::size_t index) const {
-  return index < m_model->m_borders.size() ? m_model->m_borders[index].type : decreas;
+  return m_model->shiftOfBorder(index).type;
 }
 
 void ZoneBaseEditor::setShiftValueBorder(std::size_t index, double step) {
@@ -378,7 +385,7 @@ void ZoneBaseEditor::setShiftValueBorder(std::size_t index, double step) {
 }
 
 double ZoneBaseEditor::getShiftValueBorder(std::size_t index) const {
-  return index < m_model->m_borders.size() ? m_model->m_borders[index].step : 0.0;
+  return m_model->shiftOfBorder(index).step;
 }
 
 void ZoneBaseEditor::setStartPoint(const WrapSomething& handle) {

@@ -80,6 +80,13 @@ public:
   const ProtoPliesGroup* getPropPliesGroup(std::size_t index) const {
     return index < m_groups.size() ? &m_groups[index] : nullptr;
   }
+  // The offset border `index` takes: while one offset holds for all
+  // borders, the first border's for each of them (whatever each kept from
+  // before); the default past the list.
+  BorderShift shiftOfBorder(std::size_t index) const {
+    if (index >= m_borders.size()) return {};
+    return m_shiftAllBorders ? m_borders.front() : m_borders[index];
+  }
 };
 
 class OCM3D_EXPORT ZoneRebuilder : public RebuilderBaseImp {
@@ -181,10 +188,12 @@ public:
 
   // Border offsets, one per cut. Reading past the list answers the default
   // offset (type 0, step 0); writing past it, or deleting past it, does
-  // nothing.
+  // nothing. While one offset holds for all borders every border reads the
+  // first one's, a border added takes it, and deleting the first border
+  // hands it on to the next.
   virtual void setShiftAllBorders(bool all) { m_model->m_shiftAllBorders = all; }
   virtual bool isShiftAllBorders() const { return m_model->m_shiftAllBorders; }
-  virtual void addBorderShift() { m_model->m_borders.emplace_back(); }
+  virtual void addBorderShift();
   virtual void deleteBorderShift(std::size_t index);
   virtual void setShiftTypeBorder(std::size_t index, BorderZoneType type);
   virtual BorderZoneType getShiftTypeBorder(std::size_t index) const;

@@ -190,7 +190,10 @@ TEST_F(ElementsTest, ZoneKeepsBorderOffsetsInStepWithItsCutsAndChecksTheirBounds
   zone->setShiftAllBorders(true);
   EXPECT_EQ(zone->getActiveBorderStep(), 1.0) << "all borders read border 0";
   zone->setActiveBorderStep(9);
+  EXPECT_EQ(zone->getShiftValueBorder(2), 1.0) << "every border takes border 0's offset";
+  zone->setShiftAllBorders(false);
   EXPECT_EQ(zone->getShiftValueBorder(2), 9.0) << "yet the active border is written";
+  zone->setShiftAllBorders(true);
 
   zone->addNewPliesGroup(kGlass);
   zone->setCountPliesGroup(0, 3);

@@ -1226,3 +1226,78 @@ TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheDomeKeepsTheSlitOfOneWhereTheC
   EXPECT_NEAR(lengthOfNewCurves(readFile(folder / "out" / "borders.hpx"), merged),
               2 * pi * kRadius + 2 * kRadius * (pi / 2 - 0.5), 0.5);
 }
+
+// The dome with two circles of latitude, "Upper ring" at 45 degrees and
+// "Lower ring" at 15, and the zones' starts above both (one of them 5
+// degrees above the upper ring) and between them.
+std::string domeWithRings() {
+  std::string part = readFile(kExamples / "dome.hpx");
+  auto ring = [](double lat) {
+    std::string points;
+    for (int k = 0; k <= 720; ++k) points += onDome(2 * pi * k / 720, lat) + " ";
+    return points;
+  };
+  auto point = [](int id, const std::string& name, const std::string& at) {
+    return "  <object id=\"" + std::to_string(id) + "\" kind=\"object\" type=\"20\" owner=\"1\" name=\"" + name +
+           "\" color=\"9474192\" useColor=\"1\">\n    <point at=\"" + at + "\" />\n  </object>\n";
+  };
+  const std::string objects = curveObject(7, "Upper ring", ring(pi / 4)) + curveObject(8, "Lower ring", ring(pi / 12)) +
+                              point(9, "Cap start", onDome(1.0, 1.2)) + point(10, "Band start", onDome(1.0, pi / 6)) +
+                              point(11, "Near start", onDome(1.0, pi * 5 / 18));
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"12\"");
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  return part;
+}
+
+// The step typed in the zone panel staggers the zone's plies at every
+// border it was typed for: the one border a new zone shows current, typed
+// without choosing it in the list; and, with one offset for all borders,
+// a border picked after the step was typed. The three plies of a
+// decreasing profile of 5 mm steps end on circles of latitude 5 mm apart
+// along the sphere, inside the zone: the cap above the upper ring, and the
+// band between the rings, narrowed from both. Before, the first step went
+// to no border (a new zone edited none until one was chosen in the list)
+// and the second only to the border there was when it was typed: every
+// ply of the cap covered the whole cap (18,403 mm2), and the band's plies
+// stepped back from the upper ring alone (25,891 mm2 for the second). A
+// ply whose edge passes the zone's start starts just inside its edge:
+// before, it was laid round the start, outside it, and had no area.
+TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
+  std::ofstream(folder / "rings.hpx") << domeWithRings();
+  const double step = 5 / kRadius;
+  const std::string groupAndStep =
+      "command \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 3\nset \"Offset step, mm\" 5\n";
+  struct Case {
+    const char* name;
+    std::string zone;
+    // The latitudes (radians) of the zone's borders and the way each ply's
+    // edge steps from them (+1 up, -1 down, 0 none: the pole).
+    double low, high;
+    int lowStep, highStep;
+  } cases[] = {
+      {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
+      // The third ply's edge, 10 mm in, passes the start, 8.7 mm in.
+      {"cap started near its border", "pick Upper ring\ncommand \"Start point\" 0\npick Near start\n" + groupAndStep,
+       pi / 4, pi / 2, 1, 0},
+      {"band",
+       "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\ncommand \"Start point\" 0\n"
+       "pick Band start\n" +
+           groupAndStep + "command \"Border curves of the zone\" 0\npick Lower ring\n",
+       pi / 12, pi / 4, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [status, output] = playIntoEmptyOut(
+        "open rings.hpx\nrun 2\npick Dome skin\ncommand \"Base point\" 0\npick Pole\nset \"Layup name\" Zones\n"
+        "enter\nexpect command 2\nesc\nrun 26\n" +
+        c.zone + "enter\nexpect command 26\nesc\nrun 27\npick Dome skin\nset \"Destination layup\" L002 Zones\n"
+        "command 11027\nenter\nexpect undo\nsave staggered.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string part = readFile(folder / "out" / "staggered.hpx");
+    for (int k = 0; k < 3; ++k) {
+      const double low = c.low + c.lowStep * k * step, high = c.high + c.highStep * k * step;
+      const double area = 2 * pi * kRadius * kRadius * (std::sin(high) - std::sin(low));
+      EXPECT_NEAR(storedArea(part, "Ply " + std::to_string(k + 2)), area, 1e-5 * area) << "ply " << k;
+    }
+  }
+}

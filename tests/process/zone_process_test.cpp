@@ -154,6 +154,15 @@ TEST_F(ZoneProcessTest, OneOffsetForAllBordersHidesTheBorderList) {
   EXPECT_EQ(zone()->getShiftTypeBorder(1), ocm3D::symDecreas);
   session.controlCommand(kBorderButtons, kAllBorders);
   EXPECT_FALSE(control<IPropertyControl>(kBorders)->GetVisible());
+  // One offset for all: every border takes the first one's, also after the
+  // first cut goes and when a cut comes, and keeps it when each border is
+  // given its own again.
+  EXPECT_EQ(zone()->getShiftValueBorder(1), 4.0);
+  EXPECT_EQ(zone()->getShiftTypeBorder(1), ocm3D::decreas);
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  ASSERT_TRUE(session.pick(L"Cut A"));
+  session.controlCommand(kBorderButtons, kSelectedBorders);
+  for (std::size_t border : {0u, 1u}) EXPECT_EQ(zone()->getShiftValueBorder(border), 4.0) << border;
 }
 
 TEST_F(ZoneProcessTest, AnEditStartsOnTheFirstBorderAndIsNotStartedAgain) {
