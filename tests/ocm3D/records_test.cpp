@@ -582,6 +582,42 @@ TEST_F(ObjectModelTest, JoinedAreasReadInTheirRecordsOrder) {
   }
 }
 
+// Records written and read one after another, each in memory a record
+// before it gave back: short ones, ones whose elements fill several pages of
+// the parse, names long enough to take a block of their own (some larger than
+// what is kept between records), in an order where each follows a longer and
+// a shorter one. Each reads back its own name and references whole.
+TEST_F(ObjectModelTest, RecordsOfEverySizeWriteAndReadOneAfterAnother) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  struct Row {
+    int cuts;
+    std::size_t name;
+  };
+  for (const Row& r : {Row{0, 5}, Row{300, 40000}, Row{5, 10}, Row{700, 120000}, Row{300, 20000}, Row{200, 5},
+                       Row{1, 70000}, Row{0, 3}}) {
+    SCOPED_TRACE(std::to_string(r.cuts) + " cuts, a name of " + std::to_string(r.name));
+    const std::wstring name(r.name, L'n');
+    WrapSomethings cuts;
+    for (int i = 0; i < r.cuts; ++i) {
+      WrapSomething cut;  // an object gone: the reference keeps its id
+      cut.m_id = static_cast<unsigned>(1000 + i);
+      cuts.push_back(cut);
+    }
+    PlyBaseEditor written(*layup);
+    written.setName(name);
+    written.setCuts(cuts);
+    ASSERT_TRUE(written.writeModel(plyObject));
+    PlyBaseEditor read(*layup);
+    ASSERT_TRUE(read.readModel(plyObject)) << zmapi::utf8(read.getUnreadableReason());
+    EXPECT_TRUE(read.getName() == name);
+    WrapSomethings list;
+    read.getCuts(list);
+    ASSERT_EQ(list.size(), cuts.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i) ASSERT_EQ(list[i].m_id, cuts[i].m_id) << i;
+  }
+}
+
 TEST_F(ObjectModelTest, UnknownAttributesAndChildrenSurviveAWrite) {
   WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
   auto layup = layupOnSkin();
