@@ -243,6 +243,19 @@ std::vector<Loop2D> FaceCuts::allBut(std::size_t skipped) const {
   return open;
 }
 
+bool FaceCuts::passesThrough(const MbCartPoint& uv, double tolerance) const {
+  for (const std::vector<Loop2D>& cut : stretches)
+    for (const Loop2D& stretch : cut)
+      for (std::size_t i = 0; i + 1 < stretch.size(); ++i) {
+        const MbVector along = stretch[i + 1] - stretch[i];
+        const double length2 = along.x * along.x + along.y * along.y;
+        const MbVector to = uv - stretch[i];
+        const double t = length2 > 0.0 ? std::clamp((to.x * along.x + to.y * along.y) / length2, 0.0, 1.0) : 0.0;
+        if (uv.DistanceToPoint(stretch[i] + along * t) <= tolerance) return true;
+      }
+  return false;
+}
+
 FaceCuts cutsOfFace(const MbFace& face, const std::vector<SPtr<MbCurve3D>>& cuts,
                     const std::optional<MbCartPoint>& start) {
   std::optional<Loop2D> outline;

@@ -124,22 +124,37 @@ private:
 };
 
 // Whether piece `to` holds the point `side` on a side of piece `from`: on
-// another face the point found on its surface, on the same face only one of
-// the point's partners across a seam (`across`).
-bool reachedFrom(const MbFaceShell& shell, const FacePiece& from, const FacePiece& to, SideOnFaces& side,
-                 const SeamPartners& across) {
+// another face the point found on its surface, unless a cut of that face
+// (`cuts`) runs through it there, on the same face only one of the point's
+// partners across a seam (`across`).
+bool reachedFrom(const MbFaceShell& shell, const FacePiece& from, const FacePiece& to, const FaceCuts& cuts,
+                 SideOnFaces& side, const SeamPartners& across) {
   const MbFace& face = *shell.GetFace(to.faceIndex);
   const double tolerance = 10.0 * paramTolerance(face);
   if (to.faceIndex == from.faceIndex)
     return std::any_of(across.begin(), across.end(),
                        [&](const MbCartPoint& uv) { return holdsPoint(to.area, uv, tolerance); });
   const std::optional<MbCartPoint>& uv = side.on(to.faceIndex);
-  return uv && holdsPoint(to.area, *uv, tolerance);
+  return uv && holdsPoint(to.area, *uv, tolerance) && !cuts.passesThrough(*uv, tolerance);
 }
 
-// The pieces reached from piece `seed` across the shared edges and seams,
-// in the order they are reached, the seed first.
-ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& all, std::size_t seed) {
+// Whether a cut of the face runs along its side at `side` (at the point
+// itself or at one of its partners across the seam, where the cut may have
+// been found): nothing is reached across it there. The face on the other
+// side looks at its own cuts too (reachedFrom): a cut may be found on one
+// face only, where its vertices lie beyond the other's ends.
+bool cutAlongSide(const MbFace& face, const FaceCuts& cuts, const SidePoint& side, const SeamPartners& across) {
+  const double tolerance = 10.0 * paramTolerance(face);
+  return cuts.passesThrough(side.uv, tolerance) ||
+         std::any_of(across.begin(), across.end(),
+                     [&](const MbCartPoint& uv) { return cuts.passesThrough(uv, tolerance); });
+}
+
+// The pieces reached from piece `seed` across the shared edges and seams
+// that no cut runs along (`faceCuts`, one per face), in the order they are
+// reached, the seed first.
+ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& all,
+                      const std::vector<FaceCuts>& faceCuts, std::size_t seed) {
   std::vector<bool> taken(all.size(), false);
   std::deque<std::size_t> queue{seed};
   taken[seed] = true;
@@ -152,9 +167,10 @@ ShellRegion grownFrom(const MbFaceShell& shell, const std::vector<FacePiece>& al
     const FaceBox box(own);
     for (const SidePoint& side : pointsOnSides(own, all[i].area)) {
       const SeamPartners across = seamPartners(own, box, side);
+      if (cutAlongSide(own, faceCuts[all[i].faceIndex], side, across)) continue;
       SideOnFaces onFaces(shell, side);
       for (std::size_t j = 0; j < all.size(); ++j) {
-        if (taken[j] || !reachedFrom(shell, all[i], all[j], onFaces, across)) continue;
+        if (taken[j] || !reachedFrom(shell, all[i], all[j], faceCuts[all[j].faceIndex], onFaces, across)) continue;
         taken[j] = true;
         queue.push_back(j);
       }
@@ -192,7 +208,7 @@ std::optional<ShellRegion> foundAndShaped(const MbFaceShell& shell, const std::v
   const MbCartPoint keep = start ? start->uv : middleOfFace(all, startFace);
   const std::optional<std::size_t> seed = seedPiece(first, all, startFace, keep, start.has_value());
   if (!seed) return std::nullopt;
-  ShellRegion region = grownFrom(shell, all, *seed);
+  ShellRegion region = grownFrom(shell, all, faceCuts, *seed);
   holdsStart = true;
   if (shaping.empty()) return region;
 

@@ -79,6 +79,10 @@ struct FaceCuts {
   std::vector<std::vector<Loop2D>> stretches;
   // The stretches of every cut but `skipped`.
   std::vector<Loop2D> allBut(std::size_t skipped) const;
+  // Whether a stretch of a cut passes within `tolerance` of `uv`: a cut
+  // along a side of the face's box (its seam, an edge it shares with
+  // another face) parts the pieces that meet there.
+  bool passesThrough(const MbCartPoint& uv, double tolerance) const;
 };
 
 // The cuts of the face; of several closed cuts lying on it the one holding

@@ -66,12 +66,23 @@ std::string domeWithSeamCurves() {
   return part;
 }
 
-// The area stored with the ply of `name` in a saved part.
-double storedArea(const std::string& file, const std::string& name) {
-  const std::size_t at = file.find("name=\"" + name + "\" designation=");
+// The area stored with the first ply after `mark` in a saved part; -1
+// when there is none.
+double areaAfter(const std::string& file, const std::string& mark) {
+  const std::size_t at = file.find(mark);
   if (at == std::string::npos) return -1.0;
   const std::size_t area = file.find("area=\"", at);
   return area == std::string::npos ? -1.0 : std::stod(file.substr(area + 6));
+}
+
+// The area stored with the ply of `name` in a saved part.
+double storedArea(const std::string& file, const std::string& name) {
+  return areaAfter(file, "name=\"" + name + "\" designation=");
+}
+
+// The area stored with the ply designated `designation` in a saved part.
+double areaOf(const std::string& file, const std::string& designation) {
+  return areaAfter(file, "designation=\"" + designation + "\"");
 }
 
 // A hole over the seam takes away the patch it bounds, not the rest of its
@@ -94,6 +105,64 @@ TEST_F(ZenmarPlayTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) 
   // The dome ply alone holds the hemisphere to 1e-5 of it.
   EXPECT_NEAR(storedArea(saved, "Holed"), hemisphere - patch, 1.0);
   EXPECT_NEAR(storedArea(saved, "Cap"), cap, 1.0);
+}
+
+// An example part with `objects` (lines of the part's file) added after
+// its own, its next free id raised from `next` to `after`.
+std::string withObjects(const char* example, int next, int after, const std::string& objects) {
+  std::string part = readFile(kExamples / example);
+  const std::string was = "nextId=\"" + std::to_string(next) + "\"";
+  part.replace(part.find(was), was.size(), "nextId=\"" + std::to_string(after) + "\"");
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  return part;
+}
+
+std::string pointObject(int id, const std::string& name, const std::string& at) {
+  return "  <object id=\"" + std::to_string(id) + "\" kind=\"object\" type=\"20\" owner=\"1\" name=\"" + name +
+         "\" color=\"9474192\" useColor=\"1\">\n    <point at=\"" + at + "\" />\n  </object>\n";
+}
+
+// A cut that runs along a side of a face, where its pieces meet others or
+// themselves (the dome's seam, the wing panel's fold between its flat skin
+// and its roll), parts the ply there: split by it, each new ply holds its
+// own side and their areas sum to the source's. Before, the pieces on
+// either side were joined across the cut, and each new ply was the whole
+// source.
+TEST_F(ZenmarPlayTest, ACutAlongTheDomesSeamOrTheWingsFoldSplitsThePlyThere) {
+  std::string overSeam;
+  for (int k = 0; k <= 200; ++k) overSeam += onDome(0.0, pi * k / 200) + " ";
+  const double half = pi * kRadius * kRadius;
+  struct Case {
+    const char* name;
+    std::string part, layup, ply, designation, first, second;
+    double firstArea, secondArea;
+  } cases[] = {
+      {"the dome's seam meridian, over the pole to the far rim",
+       withObjects("dome.hpx", 7, 10,
+                   curveObject(7, "Cut", overSeam) + pointObject(8, "One", onDome(pi / 2, 0.3)) +
+                       pointObject(9, "Other", onDome(-pi / 2, 0.3))),
+       "L001 Dome layup", "Dome ply", "P001", "One", "Other", half, half},
+      {"the wing panel's fold",
+       withObjects("wing-panel.hpx", 20, 22,
+                   curveObject(20, "Cut", "-10 100 0 210 100 0") + pointObject(21, "Other", "150 143.30127018922 25")),
+       "Upper skin", "Ply 2", "P002", "Ply start", "Other", 200.0 * 100.0, 200.0 * pi / 2 * 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder / "cut.hpx") << c.part;
+    auto [status, output] =
+        playIntoEmptyOut("open cut.hpx\nrun 18\nset 10108 \"" + c.layup + "\"\nset \"Ply to drape\" " + c.ply +
+                         "\ncommand \"Split method\" \"By cut objects\"\ncommand Cuts field\npick Cut\n"
+                         "command \"Split points\" field\npick " +
+                         c.first + "\npick " + c.second + "\nenter\nexpect command 18\nesc\nsave split.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string saved = readFile(folder / "out" / "split.hpx");
+    const double source = areaOf(saved, c.designation);
+    const double first = areaOf(saved, c.designation + ".1"), second = areaOf(saved, c.designation + ".2");
+    EXPECT_NEAR(first, c.firstArea, 0.002 * c.firstArea);
+    EXPECT_NEAR(second, c.secondArea, 0.002 * c.secondArea);
+    EXPECT_NEAR(first + second, source, 0.002 * source);
+  }
 }
 
 // The points the element `tag` of the ply `name` in contour XML holds, in
