@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace ocm3D::detail {
 
@@ -52,6 +53,45 @@ namespace {
 bool samePlace(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b) {
   MbCartPoint3D p, q;
   return face.PointOn(a.x, a.y, p) && face.PointOn(b.x, b.y, q) && p.DistanceToPoint(q) <= 10.0 * Math::lengthAccuracy;
+}
+
+// The point a fraction `t` of the way from `a` to `b`.
+MbCartPoint3D pointAlong(const MbCartPoint3D& a, const MbCartPoint3D& b, double t) {
+  return MbCartPoint3D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+}
+
+// The pieces of the straight step from `a` to `b` that lie on a curved
+// face, as the fractions of the step where each comes onto the face and
+// leaves it. A curved face's parameters end at its box, so a step that
+// runs on along the surface past the face's edge (a line along a roll
+// drawn past its ends) has an end off the face though it lies on the face
+// between: its samples find where, and halving finds the ends to within a
+// millionth of the step.
+std::vector<std::pair<double, double>> stepPiecesOn(const MbFace& face, const MbCartPoint3D& a,
+                                                    const MbCartPoint3D& b) {
+  auto on = [&](double t) { return onSurface(face, pointAlong(a, b, t), Math::lengthAccuracy).has_value(); };
+  // The place between an off fraction and an on one where the step comes on.
+  auto edge = [&](double off, double in) {
+    for (int k = 0; k < 20; ++k) {
+      const double middle = 0.5 * (off + in);
+      (on(middle) ? in : off) = middle;
+    }
+    return in;
+  };
+  std::vector<std::pair<double, double>> pieces;
+  std::optional<double> first;
+  bool before = on(0.0);
+  if (before) first = 0.0;
+  for (int k = 1; k <= kCutSamples; ++k) {
+    const double t = static_cast<double>(k) / kCutSamples, previous = static_cast<double>(k - 1) / kCutSamples;
+    const bool now = on(t);
+    if (now && !before) first = edge(previous, t);
+    if (!now && before && first) pieces.emplace_back(*first, edge(t, previous));
+    if (!now) first.reset();
+    before = now;
+  }
+  if (first) pieces.emplace_back(*first, 1.0);
+  return pieces;
 }
 
 }  // namespace
@@ -124,19 +164,43 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   auto add = [&](const MbCartPoint& uv) {
     if (run.empty() || !run.back().IsSame(uv, tolerance)) run.push_back(uv);
   };
-  for (const MbCartPoint3D& p : vertices) {
-    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
-    if (!uv) {
-      close();
-      continue;
-    }
+  auto append = [&](const MbCartPoint& uv) {
     if (!run.empty())
-      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), *uv)) {
+      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), uv)) {
         add(seam->first);
         close();
         add(seam->second);
       }
-    add(*uv);
+    add(uv);
+  };
+  auto appendPoint = [&](const MbCartPoint3D& p) {
+    if (std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy)) append(*uv);
+  };
+  const bool curved = !isPlane(face);
+  std::optional<MbCartPoint3D> previous;
+  bool previousOn = false;
+  for (const MbCartPoint3D& p : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+    // A step with an end off a curved face may still run over it.
+    if (curved && previous && !(uv && previousOn)) {
+      for (const auto& [from, to] : stepPiecesOn(face, *previous, p)) {
+        if (from > 0.0) {
+          close();
+          appendPoint(pointAlong(*previous, p, from));
+        }
+        if (to < 1.0) {
+          appendPoint(pointAlong(*previous, p, to));
+          close();
+        }
+      }
+    }
+    previous = p;
+    previousOn = uv.has_value();
+    if (!uv) {
+      close();
+      continue;
+    }
+    append(*uv);
   }
   close();
   // A closed curve wholly on the face and broken only by the seam: its last

@@ -42,7 +42,10 @@ std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& po
 
 // The stretches of an open curve that lie on the face, in its parameters:
 // runs of vertices on the face's surface (on a plane, anywhere in the plane)
-// of which some piece passes through the face's box. A stretch that runs
+// of which some piece passes through the face's box. On a curved face a
+// step from a vertex off the face that runs on over it (a line along a roll
+// drawn past the roll's ends) gives the piece of it on the face, from the
+// face's edge. A stretch that runs
 // over the seam of a face closing on itself ends there and goes on from the
 // other side.
 std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve);

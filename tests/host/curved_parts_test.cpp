@@ -165,6 +165,54 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
   }
 }
 
+// A straight line along the wing panel's roll (a line of the cylinder, 0.5
+// radians up from the fold) bounds the plies started above it to the roll
+// above it, 200 x 50 x (pi / 2 - 0.5) mm², whether it is drawn past the
+// roll's ends, past one of them or within them, and whatever the angle.
+// Before, a line drawn past an end of the roll cut nothing there, its ends
+// lying off the roll's face, and the ply took the whole skin.
+TEST_F(ZenmarPlayTest, ALineAlongTheRollDrawnPastItsEndsBoundsThePlyAboveIt) {
+  const double up = 0.5;
+  auto onRoll = [](double x, double angle) {
+    std::ostringstream text;
+    text.precision(15);
+    text << x << ' ' << 100 + 50 * std::sin(angle) << ' ' << 50 - 50 * std::cos(angle);
+    return text.str();
+  };
+  struct Row {
+    std::string line;
+    std::vector<double> xs;
+    int angle;
+  };
+  const std::vector<Row> rows = {{"Past both ends", {-10, 210}, 45},
+                                 {"Past one end", {0, 215}, 135},
+                                 {"Bent past both ends", {-20, 100, 220}, 90},
+                                 {"Within the ends", {0, 200}, 45}};
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::size_t next = part.find("nextId=\"") + 8;
+  int id = std::stoi(part.substr(next));
+  std::string objects;
+  std::string steps = "open lined-wing.hpx\nmake point Above " + onRoll(100, 1.2) + "\nrun 3\n";
+  for (const Row& r : rows) {
+    std::string points;
+    for (double x : r.xs) points += onRoll(x, up) + " ";
+    objects += curveObject(id++, r.line, points);
+    steps += "set \"Layup list\" Upper skin\npick Above\nset Angle " + std::to_string(r.angle) +
+             "\nset \"Ply name\" " + r.line + "\ncommand \"Border objects\"\npick " + r.line +
+             "\nenter\nexpect command 3\n";
+  }
+  part.replace(next, part.find('"', next) - next, std::to_string(id));
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  std::ofstream(folder / "lined-wing.hpx") << part;
+  auto [status, output] = play(steps + "esc\nsave lined.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string saved = readFile(folder / "out" / "lined.hpx");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    EXPECT_NEAR(storedArea(saved, r.line), 200 * 50 * (pi / 2 - up), 1.0);
+  }
+}
+
 // The first point of the <Origin> of the ply `name` in contour XML; zeros
 // when it has none.
 std::array<double, 3> originOf(const std::string& xml, const std::string& name) {
