@@ -223,31 +223,39 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve) {
   return !vertices.empty();
 }
 
-std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
-  Loop2D loop = parameterOutline(&face, curve).GetPoints();
-  if (loop.size() < 2) return {loop};
-  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-  auto closes = [&face](const MbCartPoint& a, const MbCartPoint& b) { return samePlace(face, a, b); };
-  const MbCartPoint& first = loop.front();
-  const bool closedU = closes({face.GetUMin(), first.y}, {face.GetUMax(), first.y});
-  const bool closedV = closes({first.x, face.GetVMin()}, {first.x, face.GetVMax()});
-  if (!closedU && !closedV) return {loop};
-  // Each vertex taken to the turn nearest the one before it.
+namespace {
+
+// Where a closed loop in a face's parameters runs over the seams of a face
+// that closes on itself: in u, in v, and whether it crosses any.
+struct LoopTurns {
+  bool closedU = false, closedV = false;
   bool crossed = false;
+};
+
+// Takes each vertex of the loop to the turn of the face's parameters
+// nearest the vertex before it, so that the loop runs on across the seams.
+LoopTurns unwrapLoop(const MbFace& face, Loop2D& loop) {
+  LoopTurns turns;
+  if (loop.size() < 2) return turns;
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  const MbCartPoint first = loop.front();
+  turns.closedU = samePlace(face, {face.GetUMin(), first.y}, {face.GetUMax(), first.y});
+  turns.closedV = samePlace(face, {first.x, face.GetVMin()}, {first.x, face.GetVMax()});
   for (std::size_t k = 1; k < loop.size(); ++k) {
     const MbCartPoint before = loop[k - 1];
     MbCartPoint& p = loop[k];
     const MbCartPoint was = p;
-    if (closedU) p.x += du * std::round((before.x - p.x) / du);
-    if (closedV) p.y += dv * std::round((before.y - p.y) / dv);
-    crossed = crossed || !p.IsSame(was, 0.0);
+    if (turns.closedU) p.x += du * std::round((before.x - p.x) / du);
+    if (turns.closedV) p.y += dv * std::round((before.y - p.y) / dv);
+    turns.crossed = turns.crossed || !p.IsSame(was, 0.0);
   }
-  // Back where it began a whole turn away: it winds round the face, though
-  // no step of it but the one that closes it may cross the seam.
-  if ((closedU && std::fabs(loop.back().x - first.x) > 0.5 * du) ||
-      (closedV && std::fabs(loop.back().y - first.y) > 0.5 * dv))
-    return {};
-  if (!crossed) return {loop};
+  return turns;
+}
+
+// The copies of a loop run on across a face's seams, moved by the whole
+// turns of its parameters that bring some of it within the face's box.
+std::vector<Loop2D> copiesInBox(const MbFace& face, const Loop2D& loop, const LoopTurns& closed) {
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
   MbRect box;
   for (const MbCartPoint& p : loop) box.Include(p);
   const double tolerance = paramTolerance(face);
@@ -261,8 +269,8 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
     return shifts;
   };
   std::vector<Loop2D> copies;
-  for (double su : turns(closedU, box.left, box.right, face.GetUMin(), face.GetUMax(), du))
-    for (double sv : turns(closedV, box.bottom, box.top, face.GetVMin(), face.GetVMax(), dv)) {
+  for (double su : turns(closed.closedU, box.left, box.right, face.GetUMin(), face.GetUMax(), du))
+    for (double sv : turns(closed.closedV, box.bottom, box.top, face.GetVMin(), face.GetVMax(), dv)) {
       Loop2D copy;
       for (const MbCartPoint& p : loop) copy.emplace_back(p.x + su, p.y + sv);
       copies.push_back(std::move(copy));
@@ -270,9 +278,54 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
   return copies;
 }
 
+// Whether the loop, run on across the seams, ends a whole turn from where
+// it began: it winds round the face.
+bool windsRound(const MbFace& face, const Loop2D& loop, const LoopTurns& closed) {
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  return loop.size() >= 2 && ((closed.closedU && std::fabs(loop.back().x - loop.front().x) > 0.5 * du) ||
+                              (closed.closedV && std::fabs(loop.back().y - loop.front().y) > 0.5 * dv));
+}
+
+}  // namespace
+
+std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
+  Loop2D loop = parameterOutline(&face, curve).GetPoints();
+  if (loop.size() < 2) return {loop};
+  const LoopTurns closed = unwrapLoop(face, loop);
+  if (!closed.closedU && !closed.closedV) return {loop};
+  // Back where it began a whole turn away: it winds round the face, though
+  // no step of it but the one that closes it may cross the seam.
+  if (windsRound(face, loop, closed)) return {};
+  if (!closed.crossed) return {loop};
+  return copiesInBox(face, loop, closed);
+}
+
+std::vector<Loop2D> poleCapLoops(const MbFace& face, const MbCurve3D& curve) {
+  Loop2D loop = parameterOutline(&face, curve).GetPoints();
+  const LoopTurns closed = unwrapLoop(face, loop);
+  if (!closed.closedU || closed.closedV || !windsRound(face, loop, closed)) return {};
+  const double uMid = 0.5 * (face.GetUMin() + face.GetUMax());
+  auto isPole = [&](double v) { return samePlace(face, {face.GetUMin(), v}, {uMid, v}); };
+  const bool low = isPole(face.GetVMin()), high = isPole(face.GetVMax());
+  if (!low && !high) return {};
+  double mean = 0.0;
+  for (const MbCartPoint& p : loop) mean += p.y / static_cast<double>(loop.size());
+  // With a pole at both ends, the cap of the pole nearer the loop.
+  const bool towardHigh = high && (!low || face.GetVMax() - mean < mean - face.GetVMin());
+  const double pole = towardHigh ? face.GetVMax() : face.GetVMin();
+  const MbCartPoint first = loop.front(), last = loop.back();
+  loop.emplace_back(last.x, pole);
+  loop.emplace_back(first.x, pole);
+  loop.push_back(first);
+  return copiesInBox(face, loop, closed);
+}
+
 std::vector<Loop2D> holeLoopsOn(const MbFace& face, const MbCurve3D& hole) {
   if (!hole.IsClosed()) return {};
-  if (liesOn(face, hole)) return parameterLoops(face, hole);
+  if (liesOn(face, hole)) {
+    std::vector<Loop2D> loops = parameterLoops(face, hole);
+    return loops.empty() ? poleCapLoops(face, hole) : loops;
+  }
   const double uMid = 0.5 * (face.GetUMin() + face.GetUMax()), vMid = 0.5 * (face.GetVMin() + face.GetVMax());
   if (samePlace(face, {face.GetUMin(), vMid}, {face.GetUMax(), vMid}) ||
       samePlace(face, {uMid, face.GetVMin()}, {uMid, face.GetVMax()}))

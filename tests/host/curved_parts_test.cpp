@@ -66,6 +66,11 @@ std::string domeWithSeamCurves() {
   return part;
 }
 
+// The area of the dome's cap above the latitude (radians).
+double capAbove(double latitude) {
+  return 2 * pi * kRadius * kRadius * (1 - std::sin(latitude));
+}
+
 // The area stored with the ply of `name` in a saved part.
 double storedArea(const std::string& file, const std::string& name) {
   const std::size_t at = file.find("name=\"" + name + "\" designation=");
@@ -74,26 +79,43 @@ double storedArea(const std::string& file, const std::string& name) {
   return area == std::string::npos ? -1.0 : std::stod(file.substr(area + 6));
 }
 
+// Scripts played on the dome with the curves over its seam.
+class SeamDomeTest : public ZenmarPlayTest {
+protected:
+  // The part the script `steps` (played after opening it) saved as `file`;
+  // empty, the failure told, when the script stopped.
+  std::string savedAfter(const std::string& steps, const std::string& file) {
+    std::ofstream(folder / "seam-dome.hpx") << domeWithSeamCurves();
+    auto [status, output] = play("open seam-dome.hpx\n" + steps + "save " + file + "\n");
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? readFile(folder / "out" / file) : std::string();
+  }
+};
+
 // A hole over the seam takes away the patch it bounds, not the rest of its
 // band of latitudes; a circle of latitude as a border leaves the cap above
-// it to a ply started at the pole. Before, the hole cut the band's other
-// 5.7 radians away and the circle bounded nothing, so no ply was made.
-TEST_F(ZenmarPlayTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
-  std::ofstream(folder / "seam-dome.hpx") << domeWithSeamCurves();
-  auto [status, output] = play(
-      "open seam-dome.hpx\n"
+// it to a ply started at the pole, and as a hole takes that cap away from a
+// ply started below it (and is refused as a hole round the start at the
+// pole). Before, the hole cut the band's other 5.7 radians away and the
+// circle bounded nothing, so no ply was made; as a hole it took nothing
+// away and was taken round the pole.
+TEST_F(SeamDomeTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
+  const std::string saved = savedAfter(
+      "make point Low " + onDome(1.0, 0.2) + "\n"
       "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Holed\ncommand \"Hole contours\"\npick Seam patch\n"
       "enter\nexpect command 3\n"
       "pick Pole\nset Angle 135\nset \"Ply name\" Cap\ncommand \"Border objects\"\npick Latitude\n"
-      "enter\nexpect command 3\nesc\nsave seam.hpx\n");
-  ASSERT_EQ(status, 0) << output;
-  const std::string saved = readFile(folder / "out" / "seam.hpx");
+      "command \"Hole contours\"\npick Latitude\nexpect refused pick\nexpect balloon\n"
+      "enter\nexpect command 3\n"
+      "pick Low\nset Angle 45\nset \"Ply name\" Capped\ncommand \"Hole contours\"\npick Latitude\n"
+      "enter\nexpect command 3\nesc\n",
+      "seam.hpx");
   const double hemisphere = 2 * pi * kRadius * kRadius;
   const double patch = kRadius * kRadius * 0.6 * (std::sin(0.6) - std::sin(0.3));
-  const double cap = 2 * pi * kRadius * kRadius * (1 - std::sin(0.5));
   // The dome ply alone holds the hemisphere to 1e-5 of it.
   EXPECT_NEAR(storedArea(saved, "Holed"), hemisphere - patch, 1.0);
-  EXPECT_NEAR(storedArea(saved, "Cap"), cap, 1.0);
+  EXPECT_NEAR(storedArea(saved, "Cap"), capAbove(0.5), 1.0);
+  EXPECT_NEAR(storedArea(saved, "Capped"), hemisphere - capAbove(0.5), 1.0);
 }
 
 // The points the element `tag` of the ply `name` in contour XML holds, in
