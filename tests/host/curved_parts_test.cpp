@@ -118,6 +118,24 @@ TEST_F(SeamDomeTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
   EXPECT_NEAR(storedArea(saved, "Capped"), hemisphere - capAbove(0.5), 1.0);
 }
 
+// A group of three plies at 0, 45 and 135 degrees, all chosen when the pole
+// is picked as their start and the circle of latitude 0.5 as their border,
+// laid in two sets: each of the six plies keeps the cap's area, 2 pi R^2
+// (1 - sin 0.5). Before, only the first chosen ply, the one the preview
+// showed, was measured again; the others and their copies kept the whole
+// hemisphere they held when they were added.
+TEST_F(SeamDomeTest, EveryPlyOfAGroupKeepsTheAreaOfItsOwnBorders) {
+  const std::string saved = savedAfter(
+      "run 12\ncommand 10486 10476\ncommand 10486 10476\n"
+      "select 10486 1\nselect 10486 2\nselect 10486 3\npick Pole\ncommand \"Border objects\"\npick Latitude\n"
+      "set 10486 2 2 45\nset 10486 3 2 135\nset \"Number of sets\" 2\nenter\nexpect command 12\nesc\n",
+      "group.hpx");
+  for (int k = 2; k <= 7; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(storedArea(saved, "Ply " + std::to_string(k)), capAbove(0.5), 1.0);
+  }
+}
+
 // The points the element `tag` of the ply `name` in contour XML holds, in
 // order; none when the file has no such element.
 std::vector<std::array<double, 3>> pointsIn(const std::string& xml, const std::string& name, const std::string& tag) {
