@@ -5,6 +5,7 @@
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
 #include "KeptRecords.h"
+#include "Objects.h"
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
 
@@ -186,10 +187,15 @@ void PlyGroupVisualProcess::laySets(ImpVisualCompEditor& layup, std::vector<std:
                                     std::vector<std::shared_ptr<IVisualEditor>>& copies) {
   auto manager = getCompositeAppMng();
   const std::size_t n = layup.getRebuilderCount();
+  // The preview rebuilds the first selected ply alone: every ply is rebuilt
+  // here, so that each writes the area and mass of its own values as they
+  // are now, and its copies take them.
+  const double sag = manager ? ZenmarAppl::getSagFromPart(manager->getPart()) : Math::visualSag;
   std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> group;
   for (std::size_t j = 0; j < n; ++j) {
     auto element = layup.getElementEditor<ocm3D::RebuilderBaseImp>(j);
     if (!element) continue;
+    element->updateModel(sag);
     group.push_back(element);
     if (auto visual = element->getEditor<IVisualEditor>()) firstSet.push_back(visual);
   }

@@ -103,7 +103,14 @@ bool CompRebuilder::isSuitableHole(const WrapSomething& handle) const {
 }
 
 bool CompRebuilder::isSuitableHole(const WrapSomething& handle, const MbCartPoint3D& point) const {
-  return isSuitableHole(handle) && isSuitableCut(handle, point);
+  if (!isSuitableHole(handle) || !isSuitableCut(handle, point)) return false;
+  // A hole that winds round a pole of the surface takes away the cap within
+  // it, which must not hold the point either.
+  SPtr<MbFaceShell> shell = getFaceShell();
+  const MbFace* face = shell ? shell->GetFace(0) : nullptr;
+  MbCartPoint at;
+  if (!face || !detail::surfaceParams(*face, point, at)) return true;
+  return !insidePoleCap(*face, *detail::curveOf(handle), at);
 }
 
 bool CompRebuilder::isInsideBoundary(const WrapSomething& handle) const {

@@ -250,6 +250,7 @@ bool CoreRebuilder::updateModel(double) {
   }
   m_body = bodyMeshOf(detail::shellOf(m_sourceCore).get());
   m_volume = bodyVolume(m_body);
+  updateMass();
   m_grids.push_back(boxMesh(*box));
   m_polys = boxEdges(*box);
   return true;
@@ -277,6 +278,10 @@ bool CoreRebuilder::getPlace(MbPlacement3D& place) const {
                              (box->min.z + box->max.z) / 2);
   place = MbPlacement3D(centre, MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
   return true;
+}
+
+void CoreRebuilder::updateMass() {
+  m_mass = m_densityType == DensityType::dtVolume ? zmapi::readableNumber(m_volume * kMm3ToM3 * m_density) : 0.0;
 }
 
 void CoreRebuilder::clearRebuildResult() {
@@ -353,8 +358,5 @@ void CoreBaseEditor::setAngleHatch(double degrees) {
   if (std::isfinite(degrees)) m_hatchAngle = std::fmod(degrees, 360.0);
 }
 
-void CoreBaseEditor::updateMass() {
-  m_mass = m_densityType == DensityType::dtVolume ? zmapi::readableNumber(m_volume * kMm3ToM3 * m_density) : 0.0;
-}
 
 }  // namespace ocm3D

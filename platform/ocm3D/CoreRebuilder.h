@@ -67,10 +67,13 @@ public:
   WrapSomethings getBorderObjs() const { return m_borders; }
 
   // Physical values: the density with its kind, the volume (mm3) of the
-  // last rebuild and the mass (kg) of the last updateMass.
+  // last rebuild and the mass (kg) of the last rebuild or updateMass.
   double getDensity(DensityType& type) const;
   double getVolume() const { return m_volume; }
   double getMass() const { return m_mass; }
+  // mass (kg) = volume (mm3, as m3) x volume density (kg/m3); an areal
+  // density gives no mass to a core.
+  void updateMass();
 
   // Display.
   bool hasDefaultDisplayProp() const { return m_defaultDisplayProp; }
@@ -88,7 +91,8 @@ public:
   const MbPolymesh& getBodyMesh() const { return m_body; }
 
   // The rebuild succeeds exactly when the source body is set and has faces:
-  // the core's volume becomes the volume of the body, and the two
+  // the core's volume becomes the volume of the body, its mass that volume's
+  // at its density (updateMass), and the two
   // display lists are filled, the box as one mesh (getGrids) and its twelve
   // edges as four lines (getPolys), each item in the default grey. A failed
   // rebuild leaves no display items and a zero volume.
@@ -149,9 +153,6 @@ public:
   // A material whose description gives its density (kg/m3) or areal weight
   // (g/m2) sets the core's density of that kind.
   void setMaterialXML(const std::wstring& xml) override;
-  // mass (kg) = volume (mm3, as m3) x volume density (kg/m3); an areal
-  // density gives no mass to a core.
-  void updateMass();
   virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
   void setCurveStyle(int style) { m_curveStyle = style; }
   void setHatchStyle(int style) { m_hatchStyle = style; }

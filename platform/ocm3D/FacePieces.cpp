@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace ocm3D::detail {
 
@@ -52,6 +53,45 @@ namespace {
 bool samePlace(const MbFace& face, const MbCartPoint& a, const MbCartPoint& b) {
   MbCartPoint3D p, q;
   return face.PointOn(a.x, a.y, p) && face.PointOn(b.x, b.y, q) && p.DistanceToPoint(q) <= 10.0 * Math::lengthAccuracy;
+}
+
+// The point a fraction `t` of the way from `a` to `b`.
+MbCartPoint3D pointAlong(const MbCartPoint3D& a, const MbCartPoint3D& b, double t) {
+  return MbCartPoint3D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+}
+
+// The pieces of the straight step from `a` to `b` that lie on a curved
+// face, as the fractions of the step where each comes onto the face and
+// leaves it. A curved face's parameters end at its box, so a step that
+// runs on along the surface past the face's edge (a line along a roll
+// drawn past its ends) has an end off the face though it lies on the face
+// between: its samples find where, and halving finds the ends to within a
+// millionth of the step.
+std::vector<std::pair<double, double>> stepPiecesOn(const MbFace& face, const MbCartPoint3D& a,
+                                                    const MbCartPoint3D& b) {
+  auto on = [&](double t) { return onSurface(face, pointAlong(a, b, t), Math::lengthAccuracy).has_value(); };
+  // The place between an off fraction and an on one where the step comes on.
+  auto edge = [&](double off, double in) {
+    for (int k = 0; k < 20; ++k) {
+      const double middle = 0.5 * (off + in);
+      (on(middle) ? in : off) = middle;
+    }
+    return in;
+  };
+  std::vector<std::pair<double, double>> pieces;
+  std::optional<double> first;
+  bool before = on(0.0);
+  if (before) first = 0.0;
+  for (int k = 1; k <= kCutSamples; ++k) {
+    const double t = static_cast<double>(k) / kCutSamples, previous = static_cast<double>(k - 1) / kCutSamples;
+    const bool now = on(t);
+    if (now && !before) first = edge(previous, t);
+    if (!now && before && first) pieces.emplace_back(*first, edge(t, previous));
+    if (!now) first.reset();
+    before = now;
+  }
+  if (first) pieces.emplace_back(*first, 1.0);
+  return pieces;
 }
 
 }  // namespace
@@ -124,19 +164,43 @@ std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve) {
   auto add = [&](const MbCartPoint& uv) {
     if (run.empty() || !run.back().IsSame(uv, tolerance)) run.push_back(uv);
   };
-  for (const MbCartPoint3D& p : vertices) {
-    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
-    if (!uv) {
-      close();
-      continue;
-    }
+  auto append = [&](const MbCartPoint& uv) {
     if (!run.empty())
-      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), *uv)) {
+      if (std::optional<std::pair<MbCartPoint, MbCartPoint>> seam = overSeam(run.back(), uv)) {
         add(seam->first);
         close();
         add(seam->second);
       }
-    add(*uv);
+    add(uv);
+  };
+  auto appendPoint = [&](const MbCartPoint3D& p) {
+    if (std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy)) append(*uv);
+  };
+  const bool curved = !isPlane(face);
+  std::optional<MbCartPoint3D> previous;
+  bool previousOn = false;
+  for (const MbCartPoint3D& p : vertices) {
+    std::optional<MbCartPoint> uv = onSurface(face, p, Math::lengthAccuracy);
+    // A step with an end off a curved face may still run over it.
+    if (curved && previous && !(uv && previousOn)) {
+      for (const auto& [from, to] : stepPiecesOn(face, *previous, p)) {
+        if (from > 0.0) {
+          close();
+          appendPoint(pointAlong(*previous, p, from));
+        }
+        if (to < 1.0) {
+          appendPoint(pointAlong(*previous, p, to));
+          close();
+        }
+      }
+    }
+    previous = p;
+    previousOn = uv.has_value();
+    if (!uv) {
+      close();
+      continue;
+    }
+    append(*uv);
   }
   close();
   // A closed curve wholly on the face and broken only by the seam: its last
@@ -159,31 +223,39 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve) {
   return !vertices.empty();
 }
 
-std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
-  Loop2D loop = parameterOutline(&face, curve).GetPoints();
-  if (loop.size() < 2) return {loop};
-  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
-  auto closes = [&face](const MbCartPoint& a, const MbCartPoint& b) { return samePlace(face, a, b); };
-  const MbCartPoint& first = loop.front();
-  const bool closedU = closes({face.GetUMin(), first.y}, {face.GetUMax(), first.y});
-  const bool closedV = closes({first.x, face.GetVMin()}, {first.x, face.GetVMax()});
-  if (!closedU && !closedV) return {loop};
-  // Each vertex taken to the turn nearest the one before it.
+namespace {
+
+// Where a closed loop in a face's parameters runs over the seams of a face
+// that closes on itself: in u, in v, and whether it crosses any.
+struct LoopTurns {
+  bool closedU = false, closedV = false;
   bool crossed = false;
+};
+
+// Takes each vertex of the loop to the turn of the face's parameters
+// nearest the vertex before it, so that the loop runs on across the seams.
+LoopTurns unwrapLoop(const MbFace& face, Loop2D& loop) {
+  LoopTurns turns;
+  if (loop.size() < 2) return turns;
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  const MbCartPoint first = loop.front();
+  turns.closedU = samePlace(face, {face.GetUMin(), first.y}, {face.GetUMax(), first.y});
+  turns.closedV = samePlace(face, {first.x, face.GetVMin()}, {first.x, face.GetVMax()});
   for (std::size_t k = 1; k < loop.size(); ++k) {
     const MbCartPoint before = loop[k - 1];
     MbCartPoint& p = loop[k];
     const MbCartPoint was = p;
-    if (closedU) p.x += du * std::round((before.x - p.x) / du);
-    if (closedV) p.y += dv * std::round((before.y - p.y) / dv);
-    crossed = crossed || !p.IsSame(was, 0.0);
+    if (turns.closedU) p.x += du * std::round((before.x - p.x) / du);
+    if (turns.closedV) p.y += dv * std::round((before.y - p.y) / dv);
+    turns.crossed = turns.crossed || !p.IsSame(was, 0.0);
   }
-  // Back where it began a whole turn away: it winds round the face, though
-  // no step of it but the one that closes it may cross the seam.
-  if ((closedU && std::fabs(loop.back().x - first.x) > 0.5 * du) ||
-      (closedV && std::fabs(loop.back().y - first.y) > 0.5 * dv))
-    return {};
-  if (!crossed) return {loop};
+  return turns;
+}
+
+// The copies of a loop run on across a face's seams, moved by the whole
+// turns of its parameters that bring some of it within the face's box.
+std::vector<Loop2D> copiesInBox(const MbFace& face, const Loop2D& loop, const LoopTurns& closed) {
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
   MbRect box;
   for (const MbCartPoint& p : loop) box.Include(p);
   const double tolerance = paramTolerance(face);
@@ -197,8 +269,8 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
     return shifts;
   };
   std::vector<Loop2D> copies;
-  for (double su : turns(closedU, box.left, box.right, face.GetUMin(), face.GetUMax(), du))
-    for (double sv : turns(closedV, box.bottom, box.top, face.GetVMin(), face.GetVMax(), dv)) {
+  for (double su : turns(closed.closedU, box.left, box.right, face.GetUMin(), face.GetUMax(), du))
+    for (double sv : turns(closed.closedV, box.bottom, box.top, face.GetVMin(), face.GetVMax(), dv)) {
       Loop2D copy;
       for (const MbCartPoint& p : loop) copy.emplace_back(p.x + su, p.y + sv);
       copies.push_back(std::move(copy));
@@ -206,9 +278,54 @@ std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
   return copies;
 }
 
+// Whether the loop, run on across the seams, ends a whole turn from where
+// it began: it winds round the face.
+bool windsRound(const MbFace& face, const Loop2D& loop, const LoopTurns& closed) {
+  const double du = face.GetUMax() - face.GetUMin(), dv = face.GetVMax() - face.GetVMin();
+  return loop.size() >= 2 && ((closed.closedU && std::fabs(loop.back().x - loop.front().x) > 0.5 * du) ||
+                              (closed.closedV && std::fabs(loop.back().y - loop.front().y) > 0.5 * dv));
+}
+
+}  // namespace
+
+std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve) {
+  Loop2D loop = parameterOutline(&face, curve).GetPoints();
+  if (loop.size() < 2) return {loop};
+  const LoopTurns closed = unwrapLoop(face, loop);
+  if (!closed.closedU && !closed.closedV) return {loop};
+  // Back where it began a whole turn away: it winds round the face, though
+  // no step of it but the one that closes it may cross the seam.
+  if (windsRound(face, loop, closed)) return {};
+  if (!closed.crossed) return {loop};
+  return copiesInBox(face, loop, closed);
+}
+
+std::vector<Loop2D> poleCapLoops(const MbFace& face, const MbCurve3D& curve) {
+  Loop2D loop = parameterOutline(&face, curve).GetPoints();
+  const LoopTurns closed = unwrapLoop(face, loop);
+  if (!closed.closedU || closed.closedV || !windsRound(face, loop, closed)) return {};
+  const double uMid = 0.5 * (face.GetUMin() + face.GetUMax());
+  auto isPole = [&](double v) { return samePlace(face, {face.GetUMin(), v}, {uMid, v}); };
+  const bool low = isPole(face.GetVMin()), high = isPole(face.GetVMax());
+  if (!low && !high) return {};
+  double mean = 0.0;
+  for (const MbCartPoint& p : loop) mean += p.y / static_cast<double>(loop.size());
+  // With a pole at both ends, the cap of the pole nearer the loop.
+  const bool towardHigh = high && (!low || face.GetVMax() - mean < mean - face.GetVMin());
+  const double pole = towardHigh ? face.GetVMax() : face.GetVMin();
+  const MbCartPoint first = loop.front(), last = loop.back();
+  loop.emplace_back(last.x, pole);
+  loop.emplace_back(first.x, pole);
+  loop.push_back(first);
+  return copiesInBox(face, loop, closed);
+}
+
 std::vector<Loop2D> holeLoopsOn(const MbFace& face, const MbCurve3D& hole) {
   if (!hole.IsClosed()) return {};
-  if (liesOn(face, hole)) return parameterLoops(face, hole);
+  if (liesOn(face, hole)) {
+    std::vector<Loop2D> loops = parameterLoops(face, hole);
+    return loops.empty() ? poleCapLoops(face, hole) : loops;
+  }
   const double uMid = 0.5 * (face.GetUMin() + face.GetUMax()), vMid = 0.5 * (face.GetVMin() + face.GetVMax());
   if (samePlace(face, {face.GetUMin(), vMid}, {face.GetUMax(), vMid}) ||
       samePlace(face, {uMid, face.GetVMin()}, {uMid, face.GetVMax()}))

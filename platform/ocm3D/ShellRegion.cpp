@@ -281,6 +281,11 @@ std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellReg
   return best;
 }
 
+bool insidePoleCap(const MbFace& face, const MbCurve3D& curve, const MbCartPoint& uv) {
+  const std::vector<Loop2D> caps = poleCapLoops(face, curve);
+  return std::any_of(caps.begin(), caps.end(), [&](const Loop2D& cap) { return loopHolds(cap, uv); });
+}
+
 bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place) {
   if (!curve.IsClosed()) return true;
   for (std::size_t f = 0; f < shell.GetFacesCount(); ++f) {

@@ -160,6 +160,11 @@ OCM3D_EXPORT std::optional<ShellRegion> joinedRegion(const MbFaceShell& shell, c
 // has no inside of its own: true.
 OCM3D_EXPORT bool insideClosedCurve(const MbFaceShell& shell, const MbCurve3D& curve, const ShellParam& place);
 
+// Whether `uv`, parameters of the face, lies in the cap that a closed curve
+// winding round the face bounds toward a pole of it (see poleCapLoops): a
+// circle round the dome's pole holds the pole. False for every other curve.
+OCM3D_EXPORT bool insidePoleCap(const MbFace& face, const MbCurve3D& curve, const MbCartPoint& uv);
+
 // The area (mm2) of a piece on `face`: the face's area element integrated
 // over the piece (exact on planes and cylinders, whose element is constant
 // over the parameters).

@@ -42,7 +42,10 @@ std::optional<MbCartPoint> onSurface(const MbFace& face, const MbCartPoint3D& po
 
 // The stretches of an open curve that lie on the face, in its parameters:
 // runs of vertices on the face's surface (on a plane, anywhere in the plane)
-// of which some piece passes through the face's box. A stretch that runs
+// of which some piece passes through the face's box. On a curved face a
+// step from a vertex off the face that runs on over it (a line along a roll
+// drawn past the roll's ends) gives the piece of it on the face, from the
+// face's edge. A stretch that runs
 // over the seam of a face closing on itself ends there and goes on from the
 // other side.
 std::vector<Loop2D> stretchesOn(const MbFace& face, const MbCurve3D& curve);
@@ -60,8 +63,19 @@ bool liesOn(const MbFace& face, const MbCurve3D& curve);
 // latitude), which bounds nothing there.
 std::vector<Loop2D> parameterLoops(const MbFace& face, const MbCurve3D& curve);
 
+// A closed curve lying on the face that winds once round it where the face
+// closes on itself in u (a circle of latitude on a sphere's face), as the
+// cap it bounds between it and a pole of the face, where the face closes
+// to a point: the pole nearer the curve when the face reaches both. The
+// cap is given as parameterLoops gives a loop over the seam. None for a
+// curve that does not wind so, or a face without a pole (a tube), where
+// such a curve bounds nothing.
+std::vector<Loop2D> poleCapLoops(const MbFace& face, const MbCurve3D& curve);
+
 // What a hole (a closed curve) leaves out of the face, in its parameters:
-// parameterLoops for a hole lying wholly on the face. A hole that reaches
+// parameterLoops for a hole lying wholly on the face, or poleCapLoops for
+// one that winds round it (a circle round the dome's pole takes away the
+// cap within it). A hole that reaches
 // over the face's side onto the faces beside it (a hole over the fold
 // between a plane and a roll) leaves out its part on the face: its vertices
 // on the face as they are, those off it taken to the nearest place of the

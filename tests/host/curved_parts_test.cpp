@@ -66,6 +66,11 @@ std::string domeWithSeamCurves() {
   return part;
 }
 
+// The area of the dome's cap above the latitude (radians).
+double capAbove(double latitude) {
+  return 2 * pi * kRadius * kRadius * (1 - std::sin(latitude));
+}
+
 // The area stored with the first ply after `mark` in a saved part; -1
 // when there is none.
 double areaAfter(const std::string& file, const std::string& mark) {
@@ -85,26 +90,61 @@ double areaOf(const std::string& file, const std::string& designation) {
   return areaAfter(file, "designation=\"" + designation + "\"");
 }
 
+// Scripts played on the dome with the curves over its seam.
+class SeamDomeTest : public ZenmarPlayTest {
+protected:
+  // The part the script `steps` (played after opening it) saved as `file`;
+  // empty, the failure told, when the script stopped.
+  std::string savedAfter(const std::string& steps, const std::string& file) {
+    std::ofstream(folder / "seam-dome.hpx") << domeWithSeamCurves();
+    auto [status, output] = play("open seam-dome.hpx\n" + steps + "save " + file + "\n");
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? readFile(folder / "out" / file) : std::string();
+  }
+};
+
 // A hole over the seam takes away the patch it bounds, not the rest of its
 // band of latitudes; a circle of latitude as a border leaves the cap above
-// it to a ply started at the pole. Before, the hole cut the band's other
-// 5.7 radians away and the circle bounded nothing, so no ply was made.
-TEST_F(ZenmarPlayTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
-  std::ofstream(folder / "seam-dome.hpx") << domeWithSeamCurves();
-  auto [status, output] = play(
-      "open seam-dome.hpx\n"
+// it to a ply started at the pole, and as a hole takes that cap away from a
+// ply started below it (and is refused as a hole round the start at the
+// pole). Before, the hole cut the band's other 5.7 radians away and the
+// circle bounded nothing, so no ply was made; as a hole it took nothing
+// away and was taken round the pole.
+TEST_F(SeamDomeTest, PliesBoundedOverTheDomesSeamKeepTheAreaTheirCurvesBound) {
+  const std::string saved = savedAfter(
+      "make point Low " + onDome(1.0, 0.2) + "\n"
       "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Holed\ncommand \"Hole contours\"\npick Seam patch\n"
       "enter\nexpect command 3\n"
       "pick Pole\nset Angle 135\nset \"Ply name\" Cap\ncommand \"Border objects\"\npick Latitude\n"
-      "enter\nexpect command 3\nesc\nsave seam.hpx\n");
-  ASSERT_EQ(status, 0) << output;
-  const std::string saved = readFile(folder / "out" / "seam.hpx");
+      "command \"Hole contours\"\npick Latitude\nexpect refused pick\nexpect balloon\n"
+      "enter\nexpect command 3\n"
+      "pick Low\nset Angle 45\nset \"Ply name\" Capped\ncommand \"Hole contours\"\npick Latitude\n"
+      "enter\nexpect command 3\nesc\n",
+      "seam.hpx");
   const double hemisphere = 2 * pi * kRadius * kRadius;
   const double patch = kRadius * kRadius * 0.6 * (std::sin(0.6) - std::sin(0.3));
-  const double cap = 2 * pi * kRadius * kRadius * (1 - std::sin(0.5));
   // The dome ply alone holds the hemisphere to 1e-5 of it.
   EXPECT_NEAR(storedArea(saved, "Holed"), hemisphere - patch, 1.0);
-  EXPECT_NEAR(storedArea(saved, "Cap"), cap, 1.0);
+  EXPECT_NEAR(storedArea(saved, "Cap"), capAbove(0.5), 1.0);
+  EXPECT_NEAR(storedArea(saved, "Capped"), hemisphere - capAbove(0.5), 1.0);
+}
+
+// A group of three plies at 0, 45 and 135 degrees, all chosen when the pole
+// is picked as their start and the circle of latitude 0.5 as their border,
+// laid in two sets: each of the six plies keeps the cap's area, 2 pi R^2
+// (1 - sin 0.5). Before, only the first chosen ply, the one the preview
+// showed, was measured again; the others and their copies kept the whole
+// hemisphere they held when they were added.
+TEST_F(SeamDomeTest, EveryPlyOfAGroupKeepsTheAreaOfItsOwnBorders) {
+  const std::string saved = savedAfter(
+      "run 12\ncommand 10486 10476\ncommand 10486 10476\n"
+      "select 10486 1\nselect 10486 2\nselect 10486 3\npick Pole\ncommand \"Border objects\"\npick Latitude\n"
+      "set 10486 2 2 45\nset 10486 3 2 135\nset \"Number of sets\" 2\nenter\nexpect command 12\nesc\n",
+      "group.hpx");
+  for (int k = 2; k <= 7; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(storedArea(saved, "Ply " + std::to_string(k)), capAbove(0.5), 1.0);
+  }
 }
 
 // An example part with `objects` (lines of the part's file) added after
@@ -231,6 +271,54 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
     const std::array<double, 3> d = fibreOf(xml, r.ply);
     const double along = d[0] * r.fibre[0] + d[1] * r.fibre[1] + d[2] * r.fibre[2];
     EXPECT_NEAR(std::fabs(along), 1.0, 1e-6) << d[0] << " " << d[1] << " " << d[2];
+  }
+}
+
+// A straight line along the wing panel's roll (a line of the cylinder, 0.5
+// radians up from the fold) bounds the plies started above it to the roll
+// above it, 200 x 50 x (pi / 2 - 0.5) mm², whether it is drawn past the
+// roll's ends, past one of them or within them, and whatever the angle.
+// Before, a line drawn past an end of the roll cut nothing there, its ends
+// lying off the roll's face, and the ply took the whole skin.
+TEST_F(ZenmarPlayTest, ALineAlongTheRollDrawnPastItsEndsBoundsThePlyAboveIt) {
+  const double up = 0.5;
+  auto onRoll = [](double x, double angle) {
+    std::ostringstream text;
+    text.precision(15);
+    text << x << ' ' << 100 + 50 * std::sin(angle) << ' ' << 50 - 50 * std::cos(angle);
+    return text.str();
+  };
+  struct Row {
+    std::string line;
+    std::vector<double> xs;
+    int angle;
+  };
+  const std::vector<Row> rows = {{"Past both ends", {-10, 210}, 45},
+                                 {"Past one end", {0, 215}, 135},
+                                 {"Bent past both ends", {-20, 100, 220}, 90},
+                                 {"Within the ends", {0, 200}, 45}};
+  std::string part = readFile(kExamples / "wing-panel.hpx");
+  const std::size_t next = part.find("nextId=\"") + 8;
+  int id = std::stoi(part.substr(next));
+  std::string objects;
+  std::string steps = "open lined-wing.hpx\nmake point Above " + onRoll(100, 1.2) + "\nrun 3\n";
+  for (const Row& r : rows) {
+    std::string points;
+    for (double x : r.xs) points += onRoll(x, up) + " ";
+    objects += curveObject(id++, r.line, points);
+    steps += "set \"Layup list\" Upper skin\npick Above\nset Angle " + std::to_string(r.angle) +
+             "\nset \"Ply name\" " + r.line + "\ncommand \"Border objects\"\npick " + r.line +
+             "\nenter\nexpect command 3\n";
+  }
+  part.replace(next, part.find('"', next) - next, std::to_string(id));
+  part.insert(part.rfind("</zenmarDocument>"), objects);
+  std::ofstream(folder / "lined-wing.hpx") << part;
+  auto [status, output] = play(steps + "esc\nsave lined.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string saved = readFile(folder / "out" / "lined.hpx");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    EXPECT_NEAR(storedArea(saved, r.line), 200 * 50 * (pi / 2 - up), 1.0);
   }
 }
 

@@ -120,6 +120,7 @@ TEST_F(CoreProcessTest, CreatingWritesTheCoreInOneStepHidesItsBodyAndAsksForTheC
   EXPECT_EQ(rows(), std::vector<std::wstring>{L"Edge"});
   EXPECT_TRUE(running()->getEnterEnable());
   EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(2, 1), L"12000") << "the box's volume";
+  EXPECT_EQ(control<IPropertyGrid>(kGrid)->GetCellText(4, 1), L"1.2") << "12000 mm3 at 100 kg/m3, before Enter";
   EXPECT_TRUE(running()->getManipulator()->isVisible());
   EXPECT_TRUE(running()->secondManipulator()->isVisible());
   EXPECT_NEAR(running()->secondManipulator()->getPlacement().GetAxisX().x, -1.0, 1e-9);
