@@ -1229,7 +1229,8 @@ TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheDomeKeepsTheSlitOfOneWhereTheC
 
 // The dome with two circles of latitude, "Upper ring" at 45 degrees and
 // "Lower ring" at 15, and the zones' starts above both (one of them 5
-// degrees above the upper ring) and between them.
+// degrees above the upper ring) and between them (one of them 5 degrees
+// above the lower ring).
 std::string domeWithRings() {
   std::string part = readFile(kExamples / "dome.hpx");
   auto ring = [](double lat) {
@@ -1243,8 +1244,9 @@ std::string domeWithRings() {
   };
   const std::string objects = curveObject(7, "Upper ring", ring(pi / 4)) + curveObject(8, "Lower ring", ring(pi / 12)) +
                               point(9, "Cap start", onDome(1.0, 1.2)) + point(10, "Band start", onDome(1.0, pi / 6)) +
-                              point(11, "Near start", onDome(1.0, pi * 5 / 18));
-  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"12\"");
+                              point(11, "Near start", onDome(1.0, pi * 5 / 18)) +
+                              point(12, "Low start", onDome(1.0, pi / 9));
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"13\"");
   part.insert(part.rfind("</zenmarDocument>"), objects);
   return part;
 }
@@ -1261,37 +1263,49 @@ std::string domeWithRings() {
 // ply of the cap covered the whole cap (18,403 mm2), and the band's plies
 // stepped back from the upper ring alone (25,891 mm2 for the second). A
 // ply whose edge passes the zone's start starts just inside its edge:
-// before, it was laid round the start, outside it, and had no area.
+// before, it was laid round the start, outside it, and had no area. So
+// does a ply merged from zones, whose start is its first zone's: the band
+// started 5 degrees above the lower ring merged with the cap across the
+// upper ring; before, its third ply was stored with no area.
 TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
   std::ofstream(folder / "rings.hpx") << domeWithRings();
   const double step = 5 / kRadius;
   const std::string groupAndStep =
       "command \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 3\nset \"Offset step, mm\" 5\n";
+  const std::string bandAlike = "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\n";
   struct Case {
     const char* name;
+    // The zones, each ended by Enter, and the options of the plies from them.
     std::string zone;
-    // The latitudes (radians) of the zone's borders and the way each ply's
+    // The latitudes (radians) of the plies' borders and the way each ply's
     // edge steps from them (+1 up, -1 down, 0 none: the pole).
     double low, high;
     int lowStep, highStep;
+    std::string options = {};
   } cases[] = {
       {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
       // The third ply's edge, 10 mm in, passes the start, 8.7 mm in.
       {"cap started near its border", "pick Upper ring\ncommand \"Start point\" 0\npick Near start\n" + groupAndStep,
        pi / 4, pi / 2, 1, 0},
       {"band",
-       "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\ncommand \"Start point\" 0\n"
-       "pick Band start\n" +
-           groupAndStep + "command \"Border curves of the zone\" 0\npick Lower ring\n",
+       bandAlike + "command \"Start point\" 0\npick Band start\n" + groupAndStep +
+           "command \"Border curves of the zone\" 0\npick Lower ring\n",
        pi / 12, pi / 4, 1, -1},
+      // The third ply's edge, 10 mm above the lower ring, passes the band's
+      // start, 8.7 mm above it; the upper ring lies between the zones.
+      {"band started near its border merged with the cap",
+       bandAlike + "command \"Start point\" 0\npick Low start\n" + groupAndStep +
+           "command \"Border curves of the zone\" 0\npick Lower ring\nenter\nexpect command 26\n"
+           "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep,
+       pi / 12, pi / 2, 1, 0, "set \"Merge neighbouring zones\" on\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto [status, output] = playIntoEmptyOut(
         "open rings.hpx\nrun 2\npick Dome skin\ncommand \"Base point\" 0\npick Pole\nset \"Layup name\" Zones\n"
         "enter\nexpect command 2\nesc\nrun 26\n" +
-        c.zone + "enter\nexpect command 26\nesc\nrun 27\npick Dome skin\nset \"Destination layup\" L002 Zones\n"
-        "command 11027\nenter\nexpect undo\nsave staggered.hpx\n");
+        c.zone + "enter\nexpect command 26\nesc\nrun 27\npick Dome skin\nset \"Destination layup\" L002 Zones\n" +
+        c.options + "command 11027\nenter\nexpect undo\nsave staggered.hpx\n");
     ASSERT_EQ(status, 0) << output;
     const std::string part = readFile(folder / "out" / "staggered.hpx");
     for (int k = 0; k < 3; ++k) {
