@@ -66,12 +66,25 @@ std::string domeWithSeamCurves() {
   return part;
 }
 
+// Where the record of the ply of `name` holds `field` in a saved part (at
+// its value), npos when it holds none.
+std::size_t storedField(const std::string& file, const std::string& name, const std::string& field) {
+  const std::size_t at = file.find("name=\"" + name + "\" designation=");
+  if (at == std::string::npos) return std::string::npos;
+  const std::size_t value = file.find(field + "=\"", at);
+  return value == std::string::npos ? value : value + field.size() + 2;
+}
+
+// The number the ply of `name` holds in `field` in a saved part; -1 when it
+// holds none.
+double storedNumber(const std::string& file, const std::string& name, const std::string& field) {
+  const std::size_t at = storedField(file, name, field);
+  return at == std::string::npos ? -1.0 : std::stod(file.substr(at));
+}
+
 // The area stored with the ply of `name` in a saved part.
 double storedArea(const std::string& file, const std::string& name) {
-  const std::size_t at = file.find("name=\"" + name + "\" designation=");
-  if (at == std::string::npos) return -1.0;
-  const std::size_t area = file.find("area=\"", at);
-  return area == std::string::npos ? -1.0 : std::stod(file.substr(area + 6));
+  return storedNumber(file, name, "area");
 }
 
 // A hole over the seam takes away the patch it bounds, not the rest of its
@@ -271,6 +284,77 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
   for (std::size_t k = 0; k < 3; ++k) {
     const double inner = kRadius + 0.25 * static_cast<double>(k), outer = inner + 0.25;
     EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
+// The drape's cell size is weighed against the ply as the HDF5 export
+// weighs its common size, here for plies laid at 45 and 135 degrees on the
+// dome (from a point on its seam) and on the wing panel's flat and roll: a
+// cell that leaves fewer than ten across the ply (a tenth of the dome's
+// 200 mm, of the wing skin's 255 mm diagonal), or that would cut its net,
+// is refused with the reason and the largest size that fits, whether typed
+// as a size or reached by the scale; the ply keeps what it had, and a size
+// within it is stored. Before, the field took up to 2^32 - 1 mm, and at
+// 1000 mm the dome's net was a few cells reaching past its rim (a mesh of
+// 82,027 mm^2 on a ply of 62,832 mm^2), with every output built on it as
+// wrong. A part stored with such a size opens as it was stored: the drape
+// says so, keeps Enter disabled, and keeps the size until one that fits is
+// typed.
+TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
+  const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n";
+  struct Case {
+    const char* ply;
+    std::string part;   // steps that open the part and make its plies
+    std::string layup;  // the drape's steps that choose the ply's layup
+    double largest;     // a tenth of the ply's extent, mm
+  };
+  const Case cases[] = {
+      {"Seam 45", dome, "", 20.0},
+      {"Seam 135", dome, "", 20.0},
+      {"Ply 2", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
+      {"Ply 4", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
+  };
+  auto number = [](double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ply);
+    const std::string drape = "run 6\n" + c.layup + "set \"Ply to drape\" " + c.ply + "\n";
+    const std::string size = "set \"Net cell size, mm\" ";
+    const double fits = std::floor(0.95 * c.largest);
+    auto [status, output] = playIntoEmptyOut(
+        c.part + drape + size + "1000\nexpect balloon\n" + size + number(1.05 * c.largest) + "\nexpect balloon\n" +
+        size + "0.1\nexpect balloon\nset \"Net scale\" 10\nexpect balloon\n" + size + number(fits) +
+        "\nenter\nexpect command 6\nesc\nsave draped.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
+    EXPECT_TRUE(has(output, "Type " + number(c.largest) + " mm or less; the field keeps its value.")) << output;
+    EXPECT_TRUE(has(output, "too small for the ply: the drape net would be cut.")) << output;
+    EXPECT_TRUE(has(output, "mm or less at the scale 10")) << output;
+    const std::string draped = readFile(folder / "out" / "draped.hpx");
+    EXPECT_EQ(storedNumber(draped, c.ply, "cellSize"), fits);
+    EXPECT_EQ(storedNumber(draped, c.ply, "cellScale"), 1.0);
+
+    // The same part stored with a cell of 1000 mm.
+    std::string coarse = draped;
+    const std::size_t at = storedField(coarse, c.ply, "cellSize");
+    ASSERT_NE(at, std::string::npos);
+    coarse.replace(at, number(fits).size(), "1000");
+    std::ofstream(folder / "coarse.hpx") << coarse;
+    std::tie(status, output) = playIntoEmptyOut("open coarse.hpx\n" + drape +
+                                                "expect balloon\nenter\nexpect refused\nesc\nsave kept.hpx\n" +
+                                                drape + size + number(fits) +
+                                                "\nenter\nexpect command 6\nesc\nsave mended.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "the ply keeps it until another is typed")) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large")) << output;
+    EXPECT_EQ(storedNumber(readFile(folder / "out" / "kept.hpx"), c.ply, "cellSize"), 1000.0);
+    EXPECT_EQ(storedNumber(readFile(folder / "out" / "mended.hpx"), c.ply, "cellSize"), fits);
   }
 }
 
