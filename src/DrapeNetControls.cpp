@@ -35,9 +35,9 @@ std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double 
   if (fit != ocm3D::cellSizeTooLarge)
     return fmt::format(L"{} {} cannot be {} with it", ocm3D::cellSizeWarning(fit, cell), name, use);
   const double largest = ply.largestCellSize(kFewestCellsAcross).value_or(0.0) / scale;
-  return fmt::format(L"The cell size {} mm is too large for {}: {} would not follow its surface. Type {:.6g} mm "
+  return fmt::format(L"The cell size {:.6g} mm is too large for {}: {} would not follow its surface. Type {:.6g} mm "
                      L"or less{}",
-                     size, name, made, largest, scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {}", scale));
+                     size, name, made, largest, scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {:.6g}", scale));
 }
 
 bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
