@@ -6,6 +6,8 @@
 #include "PlyControlsHelper.h"
 #include "ZenmarAppl.h"
 
+#include <fmt/xchar.h>
+
 namespace vcm3D {
 
 namespace {
@@ -13,12 +15,37 @@ namespace {
 constexpr int kAutoSizeIcon = 0xE751;
 // The host setting of an edit that follows the automatic answer.
 constexpr int kAutoSetting = 0;
+// What the drape-net processes build of the net, and do with the ply.
+constexpr std::wstring_view kNetMade = L"its drape net";
+constexpr std::wstring_view kNetUse = L"draped";
 
 }  // namespace
 
 void showCellSizeWarnings(ocm3D::cellSizeResult result, double size) {
   const std::wstring text = ocm3D::cellSizeWarning(result, size);
   if (!text.empty()) ZenmarAppl::showBalloon(text, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+}
+
+std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
+                             std::wstring_view use) {
+  const double cell = size * scale;
+  const ocm3D::cellSizeResult fit = ply.cellSizeFit(cell, kFewestCellsAcross);
+  if (fit == ocm3D::cellSizeOk) return {};
+  const std::wstring name = L"\"" + ply.getObjectName() + L"\"";
+  if (fit != ocm3D::cellSizeTooLarge)
+    return fmt::format(L"{} {} cannot be {} with it", ocm3D::cellSizeWarning(fit, cell), name, use);
+  const double largest = ply.largestCellSize(kFewestCellsAcross).value_or(0.0) / scale;
+  return fmt::format(L"The cell size {:.6g} mm is too large for {}: {} would not follow its surface. Type {:.6g} mm "
+                     L"or less{}",
+                     size, name, made, largest, scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {:.6g}", scale));
+}
+
+bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
+                    std::wstring_view use) {
+  const std::wstring why = cellSizeRefusal(ply, size, scale, made, use);
+  if (why.empty()) return false;
+  ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  return true;
 }
 
 void DrapeNetControls::createDrapeNetControls(bool bCreateTab) {
@@ -71,6 +98,14 @@ void DrapeNetControls::updateDrapeNetControls() {
   PlyControlsHelper(tool).updatePointControls({ply}, inPointPick);
 }
 
+std::wstring DrapeNetControls::plyCellSizeRefusal() const {
+  auto ply = getPlyEditor();
+  if (!ply) return {};
+  double size = 0.0;
+  ply->getAnalyseCellSize(size);
+  return cellSizeRefusal(*ply, size, ply->getScaleCellSize(), kNetMade, kNetUse);
+}
+
 void DrapeNetControls::setVisibleDrapeNetControls(bool visible) {
   const bool shown = visible && getPlyEditor();
   m_drapeNetProcessTool.setControlVisible(IDC_DRAPE_SCALE_EDIT, shown);
@@ -81,15 +116,29 @@ bool DrapeNetControls::OnChangeControlValue(zmapi::IPropertyControlPtr control) 
   auto ply = getPlyEditor();
   if (!ply || !control) return false;
   switch (control->GetId()) {
+    // A size or scale that leaves the net too coarse or too fine for the
+    // ply is refused: the field goes back to the ply's value.
     case IDC_DRAPE_CELL_SIZE_EDIT: {
       zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
       if (!edit) return false;
+      if (refuseCellSize(*ply, edit->GetValue(), ply->getScaleCellSize(), kNetMade, kNetUse)) {
+        double size = 0.0;
+        ply->getAnalyseCellSize(size);
+        edit->SetValue(size);
+        return false;
+      }
       ply->setAnalyseCellSize(edit->GetValue());
       return true;
     }
     case IDC_DRAPE_SCALE_EDIT: {
       zmapi::SmartPtr<zmapi::IPropertyEdit> edit(control);
       if (!edit) return false;
+      double size = 0.0;
+      ply->getAnalyseCellSize(size);
+      if (refuseCellSize(*ply, size, edit->GetValue(), kNetMade, kNetUse)) {
+        edit->SetValue(ply->getScaleCellSize());
+        return false;
+      }
       ply->setScaleCellSize(edit->GetValue());
       return true;
     }

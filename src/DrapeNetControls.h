@@ -11,6 +11,8 @@
 #include "res/ResourceIds.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace vcm3D {
 
@@ -44,6 +46,10 @@ public:
   bool filterEntity(std::shared_ptr<ImpVisualCompEditor> editor, CompositeProcessState processState,
                     zmapi::IZenmarAPIObjectPtr filterObj) const;
 
+  // Why the ply's own cell size and scale cannot make its net (see
+  // cellSizeRefusal); empty when they can, or there is no ply.
+  std::wstring plyCellSizeRefusal() const;
+
   bool m_changeStartPoint = false;
 
 protected:
@@ -52,6 +58,28 @@ protected:
 
 // The balloon of a cell size that does not fit the ply (none when it fits).
 void showCellSizeWarnings(ocm3D::cellSizeResult result, double size);
+
+// The fewest cells of a ply's drape net across the ply's extent that a
+// cell size typed for it may leave. The net's chords cut under a curved
+// surface by the square of their length: ten cells across a hemisphere
+// keep the net's area within a hundredth of the ply's, while coarser nets
+// no longer reach round it (a few cells stand in for a whole side of the
+// dome, or lie past its rim), and all that is built on them is as wrong.
+constexpr double kFewestCellsAcross = 10.0;
+
+// Why cells of `size` mm at `scale` (the net's cell is their product)
+// cannot make the ply's drape net: the net would be cut, or fewer than
+// kFewestCellsAcross cells would span the ply, the largest size that does
+// at that scale. `made` names what is built of the net ("its mesh"), `use`
+// what the ply could not be with it ("exported"). Empty when the cell fits
+// or the ply has no outline yet.
+std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
+                             std::wstring_view use);
+
+// Refuses cells of `size` mm at `scale` that do not fit the ply, with the
+// reason in a balloon (see cellSizeRefusal); false when they fit.
+bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
+                    std::wstring_view use);
 
 // An edit of a drape net's cell size (mm), made with the id `id`: it takes
 // sizes from the object model's smallest cell to kMaxCellSize, and carries

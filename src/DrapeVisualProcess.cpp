@@ -89,8 +89,23 @@ std::wstring DrapeVisualProcess::getProcessName() const {
   return LoadString(IDS_DRAPE_PROCESS_CAPTION);
 }
 
+// A part may hold a ply with a cell size the panel would refuse: it is
+// kept as it is, and the user told.
+void DrapeVisualProcess::tellOfStoredCellSize() const {
+  const std::wstring why = plyCellSizeRefusal();
+  if (why.empty()) return;
+  ZenmarAppl::showBalloon(why + L"; the ply keeps it until another is typed or the automatic size is switched on, "
+                                L"and Enter is disabled meanwhile.",
+                          zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+}
+
+bool DrapeVisualProcess::getEnterEnable() const {
+  return plyCellSizeRefusal().empty();
+}
+
 std::wstring DrapeVisualProcess::getHint() const {
   if (m_processState == DrapeProcessState::selCurve) return LoadString(IDS_COMPOSITE_PROCESS_CUTOBJECTS_HINT);
+  if (std::wstring why = plyCellSizeRefusal(); !why.empty()) return why;
   return LoadString(getEnterEnable() ? IDS_DRAPE_PROCESS_OK_HINT : IDS_DRAPE_PROCESS_SEL_PLY_HINT);
 }
 

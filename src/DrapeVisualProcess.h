@@ -33,7 +33,11 @@ public:
   std::wstring getHint() const override;
   int getHelpID() const override { return 6; }
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
-  bool getEnterEnable() const override { return true; }
+  // Enter is disabled while the ply holds a cell size its net cannot cover
+  // it with (a part stored so): the hint says why.
+  bool getEnterEnable() const override;
+
+  void tellOfStoredCellSize() const;
 
   // Picking.
   bool filterEntity(zmapi::IZenmarAPIObjectPtr object) const override;

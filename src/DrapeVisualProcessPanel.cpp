@@ -79,6 +79,7 @@ void DrapeVisualProcess::createControls() {
   updateHighlighting();
   updateManipulator();
   updateHotPoints();
+  tellOfStoredCellSize();
 }
 
 // ---------------------------------------------------------------- refilling
@@ -292,6 +293,7 @@ bool DrapeVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr control
       }
       m_updateDrape = changed;
       refresh(true, true, true, true);
+      tellOfStoredCellSize();
       return true;
     }
     case IDC_DRAPE_METHODS_LIST: {

@@ -38,14 +38,6 @@ namespace {
 
 constexpr int kExportToH5Command = 14;
 
-// The fewest cells of a ply's drape net across the ply's extent that the
-// export takes. The mesh is the net's chords, which cut under a curved
-// surface by the square of their length: ten cells across a hemisphere
-// keep the mesh's area within a hundredth of the ply's, while coarser nets
-// no longer reach round it (a few cells stand in for a whole side of the
-// dome, or lie past its rim).
-constexpr double kFewestCellsAcross = 10.0;
-
 double round6(double value) {
   return std::round(value * 1e6) / 1e6;
 }
@@ -456,17 +448,7 @@ bool ExportToH5Process::refuseCommonCellSize(double size) const {
     // The size is weighed against the ply's outline: a ply not rebuilt yet
     // is rebuilt for it, and one that cannot be is left out of the export.
     if (!ply->largestCellSize(1.0) && !ply->updateModel(sag)) continue;
-    const ocm3D::cellSizeResult fit = ply->cellSizeFit(size, kFewestCellsAcross);
-    if (fit == ocm3D::cellSizeOk) continue;
-    const std::wstring name = L"\"" + ply->getObjectName() + L"\"";
-    std::wstring why = ocm3D::cellSizeWarning(fit, size) + L" " + name + L" cannot be exported with it";
-    if (fit == ocm3D::cellSizeTooLarge)
-      why = fmt::format(L"The cell size {} mm is too large for {}: its mesh would not follow its surface. Type {:.6g} mm "
-                        L"or less",
-                        size, name, ply->largestCellSize(kFewestCellsAcross).value_or(0.0));
-    ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk,
-                            false);
-    return true;
+    if (refuseCellSize(*ply, size, 1.0, L"its mesh", L"exported")) return true;
   }
   return false;
 }

@@ -324,9 +324,10 @@ public:
   // When the ply's border offsets or holes take its start away, starts it
   // instead just inside its area where that comes nearest the start, from
   // that place alone (the start object goes): a ply laid by a zone starts
-  // where the zone does, which the zone's stagger may leave outside it.
-  // False, changing nothing, when the start stays in the area, the ply
-  // joins areas, or nothing of its area is left.
+  // where the zone does, which the zone's stagger may leave outside it (a
+  // ply joining zones' areas where its first zone does, its area the joined
+  // one). False, changing nothing, when the start stays in the area or
+  // nothing of its area is left.
   bool moveStartIntoArea();
   void getCurves(std::vector<SPtr<MbCurve3D>>& curves) const override;
   // The preview of the last successful rebuild, appended to the lists: the

@@ -206,76 +206,91 @@ std::optional<ShellParam> uncovered(const MbFaceShell& shell, const std::vector<
   return std::nullopt;
 }
 
+// The region of a ply joining areas, unshaped `found` joined where the
+// areas reach, each grown from its own start with its own cuts (a cut that
+// parted two of them bounds the ply nowhere else), and shaped. `start` as
+// joinedRegion takes it: nothing when the shaping takes it away; none, the
+// region whether or not it still holds the ply's start. No pieces when
+// nothing is left.
+std::optional<ShellRegion> joinedAreasRegion(const RegionInputs& in, ShellRegion found,
+                                             const std::optional<ShellParam>& start) {
+  const MbFaceShell& shell = *in.shell;
+  std::vector<ShellRegion> reach;
+  std::vector<std::vector<bool>> owns;
+  std::vector<SPtr<MbCurve3D>> others;
+  for (const AreaInput& area : in.areas) {
+    std::optional<ShellRegion> own = regionOnShell(shell, area.cuts, area.start);
+    if (!own) continue;
+    reach.push_back(std::move(*own));
+    std::vector<bool>& has = owns.emplace_back(in.cuts.size(), false);
+    // Each of its cuts is one of the ply's (by its border, else by its
+    // curve) or another; each curve is taken once, as a cut taken twice
+    // parts nothing alone.
+    for (std::size_t k = 0; k < area.cuts.size(); ++k) {
+      const SPtr<MbCurve3D>& curve = area.cuts[k];
+      // The ply's cut it is, or has.size() for none.
+      std::size_t border = k < area.borders.size() && area.borders[k] ? *area.borders[k] : has.size();
+      if (border >= has.size()) {
+        auto same = std::find_if(in.cuts.begin(), in.cuts.end(),
+                                 [&](const SPtr<MbCurve3D>& cut) { return curve && sameCurve(cut, curve); });
+        border = static_cast<std::size_t>(same - in.cuts.begin());
+      }
+      if (border < has.size())
+        has[border] = true;
+      else if (curve && std::none_of(others.begin(), others.end(),
+                                     [&](const SPtr<MbCurve3D>& other) { return sameCurve(other, curve); }))
+        others.push_back(curve);
+    }
+  }
+  // The ply's own cuts still part it where they run (they slit it, or
+  // bound it where no area gives it a border): the pieces they leave are
+  // grown from each place the areas reach that none found so far holds.
+  for (int round = 0; round < 64; ++round) {
+    std::optional<ShellParam> seed = uncovered(shell, reach, found);
+    if (!seed || holds(shell, found, *seed)) break;
+    std::optional<ShellRegion> more = regionOnShell(shell, in.cuts, seed);
+    if (!more || more->pieces.empty()) break;
+    found.pieces.insert(found.pieces.end(), more->pieces.begin(), more->pieces.end());
+  }
+  // Joined where the ply's cuts lie between the areas, its borders moved
+  // only where its cuts bound it.
+  return joinedRegion(shell, withinAreas(found, reach), in.cuts, others, reach, owns, in.shaping, start);
+}
+
 RegionWork workOut(const RegionInputs& in) {
   RegionWork work;
   const MbFaceShell& shell = *in.shell;
   work.region = regionOnShell(shell, in.cuts, in.start);
   if (!work.region || work.region->pieces.empty()) return work;
-  // The pieces the cuts leave, before any shaping.
-  ShellRegion found = *work.region;
-  // A ply joining areas is shaped once they are joined (below).
-  if (!in.shaping.empty() && in.areas.empty()) {
+  // A ply joining areas is shaped once they are joined.
+  if (!in.areas.empty())
+    work.region = joinedAreasRegion(in, *work.region, in.start);
+  else if (!in.shaping.empty())
     work.region = regionOnShell(shell, in.cuts, in.start, in.shaping);
-    if (!work.region || work.region->pieces.empty()) {
-      work.outcome = RegionWork::Outcome::shapedAway;
-      return work;
-    }
+  if (!work.region) {
+    work.outcome = RegionWork::Outcome::shapedAway;
+    return work;
   }
-  if (!in.areas.empty()) {
-    // Where the joined areas reach, each grown from its own start with its
-    // own cuts: a cut that parted two of them bounds the ply nowhere else.
-    std::vector<ShellRegion> reach;
-    std::vector<std::vector<bool>> owns;
-    std::vector<SPtr<MbCurve3D>> others;
-    for (const AreaInput& area : in.areas) {
-      std::optional<ShellRegion> own = regionOnShell(shell, area.cuts, area.start);
-      if (!own) continue;
-      reach.push_back(std::move(*own));
-      std::vector<bool>& has = owns.emplace_back(in.cuts.size(), false);
-      // Each of its cuts is one of the ply's (by its border, else by its
-      // curve) or another; each curve is taken once, as a cut taken twice
-      // parts nothing alone.
-      for (std::size_t k = 0; k < area.cuts.size(); ++k) {
-        const SPtr<MbCurve3D>& curve = area.cuts[k];
-        // The ply's cut it is, or has.size() for none.
-        std::size_t border = k < area.borders.size() && area.borders[k] ? *area.borders[k] : has.size();
-        if (border >= has.size()) {
-          auto same = std::find_if(in.cuts.begin(), in.cuts.end(),
-                                   [&](const SPtr<MbCurve3D>& cut) { return curve && sameCurve(cut, curve); });
-          border = static_cast<std::size_t>(same - in.cuts.begin());
-        }
-        if (border < has.size())
-          has[border] = true;
-        else if (curve && std::none_of(others.begin(), others.end(),
-                                       [&](const SPtr<MbCurve3D>& other) { return sameCurve(other, curve); }))
-          others.push_back(curve);
-      }
-    }
-    // The ply's own cuts still part it where they run (they slit it, or
-    // bound it where no area gives it a border): the pieces they leave are
-    // grown from each place the areas reach that none found so far holds.
-    for (int round = 0; round < 64; ++round) {
-      std::optional<ShellParam> seed = uncovered(shell, reach, found);
-      if (!seed || holds(shell, found, *seed)) break;
-      std::optional<ShellRegion> more = regionOnShell(shell, in.cuts, seed);
-      if (!more || more->pieces.empty()) break;
-      found.pieces.insert(found.pieces.end(), more->pieces.begin(), more->pieces.end());
-    }
-    // Joined where the ply's cuts lie between the areas, its borders moved
-    // only where its cuts bound it.
-    work.region = joinedRegion(shell, withinAreas(found, reach), in.cuts, others, reach, owns, in.shaping, in.start);
-    if (!work.region) {
-      work.outcome = RegionWork::Outcome::shapedAway;
-      return work;
-    }
-    if (work.region->pieces.empty()) {
-      work.region.reset();
-      return work;
-    }
+  // Joined areas may leave nothing of the region.
+  if (work.region->pieces.empty()) {
+    work.region.reset();
+    return work;
   }
   work.outcome = RegionWork::Outcome::found;
   work.drawn = drawingOf(in.shell, *work.region, in.sag);
   return work;
+}
+
+// The region the inputs give, shaped, whether or not it still holds the
+// start; nothing when the cuts leave no area round the start or the
+// shaping leaves nothing of it.
+std::optional<ShellRegion> shapedWhereverTheStart(const RegionInputs& in) {
+  if (in.areas.empty()) return shapedRegionOnShell(*in.shell, in.cuts, in.start, in.shaping);
+  std::optional<ShellRegion> found = regionOnShell(*in.shell, in.cuts, in.start);
+  if (!found || found->pieces.empty()) return std::nullopt;
+  std::optional<ShellRegion> joined = joinedAreasRegion(in, std::move(*found), std::nullopt);
+  if (!joined || joined->pieces.empty()) return std::nullopt;
+  return joined;
 }
 
 // The work of the last few rebuilds of any ply: a ply is rebuilt at each
@@ -349,15 +364,14 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
 
 bool PlyRebuilder::moveStartIntoArea() {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!shell || shell->IsEmpty() || !m_joinedAreas.empty()) return false;
+  if (!shell || shell->IsEmpty()) return false;
   const std::optional<ShellParam> start = startParam(*shell);
-  const RegionShaping shaping = shapingOf();
-  if (!start || shaping.empty()) return false;
-  const std::vector<SPtr<MbCurve3D>> cuts = borderCurves(*shell);
-  if (regionOnShell(*shell, cuts, start, shaping)) return false;
-  const std::optional<ShellRegion> shaped = shapedRegionOnShell(*shell, cuts, start, shaping);
+  RegionInputs in{shell, start, borderCurves(*shell), shapingOf(), 0.0, joinedInputs(*shell)};
+  if (!start || in.shaping.empty()) return false;
+  const std::optional<ShellRegion> shaped = shapedWhereverTheStart(in);
+  if (!shaped || holds(*shell, *shaped, *start)) return false;
   MbCartPoint3D from;
-  if (!shaped || !shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, from)) return false;
+  if (!shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, from)) return false;
   const std::optional<ShellParam> place = placeInRegion(*shell, *shaped, from);
   if (!place) return false;
   m_startPoint = {};

@@ -80,6 +80,22 @@ double areaAfter(const std::string& file, const std::string& mark) {
   return area == std::string::npos ? -1.0 : std::stod(file.substr(area + 6));
 }
 
+// Where the record of the ply of `name` holds `field` in a saved part (at
+// its value), npos when it holds none.
+std::size_t storedField(const std::string& file, const std::string& name, const std::string& field) {
+  const std::size_t at = file.find("name=\"" + name + "\" designation=");
+  if (at == std::string::npos) return std::string::npos;
+  const std::size_t value = file.find(field + "=\"", at);
+  return value == std::string::npos ? value : value + field.size() + 2;
+}
+
+// The number the ply of `name` holds in `field` in a saved part; -1 when it
+// holds none.
+double storedNumber(const std::string& file, const std::string& name, const std::string& field) {
+  const std::size_t at = storedField(file, name, field);
+  return at == std::string::npos ? -1.0 : std::stod(file.substr(at));
+}
+
 // The area stored with the ply of `name` in a saved part.
 double storedArea(const std::string& file, const std::string& name) {
   return areaAfter(file, "name=\"" + name + "\" designation=");
@@ -428,6 +444,77 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
   for (std::size_t k = 0; k < 3; ++k) {
     const double inner = kRadius + 0.25 * static_cast<double>(k), outer = inner + 0.25;
     EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
+// The drape's cell size is weighed against the ply as the HDF5 export
+// weighs its common size, here for plies laid at 45 and 135 degrees on the
+// dome (from a point on its seam) and on the wing panel's flat and roll: a
+// cell that leaves fewer than ten across the ply (a tenth of the dome's
+// 200 mm, of the wing skin's 255 mm diagonal), or that would cut its net,
+// is refused with the reason and the largest size that fits, whether typed
+// as a size or reached by the scale; the ply keeps what it had, and a size
+// within it is stored. Before, the field took up to 2^32 - 1 mm, and at
+// 1000 mm the dome's net was a few cells reaching past its rim (a mesh of
+// 82,027 mm^2 on a ply of 62,832 mm^2), with every output built on it as
+// wrong. A part stored with such a size opens as it was stored: the drape
+// says so, keeps Enter disabled, and keeps the size until one that fits is
+// typed.
+TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
+  const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n";
+  struct Case {
+    const char* ply;
+    std::string part;   // steps that open the part and make its plies
+    std::string layup;  // the drape's steps that choose the ply's layup
+    double largest;     // a tenth of the ply's extent, mm
+  };
+  const Case cases[] = {
+      {"Seam 45", dome, "", 20.0},
+      {"Seam 135", dome, "", 20.0},
+      {"Ply 2", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
+      {"Ply 4", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
+  };
+  auto number = [](double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ply);
+    const std::string drape = "run 6\n" + c.layup + "set \"Ply to drape\" " + c.ply + "\n";
+    const std::string size = "set \"Net cell size, mm\" ";
+    const double fits = std::floor(0.95 * c.largest);
+    auto [status, output] = playIntoEmptyOut(
+        c.part + drape + size + "1000\nexpect balloon\n" + size + number(1.05 * c.largest) + "\nexpect balloon\n" +
+        size + "0.1\nexpect balloon\nset \"Net scale\" 10\nexpect balloon\n" + size + number(fits) +
+        "\nenter\nexpect command 6\nesc\nsave draped.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
+    EXPECT_TRUE(has(output, "Type " + number(c.largest) + " mm or less; the field keeps its value.")) << output;
+    EXPECT_TRUE(has(output, "too small for the ply: the drape net would be cut.")) << output;
+    EXPECT_TRUE(has(output, "mm or less at the scale 10")) << output;
+    const std::string draped = readFile(folder / "out" / "draped.hpx");
+    EXPECT_EQ(storedNumber(draped, c.ply, "cellSize"), fits);
+    EXPECT_EQ(storedNumber(draped, c.ply, "cellScale"), 1.0);
+
+    // The same part stored with a cell of 1000 mm.
+    std::string coarse = draped;
+    const std::size_t at = storedField(coarse, c.ply, "cellSize");
+    ASSERT_NE(at, std::string::npos);
+    coarse.replace(at, number(fits).size(), "1000");
+    std::ofstream(folder / "coarse.hpx") << coarse;
+    std::tie(status, output) = playIntoEmptyOut("open coarse.hpx\n" + drape +
+                                                "expect balloon\nenter\nexpect refused\nesc\nsave kept.hpx\n" +
+                                                drape + size + number(fits) +
+                                                "\nenter\nexpect command 6\nesc\nsave mended.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "the ply keeps it until another is typed")) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large")) << output;
+    EXPECT_EQ(storedNumber(readFile(folder / "out" / "kept.hpx"), c.ply, "cellSize"), 1000.0);
+    EXPECT_EQ(storedNumber(readFile(folder / "out" / "mended.hpx"), c.ply, "cellSize"), fits);
   }
 }
 
@@ -1386,7 +1473,8 @@ TEST_F(ZenmarPlayTest, APlyOfThreeMergedZonesOnTheDomeKeepsTheSlitOfOneWhereTheC
 
 // The dome with two circles of latitude, "Upper ring" at 45 degrees and
 // "Lower ring" at 15, and the zones' starts above both (one of them 5
-// degrees above the upper ring) and between them.
+// degrees above the upper ring) and between them (one of them 5 degrees
+// above the lower ring).
 std::string domeWithRings() {
   std::string part = readFile(kExamples / "dome.hpx");
   auto ring = [](double lat) {
@@ -1400,8 +1488,9 @@ std::string domeWithRings() {
   };
   const std::string objects = curveObject(7, "Upper ring", ring(pi / 4)) + curveObject(8, "Lower ring", ring(pi / 12)) +
                               point(9, "Cap start", onDome(1.0, 1.2)) + point(10, "Band start", onDome(1.0, pi / 6)) +
-                              point(11, "Near start", onDome(1.0, pi * 5 / 18));
-  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"12\"");
+                              point(11, "Near start", onDome(1.0, pi * 5 / 18)) +
+                              point(12, "Low start", onDome(1.0, pi / 9));
+  part.replace(part.find("nextId=\"7\""), 10, "nextId=\"13\"");
   part.insert(part.rfind("</zenmarDocument>"), objects);
   return part;
 }
@@ -1418,37 +1507,49 @@ std::string domeWithRings() {
 // ply of the cap covered the whole cap (18,403 mm2), and the band's plies
 // stepped back from the upper ring alone (25,891 mm2 for the second). A
 // ply whose edge passes the zone's start starts just inside its edge:
-// before, it was laid round the start, outside it, and had no area.
+// before, it was laid round the start, outside it, and had no area. So
+// does a ply merged from zones, whose start is its first zone's: the band
+// started 5 degrees above the lower ring merged with the cap across the
+// upper ring; before, its third ply was stored with no area.
 TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
   std::ofstream(folder / "rings.hpx") << domeWithRings();
   const double step = 5 / kRadius;
   const std::string groupAndStep =
       "command \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 3\nset \"Offset step, mm\" 5\n";
+  const std::string bandAlike = "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\n";
   struct Case {
     const char* name;
+    // The zones, each ended by Enter, and the options of the plies from them.
     std::string zone;
-    // The latitudes (radians) of the zone's borders and the way each ply's
+    // The latitudes (radians) of the plies' borders and the way each ply's
     // edge steps from them (+1 up, -1 down, 0 none: the pole).
     double low, high;
     int lowStep, highStep;
+    std::string options = {};
   } cases[] = {
       {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
       // The third ply's edge, 10 mm in, passes the start, 8.7 mm in.
       {"cap started near its border", "pick Upper ring\ncommand \"Start point\" 0\npick Near start\n" + groupAndStep,
        pi / 4, pi / 2, 1, 0},
       {"band",
-       "command \"Offset of borders\" \"All borders alike\"\npick Upper ring\ncommand \"Start point\" 0\n"
-       "pick Band start\n" +
-           groupAndStep + "command \"Border curves of the zone\" 0\npick Lower ring\n",
+       bandAlike + "command \"Start point\" 0\npick Band start\n" + groupAndStep +
+           "command \"Border curves of the zone\" 0\npick Lower ring\n",
        pi / 12, pi / 4, 1, -1},
+      // The third ply's edge, 10 mm above the lower ring, passes the band's
+      // start, 8.7 mm above it; the upper ring lies between the zones.
+      {"band started near its border merged with the cap",
+       bandAlike + "command \"Start point\" 0\npick Low start\n" + groupAndStep +
+           "command \"Border curves of the zone\" 0\npick Lower ring\nenter\nexpect command 26\n"
+           "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep,
+       pi / 12, pi / 2, 1, 0, "set \"Merge neighbouring zones\" on\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto [status, output] = playIntoEmptyOut(
         "open rings.hpx\nrun 2\npick Dome skin\ncommand \"Base point\" 0\npick Pole\nset \"Layup name\" Zones\n"
         "enter\nexpect command 2\nesc\nrun 26\n" +
-        c.zone + "enter\nexpect command 26\nesc\nrun 27\npick Dome skin\nset \"Destination layup\" L002 Zones\n"
-        "command 11027\nenter\nexpect undo\nsave staggered.hpx\n");
+        c.zone + "enter\nexpect command 26\nesc\nrun 27\npick Dome skin\nset \"Destination layup\" L002 Zones\n" +
+        c.options + "command 11027\nenter\nexpect undo\nsave staggered.hpx\n");
     ASSERT_EQ(status, 0) << output;
     const std::string part = readFile(folder / "out" / "staggered.hpx");
     for (int k = 0; k < 3; ++k) {
