@@ -137,25 +137,39 @@ MeshFigures figuresOf(const Mesh& mesh,
 // apart (1,046 hanging vertices at 45 degrees, 969 at 135). Two of them
 // lay at the rim at longitude 115 degrees, in a cell that moved its
 // crossing of one side onto the corner outside the rim and dropped its
-// crossing of the corner's other side, which the neighbour kept.
+// crossing of the corner's other side, which the neighbour kept. The seam
+// plies are exported at a common cell size of 10 mm too: at the fold the
+// cells of the two fronts are needles (sheared 85.6 degrees) lying across
+// each other at the rim, and the one farther from the start is left out.
+// Before, both were kept over slivers narrower than their clipping grid
+// saw: 8 hanging vertices a ply.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+  const std::string seamPlies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                                "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                                "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+                                exportSteps + "check Plies 1\ncheck Plies 2\n";
+  auto atCommonSize = [&](const char* size) {
+    return seamPlies + "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 " + size +
+           "\nenter\nexpect balloon\n";
+  };
   struct Case {
     std::string steps, file;
     std::size_t plies;
     double area;    // the ply's own area, mm^2
     double border;  // the length of its outline, mm; 0 where it is not known here
+    // How far the mesh's area may lie from the ply's, as a part of it: at a
+    // common cell size, what the chords of cells of side h cut under a
+    // sphere of radius R (h^2 / 6 R^2) with room for as much again.
+    double areaTolerance = 1e-3;
   };
   const Case cases[] = {
       {open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
            "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\nesc\n" + exportSteps +
            "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
        "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
-      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
-           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
-           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
-           exportSteps + "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
-       "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
+      {seamPlies + "enter\nexpect balloon\n", "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
+      {atCommonSize("10"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 10 * 10 / (6.0 * 100 * 100)},
       {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
            "expect balloon\n",
        "Upper skin.h5", 2, 35707.96327, 0.0},
@@ -177,7 +191,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
         EXPECT_LT(figures.borderLength, 1.01 * c.border);
       }
       EXPECT_GT(figures.smallestAngle, 2.0);
-      EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
+      EXPECT_NEAR(figures.area / c.area, 1.0, c.areaTolerance);
     }
   }
 }
