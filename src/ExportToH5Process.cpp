@@ -146,18 +146,35 @@ std::vector<ExportCell> meshCells(const ImpVisualPlyEditor& ply) {
   return cells;
 }
 
-// Runs `step` on the ply with its analysis cell at `commonSize` when one is
-// given, for this export only: the ply keeps its own cell.
+// Runs `step` on the ply with its net's cell at `commonSize` mm when one is
+// given, for this export only. The common size is the cell the net is laid
+// with, as the plies' real sizes it is drawn from are, so the ply's scale is
+// set aside for the step rather than divided into it: a size over a scale
+// of 10 falls below the smallest size a ply takes wherever the common size
+// is under 1 mm, and would be raised to it, the net laid at 1 mm for a
+// common 0.5. A common size below that smallest (the real size of a ply
+// whose own is scaled down) is the smallest scale times a size. The ply
+// keeps its own size (the one it holds while automatic too), scale and
+// automatic switch.
 template <class Step>
 void withCellSize(ImpVisualPlyEditor& ply, const std::optional<double>& commonSize, Step step) {
-  double ownSize = 0.0;
-  const bool automatic = ply.getAnalyseCellSize(ownSize);
-  if (commonSize) ply.setAnalyseCellSize(*commonSize / ply.getScaleCellSize());
-  step();
-  if (commonSize) {
-    ply.setAnalyseCellSize(ownSize);
-    ply.setAutoCellSize(automatic);
+  if (!commonSize) {
+    step();
+    return;
   }
+  double size = 0.0;
+  const bool automatic = ply.getAnalyseCellSize(size);
+  ply.setAutoCellSize(false);
+  ply.getAnalyseCellSize(size);
+  const double scale = ply.getScaleCellSize();
+  const double commonScale =
+      *commonSize >= ocm3D::PlyRebuilder::MIN_CELL_SIZE ? 1.0 : ocm3D::PlyRebuilder::MIN_CELL_SCALE;
+  ply.setScaleCellSize(commonScale);
+  ply.setAnalyseCellSize(*commonSize / commonScale);
+  step();
+  ply.setScaleCellSize(scale);
+  ply.setAnalyseCellSize(size);
+  ply.setAutoCellSize(automatic);
 }
 
 // The fibre direction of a cell of the net in the plane of one of its

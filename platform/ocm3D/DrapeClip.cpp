@@ -75,6 +75,34 @@ bool inPart(const std::vector<std::array<double, 2>>& part, double s, double t) 
   return false;
 }
 
+// Whether two triangles seen along `normal` (a unit vector) overlap by
+// more than `margin` across every one of their sides: no side of either
+// separates them, touching along a side or at a corner being no overlap.
+bool trianglesOverlap(const std::array<MbCartPoint3D, 3>& a, const std::array<MbCartPoint3D, 3>& b,
+                      const MbVector3D& normal, double margin) {
+  const std::array<const std::array<MbCartPoint3D, 3>*, 2> both{&a, &b};
+  for (const auto* triangle : both)
+    for (int k = 0; k < 3; ++k) {
+      const MbVector3D side = (*triangle)[(k + 1) % 3] - (*triangle)[k];
+      const MbVector3D across = normal.Cross(side);
+      const double length = across.Length();
+      if (!(length > 0.0)) continue;
+      double lowA = 1e300, highA = -1e300, lowB = 1e300, highB = -1e300;
+      for (const MbCartPoint3D& p : a) {
+        const double at = MbVector3D(p.x, p.y, p.z).Dot(across) / length;
+        lowA = std::min(lowA, at);
+        highA = std::max(highA, at);
+      }
+      for (const MbCartPoint3D& p : b) {
+        const double at = MbVector3D(p.x, p.y, p.z).Dot(across) / length;
+        lowB = std::min(lowB, at);
+        highB = std::max(highB, at);
+      }
+      if (std::min(highA, highB) - std::max(lowA, lowB) <= margin) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& p) {
@@ -247,6 +275,8 @@ void dropOverlaps(DrapeNet& net) {
   std::vector<char> kept(n, 1);
   std::vector<std::pair<std::size_t, double>> found;
   std::vector<std::size_t> nearer;
+  // Pairs of cells of two layers of which one is sheared nearly flat.
+  std::vector<std::pair<std::size_t, std::size_t>> needles;
   for (const std::size_t k : suspects) {
     DrapeCell& cell = net.cells[k];
     const double query[3] = {middle[k].x, middle[k].y, middle[k].z};
@@ -263,6 +293,8 @@ void dropOverlaps(DrapeNet& net) {
         nearer.push_back(o);
     }
     if (nearer.empty()) continue;
+    for (const std::size_t o : nearer)
+      if (o > k && std::max(cell.shear, net.cells[o].shear) > drape::kNeedleShear) needles.emplace_back(k, o);
     const std::vector<std::array<double, 2>>& own = cloth[k];
     auto covered = [&](double s, double t) {
       const MbCartPoint3D p = cellPoint(net, cell, s, t);
@@ -301,6 +333,25 @@ void dropOverlaps(DrapeNet& net) {
     }
     cell.part = clipUnitSquare(holds, drape::kClipDivisions, drape::kClipBisections);
     kept[k] = drape::unitArea(cell.part) >= drape::kLeastPart;
+  }
+  // A cell sheared nearly flat is a needle along its long diagonal, and its
+  // clipping grid sees little across it: at a fold, where the net's fibres
+  // run together and its cells fan out round one point, needles of two
+  // layers lie across each other over slivers narrower than the grid, that
+  // both keep. Of two such cells whose cloth still overlaps, the one
+  // farther from the start is left out, as the cells past them are left
+  // out as folded.
+  const double margin = 1e-3 * net.cellSize;
+  for (const auto& [k, o] : needles) {
+    if (!kept[k] || !kept[o]) continue;
+    const MbVector3D normal = facing[k].Length() > 0.0 ? facing[k] * (1.0 / facing[k].Length()) : facing[k];
+    bool overlap = false;
+    for (const auto& a : cellTriangles(net, net.cells[k]))
+      for (const auto& b : cellTriangles(net, net.cells[o])) overlap = overlap || trianglesOverlap(a, b, normal, margin);
+    if (!overlap) continue;
+    net.lapped = true;
+    const double atK = fromStart(net.cells[k], 0.5, 0.5), atO = fromStart(net.cells[o], 0.5, 0.5);
+    kept[atK > atO || (atK == atO && key(o) < key(k)) ? k : o] = 0;
   }
   std::size_t next = 0;
   net.maxShear = 0.0;

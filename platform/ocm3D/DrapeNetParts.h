@@ -26,6 +26,9 @@ constexpr int kClipBisections = 8;
 // A part of a cell smaller than this (of the cell's area) is left out: a
 // sliver along an outline that runs on a row of nodes.
 constexpr double kLeastPart = 1e-3;
+// A cell sheared past this (radians) is a needle, across which its
+// clipping grid sees little (see dropOverlaps).
+constexpr double kNeedleShear = 60.0 * Math::pi / 180.0;
 
 // The area of triangles in a cell's own coordinates, the cell's being 1.
 inline double unitArea(const std::vector<std::array<double, 2>>& triangles) {

@@ -137,25 +137,39 @@ MeshFigures figuresOf(const Mesh& mesh,
 // apart (1,046 hanging vertices at 45 degrees, 969 at 135). Two of them
 // lay at the rim at longitude 115 degrees, in a cell that moved its
 // crossing of one side onto the corner outside the rim and dropped its
-// crossing of the corner's other side, which the neighbour kept.
+// crossing of the corner's other side, which the neighbour kept. The seam
+// plies are exported at a common cell size of 10 mm too: at the fold the
+// cells of the two fronts are needles (sheared 85.6 degrees) lying across
+// each other at the rim, and the one farther from the start is left out.
+// Before, both were kept over slivers narrower than their clipping grid
+// saw: 8 hanging vertices a ply.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+  const std::string seamPlies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                                "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                                "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
+                                exportSteps + "check Plies 1\ncheck Plies 2\n";
+  auto atCommonSize = [&](const char* size) {
+    return seamPlies + "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 " + size +
+           "\nenter\nexpect balloon\n";
+  };
   struct Case {
     std::string steps, file;
     std::size_t plies;
     double area;    // the ply's own area, mm^2
     double border;  // the length of its outline, mm; 0 where it is not known here
+    // How far the mesh's area may lie from the ply's, as a part of it: at a
+    // common cell size, what the chords of cells of side h cut under a
+    // sphere of radius R (h^2 / 6 R^2) with room for as much again.
+    double areaTolerance = 1e-3;
   };
   const Case cases[] = {
       {open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
            "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\nesc\n" + exportSteps +
            "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
        "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
-      {open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
-           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
-           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
-           exportSteps + "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
-       "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
+      {seamPlies + "enter\nexpect balloon\n", "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
+      {atCommonSize("10"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 10 * 10 / (6.0 * 100 * 100)},
       {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
            "expect balloon\n",
        "Upper skin.h5", 2, 35707.96327, 0.0},
@@ -177,7 +191,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
         EXPECT_LT(figures.borderLength, 1.01 * c.border);
       }
       EXPECT_GT(figures.smallestAngle, 2.0);
-      EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
+      EXPECT_NEAR(figures.area / c.area, 1.0, c.areaTolerance);
     }
   }
 }
@@ -571,6 +585,53 @@ TEST_F(ZenmarPlayTest, AHoleOverTheWingsFoldIsLeftOutOfThePlyAndExportedAsItsBou
   }
   EXPECT_NEAR(unrolled[0], whole, 1.0);
   EXPECT_NEAR(unrolled[1], -hole, 1.0);
+}
+
+// The HDF5 export's common cell size is the cell every chosen ply's net is
+// laid with, whatever the ply's own cell scale: a cap of the dome above
+// latitude 75 degrees (bounded by a circle there, 2,141 mm^2), laid at 45
+// degrees from the pole, its net's scale set to 10 or 0.1 in the drape, is
+// exported with a common 0.5 or 2 mm. Its mesh's edges (two fibres and the
+// shorter diagonal of each cell) run the common size at their median, and
+// the mesh covers the cap. Before, the common size was divided by the
+// scale and the quotient raised to the smallest cell size a ply takes
+// (0.1 mm) without a word: 0.5 mm over a scale of 10 laid the net at 1 mm.
+TEST_F(ZenmarPlayTest, TheHdf5CommonCellSizeIsTheCellOfEveryPlyWhateverItsScale) {
+  std::string rim;
+  const double latitude = 75.0 * pi / 180.0;
+  for (int k = 0; k <= 72; ++k) {
+    const double longitude = 2.0 * pi * k / 72.0;
+    rim += std::to_string(100 * std::cos(latitude) * std::cos(longitude)) + " " +
+           std::to_string(100 * std::cos(latitude) * std::sin(longitude)) + " " +
+           std::to_string(100 * std::sin(latitude)) + " ";
+  }
+  std::ofstream(folder / "cap.hpx") << withCurve("dome.hpx", "Cap rim", rim);
+  const double area = 2 * pi * 100 * 100 * (1.0 - std::sin(latitude));
+  struct Case {
+    const char *scale, *size;
+    double cell;
+  };
+  const Case cases[] = {{"10", "0.5", 0.5}, {"0.1", "2", 2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("scale ") + c.scale + ", common size " + c.size);
+    auto [status, output] = playIntoEmptyOut(
+        std::string("open cap.hpx\nrun 3\npick Pole\ncommand \"Border objects\"\npick Cap rim\nset Angle 45\n") +
+        "set \"Ply name\" Cap\nenter\nexpect command 3\nesc\nrun 6\nset \"Ply to drape\" Cap\nset 10332 " + c.scale +
+        "\nenter\nesc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 1\n" +
+        "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 " + c.size + "\nenter\nexpect balloon\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+    const std::vector<std::string> plies = h5check::groupsOf(file);
+    ASSERT_EQ(plies.size(), 1u) << output;
+    const Mesh mesh = meshOf(file, plies[0]);
+    std::vector<double> edges;
+    for (const auto& t : mesh.triangles)
+      for (int k = 0; k < 3; ++k) edges.push_back(norm(minus(mesh.points.at(t[(k + 1) % 3]), mesh.points.at(t[k]))));
+    ASSERT_FALSE(edges.empty());
+    std::nth_element(edges.begin(), edges.begin() + edges.size() / 2, edges.end());
+    EXPECT_NEAR(edges[edges.size() / 2] / c.cell, 1.0, 0.02);
+    EXPECT_NEAR(figuresOf(mesh).area / area, 1.0, 1e-3);
+  }
 }
 
 // The wing panel's ply at 45 degrees split along the rib y = 60 by two
