@@ -5,6 +5,7 @@
 #include "MbCartPoint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -81,12 +82,23 @@ double lengthOf(const std::vector<MbCartPoint3D>& run) {
   return length;
 }
 
+// The spacing of the edges' points along a dart's line.
+double spacingOf(const DrapeCut& cut) {
+  return std::clamp(lengthOf(cut.line) / 200.0, 1e-3, 2.0);
+}
+
+void layOnto(const DrapeSurface& surface, std::array<std::vector<MbCartPoint3D>, 3>& runs) {
+  for (std::vector<MbCartPoint3D>& run : runs)
+    for (MbCartPoint3D& p : run)
+      if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+}
+
 }  // namespace
 
 bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::vector<OutlineLoop>& loops) {
   if (cut.line.size() < 2) return false;
   const double length = lengthOf(cut.line);
-  const double spacing = std::clamp(length / 200.0, 1e-3, 2.0);
+  const double spacing = spacingOf(cut);
   // The edges run on past the border by a quarter of the line's length, so
   // that a dart ending a little short of the outline (a border offset into
   // the ply) still meets it.
@@ -98,9 +110,7 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   // sides) lies inside it wherever it is open, also where one side is the
   // line: [0] becomes that middle.
   for (std::size_t k = 0; k < runs[0].size(); ++k) runs[0][k] = runs[1][k] + (runs[2][k] - runs[1][k]) * 0.5;
-  for (std::vector<MbCartPoint3D>& run : runs)
-    for (MbCartPoint3D& p : run)
-      if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+  layOnto(surface, runs);
 
   // The loop the middle meets first.
   std::optional<std::size_t> crossed;
@@ -146,6 +156,29 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   if (cutLoop.size() < 3) return false;
   loop = std::move(cutLoop);
   return true;
+}
+
+OutlineLoop dartOpeningLoop(const DrapeSurface& surface, const DrapeCut& cut) {
+  if (cut.line.size() < 2) return {};
+  const double spacing = spacingOf(cut);
+  auto runs = cutEdges(surface, cut, spacing, 0.0, 0);
+  if (runs[0].size() < 2) return {};
+  layOnto(surface, runs);
+  OutlineLoop loop;
+  loop.hole = true;
+  for (const MbCartPoint3D& p : runs[1]) append(loop.points, p);
+  // Across the mouth on the surface, not along its chord.
+  const MbCartPoint3D &left = runs[1].back(), &right = runs[2].back();
+  const int pieces = static_cast<int>(std::min(std::ceil(left.DistanceToPoint(right) / spacing), 10000.0));
+  for (int piece = 1; piece < pieces; ++piece) {
+    MbCartPoint3D p = left + (right - left) * (double(piece) / pieces);
+    if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+    append(loop.points, p);
+  }
+  for (auto p = runs[2].rbegin(); p != runs[2].rend(); ++p) append(loop.points, *p);
+  if (loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 1e-6) loop.points.pop_back();
+  if (loop.points.size() < 3) return {};
+  return loop;
 }
 
 }  // namespace ocm3D

@@ -1,6 +1,7 @@
 // A dart cut into a ply's outline, against outlines known in closed form: a
 // square on a plane less the triangle of a V dart's opening, and the dome's
-// rim with the notch of a dart up a meridian.
+// rim with the notch of a dart up a meridian; and the loop of the opening of
+// a dart that ends inside the ply.
 #include "DartOutline.h"
 
 #include "MbPlane.h"
@@ -136,4 +137,51 @@ TEST(DartOutline, TheDomesRimTakesTheDartsNotch) {
   // Every rim point outside the mouth is kept (360 less the 14 within it),
   // and the two where the edges meet the rim.
   EXPECT_EQ(onRim, 360u - 14u + 2u);
+}
+
+// A dart ending inside the ply gives the loop of its opening: on the plane
+// the triangle of the tip and the mouth's two corners (left of the line,
+// going out from the tip, first), running clockwise seen from the normal,
+// through the tip once and the mouth's corners once each; a dart of one
+// width the half triangle; a slit its line out and back, enclosing nothing.
+TEST(DartOutline, ADartInsideThePlyGivesTheLoopOfItsOpening) {
+  const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 150, -50, 150)}));
+  struct Case {
+    std::string name;
+    double left, right;
+    double area;  // counter-clockwise positive
+    double length;
+  };
+  const double side = std::hypot(10.0, 20.0);
+  const Case cases[] = {
+      {"V dart", 10, 10, -0.5 * 20 * 20, 2 * side + 20},
+      {"one width", 0, 10, -0.5 * 10 * 20, 20 + side + 10},
+      {"slit", 0, 0, 0, 40},
+  };
+  const MbCartPoint3D tip(50, 20, 0), mouth(50, 40, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrapeCut cut;
+    cut.line = {tip, mouth};
+    cut.opening[0] = c.left;
+    cut.opening[1] = c.right;
+    const OutlineLoop loop = dartOpeningLoop(plane, cut);
+    ASSERT_GE(loop.points.size(), 3u);
+    EXPECT_TRUE(loop.hole);
+    EXPECT_NEAR(areaOf(loop.points), c.area, 1e-6);
+    double length = 0.0;
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+      const MbCartPoint3D &p = loop.points[k], &q = loop.points[(k + 1) % loop.points.size()];
+      EXPECT_GT(p.DistanceToPoint(q), 1e-6);
+      length += p.DistanceToPoint(q);
+    }
+    EXPECT_NEAR(length, c.length, 1e-6);
+    EXPECT_EQ(loop.points.front().DistanceToPoint(tip), 0.0);
+    EXPECT_EQ(timesAt(loop.points, tip), 1u);
+    EXPECT_EQ(timesAt(loop.points, MbCartPoint3D(50 - c.left, 40, 0)), 1u);
+    EXPECT_EQ(timesAt(loop.points, MbCartPoint3D(50 + c.right, 40, 0)), 1u);
+  }
+  DrapeCut point;
+  point.line = {tip, tip};
+  EXPECT_TRUE(dartOpeningLoop(plane, point).points.empty());
 }
