@@ -99,25 +99,32 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   if (cut.line.size() < 2) return false;
   const double length = lengthOf(cut.line);
   const double spacing = spacingOf(cut);
-  // The edges run on past the border by a quarter of the line's length, so
+  // The middle runs on past the border by a quarter of the line's length, so
   // that a dart ending a little short of the outline (a border offset into
-  // the ply) still meets it.
+  // the ply) still meets it. Once it has, the edges run on farther: a dart
+  // meeting the outline at a slant has its far edge meet it only some way
+  // past its mouth (its width over the sine of the slant, here down to 3
+  // degrees).
   const double reach = std::max(0.25 * length, 2.0 * std::max(cut.opening[0], cut.opening[1]));
+  const double edgeReach = std::max(reach, 20.0 * (cut.opening[0] + cut.opening[1]));
   const int onward = static_cast<int>(std::clamp(std::ceil(reach / spacing), 6.0, 4000.0));
-  auto runs = cutEdges(surface, cut, spacing, 0.0, onward);
+  const int edgeOnward = static_cast<int>(std::clamp(std::ceil(edgeReach / spacing), double(onward), 4000.0));
+  auto runs = cutEdges(surface, cut, spacing, 0.0, edgeOnward);
   if (runs[0].size() < 2) return false;
   // The middle of the opening (the line itself for a slit or a V of even
   // sides) lies inside it wherever it is open, also where one side is the
   // line: [0] becomes that middle.
   for (std::size_t k = 0; k < runs[0].size(); ++k) runs[0][k] = runs[1][k] + (runs[2][k] - runs[1][k]) * 0.5;
   layOnto(surface, runs);
+  const std::vector<MbCartPoint3D> middleRun(runs[0].begin(),
+                                             runs[0].end() - static_cast<std::ptrdiff_t>(edgeOnward - onward));
 
   // The loop the middle meets first.
   std::optional<std::size_t> crossed;
   double nearest = 0.0;
   for (std::size_t l = 0; l < loops.size(); ++l) {
     if (loops[l].points.size() < 3) continue;
-    const std::optional<Crossing> middle = firstCrossing(surface, runs[0], loops[l].points);
+    const std::optional<Crossing> middle = firstCrossing(surface, middleRun, loops[l].points);
     if (middle && (!crossed || middle->along < nearest)) {
       crossed = l;
       nearest = middle->along;
@@ -125,7 +132,7 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   }
   if (!crossed) return false;
   std::vector<MbCartPoint3D>& loop = loops[*crossed].points;
-  const std::optional<Crossing> middle = firstCrossing(surface, runs[0], loop);
+  const std::optional<Crossing> middle = firstCrossing(surface, middleRun, loop);
   const std::optional<Crossing> left = firstCrossing(surface, runs[1], loop);
   const std::optional<Crossing> right = firstCrossing(surface, runs[2], loop);
   if (!middle || !left || !right) return false;

@@ -13,7 +13,9 @@ namespace ocm3D {
 // out from its tip, loses its stretch between the two edges of the
 // dart's opening and runs instead along one edge in to the tip and along the
 // other out again. A slit (no opening) runs in along its line to the tip and
-// back out along it.
+// back out along it. A dart meeting the outline at a slant (down to 3
+// degrees) is cut in as far as its far edge, run on past the mouth, meets
+// the outline.
 //
 // Inputs:  surface, the surface the ply lies on; cut, as the ply's darts
 //          give it (PlyRebuilder::dartCuts): its line from the tip, inside

@@ -973,7 +973,7 @@ TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABound
     std::string turned = part;
     turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
     std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
-    const std::string dart = "run 9\ncommand \"Border curve\" 0\npick Ring\npick Ring point\npick Dart tip\n" +
+    const std::string dart = std::string("run 9\ncommand \"Border curve\" 0\npick Ring\npick Ring point\npick Dart tip\n") +
                              c.shape + "set \"Dart width, mm\" " + c.width + "\ncheck Plies 0\nenter\nesc\n";
     auto [status, output] = playIntoEmptyOut(contourExportsAround(dart));
     ASSERT_EQ(status, 0) << output;
@@ -1020,4 +1020,31 @@ TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABound
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0] - marks[1], b.points.size());
   }
+}
+
+// A section dart standing on the dome's rim at the rim point at a slant, 15
+// degrees from the rim, 40 mm along the sphere, 10 mm wide: its line is the
+// great circle leaving the rim at 15 degrees, so its tip stands 100 sin 15
+// sin 0.4 mm above the rim. With the cuts taken the outline runs up to that
+// tip, on the sphere, and is longer than the rim. Before, the edge nearer
+// the ply met the rim only past the run the edges were given beyond the
+// mouth, and the dart was left out of the export: the outline was the rim.
+TEST_F(ZenmarPlayTest, AContourExportCutsInADartMeetingTheBorderAtASlant) {
+  std::ofstream(folder / "dome.hpx", std::ios::binary) << readFile(kExamples / "dart-dome.hpx");
+  const std::string dart =
+      "run 9\ncommand 10249 10295\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\nset 10296 40\n"
+      "set 10274 10\nset 10339 15\nenter\nesc\n";
+  auto [status, output] = playIntoEmptyOut(contourExportsAround(dart));
+  ASSERT_EQ(status, 0) << output;
+  const auto [whole, excluded, cut] = contoursAroundIn(folder / "out");
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_EQ(cut.size(), 1u);
+  ASSERT_EQ(cut[0].normals.size(), cut[0].points.size());
+  double top = 0.0;
+  for (const Vec& p : cut[0].points) top = std::max(top, p[2]);
+  EXPECT_NEAR(top, 100 * std::sin(pi / 12) * std::sin(0.4), 0.05);
+  const auto [off, tilt] = strayFromDome(cut[0]);
+  EXPECT_LT(off, 1e-3);
+  EXPECT_LT(tilt, 1e-5);
+  EXPECT_GT(lengthOf(cut[0].points), lengthOf(whole[0].points) + 40.0);
 }

@@ -54,8 +54,9 @@ OutlineLoop square(bool counterClockwise) {
 // from the tip at y = 50) takes the triangle of its widths at the edge; a
 // slit takes nothing but runs in to its tip and out again; a dart of one
 // width takes half a triangle; one ending 5 mm short of the edge is carried
-// on to it with its opening's full width, taking a strip more. A dart ending
-// inside the square meets no edge and leaves the loop as it was.
+// on to it with its opening's full width, taking a strip more; one meeting
+// the edge at a slant is cut in as far as its far edge meets it. A dart
+// ending inside the square meets no edge and leaves the loop as it was.
 TEST(DartOutline, ThePlanesSquareLosesTheDartsOpening) {
   const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 150, -50, 150)}));
   struct Case {
@@ -73,6 +74,12 @@ TEST(DartOutline, ThePlanesSquareLosesTheDartsOpening) {
       {"one width", {50, 50, 0}, {50, 100, 0}, 0, 10, true, true, 10000 - 0.5 * 10 * 50},
       {"short of the edge", {50, 50, 0}, {50, 95, 0}, 10, 10, true, true, 10000 - 0.5 * 20 * 45 - 20 * 5},
       {"inside", {50, 20, 0}, {50, 40, 0}, 10, 10, true, false, 10000},
+      // 40 mm long at 15 degrees to the edge, 5 each side: the edge nearer
+      // the square meets the top edge 18.66 mm past the mouth, taking the
+      // quadrilateral of the tip, where the edges meet the top edge (x =
+      // 36.827 and 69.319) and the mouth's near corner.
+      {"at a slant", {50 - 40 * std::cos(Math::pi / 12), 100 - 40 * std::sin(Math::pi / 12), 0}, {50, 100, 0}, 5, 5,
+       true, true, 10000 - 214.83990678476516},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
