@@ -276,8 +276,9 @@ bool ImpVisualPlyEditor::getRectifyStatus() const {
   return getRectifyStatus(propertyLibraryPath());
 }
 
-// A pattern made before the ply, its layup or its darts last changed is
-// not up to date, whatever the status says.
+// A pattern made before the ply, its layup or its darts (what they hold, or
+// the geometry a dart's references lead to) last changed is not up to date,
+// whatever the status says.
 bool ImpVisualPlyEditor::getRectifyStatus(const std::wstring& library) const {
   if (ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, library).GetInt() != 1) return false;
   const zmapi::PropertyValue made = ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedInputsProperty, library);
@@ -300,6 +301,17 @@ std::wstring ImpVisualPlyEditor::flatPatternInputs() const {
       pugi::xml_node node = inputs.append_child("dart");
       node.append_attribute("id") = id;
       dart->second->getModel()->save(node);
+      // The record holds references only: where they lead now tells a
+      // point or curve of the dart that moved since.
+      for (const std::vector<MbCartPoint3D>& part : dart->second->getResolvedGeometry()) {
+        pugi::xml_node at = node.append_child("at");
+        for (const MbCartPoint3D& p : part) {
+          pugi::xml_node point = at.append_child("p");
+          point.append_attribute("x") = p.x;
+          point.append_attribute("y") = p.y;
+          point.append_attribute("z") = p.z;
+        }
+      }
     }
   }
   const ocm3D::RectifySettings& rectify = m_compositeSettings.getRectifySettings();

@@ -171,6 +171,15 @@ bool DartEditor::getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& o
   return true;
 }
 
+std::array<std::vector<MbCartPoint3D>, 4> DartEditor::getResolvedGeometry() const {
+  std::array<std::vector<MbCartPoint3D>, 4> geometry;
+  for (DartPointType type : {dpt_onBound, dpt_onShell})
+    if (MbCartPoint3D point; getPoint(type, point)) geometry[type].push_back(point);
+  if (SPtr<MbCurve3D> border = getBoundCurve()) border->GetVertices(geometry[2]);
+  if (SPtr<MbCurve3D> trajectory = detail::curveOf(m_model->getTrajectory())) trajectory->GetVertices(geometry[3]);
+  return geometry;
+}
+
 SPtr<MbCurve3D> DartEditor::getTwoPointCurve() const {
   MbCartPoint3D from, to;
   if (!getPoint(dpt_onBound, from) || !getPoint(dpt_onShell, to)) return nullptr;

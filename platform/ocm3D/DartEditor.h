@@ -8,6 +8,9 @@
 #include "MbCurve3D.h"
 #include "MbPlacement3D.h"
 
+#include <array>
+#include <vector>
+
 namespace ocm3D {
 
 class CompRebuilder;
@@ -93,6 +96,12 @@ public:
   // curve or for a curve without length.
   bool getDistancePoint(const MbCurve3D& curve, const MbCartPoint3D& origin, double distance, double& t,
                         MbVector3D& direction) const;
+  // What the dart's references resolve to now, the geometry a ply cutting
+  // the dart takes, whatever the references themselves say: [0] the point on
+  // the border, [1] the point on the surface (one position each), [2] the
+  // vertices of the border curve, [3] those of the trajectory; each empty
+  // while its reference names no live object of that shape.
+  std::array<std::vector<MbCartPoint3D>, 4> getResolvedGeometry() const;
   // The line between the two points of the dart, along the layup's surface
   // (pieces of at most kPathStep mm laid on it); null without both points
   // or when they coincide.

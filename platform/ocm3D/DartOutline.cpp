@@ -5,6 +5,7 @@
 #include "MbCartPoint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -81,33 +82,49 @@ double lengthOf(const std::vector<MbCartPoint3D>& run) {
   return length;
 }
 
+// The spacing of the edges' points along a dart's line.
+double spacingOf(const DrapeCut& cut) {
+  return std::clamp(lengthOf(cut.line) / 200.0, 1e-3, 2.0);
+}
+
+void layOnto(const DrapeSurface& surface, std::array<std::vector<MbCartPoint3D>, 3>& runs) {
+  for (std::vector<MbCartPoint3D>& run : runs)
+    for (MbCartPoint3D& p : run)
+      if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+}
+
 }  // namespace
 
 bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::vector<OutlineLoop>& loops) {
   if (cut.line.size() < 2) return false;
   const double length = lengthOf(cut.line);
-  const double spacing = std::clamp(length / 200.0, 1e-3, 2.0);
-  // The edges run on past the border by a quarter of the line's length, so
+  const double spacing = spacingOf(cut);
+  // The middle runs on past the border by a quarter of the line's length, so
   // that a dart ending a little short of the outline (a border offset into
-  // the ply) still meets it.
+  // the ply) still meets it. Once it has, the edges run on farther: a dart
+  // meeting the outline at a slant has its far edge meet it only some way
+  // past its mouth (its width over the sine of the slant, here down to 3
+  // degrees).
   const double reach = std::max(0.25 * length, 2.0 * std::max(cut.opening[0], cut.opening[1]));
+  const double edgeReach = std::max(reach, 20.0 * (cut.opening[0] + cut.opening[1]));
   const int onward = static_cast<int>(std::clamp(std::ceil(reach / spacing), 6.0, 4000.0));
-  auto runs = cutEdges(surface, cut, spacing, 0.0, onward);
+  const int edgeOnward = static_cast<int>(std::clamp(std::ceil(edgeReach / spacing), double(onward), 4000.0));
+  auto runs = cutEdges(surface, cut, spacing, 0.0, edgeOnward);
   if (runs[0].size() < 2) return false;
   // The middle of the opening (the line itself for a slit or a V of even
   // sides) lies inside it wherever it is open, also where one side is the
   // line: [0] becomes that middle.
   for (std::size_t k = 0; k < runs[0].size(); ++k) runs[0][k] = runs[1][k] + (runs[2][k] - runs[1][k]) * 0.5;
-  for (std::vector<MbCartPoint3D>& run : runs)
-    for (MbCartPoint3D& p : run)
-      if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+  layOnto(surface, runs);
+  const std::vector<MbCartPoint3D> middleRun(runs[0].begin(),
+                                             runs[0].end() - static_cast<std::ptrdiff_t>(edgeOnward - onward));
 
   // The loop the middle meets first.
   std::optional<std::size_t> crossed;
   double nearest = 0.0;
   for (std::size_t l = 0; l < loops.size(); ++l) {
     if (loops[l].points.size() < 3) continue;
-    const std::optional<Crossing> middle = firstCrossing(surface, runs[0], loops[l].points);
+    const std::optional<Crossing> middle = firstCrossing(surface, middleRun, loops[l].points);
     if (middle && (!crossed || middle->along < nearest)) {
       crossed = l;
       nearest = middle->along;
@@ -115,7 +132,7 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   }
   if (!crossed) return false;
   std::vector<MbCartPoint3D>& loop = loops[*crossed].points;
-  const std::optional<Crossing> middle = firstCrossing(surface, runs[0], loop);
+  const std::optional<Crossing> middle = firstCrossing(surface, middleRun, loop);
   const std::optional<Crossing> left = firstCrossing(surface, runs[1], loop);
   const std::optional<Crossing> right = firstCrossing(surface, runs[2], loop);
   if (!middle || !left || !right) return false;
@@ -146,6 +163,29 @@ bool cutDartIntoOutline(const DrapeSurface& surface, const DrapeCut& cut, std::v
   if (cutLoop.size() < 3) return false;
   loop = std::move(cutLoop);
   return true;
+}
+
+OutlineLoop dartOpeningLoop(const DrapeSurface& surface, const DrapeCut& cut) {
+  if (cut.line.size() < 2) return {};
+  const double spacing = spacingOf(cut);
+  auto runs = cutEdges(surface, cut, spacing, 0.0, 0);
+  if (runs[0].size() < 2) return {};
+  layOnto(surface, runs);
+  OutlineLoop loop;
+  loop.hole = true;
+  for (const MbCartPoint3D& p : runs[1]) append(loop.points, p);
+  // Across the mouth on the surface, not along its chord.
+  const MbCartPoint3D &left = runs[1].back(), &right = runs[2].back();
+  const int pieces = static_cast<int>(std::min(std::ceil(left.DistanceToPoint(right) / spacing), 10000.0));
+  for (int piece = 1; piece < pieces; ++piece) {
+    MbCartPoint3D p = left + (right - left) * (double(piece) / pieces);
+    if (DrapePlace at; surface.projectOnward(p, at)) p = at.point;
+    append(loop.points, p);
+  }
+  for (auto p = runs[2].rbegin(); p != runs[2].rend(); ++p) append(loop.points, *p);
+  if (loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 1e-6) loop.points.pop_back();
+  if (loop.points.size() < 3) return {};
+  return loop;
 }
 
 }  // namespace ocm3D

@@ -11,8 +11,17 @@
 #include "MbRect.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ocm3D {
+
+namespace {
+
+// How far off the ply's surface a point of a dart's opening, laid onto it,
+// may lie and still be on the ply (mm).
+constexpr double kOpeningOnPly = 1e-3;
+
+}  // namespace
 
 bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
   const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
@@ -115,7 +124,20 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
     if (loop.points.empty()) loops.pop_back();
   }
   const DrapeSurface surface(shell);
-  for (const DrapeCut& cut : cuts) cutDartIntoOutline(surface, cut, loops);
+  // A dart that ends inside the ply, its mouth on no loop, is cut out of it
+  // as a hole is: its opening becomes a loop of its own after the others.
+  // One that lies partly or wholly off the ply cuts nothing.
+  std::vector<OutlineLoop> openings;
+  for (const DrapeCut& cut : cuts) {
+    if (cutDartIntoOutline(surface, cut, loops)) continue;
+    OutlineLoop opening = dartOpeningLoop(surface, cut);
+    const bool inside = !opening.points.empty() && std::all_of(opening.points.begin(), opening.points.end(),
+                                                                [&](const MbCartPoint3D& p) {
+                                                                  return regionHolds(p, kOpeningOnPly);
+                                                                });
+    if (inside) openings.push_back(std::move(opening));
+  }
+  loops.insert(loops.end(), std::make_move_iterator(openings.begin()), std::make_move_iterator(openings.end()));
   return contoursOf(loops);
 }
 

@@ -311,7 +311,9 @@ public:
   std::vector<DrapeCut> dartCuts(double cellSize) const;
   // The rebuilt contours (getCurves) with the ply's darts cut into them
   // (cutDartIntoOutline), as the contour exports write its outline: the
-  // contours as they are while the darts are ignored or there are none.
+  // contours as they are while the darts are ignored or there are none. A
+  // dart that ends inside the ply, wholly on it, adds the loop of its
+  // opening (dartOpeningLoop) after the others, as a hole.
   std::vector<SPtr<MbCurve3D>> getCurvesWithDarts() const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;

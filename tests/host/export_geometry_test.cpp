@@ -484,6 +484,77 @@ std::vector<std::size_t> previewMarks(const std::string& output) {
   return marks;
 }
 
+// The points of polyline `index` (from 0) of an SL laser file; empty when it
+// has no such polyline.
+std::vector<Vec> slPolyline(const std::string& sl, int index) {
+  std::istringstream in(sl);
+  std::string word;
+  for (int polyline = 0; polyline <= index; ++polyline)
+    while (in >> word && word != "PL") {
+    }
+  std::size_t count = 0;
+  std::vector<Vec> points;
+  if (!(in >> count)) return points;
+  for (Vec p{}; points.size() < count && in >> p[0] >> p[1] >> p[2];) points.push_back(p);
+  return points;
+}
+
+// How far a boundary on the dome (a sphere of radius 100 about the origin)
+// strays from it, the largest of each: its points off the sphere (mm) and
+// its normals off the sphere's.
+std::pair<double, double> strayFromDome(const Boundary& b) {
+  double off = 0.0, tilt = 0.0;
+  for (std::size_t k = 0; k < b.points.size() && k < b.normals.size(); ++k) {
+    const Vec& p = b.points[k];
+    const double r = norm(p);
+    off = std::max(off, std::fabs(r - 100.0));
+    tilt = std::max(tilt, norm(minus(b.normals[k], {p[0] / r, p[1] / r, p[2] / r})));
+  }
+  return {off, tilt};
+}
+
+std::size_t timesNear(const std::vector<Vec>& points, const Vec& to, double distance) {
+  return static_cast<std::size_t>(
+      std::count_if(points.begin(), points.end(), [&](const Vec& p) { return norm(minus(p, to)) < distance; }));
+}
+
+double lengthOf(const std::vector<Vec>& points) {
+  double length = 0.0;
+  for (std::size_t k = 1; k < points.size(); ++k) length += norm(minus(points[k], points[k - 1]));
+  return length;
+}
+
+// The contour export of the first ply of the list into out/NAME, with the
+// panel's `options` set first.
+std::string contourExport(const std::string& name, const std::string& options) {
+  return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n" + options + "set \"File name\" " + name +
+         "\nenter\n";
+}
+
+// The contour exports of the dome's ply (the part in dome.hpx) around
+// cutting `dart` into it: before the dart into "whole", after it with the
+// cuts excluded into "excluded" and taken into "cut" (also as an SL laser
+// file), with the export's preview, cuts taken and then excluded, between.
+std::string contourExportsAround(const std::string& dart) {
+  const std::string preview =
+      "run 8\ncheck Plies 0\nset \"Exclude cuts\" 0\ncommand Preview\nshow preview\nset \"Exclude cuts\" 1\n"
+      "command Preview\nshow preview\nesc\n";
+  const std::string xml = "set \"File format\" XML file (*.xml)\n";
+  return "open dome.hpx\n" + contourExport("whole", xml) + dart + contourExport("excluded", xml) + preview +
+         contourExport("cut", xml + "set \"Exclude cuts\" 0\n") +
+         contourExport("cut", "set \"File format\" SL laser file\nset \"Exclude cuts\" 0\n");
+}
+
+// The boundaries of the three XML files contourExportsAround writes.
+struct ContoursAround {
+  std::vector<Boundary> whole, excluded, cut;
+};
+
+ContoursAround contoursAroundIn(const std::filesystem::path& out) {
+  return {boundariesOf(readFile(out / "whole.xml")), boundariesOf(readFile(out / "excluded.xml")),
+          boundariesOf(readFile(out / "cut.xml"))};
+}
+
 // The area a closed run of points on the wing panel encloses laid out flat
 // (the roll, radius 50 about y = 100, z = 50, unrolled from the flat face's
 // side y = 100): positive where it runs round the surface's normal.
@@ -846,11 +917,6 @@ TEST_F(ZenmarPlayTest, TheContourPreviewShowsThePliesMarkers) {
 TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
   const std::string part = readFile(kExamples / "dart-dome.hpx");
   ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
-  auto exportAs = [](const std::string& name, const std::string& options) {
-    return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 0\n" + options + "set \"File name\" " +
-           name + "\nenter\n";
-  };
-  const std::string xml = "set \"File format\" XML file (*.xml)\n";
   const std::string vDart =
       "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
       "check Plies 0\nenter\nesc\n";
@@ -859,14 +925,6 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
   const std::string sectionDart =
       "run 9\ncommand 10249 10295\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\nset 10296 40\n"
       "set 10274 10\nset 10339 90\nenter\nesc\n";
-  const std::string preview =
-      "run 8\ncheck Plies 0\nset \"Exclude cuts\" 0\ncommand Preview\nshow preview\nset \"Exclude cuts\" 1\n"
-      "command Preview\nshow preview\nesc\n";
-  auto lengthOf = [](const std::vector<Vec>& points) {
-    double length = 0.0;
-    for (std::size_t k = 1; k < points.size(); ++k) length += norm(minus(points[k], points[k - 1]));
-    return length;
-  };
   struct Case {
     const char* angle;
     std::string dart;
@@ -889,14 +947,9 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
     std::string turned = part;
     turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
     std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
-    auto [status, output] = playIntoEmptyOut(
-        "open dome.hpx\n" + exportAs("whole", xml) + c.dart + exportAs("excluded", xml) + preview +
-        exportAs("cut", xml + "set \"Exclude cuts\" 0\n") +
-        exportAs("cut", "set \"File format\" SL laser file\nset \"Exclude cuts\" 0\n"));
+    auto [status, output] = playIntoEmptyOut(contourExportsAround(c.dart));
     ASSERT_EQ(status, 0) << output;
-    const std::vector<Boundary> whole = boundariesOf(readFile(folder / "out" / "whole.xml"));
-    const std::vector<Boundary> excluded = boundariesOf(readFile(folder / "out" / "excluded.xml"));
-    const std::vector<Boundary> cut = boundariesOf(readFile(folder / "out" / "cut.xml"));
+    const auto [whole, excluded, cut] = contoursAroundIn(folder / "out");
     ASSERT_EQ(whole.size(), 1u);
     ASSERT_EQ(excluded.size(), 1u);
     ASSERT_EQ(cut.size(), 1u);
@@ -906,37 +959,22 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
     ASSERT_EQ(b.normals.size(), b.points.size());
     ASSERT_GT(b.points.size(), 3u);
     EXPECT_EQ(b.points.front(), b.points.back());
-    std::size_t atTip = 0;
-    double off = 0.0, tilt = 0.0;
-    for (std::size_t k = 0; k < b.points.size(); ++k) {
-      const Vec& p = b.points[k];
-      const double r = norm(p);
-      off = std::max(off, std::fabs(r - 100.0));
-      tilt = std::max(tilt, norm(minus(b.normals[k], {p[0] / r, p[1] / r, p[2] / r})));
-      atTip += norm(minus(p, tip)) < 1e-3;
+    for (const Vec& p : b.points) {
       if (p[2] < 1e-3) {
         EXPECT_GT(std::fabs(std::atan2(p[1], p[0]) - pi / 4), mouth - 1e-3) << p[0] << " " << p[1];
       }
     }
+    const auto [off, tilt] = strayFromDome(b);
     EXPECT_LT(off, 1e-3);
     EXPECT_LT(tilt, 1e-5);
-    EXPECT_EQ(atTip, 1u);
+    EXPECT_EQ(timesNear(b.points, tip, 1e-3), 1u);
     const double added = lengthOf(b.points) - lengthOf(whole[0].points);
     EXPECT_NEAR(added, 2.0 * side - 2.0 * 100.0 * mouth, 0.1);
 
     // The SL file's first polyline is the boundary, point for point.
-    std::istringstream sl(readFile(folder / "out" / "cut.sl"));
-    std::string word;
-    while (sl >> word && word != "PL") {
-    }
-    std::size_t count = 0;
-    ASSERT_TRUE(sl >> count);
-    ASSERT_EQ(count, b.points.size());
-    for (const Vec& p : b.points) {
-      Vec q{};
-      ASSERT_TRUE(sl >> q[0] >> q[1] >> q[2]);
-      EXPECT_LT(norm(minus(p, q)), 1e-6);
-    }
+    const std::vector<Vec> drawn = slPolyline(readFile(folder / "out" / "cut.sl"), 0);
+    ASSERT_EQ(drawn.size(), b.points.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k) EXPECT_LT(norm(minus(b.points[k], drawn[k])), 1e-6);
 
     // The two previews: cuts taken, then excluded; the origin's mark is in
     // both.
@@ -944,4 +982,130 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0] - marks[1], b.points.size() - whole[0].points.size());
   }
+}
+
+// The dome's ply (laid at 45 and 135 degrees) with a dart that ends inside
+// it: its border a ring round the dome at latitude 20 degrees, from the ring
+// up the meridian at longitude 45 degrees to the tip at latitude 45, 24 mm
+// wide at the ring or a slit. The rim stays the outer boundary as it was;
+// with "Exclude cuts" off the dart's opening follows as a boundary of its
+// own, as a hole's: closed, on the sphere with its normals, through the tip
+// once, out along one edge to the mouth's corners (the ring's point moved
+// 12 mm across the meridian, laid onto the sphere), across the mouth on the
+// sphere and back along the other edge; a slit's runs out along its line
+// and back. The SL laser file draws it as its second polyline, and the
+// preview marks its points too. Before, the dart was left out of the
+// export altogether: the rim was all the files held.
+TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABoundary) {
+  std::string part = readFile(kExamples / "dart-dome.hpx");
+  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
+  ASSERT_NE(part.find("nextId=\"10\""), std::string::npos);
+  const double ring = 20 * pi / 180, tipLatitude = pi / 4;
+  auto onSphere = [](double latitude, double longitude) {
+    return Vec{100 * std::cos(latitude) * std::cos(longitude), 100 * std::cos(latitude) * std::sin(longitude),
+               100 * std::sin(latitude)};
+  };
+  auto text = [](const Vec& p) { return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]); };
+  std::string ringPoints;
+  for (int k = 0; k <= 72; ++k) ringPoints += (k ? " " : "") + text(onSphere(ring, (k % 72) * 5 * pi / 180));
+  const Vec mouth = onSphere(ring, pi / 4);
+  part.replace(part.find("nextId=\"10\""), 11, "nextId=\"12\"");
+  part.replace(part.rfind("</zenmarDocument>"), 17,
+               "  <object id=\"10\" kind=\"object\" type=\"53\" owner=\"1\" name=\"Ring\" color=\"9474192\" "
+               "useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" +
+                   ringPoints +
+                   "\" />\n  </object>\n  <object id=\"11\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Ring "
+                   "point\" color=\"9474192\" useColor=\"1\">\n    <point at=\"" +
+                   text(mouth) + "\" />\n  </object>\n</zenmarDocument>\n");
+  auto nearest = [](const std::vector<Vec>& points, const Vec& to) {
+    double found = 1e9;
+    for (const Vec& p : points) found = std::min(found, norm(minus(p, to)));
+    return found;
+  };
+  struct Case {
+    const char* angle;
+    const char* shape;
+    const char* width;  // as typed
+    double halfWidth;   // mm each side at the mouth: a slit has no opening
+  };
+  const Case cases[] = {{"45", "", "24", 12}, {"135", "command 10269 10273\n", "10", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees, " + (c.halfWidth > 0 ? "a V dart" : "a slit"));
+    std::string turned = part;
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
+    const std::string dart = std::string("run 9\ncommand \"Border curve\" 0\npick Ring\npick Ring point\npick Dart tip\n") +
+                             c.shape + "set \"Dart width, mm\" " + c.width + "\ncheck Plies 0\nenter\nesc\n";
+    auto [status, output] = playIntoEmptyOut(contourExportsAround(dart));
+    ASSERT_EQ(status, 0) << output;
+    const auto [whole, excluded, cut] = contoursAroundIn(folder / "out");
+    // The rim as before the dart, and after it the opening with the cuts taken.
+    ASSERT_FALSE(whole.empty());
+    for (const std::vector<Boundary>* written : {&whole, &excluded, &cut}) {
+      ASSERT_EQ(written->size(), written == &cut ? 2u : 1u);
+      EXPECT_EQ(written->front().points, whole[0].points);
+    }
+
+    const Boundary& b = cut[1];
+    ASSERT_EQ(b.normals.size(), b.points.size());
+    ASSERT_GT(b.points.size(), 3u);
+    EXPECT_EQ(b.points.front(), b.points.back());
+    const Vec tip = onSphere(tipLatitude, pi / 4);
+    // Nothing below the mouth nor above the tip.
+    for (const Vec& p : b.points) {
+      EXPECT_GT(p[2], mouth[2] - 1.0);
+      EXPECT_LT(p[2], tip[2] + 1e-3);
+    }
+    const auto [off, tilt] = strayFromDome(b);
+    EXPECT_LT(off, 1e-3);
+    EXPECT_LT(tilt, 1e-5);
+    // The closing point repeats the first: the tip.
+    EXPECT_EQ(timesNear(b.points, tip, 1e-3), 2u);
+    const double across = std::atan(c.halfWidth / 100.0);
+    const Vec west{-std::sqrt(0.5), std::sqrt(0.5), 0};
+    for (double s : {-1.0, 1.0}) {
+      Vec corner{mouth[0] + s * c.halfWidth * west[0], mouth[1] + s * c.halfWidth * west[1], mouth[2]};
+      const double r = norm(corner);
+      corner = {corner[0] * 100 / r, corner[1] * 100 / r, corner[2] * 100 / r};
+      EXPECT_LT(nearest(b.points, corner), 0.05) << s;
+    }
+    const double side = 100.0 * std::acos(std::cos(across) * std::cos(tipLatitude - ring));
+    EXPECT_NEAR(lengthOf(b.points), 2.0 * side + 2.0 * 100.0 * across, 0.2);
+
+    // The SL file's second polyline is the opening, point for point.
+    const std::vector<Vec> drawn = slPolyline(readFile(folder / "out" / "cut.sl"), 1);
+    ASSERT_EQ(drawn.size(), b.points.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k) EXPECT_LT(norm(minus(b.points[k], drawn[k])), 1e-6);
+
+    const std::vector<std::size_t> marks = previewMarks(output);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0] - marks[1], b.points.size());
+  }
+}
+
+// A section dart standing on the dome's rim at the rim point at a slant, 15
+// degrees from the rim, 40 mm along the sphere, 10 mm wide: its line is the
+// great circle leaving the rim at 15 degrees, so its tip stands 100 sin 15
+// sin 0.4 mm above the rim. With the cuts taken the outline runs up to that
+// tip, on the sphere, and is longer than the rim. Before, the edge nearer
+// the ply met the rim only past the run the edges were given beyond the
+// mouth, and the dart was left out of the export: the outline was the rim.
+TEST_F(ZenmarPlayTest, AContourExportCutsInADartMeetingTheBorderAtASlant) {
+  std::ofstream(folder / "dome.hpx", std::ios::binary) << readFile(kExamples / "dart-dome.hpx");
+  const std::string dart =
+      "run 9\ncommand 10249 10295\ncommand 10254 0\npick Rim\npick Rim point\ncheck 10114 0\nset 10296 40\n"
+      "set 10274 10\nset 10339 15\nenter\nesc\n";
+  auto [status, output] = playIntoEmptyOut(contourExportsAround(dart));
+  ASSERT_EQ(status, 0) << output;
+  const auto [whole, excluded, cut] = contoursAroundIn(folder / "out");
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_EQ(cut.size(), 1u);
+  ASSERT_EQ(cut[0].normals.size(), cut[0].points.size());
+  double top = 0.0;
+  for (const Vec& p : cut[0].points) top = std::max(top, p[2]);
+  EXPECT_NEAR(top, 100 * std::sin(pi / 12) * std::sin(0.4), 0.05);
+  const auto [off, tilt] = strayFromDome(cut[0]);
+  EXPECT_LT(off, 1e-3);
+  EXPECT_LT(tilt, 1e-5);
+  EXPECT_GT(lengthOf(cut[0].points), lengthOf(whole[0].points) + 40.0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -24,12 +25,32 @@ const std::string kLayFlat =
 const std::string kListStale =
     "run 5\nset \"Layup list\" L001 Dome layup\ncommand Plies 10117\nshow panel\nesc\n";
 
+// The dome part with a cylinder about its axis through the dart's tip
+// (radius 100 cos 45 degrees), "Tip carrier", that the tip can be bound on:
+// a change of the cylinder's radius moves the tip and nothing else.
+std::string domeWithTipCarrier() {
+  std::string part = readFile(kExamples / "dart-dome.hpx");
+  part.replace(part.find("nextId=\"10\""), 11, "nextId=\"11\"");
+  part.replace(part.rfind("</zenmarDocument>"), 17,
+               "  <object id=\"10\" kind=\"object\" type=\"9\" owner=\"1\" name=\"Tip carrier\" color=\"9474192\" "
+               "useColor=\"1\">\n    <shell>\n      <face name=\"C0\" sense=\"true\" box=\"0 6.283185307179586 0 100\" "
+               "kind=\"cylinder\" origin=\"0 0 0\" axisZ=\"0 0 1\" axisX=\"1 0 0\" radius=\"70.710678118655\" />\n"
+               "    </shell>\n  </object>\n</zenmarDocument>\n");
+  return part;
+}
+
 // A pattern written is up to date, and stays so in the saved part; once the
 // ply, or a dart it carries, changed, the file no longer shows the ply and
-// the ply is listed again. Before, the status set when the file was written
-// stood for good: a ply given a dart or another direction after its pattern
-// was written was still hidden as up to date.
+// the ply is listed again; so too when the dart's tip moved (bound on the
+// tip carrier, whose radius then shrinks to 50 mm: the tip moves up the
+// dome), and it is up to date again once that is undone. Before, the status
+// set when the file was written stood for good: a ply given a dart or
+// another direction after its pattern was written was still hidden as up
+// to date; and, after that, a ply whose dart's tip had moved still was.
 TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
+  std::ofstream(folder / "dome.hpx", std::ios::binary) << domeWithTipCarrier();
+  const std::string boundTip = "bind point Dart tip on Tip carrier\n" + kCutDart;
+  const std::string moveTip = "face radius C0 50 Tip carrier\n";
   struct Case {
     const char* what;
     std::string before, after;
@@ -43,10 +64,13 @@ TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
        "run 4\nnavigator view complete\nnavigator select 2\nnavigator button edit\nset \"Dart width, mm\" 40\n"
        "enter\nnavigator button cancel\n",
        true},
+      {"the dart's tip moved", boundTip, moveTip, true},
+      {"the dart's tip moved and back", boundTip, moveTip + "undo\n", false},
+      {"with its dart saved and opened again", kCutDart, "save kept.hpx\nclose\nopen kept.hpx\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto [status, output] = playIntoEmptyOut(open("dart-dome.hpx") + c.before + kLayFlat + c.after + kListStale);
+    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + c.before + kLayFlat + c.after + kListStale);
     ASSERT_EQ(status, 0) << output;
     ASSERT_TRUE(has(output, "written as DXF")) << output;
     const std::string list = output.substr(output.rfind("> show panel"));

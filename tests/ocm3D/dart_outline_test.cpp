@@ -1,6 +1,7 @@
 // A dart cut into a ply's outline, against outlines known in closed form: a
 // square on a plane less the triangle of a V dart's opening, and the dome's
-// rim with the notch of a dart up a meridian.
+// rim with the notch of a dart up a meridian; and the loop of the opening of
+// a dart that ends inside the ply.
 #include "DartOutline.h"
 
 #include "MbPlane.h"
@@ -53,8 +54,9 @@ OutlineLoop square(bool counterClockwise) {
 // from the tip at y = 50) takes the triangle of its widths at the edge; a
 // slit takes nothing but runs in to its tip and out again; a dart of one
 // width takes half a triangle; one ending 5 mm short of the edge is carried
-// on to it with its opening's full width, taking a strip more. A dart ending
-// inside the square meets no edge and leaves the loop as it was.
+// on to it with its opening's full width, taking a strip more; one meeting
+// the edge at a slant is cut in as far as its far edge meets it. A dart
+// ending inside the square meets no edge and leaves the loop as it was.
 TEST(DartOutline, ThePlanesSquareLosesTheDartsOpening) {
   const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 150, -50, 150)}));
   struct Case {
@@ -72,6 +74,12 @@ TEST(DartOutline, ThePlanesSquareLosesTheDartsOpening) {
       {"one width", {50, 50, 0}, {50, 100, 0}, 0, 10, true, true, 10000 - 0.5 * 10 * 50},
       {"short of the edge", {50, 50, 0}, {50, 95, 0}, 10, 10, true, true, 10000 - 0.5 * 20 * 45 - 20 * 5},
       {"inside", {50, 20, 0}, {50, 40, 0}, 10, 10, true, false, 10000},
+      // 40 mm long at 15 degrees to the edge, 5 each side: the edge nearer
+      // the square meets the top edge 18.66 mm past the mouth, taking the
+      // quadrilateral of the tip, where the edges meet the top edge (x =
+      // 36.827 and 69.319) and the mouth's near corner.
+      {"at a slant", {50 - 40 * std::cos(Math::pi / 12), 100 - 40 * std::sin(Math::pi / 12), 0}, {50, 100, 0}, 5, 5,
+       true, true, 10000 - 214.83990678476516},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,4 +144,51 @@ TEST(DartOutline, TheDomesRimTakesTheDartsNotch) {
   // Every rim point outside the mouth is kept (360 less the 14 within it),
   // and the two where the edges meet the rim.
   EXPECT_EQ(onRim, 360u - 14u + 2u);
+}
+
+// A dart ending inside the ply gives the loop of its opening: on the plane
+// the triangle of the tip and the mouth's two corners (left of the line,
+// going out from the tip, first), running clockwise seen from the normal,
+// through the tip once and the mouth's corners once each; a dart of one
+// width the half triangle; a slit its line out and back, enclosing nothing.
+TEST(DartOutline, ADartInsideThePlyGivesTheLoopOfItsOpening) {
+  const DrapeSurface plane(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -50, 150, -50, 150)}));
+  struct Case {
+    std::string name;
+    double left, right;
+    double area;  // counter-clockwise positive
+    double length;
+  };
+  const double side = std::hypot(10.0, 20.0);
+  const Case cases[] = {
+      {"V dart", 10, 10, -0.5 * 20 * 20, 2 * side + 20},
+      {"one width", 0, 10, -0.5 * 10 * 20, 20 + side + 10},
+      {"slit", 0, 0, 0, 40},
+  };
+  const MbCartPoint3D tip(50, 20, 0), mouth(50, 40, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrapeCut cut;
+    cut.line = {tip, mouth};
+    cut.opening[0] = c.left;
+    cut.opening[1] = c.right;
+    const OutlineLoop loop = dartOpeningLoop(plane, cut);
+    ASSERT_GE(loop.points.size(), 3u);
+    EXPECT_TRUE(loop.hole);
+    EXPECT_NEAR(areaOf(loop.points), c.area, 1e-6);
+    double length = 0.0;
+    for (std::size_t k = 0; k < loop.points.size(); ++k) {
+      const MbCartPoint3D &p = loop.points[k], &q = loop.points[(k + 1) % loop.points.size()];
+      EXPECT_GT(p.DistanceToPoint(q), 1e-6);
+      length += p.DistanceToPoint(q);
+    }
+    EXPECT_NEAR(length, c.length, 1e-6);
+    EXPECT_EQ(loop.points.front().DistanceToPoint(tip), 0.0);
+    EXPECT_EQ(timesAt(loop.points, tip), 1u);
+    EXPECT_EQ(timesAt(loop.points, MbCartPoint3D(50 - c.left, 40, 0)), 1u);
+    EXPECT_EQ(timesAt(loop.points, MbCartPoint3D(50 + c.right, 40, 0)), 1u);
+  }
+  DrapeCut point;
+  point.line = {tip, tip};
+  EXPECT_TRUE(dartOpeningLoop(plane, point).points.empty());
 }
