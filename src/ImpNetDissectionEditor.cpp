@@ -243,6 +243,31 @@ std::vector<MbCartPoint3D> ImpNetDissectionEditor::getPointsForPlyParts(const oc
   return found;
 }
 
+bool ImpNetDissectionEditor::fiberEndsOffOutline(const std::vector<ocm3D::NetFiber>& fibers,
+                                                 const std::vector<SPtr<MbCurve3D>>& outline, double reach) {
+  auto onOutline = [&](const MbCartPoint3D& end) {
+    return std::any_of(outline.begin(), outline.end(), [&](const SPtr<MbCurve3D>& loop) {
+      double t = 0.0;
+      return loop && loop->NearPointProjection(end, t, false) && loop->PointOn(t).DistanceToPoint(end) <= reach;
+    });
+  };
+  return std::any_of(fibers.begin(), fibers.end(), [&](const ocm3D::NetFiber& fiber) {
+    if (!fiber.curve) return false;
+    return !onOutline(fiber.curve->PointOn(fiber.curve->GetTMin())) ||
+           !onOutline(fiber.curve->PointOn(fiber.curve->GetTMax()));
+  });
+}
+
+bool ImpNetDissectionEditor::cutFiberEndsInside(const ocm3D::PlyRebuilder& ply) const {
+  const std::vector<ocm3D::NetFiber> fibers = getActionFibers();
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  if (fibers.empty() || !net) return false;
+  // A fibre ends at the outline (a dart's opening too) in the cell the
+  // outline runs through; one that stops a cell or more short of it ends
+  // where the net does.
+  return fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), net->cellSize);
+}
+
 // ---------------------------------------------------------------- values
 
 void ImpNetDissectionEditor::setSplitWidth(double width) {

@@ -7,6 +7,7 @@
 #include "NetFiberBaseEditor.h"
 
 #include "MbCartPoint3D.h"
+#include "MbCurve3D.h"
 #include "MbRect.h"
 
 #include <cstddef>
@@ -68,6 +69,17 @@ public:
   // strip after strip; none by the drape net, without a drape or without
   // the ply's flat bounds.
   std::vector<MbCartPoint3D> getPointsForPlyParts(const ocm3D::PlyRebuilder* ply, double sag) const;
+  // Whether a fibre ends off the outline: an end of one of `fibers` lies
+  // farther than `reach` (mm) from every curve of `outline` (the ply's
+  // loops). A fibre without a curve has no ends; with no outline every
+  // end is off it.
+  static bool fiberEndsOffOutline(const std::vector<ocm3D::NetFiber>& fibers,
+                                  const std::vector<SPtr<MbCurve3D>>& outline, double reach);
+  // Whether a cut fibre ends inside the ply, where its drape net stops (a
+  // fold, a seam where the net met itself) short of the outline by more
+  // than a cell: the ply's region would go on round that end, and the new
+  // plies on either side of the fibre would not be parted there.
+  bool cutFiberEndsInside(const ocm3D::PlyRebuilder& ply) const;
 
   // A width of 0.01 or less is not taken. Each setter has the cut fibres
   // placed again.

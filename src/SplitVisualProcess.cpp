@@ -140,9 +140,11 @@ bool SplitVisualProcess::getEnterEnable() const {
   if (!editor || !editor->getPlyEditor() || editor->getPoints().empty()) return false;
   if (newDesignationTaken(*editor)) return false;
   switch (editor->getSplitMethod()) {
-    case sm_width: return !overlapTooWide(*editor);
+    case sm_width: return !overlapTooWide(*editor) && !cutFiberEndsInside(*editor);
     case sm_objects:
-    case sm_net: return !editor->getCuts().empty() || !editor->getNetFiberEditor()->getActionFibers().empty();
+    case sm_net:
+      if (cutFiberEndsInside(*editor)) return false;
+      return !editor->getCuts().empty() || !editor->getNetFiberEditor()->getActionFibers().empty();
   }
   return false;
 }
@@ -150,6 +152,11 @@ bool SplitVisualProcess::getEnterEnable() const {
 bool SplitVisualProcess::overlapTooWide(const ImpDissectionEditor& editor) {
   const auto& fibres = *editor.getNetFiberEditor();
   return fibres.isUseOverLap() && fibres.getOverlapValue() >= editor.getSplitWidth();
+}
+
+bool SplitVisualProcess::cutFiberEndsInside(const ImpDissectionEditor& editor) {
+  std::shared_ptr<ImpVisualPlyEditor> source = editor.getPlyEditor();
+  return source && editor.getNetFiberEditor()->cutFiberEndsInside(*source);
 }
 
 bool SplitVisualProcess::newDesignationTaken(const ImpDissectionEditor& editor) const {
@@ -178,11 +185,13 @@ std::wstring SplitVisualProcess::getHint() const {
     case sm_net:
       if (getProcessTool().getPropertyControl(IDS_SHOW_DRAPE_DART_CHECK) && !showDrapeChecked())
         return LoadString(IDS_SPLIT_PROCESS_SHOW_DRAPE_HINT);
+      if (cutFiberEndsInside(*editor)) return LoadString(IDS_SPLIT_PROCESS_FIBRE_ENDS_INSIDE_HINT);
       if (editor->getNetFiberEditor()->getActionFibers().empty()) return LoadString(IDS_SPLIT_PROCESS_SEL_CURVE_HINT);
       if (noPoints) return LoadString(IDS_SPLIT_PROCESS_SEL_POINTS_HINT);
       break;
     case sm_width:
       if (overlapTooWide(*editor)) return LoadString(IDS_SPLIT_PROCESS_OVERLAP_TOO_WIDE_HINT);
+      if (cutFiberEndsInside(*editor)) return LoadString(IDS_SPLIT_PROCESS_FIBRE_ENDS_INSIDE_HINT);
       if (noPoints) return LoadString(IDS_SPLIT_PROCESS_SEL_POINTS_HINT);
       break;
   }

@@ -91,6 +91,10 @@ private:
   // strip would then be wider than its material by the overlap, and the
   // strips could not be cut from it.
   static bool overlapTooWide(const ImpDissectionEditor& editor);
+  // Whether a cut fibre ends inside the source ply where its drape net
+  // stops: the strips on either side of it would not be parted, and the
+  // new plies' areas would not add up to the source's.
+  static bool cutFiberEndsInside(const ImpDissectionEditor& editor);
   // The panel's commands by control: the method's buttons, and the cuts'
   // and the points' lists (false for a button the list does not have).
   void changeMethod(ImpDissectionEditor& editor, int buttonID);

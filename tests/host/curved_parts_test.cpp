@@ -221,6 +221,58 @@ TEST_F(ZenmarPlayTest, ACutAlongTheDomesSeamOrTheWingsFoldSplitsThePlyThere) {
   }
 }
 
+// Strips of 60 mm by width with a point in every strip: a ply started on
+// the dome's seam at latitude 0.3, at 45 or 135 degrees, has a drape net
+// that stops where the cloth would fold, short of the rim, so some strip
+// lines end inside the ply and cannot part the strips beside them. Enter
+// stays disabled, the hint says why, and nothing is written: the part
+// keeps the ply whole and has no strips and no fibre curves. The dome's own
+// ply, started at the pole, is covered by its net and still splits into
+// strips whose areas sum to its own. Before, Enter wrote the strips, the
+// last of them the whole dome: 8 strips of 141,358 mm^2 in all from a ply
+// of 62,832 mm^2.
+TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNetStops) {
+  const std::string seamPlies = "make point Low seam " + onDome(0.0, 0.3) +
+                                "\nrun 3\npick Low seam\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect "
+                                "command 3\npick Low seam\nset Angle 135\nset \"Ply name\" Seam 135\nenter\n"
+                                "expect command 3\nesc\n";
+  auto split = [](const std::string& ply) {
+    return "run 18\nset \"Ply to drape\" " + ply +
+           "\nset \"Show drape\" 1\nset \"Net cell size, mm\" 8\nset \"Show drape\" 0\n"
+           "command \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
+           "command \"Split points\" \"Create a point in the centre of every new ply\"\nenter\n";
+  };
+  const double dome = 2 * pi * kRadius * kRadius;
+  struct Case {
+    const char* ply;
+    const char* designation;
+    bool refused;
+  } cases[] = {{"Seam 45", "P002", true}, {"Seam 135", "P003", true}, {"Dome ply", "P001", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ply);
+    const std::string end = c.refused ? "expect refused\nesc\n" : "expect command 18\nesc\n";
+    auto [status, output] = playIntoEmptyOut(open("dome.hpx") + seamPlies + split(c.ply) + end + "save split.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string saved = readFile(folder / "out" / "split.hpx");
+    const double source = areaOf(saved, c.designation);
+    EXPECT_NEAR(source, dome, 0.002 * dome);
+    double strips = 0.0;
+    int count = 0;
+    for (double area; (area = areaOf(saved, c.designation + std::string(".") + std::to_string(count + 1))) >= 0;
+         ++count)
+      strips += area;
+    if (c.refused) {
+      EXPECT_TRUE(has(output, "Enter is disabled | A strip line ends inside the ply where its drape net stops"))
+          << output;
+      EXPECT_EQ(count, 0);
+      EXPECT_FALSE(has(saved, "FiberLine"));
+      continue;
+    }
+    EXPECT_GE(count, 3);
+    EXPECT_NEAR(strips, source, 0.002 * source);
+  }
+}
+
 // The points the element `tag` of the ply `name` in contour XML holds, in
 // order; none when the file has no such element.
 std::vector<std::array<double, 3>> pointsIn(const std::string& xml, const std::string& name, const std::string& tag) {
