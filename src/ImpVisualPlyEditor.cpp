@@ -17,7 +17,9 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <sstream>
+#include <string>
 
 namespace vcm3D {
 
@@ -47,6 +49,17 @@ bool sameHandles(const WrapSomething& a, const WrapSomething& b) {
   if (a.obj && b.obj && !isProxy(a) && !isProxy(b))
     return a.obj == b.obj && (zmapi::isSameObject(a.component, b.component) || WrapperUtil::IsSameComponent(a, b));
   return a.m_id != 0 && a.m_id == b.m_id && a.path == b.path;
+}
+
+// The points as one child "at" of `parent`, each coordinate to a tenth of a
+// micrometre: the same geometry rebuilt, or read back from a saved part,
+// gives the same text, where the last digits of a double may differ.
+void appendPoints(pugi::xml_node parent, const std::vector<MbCartPoint3D>& points) {
+  // Adding 0 turns a -0 left by rounding into 0.
+  auto fixed = [](double x) { return fmt::format("{:.4f}", std::round(x * 1e4) / 1e4 + 0.0); };
+  std::string text;
+  for (const MbCartPoint3D& p : points) text += fixed(p.x) + ' ' + fixed(p.y) + ' ' + fixed(p.z) + ';';
+  parent.append_child("at").text() = text.c_str();
 }
 
 }  // namespace
@@ -277,7 +290,7 @@ bool ImpVisualPlyEditor::getRectifyStatus() const {
 }
 
 // A pattern made before the ply, its layup or its darts (what they hold, or
-// the geometry a dart's references lead to) last changed is not up to date,
+// the geometry their references lead to) last changed is not up to date,
 // whatever the status says.
 bool ImpVisualPlyEditor::getRectifyStatus(const std::wstring& library) const {
   if (ZenmarAppl::GetPropertyValue(m_modelObj, kRectifiedProperty, library).GetInt() != 1) return false;
@@ -303,17 +316,13 @@ std::wstring ImpVisualPlyEditor::flatPatternInputs() const {
       dart->second->getModel()->save(node);
       // The record holds references only: where they lead now tells a
       // point or curve of the dart that moved since.
-      for (const std::vector<MbCartPoint3D>& part : dart->second->getResolvedGeometry()) {
-        pugi::xml_node at = node.append_child("at");
-        for (const MbCartPoint3D& p : part) {
-          pugi::xml_node point = at.append_child("p");
-          point.append_attribute("x") = p.x;
-          point.append_attribute("y") = p.y;
-          point.append_attribute("z") = p.z;
-        }
-      }
+      for (const std::vector<MbCartPoint3D>& part : dart->second->getResolvedGeometry()) appendPoints(node, part);
     }
   }
+  // The record names the faces, cuts and start point the ply is laid on;
+  // where they are now tells a surface or curve that changed since.
+  pugi::xml_node laid = inputs.append_child("laid");
+  for (const std::vector<MbCartPoint3D>& part : getLaidGeometry()) appendPoints(laid, part);
   const ocm3D::RectifySettings& rectify = m_compositeSettings.getRectifySettings();
   pugi::xml_node round = inputs.append_child("round");
   round.append_attribute("type") = static_cast<int>(rectify.m_RectifyRoundType);

@@ -61,9 +61,10 @@ public:
   static std::wstring rectifyStatusLibrary();
   // What the ply's flat pattern is made from, as a short text: its own
   // values (less the area and mass worked out from them), its layup's, the
-  // darts it carries and how the pattern's corners are rounded. A pattern
-  // marked up to date stays so only while this text is the same. The
-  // geometry the references name is not in it.
+  // darts it carries (with where their references lead now), the geometry
+  // the ply is laid on and cut by (getLaidGeometry) and how the pattern's
+  // corners are rounded. A pattern marked up to date stays so only while
+  // this text is the same.
   std::wstring flatPatternInputs() const;
 
   // Further references.

@@ -120,6 +120,53 @@ MbCartPoint3D PlyRebuilder::getStartPointCoord() const {
   return MbCartPoint3D::origin;
 }
 
+namespace {
+
+// A 3 x 3 grid over the face's parameter box, then the point one unit off
+// its middle along its normal (see getLaidGeometry).
+std::vector<MbCartPoint3D> faceSamples(const MbFace& face) {
+  std::vector<MbCartPoint3D> samples;
+  const double u0 = face.GetUMin(), du = (face.GetUMax() - u0) / 2.0;
+  const double v0 = face.GetVMin(), dv = (face.GetVMax() - v0) / 2.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (MbCartPoint3D point; face.PointOn(u0 + i * du, v0 + j * dv, point)) samples.push_back(point);
+  MbCartPoint3D middle;
+  MbVector3D normal;
+  if (face.PointOn(u0 + du, v0 + dv, middle) && face.Normal(u0 + du, v0 + dv, normal))
+    samples.push_back(middle + normal);
+  return samples;
+}
+
+std::vector<MbCartPoint3D> referredSamples(const WrapSomething& handle) {
+  std::vector<MbCartPoint3D> samples;
+  if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) {
+    curve->GetVertices(samples);
+    return samples;
+  }
+  SPtr<MbFaceShell> shell = detail::shellOf(handle);
+  for (std::size_t i = 0; shell && i < shell->GetFacesCount(); ++i)
+    if (const MbFace* face = shell->GetFace(i)) {
+      const std::vector<MbCartPoint3D> grid = faceSamples(*face);
+      samples.insert(samples.end(), grid.begin(), grid.end());
+    }
+  return samples;
+}
+
+}  // namespace
+
+std::vector<std::vector<MbCartPoint3D>> PlyRebuilder::getLaidGeometry() const {
+  std::vector<std::vector<MbCartPoint3D>> geometry;
+  SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
+  for (std::size_t i = 0; shell && i < shell->GetFacesCount(); ++i)
+    if (const MbFace* face = shell->GetFace(i)) geometry.push_back(faceSamples(*face));
+  for (const WrapSomethings* handles : {&m_cuts, &m_boundaryCuts, &m_splitCuts, &m_holes, &m_markers})
+    for (const WrapSomething& handle : *handles) geometry.push_back(referredSamples(handle));
+  geometry.push_back(referredSamples(m_constraintCurve));
+  geometry.push_back({getStartPointCoord()});
+  return geometry;
+}
+
 // Angles a half turn apart lay fibres alike, so they share a colour.
 std::uint32_t PlyRebuilder::getAngleColor() const {
   if (!std::isfinite(m_angle)) return kAngleColors[2].color;

@@ -128,6 +128,15 @@ public:
   // stands, in the middle of its area, once it is rebuilt (the origin
   // before).
   MbCartPoint3D getStartPointCoord() const;
+  // What the ply is laid on and cut by now, whatever its references say:
+  // for each face of the analysis surface a 3 x 3 grid of points over its
+  // parameter box and, last, the point one unit off the middle along the
+  // face's normal (a face turned over moves it); for each curve the ply
+  // refers to (cuts, boundary cuts, split cuts, holes, markers, then the
+  // constraint curve) its vertices, or a grid as a face's for a referred
+  // object that is a surface, empty where the reference leads nowhere; and
+  // last the start point (getStartPointCoord), alone.
+  std::vector<std::vector<MbCartPoint3D>> getLaidGeometry() const;
 
   // Angle and display.
   double getAngle() const { return m_angle; }

@@ -43,10 +43,12 @@ std::string domeWithTipCarrier() {
 // ply, or a dart it carries, changed, the file no longer shows the ply and
 // the ply is listed again; so too when the dart's tip moved (bound on the
 // tip carrier, whose radius then shrinks to 50 mm: the tip moves up the
-// dome), and it is up to date again once that is undone. Before, the status
-// set when the file was written stood for good: a ply given a dart or
-// another direction after its pattern was written was still hidden as up
-// to date; and, after that, a ply whose dart's tip had moved still was.
+// dome), and it is up to date again once that is undone; so too when the
+// dome's skin the ply is laid on grows to a radius of 120 mm. Before, the
+// status set when the file was written stood for good: a ply given a dart
+// or another direction after its pattern was written was still hidden as
+// up to date; after that, a ply whose dart's tip had moved still was; and
+// after that, a ply whose surface had changed under it still was.
 TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
   std::ofstream(folder / "dome.hpx", std::ios::binary) << domeWithTipCarrier();
   const std::string boundTip = "bind point Dart tip on Tip carrier\n" + kCutDart;
@@ -67,6 +69,8 @@ TEST_F(ZenmarPlayTest, AFlatPatternIsUpToDateOnlyWhileThePlyIsAsItWasLaidFlat) {
       {"the dart's tip moved", boundTip, moveTip, true},
       {"the dart's tip moved and back", boundTip, moveTip + "undo\n", false},
       {"with its dart saved and opened again", kCutDart, "save kept.hpx\nclose\nopen kept.hpx\n", false},
+      {"the surface it is laid on changed", "", "face radius S0 120 Dome skin\n", true},
+      {"the surface it is laid on changed and back", "", "face radius S0 120 Dome skin\nundo\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
