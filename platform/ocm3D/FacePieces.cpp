@@ -79,18 +79,17 @@ std::vector<std::pair<double, double>> stepPiecesOn(const MbFace& face, const Mb
     return in;
   };
   std::vector<std::pair<double, double>> pieces;
-  std::optional<double> first;
+  // Where the stretch the step is on now came on (0 when it starts on the face).
+  double first = 0.0;
   bool before = on(0.0);
-  if (before) first = 0.0;
   for (int k = 1; k <= kCutSamples; ++k) {
     const double t = static_cast<double>(k) / kCutSamples, previous = static_cast<double>(k - 1) / kCutSamples;
     const bool now = on(t);
     if (now && !before) first = edge(previous, t);
-    if (!now && before && first) pieces.emplace_back(*first, edge(t, previous));
-    if (!now) first.reset();
+    if (!now && before) pieces.emplace_back(first, edge(t, previous));
     before = now;
   }
-  if (first) pieces.emplace_back(*first, 1.0);
+  if (before) pieces.emplace_back(first, 1.0);
   return pieces;
 }
 
