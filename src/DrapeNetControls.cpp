@@ -106,9 +106,11 @@ void DrapeNetControls::updateDrapeNetControls() {
   if (auto scale = tool.getControl<zmapi::IPropertyEdit>(IDC_DRAPE_SCALE_EDIT))
     scale->SetValue(ply ? ply->getScaleCellSize() : 0.0);
   if (auto size = tool.getControl<zmapi::IPropertyEdit>(IDC_DRAPE_CELL_SIZE_EDIT)) {
+    // The ply's own size too: a field left as it was would show the last
+    // ply's size, or the least one, over a net laid at the ply's size.
     double value = ocm3D::PlyRebuilder::MIN_CELL_SIZE;
     const bool automatic = ply ? ply->getAnalyseCellSize(value) : true;
-    if (automatic) size->SetValue(value);
+    size->SetValue(value);
     size->SetSetting(kAutoSetting, automatic ? 1 : 0);
     size->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, size->GetSetting(kAutoSetting) != 0);
   }

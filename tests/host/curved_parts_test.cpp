@@ -611,6 +611,26 @@ TEST_F(ZenmarPlayTest, TheLargestCellSizeARefusalNamesIsTaken) {
   EXPECT_EQ(storedNumber(saved, "Dome ply", "cellScale"), std::stod(scales.back()));
 }
 
+// Every command that lays a ply's drape net shows the ply's own cell size
+// in its field once the ply is chosen, here a size of 8 mm at the scale 2
+// kept by the drape and opened again. Before, a size not chosen
+// automatically was never shown: the field read 0.1 mm (or the size of the
+// ply chosen before) over a net laid with 16 mm cells.
+TEST_F(ZenmarPlayTest, TheDrapeNetFieldsShowThePlysOwnCellSize) {
+  std::string script = open("dome.hpx") + "run 6\nset \"Ply to drape\" Dome ply\nset \"Net cell size, mm\" 8\n"
+                       "set \"Net scale\" 2\nenter\nexpect command 6\nesc\nsave sized.hpx\nclose\nopen out/sized.hpx\n";
+  const std::array<std::string, 3> commands{"run 6\nset \"Ply to drape\" Dome ply\n",
+                                            "run 18\nset \"Ply to drape\" Dome ply\nset \"Show drape\" 1\n",
+                                            "run 23\nset \"Ply to drape\" Dome ply\n"};
+  for (const std::string& command : commands) script += command + "show panel\nesc\n";
+  auto [status, output] = playIntoEmptyOut(script);
+  ASSERT_EQ(status, 0) << output;
+  const std::regex field("edit-real 10184 \"Net cell size, mm\" = \"([^\"]*)\"");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(output.begin(), output.end(), field), end; it != end; ++it) shown.push_back((*it)[1]);
+  EXPECT_EQ(shown, std::vector<std::string>(commands.size(), "8")) << output;
+}
+
 // A ply or core that ends between two places of the plane's cut of its
 // surface is drawn to its edge: the foam core on the wing panel, its block
 // 30 mm across the cut at x = 50 and 10 mm thick; and a cap of the dome
