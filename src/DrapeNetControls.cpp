@@ -61,12 +61,15 @@ std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double 
                      scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {}", scale));
 }
 
-bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
-                    std::wstring_view use) {
-  const std::wstring why = cellSizeRefusal(ply, size, scale, made, use);
+bool refuseCellSize(const std::wstring& why) {
   if (why.empty()) return false;
   ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
   return true;
+}
+
+bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
+                    std::wstring_view use) {
+  return refuseCellSize(cellSizeRefusal(ply, size, scale, made, use));
 }
 
 void DrapeNetControls::createDrapeNetControls(bool bCreateTab) {

@@ -416,7 +416,13 @@ int ExportToH5Process::contextMenuState(int id, bool& enable, int& check, std::w
 }
 
 bool ExportToH5Process::getEnterEnable() const {
-  return anySelected() && m_saveableControls.isCatalogSelected();
+  return anySelected() && m_saveableControls.isCatalogSelected() && cellRefusal(m_commonCellSize).empty();
+}
+
+std::wstring ExportToH5Process::getHint() const {
+  if (!anySelected()) return CompositeProcessBase::getHint();
+  if (std::wstring why = cellRefusal(m_commonCellSize); !why.empty()) return why;
+  return CompositeProcessBase::getHint();
 }
 
 void ExportToH5Process::createControls() {
@@ -458,16 +464,24 @@ double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
 }
 
 bool ExportToH5Process::refuseCommonCellSize(double size) const {
+  return refuseCellSize(cellRefusal(size));
+}
+
+std::wstring ExportToH5Process::cellRefusal(const std::optional<double>& common) const {
   auto manager = getCompositeAppMng();
-  if (!manager) return false;
+  if (!manager) return {};
   const double sag = ZenmarAppl::getSagFromPart(manager->getPart());
+  const bool shared = common && *common > 0;
   for (const auto& ply : getSelectedPlyEditors()) {
     // The size is weighed against the ply's outline: a ply not rebuilt yet
     // is rebuilt for it, and one that cannot be is left out of the export.
     if (!ply->largestCellSize(1.0) && !ply->updateModel(sag)) continue;
-    if (refuseCellSize(*ply, size, 1.0, L"its mesh", L"exported")) return true;
+    double size = shared ? *common : 0.0;
+    if (!shared) ply->getAnalyseCellSize(size);
+    const double scale = shared ? 1.0 : ply->getScaleCellSize();
+    if (std::wstring why = cellSizeRefusal(*ply, size, scale, L"its mesh", L"exported"); !why.empty()) return why;
   }
-  return false;
+  return {};
 }
 
 void ExportToH5Process::setMinimalCellSize() {
