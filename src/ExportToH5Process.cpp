@@ -416,13 +416,20 @@ int ExportToH5Process::contextMenuState(int id, bool& enable, int& check, std::w
 }
 
 bool ExportToH5Process::getEnterEnable() const {
-  return anySelected() && m_saveableControls.isCatalogSelected() && cellRefusal(m_commonCellSize).empty();
+  return anySelected() && m_saveableControls.isCatalogSelected();
 }
 
-std::wstring ExportToH5Process::getHint() const {
-  if (!anySelected()) return CompositeProcessBase::getHint();
-  if (std::wstring why = cellRefusal(m_commonCellSize); !why.empty()) return why;
-  return CompositeProcessBase::getHint();
+bool ExportToH5Process::OnButtonClick(int buttonID) {
+  // Every chosen ply's cell is weighed once, at Enter: weighed whenever
+  // Enter's state is asked, ticking a layup's plies one by one would weigh
+  // them all at every tick. A refusal keeps the command running.
+  if (buttonID == vzx22::pbEnter) {
+    if (const std::wstring why = cellRefusal(m_commonCellSize); !why.empty()) {
+      ZenmarAppl::showBalloon(why + L"; nothing is written.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+      return false;
+    }
+  }
+  return CompositeProcessBase::OnButtonClick(buttonID);
 }
 
 void ExportToH5Process::createControls() {

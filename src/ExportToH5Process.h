@@ -27,7 +27,7 @@ public:
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   bool ContextMenuClick(int) override { return false; }
   bool getEnterEnable() const override;
-  std::wstring getHint() const override;
+  bool OnButtonClick(int buttonID) override;
 
   void createControls() override;
   bool updateControls() override;
