@@ -8,6 +8,9 @@
 
 #include <fmt/xchar.h>
 
+#include <cmath>
+#include <string>
+
 namespace vcm3D {
 
 namespace {
@@ -18,6 +21,22 @@ constexpr int kAutoSetting = 0;
 // What the drape-net processes build of the net, and do with the ply.
 constexpr std::wstring_view kNetMade = L"its drape net";
 constexpr std::wstring_view kNetUse = L"draped";
+
+// The largest size the refusal tells, written to six figures: `bound` mm
+// (the largest cell the ply takes, over `scale`) rounded down where rounding
+// to the nearest would name a size whose cell is refused again (66.6667 mm
+// at the scale 0.3 for a bound of 20 mm).
+std::wstring largestToldSize(const ImpVisualPlyEditor& ply, double bound, double scale) {
+  std::wstring text = fmt::format(L"{:.6g}", bound);
+  if (!(bound > 0.0) || !std::isfinite(bound)) return text;
+  const double unit = std::pow(10.0, std::floor(std::log10(bound)) - 5.0);
+  for (int step = 0; step < 3; ++step) {
+    const double told = std::stod(text);
+    if (ply.cellSizeFit(told * scale, kFewestCellsAcross) != ocm3D::cellSizeTooLarge) break;
+    text = fmt::format(L"{:.6g}", told - unit);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -35,17 +54,22 @@ std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double 
   if (fit != ocm3D::cellSizeTooLarge)
     return fmt::format(L"{} {} cannot be {} with it", ocm3D::cellSizeWarning(fit, cell), name, use);
   const double largest = ply.largestCellSize(kFewestCellsAcross).value_or(0.0) / scale;
-  return fmt::format(L"The cell size {:.6g} mm is too large for {}: {} would not follow its surface. Type {:.6g} mm "
+  // The scale as typed: six figures would tell 1.0000001 as the scale 1.
+  return fmt::format(L"The cell size {:.6g} mm is too large for {}: {} would not follow its surface. Type {} mm "
                      L"or less{}",
-                     size, name, made, largest, scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {:.6g}", scale));
+                     size, name, made, largestToldSize(ply, largest, scale),
+                     scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {}", scale));
+}
+
+bool refuseCellSize(const std::wstring& why) {
+  if (why.empty()) return false;
+  ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+  return true;
 }
 
 bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
                     std::wstring_view use) {
-  const std::wstring why = cellSizeRefusal(ply, size, scale, made, use);
-  if (why.empty()) return false;
-  ZenmarAppl::showBalloon(why + L"; the field keeps its value.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
-  return true;
+  return refuseCellSize(cellSizeRefusal(ply, size, scale, made, use));
 }
 
 void DrapeNetControls::createDrapeNetControls(bool bCreateTab) {
@@ -85,9 +109,11 @@ void DrapeNetControls::updateDrapeNetControls() {
   if (auto scale = tool.getControl<zmapi::IPropertyEdit>(IDC_DRAPE_SCALE_EDIT))
     scale->SetValue(ply ? ply->getScaleCellSize() : 0.0);
   if (auto size = tool.getControl<zmapi::IPropertyEdit>(IDC_DRAPE_CELL_SIZE_EDIT)) {
+    // The ply's own size too: a field left as it was would show the last
+    // ply's size, or the least one, over a net laid at the ply's size.
     double value = ocm3D::PlyRebuilder::MIN_CELL_SIZE;
     const bool automatic = ply ? ply->getAnalyseCellSize(value) : true;
-    if (automatic) size->SetValue(value);
+    size->SetValue(value);
     size->SetSetting(kAutoSetting, automatic ? 1 : 0);
     size->SetAdditionalButtonPressed(IDB_CELL_SIZE_EDIT_BTN, size->GetSetting(kAutoSetting) != 0);
   }

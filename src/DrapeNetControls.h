@@ -80,6 +80,9 @@ std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double 
 // reason in a balloon (see cellSizeRefusal); false when they fit.
 bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
                     std::wstring_view use);
+// Shows `why`, a refusal as cellSizeRefusal words it, in a balloon; false
+// when it is empty.
+bool refuseCellSize(const std::wstring& why);
 
 // An edit of a drape net's cell size (mm), made with the id `id`: it takes
 // sizes from the object model's smallest cell to kMaxCellSize, and carries

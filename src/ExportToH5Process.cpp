@@ -419,6 +419,19 @@ bool ExportToH5Process::getEnterEnable() const {
   return anySelected() && m_saveableControls.isCatalogSelected();
 }
 
+bool ExportToH5Process::OnButtonClick(int buttonID) {
+  // Every chosen ply's cell is weighed once, at Enter: weighed whenever
+  // Enter's state is asked, ticking a layup's plies one by one would weigh
+  // them all at every tick. A refusal keeps the command running.
+  if (buttonID == vzx22::pbEnter) {
+    if (const std::wstring why = cellRefusal(m_commonCellSize); !why.empty()) {
+      ZenmarAppl::showBalloon(why + L"; nothing is written.", zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+      return false;
+    }
+  }
+  return CompositeProcessBase::OnButtonClick(buttonID);
+}
+
 void ExportToH5Process::createControls() {
   ProcessTool& tool = getProcessTool();
   tool.createTab(IDT_COMPOSITE_PARAMETERS_TAB, true, false);
@@ -458,16 +471,24 @@ double ExportToH5Process::cellSizeOf(const ImpVisualPlyEditor& ply) const {
 }
 
 bool ExportToH5Process::refuseCommonCellSize(double size) const {
+  return refuseCellSize(cellRefusal(size));
+}
+
+std::wstring ExportToH5Process::cellRefusal(const std::optional<double>& common) const {
   auto manager = getCompositeAppMng();
-  if (!manager) return false;
+  if (!manager) return {};
   const double sag = ZenmarAppl::getSagFromPart(manager->getPart());
+  const bool shared = common && *common > 0;
   for (const auto& ply : getSelectedPlyEditors()) {
     // The size is weighed against the ply's outline: a ply not rebuilt yet
     // is rebuilt for it, and one that cannot be is left out of the export.
     if (!ply->largestCellSize(1.0) && !ply->updateModel(sag)) continue;
-    if (refuseCellSize(*ply, size, 1.0, L"its mesh", L"exported")) return true;
+    double size = shared ? *common : 0.0;
+    if (!shared) ply->getAnalyseCellSize(size);
+    const double scale = shared ? 1.0 : ply->getScaleCellSize();
+    if (std::wstring why = cellSizeRefusal(*ply, size, scale, L"its mesh", L"exported"); !why.empty()) return why;
   }
-  return false;
+  return {};
 }
 
 void ExportToH5Process::setMinimalCellSize() {

@@ -27,6 +27,7 @@ public:
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   bool ContextMenuClick(int) override { return false; }
   bool getEnterEnable() const override;
+  bool OnButtonClick(int buttonID) override;
 
   void createControls() override;
   bool updateControls() override;
@@ -68,6 +69,10 @@ private:
   // surface (a cell of more than a tenth of the ply's extent). The refusal
   // is shown, naming the ply.
   bool refuseCommonCellSize(double size) const;
+  // Why a chosen ply cannot be exported with cells of `common` mm, or with
+  // its own cell where no size is common to all (a part may hold a ply with
+  // a size the drape refuses); empty when every chosen ply's cell fits.
+  std::wstring cellRefusal(const std::optional<double>& common) const;
 
   bool m_autoCellSize = true;
   std::optional<double> m_commonCellSize;

@@ -533,6 +533,12 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     text << value;
     return text.str();
   };
+  // The largest size of six figures within `largest`, as a refusal names it
+  // (25.495 mm for the wing skin's 25.49510: 25.4951 mm is refused).
+  auto told = [&number](double largest) {
+    const double nearest = std::stod(number(largest));
+    return number(nearest <= largest ? nearest : nearest - std::pow(10.0, std::floor(std::log10(largest)) - 5));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ply);
     const std::string drape = "run 6\n" + c.layup + "set \"Ply to drape\" " + c.ply + "\n";
@@ -545,7 +551,7 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(has(output, "The cell size 1000 mm is too large for \"")) << output;
     EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
-    EXPECT_TRUE(has(output, "Type " + number(c.largest) + " mm or less; the field keeps its value.")) << output;
+    EXPECT_TRUE(has(output, "Type " + told(c.largest) + " mm or less; the field keeps its value.")) << output;
     EXPECT_TRUE(has(output, "too small for the ply: the drape net would be cut.")) << output;
     EXPECT_TRUE(has(output, "mm or less at the scale 10")) << output;
     const std::string draped = readFile(folder / "out" / "draped.hpx");
@@ -568,6 +574,61 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "kept.hpx"), c.ply, "cellSize"), 1000.0);
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "mended.hpx"), c.ply, "cellSize"), fits);
   }
+}
+
+// The largest size a refusal at a scale names is taken when typed at that
+// scale, and the scale is told as typed: the dome ply takes a cell of at
+// most a tenth of its 200 mm. Before, the size was rounded to the nearest
+// six figures, up past the bound as often as not (66.6667 mm at the scale
+// 0.3, refused again when typed), and a scale of 1.0000001 was told as 1,
+// with 20 mm named, which it refused.
+TEST_F(ZenmarPlayTest, TheLargestCellSizeARefusalNamesIsTaken) {
+  const std::array<const char*, 3> scales{"0.3", "3", "1.0000001"};
+  const std::string drape = open("dome.hpx") + "run 6\nset \"Ply to drape\" Dome ply\nset \"Net cell size, mm\" 1\n";
+  std::string refusals = drape;
+  for (const char* scale : scales)
+    refusals += "set \"Net scale\" " + std::string(scale) + "\nset \"Net cell size, mm\" 1000\nexpect balloon\n"
+                "set \"Net cell size, mm\" 1\n";
+  auto [status, output] = playIntoEmptyOut(refusals);
+  ASSERT_EQ(status, 0) << output;
+  std::map<std::string, std::string> told;  // the size named, by the scale
+  const std::regex named("Type (\\S+) mm or less at the scale (\\S+); the field keeps its value");
+  for (std::sregex_iterator it(output.begin(), output.end(), named), end; it != end; ++it)
+    told[(*it)[2]] = (*it)[1];
+  std::string typed = drape;
+  for (const char* scale : scales) {
+    ASSERT_EQ(told.count(scale), 1u) << scale << "\n" << output;
+    const double bound = 20.0 / std::stod(scale);
+    EXPECT_NEAR(std::stod(told[scale]), bound, 1e-5 * bound) << scale;
+    typed += "set \"Net cell size, mm\" 1\nset \"Net scale\" " + std::string(scale) + "\nset \"Net cell size, mm\" " +
+             told[scale] + "\n";
+  }
+  std::tie(status, output) = playIntoEmptyOut(typed + "enter\nexpect command 6\nesc\nsave told.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_FALSE(has(output, "too large for")) << output;
+  const std::string saved = readFile(folder / "out" / "told.hpx");
+  EXPECT_EQ(storedNumber(saved, "Dome ply", "cellSize"), std::stod(told[scales.back()]));
+  EXPECT_EQ(storedNumber(saved, "Dome ply", "cellScale"), std::stod(scales.back()));
+}
+
+// Every command that lays a ply's drape net shows the ply's own cell size
+// in its field once the ply is chosen, here a size of 8 mm at the scale 2
+// kept by the drape and opened again. Before, a size not chosen
+// automatically was never shown: the field read 0.1 mm (or the size of the
+// ply chosen before) over a net laid with 16 mm cells.
+TEST_F(ZenmarPlayTest, TheDrapeNetFieldsShowThePlysOwnCellSize) {
+  std::string script = open("dome.hpx") + "run 6\nset \"Ply to drape\" Dome ply\nset \"Net cell size, mm\" 8\n"
+                       "set \"Net scale\" 2\nenter\nexpect command 6\nesc\nsave sized.hpx\nclose\nopen out/sized.hpx\n";
+  const std::array<std::string, 3> commands{"run 6\nset \"Ply to drape\" Dome ply\n",
+                                            "run 18\nset \"Ply to drape\" Dome ply\nset \"Show drape\" 1\n",
+                                            "run 23\nset \"Ply to drape\" Dome ply\n"};
+  for (const std::string& command : commands) script += command + "show panel\nesc\n";
+  auto [status, output] = playIntoEmptyOut(script);
+  ASSERT_EQ(status, 0) << output;
+  const std::regex field("edit-real 10184 \"Net cell size, mm\" = \"([^\"]*)\"");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(output.begin(), output.end(), field), end; it != end; ++it) shown.push_back((*it)[1]);
+  EXPECT_EQ(shown, std::vector<std::string>(commands.size(), "8")) << output;
 }
 
 // A ply or core that ends between two places of the plane's cut of its

@@ -249,6 +249,42 @@ TEST_F(ZenmarPlayTest, TheHdf5CommonCellSizeIsRefusedWhereTheMeshCouldNotCoverTh
   }
 }
 
+// A ply stored with a cell the drape refuses (40 mm on the dome, twice a
+// tenth of its 200 mm) is not exported with it: while the plies are
+// exported at their own sizes, Enter is refused with a balloon naming the
+// ply and the largest size that fits, and the command goes on with nothing
+// written; a common size that fits exports it,
+// its mesh covering the dome. Before, the mesh of its 40 mm cells was
+// written, 60,697 mm^2 of the ply's 62,832 (3.4 % short), and the export
+// said the file was written.
+TEST_F(ZenmarPlayTest, TheHdf5ExportRefusesAPlysStoredCellItsMeshCouldNotFollow) {
+  const double radius = 100.0, area = 2 * pi * radius * radius;
+  std::string part = readFile(kExamples / "dome.hpx");
+  const std::string mass = " mass=\"0.01256647267\"&gt;";
+  ASSERT_NE(part.find(mass), std::string::npos);
+  part.replace(part.find(mass), mass.size(),
+               " mass=\"0.01256647267\" cellScale=\"1\" cellSize=\"40\" autoCellSize=\"false\"&gt;");
+  std::ofstream(folder / "coarse.hpx") << part;
+  auto [status, output] = playIntoEmptyOut(
+      "open coarse.hpx\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\nset \"File name\" dome\n"
+      "check Plies 0\nenter\nexpect balloon\nset \"Same cell size for all plies\" 1\nenter\nexpect balloon\n"
+      "command 10634 10187\nset 10634 5\nenter\nexpect balloon\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "The cell size 40 mm is too large for \"P001 Dome ply\": its mesh would "
+                          "not follow its surface. Type 20 mm or less; nothing is written."))
+      << output;
+  // Both refusals (at the ply's own size, then at the least size common
+  // to the plies, the same 40 mm) before the export.
+  const std::string refusal = "Type 20 mm or less; nothing is written.";
+  const std::size_t first = output.find(refusal);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(output.find(refusal, first + 1), std::string::npos) << output;
+  const std::filesystem::path file = folder / "out" / "dome.h5";
+  const std::vector<std::string> groups = h5check::groupsOf(file);
+  ASSERT_EQ(groups.size(), 1u) << output;
+  EXPECT_NEAR(figuresOf(meshOf(file, groups[0])).area / area, 1.0, 1e-3);
+}
+
 // The dome's ply with the V dart of the example (from the rim point up the
 // meridian at longitude 45 degrees to its tip at latitude 45, 24 mm wide at
 // the rim), exported to HDF5 at 0 and 135 degrees, before and after the
