@@ -511,7 +511,9 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
 // 82,027 mm^2 on a ply of 62,832 mm^2), with every output built on it as
 // wrong. A part stored with such a size opens as it was stored: the drape
 // says so, keeps Enter disabled, and keeps the size until one that fits is
-// typed.
+// typed; the curves along the ply's net keep Enter disabled too, even with
+// curves placed from the edges of the ply laid flat, and their hint gives
+// the reason as the drape's does (before, it asked for fibres to be picked).
 TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
   const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
@@ -567,6 +569,15 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large")) << output;
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "kept.hpx"), c.ply, "cellSize"), 1000.0);
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "mended.hpx"), c.ply, "cellSize"), fits);
+
+    std::tie(status, output) =
+        playIntoEmptyOut("open coarse.hpx\nrun 23\n" + c.layup + "set \"Ply to drape\" " + c.ply +
+                         "\nset \"Curve position\" At a distance from the edge\nset \"Distance, mm\" 30\n"
+                         "enter\nexpect refused\nesc\nsave curves.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
+    EXPECT_FALSE(has(readFile(folder / "out" / "curves.hpx"), "FiberLine"));
   }
 }
 
