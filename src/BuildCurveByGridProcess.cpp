@@ -84,7 +84,11 @@ std::wstring BuildCurveByGridProcess::getProcessName() const {
 std::wstring BuildCurveByGridProcess::getHint() const {
   std::shared_ptr<ImpCurveByGridEditor> editor = getCurveEditor();
   if (!editor) return CompositeProcessBase::getHint();
-  return LoadString(editor->getPlyEditor() ? IDS_CURVE_PROCESS_OK_HINT : IDS_CURVE_PROCESS_SELECT_PLY_HINT);
+  if (!editor->getPlyEditor()) return LoadString(IDS_CURVE_PROCESS_SELECT_PLY_HINT);
+  // A ply stored with a cell its net cannot be laid with keeps Enter
+  // disabled: the hint says why, as the drape's does.
+  if (std::wstring why = plyCellSizeRefusal(); !why.empty()) return why;
+  return LoadString(IDS_CURVE_PROCESS_OK_HINT);
 }
 
 int BuildCurveByGridProcess::contextMenuState(int id, bool& enable, int& check, std::wstring&) const {
@@ -95,7 +99,7 @@ int BuildCurveByGridProcess::contextMenuState(int id, bool& enable, int& check, 
 
 bool BuildCurveByGridProcess::getEnterEnable() const {
   std::shared_ptr<ImpCurveByGridEditor> editor = getCurveEditor();
-  return editor && !editor->getNetFiberEditor()->getFinalFibers().empty();
+  return editor && !editor->getNetFiberEditor()->getFinalFibers().empty() && plyCellSizeRefusal().empty();
 }
 
 // ---------------------------------------------------------------- picking

@@ -306,7 +306,7 @@ std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpPliesByZoneVisualEditor::bui
     }
     // Laid once, so that the ply is stored with its area and mass. A
     // stagger past the zone's start point leaves the ply without it: the ply
-    // then starts where its area comes nearest.
+    // then starts at the place of its area farthest from its outline.
     if (!ply->updateModel(kZoneSag) && ply->moveStartIntoArea()) ply->updateModel(kZoneSag);
     plies.push_back(ply);
   }

@@ -333,8 +333,9 @@ public:
   // marker curves.
   bool updateModel(double sag) override;
   // When the ply's border offsets or holes take its start away, starts it
-  // instead just inside its area where that comes nearest the start, from
-  // that place alone (the start object goes): a ply laid by a zone starts
+  // instead at the place of its area farthest from its outline (see
+  // deepestPlaceInRegion), from that place alone (the start object goes),
+  // so that its drape spreads from well inside: a ply laid by a zone starts
   // where the zone does, which the zone's stagger may leave outside it (a
   // ply joining zones' areas where its first zone does, its area the joined
   // one). False, changing nothing, when the start stays in the area or

@@ -370,9 +370,7 @@ bool PlyRebuilder::moveStartIntoArea() {
   if (!start || in.shaping.empty()) return false;
   const std::optional<ShellRegion> shaped = shapedWhereverTheStart(in);
   if (!shaped || holds(*shell, *shaped, *start)) return false;
-  MbCartPoint3D from;
-  if (!shell->GetFace(start->faceIndex)->PointOn(start->uv.x, start->uv.y, from)) return false;
-  const std::optional<ShellParam> place = placeInRegion(*shell, *shaped, from);
+  const std::optional<ShellParam> place = deepestPlaceInRegion(*shell, *shaped);
   if (!place) return false;
   m_startPoint = {};
   m_startU = place->uv.x;

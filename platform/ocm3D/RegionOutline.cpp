@@ -6,9 +6,12 @@
 
 #include "ShellRegionParts.h"
 
+#include "MbRect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ocm3D {
 
@@ -390,6 +393,78 @@ std::vector<MbCartPoint3D> outlineAlong(const MbFaceShell& shell, const std::vec
   }
   if (run.size() < 2) run.clear();
   return run;
+}
+
+std::optional<ShellParam> deepestPlaceInRegion(const MbFaceShell& shell, const ShellRegion& region) {
+  // The outline as closed polylines, and the middle of its box in space.
+  std::vector<std::vector<MbCartPoint3D>> lines;
+  MbCartPoint3D low(kFar, kFar, kFar), high(-kFar, -kFar, -kFar);
+  for (const OutlineLoop& loop : regionOutline(shell, region, 0.0)) {
+    if (loop.points.empty()) continue;
+    lines.push_back(loop.points);
+    lines.back().push_back(loop.points.front());
+    for (const MbCartPoint3D& p : loop.points) {
+      low = MbCartPoint3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+      high = MbCartPoint3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+  }
+  // A place well inside the first piece that has one, for a region with no
+  // outline (the whole of a closed shell) or pieces too thin for the grid.
+  auto innerPlace = [&]() -> std::optional<ShellParam> {
+    for (const FacePiece& piece : region.pieces)
+      if (std::optional<MbCartPoint> inner = innerPoint(piece.area)) return ShellParam{piece.faceIndex, *inner};
+    return std::nullopt;
+  };
+  if (lines.empty()) return innerPlace();
+  const MbCartPoint3D middle(0.5 * (low.x + high.x), 0.5 * (low.y + high.y), 0.5 * (low.z + high.z));
+  // Depths this close are one (a straight stretch of a ridge, a parallel
+  // of a sphere): the place nearer the middle goes first.
+  const double tie = 1e-9 * low.DistanceToPoint(high);
+  struct Candidate {
+    double depth = -1.0;
+    double offMiddle = kFar;
+    std::size_t piece = 0;
+    MbCartPoint uv;
+  } best;
+  auto consider = [&](std::size_t k, const MbCartPoint& uv) {
+    const FacePiece& piece = region.pieces[k];
+    const MbFace* face = shell.GetFace(piece.faceIndex);
+    MbCartPoint3D at;
+    if (!face || !holdsPoint(piece.area, uv, 0.0) || !face->PointOn(uv.x, uv.y, at)) return;
+    double depth = kFar;
+    for (const std::vector<MbCartPoint3D>& line : lines) depth = std::min(depth, distanceToPolyline(at, line));
+    const double offMiddle = at.DistanceToPoint(middle);
+    if (depth < best.depth - tie || (depth <= best.depth + tie && offMiddle >= best.offMiddle)) return;
+    best = {depth, offMiddle, k, uv};
+  };
+  // Each piece's box in its face's parameters, split into kCoarse steps a side.
+  constexpr int kCoarse = 24;
+  auto stepsOf = [&](std::size_t k) {
+    MbRect box;
+    for (const MbCartPoint& p : region.pieces[k].area.outer) box.Include(p);
+    return std::pair{box, MbCartPoint((box.right - box.left) / kCoarse, (box.top - box.bottom) / kCoarse)};
+  };
+  for (std::size_t k = 0; k < region.pieces.size(); ++k) {
+    if (region.pieces[k].area.outer.size() < 3) continue;
+    const auto [box, step] = stepsOf(k);
+    for (int i = 0; i < kCoarse; ++i)
+      for (int j = 0; j < kCoarse; ++j)
+        consider(k, MbCartPoint(box.left + (i + 0.5) * step.x, box.bottom + (j + 0.5) * step.y));
+  }
+  if (best.depth < 0.0) return innerPlace();
+  // Finer grids round the best, a quarter of the step each round. Every
+  // place tried lies an odd number of halves of a grid's step off the box's
+  // sides, so none lands on a side (a seam, a pole) however fine the grid.
+  MbCartPoint step = stepsOf(best.piece).second;
+  for (int round = 0; round < 4; ++round) {
+    const MbCartPoint centre = best.uv;
+    for (int i = 0; i < 8; ++i)
+      for (int j = 0; j < 8; ++j)
+        consider(best.piece, MbCartPoint(centre.x + (i / 4.0 - 7.0 / 8.0) * step.x,
+                                         centre.y + (j / 4.0 - 7.0 / 8.0) * step.y));
+    step = MbCartPoint(step.x / 4.0, step.y / 4.0);
+  }
+  return ShellParam{region.pieces[best.piece].faceIndex, best.uv};
 }
 
 }  // namespace ocm3D

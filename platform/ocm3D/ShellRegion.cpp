@@ -244,43 +244,6 @@ std::optional<ShellRegion> shapedRegionOnShell(const MbFaceShell& shell, const s
   return foundAndShaped(shell, cuts, start, shaping, holdsStart);
 }
 
-std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellRegion& region,
-                                        const MbCartPoint3D& near) {
-  std::optional<ShellParam> best;
-  double nearest = std::numeric_limits<double>::infinity();
-  for (const FacePiece& piece : region.pieces) {
-    const MbFace* face = shell.GetFace(piece.faceIndex);
-    const std::optional<MbCartPoint> inner = innerPoint(piece.area);
-    if (!face || !inner) continue;
-    // Where `near` lies in the face's parameters, to step on from it.
-    MbCartPoint from;
-    const bool onFace = surfaceParams(*face, near, from);
-    auto inside = [&](const MbCartPoint& p, const MbCartPoint& toward) -> std::optional<MbCartPoint> {
-      for (double t = 1.0 / 64.0; t <= 1.0; t *= 2.0)
-        if (const MbCartPoint q = p + (toward - p) * t; holdsPoint(piece.area, q)) return q;
-      return std::nullopt;
-    };
-    auto consider = [&](const Loop2D& loop) {
-      for (const MbCartPoint& p : loop) {
-        MbCartPoint3D at;
-        if (!face->PointOn(p.x, p.y, at)) continue;
-        const double distance = at.DistanceToPoint(near);
-        if (!(distance < nearest)) continue;
-        // Just inside the outline: on along the way from `near`, which
-        // keeps to its side of the piece, else toward the inner point.
-        std::optional<MbCartPoint> q = onFace ? inside(p, p + (p - from)) : std::nullopt;
-        if (!q) q = inside(p, *inner);
-        if (!q) continue;
-        nearest = distance;
-        best = ShellParam{piece.faceIndex, *q};
-      }
-    };
-    consider(piece.area.outer);
-    for (const Loop2D& hole : piece.area.holes) consider(hole);
-  }
-  return best;
-}
-
 bool insidePoleCap(const MbFace& face, const MbCurve3D& curve, const MbCartPoint& uv) {
   const std::vector<Loop2D> caps = poleCapLoops(face, curve);
   return std::any_of(caps.begin(), caps.end(), [&](const Loop2D& cap) { return loopHolds(cap, uv); });

@@ -83,15 +83,21 @@ OCM3D_EXPORT std::optional<ShellRegion> shapedRegionOnShell(const MbFaceShell& s
                                                             const std::optional<ShellParam>& start,
                                                             const RegionShaping& shaping);
 
-// A place just inside `region` next to the point of its outlines nearest
-// `near` (in space), measured at the outlines' points: a step from that
-// point on along the way from `near` (in the face's parameters), or where
-// that leaves the piece, toward a point well inside it. Nothing for a
-// region of no pieces.
-// Example: the cap of a sphere above a circle of latitude and a point below
-//          the circle give a place just above it, on the point's meridian.
-OCM3D_EXPORT std::optional<ShellParam> placeInRegion(const MbFaceShell& shell, const ShellRegion& region,
-                                                     const MbCartPoint3D& near);
+// A place well inside `region`, for a start it no longer holds: the point
+// of its pieces farthest in space from its outline (regionOutline at the
+// visual sag), the middle of the largest ball the outline leaves room for
+// on the surface. Sought on a grid of 24 x 24 over each piece's box in its
+// face's parameters, then on finer grids round the best (four rounds, a
+// quarter of the step each); a place lies on its face and inside its
+// piece, never on a side of the piece's box (a seam, a pole), and of
+// places as deep (a ridge, a parallel) the one nearest the middle of the
+// outline's box. A region without outline (a whole closed shell), or
+// whose pieces are too thin for the grid, gives a point well inside its
+// first piece (innerPoint); nothing for a region of no pieces.
+// Example: the rectangle [0, 200] x [0, 55] on a plane gives a point 27.5
+//          from its long sides near x = 100; the cap of a sphere above a
+//          circle of latitude, a point next to its pole.
+OCM3D_EXPORT std::optional<ShellParam> deepestPlaceInRegion(const MbFaceShell& shell, const ShellRegion& region);
 
 // The region cut down to where `areas` reach: each piece of `region` less
 // what no piece of an area on its face covers. Pieces the region keeps apart

@@ -511,7 +511,9 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
 // 82,027 mm^2 on a ply of 62,832 mm^2), with every output built on it as
 // wrong. A part stored with such a size opens as it was stored: the drape
 // says so, keeps Enter disabled, and keeps the size until one that fits is
-// typed.
+// typed; the curves along the ply's net keep Enter disabled too, even with
+// curves placed from the edges of the ply laid flat, and their hint gives
+// the reason as the drape's does (before, it asked for fibres to be picked).
 TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
   const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
@@ -573,6 +575,15 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large")) << output;
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "kept.hpx"), c.ply, "cellSize"), 1000.0);
     EXPECT_EQ(storedNumber(readFile(folder / "out" / "mended.hpx"), c.ply, "cellSize"), fits);
+
+    std::tie(status, output) =
+        playIntoEmptyOut("open coarse.hpx\nrun 23\n" + c.layup + "set \"Ply to drape\" " + c.ply +
+                         "\nset \"Curve position\" At a distance from the edge\nset \"Distance, mm\" 30\n"
+                         "enter\nexpect refused\nesc\nsave curves.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
+    EXPECT_FALSE(has(readFile(folder / "out" / "curves.hpx"), "FiberLine"));
   }
 }
 
@@ -1619,11 +1630,14 @@ std::string domeWithRings() {
 // and the second only to the border there was when it was typed: every
 // ply of the cap covered the whole cap (18,403 mm2), and the band's plies
 // stepped back from the upper ring alone (25,891 mm2 for the second). A
-// ply whose edge passes the zone's start starts just inside its edge:
-// before, it was laid round the start, outside it, and had no area. So
-// does a ply merged from zones, whose start is its first zone's: the band
-// started 5 degrees above the lower ring merged with the cap across the
-// upper ring; before, its third ply was stored with no area.
+// ply whose edge passes the zone's start starts instead well inside its
+// area, at least a third of the area's inscribed radius from its outline
+// (on the meridian the pole, half way across a band): before, it was laid
+// round the start, outside it, and had no area. So does a ply merged from
+// zones, whose start is its first zone's: the band started 5 degrees above
+// the lower ring merged with the cap across the upper ring; before, its
+// third ply was stored with no area. Then a moved start lay just inside
+// the edge it passed, a poor place to drape the cloth from.
 TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
   std::ofstream(folder / "rings.hpx") << domeWithRings();
   const double step = 5 / kRadius;
@@ -1638,23 +1652,31 @@ TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
     // edge steps from them (+1 up, -1 down, 0 none: the pole).
     double low, high;
     int lowStep, highStep;
+    // The latitude of the (first) zone's start.
+    double start;
     std::string options = {};
   } cases[] = {
-      {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0},
+      {"cap", "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep, pi / 4, pi / 2, 1, 0,
+       1.2},
       // The third ply's edge, 10 mm in, passes the start, 8.7 mm in.
       {"cap started near its border", "pick Upper ring\ncommand \"Start point\" 0\npick Near start\n" + groupAndStep,
-       pi / 4, pi / 2, 1, 0},
+       pi / 4, pi / 2, 1, 0, pi * 5 / 18},
       {"band",
        bandAlike + "command \"Start point\" 0\npick Band start\n" + groupAndStep +
            "command \"Border curves of the zone\" 0\npick Lower ring\n",
-       pi / 12, pi / 4, 1, -1},
+       pi / 12, pi / 4, 1, -1, pi / 6},
       // The third ply's edge, 10 mm above the lower ring, passes the band's
-      // start, 8.7 mm above it; the upper ring lies between the zones.
+      // start, 8.7 mm above it.
+      {"band started near its border",
+       bandAlike + "command \"Start point\" 0\npick Low start\n" + groupAndStep +
+           "command \"Border curves of the zone\" 0\npick Lower ring\n",
+       pi / 12, pi / 4, 1, -1, pi / 9},
+      // So with the cap; the upper ring lies between the zones.
       {"band started near its border merged with the cap",
        bandAlike + "command \"Start point\" 0\npick Low start\n" + groupAndStep +
            "command \"Border curves of the zone\" 0\npick Lower ring\nenter\nexpect command 26\n"
            "pick Upper ring\ncommand \"Start point\" 0\npick Cap start\n" + groupAndStep,
-       pi / 12, pi / 2, 1, 0, "set \"Merge neighbouring zones\" on\n"},
+       pi / 12, pi / 2, 1, 0, pi / 9, "set \"Merge neighbouring zones\" on\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1668,7 +1690,54 @@ TEST_F(ZenmarPlayTest, AZonesStepStaggersItsPliesAtEveryBorderItWasTypedFor) {
     for (int k = 0; k < 3; ++k) {
       const double low = c.low + c.lowStep * k * step, high = c.high + c.highStep * k * step;
       const double area = 2 * pi * kRadius * kRadius * (std::sin(high) - std::sin(low));
-      EXPECT_NEAR(storedArea(part, "Ply " + std::to_string(k + 2)), area, 1e-5 * area) << "ply " << k;
+      const std::string ply = "Ply " + std::to_string(k + 2);
+      EXPECT_NEAR(storedArea(part, ply), area, 1e-5 * area) << "ply " << k;
+      if (c.start >= low && c.start <= high) continue;
+      // The start moved onto the dome's face, its latitude kept as the
+      // face's v: the distance from the outline along the meridian, and
+      // the inscribed radius, of a band or of a cap (no border at the pole).
+      SCOPED_TRACE(ply);
+      ASSERT_NE(storedField(part, ply, "startFace"), std::string::npos);
+      EXPECT_EQ(part.substr(storedField(part, ply, "startFace"), 3), "S0\"");
+      const double lat = storedNumber(part, ply, "startV");
+      ASSERT_TRUE(lat > low && lat < high) << lat;
+      const double fromOutline = kRadius * (c.highStep == 0 ? lat - low : std::min(lat - low, high - lat));
+      const double inscribed = kRadius * (c.highStep == 0 ? high - low : (high - low) / 2);
+      EXPECT_GE(fromOutline, inscribed / 3) << "at latitude " << lat;
     }
+  }
+}
+
+// On the wing's flat, the root zone inboard of the spar cut (Cut A) and the
+// outboard zone beside it, both below the rib line, their plies stepped
+// 2.5 mm back from every border: merged, the spar cut lies between them
+// and goes, and each ply covers the rectangle below its line. The root's
+// start, 3 mm below the rib line, is the merged plies' start: the third
+// ply's edge, 5 mm in, passes it, and the ply starts instead at least a
+// third of its rectangle's inscribed radius (half its 55 mm height) from
+// its outline. Before, it started just inside a corner of the rectangle.
+TEST_F(ZenmarPlayTest, AMergedPlyStaggeredPastItsStartStartsWellInsideItsArea) {
+  const std::string zone = "pick Cut A\npick Rib line\ncommand \"Offset of borders\" \"All borders alike\"\n"
+                           "command \"Start point\" 0\npick ";
+  const std::string group = "\ncommand \"Ply groups\" \"Add a ply group\"\nset \"Ply groups\" 1 0 3\n"
+                            "set \"Offset step, mm\" 2.5\nenter\nexpect command 26\n";
+  auto [status, output] = play(
+      open("wing-zones.hpx") + "make point Near rib 50 57 0\nrun 2\npick Skin\nset \"Layup name\" Zones\nenter\n"
+      "expect command 2\nesc\nrun 26\n" + zone + "Near rib" + group + zone + "Outboard start" + group +
+      "esc\nrun 27\npick Skin\nset \"Destination layup\" L002 Zones\nset \"Merge neighbouring zones\" on\n"
+      "command 11027\nenter\nexpect undo\nsave merged.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string part = readFile(folder / "out" / "merged.hpx");
+  for (int k = 0; k < 3; ++k) {
+    const std::string ply = "Ply " + std::to_string(k + 4);
+    SCOPED_TRACE(ply);
+    const double height = 60 - 2.5 * k;
+    EXPECT_NEAR(storedArea(part, ply), 200 * height, 1e-6 * 200 * height);
+    if (k < 2) continue;
+    // The flat's parameters are x and y.
+    ASSERT_NE(storedField(part, ply, "startFace"), std::string::npos);
+    EXPECT_EQ(part.substr(storedField(part, ply, "startFace"), 3), "F0\"");
+    const double x = storedNumber(part, ply, "startU"), y = storedNumber(part, ply, "startV");
+    EXPECT_GE(std::min({x, 200 - x, y, height - y}), height / 2 / 3) << x << ' ' << y;
   }
 }

@@ -4,6 +4,9 @@
 // and the lines where a zone's staggered plies end.
 #include "ObjectModelFixture.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Whether a loop has an edge with both ends on the flat face's side
@@ -580,6 +583,83 @@ TEST(RegionOnShell, AClosedCurveOverTheSeamBoundsWhatItBoundsOnTheSurface) {
     ASSERT_TRUE(region);
     EXPECT_NEAR(regionArea(row.shell, *region), row.area, 1.0);
   }
+}
+
+// The place of a region farthest from its outline, against closed forms:
+// the middle of a long rectangle's ridge (half its height in, near the
+// middle of its length), a square's corners cut off by a hole in its middle
+// (on its diagonals, as far from the hole's corner as from two sides:
+// 40 sqrt(2) / (1 + sqrt(2)) in), next to the pole of a cap of the dome,
+// and half way across a band round it (seam and pole, sides of the face's
+// box, never taken). A region of no pieces has none.
+TEST(RegionOnShell, TheDeepestPlaceInARegionIsFarthestFromItsOutline) {
+  using std::numbers::pi;
+  const double r = 100.0;
+  const MbFaceShell strip({std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 55),
+                                                    MbName(L"P"))});
+  const MbFaceShell square({std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 100, 0, 100),
+                                                     MbName(L"Q"))});
+  const MbFaceShell dome({std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), r, 0.0, 2 * pi, 0.0, pi / 2), MbName(L"S"))});
+  const SPtr<MbCurve3D> hole = std::make_shared<MbPolyline3D>(std::vector<MbCartPoint3D>{
+      {40, 40, 0}, {60, 40, 0}, {60, 60, 0}, {40, 60, 0}, {40, 40, 0}});
+  auto latitude = [r](double lat) {
+    std::vector<MbCartPoint3D> circle;
+    for (int k = 0; k <= 2400; ++k) {
+      const double lon = 2 * pi * k / 2400;
+      circle.emplace_back(r * std::cos(lat) * std::cos(lon), r * std::cos(lat) * std::sin(lon), r * std::sin(lat));
+    }
+    return SPtr<MbCurve3D>(std::make_shared<MbPolyline3D>(circle));
+  };
+  // The chord from a point of latitude `lat` to the circle of latitude `edge`
+  // on its meridian.
+  auto chord = [r](double lat, double edge) { return 2 * r * std::sin(std::fabs(lat - edge) / 2); };
+  struct Row {
+    const char* what;
+    const MbFaceShell& shell;
+    std::optional<ShellRegion> region;
+    // The depth of the deepest place, and whether the place found is right.
+    double depth;
+    std::function<bool(const MbCartPoint&)> placed;
+  };
+  const double cornerIn = 40 * std::sqrt(2.0) / (1 + std::sqrt(2.0));
+  for (const Row& row : {
+           Row{"a long rectangle", strip, regionOnShell(strip, {}, ShellParam{0, {10, 10}}), 27.5,
+               [](const MbCartPoint& uv) { return std::fabs(uv.y - 27.5) < 0.01 && std::fabs(uv.x - 100) < 5; }},
+           Row{"a square with a hole", square,
+               regionOnShell(square, {}, ShellParam{0, {10, 10}}, RegionShaping{{}, {hole}}), cornerIn,
+               [&](const MbCartPoint& uv) {
+                 return std::fabs(std::min(uv.x, 100 - uv.x) - cornerIn) < 0.05 &&
+                        std::fabs(std::min(uv.y, 100 - uv.y) - cornerIn) < 0.05;
+               }},
+           Row{"a cap of the dome", dome, regionOnShell(dome, {latitude(0.5)}, ShellParam{0, {1.0, 1.2}}),
+               chord(pi / 2, 0.5),
+               [](const MbCartPoint& uv) { return uv.y > pi / 2 - 1e-3 && uv.y < pi / 2; }},
+           Row{"a band round the dome", dome,
+               regionOnShell(dome, {latitude(0.3), latitude(0.9)}, ShellParam{0, {1.0, 0.5}}), chord(0.6, 0.3),
+               [](const MbCartPoint& uv) { return std::fabs(uv.y - 0.6) < 1e-3 && uv.x > 0 && uv.x < 2 * pi; }},
+       }) {
+    SCOPED_TRACE(row.what);
+    const std::optional<ShellRegion>& region = row.region;
+    ASSERT_TRUE(region);
+    const std::optional<ShellParam> place = deepestPlaceInRegion(row.shell, *region);
+    ASSERT_TRUE(place);
+    EXPECT_TRUE(row.placed(place->uv)) << place->uv.x << ", " << place->uv.y;
+    MbCartPoint3D at;
+    ASSERT_TRUE(row.shell.GetFace(place->faceIndex)->PointOn(place->uv.x, place->uv.y, at));
+    EXPECT_TRUE(regionHolds(row.shell, *region, at));
+    // Its distance from the outline's chords.
+    double depth = std::numeric_limits<double>::max();
+    for (const OutlineLoop& loop : regionOutline(row.shell, *region, 0.0))
+      for (std::size_t i = 0; i < loop.points.size(); ++i) {
+        const MbCartPoint3D& a = loop.points[i];
+        const MbVector3D ab = loop.points[(i + 1) % loop.points.size()] - a;
+        const double t = std::clamp((at - a).Dot(ab) / ab.Dot(ab), 0.0, 1.0);
+        depth = std::min(depth, at.DistanceToPoint(a + ab * t));
+      }
+    EXPECT_NEAR(depth, row.depth, 0.01 * row.depth);
+  }
+  EXPECT_FALSE(deepestPlaceInRegion(dome, ShellRegion{}));
 }
 
 TEST_F(WingPanelTest, PlyOnThePanelCoversTheFlatFaceAndTheCylinder) {
