@@ -12,7 +12,8 @@ namespace drape {
 CutSet::CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, double cellSize)
     : m_near(0.5 * cellSize) {
   for (const DrapeCut& cut : cuts) {
-    const auto [line, left, right] = cutEdges(surface, cut, 0.5 * cellSize, 0.0, 6);
+    const int onward = cut.stepsPastMouth();
+    const auto [line, left, right] = cutEdges(surface, cut, 0.5 * cellSize, 0.0, onward);
     if (line.size() < 2) continue;
     Run run;
     run.opening[0] = std::max(cut.opening[0], 0.0);
@@ -20,7 +21,7 @@ CutSet::CutSet(const DrapeSurface& surface, const std::vector<DrapeCut>& cuts, d
     run.along.push_back(0.0);
     for (std::size_t k = 1; k < line.size(); ++k)
       run.along.push_back(run.along.back() + line[k].DistanceToPoint(line[k - 1]));
-    run.length = run.along[line.size() - 7];
+    run.length = run.along[line.size() - 1 - static_cast<std::size_t>(onward)];
     auto normalAt = [&](const MbCartPoint3D& p) {
       DrapePlace at;
       return surface.project(p, at) ? at.normal.Unit() : MbVector3D(0.0, 0.0, 1.0);

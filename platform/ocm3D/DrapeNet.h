@@ -41,18 +41,25 @@ struct DrapeRange {
 };
 
 // A cut through the cloth, such as a dart: the net is not joined across it.
-// `line` runs on the surface from the cut's tip to the ply's border (at
-// least two points); `opening` is how far the cloth stands off the line at
-// the border, [0] to the left (the surface normal crossed with the line's
-// direction) and [1] to the right, narrowing to nothing at the tip (both 0
-// for a slit). No fibre segment of the net crosses the line or the edges of
-// its opening and no node lies in the opening, so the cloth on either side
-// is laid from its own side only and meets the rest of the net around the
-// tip. The line and its opening run on past the border by a few cells so
-// that the net does not join the sides around the border either.
+// `line` runs on the surface from the cut's tip to its mouth (at least two
+// points); `opening` is how far the cloth stands off the line at the mouth,
+// [0] to the left (the surface normal crossed with the line's direction)
+// and [1] to the right, narrowing to nothing at the tip (both 0 for a
+// slit). No fibre segment of the net crosses the line or the edges of its
+// opening and no node lies in the opening, so the cloth on either side is
+// laid from its own side only and meets the rest of the net around the tip.
+// A cut whose mouth lies on the ply's border runs on past it, line and
+// opening, by a few cells, so that the net does not join the sides around
+// the border either. A cut whose mouth lies inside the ply (`mouthInside`,
+// its opening a hole in the ply) ends at its mouth: the cloth beyond it is
+// whole and joins the two sides there as round the tip.
 struct DrapeCut {
   std::vector<MbCartPoint3D> line;
   double opening[2] = {0.0, 0.0};
+  bool mouthInside = false;
+  // How many steps of half a cell the line and its opening run on past the
+  // mouth (cutEdges' `onward` for the net and its flat pattern).
+  int stepsPastMouth() const { return mouthInside ? 0 : 6; }
 };
 
 struct DrapeInput {
@@ -156,9 +163,9 @@ struct OCM3D_EXPORT DrapeNet {
 // points: [0] the line, [1] its left edge, [2] its right edge, each point
 // of the line moved across it (in the tangent plane) by the opening there,
 // at least `least` (mm). The line is first thinned to points `spacing`
-// apart (its ends kept) and then runs on past the border by `onward` steps
-// of `spacing`, straight on along its last direction, projected onto the
-// surface. Empty runs for a line of fewer than two distinct points.
+// apart (its ends kept) and then runs on past its mouth by `onward` steps
+// of `spacing` (none: it ends there), straight on along its last direction,
+// projected onto the surface. Empty runs for a line of fewer than two distinct points.
 OCM3D_EXPORT std::array<std::vector<MbCartPoint3D>, 3> cutEdges(const DrapeSurface& surface, const DrapeCut& cut,
                                                                 double spacing, double least, int onward);
 

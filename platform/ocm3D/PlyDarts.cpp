@@ -21,6 +21,21 @@ namespace {
 // may lie and still be on the ply (mm).
 constexpr double kOpeningOnPly = 1e-3;
 
+// The loops of a ply's contours as points on the surface, the closing point
+// not repeated.
+std::vector<OutlineLoop> outlineLoopsOf(const std::vector<SPtr<MbCurve3D>>& contours) {
+  std::vector<OutlineLoop> loops;
+  for (const SPtr<MbCurve3D>& contour : contours) {
+    if (!contour) continue;
+    OutlineLoop& loop = loops.emplace_back();
+    contour->GetVertices(loop.points);
+    const bool closing = loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 0.0;
+    if (closing) loop.points.pop_back();
+    if (loop.points.empty()) loops.pop_back();
+  }
+  return loops;
+}
+
 }  // namespace
 
 bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
@@ -107,22 +122,29 @@ std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
     }
     cuts.push_back(std::move(cut));
   }
+  if (cuts.empty()) return cuts;
+  // A dart whose mouth meets no loop of the outline and whose opening lies
+  // wholly on the ply cuts the cloth from its tip to its mouth only.
+  const std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
+  const DrapeSurface surface(shell);
+  for (DrapeCut& cut : cuts) {
+    std::vector<OutlineLoop> trial = loops;
+    cut.mouthInside = !cutDartIntoOutline(surface, cut, trial) && openingOnPly(surface, cut);
+  }
   return cuts;
+}
+
+bool PlyRebuilder::openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const {
+  const OutlineLoop opening = dartOpeningLoop(surface, cut);
+  return !opening.points.empty() && std::all_of(opening.points.begin(), opening.points.end(),
+                                                [&](const MbCartPoint3D& p) { return regionHolds(p, kOpeningOnPly); });
 }
 
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
   const std::vector<DrapeCut> cuts = dartCuts(0.0);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (cuts.empty() || !shell) return m_contours;
-  std::vector<OutlineLoop> loops;
-  for (const SPtr<MbCurve3D>& contour : m_contours) {
-    if (!contour) continue;
-    OutlineLoop& loop = loops.emplace_back();
-    contour->GetVertices(loop.points);
-    const bool closing = loop.points.size() > 1 && loop.points.back().DistanceToPoint(loop.points.front()) <= 0.0;
-    if (closing) loop.points.pop_back();
-    if (loop.points.empty()) loops.pop_back();
-  }
+  std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
   const DrapeSurface surface(shell);
   // A dart that ends inside the ply, its mouth on no loop, is cut out of it
   // as a hole is: its opening becomes a loop of its own after the others.
@@ -130,12 +152,7 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
   std::vector<OutlineLoop> openings;
   for (const DrapeCut& cut : cuts) {
     if (cutDartIntoOutline(surface, cut, loops)) continue;
-    OutlineLoop opening = dartOpeningLoop(surface, cut);
-    const bool inside = !opening.points.empty() && std::all_of(opening.points.begin(), opening.points.end(),
-                                                                [&](const MbCartPoint3D& p) {
-                                                                  return regionHolds(p, kOpeningOnPly);
-                                                                });
-    if (inside) openings.push_back(std::move(opening));
+    if (openingOnPly(surface, cut)) openings.push_back(dartOpeningLoop(surface, cut));
   }
   loops.insert(loops.end(), std::make_move_iterator(openings.begin()), std::make_move_iterator(openings.end()));
   return contoursOf(loops);

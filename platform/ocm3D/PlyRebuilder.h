@@ -313,8 +313,10 @@ public:
   // PlyChecker::checkPlyGeometryProblem).
   void updateDartWarnings();
   // The cuts of the darts the ply carries, as its drape net takes them: each
-  // dart's line from its tip (a section dart's at its shift) to the border,
-  // and for a V dart its opening, the shift widths at the border. None while
+  // dart's line from its tip (a section dart's at its shift) to its mouth,
+  // and for a V dart its opening, the shift widths at the mouth. A dart
+  // whose mouth lies on no loop of the outline and whose opening lies wholly
+  // on the ply has its mouth inside it (DrapeCut::mouthInside). None while
   // the darts are ignored (setIgnoreDarts) or for a dart shorter than
   // `cellSize`.
   std::vector<DrapeCut> dartCuts(double cellSize) const;
@@ -525,6 +527,8 @@ private:
   // pattern laid through a net) is laid from it. False when it has no
   // outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
+  // Whether a dart's opening (dartOpeningLoop) lies wholly on the ply.
+  bool openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const;
   // The curves that bound the ply: its borders in their order (null where
   // one has no curve), each moved by its offset, then the layup's boundary
   // curve.

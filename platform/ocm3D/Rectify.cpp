@@ -450,12 +450,13 @@ FlatPattern developByNet(const MbFaceShell& shell, const ShellRegion& region, st
     }
   }
   // A cut leaves a notch: the flat place between the cloth on its two sides,
-  // from its tip out past the border.
+  // from its tip out past the border; one whose mouth lies inside the ply
+  // leaves a hole, from its tip to its mouth.
   if (!net.cuts.empty() && !pieces.empty()) {
     const DrapeSurface surface(std::make_shared<MbFaceShell>(shell));
     std::vector<Area2D> notches;
     for (const DrapeCut& cut : net.cuts) {
-      const auto runs = cutEdges(surface, cut, 0.5 * net.cellSize, 0.25 * net.cellSize, 6);
+      const auto runs = cutEdges(surface, cut, 0.5 * net.cellSize, 0.25 * net.cellSize, cut.stepsPastMouth());
       Loop2D notch;
       for (const MbCartPoint3D& p : runs[1])
         if (std::optional<MbCartPoint> flat = flattenThroughNet(net, p)) notch.push_back(*flat);

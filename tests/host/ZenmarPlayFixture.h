@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,44 @@ inline bool has(const std::string& text, const std::string& part) {
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The closed polylines of a DXF file's layer, each as its points.
+inline std::vector<std::vector<std::array<double, 2>>> loopsOf(const std::string& dxf, const std::string& layer) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    auto trim = [](std::string t) {
+      t.erase(0, t.find_first_not_of(" \r"));
+      t.erase(t.find_last_not_of(" \r") + 1);
+      return t;
+    };
+    pairs.emplace_back(trim(code), trim(value));
+  }
+  std::vector<std::vector<std::array<double, 2>>> loops;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (pairs[k] != std::pair<std::string, std::string>{"0", "LWPOLYLINE"}) continue;
+    std::string on;
+    std::vector<std::array<double, 2>> points;
+    for (++k; k < pairs.size() && pairs[k].first != "0"; ++k) {
+      if (pairs[k].first == "8") on = pairs[k].second;
+      if (pairs[k].first == "10") points.push_back({std::stod(pairs[k].second), 0.0});
+      if (pairs[k].first == "20" && !points.empty()) points.back()[1] = std::stod(pairs[k].second);
+    }
+    --k;
+    if (on == layer) loops.push_back(std::move(points));
+  }
+  return loops;
+}
+
+// The signed area of a loop (counter-clockwise positive), mm^2.
+inline double signedArea(const std::vector<std::array<double, 2>>& points) {
+  double twice = 0.0;
+  for (std::size_t a = 0; a < points.size(); ++a) {
+    const auto &p = points[a], &q = points[(a + 1) % points.size()];
+    twice += p[0] * q[1] - q[0] * p[1];
+  }
+  return 0.5 * twice;
 }
 
 // What a shell command printed, and its status as pclose gives it (-1 when

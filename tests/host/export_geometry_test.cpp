@@ -1020,6 +1020,51 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
   }
 }
 
+namespace {
+
+// The latitude of the ring round the dome that domeWithRing adds.
+constexpr double kRingLatitude = 20 * pi / 180;
+
+// The point of the dome (radius 100) at a latitude and longitude.
+Vec onDome(double latitude, double longitude) {
+  return {100 * std::cos(latitude) * std::cos(longitude), 100 * std::cos(latitude) * std::sin(longitude),
+          100 * std::sin(latitude)};
+}
+
+// The part of dart-dome.hpx with its ply laid at `angle` degrees, and a
+// ring round the dome at latitude 20 degrees ("Ring") with a point on it at
+// longitude 45 degrees ("Ring point"): the border and the mouth of a dart
+// that ends inside the ply, up the meridian to the part's "Dart tip".
+std::string domeWithRing(const std::string& angle) {
+  std::string part = readFile(kExamples / "dart-dome.hpx");
+  const bool fits = part.find("angle=\"0\"") != std::string::npos && part.find("nextId=\"10\"") != std::string::npos;
+  EXPECT_TRUE(fits) << "the example's ply is no longer laid at 0 degrees, or its next id is not 10";
+  if (!fits) return part;
+  auto text = [](const Vec& p) { return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]); };
+  std::string ringPoints;
+  for (int k = 0; k <= 72; ++k) ringPoints += (k ? " " : "") + text(onDome(kRingLatitude, (k % 72) * 5 * pi / 180));
+  part.replace(part.find("angle=\"0\""), 9, "angle=\"" + angle + "\"");
+  part.replace(part.find("nextId=\"10\""), 11, "nextId=\"12\"");
+  part.replace(part.rfind("</zenmarDocument>"), 17,
+               "  <object id=\"10\" kind=\"object\" type=\"53\" owner=\"1\" name=\"Ring\" color=\"9474192\" "
+               "useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" +
+                   ringPoints +
+                   "\" />\n  </object>\n  <object id=\"11\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Ring "
+                   "point\" color=\"9474192\" useColor=\"1\">\n    <point at=\"" +
+                   text(onDome(kRingLatitude, pi / 4)) + "\" />\n  </object>\n</zenmarDocument>\n");
+  return part;
+}
+
+// The steps that cut the dart from the ring point to the dart's tip into
+// the ply of domeWithRing: `shape` the steps that choose its shape (none
+// for a V), `width` as typed.
+std::string innerDartSteps(const std::string& shape, const std::string& width) {
+  return "run 9\ncommand \"Border curve\" 0\npick Ring\npick Ring point\npick Dart tip\n" + shape +
+         "set \"Dart width, mm\" " + width + "\ncheck Plies 0\nenter\nesc\n";
+}
+
+}  // namespace
+
 // The dome's ply (laid at 45 and 135 degrees) with a dart that ends inside
 // it: its border a ring round the dome at latitude 20 degrees, from the ring
 // up the meridian at longitude 45 degrees to the tip at latitude 45, 24 mm
@@ -1033,26 +1078,8 @@ TEST_F(ZenmarPlayTest, TheContourExportCutsThePlysDartInUnlessItExcludesCuts) {
 // preview marks its points too. Before, the dart was left out of the
 // export altogether: the rim was all the files held.
 TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABoundary) {
-  std::string part = readFile(kExamples / "dart-dome.hpx");
-  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
-  ASSERT_NE(part.find("nextId=\"10\""), std::string::npos);
-  const double ring = 20 * pi / 180, tipLatitude = pi / 4;
-  auto onSphere = [](double latitude, double longitude) {
-    return Vec{100 * std::cos(latitude) * std::cos(longitude), 100 * std::cos(latitude) * std::sin(longitude),
-               100 * std::sin(latitude)};
-  };
-  auto text = [](const Vec& p) { return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]); };
-  std::string ringPoints;
-  for (int k = 0; k <= 72; ++k) ringPoints += (k ? " " : "") + text(onSphere(ring, (k % 72) * 5 * pi / 180));
-  const Vec mouth = onSphere(ring, pi / 4);
-  part.replace(part.find("nextId=\"10\""), 11, "nextId=\"12\"");
-  part.replace(part.rfind("</zenmarDocument>"), 17,
-               "  <object id=\"10\" kind=\"object\" type=\"53\" owner=\"1\" name=\"Ring\" color=\"9474192\" "
-               "useColor=\"1\">\n    <curve kind=\"polyline\" points=\"" +
-                   ringPoints +
-                   "\" />\n  </object>\n  <object id=\"11\" kind=\"object\" type=\"20\" owner=\"1\" name=\"Ring "
-                   "point\" color=\"9474192\" useColor=\"1\">\n    <point at=\"" +
-                   text(mouth) + "\" />\n  </object>\n</zenmarDocument>\n");
+  const double ring = kRingLatitude, tipLatitude = pi / 4;
+  const Vec mouth = onDome(ring, pi / 4);
   auto nearest = [](const std::vector<Vec>& points, const Vec& to) {
     double found = 1e9;
     for (const Vec& p : points) found = std::min(found, norm(minus(p, to)));
@@ -1067,12 +1094,8 @@ TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABound
   const Case cases[] = {{"45", "", "24", 12}, {"135", "command 10269 10273\n", "10", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("at ") + c.angle + " degrees, " + (c.halfWidth > 0 ? "a V dart" : "a slit"));
-    std::string turned = part;
-    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
-    std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
-    const std::string dart = std::string("run 9\ncommand \"Border curve\" 0\npick Ring\npick Ring point\npick Dart tip\n") +
-                             c.shape + "set \"Dart width, mm\" " + c.width + "\ncheck Plies 0\nenter\nesc\n";
-    auto [status, output] = playIntoEmptyOut(contourExportsAround(dart));
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << domeWithRing(c.angle);
+    auto [status, output] = playIntoEmptyOut(contourExportsAround(innerDartSteps(c.shape, c.width)));
     ASSERT_EQ(status, 0) << output;
     const auto [whole, excluded, cut] = contoursAroundIn(folder / "out");
     // The rim as before the dart, and after it the opening with the cuts taken.
@@ -1086,7 +1109,7 @@ TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABound
     ASSERT_EQ(b.normals.size(), b.points.size());
     ASSERT_GT(b.points.size(), 3u);
     EXPECT_EQ(b.points.front(), b.points.back());
-    const Vec tip = onSphere(tipLatitude, pi / 4);
+    const Vec tip = onDome(tipLatitude, pi / 4);
     // Nothing below the mouth nor above the tip.
     for (const Vec& p : b.points) {
       EXPECT_GT(p[2], mouth[2] - 1.0);
@@ -1116,6 +1139,41 @@ TEST_F(ZenmarPlayTest, AContourExportWritesTheOpeningOfADartInsideThePlyAsABound
     const std::vector<std::size_t> marks = previewMarks(output);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0] - marks[1], b.points.size());
+  }
+}
+
+// The flat pattern of the dome's ply (laid at 45 and 135 degrees) with the
+// V dart inside it, 24 mm wide at its mouth, written as a DXF file: the
+// outline is the ply's laid flat as it was without the dart, and the dart's
+// opening is a hole in it of the opening's area (the triangle from the tip
+// to the mouth, half of 24 mm by the 25 degrees of the meridian between
+// them, its edges laid flat with the cloth beside them). Before, the drape
+// net and the pattern's notch carried the dart three cells on past its
+// mouth at its full width, as at a border: the pattern lost a staircase of
+// cells from the dart out to the rim, and the hole left was 24 mm^2.
+TEST_F(ZenmarPlayTest, AFlatPatternShowsTheOpeningOfADartInsideThePlyAsAHole) {
+  const std::string pattern = "run 5\nset \"Layup list\" L001 Dome layup\ncheck Plies 0\nchoose .\n"
+                              "command Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+                              "set \"Create a subfolder\" ";
+  const double opening = 0.5 * 24.0 * 100.0 * (pi / 4 - kRingLatitude);
+  for (const char* angle : {"45", "135"}) {
+    SCOPED_TRACE(std::string("at ") + angle + " degrees");
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << domeWithRing(angle);
+    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + pattern + "1\nenter\nesc\n" +
+                                             innerDartSteps("", "24") + pattern + "0\nenter\nesc\n");
+    ASSERT_EQ(status, 0) << output;
+    auto areasIn = [](const std::filesystem::path& file) {
+      std::vector<double> areas;
+      for (const auto& loop : loopsOf(readFile(file), "Contour")) areas.push_back(std::fabs(signedArea(loop)));
+      std::sort(areas.begin(), areas.end(), std::greater<>());
+      return areas;
+    };
+    const std::vector<double> before = areasIn(folder / "out" / "L001_Dome layup" / "P001_Dome ply.dxf");
+    const std::vector<double> after = areasIn(folder / "out" / "P001_Dome ply.dxf");
+    ASSERT_EQ(before.size(), 1u) << output;
+    ASSERT_EQ(after.size(), 2u) << testing::PrintToString(after);
+    EXPECT_NEAR(after[0], before[0], 0.002 * before[0]);
+    EXPECT_NEAR(after[1], opening, 0.05 * opening);
   }
 }
 

@@ -931,60 +931,89 @@ TEST(DrapeNet, CornersOfACellBesideACutAreLaidOnFromItsSide) {
 
 // A dart in a flat square ply: the net's cells and the cells beside the
 // dart cover the square less the dart's opening, the triangle from its tip
-// to its width at the border, at any fibre angle; on a plane no cell
-// shears. Before, every cell the dart touched was left out whole, some
-// hundreds of mm^2 along the dart.
+// to its width at its mouth, at any fibre angle; on a plane no cell shears.
+// A dart at the border has its mouth there; one inside the ply ends at its
+// mouth 20 mm short of the border, and the cloth beyond its mouth is whole:
+// every node there is laid and joined to its neighbours. Before, every cell
+// the dart touched was left out whole, some hundreds of mm^2 along the dart;
+// after that, a dart inside the ply cut the net three cells on past its
+// mouth at its full width as if the border were there.
 TEST(DrapeNet, CellsBesideADartCoverThePlyUpToItsLineAndOpening) {
   DrapeSurface surface(shellOf({std::make_shared<MbPlane>(MbPlacement3D(), -100, 100, -100, 100)}));
   const std::vector<MbCartPoint3D> outline{{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
-  // The dart runs from its tip straight down to the border y = -50.
-  const MbCartPoint3D tip(7.3, 4.1, 0), border(7.3, -50, 0);
-  const double length = tip.DistanceToPoint(border);
-  auto net = [&](double degrees, std::optional<std::array<double, 2>> opening) {
+  // The dart runs from its tip straight down toward the border y = -50.
+  const MbCartPoint3D tip(7.3, 4.1, 0);
+  const double cell = 5.0;
+  auto net = [&](double degrees, std::optional<DrapeCut> cut) {
     DrapeInput input;
     input.start = {-20.2, 10.7, 0};
-    input.cellSize = 5.0;
+    input.cellSize = cell;
     input.warp = atAngle(degrees);
     input.inside = outlineTest(outline);
     input.reach = 120.0;
-    if (opening) {
-      DrapeCut cut;
-      cut.line = {tip, border};
-      cut.opening[0] = (*opening)[0];
-      cut.opening[1] = (*opening)[1];
-      input.cuts = {cut};
-    }
+    if (cut) input.cuts = {*cut};
     return computeDrapeNet(surface, input);
   };
   struct Case {
     const char* what;
     std::array<double, 2> opening;
+    double mouth;  // y of the mouth
   };
-  const Case cases[] = {{"a slit", {0, 0}}, {"a V", {6, 6}}, {"a V wider to one side", {9, 2.5}}};
+  const Case cases[] = {{"a slit", {0, 0}, -50},
+                        {"a V", {6, 6}, -50},
+                        {"a V wider to one side", {9, 2.5}, -50},
+                        {"a slit inside the ply", {0, 0}, -30},
+                        {"a V inside the ply", {6, 6}, -30},
+                        {"a V inside the ply wider to one side", {9, 2.5}, -30}};
   for (double degrees : {0.0, 30.0, 135.0}) {
     const DrapeNet whole = net(degrees, std::nullopt);
     ASSERT_FALSE(whole.isEmpty());
     EXPECT_NEAR(coveredArea(whole), 100.0 * 100.0, 2.0) << degrees;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(degrees));
-      const DrapeNet darted = net(degrees, c.opening);
+      DrapeCut cut;
+      cut.line = {tip, {tip.x, c.mouth, 0}};
+      cut.opening[0] = c.opening[0];
+      cut.opening[1] = c.opening[1];
+      cut.mouthInside = c.mouth > -50;
+      const double length = tip.y - c.mouth;
+      const DrapeNet darted = net(degrees, cut);
       ASSERT_FALSE(darted.isEmpty());
       EXPECT_FALSE(darted.sideCells.empty());
       const double opening = 0.5 * length * (c.opening[0] + c.opening[1]);
       EXPECT_NEAR(coveredArea(whole) - coveredArea(darted), opening, 1.0);
       EXPECT_LT(darted.maxShear, 1e-9);
       // No cloth beside the dart lies in its opening or across its line
-      // from the side it was laid from.
+      // from the side it was laid from. A cell's part is clipped on a grid
+      // of a quarter of a cell, so that a corner of the opening inside a
+      // cell (at a mouth inside the ply) is cut off by a chord within it.
+      const MbCartPoint3D corners[2] = {{tip.x + c.opening[0], c.mouth, 0}, {tip.x - c.opening[1], c.mouth, 0}};
       for (const DrapeSideCell& side : darted.sideCells)
         for (const auto& triangle : sideCellTriangles(side)) {
           const MbCartPoint3D middle((triangle[0].x + triangle[1].x + triangle[2].x) / 3,
                                      (triangle[0].y + triangle[1].y + triangle[2].y) / 3, 0);
-          if (middle.y > tip.y || middle.y < border.y) continue;
+          if (middle.y > tip.y || middle.y < c.mouth) continue;
+          if (cut.mouthInside && std::min(middle.DistanceToPoint(corners[0]), middle.DistanceToPoint(corners[1])) <
+                                     0.25 * cell * std::sqrt(2.0))
+            continue;
           const double f = (tip.y - middle.y) / length;
           // The opening's left (+x side of the line as it runs down: the
           // normal crossed with (0, -1, 0) is +x) and right edges.
           EXPECT_FALSE(middle.x < tip.x + c.opening[0] * f - 0.02 && middle.x > tip.x - c.opening[1] * f + 0.02)
               << middle.x << " " << middle.y;
+        }
+      if (!cut.mouthInside) continue;
+      // A cell or more past the mouth, inside the ply, the net is laid and
+      // joined as it is without the dart.
+      for (int j = darted.range.jMin; j <= darted.range.jMax; ++j)
+        for (int i = darted.range.iMin; i <= darted.range.iMax; ++i) {
+          const DrapeNode* node = whole.node(i, j);
+          if (!node || !node->inside || node->place.point.y > c.mouth - cell) continue;
+          ASSERT_NE(darted.node(i, j), nullptr) << i << " " << j;
+          for (auto [di, dj] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+            if (!whole.joined(i, j, di, dj)) continue;
+            EXPECT_TRUE(darted.joined(i, j, di, dj)) << i << " " << j;
+          }
         }
     }
   }
