@@ -103,6 +103,48 @@ bool trianglesOverlap(const std::array<MbCartPoint3D, 3>& a, const std::array<Mb
   return true;
 }
 
+// The part of a cell's cloth on one side of the diagonal it is split
+// along: across corners 0 and 2 (`along13` false), side 0 holds corner 1
+// (s >= t) and side 1 corner 3; across corners 1 and 3, side 0 holds
+// corner 0 (s + t <= 1) and side 1 corner 2. `part` as DrapeCell keeps it,
+// empty for the whole cell; the half as triangles, empty where the part
+// has none on that side.
+std::vector<std::array<double, 2>> cellHalf(const std::vector<std::array<double, 2>>& part, bool along13, int side) {
+  using Point = std::array<double, 2>;
+  // How far a point lies on the kept side (negative across the diagonal).
+  auto kept = [&](const Point& p) {
+    const double across = along13 ? 1.0 - p[0] - p[1] : p[0] - p[1];
+    return side == 0 ? across : -across;
+  };
+  std::vector<Point> triangles;
+  if (part.empty()) {
+    static constexpr Point kSquare[4] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+    static constexpr int kHalves[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
+    for (const int corner : kHalves[along13 ? 1 : 0][side]) triangles.push_back(kSquare[corner]);
+    return triangles;
+  }
+  constexpr double kOn = 1e-12;
+  std::vector<Point> polygon;
+  for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
+    polygon.clear();
+    for (int c = 0; c < 3; ++c) {
+      const Point &p = part[k + c], &q = part[k + (c + 1) % 3];
+      const double a = kept(p), b = kept(q);
+      if (a >= -kOn) polygon.push_back(p);
+      if ((a > kOn && b < -kOn) || (a < -kOn && b > kOn)) {
+        const double f = a / (a - b);
+        polygon.push_back({p[0] + f * (q[0] - p[0]), p[1] + f * (q[1] - p[1])});
+      }
+    }
+    for (std::size_t m = 1; m + 1 < polygon.size(); ++m) {
+      const Point &a = polygon[0], &b = polygon[m], &c = polygon[m + 1];
+      if (std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) < kOn) continue;
+      triangles.insert(triangles.end(), {a, b, c});
+    }
+  }
+  return triangles;
+}
+
 }  // namespace
 
 std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPoint3D& p) {
@@ -123,7 +165,11 @@ std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, const MbCartPo
   return {MbCartPoint(s, t), bilinear(c, s, t).DistanceToPoint(p)};
 }
 
-void dropOverlaps(DrapeNet& net) {
+namespace {
+
+// Where the net comes back onto cloth of its own, each place is kept by the
+// layer nearer the start (see dropOverlaps).
+void cutBackLayers(DrapeNet& net) {
   const std::size_t n = net.cells.size();
   if (n < 2 || !(net.cellSize > 0.0)) return;
   // How far apart two layers of cloth on one place may lie: the chords of
@@ -363,6 +409,153 @@ void dropOverlaps(DrapeNet& net) {
     }
   net.cells.resize(next);
   for (const DrapeSideCell& side : net.sideCells) net.maxShear = std::max(net.maxShear, side.cell.shear);
+}
+
+// At a fold the fibres run together and the cells fan out round one point,
+// needles sheared nearly square; the cells between them sheared past the
+// cut-off for folded cells are left out, and each needle's half toward the
+// point (split along its short diagonal, as its cloth lies) lies across its
+// neighbours' halves over thin wedges reaching from the corners they share
+// to the point: cloth folded over, a few steps apart in the net, which the
+// cut of layers leaves alone. Of two halves of cells, one of them a needle,
+// that still overlap seen along the surface's normal, the one sheared more
+// is left out (the farther from the start where both are sheared alike):
+// the halves sheared least about the point cover it once, and those sheared
+// most lie folded over them. A cell keeps the half that is left; a cell
+// left without cloth goes.
+void dropFoldedHalves(DrapeNet& net) {
+  const std::size_t n = net.cells.size();
+  std::vector<std::size_t> needles;
+  for (std::size_t k = 0; k < n; ++k)
+    if (net.cells[k].shear > drape::kNeedleShear) needles.push_back(k);
+  if (needles.empty()) return;
+  // Each cell's halves, as triangles in space, with the middle and reach
+  // of the cell and the side of the surface it lies on.
+  struct Half {
+    std::vector<std::array<double, 2>> part;
+    std::vector<std::array<MbCartPoint3D, 3>> triangles;
+  };
+  std::vector<std::array<Half, 2>> halves(n);
+  std::vector<char> split(n, 0);
+  std::vector<MbVector3D> facing(n);
+  PointCloud middles;
+  std::vector<double> radius(n, 0.0);
+  double widest = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const DrapeCell& cell = net.cells[k];
+    middles.points.push_back(cellPoint(net, cell, 0.5, 0.5));
+    for (const auto& [di, dj] : drape::kCorners)
+      if (const DrapeNode* node = net.node(cell.i + di, cell.j + dj)) {
+        facing[k] += node->place.normal;
+        radius[k] = std::max(radius[k], middles.points[k].DistanceToPoint(node->place.point));
+      }
+    widest = std::max(widest, radius[k]);
+  }
+  auto halve = [&](std::size_t k) {
+    if (split[k]) return;
+    split[k] = 1;
+    const DrapeCell& cell = net.cells[k];
+    const DrapeNode *c0 = net.node(cell.i, cell.j), *c1 = net.node(cell.i + 1, cell.j),
+                    *c2 = net.node(cell.i + 1, cell.j + 1), *c3 = net.node(cell.i, cell.j + 1);
+    if (!c0 || !c1 || !c2 || !c3) return;
+    const bool along13 = c1->place.point.DistanceToPoint(c3->place.point) <
+                         c0->place.point.DistanceToPoint(c2->place.point) * (1.0 - 1e-9);
+    for (int side = 0; side < 2; ++side) {
+      Half& half = halves[k][side];
+      half.part = cellHalf(cell.part, along13, side);
+      if (half.part.empty()) continue;
+      half.triangles = cellTriangles(net, DrapeCell{cell.i, cell.j, cell.shear, half.part});
+    }
+  };
+  using Tree =
+      nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
+  const Tree tree(3, middles, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  // The cells each needle may lie across, and the halves to weigh.
+  const double margin = 1e-3 * net.cellSize;
+  std::vector<std::vector<std::size_t>> across(n);
+  std::vector<std::pair<std::size_t, int>> order;
+  std::vector<std::pair<std::size_t, double>> found;
+  for (const std::size_t k : needles) {
+    const double query[3] = {middles.points[k].x, middles.points[k].y, middles.points[k].z};
+    const double reach = radius[k] + widest + margin;
+    found.clear();
+    tree.radiusSearch(query, reach * reach, found, nanoflann::SearchParams(32, 0.0f, false));
+    for (const auto& [o, distance2] : found) {
+      const double meet = radius[k] + radius[o] + margin;
+      if (o == k || distance2 > meet * meet || facing[o].Dot(facing[k]) <= 0.0) continue;
+      across[k].push_back(o);
+      across[o].push_back(k);
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (across[k].empty()) continue;
+    halve(k);
+    for (int side = 0; side < 2; ++side)
+      if (!halves[k][side].part.empty()) order.emplace_back(k, side);
+  }
+  auto middleOf = [](const std::vector<std::array<double, 2>>& part) {
+    double s = 0.0, t = 0.0;
+    for (const auto& p : part) {
+      s += p[0];
+      t += p[1];
+    }
+    return std::array<double, 2>{s / part.size(), t / part.size()};
+  };
+  auto fromStart = [&](std::size_t k, int side) {
+    const auto [s, t] = middleOf(halves[k][side].part);
+    const double a = net.cells[k].i + s, b = net.cells[k].j + t;
+    return a * a + b * b;
+  };
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    const DrapeCell &x = net.cells[a.first], &y = net.cells[b.first];
+    if (x.shear != y.shear) return x.shear < y.shear;
+    const double atA = fromStart(a.first, a.second), atB = fromStart(b.first, b.second);
+    if (atA != atB) return atA < atB;
+    return std::tuple(x.j, x.i, a.second) < std::tuple(y.j, y.i, b.second);
+  });
+  // 0 not weighed yet, 1 kept, 2 left out.
+  std::vector<std::array<char, 2>> state(n, {0, 0});
+  bool dropped = false;
+  for (const auto& [k, side] : order) {
+    const MbVector3D normal = facing[k].Length() > 0.0 ? facing[k] * (1.0 / facing[k].Length()) : facing[k];
+    bool overlap = false;
+    for (const std::size_t o : across[k]) {
+      if (net.cells[k].shear <= drape::kNeedleShear && net.cells[o].shear <= drape::kNeedleShear) continue;
+      for (int other = 0; other < 2 && !overlap; ++other) {
+        if (state[o][other] != 1) continue;
+        for (const auto& a : halves[k][side].triangles)
+          for (const auto& b : halves[o][other].triangles) overlap = overlap || trianglesOverlap(a, b, normal, margin);
+      }
+      if (overlap) break;
+    }
+    state[k][side] = overlap ? 2 : 1;
+    dropped = dropped || overlap;
+  }
+  if (!dropped) return;
+  std::size_t next = 0;
+  net.maxShear = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    DrapeCell& cell = net.cells[k];
+    if (state[k][0] == 2 || state[k][1] == 2) {
+      std::vector<std::array<double, 2>> part;
+      for (int side = 0; side < 2; ++side)
+        if (state[k][side] == 1) part.insert(part.end(), halves[k][side].part.begin(), halves[k][side].part.end());
+      if (drape::unitArea(part) < drape::kLeastPart) continue;
+      cell.part = std::move(part);
+    }
+    net.maxShear = std::max(net.maxShear, cell.shear);
+    if (next != k) net.cells[next] = std::move(cell);
+    ++next;
+  }
+  net.cells.resize(next);
+  for (const DrapeSideCell& side : net.sideCells) net.maxShear = std::max(net.maxShear, side.cell.shear);
+}
+
+}  // namespace
+
+void dropOverlaps(DrapeNet& net) {
+  cutBackLayers(net);
+  dropFoldedHalves(net);
 }
 
 }  // namespace ocm3D

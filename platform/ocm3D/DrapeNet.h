@@ -208,9 +208,9 @@ OCM3D_EXPORT std::pair<MbCartPoint, double> quadParams(const MbCartPoint3D* c, c
 // place's own (s, t) in each cell) among the cells on the same side of the
 // surface (the other side of a thin wall is no overlap). The fronts so meet
 // along one line, the seam, and the cells on either side of it are cut
-// along that line. Cells
-// a few steps apart in the net (a fold of heavily sheared cells) are left
-// as they are. The net's largest shear is taken again over what is left.
+// along that line. Cells a few steps apart in the net (a fold) are not cut so; where needles (sheared past 60 degrees)
+// fan out round a point, of two cell halves (split along the short diagonal) lying across each other, one a needle's,
+// the one sheared more (else farther from the start) is left out. The largest shear is taken again over what is left.
 OCM3D_EXPORT void dropOverlaps(DrapeNet& net);
 
 // The corners of a cell on one side of a cut, from the nodes about it on

@@ -111,6 +111,23 @@ MeshFigures figuresOf(const Mesh& mesh,
   return figures;
 }
 
+// Whether a border edge of the dart dome's mesh runs along its dart (up the
+// meridian at longitude 45 degrees from the rim to its tip at latitude 45):
+// both its ends within the opening's half-width and a cell of the dart's
+// meridian plane, on the dart's side of the axis and below its tip.
+bool alongDart(const Vec& a, const Vec& b) {
+  auto near = [](const Vec& p) {
+    return std::fabs(p[0] - p[1]) / std::sqrt(2.0) < 20.0 && p[0] + p[1] > 0.0 && p[2] < 75.0;
+  };
+  return near(a) && near(b);
+}
+
+// The steps that cut the dart dome's V dart (24 mm wide at the rim) into
+// its ply.
+const std::string kDartSteps =
+    "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
+    "check Plies 0\nenter\nesc\n";
+
 }  // namespace
 
 // Plies at 45 and 135 degrees on the dome, laid from its pole, and on the
@@ -142,7 +159,15 @@ MeshFigures figuresOf(const Mesh& mesh,
 // cells of the two fronts are needles (sheared 85.6 degrees) lying across
 // each other at the rim, and the one farther from the start is left out.
 // Before, both were kept over slivers narrower than their clipping grid
-// saw: 8 hanging vertices a ply.
+// saw: 8 hanging vertices a ply. At a common 20 mm the fronts do not reach
+// each other: the cells of one front fan out round the point where the
+// fibres run together, needles sheared 78 to 85 degrees whose halves toward
+// the point lie folded across each other; the halves sheared least are kept
+// and those folded over them left out. Before, all were kept: 10 hanging
+// vertices a ply where their clipped ends crossed at the rim, and a sliver
+// of 1.6 degrees. The dart dome's ply with its dart at a common 20 mm is
+// joined alike (the vertices along the dart's two sides, which meet at its
+// tip, are the other side's).
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
   const std::string seamPlies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
@@ -162,6 +187,8 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
     // common cell size, what the chords of cells of side h cut under a
     // sphere of radius R (h^2 / 6 R^2) with room for as much again.
     double areaTolerance = 1e-3;
+    // Where the mesh's two borders are meant to lie side by side.
+    std::function<bool(const Vec&, const Vec&)> meantApart = {};
   };
   const Case cases[] = {
       {open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
@@ -170,6 +197,11 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
        "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
       {seamPlies + "enter\nexpect balloon\n", "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
       {atCommonSize("10"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 10 * 10 / (6.0 * 100 * 100)},
+      {atCommonSize("20"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 20 * 20 / (6.0 * 100 * 100)},
+      {open("dart-dome.hpx") + kDartSteps + exportSteps + "set \"File name\" darted\ncheck Plies 0\n" +
+           "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 20\nenter\nexpect balloon\n",
+       "darted.h5", 1, 2 * pi * 100 * 100 - 12.0 * 100.0 * pi / 4.0, 0.0, 2.0 * 20 * 20 / (6.0 * 100 * 100),
+       alongDart},
       {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\ncheck Plies 3\nenter\n" +
            "expect balloon\n",
        "Upper skin.h5", 2, 35707.96327, 0.0},
@@ -185,7 +217,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
       SCOPED_TRACE(ply);
       const Mesh mesh = meshOf(file, ply);
       ASSERT_GT(mesh.triangles.size(), 300u);
-      const MeshFigures figures = figuresOf(mesh);
+      const MeshFigures figures = figuresOf(mesh, c.meantApart);
       EXPECT_EQ(figures.hanging, 0u);
       if (c.border > 0.0) {
         EXPECT_LT(figures.borderLength, 1.01 * c.border);
@@ -304,24 +336,12 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWithADartCoversThePlyLessTheOpening) {
     return "run 14\nchoose .\ncommand Folder \"Choose the folder\"\nset \"File name\" " + name +
            "\ncheck Plies 0\nenter\nexpect balloon\n";
   };
-  const std::string dart =
-      "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
-      "check Plies 0\nenter\nesc\n";
-  // Whether a border edge runs along the dart: both its ends within the
-  // opening's half-width and a cell of the dart's meridian plane, on the
-  // dart's side of the axis and below its tip.
-  auto alongDart = [](const Vec& a, const Vec& b) {
-    auto near = [](const Vec& p) {
-      return std::fabs(p[0] - p[1]) / std::sqrt(2.0) < 20.0 && p[0] + p[1] > 0.0 && p[2] < 75.0;
-    };
-    return near(a) && near(b);
-  };
   for (const char* angle : {"0", "135"}) {
     SCOPED_TRACE(std::string("at ") + angle + " degrees");
     std::string turned = part;
     turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + angle + "\"");
     std::ofstream(folder / "dome.hpx", std::ios::binary) << turned;
-    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + exportAs("whole") + dart + exportAs("darted"));
+    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + exportAs("whole") + kDartSteps + exportAs("darted"));
     ASSERT_EQ(status, 0) << output;
     double areas[2] = {0.0, 0.0}, borders[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
