@@ -48,6 +48,16 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
+// Whether one of `fibers` placed on the ply's drape net ends inside the
+// ply: a fibre ends at the outline (a dart's opening too) in the cell the
+// outline runs through; one that stops a cell or more short of it ends
+// where the net does. None without a net.
+bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::PlyRebuilder& ply) {
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  if (fibers.empty() || !net) return false;
+  return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), net->cellSize);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rules
@@ -117,7 +127,10 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     if (rule.dropFirst && !fibers.empty()) fibers.erase(fibers.begin());
     if (fibers.empty()) return true;
   }
-  setRebuiltModel(ocm3D::rdtActionFiber, ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber));
+  std::shared_ptr<ocm3D::RebuiltFiberModel> placed = ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber);
+  m_fiberEndsInside = fiberEndsInside(placed->fibers, ply);
+  m_checkedFibers = placed;
+  setRebuiltModel(ocm3D::rdtActionFiber, std::move(placed));
   if (!m_isUseOverlap) return true;
   std::vector<double> positions;
   const double shift = m_startDissection == StartDissection::left ? -m_overlapValue : m_overlapValue;
@@ -258,14 +271,9 @@ bool ImpNetDissectionEditor::fiberEndsOffOutline(const std::vector<ocm3D::NetFib
   });
 }
 
-bool ImpNetDissectionEditor::cutFiberEndsInside(const ocm3D::PlyRebuilder& ply) const {
-  const std::vector<ocm3D::NetFiber> fibers = getActionFibers();
-  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
-  if (fibers.empty() || !net) return false;
-  // A fibre ends at the outline (a dart's opening too) in the cell the
-  // outline runs through; one that stops a cell or more short of it ends
-  // where the net does.
-  return fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), net->cellSize);
+bool ImpNetDissectionEditor::cutFiberEndsInside() const {
+  const std::shared_ptr<const ocm3D::RebuiltFiberModel> placed = getRebuiltModel(ocm3D::rdtActionFiber);
+  return placed && placed == m_checkedFibers.lock() && m_fiberEndsInside;
 }
 
 // ---------------------------------------------------------------- values
