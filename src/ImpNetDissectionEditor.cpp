@@ -48,14 +48,23 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
+// How far off the outline, in cells, a fibre's end may lie and still end
+// on it. A fibre that crosses the outline (a dart's opening too) ends on
+// the edge of its cell's part inside, which is off the outline by no more
+// than the rounding of a corner (up to a sixth of a cell) and the cell's
+// chord. One that ends farther off stops where the net does, however
+// little short of the outline: the net is cut at a cell's side, so it
+// stops anywhere up to a cell short (beside a dart's opening on the dome,
+// two thirds of a cell), and the strips on either side are not parted.
+constexpr double kOnOutlineCells = 0.2;
+
 // Whether one of `fibers` placed on the ply's drape net ends inside the
-// ply: a fibre ends at the outline (a dart's opening too) in the cell the
-// outline runs through; one that stops a cell or more short of it ends
-// where the net does. None without a net.
+// ply, off its outline. None without a net.
 bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::PlyRebuilder& ply) {
   const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
   if (fibers.empty() || !net) return false;
-  return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), net->cellSize);
+  return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(),
+                                                     kOnOutlineCells * net->cellSize);
 }
 
 }  // namespace
