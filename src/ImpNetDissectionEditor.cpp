@@ -48,6 +48,27 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
+// How far off the outline, in cells, a strip fibre's end may lie and still
+// end on it. A strip fibre that crosses the outline (a dart's opening too)
+// ends on the edge of its cell's part inside, which is off the outline by
+// no more than the rounding of a corner (up to a sixth of a cell) and the
+// cell's chord. One that ends farther off stops where the net does,
+// however little short of the outline: the net is cut at a cell's side, so
+// it stops anywhere up to a cell short (beside a dart's opening on the
+// dome, two thirds of a cell), and the strips on either side are not
+// parted. A chosen net fibre ends at the last whole cell inside the
+// outline, so it may end up to a cell short of it.
+constexpr double kStripEndCells = 0.2;
+constexpr double kNetFibreEndCells = 1.0;
+
+// Whether one of `fibers` placed on the ply's drape net ends inside the
+// ply, farther than `cells` cells off its outline. None without a net.
+bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::PlyRebuilder& ply, double cells) {
+  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
+  if (fibers.empty() || !net) return false;
+  return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), cells * net->cellSize);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rules
@@ -117,7 +138,11 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     if (rule.dropFirst && !fibers.empty()) fibers.erase(fibers.begin());
     if (fibers.empty()) return true;
   }
-  setRebuiltModel(ocm3D::rdtActionFiber, ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber));
+  std::shared_ptr<ocm3D::RebuiltFiberModel> placed = ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber);
+  m_fiberEndsInside = fiberEndsInside(
+      placed->fibers, ply, getSplitPositionType() == ocm3D::byDrapeNet ? kNetFibreEndCells : kStripEndCells);
+  m_checkedFibers = placed;
+  setRebuiltModel(ocm3D::rdtActionFiber, std::move(placed));
   if (!m_isUseOverlap) return true;
   std::vector<double> positions;
   const double shift = m_startDissection == StartDissection::left ? -m_overlapValue : m_overlapValue;
@@ -258,14 +283,9 @@ bool ImpNetDissectionEditor::fiberEndsOffOutline(const std::vector<ocm3D::NetFib
   });
 }
 
-bool ImpNetDissectionEditor::cutFiberEndsInside(const ocm3D::PlyRebuilder& ply) const {
-  const std::vector<ocm3D::NetFiber> fibers = getActionFibers();
-  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
-  if (fibers.empty() || !net) return false;
-  // A fibre ends at the outline (a dart's opening too) in the cell the
-  // outline runs through; one that stops a cell or more short of it ends
-  // where the net does.
-  return fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), net->cellSize);
+bool ImpNetDissectionEditor::cutFiberEndsInside() const {
+  const std::shared_ptr<const ocm3D::RebuiltFiberModel> placed = getRebuiltModel(ocm3D::rdtActionFiber);
+  return placed && placed == m_checkedFibers.lock() && m_fiberEndsInside;
 }
 
 // ---------------------------------------------------------------- values

@@ -11,6 +11,7 @@
 #include "MbRect.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,10 +77,12 @@ public:
   static bool fiberEndsOffOutline(const std::vector<ocm3D::NetFiber>& fibers,
                                   const std::vector<SPtr<MbCurve3D>>& outline, double reach);
   // Whether a cut fibre ends inside the ply, where its drape net stops (a
-  // fold, a seam where the net met itself) short of the outline by more
-  // than a cell: the ply's region would go on round that end, and the new
-  // plies on either side of the fibre would not be parted there.
-  bool cutFiberEndsInside(const ocm3D::PlyRebuilder& ply) const;
+  // fold, a seam where the net met itself) short of the outline: the ply's
+  // region would go on round that end, and the new plies on either side of
+  // the fibre would not be parted there. Worked out when the fibres are
+  // placed (createDissectionFibers) and kept with them; false without
+  // placed fibres, and for fibres given otherwise.
+  bool cutFiberEndsInside() const;
 
   // A width of 0.01 or less is not taken. Each setter has the cut fibres
   // placed again.
@@ -96,6 +99,10 @@ private:
   bool m_isUseOverlap = false;
   double m_overlapValue = 10.0;
   StartDissection m_startDissection = StartDissection::left;
+  // The placed fibres the kept answer of cutFiberEndsInside is for (not
+  // kept alive by it), and that answer.
+  std::weak_ptr<const ocm3D::RebuiltFiberModel> m_checkedFibers;
+  bool m_fiberEndsInside = false;
 };
 
 }  // namespace vcm3D

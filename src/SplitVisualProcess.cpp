@@ -155,8 +155,7 @@ bool SplitVisualProcess::overlapTooWide(const ImpDissectionEditor& editor) {
 }
 
 bool SplitVisualProcess::cutFiberEndsInside(const ImpDissectionEditor& editor) {
-  std::shared_ptr<ImpVisualPlyEditor> source = editor.getPlyEditor();
-  return source && editor.getNetFiberEditor()->cutFiberEndsInside(*source);
+  return editor.getPlyEditor() && editor.getNetFiberEditor()->cutFiberEndsInside();
 }
 
 bool SplitVisualProcess::newDesignationTaken(const ImpDissectionEditor& editor) const {

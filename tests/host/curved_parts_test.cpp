@@ -221,46 +221,65 @@ TEST_F(ZenmarPlayTest, ACutAlongTheDomesSeamOrTheWingsFoldSplitsThePlyThere) {
   }
 }
 
-// Strips of 60 mm by width with a point in every strip: a ply started on
-// the dome's seam at latitude 0.3, at 45 or 135 degrees, has a drape net
-// that stops where the cloth would fold, short of the rim, so some strip
-// lines end inside the ply and cannot part the strips beside them. Enter
-// stays disabled, the hint says why, and nothing is written: the part
-// keeps the ply whole and has no strips and no fibre curves. The dome's own
-// ply, started at the pole, is covered by its net and still splits into
-// strips whose areas sum to its own. Before, Enter wrote the strips, the
-// last of them the whole dome: 8 strips of 141,358 mm^2 in all from a ply
-// of 62,832 mm^2.
+// An example part whose dome ply starts at latitude `startV` on the dome's
+// seam with its fibre at `angle` degrees, draped on 8 mm cells.
+std::string domePlyAt(const char* example, const std::string& startV, const std::string& angle) {
+  std::string part = readFile(kExamples / example);
+  const std::string start = "startV=\"1.5707963267948966\" startFace=\"S0\" angle=\"0\" angleType=\"1\"";
+  part.replace(part.find(start), start.size(),
+               "startV=\"" + startV + "\" startFace=\"S0\" angle=\"" + angle + "\" angleType=\"2\"");
+  const std::string mass = "mass=\"0.01256647267\"&gt;";
+  part.replace(part.find(mass), mass.size(), "mass=\"0.01256647267\" cellSize=\"8\" autoCellSize=\"false\"&gt;");
+  return part;
+}
+
+// Strips by width with a point in every strip. A ply started on the dome's
+// seam at latitude 0.3, at 45 or 135 degrees, has a drape net that stops
+// where the cloth would fold, short of the rim, so strip lines end inside
+// the ply and cannot part the strips beside them. On the darted dome the
+// net laid from either side of the dart stops up to a cell short of the
+// dart's opening, and a 60 mm strip line beside it ends two thirds of a
+// cell short. Enter stays disabled, the hint says why, and nothing is
+// written: the part keeps the ply whole and has no strips and no fibre
+// curves. The dome's ply started at the pole is covered by its net and
+// still splits into strips whose areas sum to its own. Before, Enter wrote
+// the strips: from the seam ply one of them the whole dome (8 strips of
+// 60 mm, 141,358 mm^2 in all from a ply of 62,832 mm^2); on the darted
+// dome, a line less than a cell short passing, 8 strips of 76,652 mm^2.
 TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNetStops) {
-  const std::string seamPlies = "make point Low seam " + onDome(0.0, 0.3) +
-                                "\nrun 3\npick Low seam\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect "
-                                "command 3\npick Low seam\nset Angle 135\nset \"Ply name\" Seam 135\nenter\n"
-                                "expect command 3\nesc\n";
-  auto split = [](const std::string& ply) {
-    return "run 18\nset \"Ply to drape\" " + ply +
-           "\nset \"Show drape\" 1\nset \"Net cell size, mm\" 8\nset \"Show drape\" 0\n"
-           "command \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
-           "command \"Split points\" \"Create a point in the centre of every new ply\"\nenter\n";
-  };
+  const std::string pole = "1.5707963267948966";
+  const std::string dart =
+      "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
+      "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nexpect command 9\nesc\n";
   const double dome = 2 * pi * kRadius * kRadius;
   struct Case {
-    const char* ply;
-    const char* designation;
+    const char* what;
+    std::string part, before;
+    const char* width;
     bool refused;
-  } cases[] = {{"Seam 45", "P002", true}, {"Seam 135", "P003", true}, {"Dome ply", "P001", false}};
+  } cases[] = {
+      {"seam ply at 45 degrees", domePlyAt("dome.hpx", "0.3", "45"), "", "150", true},
+      {"seam ply at 135 degrees", domePlyAt("dome.hpx", "0.3", "135"), "", "150", true},
+      {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "60", true},
+      {"dome from the pole", domePlyAt("dome.hpx", pole, "0"), "", "150", false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ply);
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder / "dome.hpx") << c.part;
     const std::string end = c.refused ? "expect refused\nesc\n" : "expect command 18\nesc\n";
-    auto [status, output] = playIntoEmptyOut(open("dome.hpx") + seamPlies + split(c.ply) + end + "save split.hpx\n");
+    auto [status, output] = playIntoEmptyOut(
+        "open dome.hpx\n" + c.before +
+        "run 18\nset \"Ply to drape\" Dome ply\ncommand \"Split method\" \"By material width\"\n"
+        "set \"Material width, mm\" " +
+        c.width + "\ncommand \"Split points\" \"Create a point in the centre of every new ply\"\nenter\n" + end +
+        "save split.hpx\n");
     ASSERT_EQ(status, 0) << output;
     const std::string saved = readFile(folder / "out" / "split.hpx");
-    const double source = areaOf(saved, c.designation);
+    const double source = areaOf(saved, "P001");
     EXPECT_NEAR(source, dome, 0.002 * dome);
     double strips = 0.0;
     int count = 0;
-    for (double area; (area = areaOf(saved, c.designation + std::string(".") + std::to_string(count + 1))) >= 0;
-         ++count)
-      strips += area;
+    for (double area; (area = areaOf(saved, "P001." + std::to_string(count + 1))) >= 0; ++count) strips += area;
     if (c.refused) {
       EXPECT_TRUE(has(output, "Enter is disabled | A strip line ends inside the ply where its drape net stops"))
           << output;
