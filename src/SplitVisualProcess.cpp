@@ -139,6 +139,10 @@ bool SplitVisualProcess::getEnterEnable() const {
   std::shared_ptr<ImpDissectionEditor> editor = getDissectionEditor();
   if (!editor || !editor->getPlyEditor() || editor->getPoints().empty()) return false;
   if (newDesignationTaken(*editor)) return false;
+  // Strips by width or by net fibres follow the ply's drape net, which a
+  // cell stored too coarse for the ply (a part made so) would not lay on
+  // its surface; cut objects do not depend on it.
+  if (editor->getSplitMethod() != sm_objects && !plyCellSizeRefusal().empty()) return false;
   switch (editor->getSplitMethod()) {
     case sm_width: return !overlapTooWide(*editor) && !cutFiberEndsInside(*editor);
     case sm_objects:
@@ -175,6 +179,8 @@ std::wstring SplitVisualProcess::getHint() const {
   if (getEnterEnable()) return LoadString(IDS_SPLIT_PROCESS_OK_HINT);
   if (!editor->getPlyEditor()) return LoadString(IDS_SPLIT_PROCESS_SEL_PLY_HINT);
   if (newDesignationTaken(*editor)) return LoadString(IDS_SPLIT_PROCESS_DESIGNATION_TAKEN_HINT);
+  if (editor->getSplitMethod() != sm_objects)
+    if (std::wstring why = plyCellSizeRefusal(); !why.empty()) return why;
   const bool noPoints = editor->getPoints().empty();
   switch (editor->getSplitMethod()) {
     case sm_objects:

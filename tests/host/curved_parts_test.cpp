@@ -532,7 +532,9 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
 // says so, keeps Enter disabled, and keeps the size until one that fits is
 // typed; the curves along the ply's net keep Enter disabled too, even with
 // curves placed from the edges of the ply laid flat, and their hint gives
-// the reason as the drape's does (before, it asked for fibres to be picked).
+// the reason as the drape's does (before, it asked for fibres to be picked);
+// so does the split into strips of a width (before, its hint asked for
+// points, and at a coarse size that still lays a net it wrote strips).
 TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
   const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
@@ -603,6 +605,15 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large for \"")) << output;
     EXPECT_TRUE(has(output, c.ply + std::string("\": its drape net would not follow its surface."))) << output;
     EXPECT_FALSE(has(readFile(folder / "out" / "curves.hpx"), "FiberLine"));
+
+    std::tie(status, output) = playIntoEmptyOut(
+        "open coarse.hpx\nrun 18\n" + c.layup + "set \"Ply to drape\" " + c.ply +
+        "\ncommand \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
+        "enter\nexpect refused\nesc\n"
+        "save split.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_EQ(readFile(folder / "out" / "split.hpx"), coarse);
   }
 }
 
