@@ -39,6 +39,13 @@ double zoneThickness(const ZoneRebuilder& zone) {
   return thickness;
 }
 
+// How many plies a zone lays: those of all its ply groups.
+unsigned zonePlyCount(const ZoneRebuilder& zone) {
+  unsigned plies = 0;
+  for (const ProtoPliesGroup& group : zone.getModel()->m_groups) plies += static_cast<unsigned>(group.getPlyCount());
+  return plies;
+}
+
 // A core's thickness (m) at the point; one not rebuilt yet is rebuilt
 // first.
 double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag) {
@@ -49,7 +56,8 @@ double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag
 // The plies, zones and cores of a layup as the layers of its laminate, and
 // the element of each layer. An element without an area or a body yet is
 // rebuilt first, in the layup's order. A ply adds its thickness, area and
-// mass, a zone its ply groups' thickness and its area, a core its thickness
+// mass, a zone its ply groups' thickness and its area once for each of
+// their plies (as that many plies of its area would), a core its thickness
 // along the surface's normal and its mass.
 struct LayupLayers {
   std::vector<LaminateLayer> layers;
@@ -71,7 +79,7 @@ LayupLayers layersOf(const CompRebuilder& layup, double sag) {
       stack.layers.push_back({zoneThickness(*zone),
                               [zone](const MbCartPoint3D& p) { return zone->regionHolds(p); },
                               {},
-                              zone->getArea(),
+                              zone->getArea() * zonePlyCount(*zone),
                               0.0});
     } else if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(element)) {
       if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
@@ -98,8 +106,7 @@ LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, d
   for (std::size_t k : at.layers) {
     data.m_editorsAtPoint.push_back(stack.elements[k]);
     if (auto zone = std::dynamic_pointer_cast<ZoneRebuilder>(stack.elements[k])) {
-      for (const ProtoPliesGroup& group : zone->getModel()->m_groups)
-        data.m_pliesInPoint += static_cast<unsigned>(group.getPlyCount());
+      data.m_pliesInPoint += zonePlyCount(*zone);
     } else if (std::dynamic_pointer_cast<CoreRebuilder>(stack.elements[k])) {
       ++data.m_coresInPoint;
     } else {

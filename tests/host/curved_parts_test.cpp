@@ -1733,3 +1733,32 @@ TEST_F(ZenmarPlayTest, AMergedPlyStaggeredPastItsStartStartsWellInsideItsArea) {
     EXPECT_GE(std::min({x, 200 - x, y, height - y}), height / 2 / 3) << x << ' ' << y;
   }
 }
+
+// The laminate at a point of the dome's cap above the upper ring, laid by
+// a zone of two ply groups (two plies at 45 degrees, one at 135): the
+// zone's layup tells three plies over the point and, as its material does,
+// the area of three plies of the cap. Before, the layup told the cap's
+// area once (18,403 mm2) beside the material's three times.
+TEST_F(ZenmarPlayTest, TheLaminateOfAZoneAtAPointTellsTheAreaOfEveryPlyItLays) {
+  std::ofstream(folder / "rings.hpx") << domeWithRings();
+  auto [status, output] = play(
+      "open rings.hpx\nrun 2\npick Dome skin\ncommand \"Base point\" 0\npick Pole\nset \"Layup name\" Zones\n"
+      "enter\nexpect command 2\nesc\nrun 26\npick Upper ring\ncommand \"Start point\" 0\npick Cap start\n"
+      "command \"Ply groups\" \"Add a ply group\"\ncommand \"Ply groups\" \"Add a ply group\"\n"
+      "set \"Ply groups\" 1 0 2\nset \"Ply groups\" 1 1 45\nset \"Ply groups\" 2 1 135\nenter\nexpect command 26\n"
+      "esc\nrun 15\npick Cap start\ncheck Layups 1\nset \"Decimal places\" 3\nset \"Short information\" off\n"
+      "command \"Show information\"\nshow info\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string info = output.substr(output.rfind("> show info"));
+  static const std::regex line(R"re(\|[ \t]+(Plies: \d+|Total area: ([0-9.]+)mm))re");
+  std::vector<std::string> plies;
+  std::vector<double> areas;
+  for (auto m = std::sregex_iterator(info.begin(), info.end(), line); m != std::sregex_iterator(); ++m)
+    (*m)[2].matched ? areas.push_back(std::stod((*m)[2])) : plies.push_back((*m)[1]);
+  // The point's, the material's and the layup's counts; the material's and
+  // the layup's areas.
+  EXPECT_EQ(plies, std::vector<std::string>(3, "Plies: 3")) << info;
+  ASSERT_EQ(areas.size(), 2u) << info;
+  const double cap = 2 * pi * kRadius * kRadius * (1 - std::sin(pi / 4));
+  for (double area : areas) EXPECT_NEAR(area, 3 * cap, 1e-3 * 3 * cap) << info;
+}
