@@ -3,6 +3,7 @@
 #include "CompositeAppMng.h"
 #include "Configuration.h"
 #include "ControlsUtils.h"
+#include "DrapeNetControls.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
@@ -94,7 +95,25 @@ void DeviationAnalysisVisualProcess::createPhantom() {
     m_visualData->setAnalysisMeshColor({0xFFFFFF, 0x00FFFF, 0x0000FF, 0x5BADFF, 0xFFFFFF, 0xFF000000});
 }
 
+std::wstring DeviationAnalysisVisualProcess::storedCellRefusal() const {
+  auto ply = getPlyEditor();
+  return ply ? plyCellSizeRefusal(*ply) : std::wstring();
+}
+
+std::wstring DeviationAnalysisVisualProcess::getHint() const {
+  return storedCellRefusal();
+}
+
 bool DeviationAnalysisVisualProcess::redrawPhantom() {
+  // A net laid with a cell too coarse for the ply does not follow its
+  // surface: no map or direction marks are drawn of it, only the ply, and
+  // the hint says why.
+  if (auto ply = getPlyEditor(); ply && m_visualData && !storedCellRefusal().empty()) {
+    ply->clearDrapeShellResult();
+    m_visualData->redrawPhantom();
+    m_visualData->setAnalysisVisible(false);
+    return true;
+  }
   PhantomController::redrawAnalysisMesh(m_visualData, ocm3D::atDeviation, getCompositeAppMng());
   return static_cast<bool>(m_visualData);
 }
@@ -179,8 +198,13 @@ bool DeviationAnalysisVisualProcess::updateControls() {
     warn->SetValue(w);
     limit->SetValue(l);
   }
-  if (auto maximum = tool.getControl<zmapi::IPropertyEdit>(IDC_DEVIATION_ANALYSIS_MAX_ANGLE))
-    maximum->SetValue(ply->getAnalyseMaxValue());
+  // No deviation is told of a net that does not follow the surface.
+  if (auto maximum = tool.getControl<zmapi::IPropertyEdit>(IDC_DEVIATION_ANALYSIS_MAX_ANGLE)) {
+    if (storedCellRefusal().empty())
+      maximum->SetValue(ply->getAnalyseMaxValue());
+    else
+      maximum->SetText(std::wstring());
+  }
   return base;
 }
 

@@ -25,7 +25,9 @@ public:
   void restart() override;
   void resetState() override;
   std::wstring getProcessName() const override;
-  std::wstring getHint() const override { return {}; }
+  // Empty, but for a ply stored with a cell its drape net cannot be laid
+  // with: why no map is drawn.
+  std::wstring getHint() const override;
   int getHelpID() const override { return kCommand; }
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   vzx22::SpecPropertyToolBarEnum getSpecToolBarType() const override { return vzx22::pnEscHelp; }
@@ -45,6 +47,11 @@ public:
   bool OnChangeControlValue(zmapi::IPropertyControlPtr control) override;
 
   std::shared_ptr<ImpVisualPlyEditor> getPlyEditor() const;
+
+private:
+  // Why the ply's stored cell cannot lay its net; empty when it can, or
+  // without a ply.
+  std::wstring storedCellRefusal() const;
 };
 
 }  // namespace vcm3D

@@ -124,12 +124,15 @@ void DrapeNetControls::updateDrapeNetControls() {
   PlyControlsHelper(tool).updatePointControls({ply}, inPointPick);
 }
 
+std::wstring plyCellSizeRefusal(const ImpVisualPlyEditor& ply) {
+  double size = 0.0;
+  ply.getAnalyseCellSize(size);
+  return cellSizeRefusal(ply, size, ply.getScaleCellSize(), kNetMade, kNetUse);
+}
+
 std::wstring DrapeNetControls::plyCellSizeRefusal() const {
   auto ply = getPlyEditor();
-  if (!ply) return {};
-  double size = 0.0;
-  ply->getAnalyseCellSize(size);
-  return cellSizeRefusal(*ply, size, ply->getScaleCellSize(), kNetMade, kNetUse);
+  return ply ? vcm3D::plyCellSizeRefusal(*ply) : std::wstring();
 }
 
 void DrapeNetControls::setVisibleDrapeNetControls(bool visible) {

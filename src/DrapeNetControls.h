@@ -76,6 +76,11 @@ constexpr double kFewestCellsAcross = 10.0;
 std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,
                              std::wstring_view use);
 
+// Why the ply's own cell size and scale cannot make its drape net, worded
+// as the drape's fields refuse them; empty when they can. Whatever is built
+// on the net of such a ply (a map, a pattern, strips) would be as wrong.
+std::wstring plyCellSizeRefusal(const ImpVisualPlyEditor& ply);
+
 // Refuses cells of `size` mm at `scale` that do not fit the ply, with the
 // reason in a balloon (see cellSizeRefusal); false when they fit.
 bool refuseCellSize(const ImpVisualPlyEditor& ply, double size, double scale, std::wstring_view made,

@@ -4,6 +4,7 @@
 #include "RectifyVisualProcess.h"
 
 #include "CompositeAppMng.h"
+#include "DrapeNetControls.h"
 #include "ExportNames.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
@@ -383,6 +384,15 @@ void RectifyVisualProcess::PatternRun::writeLayup(const std::wstring& layupId, c
       name = ZenmarAppl::transliterate(name);
       designation = ZenmarAppl::transliterate(designation);
     }
+    // A pattern laid flat through a drape net whose stored cell is too
+    // coarse for the ply is as wrong as that net: the ply is told with the
+    // drape's reason, and nothing is drawn or checked of it. Planes and
+    // cylinders are developed exactly, whatever the cell.
+    if (const std::optional<ocm3D::FlatPattern>& flat = developments[k].flat; flat && !flat->exact)
+      if (std::wstring why = plyCellSizeRefusal(*ply); !why.empty()) {
+        failed.push_back(reportName(name, designation) + L": " + why + L".");
+        continue;
+      }
     // A document that cannot be made (a full disk) leaves the ply's pattern
     // unwritten: the ply itself may well be laid flat.
     if (!openDocument()) {

@@ -200,6 +200,12 @@ void SplitVisualProcess::setEnableControls(bool) {
   zmapi::SmartPtr<zmapi::IPropertyToolBar> toolBar = cuts ? cuts->GetToolBar() : nullptr;
   if (toolBar)
     toolBar->SetButtonEnable(IDB_NET_CONTOUR, editor && editor->getSplitMethod() == sm_net && showDrapeChecked());
+  // The strips of a net laid with a cell too coarse for the ply are not the
+  // ply's (the dome's net at 1000 mm lays out some sixty of them): no point
+  // is placed in each, nor a ply made and meshed for it; the hint says why.
+  auto points = getProcessTool().getControl<zmapi::IPropertyEditList>(IDC_SPLIT_POINTS_LIST);
+  if (zmapi::SmartPtr<zmapi::IPropertyToolBar> pointTools = points ? points->GetToolBar() : nullptr)
+    pointTools->SetButtonEnable(IDB_CREATE_POINTS_IN_CENTER_PLIES, plyCellSizeRefusal().empty());
 }
 
 void SplitVisualProcess::refresh() {
@@ -333,6 +339,7 @@ bool SplitVisualProcess::pointsCommand(ImpDissectionEditor& editor, int buttonID
     return true;
   }
   if (buttonID == IDB_CREATE_POINTS_IN_CENTER_PLIES) {
+    if (!plyCellSizeRefusal().empty()) return false;
     m_processState = SplitProcessState::selPoint;
     editor.createDissectedPlyPoints();
     refresh();

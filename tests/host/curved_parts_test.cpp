@@ -534,7 +534,16 @@ TEST_F(ZenmarPlayTest, TheSectionsThicknessScaleIsRefusedPastItsRangeAndAStoredO
 // curves placed from the edges of the ply laid flat, and their hint gives
 // the reason as the drape's does (before, it asked for fibres to be picked);
 // so does the split into strips of a width (before, its hint asked for
-// points, and at a coarse size that still lays a net it wrote strips).
+// points, and at a coarse size that still lays a net it wrote strips), whose
+// button that puts a point in the middle of every strip is disabled (before,
+// it put one in each of the 63 strips the dome's coarse net lays out, and
+// made and meshed a ply of each, for over a minute). The deviation analysis
+// draws no map of such a net, shows no largest deviation and gives the
+// reason in its hint (before, it showed 1.45 radians off a map of a few
+// cells and said nothing). The dome's plies, laid flat through their net,
+// get no flat pattern, the reason told in the dialog and the report (before,
+// a pattern 2318 % off the ply's area was written, reported as distorted);
+// the wing's, developed exactly whatever the cell, are written as before.
 TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly) {
   const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
@@ -544,12 +553,17 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     std::string part;   // steps that open the part and make its plies
     std::string layup;  // the drape's steps that choose the ply's layup
     double largest;     // a tenth of the ply's extent, mm
+    std::string flat;   // the flat patterns' steps that choose the ply
+    bool developable;   // laid flat exactly, without its net
   };
+  const double wing = std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10;
   const Case cases[] = {
-      {"Seam 45", dome, "", 20.0},
-      {"Seam 135", dome, "", 20.0},
-      {"Ply 2", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
-      {"Ply 4", open("wing-panel.hpx"), "set 10108 Upper skin\n", std::sqrt(200.0 * 200 + 150 * 150 + 50 * 50) / 10},
+      {"Seam 45", dome, "", 20.0, "set \"Layup list\" L001 Dome layup\ncheck Plies 1\n", false},
+      {"Seam 135", dome, "", 20.0, "set \"Layup list\" L001 Dome layup\ncheck Plies 2\n", false},
+      {"Ply 2", open("wing-panel.hpx"), "set 10108 Upper skin\n", wing, "set \"Layup list\" Upper skin\ncheck Plies 1\n",
+       true},
+      {"Ply 4", open("wing-panel.hpx"), "set 10108 Upper skin\n", wing, "set \"Layup list\" Upper skin\ncheck Plies 3\n",
+       true},
   };
   auto number = [](double value) {
     std::ostringstream text;
@@ -609,11 +623,37 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     std::tie(status, output) = playIntoEmptyOut(
         "open coarse.hpx\nrun 18\n" + c.layup + "set \"Ply to drape\" " + c.ply +
         "\ncommand \"Split method\" \"By material width\"\nset \"Material width, mm\" 60\n"
+        "command \"Split points\" \"Create a point in the centre of every new ply\"\nexpect refused\n"
         "enter\nexpect refused\nesc\n"
         "save split.hpx\n");
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(has(output, "Enter is disabled | The cell size 1000 mm is too large for \"")) << output;
     EXPECT_EQ(readFile(folder / "out" / "split.hpx"), coarse);
+
+    // The ply as the refusals name it (its designation before its name),
+    // and the largest size that fits.
+    const std::string reason = " " + std::string(c.ply) + "\": its drape net would not follow its surface. Type " +
+                               told(c.largest) + " mm or less";
+    std::tie(status, output) = playIntoEmptyOut("open coarse.hpx\nrun 21\n" + c.layup + "set \"Analysed ply\" " +
+                                                c.ply + "\nshow panel\nesc\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "hint: The cell size 1000 mm is too large for \"")) << output;
+    EXPECT_TRUE(has(output, reason)) << output;
+    EXPECT_TRUE(has(output, "\"Maximum deviation, radians\" = \"\"")) << output;
+
+    std::tie(status, output) = playIntoEmptyOut(
+        "open coarse.hpx\nrun 5\n" + c.flat +
+        "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\nset \"Create a subfolder\" 0\n"
+        "set \"Check contours\" 1\nreply yes\nenter\nesc\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string report = readFile(folder / "out" / "report.txt");
+    EXPECT_EQ(has(output, reason), !c.developable) << output;
+    EXPECT_EQ(has(report, reason), !c.developable) << report;
+    EXPECT_FALSE(has(report, "distorted")) << report;
+    std::size_t patterns = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "out"))
+      patterns += entry.path().extension() == ".dxf";
+    EXPECT_EQ(patterns, c.developable ? 1u : 0u) << output;
   }
 }
 
