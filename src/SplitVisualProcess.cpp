@@ -59,8 +59,10 @@ bool SplitVisualProcess::initObj() {
 }
 
 bool SplitVisualProcess::runProcess() {
+  if (!getDocument()) return false;
+  m_selectionBefore = getHighlighter().GetSelectedObjects();
   // The framework's answer tells the command whether the host process started.
-  return getDocument() && vzx22::ProcessBase::runProcess();
+  return vzx22::ProcessBase::runProcess();
 }
 
 void SplitVisualProcess::calcProcessResult() {
@@ -75,6 +77,11 @@ vzx22::CommandResult SplitVisualProcess::endExecute() {
   if (m_processResult == CompositeProcessResult::esc) {
     // The new plies (and points) made while choosing go with the run.
     if (m_undoHlp) m_undoHlp->discard();
+    // So does what the split selected: the host's next command finds the
+    // selection it had before.
+    Highlighter& highlighter = getHighlighter();
+    highlighter.UnSelectAll();
+    highlighter.SelectObjects(m_selectionBefore);
     return vzx22::Cancel;
   }
   if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;

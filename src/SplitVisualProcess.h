@@ -109,6 +109,9 @@ private:
   bool m_drawDrapeMode = false;
   bool m_selectFibersMode = false;
   SplitProcessHoverCursor m_cursorTextShown = SplitProcessHoverCursor::empty;
+  // The host's selection when the split started: Esc puts it back, as the
+  // points the split selected go with the run.
+  std::vector<zmapi::IZenmarAPIObjectPtr> m_selectionBefore;
 };
 
 }  // namespace vcm3D

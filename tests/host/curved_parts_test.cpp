@@ -238,14 +238,18 @@ std::string domePlyAt(const char* example, const std::string& startV, const std:
 // where the cloth would fold, short of the rim, so strip lines end inside
 // the ply and cannot part the strips beside them. On the darted dome the
 // net laid from either side of the dart stops up to a cell short of the
-// dart's opening, and a 60 mm strip line beside it ends two thirds of a
-// cell short. Enter stays disabled, the hint says why, and nothing is
-// written: the part keeps the ply whole and has no strips and no fibre
-// curves. The dome's ply started at the pole is covered by its net and
+// dart's opening: a 60 mm strip line beside it ends two thirds of a cell
+// short, a 66 mm one a ninth of a cell. Enter stays disabled, the hint says
+// why, and nothing is written: the part keeps the ply whole and has no
+// strips and no fibre curves; Esc then leaves the selection as it was, so
+// the ply command started next takes none of the split's points as its
+// start. The dome's ply started at the pole is covered by its net and
 // still splits into strips whose areas sum to its own. Before, Enter wrote
 // the strips: from the seam ply one of them the whole dome (8 strips of
 // 60 mm, 141,358 mm^2 in all from a ply of 62,832 mm^2); on the darted
-// dome, a line less than a cell short passing, 8 strips of 76,652 mm^2.
+// dome, a line less than a cell short passing, 8 strips of 76,652 mm^2,
+// and then still a line less than a fifth of a cell short. After Esc the
+// split's points stayed selected, and the next ply started at one of them.
 TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNetStops) {
   const std::string pole = "1.5707963267948966";
   const std::string dart =
@@ -261,12 +265,14 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
       {"seam ply at 45 degrees", domePlyAt("dome.hpx", "0.3", "45"), "", "150", true},
       {"seam ply at 135 degrees", domePlyAt("dome.hpx", "0.3", "135"), "", "150", true},
       {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "60", true},
+      {"darted dome, a line a ninth of a cell short", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", true},
       {"dome from the pole", domePlyAt("dome.hpx", pole, "0"), "", "150", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(folder / "dome.hpx") << c.part;
-    const std::string end = c.refused ? "expect refused\nesc\n" : "expect command 18\nesc\n";
+    const std::string end =
+        c.refused ? "expect refused\nesc\nrun 3\nshow panel\nesc\n" : "expect command 18\nesc\n";
     auto [status, output] = playIntoEmptyOut(
         "open dome.hpx\n" + c.before +
         "run 18\nset \"Ply to drape\" Dome ply\ncommand \"Split method\" \"By material width\"\n"
@@ -285,6 +291,7 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
           << output;
       EXPECT_EQ(count, 0);
       EXPECT_FALSE(has(saved, "FiberLine"));
+      EXPECT_TRUE(has(output, "object-edit 10045 \"Start point\" (true, false) = [ ] \"\" active")) << output;
       continue;
     }
     EXPECT_GE(count, 3);
