@@ -122,22 +122,26 @@ std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
     }
     cuts.push_back(std::move(cut));
   }
-  if (cuts.empty()) return cuts;
-  // A dart whose mouth meets no loop of the outline and whose opening lies
-  // wholly on the ply cuts the cloth from its tip to its mouth only.
-  const std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
-  const DrapeSurface surface(shell);
-  for (DrapeCut& cut : cuts) {
-    std::vector<OutlineLoop> trial = loops;
-    cut.mouthInside = !cutDartIntoOutline(surface, cut, trial) && openingOnPly(surface, cut);
-  }
   return cuts;
 }
 
-bool PlyRebuilder::openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const {
-  const OutlineLoop opening = dartOpeningLoop(surface, cut);
-  return !opening.points.empty() && std::all_of(opening.points.begin(), opening.points.end(),
-                                                [&](const MbCartPoint3D& p) { return regionHolds(p, kOpeningOnPly); });
+void PlyRebuilder::markInnerMouths(const DrapeSurface& surface, std::vector<DrapeCut>& cuts) const {
+  if (cuts.empty()) return;
+  // A dart whose mouth meets no loop of the outline and whose opening lies
+  // wholly on the ply cuts the cloth from its tip to its mouth only.
+  const std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
+  for (DrapeCut& cut : cuts) {
+    std::vector<OutlineLoop> trial = loops;
+    cut.mouthInside = !cutDartIntoOutline(surface, cut, trial) && !openingOnPly(surface, cut).points.empty();
+  }
+}
+
+OutlineLoop PlyRebuilder::openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const {
+  OutlineLoop opening = dartOpeningLoop(surface, cut);
+  const bool onPly = std::all_of(opening.points.begin(), opening.points.end(),
+                                 [&](const MbCartPoint3D& p) { return regionHolds(p, kOpeningOnPly); });
+  if (!onPly) opening.points.clear();
+  return opening;
 }
 
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
@@ -152,7 +156,8 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
   std::vector<OutlineLoop> openings;
   for (const DrapeCut& cut : cuts) {
     if (cutDartIntoOutline(surface, cut, loops)) continue;
-    if (openingOnPly(surface, cut)) openings.push_back(dartOpeningLoop(surface, cut));
+    OutlineLoop opening = openingOnPly(surface, cut);
+    if (!opening.points.empty()) openings.push_back(std::move(opening));
   }
   loops.insert(loops.end(), std::make_move_iterator(openings.begin()), std::make_move_iterator(openings.end()));
   return contoursOf(loops);

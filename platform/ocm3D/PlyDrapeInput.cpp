@@ -108,6 +108,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
     return shell && ocm3D::regionHolds(*shell, *region, place.point, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);
+  markInnerMouths(surface, input.cuts);
   return true;
 }
 

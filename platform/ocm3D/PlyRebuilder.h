@@ -312,12 +312,11 @@ public:
   // Records again the dart warnings of the ply (see
   // PlyChecker::checkPlyGeometryProblem).
   void updateDartWarnings();
-  // The cuts of the darts the ply carries, as its drape net takes them: each
-  // dart's line from its tip (a section dart's at its shift) to its mouth,
-  // and for a V dart its opening, the shift widths at the mouth. A dart
-  // whose mouth lies on no loop of the outline and whose opening lies wholly
-  // on the ply has its mouth inside it (DrapeCut::mouthInside). None while
-  // the darts are ignored (setIgnoreDarts) or for a dart shorter than
+  // The cuts of the darts the ply carries: each dart's line from its tip (a
+  // section dart's at its shift) to its mouth, and for a V dart its
+  // opening, the shift widths at the mouth; none has its mouth marked inside
+  // the ply (the drape input marks them, markInnerMouths). None while the
+  // darts are ignored (setIgnoreDarts) or for a dart shorter than
   // `cellSize`.
   std::vector<DrapeCut> dartCuts(double cellSize) const;
   // The rebuilt contours (getCurves) with the ply's darts cut into them
@@ -527,8 +526,15 @@ private:
   // pattern laid through a net) is laid from it. False when it has no
   // outline to clip the net to.
   bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
-  // Whether a dart's opening (dartOpeningLoop) lies wholly on the ply.
-  bool openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const;
+  // Marks each of `cuts` (dartCuts) whose mouth lies on no loop of the
+  // outline (cutDartIntoOutline cuts nothing) and whose opening lies wholly
+  // on the ply as having its mouth inside it (DrapeCut::mouthInside), so
+  // that the drape net is cut from the tip to the mouth only.
+  void markInnerMouths(const DrapeSurface& surface, std::vector<DrapeCut>& cuts) const;
+  // The loop of a dart's opening (dartOpeningLoop) when it lies wholly on
+  // the ply; an empty loop when a point of it lies off the ply or the dart's
+  // line has fewer than two distinct points.
+  OutlineLoop openingOnPly(const DrapeSurface& surface, const DrapeCut& cut) const;
   // The curves that bound the ply: its borders in their order (null where
   // one has no curve), each moved by its offset, then the layup's boundary
   // curve.
