@@ -239,17 +239,17 @@ std::string domePlyAt(const char* example, const std::string& startV, const std:
 // the ply and cannot part the strips beside them. On the darted dome the
 // net laid from either side of the dart stops up to a cell short of the
 // dart's opening: a 60 mm strip line beside it ends two thirds of a cell
-// short, a 66 mm one a ninth of a cell. Enter stays disabled, the hint says
-// why, and nothing is written: the part keeps the ply whole and has no
-// strips and no fibre curves; Esc then leaves the selection as it was, so
-// the ply command started next takes none of the split's points as its
-// start. The dome's ply started at the pole is covered by its net and
-// still splits into strips whose areas sum to its own. Before, Enter wrote
-// the strips: from the seam ply one of them the whole dome (8 strips of
-// 60 mm, 141,358 mm^2 in all from a ply of 62,832 mm^2); on the darted
-// dome, a line less than a cell short passing, 8 strips of 76,652 mm^2,
-// and then still a line less than a fifth of a cell short. After Esc the
-// split's points stayed selected, and the next ply started at one of them.
+// short. Enter stays disabled, the hint says why, and nothing is written:
+// the part keeps the ply whole and has no strips and no fibre curves; Esc
+// then leaves the selection as it was, so the ply command started next
+// takes none of the split's points as its start. A 66 mm line ends a ninth
+// of a cell short, within the reach the strips' outlines are drawn to, and
+// those strips sum to the ply, as do those of the dome's ply started at the
+// pole, which its net covers. Before, Enter wrote the strips: from the seam
+// ply one of them the whole dome (8 strips of 60 mm, 141,358 mm^2 in all
+// from a ply of 62,832 mm^2); on the darted dome, a line less than a cell
+// short passing, 8 strips of 76,652 mm^2. After Esc the split's points
+// stayed selected, and the next ply started at one of them.
 TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNetStops) {
   const std::string pole = "1.5707963267948966";
   const std::string dart =
@@ -265,7 +265,7 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
       {"seam ply at 45 degrees", domePlyAt("dome.hpx", "0.3", "45"), "", "150", true},
       {"seam ply at 135 degrees", domePlyAt("dome.hpx", "0.3", "135"), "", "150", true},
       {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "60", true},
-      {"darted dome, a line a ninth of a cell short", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", true},
+      {"darted dome, a line a ninth of a cell short", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", false},
       {"dome from the pole", domePlyAt("dome.hpx", pole, "0"), "", "150", false},
   };
   for (const Case& c : cases) {
