@@ -22,20 +22,34 @@ constexpr int kAutoSetting = 0;
 constexpr std::wstring_view kNetMade = L"its drape net";
 constexpr std::wstring_view kNetUse = L"draped";
 
-// The largest size the refusal tells, written to six figures: `bound` mm
-// (the largest cell the ply takes, over `scale`) rounded down where rounding
-// to the nearest would name a size whose cell is refused again (66.6667 mm
-// at the scale 0.3 for a bound of 20 mm).
-std::wstring largestToldSize(const ImpVisualPlyEditor& ply, double bound, double scale) {
+// A bound the refusal tells, written to six figures: `bound` mm (the
+// largest or smallest cell the ply takes, over `scale`) moved into the
+// sizes taken where rounding to the nearest would name a size whose cell is
+// refused again, as `past` (66.6667 mm at the scale 0.3 for a largest
+// cell of 20 mm).
+std::wstring toldSize(const ImpVisualPlyEditor& ply, double bound, double scale, ocm3D::cellSizeResult past) {
   std::wstring text = fmt::format(L"{:.6g}", bound);
   if (!(bound > 0.0) || !std::isfinite(bound)) return text;
   const double unit = std::pow(10.0, std::floor(std::log10(bound)) - 5.0);
+  const double inward = past == ocm3D::cellSizeTooLarge ? -unit : unit;
   for (int step = 0; step < 3; ++step) {
     const double told = std::stod(text);
-    if (ply.cellSizeFit(told * scale, kFewestCellsAcross) != ocm3D::cellSizeTooLarge) break;
-    text = fmt::format(L"{:.6g}", told - unit);
+    if (ply.cellSizeFit(told * scale, kFewestCellsAcross) != past) break;
+    text = fmt::format(L"{:.6g}", told + inward);
   }
   return text;
+}
+
+// The smallest cell (mm) the ply's net takes, found by halving between a
+// cell that is refused as too small and `largest`, which is not: the net
+// lays at most so many cells across the ply.
+double smallestCell(const ImpVisualPlyEditor& ply, double largest) {
+  double low = 0.0, high = largest;
+  for (int step = 0; step < 64; ++step) {
+    const double middle = 0.5 * (low + high);
+    (ply.cellSizeFit(middle, kFewestCellsAcross) == ocm3D::cellSizeTooSmall ? low : high) = middle;
+  }
+  return high;
 }
 
 }  // namespace
@@ -51,14 +65,15 @@ std::wstring cellSizeRefusal(const ImpVisualPlyEditor& ply, double size, double 
   const ocm3D::cellSizeResult fit = ply.cellSizeFit(cell, kFewestCellsAcross);
   if (fit == ocm3D::cellSizeOk) return {};
   const std::wstring name = L"\"" + ply.getObjectName() + L"\"";
-  if (fit != ocm3D::cellSizeTooLarge)
-    return fmt::format(L"{} {} cannot be {} with it", ocm3D::cellSizeWarning(fit, cell), name, use);
-  const double largest = ply.largestCellSize(kFewestCellsAcross).value_or(0.0) / scale;
+  const double largest = ply.largestCellSize(kFewestCellsAcross).value_or(0.0);
   // The scale as typed: six figures would tell 1.0000001 as the scale 1.
+  const std::wstring atScale = scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {}", scale);
+  if (fit != ocm3D::cellSizeTooLarge)
+    return fmt::format(L"{} {} cannot be {} with it. Type {} mm or more{}", ocm3D::cellSizeWarning(fit, cell), name,
+                       use, toldSize(ply, smallestCell(ply, largest) / scale, scale, fit), atScale);
   return fmt::format(L"The cell size {:.6g} mm is too large for {}: {} would not follow its surface. Type {} mm "
                      L"or less{}",
-                     size, name, made, largestToldSize(ply, largest, scale),
-                     scale == 1.0 ? std::wstring() : fmt::format(L" at the scale {}", scale));
+                     size, name, made, toldSize(ply, largest / scale, scale, fit), atScale);
 }
 
 bool refuseCellSize(const std::wstring& why) {

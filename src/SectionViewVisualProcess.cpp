@@ -281,7 +281,10 @@ bool SectionViewVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr c
   if (control->GetId() == IDC_DRAPE_METHOD_CHECK) {
     if (auto check = tool.getControl<zmapi::IPropertyCheckBox>(IDC_DRAPE_METHOD_CHECK); check && editor)
       editor->setDrapeMode(check->GetCheck());
-    if (getEnterEnable()) redrawPhantom();
+    if (!getEnterEnable()) return true;
+    redrawPhantom();
+    // The plies hatched by their designed direction, where their net could not be laid.
+    if (editor && editor->getDrapeMode()) showErrors();
     return true;
   }
   if (control->GetId() != IDC_SECTION_SCALE_EDIT || !editor) return false;

@@ -82,6 +82,10 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
   if (outline.size() < 3 || !m_region) return false;
   cellSizeResult fit = cellSizeOk;
   input.cellSize = getRealCellSize(fit);
+  // A cell too small for the ply is refused, not laid: its net would be
+  // cut to the most nodes a net may have, and laying even that many takes
+  // minutes (a part may store such a size; see analyseWith for the reason).
+  if (fit == cellSizeTooSmall) return false;
   input.start = getStartPointCoord();
   MbPlacement3D place;
   if (getPlace(place)) {

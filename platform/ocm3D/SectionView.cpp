@@ -96,6 +96,15 @@ double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, dou
   return designed;
 }
 
+// A ply whose net could not be laid is hatched by its designed direction
+// though the view follows the drape: `errors` gets a line saying so, with
+// the drape's reason (a cell too small for the ply, no outline).
+void tellUndraped(const PlyRebuilder& ply, std::vector<std::wstring>& errors) {
+  std::shared_ptr<const DrapeNet> net = ply.getDrapeNet();
+  if (!net || !net->isEmpty() || net->warnings.empty()) return;
+  errors.push_back(L"\"" + ply.getName() + L"\" is hatched by its designed direction: " + net->warnings.front());
+}
+
 std::wstring labelOf(const RebuilderBaseImp& element, std::uint8_t options) {
   std::wstring text;
   if (options & stoDesignation) text = element.getDesignation();
@@ -227,6 +236,7 @@ void BaseSectionEditor::drawElement(std::size_t part, const CompRebuilder& layup
                     std::max(0.5, 0.25 * ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale), color});
     else
       m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});
+    if (run == 0 && ply && filling && m_model->getDrapeMode()) tellUndraped(*ply, m_errors);
     m_contours.push_back(std::make_shared<MbContour>(sectionOutline(plane, bottom, top, filling)));
     m_styles.push_back(ws_Solid);
     m_contourParts.push_back(part);

@@ -661,6 +661,40 @@ TEST_F(ZenmarPlayTest, TheDrapesCellSizeIsRefusedWhereItsNetCouldNotCoverThePly)
     for (const auto& entry : std::filesystem::directory_iterator(folder / "out"))
       patterns += entry.path().extension() == ".dxf";
     EXPECT_EQ(patterns, c.developable ? 1u : 0u) << output;
+
+    if (c.part != dome) continue;
+
+    // The dome stored with a cell of 0.1 mm, which the net may not be laid
+    // with (more than a thousand cells across the ply): the drape tells why
+    // and keeps Enter disabled, and the section following the drape draws
+    // the ply hatched as designed. Before, both laid the net up to the most
+    // nodes it may have and ran for minutes (past the fixture's timeout).
+    std::string fine = draped;
+    fine.replace(storedField(fine, c.ply, "cellSize"), number(fits).size(), "0.1");
+    std::ofstream(folder / "fine.hpx") << fine;
+    std::tie(status, output) = playIntoEmptyOut(
+        "open fine.hpx\n" + drape + "expect balloon\nenter\nexpect refused\nesc\n" +
+        "make plane Cut 0 0 0 0 1 0\nrun 7\npick Cut\ncheck Layups 0\nset \"Consider drape\" 1\nenter\n"
+        "expect command 7\nesc\nsave section.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string tooSmall = "The cell size 0.1 mm is too small for the ply: the drape net would be cut.";
+    EXPECT_TRUE(has(output, "Enter is disabled | " + tooSmall)) << output;
+    EXPECT_TRUE(has(output, c.ply + std::string("\" is hatched by its designed direction: ") + tooSmall)) << output;
+    const std::string kept = readFile(folder / "out" / "section.hpx");
+    EXPECT_TRUE(has(kept, "drape=\"true\"")) << kept;
+    EXPECT_EQ(storedNumber(kept, c.ply, "cellSize"), 0.1);
+    // The refusal names the smallest size the ply takes, a thousandth of
+    // its extent, and that size is taken.
+    std::smatch smallest;
+    const std::regex named(c.ply + std::string("\" cannot be draped with it. Type (\\S+) mm or more; the ply keeps it"));
+    ASSERT_TRUE(std::regex_search(output, smallest, named)) << output;
+    const std::string told = smallest[1];
+    EXPECT_GE(std::stod(told), 0.2);
+    EXPECT_LT(std::stod(told), 0.2001);
+    std::tie(status, output) =
+        playIntoEmptyOut("open fine.hpx\n" + drape + size + told + "\nenter\nexpect command 6\nesc\nsave taken.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(storedNumber(readFile(folder / "out" / "taken.hpx"), c.ply, "cellSize"), std::stod(told));
   }
 }
 
