@@ -361,6 +361,57 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
   }
 }
 
+// A ply's angle counts counterclockwise about the skin's normal unless its
+// system says clockwise: its layup's "Angle orientation" when it takes the
+// layup's system (mirrored counts clockwise), its own switch when it has its
+// own ("Clockwise", state 2). The contour XML writes the fibre turned so; a
+// ply left as it was writes what it always did. The layup's switch is
+// captioned for what its states do (on, mirrored: clockwise). Before, both
+// switches were kept and nothing read them: every ply's fibre turned
+// counterclockwise, and the layup's "on" state read "Counterclockwise".
+TEST_F(ZenmarPlayTest, AClockwiseAngleTurnsTheExportedFibreTheOtherWay) {
+  auto ply = [](const std::string& layup, const std::string& name, int angle, const std::string& own) {
+    return "set \"Layup list\" " + layup + "\npick Ply start\nset Angle " + std::to_string(angle) +
+           "\nset \"Ply name\" " + name + "\n" + own + "enter\nexpect command 3\n";
+  };
+  const std::string counterclockwise =
+      "set \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Span\n";
+  const std::string clockwise = counterclockwise + "set \"Angle direction\" 2\n";
+  // A second layup on the skin along the span, its angles mirrored.
+  const std::string mirrored = "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Mirrored\n"
+                               "set \"Coordinate system type\" Span\nset \"Angle direction\" 1\nshow panel\n"
+                               "enter\nexpect command 2\nesc\n";
+  std::string steps = open("wing-panel.hpx") + "make lcs Span 50 50 0 0 0 1 1 0 0\n" + mirrored + "run 3\n" +
+                      ply("Upper skin", "Layups 45", 45, "") + ply("Upper skin", "Layups 135", 135, "") +
+                      ply("Upper skin", "Own 45", 45, counterclockwise) +
+                      ply("Upper skin", "Clockwise 45", 45, clockwise) +
+                      ply("Upper skin", "Clockwise 135", 135, clockwise) +
+                      ply("L001 Mirrored", "Mirrored 45", 45, "") + ply("L001 Mirrored", "Mirrored 135", 135, "") +
+                      ply("L001 Mirrored", "Own in mirrored 45", 45, counterclockwise) +
+                      "esc\nrun 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 2\n";
+  for (int k = 0; k < 12; ++k) steps += "check Plies " + std::to_string(k) + "\n";
+  auto [status, output] = play(steps + "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  // The layup's switch says what each state does: on (mirrored) clockwise.
+  EXPECT_TRUE(has(output, "switcher 10071 \"Angle direction\" = state 1 of 1 \"Clockwise\" / 2 \"Counterclockwise\""))
+      << output;
+  const std::string xml = readFile(folder / "out" / "fibres.xml");
+  ASSERT_FALSE(xml.empty()) << output;
+  const double h = std::sqrt(0.5);
+  struct Row {
+    std::string ply;
+    std::array<double, 3> fibre;
+  };
+  for (const Row& r : {Row{"P007 Layups 45", {h, h, 0}}, Row{"P008 Layups 135", {-h, h, 0}},
+                       Row{"P009 Own 45", {h, h, 0}}, Row{"P010 Clockwise 45", {h, -h, 0}},
+                       Row{"P011 Clockwise 135", {-h, -h, 0}}, Row{"P012 Mirrored 45", {h, -h, 0}},
+                       Row{"P013 Mirrored 135", {-h, -h, 0}}, Row{"P014 Own in mirrored 45", {h, h, 0}}}) {
+    SCOPED_TRACE(r.ply);
+    const std::array<double, 3> d = fibreOf(xml, r.ply);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], r.fibre[k], 1e-6) << d[0] << " " << d[1] << " " << d[2];
+  }
+}
+
 // A straight line along the wing panel's roll (a line of the cylinder, 0.5
 // radians up from the fold) bounds the plies started above it to the roll
 // above it, 200 x 50 x (pi / 2 - 0.5) mm², whether it is drawn past the
