@@ -1419,6 +1419,56 @@ TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverT
   }
 }
 
+// On the dome, a ply of a mirrored layup at 45 degrees is draped from its
+// fibre turned clockwise from its layup's X axis: the HDF5 export writes its
+// system's X axis as that of a ply counterclockwise at 135 degrees turned
+// half round (the same line), square to one counterclockwise at 45, and the
+// draped warp of its cell at the start along it. Before, the mirrored ply
+// was draped and written as the counterclockwise one at 45.
+TEST_F(ZenmarPlayTest, AMirroredLayupsPlyOnTheDomeIsDrapedFromItsFibreTurnedClockwise) {
+  auto ply = [](const std::string& name, int angle, bool own) {
+    return "pick Seam start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" " + name + "\n" +
+           (own ? "set \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Sys\n" : "") +
+           "enter\nexpect command 3\n";
+  };
+  auto [status, output] = play(
+      open("dome.hpx") +
+      "make point Seam start 70.710678 0 70.710678\nmake lcs Sys 70.710678 0 70.710678 0 0 1 1 0 0\n"
+      "run 998\nset \"Coordinate system type\" Sys\nset \"Angle direction\" 1\nenter\nrun 3\n" +
+      ply("Mirrored 45", 45, false) + ply("Own 45", 45, true) + ply("Own 135", 135, true) +
+      "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 1\ncheck Plies 2\n"
+      "check Plies 3\nenter\nexpect balloon\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+  struct Written {
+    Vec origin, fibre, warpAtStart;
+  };
+  std::map<std::string, Written> plies;
+  for (const std::string& group : h5check::groupsOf(file)) {
+    const std::vector<double> pcs = h5check::attributeOf(file, group, "pcs");
+    ASSERT_EQ(pcs.size(), 12u) << group;
+    Written w{{pcs[0], pcs[1], pcs[2]}, {pcs[3], pcs[4], pcs[5]}, {0, 0, 0}};
+    // The reference direction of the triangle nearest the start.
+    const WrittenCells cells = writtenCells(file, group);
+    double nearest = 1e300;
+    for (std::size_t k = 0; k < cells.corners.size() && k < cells.refdirs.size(); ++k) {
+      Vec middle{0, 0, 0};
+      for (long long corner : cells.corners[k])
+        for (int i = 0; i < 3; ++i) middle[i] += cells.points[static_cast<std::size_t>(corner)][i] / 3.0;
+      const double off = norm(minus(middle, w.origin));
+      if (off < nearest) nearest = off, w.warpAtStart = cells.refdirs[k];
+    }
+    plies[group.substr(group.find(' ') + 1)] = w;
+  }
+  ASSERT_EQ(plies.size(), 3u) << output;
+  const Written &mirrored = plies["Mirrored 45"], &own45 = plies["Own 45"], &own135 = plies["Own 135"];
+  EXPECT_LT(norm(minus(mirrored.fibre, {-own135.fibre[0], -own135.fibre[1], -own135.fibre[2]})), 1e-5);
+  EXPECT_NEAR(dot(mirrored.fibre, own45.fibre), 0.0, 1e-5);
+  // The file keeps six decimals; the cell's warp is a chord of the sphere.
+  EXPECT_GT(dot(mirrored.warpAtStart, mirrored.fibre), 0.99);
+  EXPECT_GT(dot(own45.warpAtStart, own45.fibre), 0.99);
+}
+
 // The names of the objects the record of the element `name` (its own name,
 // as the record holds it) lists among its boundary cuts, in the record's order.
 std::vector<std::string> boundaryCutNames(const std::string& file, const std::string& name) {
