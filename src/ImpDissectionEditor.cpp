@@ -316,7 +316,11 @@ void ImpDissectionEditor::alignToSourceCloth(const zmapi::IPartPtr& part) {
     const IModelObjectPtr system =
         ZenmarAppl::CreateCoordinateSystem(part, *rosette, L"Coordinate system " + ply->getDesignation());
     if (!system) continue;
+    // The rosette was turned back in the sense the ply counted its angle
+    // in (its layup's, maybe mirrored): its own system keeps that sense.
+    const bool clockwise = ply->fibreFrame().clockwise;
     ply->setUseLayupLcs(false);
+    ply->setLeftCS(!clockwise);
     ply->setLCSOption(ocm3D::LcsMoveOption::Standard);
     ply->BaseVisualEditor::setLCS(system);
     ply->setSourceCloth(nullptr);

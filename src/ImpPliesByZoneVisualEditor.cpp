@@ -82,7 +82,8 @@ void ImpPliesByZoneVisualEditor::setSourceLayupEditor(ImpVisualCompEditorPtr lay
   if (!layup) return;
   m_srcLayupEditor = std::move(layup);
   // The plies are laid on the source layup's surface, with its coordinate
-  // system and material; the new layup keeps its own name and number.
+  // system, the sense its angles count in, and its material; the new layup
+  // keeps its own name and number.
   if (ImpVisualCompEditorPtr result = getResultLayupEditor()) {
     const std::wstring name = result->getName(), designation = result->getDesignation();
     const std::uint32_t number = result->getNumber();
@@ -90,6 +91,7 @@ void ImpPliesByZoneVisualEditor::setSourceLayupEditor(ImpVisualCompEditorPtr lay
     result->setName(name);
     result->setDesignation(designation);
     result->setNumber(number);
+    result->setMirroredAngle(m_srcLayupEditor->isMirroredAngle());
     bool specified = false;
     result->setObj(m_srcLayupEditor->getObj(specified));
   }

@@ -104,6 +104,13 @@ void LayupVisualProcess::createRefsTab() {
 
   tool.createTab(IDT_COMPOSITE_CS_TAB, true, true);
   controlsUtils::createCScontrols(tool);
+  // The layup's switch is on (state 1) when its angles are mirrored, which
+  // counts them clockwise; a ply's own switch is on when they count
+  // counterclockwise. The layup's states say what each does.
+  if (auto orientation = tool.getControl<zmapi::IPropertyTwinSwitcher>(IDC_ANGLE_ORIENT_SWITCH)) {
+    orientation->SetStateText(zmapi::zmTwinSwitcherPos1, LoadString(IDS_ANGLE_ORIENT_RIGHT));
+    orientation->SetStateText(zmapi::zmTwinSwitcherPos2, LoadString(IDS_ANGLE_ORIENT_LEFT));
+  }
   AdditionGeometryControlsHelper(tool).createControls(false);
 
   tool.createTab(IDT_COMPOSITE_PROPERTIES_TAB, true, false);

@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <locale>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <vector>
@@ -335,8 +336,11 @@ void RectifyVisualProcess::PatternRun::drawPatterns(const std::vector<Pattern>& 
   for (std::size_t k = 0; k < patterns.size(); ++k) {
     const Pattern& pattern = patterns[k];
     MbVector offset = offsets[k];
-    writer.SaveCurves(m_open.document, pattern.contours, {}, offset, pattern.ply->getAngle(), pattern.name,
-                      pattern.designation, {}, pattern.markers);
+    // The layout direction is the fibre turned back by the ply's turn, in
+    // the sense its angle counts.
+    const double turn = pattern.ply->fibreTurn() * 180.0 / std::numbers::pi;
+    writer.SaveCurves(m_open.document, pattern.contours, {}, offset, turn, pattern.name, pattern.designation, {},
+                      pattern.markers);
     m_open.drawn.push_back(pattern.ply);
   }
   if (offTheSheet) m_open.offSheet = true;

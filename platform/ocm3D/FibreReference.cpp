@@ -56,7 +56,7 @@ std::optional<MbVector3D> designedFibre(const FibreFrame& frame, double angle, c
                                         const MbVector3D& normal) {
   const FibreReference reference = fibreReference(frame, point, normal);
   if (!reference.direction) return std::nullopt;
-  return turnedAbout(*reference.direction, normal.Unit(), angle);
+  return turnedAbout(*reference.direction, normal.Unit(), counterclockwiseTurn(frame, angle));
 }
 
 MbVector3D turnedAbout(const MbVector3D& vector, const MbVector3D& axis, double angle) {

@@ -20,12 +20,21 @@ inline bool turnsOverSurface(LcsMoveOption option) {
 }
 
 // What the reference is taken from: the move option, the coordinate system
-// (none when the element has none) and the centre point (none when unset).
+// (none when the element has none) and the centre point (none when unset);
+// and the sense in which the element's angles count from it about the
+// surface normal: counterclockwise unless `clockwise`.
 struct FibreFrame {
   LcsMoveOption option = LcsMoveOption::Standard;
   std::optional<MbPlacement3D> system;
   std::optional<MbCartPoint3D> centre;
+  bool clockwise = false;
 };
+
+// The counterclockwise turn about the normal (radians) that an element's
+// `angle` (radians, counted in the frame's sense) makes from the reference.
+inline double counterclockwiseTurn(const FibreFrame& frame, double angle) {
+  return frame.clockwise ? -angle : angle;
+}
 
 // Why a point has no reference direction.
 enum class ReferenceLack {
@@ -61,8 +70,11 @@ OCM3D_EXPORT FibreReference fibreReference(const FibreFrame& frame, const MbCart
                                            const MbVector3D& normal, double tolerance = 1e-6);
 
 // The designed fibre at `point`: the reference there turned by `angle`
-// (radians, counter-clockwise seen against the normal) about the normal;
-// none where the reference has no direction.
+// (radians, counted in the frame's sense: counterclockwise seen against the
+// normal, or clockwise) about the normal; none where the reference has no
+// direction.
+// Example: on the plane z = 0 with normal (0, 0, 1) and the reference along
+// X, 45 degrees gives (cos 45, sin 45, 0), or (cos 45, -sin 45, 0) clockwise.
 OCM3D_EXPORT std::optional<MbVector3D> designedFibre(const FibreFrame& frame, double angle, const MbCartPoint3D& point,
                                                      const MbVector3D& normal);
 

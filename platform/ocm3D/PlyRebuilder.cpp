@@ -260,24 +260,33 @@ void PlyRebuilder::setNetFiberForCut(std::vector<NetFiber> fibers) {
 }
 
 // The coordinate system, move option and centre point of the ply's own
-// system, or of its layup's while it takes the layup's.
+// system, or of its layup's while it takes the layup's. Its angle counts
+// clockwise when its own system's switch says so (not left), or, on the
+// layup's system, when the layup's angles are mirrored.
 FibreFrame PlyRebuilder::fibreFrame() const {
   FibreFrame frame;
   WrapSomething system = m_lcs, centre = m_lcsCenter;
   frame.option = getLCSOption();
+  frame.clockwise = !isLeftCS();
   if (useLayupLcs()) {
     system = centre = {};
     frame.option = LcsMoveOption::Standard;
+    frame.clockwise = false;
     if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) {
       bool specified = false;
       layup->getLCS(system, specified);
       layup->getLCSCenter(centre, specified);
       frame.option = layup->getLCSOption();
+      frame.clockwise = layup->isMirroredAngle();
     }
   }
   frame.system = detail::placementOf(system);
   frame.centre = detail::positionOf(centre);
   return frame;
+}
+
+double PlyRebuilder::fibreTurn() const {
+  return counterclockwiseTurn(fibreFrame(), m_angle * detail::kDegree);
 }
 
 std::optional<MbShellPoint> PlyRebuilder::startOnShell() const {
@@ -344,7 +353,7 @@ std::optional<MbPlacement3D> PlyRebuilder::rosetteAlongNet(const DrapeNet& net) 
   const MbVector3D normal = at->normal.Unit();
   const MbVector3D along = *warp - normal * warp->Dot(normal);
   if (!(along.Length() > 1e-9)) return std::nullopt;
-  return MbPlacement3D(at->point, normal, turnedAbout(along.Unit(), normal, -m_angle * detail::kDegree));
+  return MbPlacement3D(at->point, normal, turnedAbout(along.Unit(), normal, -fibreTurn()));
 }
 
 bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
@@ -352,7 +361,7 @@ bool PlyRebuilder::getPlace(MbPlacement3D& place) const {
   if (!getRosette(rosette)) return false;
   const MbVector3D normal = rosette.GetAxisZ();
   place =
-      MbPlacement3D(rosette.GetOrigin(), normal, turnedAbout(rosette.GetAxisX(), normal, m_angle * detail::kDegree));
+      MbPlacement3D(rosette.GetOrigin(), normal, turnedAbout(rosette.GetAxisX(), normal, fibreTurn()));
   return true;
 }
 

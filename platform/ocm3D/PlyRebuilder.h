@@ -377,13 +377,17 @@ public:
   // reference gives no direction.
   std::optional<MbVector3D> fibreAt(const MbCartPoint3D& point, const MbVector3D& normal) const;
   // What the reference is taken from: the move option, coordinate system
-  // and centre point of the ply's own system, or its layup's.
+  // and centre point of the ply's own system, or its layup's; and the sense
+  // its angle counts in: its own system's switch, or its layup's.
   FibreFrame fibreFrame() const;
+  // The counterclockwise turn about the normal (radians) from the reference
+  // to the ply's designed fibre: its angle in the sense of its frame.
+  double fibreTurn() const;
   // Where the ply's system lays no direction at its start (it has none, so
   // the start face's u direction stands in), the rosette that lays its
   // fibre along the warp of `net` (cloth the ply was cut from) there: origin
   // at the start on the surface, Z the normal, X that warp laid into the
-  // tangent plane and turned back by the ply's angle. None where its system
+  // tangent plane and turned back by the ply's turn. None where its system
   // gives the start a direction, the start has no place on the surface or
   // the net none at it.
   std::optional<MbPlacement3D> rosetteAlongNet(const DrapeNet& net) const;

@@ -63,8 +63,9 @@ public:
   // (patternBox) put with its left side at offset.x and its middle at
   // offset.y; offset.x then moves past it by kGap, so that the next pattern
   // goes beside it (layOutPatterns lays a sheet's patterns out in rows).
-  // `angle` (degrees) is the ply's fibre angle: the layout direction is
-  // drawn that much turned back from the fibre. False when the document
+  // `angle` (degrees) is the ply's fibre turned counterclockwise from its
+  // layout direction (its angle, negated where it counts clockwise): the
+  // layout direction is drawn that much turned back from the fibre. False when the document
   // holds no drawing or there is nothing to draw.
   bool SaveCurves(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& document,
                   const std::vector<SPtr<MbContour>>& contours, const std::vector<WsStyleId>& styles,

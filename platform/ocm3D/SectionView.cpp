@@ -57,9 +57,9 @@ std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3
 }
 
 // How far the draped warp turns from the ply's designed fibre in the
-// tangent plane, in the sense in which the ply's angle turns (radians,
-// folded to a half turn about zero, as fibres are lines); empty where the
-// ply lays no designed fibre there.
+// tangent plane, counterclockwise about the normal on its system's side
+// (radians, folded to a half turn about zero, as fibres are lines); empty
+// where the ply lays no designed fibre there.
 std::optional<double> drapedTurn(const PlyRebuilder& ply, const DrapedWarp& draped) {
   MbVector3D normal = draped.place.normal;
   if (!(normal.Length() > 0.0)) return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<double> drapedTurn(const PlyRebuilder& ply, const DrapedWarp& drap
 // designed direction.
 double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, double sag) {
   const double quarter = Math::pi / 4.0;
-  const double designed = quarter + ply.getAngle() * Math::pi / 180.0;
+  const double designed = quarter + ply.fibreTurn();
   if (draped) {
     if (!ply.getDrapeNet()) ply.analyseModel(sag, atDrape, nullptr);
     if (auto net = ply.getDrapeNet())

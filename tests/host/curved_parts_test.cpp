@@ -368,6 +368,57 @@ TEST_F(ZenmarPlayTest, APlysFibreIsTurnedFromTheXAxisOfItsOwnCoordinateSystemOnE
   }
 }
 
+// A ply's angle counts counterclockwise about the skin's normal unless its
+// system says clockwise: its layup's "Angle orientation" when it takes the
+// layup's system (mirrored counts clockwise), its own switch when it has its
+// own ("Clockwise", state 2). The contour XML writes the fibre turned so; a
+// ply left as it was writes what it always did. The layup's switch is
+// captioned for what its states do (on, mirrored: clockwise). Before, both
+// switches were kept and nothing read them: every ply's fibre turned
+// counterclockwise, and the layup's "on" state read "Counterclockwise".
+TEST_F(ZenmarPlayTest, AClockwiseAngleTurnsTheExportedFibreTheOtherWay) {
+  auto ply = [](const std::string& layup, const std::string& name, int angle, const std::string& own) {
+    return "set \"Layup list\" " + layup + "\npick Ply start\nset Angle " + std::to_string(angle) +
+           "\nset \"Ply name\" " + name + "\n" + own + "enter\nexpect command 3\n";
+  };
+  const std::string counterclockwise =
+      "set \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Span\n";
+  const std::string clockwise = counterclockwise + "set \"Angle direction\" 2\n";
+  // A second layup on the skin along the span, its angles mirrored.
+  const std::string mirrored = "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Mirrored\n"
+                               "set \"Coordinate system type\" Span\nset \"Angle direction\" 1\nshow panel\n"
+                               "enter\nexpect command 2\nesc\n";
+  std::string steps = open("wing-panel.hpx") + "make lcs Span 50 50 0 0 0 1 1 0 0\n" + mirrored + "run 3\n" +
+                      ply("Upper skin", "Layups 45", 45, "") + ply("Upper skin", "Layups 135", 135, "") +
+                      ply("Upper skin", "Own 45", 45, counterclockwise) +
+                      ply("Upper skin", "Clockwise 45", 45, clockwise) +
+                      ply("Upper skin", "Clockwise 135", 135, clockwise) +
+                      ply("L001 Mirrored", "Mirrored 45", 45, "") + ply("L001 Mirrored", "Mirrored 135", 135, "") +
+                      ply("L001 Mirrored", "Own in mirrored 45", 45, counterclockwise) +
+                      "esc\nrun 8\nchoose .\ncommand Folder \"Choose the folder\"\ncheck \"Layup list\" 2\n";
+  for (int k = 0; k < 12; ++k) steps += "check Plies " + std::to_string(k) + "\n";
+  auto [status, output] = play(steps + "set \"File format\" XML file (*.xml)\nset \"File name\" fibres\nenter\n");
+  ASSERT_EQ(status, 0) << output;
+  // The layup's switch says what each state does: on (mirrored) clockwise.
+  EXPECT_TRUE(has(output, "switcher 10071 \"Angle direction\" = state 1 of 1 \"Clockwise\" / 2 \"Counterclockwise\""))
+      << output;
+  const std::string xml = readFile(folder / "out" / "fibres.xml");
+  ASSERT_FALSE(xml.empty()) << output;
+  const double h = std::sqrt(0.5);
+  struct Row {
+    std::string ply;
+    std::array<double, 3> fibre;
+  };
+  for (const Row& r : {Row{"P007 Layups 45", {h, h, 0}}, Row{"P008 Layups 135", {-h, h, 0}},
+                       Row{"P009 Own 45", {h, h, 0}}, Row{"P010 Clockwise 45", {h, -h, 0}},
+                       Row{"P011 Clockwise 135", {-h, -h, 0}}, Row{"P012 Mirrored 45", {h, -h, 0}},
+                       Row{"P013 Mirrored 135", {-h, -h, 0}}, Row{"P014 Own in mirrored 45", {h, h, 0}}}) {
+    SCOPED_TRACE(r.ply);
+    const std::array<double, 3> d = fibreOf(xml, r.ply);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], r.fibre[k], 1e-6) << d[0] << " " << d[1] << " " << d[2];
+  }
+}
+
 // A straight line along the wing panel's roll (a line of the cylinder, 0.5
 // radians up from the fold) bounds the plies started above it to the roll
 // above it, 200 x 50 x (pi / 2 - 0.5) mm², whether it is drawn past the
@@ -1447,6 +1498,56 @@ TEST_F(ZenmarPlayTest, APlyStartedAtTheDomesPoleRunsAsThoseStartedJustOffItOverT
       }
     }
   }
+}
+
+// On the dome, a ply of a mirrored layup at 45 degrees is draped from its
+// fibre turned clockwise from its layup's X axis: the HDF5 export writes its
+// system's X axis as that of a ply counterclockwise at 135 degrees turned
+// half round (the same line), square to one counterclockwise at 45, and the
+// draped warp of its cell at the start along it. Before, the mirrored ply
+// was draped and written as the counterclockwise one at 45.
+TEST_F(ZenmarPlayTest, AMirroredLayupsPlyOnTheDomeIsDrapedFromItsFibreTurnedClockwise) {
+  auto ply = [](const std::string& name, int angle, bool own) {
+    return "pick Seam start\nset Angle " + std::to_string(angle) + "\nset \"Ply name\" " + name + "\n" +
+           (own ? "set \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Sys\n" : "") +
+           "enter\nexpect command 3\n";
+  };
+  auto [status, output] = play(
+      open("dome.hpx") +
+      "make point Seam start 70.710678 0 70.710678\nmake lcs Sys 70.710678 0 70.710678 0 0 1 1 0 0\n"
+      "run 998\nset \"Coordinate system type\" Sys\nset \"Angle direction\" 1\nenter\nrun 3\n" +
+      ply("Mirrored 45", 45, false) + ply("Own 45", 45, true) + ply("Own 135", 135, true) +
+      "esc\nrun 14\nchoose .\ncommand Folder \"Choose the folder\"\ncheck Plies 1\ncheck Plies 2\n"
+      "check Plies 3\nenter\nexpect balloon\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::filesystem::path file = folder / "out" / "L001_Dome layup.h5";
+  struct Written {
+    Vec origin, fibre, warpAtStart;
+  };
+  std::map<std::string, Written> plies;
+  for (const std::string& group : h5check::groupsOf(file)) {
+    const std::vector<double> pcs = h5check::attributeOf(file, group, "pcs");
+    ASSERT_EQ(pcs.size(), 12u) << group;
+    Written w{{pcs[0], pcs[1], pcs[2]}, {pcs[3], pcs[4], pcs[5]}, {0, 0, 0}};
+    // The reference direction of the triangle nearest the start.
+    const WrittenCells cells = writtenCells(file, group);
+    double nearest = 1e300;
+    for (std::size_t k = 0; k < cells.corners.size() && k < cells.refdirs.size(); ++k) {
+      Vec middle{0, 0, 0};
+      for (long long corner : cells.corners[k])
+        for (int i = 0; i < 3; ++i) middle[i] += cells.points[static_cast<std::size_t>(corner)][i] / 3.0;
+      const double off = norm(minus(middle, w.origin));
+      if (off < nearest) nearest = off, w.warpAtStart = cells.refdirs[k];
+    }
+    plies[group.substr(group.find(' ') + 1)] = w;
+  }
+  ASSERT_EQ(plies.size(), 3u) << output;
+  const Written &mirrored = plies["Mirrored 45"], &own45 = plies["Own 45"], &own135 = plies["Own 135"];
+  EXPECT_LT(norm(minus(mirrored.fibre, {-own135.fibre[0], -own135.fibre[1], -own135.fibre[2]})), 1e-5);
+  EXPECT_NEAR(dot(mirrored.fibre, own45.fibre), 0.0, 1e-5);
+  // The file keeps six decimals; the cell's warp is a chord of the sphere.
+  EXPECT_GT(dot(mirrored.warpAtStart, mirrored.fibre), 0.99);
+  EXPECT_GT(dot(own45.warpAtStart, own45.fibre), 0.99);
 }
 
 // The names of the objects the record of the element `name` (its own name,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +108,41 @@ TEST_F(ZenmarPlayTest, EachFileNamePrefixBeginsTheNameWithWhatItSays) {
         "reply no\nenter\n");
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "out" / c.file)) << output;
+  }
+}
+
+// A pattern's layout direction (the "Scheme" arrow, its shaft first) is its
+// fibre (along x) turned back by the ply's angle in the sense the angle
+// counts: for a ply at 45 degrees on its own system along the wing's span,
+// (cos 45, -sin 45) counterclockwise, (cos 45, sin 45) clockwise. Before,
+// the clockwise ply's arrow was drawn as the counterclockwise one's.
+TEST_F(ZenmarPlayTest, AFlatPatternsLayoutDirectionIsTurnedBackInTheSenseItsAngleCounts) {
+  auto ply = [](const std::string& name, const std::string& sense) {
+    return "set \"Layup list\" Upper skin\npick Ply start\nset Angle 45\nset \"Ply name\" " + name +
+           "\nset \"Automatic or manual coordinate system\" 2\nset \"Coordinate system type\" Span\n" + sense +
+           "enter\nexpect command 3\n";
+  };
+  auto [status, output] = playIntoEmptyOut(
+      open("wing-panel.hpx") + "make lcs Span 50 50 0 0 0 1 1 0 0\nrun 3\n" +
+      ply("Counted ccw", "") + ply("Counted cw", "set \"Angle direction\" 2\n") +
+      "esc\nrun 5\nset \"Layup list\" Upper skin\ncheck Plies 4\ncheck Plies 5\nchoose .\n"
+      "command Folder \"Choose the folder\"\nset \"Output type\" DXF file\nreply no\nenter\nesc\n");
+  ASSERT_EQ(status, 0) << output;
+  const double h = std::sqrt(0.5);
+  for (const auto& [name, want] : {std::pair<std::string, std::array<double, 2>>{"Counted ccw", {h, -h}},
+                                   {"Counted cw", {h, h}}}) {
+    SCOPED_TRACE(name);
+    std::string dxf;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder / "out"))
+      if (file.path().extension() == ".dxf" && has(file.path().filename().string(), name)) dxf = readFile(file.path());
+    ASSERT_FALSE(dxf.empty()) << output;
+    const auto lines = loopsOf(dxf, "Scheme");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines[0].size(), 2u);
+    const double dx = lines[0][1][0] - lines[0][0][0], dy = lines[0][1][1] - lines[0][0][1];
+    const double length = std::hypot(dx, dy);
+    EXPECT_NEAR(dx / length, want[0], 1e-3) << dx << " " << dy;
+    EXPECT_NEAR(dy / length, want[1], 1e-3) << dx << " " << dy;
   }
 }
 

@@ -202,6 +202,29 @@ TEST(FibreReference, TheDesignedFibreIsTheReferenceTurnedByTheAngle) {
   EXPECT_FALSE(designedFibre(central, 0.0, {10, 20, 0}, {0, 0, 1})) << "none at the centre, at any angle";
 }
 
+// A frame that counts clockwise turns the reference the other way about the
+// normal: on a flat face with X along the reference, 45 gives (h, -h); on
+// the dome, radially, from the meridian away from the parallel.
+TEST(FibreReference, AClockwiseFrameTurnsTheReferenceTheOtherWay) {
+  const double h = std::sqrt(0.5);
+  FibreFrame flat{LcsMoveOption::Standard, MbPlacement3D(MbCartPoint3D(0, 0, 0), {0, 0, 1}, {1, 0, 0}), {}};
+  flat.clockwise = true;
+  for (auto [degrees, want] : {std::pair{45.0, MbVector3D(h, -h, 0)}, std::pair{135.0, MbVector3D(-h, -h, 0)},
+                               std::pair{0.0, MbVector3D(1, 0, 0)}, std::pair{90.0, MbVector3D(0, -1, 0)}}) {
+    SCOPED_TRACE(degrees);
+    const std::optional<MbVector3D> got = designedFibre(flat, degrees * pi / 180.0, {20, 30, 0}, {0, 0, 1});
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->IsSame(want, 1e-9)) << got->x << " " << got->y;
+  }
+  FibreFrame radial{LcsMoveOption::Radial, MbPlacement3D(), {}};
+  radial.clockwise = true;
+  const double lon = 1.1, lat = 0.8, a = 45.0 * pi / 180.0;
+  const MbCartPoint3D p = onDome(lon, lat);
+  const std::optional<MbVector3D> got = designedFibre(radial, a, p, p - MbCartPoint3D());
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->IsSame(meridian(lon, lat) * std::cos(a) - parallel(lon) * std::sin(a), 1e-9));
+}
+
 // A ply on the dome takes the option of its own system, or its layup's
 // while it takes the layup's: radially its 0-degree fibre runs down the
 // meridian wherever it starts; at the pole it has none, its drape and flat
@@ -265,6 +288,46 @@ TEST_F(ObjectModelTest, APlyOnTheDomeTakesItsFibreFromItsSystemsMoveOption) {
   ply->setLCSOption(LcsMoveOption::Standard);
   ASSERT_TRUE(ply->getPlace(place));
   EXPECT_TRUE(place.GetAxisX().IsSame(MbVector3D(1, 0, 0), 1e-6));
+}
+
+// A ply on its layup's system counts its angle as the layup does (clockwise
+// when the layup's angles are mirrored); one with its own system as its own
+// switch says (clockwise when not left), whatever the layup says. On the
+// dome, radially, 45 degrees turns the meridian toward the parallel or away.
+TEST_F(ObjectModelTest, APlysAngleCountsInTheSenseOfTheSystemItTakes) {
+  auto layup = layupOnDome();
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  const WrapSomething axis = add(zmapi::o3d_localCS, {nullptr, nullptr, std::nullopt,
+                                                      MbPlacement3D(MbCartPoint3D(0, 0, 0), {0, 0, 1}, {1, 0, 0})});
+  layup->setLCS(axis);
+  layup->setLCSOption(LcsMoveOption::Radial);
+  ply->setLCS(axis);
+  ply->setLCSOption(LcsMoveOption::Radial);
+  const double lon = 2.0, lat = 0.6, a = 45.0 * pi / 180.0;
+  ply->setStartPointParam(lon, lat, MbName(L"S"));
+  ply->setAngle(45, typeUserAngle);
+  struct Row {
+    const char* what;
+    bool own, left, mirrored;
+    double sense;  // +1 counterclockwise, -1 clockwise
+  };
+  for (const Row& r : {Row{"layup's, not mirrored", false, false, false, 1},
+                       Row{"layup's, mirrored", false, true, true, -1},
+                       Row{"own, left", true, true, true, 1},
+                       Row{"own, right", true, false, false, -1}}) {
+    SCOPED_TRACE(r.what);
+    ply->setUseLayupLcs(!r.own);
+    ply->setLeftCS(r.left);
+    layup->setMirroredAngle(r.mirrored);
+    const MbVector3D want = meridian(lon, lat) * std::cos(a) + parallel(lon) * (r.sense * std::sin(a));
+    MbPlacement3D place;
+    ASSERT_TRUE(ply->getPlace(place));
+    EXPECT_TRUE(place.GetAxisX().IsSame(want, 1e-6));
+    const MbCartPoint3D p = onDome(lon, lat);
+    const std::optional<MbVector3D> at = ply->fibreAt(p, p - MbCartPoint3D());
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(at->IsSame(want, 1e-6));
+  }
 }
 
 // The deviation map measures each node against the designed fibre there:

@@ -40,12 +40,14 @@ struct ZoneSetup {
 
 class PliesByZoneProcessTest : public ProcessFixture<vcm3D::PliesByZoneVisualProcess> {
 protected:
-  // A layup "Zones" on the skin holding these zones.
-  void makeZoneLayup(const std::vector<ZoneSetup>& zones) {
+  // A layup "Zones" on the skin holding these zones, its angles mirrored
+  // (counted clockwise) or not.
+  void makeZoneLayup(const std::vector<ZoneSetup>& zones, bool mirrored = false) {
     Run run = load();
     auto layup = run.editor->createLayupEditor(run.manager, L"");
     layup->setObj(skin);
     layup->setName(L"Zones");
+    layup->setMirroredAngle(mirrored);
     vcm3D::VisualEditors created;
     for (const ZoneSetup& setup : zones) {
       auto zone = std::dynamic_pointer_cast<vcm3D::ImpVisualZoneEditor>(
@@ -243,6 +245,20 @@ TEST_F(PliesByZoneProcessTest, MergingJoinsPliesOfNeighbouringZonesAlongTheirSha
   EXPECT_NEAR(plies[0]->getArea(), 20000 + 5000 * std::numbers::pi, 1e-3);
   auto layup = m_after.editor->getLayupEditor(m_after.editor->getLayupCount() - 1);
   EXPECT_EQ(layup->getName(), L"From zones");
+}
+
+// The new layup counts its plies' angles in the sense the layup of zones
+// counts them: from a mirrored one the plies turn clockwise. Before, the
+// new layup took the system but not the sense, and turned them the other way.
+TEST_F(PliesByZoneProcessTest, PliesFromAMirroredLayupOfZonesCountTheirAnglesClockwise) {
+  makeZoneLayup({{{cutA, cutB}, startPoint, {{45.0, 1}}, {}}}, true);
+  start();
+  ASSERT_TRUE(session.controlCommand(kRecount, 0));
+  ASSERT_TRUE(session.enter());
+  auto plies = newPlies();
+  ASSERT_EQ(plies.size(), 1u);
+  ASSERT_TRUE(plies[0]->useLayupLcs());
+  EXPECT_TRUE(plies[0]->fibreFrame().clockwise);
 }
 
 TEST_F(PliesByZoneProcessTest, UntickedZonesMakeNoPliesAndEscLeavesNoEmptyLayup) {
