@@ -13,7 +13,6 @@
 #include "Highlighter.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vcm3D {
 
@@ -227,7 +226,7 @@ void AnalysisVisualProcess::createControls() {
 
   tool.createTab(IDT_SECTION_PARAMS_TAB_NAME, true, true);
   tool.beginPropertyGroup(IDS_SECTION_SCALE_GROUP, true);
-  if (auto scale = tool.createEditReal(0.0, std::numeric_limits<double>::max()))
+  if (auto scale = tool.createEditReal(ocm3D::PointAnalysisModel::MIN_SCALE, ocm3D::PointAnalysisModel::MAX_SCALE))
     tool.initPropertyControl(zmapi::IPropertyControlPtr(scale), IDC_SECTION_SCALE_EDIT, true);
   tool.endPropertyGroup();
 

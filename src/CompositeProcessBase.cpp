@@ -126,7 +126,9 @@ vzx22::SpecPropertyToolBarEnum CompositeProcessBase::getSpecToolBarType() const 
 }
 
 std::wstring CompositeProcessBase::getHint() const {
-  return LoadString(m_enterEnable ? IDS_COMPOSITE_PROCESS_HINT_1 : IDS_COMPOSITE_PROCESS_OBJECTS_HINT);
+  // The process's own Enter rule, which most processes replace: the hint
+  // asks for objects only while Enter waits for them.
+  return LoadString(getEnterEnable() ? IDS_COMPOSITE_PROCESS_HINT_1 : IDS_COMPOSITE_PROCESS_OBJECTS_HINT);
 }
 
 int CompositeProcessBase::getContextMenuID() const {

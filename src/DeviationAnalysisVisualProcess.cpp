@@ -3,7 +3,6 @@
 #include "CompositeAppMng.h"
 #include "Configuration.h"
 #include "ControlsUtils.h"
-#include "DrapeNetControls.h"
 #include "ImpCompositeEditor.h"
 #include "ImpVisualCompEditor.h"
 #include "ImpVisualPlyEditor.h"
@@ -95,9 +94,8 @@ void DeviationAnalysisVisualProcess::createPhantom() {
     m_visualData->setAnalysisMeshColor({0xFFFFFF, 0x00FFFF, 0x0000FF, 0x5BADFF, 0xFFFFFF, 0xFF000000});
 }
 
-std::wstring DeviationAnalysisVisualProcess::storedCellRefusal() const {
-  auto ply = getPlyEditor();
-  return ply ? plyCellSizeRefusal(*ply) : std::wstring();
+const std::wstring& DeviationAnalysisVisualProcess::storedCellRefusal() const {
+  return m_cellRefusal.of(getPlyEditor());
 }
 
 std::wstring DeviationAnalysisVisualProcess::getHint() const {
@@ -106,10 +104,9 @@ std::wstring DeviationAnalysisVisualProcess::getHint() const {
 
 bool DeviationAnalysisVisualProcess::redrawPhantom() {
   // A net laid with a cell too coarse for the ply does not follow its
-  // surface: no map or direction marks are drawn of it, only the ply, and
-  // the hint says why.
-  if (auto ply = getPlyEditor(); ply && m_visualData && !storedCellRefusal().empty()) {
-    ply->clearDrapeShellResult();
+  // surface: no map or direction marks are drawn of it, only the ply (whose
+  // rebuild lets any net of it go), and the hint says why.
+  if (getPlyEditor() && m_visualData && !storedCellRefusal().empty()) {
     m_visualData->redrawPhantom();
     m_visualData->setAnalysisVisible(false);
     return true;

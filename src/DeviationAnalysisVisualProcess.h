@@ -5,6 +5,7 @@
 // analysis and shows the largest deviation found. A viewer: it has no Enter
 // and writes nothing; its angles last only while it runs.
 #include "CompositeProcessBase.h"
+#include "DrapeNetControls.h"
 
 namespace vcm3D {
 
@@ -51,7 +52,9 @@ public:
 private:
   // Why the ply's stored cell cannot lay its net; empty when it can, or
   // without a ply.
-  std::wstring storedCellRefusal() const;
+  const std::wstring& storedCellRefusal() const;
+
+  mutable PlyCellRefusal m_cellRefusal;
 };
 
 }  // namespace vcm3D

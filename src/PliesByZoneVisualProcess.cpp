@@ -77,6 +77,14 @@ bool PliesByZoneVisualProcess::getEnterEnable() const {
   return source && source->getRebuilderCount() > 0 && !editor->getPliesMap().empty();
 }
 
+std::wstring PliesByZoneVisualProcess::getHint() const {
+  if (getEnterEnable()) return LoadString(IDS_PLIES_BY_ZONE_OK_HINT);
+  if (!m_source) return LoadString(IDS_PLIES_BY_ZONE_SEL_PART_HINT);
+  auto editor = plyByZoneEditor();
+  if (!editor || !editor->getSourceLayupEditor()) return LoadString(IDS_PLIES_BY_ZONE_SEL_LAYUP_HINT);
+  return LoadString(IDS_PLIES_BY_ZONE_RECOUNT_HINT);
+}
+
 vzx22::CommandResult PliesByZoneVisualProcess::endExecute() {
   auto manager = getCompositeAppMng();
   if (!manager || !manager->getDocument() || !plyByZoneEditor()) return vzx22::UnknownError;

@@ -26,7 +26,9 @@ public:
   void restart() override {}
   void resetState() override {}
   std::wstring getProcessName() const override;
-  std::wstring getHint() const override { return {}; }
+  // What Enter waits for: the part, then its layup of zones, then the
+  // recount that lists the plies.
+  std::wstring getHint() const override;
   int getHelpID() const override { return 27; }
   int contextMenuState(int id, bool& enable, int& check, std::wstring& tips) const override;
   bool ContextMenuClick(int) override { return false; }

@@ -51,6 +51,8 @@ bool SectionViewVisualProcess::initObj() {
 bool SectionViewVisualProcess::runProcess() {
   if (!getDocument()) return false;
   vzx22::ProcessBase::runProcess();
+  // A kept view opens drawn, telling what it tells when made.
+  if (isEditComp(true) && getEnterEnable()) redrawPhantom();
   return false;
 }
 
@@ -133,6 +135,23 @@ bool SectionViewVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr objec
   if (m_processState != SectionViewProcessState::selCutline || !object || !editor) return false;
   editor->setPlane(IModelObjectPtr(object));
   return true;
+}
+
+bool SectionViewVisualProcess::redrawPhantom() {
+  const bool drawn = CompositeProcessBase::redrawPhantom();
+  tellUndrapedPlies();
+  return drawn;
+}
+
+void SectionViewVisualProcess::tellUndrapedPlies() {
+  auto editor = getSectionEditor();
+  auto result = editor ? editor->getEditor<ocm3D::IRebuilderResult>() : nullptr;
+  std::vector<std::wstring> undraped;
+  if (result && editor->getDrapeMode() && getEnterEnable()) undraped = result->getErrors();
+  if (undraped == m_toldUndraped) return;
+  m_toldUndraped = undraped;
+  for (const std::wstring& line : undraped)
+    ZenmarAppl::showBalloon(line, zmapi::zmMessageInformation, zmapi::zmButtonSetOk, false);
 }
 
 void SectionViewVisualProcess::updateHighlighting() {
@@ -281,10 +300,7 @@ bool SectionViewVisualProcess::OnChangeControlValue(zmapi::IPropertyControlPtr c
   if (control->GetId() == IDC_DRAPE_METHOD_CHECK) {
     if (auto check = tool.getControl<zmapi::IPropertyCheckBox>(IDC_DRAPE_METHOD_CHECK); check && editor)
       editor->setDrapeMode(check->GetCheck());
-    if (!getEnterEnable()) return true;
-    redrawPhantom();
-    // The plies hatched by their designed direction, where their net could not be laid.
-    if (editor && editor->getDrapeMode()) showErrors();
+    if (getEnterEnable()) redrawPhantom();
     return true;
   }
   if (control->GetId() != IDC_SECTION_SCALE_EDIT || !editor) return false;

@@ -6,6 +6,9 @@
 // the view into the views folder.
 #include "CompositeProcessBase.h"
 
+#include <string>
+#include <vector>
+
 class SectionVisualEditor;
 
 namespace vcm3D {
@@ -34,6 +37,9 @@ public:
   using CompositeProcessBase::receiveMouseDown;
   bool receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) override;
   void updateHighlighting() override;
+  // The preview, and, while the view follows the drape, the plies it
+  // hatches by their designed direction told when they change.
+  bool redrawPhantom() override;
 
   void createControls() override;
   bool updateControls() override;
@@ -50,8 +56,14 @@ private:
   void createParamsTab();
   // The first selected row of the layups list, or -1.
   int selectedLayupRow() const;
+  // Balloons the lines of the last redraw that tell plies hatched by their
+  // designed direction (their drape net could not be laid) when they are
+  // not those told last: once when the view is opened or "Consider drape"
+  // ticked, again only when a change brings others.
+  void tellUndrapedPlies();
 
   SectionViewProcessState m_processState = SectionViewProcessState::unknown;
+  std::vector<std::wstring> m_toldUndraped;
 };
 
 }  // namespace vcm3D

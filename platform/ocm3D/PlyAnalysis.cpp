@@ -152,10 +152,8 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
                        : !m_region       ? std::wstring(L"it has no region on the surface.")
                                          : std::wstring(L"its outline has fewer than three points.");
     const std::wstring lack = m_region ? fibreReferenceProblem() : std::wstring();
-    cellSizeResult fit = cellSizeOk;
-    const double cell = getRealCellSize(fit);
-    if (m_region && fit == cellSizeTooSmall)
-      net->warnings.push_back(cellSizeWarning(fit, cell));
+    if (m_region && job.cellFit == cellSizeTooSmall)
+      net->warnings.push_back(cellSizeWarning(job.cellFit, job.input.cellSize));
     else
       net->warnings.push_back(lack.empty() ? L"The ply has no outline to drape: " + why
                                            : L"the ply's fibre has no direction at its start point: " + lack + L".");

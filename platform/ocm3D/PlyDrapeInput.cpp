@@ -77,11 +77,10 @@ std::wstring cellSizeWarning(cellSizeResult result, double size) {
   return {};
 }
 
-bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) const {
+bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, cellSizeResult& fit) const {
+  input.cellSize = getRealCellSize(fit);
   const std::vector<MbCartPoint3D> outline = contourPoints();
   if (outline.size() < 3 || !m_region) return false;
-  cellSizeResult fit = cellSizeOk;
-  input.cellSize = getRealCellSize(fit);
   // A cell too small for the ply is refused, not laid: its net would be
   // cut to the most nodes a net may have, and laying even that many takes
   // minutes (a part may store such a size; see analyseWith for the reason).
@@ -119,7 +118,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input) co
 PlyRebuilder::DrapeJob PlyRebuilder::drapeJob() const {
   DrapeJob job;
   auto surface = std::make_shared<DrapeSurface>(getFaceShellForAnalyse());
-  job.ready = drapeInput(*surface, job.input);
+  job.ready = drapeInput(*surface, job.input, job.cellFit);
   job.surface = std::move(surface);
   return job;
 }

@@ -221,6 +221,9 @@ public:
     std::shared_ptr<const DrapeSurface> surface;
     DrapeInput input;
     bool ready = false;
+    // How the cell (input.cellSize) fits the ply, so that a job refused for
+    // a cell too small tells why without weighing the cell again.
+    cellSizeResult cellFit = cellSizeOk;
   };
   DrapeJob drapeJob() const;
   AnalysisLines analyseWith(AnalysisType type, const DrapeJob& job, DrapeNet net, IProgressIndicator* progress);
@@ -527,9 +530,10 @@ private:
   void loadOffsets(const pugi::xml_node& node, const char* text);
   // The drape input of the ply on `surface`, its darts' cuts with it: every
   // net of the ply (its drape and deviation analyses, its fibres, the flat
-  // pattern laid through a net) is laid from it. False when it has no
-  // outline to clip the net to.
-  bool drapeInput(const DrapeSurface& surface, DrapeInput& input) const;
+  // pattern laid through a net) is laid from it, and `fit` tells how its
+  // cell fits the ply. False when it has no outline to clip the net to, or
+  // its cell is too small to lay one.
+  bool drapeInput(const DrapeSurface& surface, DrapeInput& input, cellSizeResult& fit) const;
   // Marks each of `cuts` (dartCuts) whose mouth lies on no loop of the
   // outline (cutDartIntoOutline cuts nothing) and whose opening lies wholly
   // on the ply as having its mouth inside it (DrapeCut::mouthInside), so

@@ -243,7 +243,7 @@ void PointAnalysisRebuilder::loadRecord(const pugi::xml_node& node) {
   detail::RecordReader io(node);
   double scale = m_model->getScale();
   WrapSomethings points = m_model->getPointsRefs(), layups = m_model->getPartsRefs();
-  io.number("scale", scale);
+  io.number("scale", scale, PointAnalysisModel::MIN_SCALE, PointAnalysisModel::MAX_SCALE);
   io.references("points", points);
   io.references("layups", layups);
   m_model->setScale(scale);

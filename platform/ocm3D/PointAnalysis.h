@@ -21,6 +21,12 @@ public:
   void setPointsRefs(const WrapSomethings& handles) { m_points = handles; }
   const WrapSomethings& getPartsRefs() const { return m_parts; }
   void setPartsRefs(const WrapSomethings& handles) { m_parts = handles; }
+  // The size of the marks drawn at the points: a cross 10 mm across and a
+  // text row 5 mm high, times the scale, from MIN_SCALE to MAX_SCALE. Past
+  // that a mark outgrows any part by far (at 1e308 its ends overflow to
+  // infinity and nothing at all is drawn); below it, it shrinks to a dot.
+  static constexpr double MIN_SCALE = 0.01;
+  static constexpr double MAX_SCALE = 10000.0;
   double getScale() const { return m_scale; }
   void setScale(double scale) { m_scale = scale; }
 

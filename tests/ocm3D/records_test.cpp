@@ -2,6 +2,7 @@
 // records refused or read with a notice, fields they do not know kept, and the
 // records of layups and cores read back.
 #include "ObjectModelFixture.h"
+#include "PointAnalysis.h"
 #include "XmlAttributes.h"
 
 #include <pugixml.hpp>
@@ -496,6 +497,18 @@ TEST_F(ObjectModelTest, OutOfRangeValuesLoadAsDefaultsWithANotice) {
     ASSERT_TRUE(read.readModel(plyObject));
     EXPECT_DOUBLE_EQ(read.getAngle(), stored);
     EXPECT_TRUE(read.getReadNotices().empty());
+  }
+
+  // The mark scale of a point analysis, within the range its field takes:
+  // at 1e308 the marks' ends overflowed to infinity and nothing was drawn.
+  WrapSomething analysisObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  for (auto [field, scale] : {std::pair{L"1e308", 1.0}, std::pair{L"0", 1.0}, std::pair{L"2.5", 2.5}}) {
+    SCOPED_TRACE(zmapi::utf8(field));
+    entityOf(analysisObject)->setRecord(L"<pointAnalysis format=\"1\" scale=\"" + std::wstring(field) + L"\"/>");
+    BasePointAnalysisEditor analysis(std::make_shared<PointAnalysisModel>());
+    ASSERT_TRUE(analysis.readModel(analysisObject));
+    EXPECT_EQ(analysis.getModel()->getScale(), scale);
+    EXPECT_EQ(analysis.getReadNotices().size(), scale == 1.0 ? 1u : 0u);
   }
 
   // Counts of the folder's settings: a step of 0 would number every ply alike.

@@ -283,15 +283,26 @@ protected:
   static constexpr double kRadius = 100.0;
   void SetUp() override {
     CompositeFixture::SetUp();
-    IModelObjectPtr dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
+    dome = modelbuilder::addObject(part, o3d_body, L"Dome skin");
     entity(dome)->setGeometry(
         {std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
              std::make_shared<MbSphereSurface>(MbPlacement3D(), kRadius, 0.0, 2 * Math::pi, 0.0, Math::pi / 2),
              MbName(L"S0"))}),
          nullptr, std::nullopt, std::nullopt});
-    modelbuilder::makeLayup(document3D(), dome, addPoint(L"Pole", {0, 0, kRadius}), L"Dome", 1);
+    pole = addPoint(L"Pole", {0, 0, kRadius});
+    modelbuilder::makeLayup(document3D(), dome, pole, L"Dome", 1);
     session.journal().clear();
   }
+  // The balloons since the journal was last cleared that tell a ply
+  // hatched by its designed direction.
+  std::vector<std::wstring> undrapedTold() const {
+    std::vector<std::wstring> told;
+    for (const zmapi::host::JournalEntry& e : entries(Kind::Balloon))
+      if (e.text.find(L"is hatched by its designed direction") != std::wstring::npos) told.push_back(e.text);
+    return told;
+  }
+
+  IModelObjectPtr dome, pole;
 };
 
 }  // namespace
@@ -331,6 +342,57 @@ TEST_F(SectionDomeTest, EachBandIsItsPlyTimesTheScaleThickWhereverThePlaneCutsTh
     EXPECT_NEAR(contours[0]->Area(), Math::pi / 2 * ((r + band) * (r + band) - r * r), 0.01 * band * r)
         << "at x " << x;
   }
+}
+
+// A view following the drape tells which plies it hatches by their designed
+// direction (their net could not be laid) when it is made, and so when it
+// is opened again: here a layup of plies at 45 and 135 degrees laid from
+// the pole, the 45-degree one stored with a cell of 0.1 mm (more than a
+// thousand cells across the dome: no net). The view tells it once, not at
+// every change that leaves the same plies so hatched. Before, the view
+// opened again said nothing, though it hatched that ply as designed.
+TEST_F(SectionDomeTest, AViewFollowingTheDrapeTellsItsUndrapedPliesWhenOpenedAgain) {
+  constexpr int kDrape = 10222;
+  modelbuilder::makeLayup(document3D(), dome, pole, L"Crossed", 2, 45.0);
+  {
+    Run run = load();
+    auto fine = run.editor->getPlyEditor({1u, 0u});
+    auto crossing = run.editor->getPlyEditor({1u, 1u});
+    ASSERT_TRUE(fine && crossing);
+    fine->setName(L"Fine 45");
+    fine->setAnalyseCellSize(0.1);
+    crossing->setName(L"Auto 135");
+    crossing->setAngle(135.0, ocm3D::typeUserAngle);
+    run.editor->createOrEdit(true, run.editor->getLayupEditor(1u), {fine, crossing}, {});
+  }
+  IModelObjectPtr plane = modelbuilder::addObject(part, o3d_planeXOY, L"Across");
+  entity(plane)->setGeometry(
+      {nullptr, nullptr, std::nullopt, MbPlacement3D(MbCartPoint3D(0, 0, 0), MbVector3D(0, 1, 0), MbVector3D(1, 0, 0))});
+  const std::wstring told =
+      L"\"Fine 45\" is hatched by its designed direction: The cell size 0.1 mm is too small for the ply: the drape "
+      L"net would be cut.";
+
+  session.journal().clear();
+  run(7);
+  ASSERT_TRUE(running());
+  ASSERT_TRUE(session.pick(L"Across"));
+  ASSERT_TRUE(session.checkRow(kLayups, 1, true));
+  ASSERT_TRUE(session.setControl(kDrape, L"1"));
+  EXPECT_EQ(undrapedTold(), std::vector<std::wstring>{told});
+  ASSERT_TRUE(session.enter());
+  session.escape();
+  const auto stored = load().manager->getViewsFolder()->GetObjects();
+  ASSERT_EQ(stored.size(), 1u);
+
+  session.journal().clear();
+  document->setEditMacroObject(entity(stored[0])->id());
+  run(995);
+  ASSERT_TRUE(running());
+  EXPECT_TRUE(running()->getSectionEditor()->getDrapeMode());
+  EXPECT_EQ(undrapedTold(), std::vector<std::wstring>{told});
+  ASSERT_TRUE(session.setControl(kScale, L"30"));
+  EXPECT_EQ(undrapedTold().size(), 1u) << "the same ply, told again";
+  session.escape();
 }
 
 class ViewToDrawingTest : public ProcessFixture<ViewToDrawingProcess> {
