@@ -23,8 +23,10 @@
 // Output:  appended to `points` and `normals`, one normal per point in the
 //          same order (what the lists held stays in front): the vertices from
 //          start to end with the cut points between them, so a closed contour
-//          ends on its first point again. The straight cuts stay on the
-//          contour's pieces (on a curved surface they lie on the chords). The
+//          ends on its first point again. The straight cuts of a piece whose
+//          two ends lie on the shell are laid onto it at their nearest points
+//          (on a curved surface the piece is a chord under or over it); those
+//          of any other piece stay on the piece. The
 //          normal is the unit normal of the shell at the place nearest to the
 //          point. Without a shell the points are not moved and the normals
 //          are zero vectors.

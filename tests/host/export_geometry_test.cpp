@@ -1223,3 +1223,82 @@ TEST_F(ZenmarPlayTest, AContourExportCutsInADartMeetingTheBorderAtASlant) {
   EXPECT_LT(tilt, 1e-5);
   EXPECT_GT(lengthOf(cut[0].points), lengthOf(whole[0].points) + 40.0);
 }
+
+// The contour XML with a maximum step between points of 1 mm, at the
+// middle and the highest point density: the dome's ply from its pole and a
+// ply at 45 degrees from its seam (latitude 45, lifted by the first's
+// 0.25 mm), and a ply at 135 degrees started on the wing panel's roll with
+// the access hole cut out of its flat. Every boundary point lies on the
+// surface (the sphere, or the flat face and the quarter cylinder of radius
+// 50 round its axis at y = 100, z = 50), the outline runs on without
+// turning back (by more than its corners' right angles), and no piece is
+// longer than the step or a mere speck.
+// Before, the step's cuts stayed on the chords of the outline's pieces, up
+// to 0.12 mm inside the dome and 0.013 mm inside the roll, and the density
+// then laid points on the surface up to each of them and back: the dome's
+// rim came out as 8,193 points at density 5 (13,953 at 10) with 320 (576)
+// spikes, pieces down to 0.0002 mm.
+TEST_F(ZenmarPlayTest, ContourPointsCutByTheMaximumStepLieOnTheSurfaceWithoutTurningBack) {
+  // How far a point lies from the surface the ply at `step` (from 0) lies on.
+  auto offDome = [](const Vec& p, int step) { return std::fabs(norm(p) - (100.0 + 0.25 * step)); };
+  auto offWing = [](const Vec& p, int) {
+    if (p[1] <= 100.0) return std::fabs(p[2]);
+    return std::fabs(std::hypot(p[1] - 100.0, p[2] - 50.0) - 50.0);
+  };
+  auto exportSteps = [](const std::string& checks, const char* density) {
+    return "run 8\nchoose .\ncommand Folder \"Choose the folder\"\n" + checks +
+           "set \"File format\" XML file (*.xml)\nset \"Maximum step between points\" 1\n"
+           "set \"Point density\" " + density + "\nset \"File name\" stepped\nenter\n";
+  };
+  const std::string domePlies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                                "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\nesc\n";
+  const std::string wingPly = open("wing-panel.hpx") + "make point Roll start 100 135.35534 14.64466\nrun 3\n" +
+                              "pick Roll start\nset Angle 135\nset \"Ply name\" Roll 135\n" +
+                              "command \"Hole contours\"\npick Access hole\nenter\nexpect command 3\nesc\n";
+  const std::string wingChecks = "check \"Layup list\" 0 off\ncheck \"Layup list\" 1\ncheck Plies 2\n";
+  struct Case {
+    std::string steps;
+    std::function<double(const Vec&, int)> off;
+    std::size_t plies, boundaries;
+  };
+  const Case cases[] = {
+      {domePlies + exportSteps("check Plies 0\ncheck Plies 1\n", "5"), offDome, 2, 2},
+      {domePlies + exportSteps("check Plies 0\ncheck Plies 1\n", "10"), offDome, 2, 2},
+      {wingPly + exportSteps(wingChecks, "5"), offWing, 1, 2},
+      {wingPly + exportSteps(wingChecks, "10"), offWing, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.substr(c.steps.rfind("Point density")));
+    auto [status, output] = playIntoEmptyOut(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::string xml = readFile(folder / "out" / "stepped.xml");
+    std::size_t boundaries = 0;
+    int step = 0;
+    for (std::size_t ply = xml.find("<Ply "); ply != std::string::npos; ply = xml.find("<Ply ", ply + 1), ++step) {
+      const std::size_t end = xml.find("</Ply>", ply);
+      for (const Boundary& b : boundariesOf(xml.substr(ply, end - ply))) {
+        SCOPED_TRACE("ply " + std::to_string(step) + ", boundary of " + std::to_string(b.points.size()) + " points");
+        ++boundaries;
+        ASSERT_GT(b.points.size(), 4u);
+        double farthest = 0.0, shortest = 1e9, longest = 0.0, sharpest = 1.0;
+        for (std::size_t k = 0; k < b.points.size(); ++k) {
+          farthest = std::max(farthest, c.off(b.points[k], step));
+          if (k == 0) continue;
+          const Vec piece = minus(b.points[k], b.points[k - 1]);
+          shortest = std::min(shortest, norm(piece));
+          longest = std::max(longest, norm(piece));
+          if (k + 1 == b.points.size()) continue;
+          const Vec next = minus(b.points[k + 1], b.points[k]);
+          sharpest = std::min(sharpest, dot(piece, next) / (norm(piece) * norm(next)));
+        }
+        EXPECT_LT(farthest, 1e-4);
+        // Corners turn by a right angle; a spike turns back.
+        EXPECT_GT(sharpest, -0.5) << "the outline turns back on itself";
+        EXPECT_LT(longest, 1.0 + 1e-3);
+        EXPECT_GT(shortest, 0.05);
+      }
+    }
+    EXPECT_EQ(step, static_cast<int>(c.plies));
+    EXPECT_EQ(boundaries, c.boundaries);
+  }
+}

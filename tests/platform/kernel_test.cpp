@@ -603,6 +603,30 @@ TEST(KernelContourSampling, TheCurveDensityLaysTheBorderOnACurvedFace) {
   }
 }
 
+// The straight cuts of pieces across the barrel (radius 20) are laid on it:
+// the arc's chords of 10.4 mm lie up to 0.68 mm inside it, and a cut left
+// on a chord stood off the surface while the density laid points on it up
+// to the cut and back, the samples running round the barrel and back again.
+TEST(KernelContourSampling, StraightCutsAcrossACurvedFaceAreLaidOnIt) {
+  const MbFaceShell shell = skinShell();
+  std::vector<MbCartPoint3D> arc;
+  for (int k = 0; k <= 5; ++k) arc.push_back({200 + 20 * std::cos(k * pi / 6), 20 * std::sin(k * pi / 6), 10});
+  for (const double density : {0.0, 5.0, 10.0}) {
+    SCOPED_TRACE(density);
+    std::vector<MbCartPoint3D> points;
+    std::vector<MbVector3D> normals;
+    ASSERT_TRUE(getPointsAndNormalsOnContour(*polyline(arc), &shell, 0, 1, density, points, normals));
+    ASSERT_GE(points.size(), 5u * 11u + 1u) << "each 10.4 mm piece in 11 parts at least";
+    double previous = -1.0;
+    for (const MbCartPoint3D& p : points) {
+      EXPECT_NEAR(std::hypot(p.x - 200, p.y), 20, 1e-6);
+      const double around = std::atan2(p.y, p.x - 200);
+      EXPECT_GT(around, previous);
+      previous = around;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Points, placements and matrices
 
