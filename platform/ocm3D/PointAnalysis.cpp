@@ -56,7 +56,8 @@ double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag
 // The plies, zones and cores of a layup as the layers of its laminate, and
 // the element of each layer. An element without an area or a body yet is
 // rebuilt first, in the layup's order. A ply adds its thickness, area and
-// mass, a zone its ply groups' thickness and its area once for each of
+// mass where it lays its cloth (not in the opening of one of its darts), a
+// zone its ply groups' thickness and its area once for each of
 // their plies (as that many plies of its area would), a core its thickness
 // along the surface's normal and its mass.
 struct LayupLayers {
@@ -70,7 +71,7 @@ LayupLayers layersOf(const CompRebuilder& layup, double sag) {
     if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element)) {
       if (!ply->getRegion()) ply->updateModel(sag);
       stack.layers.push_back({ply->getThickness(layup.getThicknessType()),
-                              [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                              [ply, lays = ply->clothTest()](const MbCartPoint3D& p) { return lays(p); },
                               {},
                               ply->getArea(),
                               ply->getMass()});
