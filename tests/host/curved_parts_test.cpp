@@ -898,6 +898,39 @@ TEST_F(ZenmarPlayTest, ADartsOpeningHoldsNoPlyAtAPointNorInASection) {
   EXPECT_NEAR(drawn, ring * (1.0 - gap / (2 * pi * inner)), 0.005 * ring);
 }
 
+// The laminate at points typed near the dome rather than on it, where two
+// plies (0 and 45 degrees, 0.25 mm each) lie: a point on the laminate or
+// within it, off the sphere by less than the laminate's 0.5 mm on either
+// side, tells the two plies under it; one farther off tells none. Before,
+// a point more than 0.01 mm off the sphere told no ply, so that a point
+// typed to a tenth of a millimetre, or picked on the laminate's top, showed
+// a thickness of nothing.
+TEST_F(ZenmarPlayTest, TheLaminateAtAPointOnOrWithinItIsTheOneUnderIt) {
+  struct Case {
+    const char* name;
+    double radius;
+    int plies;
+  };
+  const std::vector<Case> cases{
+      {"On the sphere", 100.0, 2}, {"Typed roughly", 100.13, 2}, {"On the top", 100.5, 2},
+      {"Below the sphere", 99.8, 2}, {"Above the top", 101.0, 0}};
+  std::string steps = open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nenter\nesc\n";
+  for (const Case& c : cases) {
+    std::ostringstream at;
+    at.precision(15);
+    at << c.radius * std::cos(0.7) * std::cos(2.0) << ' ' << c.radius * std::cos(0.7) * std::sin(2.0) << ' '
+       << c.radius * std::sin(0.7);
+    steps += std::string("make point ") + c.name + " " + at.str() + "\n";
+  }
+  steps += "run 15\n";
+  for (const Case& c : cases) steps += std::string("pick ") + c.name + "\n";
+  steps += "check Layups 0\n";
+  for (const Case& c : cases) steps += std::string("hover ") + c.name + "\n";
+  auto [status, output] = play(steps + "esc\n");
+  ASSERT_EQ(status, 0) << output;
+  for (const Case& c : cases) EXPECT_EQ(pliesAtCursor(output, c.name), c.plies) << c.name << "\n" << output;
+}
+
 // The ply command's steps that lay a ply from the point `start` at each
 // angle, named `name` and its angle, each ended by Enter.
 std::string pliesAtAngles(const std::string& start, std::initializer_list<const char*> angles, const std::string& name) {
