@@ -3,6 +3,7 @@
 #include "CompRebuilder.h"
 #include "DartEditor.h"
 #include "DartOutline.h"
+#include "DrapeNetParts.h"
 #include "DrapeSurface.h"
 #include "HostGeometry.h"
 #include "PlyChecker.h"
@@ -20,6 +21,10 @@ namespace {
 // How far off the ply's surface a point of a dart's opening, laid onto it,
 // may lie and still be on the ply (mm).
 constexpr double kOpeningOnPly = 1e-3;
+// The step (mm) at which a dart's line and the edges of its opening are
+// followed when points are tested against the opening: half of it apart,
+// and a point half of it off the surface still counts as on it.
+constexpr double kOpeningStep = 1.0;
 
 // The loops of a ply's contours as points on the surface, the closing point
 // not repeated.
@@ -161,6 +166,17 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
   }
   loops.insert(loops.end(), std::make_move_iterator(openings.begin()), std::make_move_iterator(openings.end()));
   return contoursOf(loops);
+}
+
+std::function<bool(const MbCartPoint3D&)> PlyRebuilder::clothTest() const {
+  std::shared_ptr<const drape::CutSet> openings;
+  std::vector<DrapeCut> cuts = dartCuts(kOpeningStep);
+  if (SPtr<MbFaceShell> shell = getFaceShellForAnalyse(); shell && !cuts.empty()) {
+    const DrapeSurface surface(shell);
+    markInnerMouths(surface, cuts);
+    openings = std::make_shared<const drape::CutSet>(surface, cuts, kOpeningStep);
+  }
+  return [this, openings](const MbCartPoint3D& p) { return regionHolds(p) && !(openings && openings->inOpening(p)); };
 }
 
 }  // namespace ocm3D

@@ -13,6 +13,7 @@
 #include "Rectify.h"
 #include "ShellRegion.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -330,6 +331,14 @@ public:
   std::vector<SPtr<MbCurve3D>> getCurvesWithDarts() const;
   // Whether the rebuilt region holds a point of the surface.
   bool regionHolds(const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
+  // A test of whether the ply lays its cloth at a point of the surface: its
+  // region holds the point and no opening of its darts (the V a dart leaves
+  // open beside its line) takes it away, as its drape net, its HDF5 mesh
+  // and its outline with the darts cut in leave the openings out. The test
+  // is made once for the ply's darts as they are and then asked of many
+  // points (a section, the laminate at points); it holds the ply, which
+  // must outlive it.
+  std::function<bool(const MbCartPoint3D&)> clothTest() const;
 
   // The rebuilt contour (one closed 3D contour per loop of the region's
   // outline across every face it covers: the outer loop, then the holes), the

@@ -56,7 +56,8 @@ double coreThickness(CoreRebuilder& core, const MbCartPoint3D& point, double sag
 // The plies, zones and cores of a layup as the layers of its laminate, and
 // the element of each layer. An element without an area or a body yet is
 // rebuilt first, in the layup's order. A ply adds its thickness, area and
-// mass, a zone its ply groups' thickness and its area once for each of
+// mass where it lays its cloth (not in the opening of one of its darts), a
+// zone its ply groups' thickness and its area once for each of
 // their plies (as that many plies of its area would), a core its thickness
 // along the surface's normal and its mass.
 struct LayupLayers {
@@ -70,7 +71,7 @@ LayupLayers layersOf(const CompRebuilder& layup, double sag) {
     if (auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element)) {
       if (!ply->getRegion()) ply->updateModel(sag);
       stack.layers.push_back({ply->getThickness(layup.getThicknessType()),
-                              [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                              [ply, lays = ply->clothTest()](const MbCartPoint3D& p) { return lays(p); },
                               {},
                               ply->getArea(),
                               ply->getMass()});
@@ -93,11 +94,27 @@ LayupLayers layersOf(const CompRebuilder& layup, double sag) {
   return stack;
 }
 
+// A point off the layup's surface but on or within its laminate (one typed
+// to a tenth of a millimetre, one picked on the laminate's top) tells the
+// laminate under it: it is laid onto the surface when it lies no farther
+// from it, on either side, than the laminate there is thick. Any other
+// point is taken as it is.
+MbCartPoint3D laidOntoLaminate(const CompRebuilder& layup, const std::vector<LaminateLayer>& layers,
+                               const MbCartPoint3D& point) {
+  SPtr<MbFaceShell> shell = layup.getFaceShell();
+  MbShellPoint foot;
+  if (!shell || !shell->NearPointProjection(point, foot)) return point;
+  const double off = point.DistanceToPoint(foot.point);
+  if (off <= Math::lengthAccuracy) return point;
+  const double thickness = laminateAt(layers, foot.point).thickness * 1000.0;
+  return off <= thickness + Math::lengthAccuracy ? foot.point : point;
+}
+
 }  // namespace
 
 LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag) {
   const LayupLayers stack = layersOf(layup, sag);
-  const LaminateAtPoint at = laminateAt(stack.layers, point);
+  const LaminateAtPoint at = laminateAt(stack.layers, laidOntoLaminate(layup, stack.layers, point));
   LayupDataAtPoint data;
   data.m_name = layup.getName();
   data.m_thicknessInPoint = at.thickness;

@@ -71,7 +71,8 @@ struct OCM3D_EXPORT MaterialDataAtPoint {
 // are rebuilt first when they have no area or body yet): a ply counts its
 // thickness, area and mass, a zone its ply groups' thickness, a core whose
 // body the surface's normal there passes through its body's extent along it
-// and its mass.
+// and its mass. A point off the layup's surface, no farther from it than
+// the laminate there is thick, is laid onto it first.
 OCM3D_EXPORT LayupDataAtPoint layupDataAt(CompRebuilder& layup, const MbCartPoint3D& point, double sag);
 // The same elements by material (the element's own, else the layup's).
 OCM3D_EXPORT std::vector<MaterialDataAtPoint> materialDataAt(const std::vector<std::shared_ptr<CompRebuilder>>& layups,

@@ -115,7 +115,8 @@ std::wstring labelOf(const RebuilderBaseImp& element, std::uint8_t options) {
 // The plies and cores of a layup in stacking order, as the section stacks
 // them, and the position of each among the layup's elements. Every one
 // lifts the ones above it, shown or not. A core lifts them by its body's
-// true thickness, so that the plies laid over it go round it.
+// true thickness, so that the plies laid over it go round it. A ply lies
+// where it lays its cloth: the opening of one of its darts parts its band.
 struct SectionStack {
   std::vector<SectionLayer> layers;
   std::vector<std::size_t> elementOf;
@@ -124,6 +125,13 @@ struct SectionStack {
 SectionStack stackOf(const CompRebuilder& layup, double sag, double scale) {
   SectionStack stack;
   const auto& elements = layup.getElements();
+  // The edge of a ply between two places of the cut is sought along their
+  // chord, which on a curved face runs inside it by more than a region's
+  // tolerance: each place sought is laid onto the surface first.
+  auto onSurface = [shell = layup.getFaceShell()](const MbCartPoint3D& p) {
+    MbShellPoint foot;
+    return shell && shell->NearPointProjection(p, foot) ? foot.point : p;
+  };
   for (std::size_t k = 0; k < elements.size(); ++k) {
     if (auto core = std::dynamic_pointer_cast<CoreRebuilder>(elements[k])) {
       if (core->getBodyMesh().IsEmpty()) core->updateModel(sag);
@@ -135,7 +143,9 @@ SectionStack stackOf(const CompRebuilder& layup, double sag, double scale) {
     if (!ply) continue;
     if (!ply->getRegion()) ply->updateModel(sag);
     stack.layers.push_back({ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale,
-                            [ply](const MbCartPoint3D& p) { return ply->regionHolds(p); },
+                            [ply, lays = ply->clothTest(), onSurface](const MbCartPoint3D& p) {
+                              return lays(onSurface(p));
+                            },
                             {}});
     stack.elementOf.push_back(k);
   }

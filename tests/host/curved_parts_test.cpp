@@ -850,6 +850,87 @@ TEST_F(ZenmarPlayTest, SectionBandsReachTheEdgesOfTheirPliesAndCores) {
   }
 }
 
+// How many plies the cursor over the picked point `point` told in a
+// played script's output (no count line: none); -1 when it told nothing.
+int pliesAtCursor(const std::string& output, const std::string& point) {
+  const std::size_t at = output.find("[cursor] " + point + "\n");
+  if (at == std::string::npos) return -1;
+  const std::size_t end = output.find("> ", at), plies = output.find("Plies: ", at);
+  return plies < end ? std::stoi(output.substr(plies + 7)) : 0;
+}
+
+// A V dart from the dome's rim up the meridian at longitude 45 degrees to
+// latitude 45, 24 mm wide at the rim, leaves its opening without cloth, as
+// the drape net and the HDF5 mesh have it: the laminate at a point in the
+// opening holds no ply, and a section across it parts the ply's band there.
+// At 10 mm above the rim the opening is 24 (pi / 4 - asin 0.1) / (pi / 4)
+// = 20.9 mm wide across the meridian, on the circle of radius 99.5 the
+// plane z = 10 cuts. Before, both took the ply's region without its darts:
+// the point counted the ply and the band ran round unbroken.
+TEST_F(ZenmarPlayTest, ADartsOpeningHoldsNoPlyAtAPointNorInASection) {
+  std::string part = readFile(kExamples / "dart-dome.hpx");
+  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
+  part.replace(part.find("angle=\"0\""), 9, "angle=\"135\"");
+  std::ofstream(folder / "darted.hpx", std::ios::binary) << part;
+  const double height = std::asin(0.1), along = pi / 4;
+  const double gap = 24.0 * (pi / 4 - height) / (pi / 4);
+  const double inner = kRadius * std::cos(height);
+  auto [status, output] = playIntoEmptyOut(
+      "open darted.hpx\n"
+      "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
+      "check Plies 0\nenter\nesc\n"
+      "make point In the opening " + onDome(along + 4.0 / inner, height) + "\n"
+      "make point Beside it " + onDome(along + 16.0 / inner, height) + "\n"
+      "run 15\npick In the opening\npick Beside it\ncheck Layups 0\nhover In the opening\nhover Beside it\nesc\n"
+      "make plane Cut 0 0 10 0 0 1\nrun 7\npick Cut\ncheck Layups 0\nset \"Thickness scale\" 20\nenter\n"
+      "expect command 7\nesc\nnew drawing Section\nsave section.hdx\nclose\n"
+      "run 19\ncheck Plies 0\nbrowse \"Drawing or fragment\" section.hdx\nenter\nsave section.hdx\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(pliesAtCursor(output, "In the opening"), 0) << output;
+  EXPECT_EQ(pliesAtCursor(output, "Beside it"), 1) << output;
+
+  const std::vector<double> areas = bandAreas(readFile(folder / "out" / "section.hdx"));
+  ASSERT_FALSE(areas.empty()) << output;
+  double drawn = 0.0;
+  for (double area : areas) drawn += area;
+  // The ply drawn 5 mm thick out from the circle, less the opening.
+  const double ring = pi * ((inner + 5.0) * (inner + 5.0) - inner * inner);
+  EXPECT_NEAR(drawn, ring * (1.0 - gap / (2 * pi * inner)), 0.005 * ring);
+}
+
+// The laminate at points typed near the dome rather than on it, where two
+// plies (0 and 45 degrees, 0.25 mm each) lie: a point on the laminate or
+// within it, off the sphere by less than the laminate's 0.5 mm on either
+// side, tells the two plies under it; one farther off tells none. Before,
+// a point more than 0.01 mm off the sphere told no ply, so that a point
+// typed to a tenth of a millimetre, or picked on the laminate's top, showed
+// a thickness of nothing.
+TEST_F(ZenmarPlayTest, TheLaminateAtAPointOnOrWithinItIsTheOneUnderIt) {
+  struct Case {
+    const char* name;
+    double radius;
+    int plies;
+  };
+  const std::vector<Case> cases{
+      {"On the sphere", 100.0, 2}, {"Typed roughly", 100.13, 2}, {"On the top", 100.5, 2},
+      {"Below the sphere", 99.8, 2}, {"Above the top", 101.0, 0}};
+  std::string steps = open("dome.hpx") + "run 3\npick Pole\nset Angle 45\nenter\nesc\n";
+  for (const Case& c : cases) {
+    std::ostringstream at;
+    at.precision(15);
+    at << c.radius * std::cos(0.7) * std::cos(2.0) << ' ' << c.radius * std::cos(0.7) * std::sin(2.0) << ' '
+       << c.radius * std::sin(0.7);
+    steps += std::string("make point ") + c.name + " " + at.str() + "\n";
+  }
+  steps += "run 15\n";
+  for (const Case& c : cases) steps += std::string("pick ") + c.name + "\n";
+  steps += "check Layups 0\n";
+  for (const Case& c : cases) steps += std::string("hover ") + c.name + "\n";
+  auto [status, output] = play(steps + "esc\n");
+  ASSERT_EQ(status, 0) << output;
+  for (const Case& c : cases) EXPECT_EQ(pliesAtCursor(output, c.name), c.plies) << c.name << "\n" << output;
+}
+
 // The ply command's steps that lay a ply from the point `start` at each
 // angle, named `name` and its angle, each ended by Enter.
 std::string pliesAtAngles(const std::string& start, std::initializer_list<const char*> angles, const std::string& name) {
