@@ -10,6 +10,7 @@
 #include "Objects.h"
 #include "UndoStep.h"
 #include "controller.h"
+#include "res/ResourceIds.h"
 
 #include "ShellQueries.h"
 
@@ -585,6 +586,8 @@ namespace {
 
 // The caption of a table column, as the navigator titles it.
 std::wstring columnCaption(NameColumnTable type) {
+  // The material id column is the table's own, with no column in the tree.
+  if (type == NameColumnTable::materialID) return LoadString(IDS_MATERIAL_ID_COLUMN);
   for (const ColumnUnit& unit : headerList)
     if (unit.type == type) return unit.name();
   return {};
@@ -614,6 +617,8 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
       setDesignation(row->getValue(NameColumnTable::designation));
     if (row->getItemByNavigatorType(NameColumnTable::materialXML))
       setMaterialXML(row->getValue(NameColumnTable::materialXML));
+    else if (!row->getValue(NameColumnTable::materialID).empty())
+      refused.push_back(getObjectNameFromModel() + L": " + columnCaption(NameColumnTable::materialID));
   }
   if (!table.empty()) {
     // Plies and cores with a row are updated, the others removed; zones stay.
