@@ -13,6 +13,7 @@
 #include "res/ResourceIds.h"
 
 #include "ShellQueries.h"
+#include "ZenmarAppl.h"
 
 #include <functional>
 #include <map>
@@ -451,6 +452,10 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   // leaves no copy without a place in the layup.
   for (std::uint32_t position : indexes)
     if (position >= m_elements.size() || !m_elements[position]) return false;
+  if (std::optional<std::wstring> why = copyRefusal(indexes)) {
+    ZenmarAppl::showBalloon(*why, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+    return false;
+  }
   std::shared_ptr<INavigator> navigator = appMng->getNavigator();
   if (!navigator) return false;
   UndoStep step(m_modelObj);
@@ -464,6 +469,16 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   if (copies.empty()) return false;
   navigator->createOrEdit(std::nullopt, getEditor<IVisualEditor>(), copies, nullptr);
   return true;
+}
+
+std::optional<std::wstring> ImpVisualCompEditor::copyRefusal(const std::vector<std::uint32_t>& positions) const {
+  for (std::uint32_t position : positions) {
+    auto element = ocm3D::CompRebuilder::getElementEditor<BaseVisualEditor>(position);
+    auto rebuilder = element ? element->rebuilder() : nullptr;
+    if (rebuilder && rebuilder->isUnreadable())
+      return copyRefusedText(element->hostObjectName(), rebuilder->getUnreadableReason());
+  }
+  return std::nullopt;
 }
 
 std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpVisualCompEditor::dissectionPly(

@@ -1,7 +1,8 @@
 // Edits that reached the saved part wrongly, played through zenmar as a
 // designer plays them: cells of a structure table read back that the
-// elements' records could not keep, and a split part whose coordinate
-// systems moved their last digits when it was opened and saved again.
+// elements' records could not keep, a split part whose coordinate systems
+// moved their last digits when it was opened and saved again, and copies
+// of elements whose stored records cannot be read.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-class TableCellsAndReopenTest : public ZenmarPlayTest {
+class CarelessEditsTest : public ZenmarPlayTest {
 protected:
   std::string saved(const std::string& name) const { return readFile(folder / "out" / name); }
 };
@@ -41,7 +42,7 @@ const std::string kPlyWithMaterial =
 // material for its layup's. Each cell is refused, named in the balloon,
 // and the ply is saved, and saved again once reopened, as it was; a
 // thickness in range is still taken.
-TEST_F(TableCellsAndReopenTest, TableCellsTheRecordCannotKeepAreRefusedAndTheFieldKept) {
+TEST_F(CarelessEditsTest, TableCellsTheRecordCannotKeepAreRefusedAndTheFieldKept) {
   auto [made, printed] = play(kPlyWithMaterial);
   ASSERT_EQ(made, 0) << printed;
   const std::string before = plyRecord(saved("before.hpx"), "Ply 7");
@@ -100,7 +101,7 @@ TEST_F(TableCellsAndReopenTest, TableCellsTheRecordCannotKeepAreRefusedAndTheFie
 // coordinate system of its own has axes turned off the world's, which the
 // reader normalised again, so the part opened and saved again changed its
 // last digits. It keeps its bytes.
-TEST_F(TableCellsAndReopenTest, ASplitPartOpenedAndSavedAgainKeepsItsBytes) {
+TEST_F(CarelessEditsTest, ASplitPartOpenedAndSavedAgainKeepsItsBytes) {
   auto [status, output] =
       play(open("dome.hpx") +
            "run 4\nnavigator edit 1 Direction = 45\nnavigator button ok\n"
@@ -113,6 +114,26 @@ TEST_F(TableCellsAndReopenTest, ASplitPartOpenedAndSavedAgainKeepsItsBytes) {
   ASSERT_TRUE(has(split, "name=\"Coordinate system")) << split;
   EXPECT_EQ(saved("again.hpx"), split);
   EXPECT_EQ(saved("third.hpx"), split);
+}
+
+// The damaged panel's ply 6 has a record that cannot be read. Copied in
+// the navigator (alone, or with its layup), it gave a new ply made of
+// defaults (angle 0, no start point, no border), not of what it stores.
+// The copy is refused with a balloon naming it and why, no step is made,
+// and the part saved is the part as it was.
+TEST_F(CarelessEditsTest, AnElementWhoseRecordCannotBeReadIsNotCopied) {
+  auto [plain, plainOutput] = play(open("damaged-panel.hpx") + "run 4\nnavigator button ok\nsave plain.hpx\n");
+  ASSERT_EQ(plain, 0) << plainOutput;
+  const std::string asOpened = saved("plain.hpx");
+  for (const char* row : {"7", "5"}) {
+    auto [status, output] = play(open("damaged-panel.hpx") + "run 4\nnavigator select " + row +
+                                 "\nnavigator button copy\nexpect balloon\nnavigator button ok\nexpect no undo\n"
+                                 "save after.hpx\n");
+    EXPECT_EQ(status, 0) << row << "\n" << output;
+    EXPECT_TRUE(has(output, "\"P006 Ply 6\" cannot be copied: its stored record cannot be read")) << row << "\n"
+                                                                                                    << output;
+    EXPECT_EQ(saved("after.hpx"), asOpened) << row;
+  }
 }
 
 }  // namespace
