@@ -43,11 +43,12 @@ ResourceModuleHandle ModuleInstance();
 std::wstring LoadString(int id);
 // The user's texts about stored texts (records, settings): the one of `name`
 // (an object's or setting's name) cannot be read because of `reason`; a
-// value of it was out of range (`notice`); it cannot be edited because it
-// could not be read.
+// value of it was out of range (`notice`); it cannot be edited, or copied,
+// because it could not be read.
 std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason);
 std::wstring readNoticeText(const std::wstring& name, const std::wstring& notice);
 std::wstring editRefusedText(const std::wstring& name, const std::wstring& reason);
+std::wstring copyRefusedText(const std::wstring& name, const std::wstring& reason);
 // A text template of the resources filled with its arguments; a template
 // that does not fit them (a translation with a field too many or of another
 // kind) is given as it stands, so that a host callback never throws.

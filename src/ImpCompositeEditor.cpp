@@ -662,6 +662,17 @@ void ImpVisualCompositeEditor::setDefaultDesignationToPlies(CompositeAppMngPtr a
 bool ImpVisualCompositeEditor::copyLayup(CompositeAppMngPtr appMng, EditObject layup) {
   ImpVisualCompEditorPtr source = getLayupEditor(layup.layupPos);
   if (!source || !appMng) return false;
+  // A layup or element whose stored record could not be read would be
+  // copied as defaults: nothing is copied, and the user is told which.
+  std::vector<std::uint32_t> positions(source->getRebuilderCount());
+  for (std::uint32_t i = 0; i < positions.size(); ++i) positions[i] = i;
+  std::optional<std::wstring> why =
+      source->isUnreadable() ? std::optional(copyRefusedText(source->hostObjectName(), source->getUnreadableReason()))
+                             : source->copyRefusal(positions);
+  if (why) {
+    ZenmarAppl::showBalloon(*why, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+    return false;
+  }
   UndoStep step(appMng->getDocument());
   ImpVisualCompEditorPtr copy = createLayupEditor(appMng, L"");
   if (!copy) return false;

@@ -10,8 +10,10 @@
 #include "Objects.h"
 #include "UndoStep.h"
 #include "controller.h"
+#include "res/ResourceIds.h"
 
 #include "ShellQueries.h"
+#include "ZenmarAppl.h"
 
 #include <functional>
 #include <map>
@@ -450,6 +452,10 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   // leaves no copy without a place in the layup.
   for (std::uint32_t position : indexes)
     if (position >= m_elements.size() || !m_elements[position]) return false;
+  if (std::optional<std::wstring> why = copyRefusal(indexes)) {
+    ZenmarAppl::showBalloon(*why, zmapi::zmMessageWarning, zmapi::zmButtonSetOk, false);
+    return false;
+  }
   std::shared_ptr<INavigator> navigator = appMng->getNavigator();
   if (!navigator) return false;
   UndoStep step(m_modelObj);
@@ -463,6 +469,16 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   if (copies.empty()) return false;
   navigator->createOrEdit(std::nullopt, getEditor<IVisualEditor>(), copies, nullptr);
   return true;
+}
+
+std::optional<std::wstring> ImpVisualCompEditor::copyRefusal(const std::vector<std::uint32_t>& positions) const {
+  for (std::uint32_t position : positions) {
+    auto element = ocm3D::CompRebuilder::getElementEditor<BaseVisualEditor>(position);
+    auto rebuilder = element ? element->rebuilder() : nullptr;
+    if (rebuilder && rebuilder->isUnreadable())
+      return copyRefusedText(element->hostObjectName(), rebuilder->getUnreadableReason());
+  }
+  return std::nullopt;
 }
 
 std::vector<std::shared_ptr<ImpVisualPlyEditor>> ImpVisualCompEditor::dissectionPly(
@@ -585,6 +601,8 @@ namespace {
 
 // The caption of a table column, as the navigator titles it.
 std::wstring columnCaption(NameColumnTable type) {
+  // The material id column is the table's own, with no column in the tree.
+  if (type == NameColumnTable::materialID) return LoadString(IDS_MATERIAL_ID_COLUMN);
   for (const ColumnUnit& unit : headerList)
     if (unit.type == type) return unit.name();
   return {};
@@ -614,6 +632,8 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
       setDesignation(row->getValue(NameColumnTable::designation));
     if (row->getItemByNavigatorType(NameColumnTable::materialXML))
       setMaterialXML(row->getValue(NameColumnTable::materialXML));
+    else if (!row->getValue(NameColumnTable::materialID).empty())
+      refused.push_back(getObjectNameFromModel() + L": " + columnCaption(NameColumnTable::materialID));
   }
   if (!table.empty()) {
     // Plies and cores with a row are updated, the others removed; zones stay.

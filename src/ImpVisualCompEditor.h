@@ -123,8 +123,13 @@ public:
   // As moveRebuilders, then writes the layup's new element order.
   bool movePly(std::vector<std::uint32_t> fromPly, std::uint32_t toPly);
   // Appends a default-named copy of each element and writes them; false
-  // (nothing copied) when a position names no element.
+  // (nothing copied) when a position names no element, or one whose stored
+  // record could not be read (a balloon says which).
   bool copyElements(CompositeAppMngPtr appMng, std::vector<std::uint32_t> indexes);
+  // Why the elements at `positions` cannot be copied: the first of them
+  // whose stored record could not be read, as the user is told it. A copy
+  // of it would be made of defaults, not of what it stores.
+  std::optional<std::wstring> copyRefusal(const std::vector<std::uint32_t>& positions) const;
   // One copy of the ply for each point, starting there, with the cuts toggled.
   std::vector<std::shared_ptr<ImpVisualPlyEditor>> dissectionPly(CompositeAppMngPtr appMng,
                                                                  std::shared_ptr<ImpVisualPlyEditor> plyEditor,

@@ -328,6 +328,9 @@ std::vector<NameColumnTable> BaseVisualSingleEditor::applyDataFromRow(const Tabl
     std::wstring xml = row.getValue(NameColumnTable::materialXML);
     element->setUseLayupMaterial(xml.empty());
     element->setMaterialXML(xml);
+  } else if (!row.getValue(NameColumnTable::materialID).empty()) {
+    // The row names a material no catalogue entry has: the element keeps its own.
+    refused.push_back(NameColumnTable::materialID);
   }
   if (row.getItemByNavigatorType(NameColumnTable::color)) {
     // One leading character, then the colour as hexadecimal digits.

@@ -221,8 +221,12 @@ std::vector<NameColumnTable> ImpVisualPlyEditor::applyDataFromRow(const TableRow
   const double mm = ocm3D::UnitExchange::getCoeff(ocm3D::UnitExchange::mm);
   if (row.getItemByNavigatorType(NameColumnTable::thickness) &&
       row.getValue(NameColumnTable::thickness) != zmapi::numberText(getThickness(ocm3D::ThickenssType::common) * mm)) {
+    // A thickness the ply's record would not read back (none, negative, or
+    // past the stored range) is refused as the panel refuses it: written, it
+    // would be replaced by the default at the next read.
     double millimetres = 0.0;
-    if (ZenmarAppl::stringToDouble(row.getValue(NameColumnTable::thickness), millimetres))
+    if (ZenmarAppl::stringToDouble(row.getValue(NameColumnTable::thickness), millimetres) &&
+        takesThickness(millimetres / mm))
       setThickness(millimetres / mm, ocm3D::ThickenssType::common);
     else
       refused.push_back(NameColumnTable::thickness);

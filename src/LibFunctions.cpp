@@ -50,6 +50,10 @@ std::wstring editRefusedText(const std::wstring& name, const std::wstring& reaso
   return fillTemplate(LoadString(IDS_RECORD_EDIT_REFUSED), name, reason);
 }
 
+std::wstring copyRefusedText(const std::wstring& name, const std::wstring& reason) {
+  return fillTemplate(LoadString(IDS_RECORD_COPY_REFUSED), name, reason);
+}
+
 const std::wstring& LibraryName() {
   static const std::wstring name = L"Torvela";
   return name;

@@ -42,6 +42,19 @@ MbPlacement3D MbPlacement3D::FromAxesXY(const MbCartPoint3D& origin, const MbVec
 }
 
 void MbPlacement3D::SetAxes(const MbVector3D& axisZ, const MbVector3D& axisX, bool left) {
+  // Axes already unit and perpendicular to within rounding are kept to the
+  // bit: normalising them again would move their last digits, so a placement
+  // written and read back (a document opened and saved again) would not keep
+  // its bytes.
+  constexpr double rounding = 1e-14;
+  if (std::fabs(axisZ.Length2() - 1.0) <= rounding && std::fabs(axisX.Length2() - 1.0) <= rounding &&
+      std::fabs(axisZ.Dot(axisX)) <= rounding) {
+    m_axisZ = axisZ;
+    m_axisX = axisX;
+    m_left = left;
+    m_axisY = left ? m_axisX.Cross(m_axisZ) : m_axisZ.Cross(m_axisX);
+    return;
+  }
   m_axisZ = axisZ.Unit();
   if (m_axisZ.Length2() == 0.0)
     m_axisZ = {0.0, 0.0, 1.0};

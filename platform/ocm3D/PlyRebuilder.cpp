@@ -3,6 +3,7 @@
 #include "CompRebuilder.h"
 #include "HostGeometry.h"
 #include "PlyParts.h"
+#include "RecordFields.h"
 #include "Rectify.h"
 
 #include "Text.h"
@@ -443,6 +444,10 @@ void PlyBaseEditor::setAngle(double angle, AngleType angleType) {
   // A whole turn back is 0, not -0.
   m_angle = std::isfinite(angle) ? std::fmod(angle, 360.0) + 0.0 : 0.0;
   m_angleType = angleType;
+}
+
+bool PlyBaseEditor::takesThickness(double thickness) {
+  return std::isfinite(thickness) && thickness > detail::kAmountLow && thickness <= detail::kAmountHigh;
 }
 
 void PlyBaseEditor::setThickness(double thickness, ThickenssType type) {

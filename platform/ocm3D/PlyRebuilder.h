@@ -639,6 +639,9 @@ public:
   virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
   void setCurveStyle(int style) { m_curveStyle = style; }
   void setThickness(double thickness, ThickenssType type);
+  // Whether a thickness (m) is one a ply can have and its record reads back:
+  // more than nothing, and within the range of stored amounts.
+  static bool takesThickness(double thickness);
   void setArealDensity(double density) { m_arealDensity = density; }
   // A material that gives its cured thickness (m) and areal weight (g/m2)
   // sets the ply's thickness and areal density.

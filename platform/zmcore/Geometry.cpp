@@ -117,9 +117,13 @@ struct Reader {
       if (largest > 0.0) v = MbVector3D(v.x / largest, v.y / largest, v.z / largest);
       return largest > 0.0;
     };
+    const MbVector3D storedZ = z, storedX = x;
     if (!scaled(z) || !scaled(x)) return fail(L"an axis of a shape has no length");
     if (std::fabs(x.Unit().Dot(z.Unit())) > 1.0 - 1e-12) return fail(L"a shape's axis X runs along its axis Z");
-    place = MbPlacement3D(origin, z, x);
+    // Axes stored unit are taken as they are, so that they read back to the
+    // bit; others are made unit from their scaled copies.
+    const auto unit = [](const MbVector3D& v) { return std::fabs(v.Length2() - 1.0) <= 1e-14; };
+    place = unit(storedZ) && unit(storedX) ? MbPlacement3D(origin, storedZ, storedX) : MbPlacement3D(origin, z, x);
     return true;
   }
   bool pointList(pugi::xml_node node, std::vector<MbCartPoint3D>& list) {

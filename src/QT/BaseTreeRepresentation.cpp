@@ -669,6 +669,10 @@ void BaseTreeRepresentation::findMaterialXML(std::vector<TableRow>& rows, Compos
       }
     }
     if (!found) xml = getTolmeraIntegrator()->GetMaterialXML(id, ocm3D::getPropCodes());
+    // An id the catalogue does not know (another installation's, or a cell
+    // damaged) gives no material: the row then carries none, and the element
+    // keeps its own instead of falling back to its layup's.
+    if (!found && xml.empty()) continue;
     row.insert(N::materialXML, xml, false);
   }
 }

@@ -1140,6 +1140,7 @@ const ResourceRow g_idArr[] = {
     {{L"IDS_TABLE_REPEATED_COLUMN", S}, {11841, S}},
     {{L"IDS_NAVIGATOR_DIRECTION_NOT_READ", S}, {11842, S}},
     {{L"IDS_PANEL_ANGLE_NOT_READ", S}, {11843, S}},
+    {{L"IDS_RECORD_COPY_REFUSED", S}, {11845, S}},
 };
 
 const std::size_t g_idArrSize = sizeof(g_idArr) / sizeof(g_idArr[0]);
