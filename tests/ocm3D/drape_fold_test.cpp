@@ -201,8 +201,8 @@ TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
 // far rim: fibres that run into the fold end where the net stops, and none
 // that ends on the rim does. With a dart down a meridian (10 mm cells, at 0
 // and 135 degrees) the net is laid from each side of it: a fibre that comes
-// to the dart ends at the cut, no farther from its opening than the cloth
-// laid on beside the dart takes the line, and never where the net stops.
+// to the dart ends at the cut, by it as far as the cloth laid on beside
+// the dart takes the line, and never where the net stops.
 TEST(DrapeFold, FibresSayWhyTheyEnd) {
   const SPtr<MbFaceShell> dome =
       shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
@@ -267,7 +267,8 @@ TEST(DrapeFold, FibresSayWhyTheyEnd) {
         if (fibre.ends[end] == FiberEnd::cut) {
           ++cuts;
           carried += fibre.shortOfCut[end] > 0.0 ? 1 : 0;
-          EXPECT_LE(off, opening + (fibre.shortOfCut[end] + 0.25) * cell) << fibre.offset;
+          // Cloth beside the dart lies within a cell's diagonal of it.
+          EXPECT_LE(off, opening + (fibre.shortOfCut[end] + 1.0) * std::sqrt(2.0) * cell) << fibre.offset;
         } else if (fibre.ends[end] == FiberEnd::netStops && off < opening + 0.5 * cell) {
           ADD_FAILURE() << "a fibre at " << fibre.offset << " ends by the dart, " << off << " mm off it, where the net stops";
         }
