@@ -70,6 +70,30 @@ DrapeInput from(const MbCartPoint3D& start, double degrees, double cell) {
   return input;
 }
 
+// The meridian of the dome of radius 100 at longitude 100 degrees, from
+// latitude 20 down to the rim.
+std::vector<MbCartPoint3D> dartMeridian() {
+  std::vector<MbCartPoint3D> meridian;
+  constexpr double lon = 100 * Math::pi / 180;
+  for (int k = 0; k <= 400; ++k) {
+    const double lat = 20.0 * k / 400 * Math::pi / 180;
+    meridian.push_back({100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon), 100 * std::sin(lat)});
+  }
+  return meridian;
+}
+
+// The dome's net started near its top at `degrees`, with a dart of the
+// opening `opening` (mm each side) down the meridian.
+DrapeInput besideDart(double degrees, double cell, double opening) {
+  DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
+  DrapeCut dart;
+  dart.line = {meridian.back(), meridian.front()};
+  dart.opening[0] = dart.opening[1] = opening;
+  input.cuts = {dart};
+  return input;
+}
+
 }  // namespace
 
 // Started low on the dome the net shears toward a right angle round the
@@ -157,24 +181,13 @@ TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
   const SPtr<MbFaceShell> dome =
       shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
   const DrapeSurface surface(dome);
-  auto onDome = [](double lonDegrees, double latDegrees) {
-    const double lon = lonDegrees * Math::pi / 180, lat = latDegrees * Math::pi / 180;
-    return MbCartPoint3D(100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon),
-                         100 * std::sin(lat));
-  };
   // The dart runs down the meridian at longitude 100 degrees from latitude
   // 20 to the rim.
-  std::vector<MbCartPoint3D> meridian;
-  for (int k = 0; k <= 400; ++k) meridian.push_back(onDome(100, 20.0 * k / 400));
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
   const double cell = 10.0;
   for (double degrees : {0.0, 135.0}) {
     SCOPED_TRACE(::testing::Message() << degrees << " degrees");
-    DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
-    DrapeCut dart;
-    dart.line = {meridian.back(), meridian.front()};
-    dart.opening[0] = dart.opening[1] = 4;
-    input.cuts = {dart};
-    const DrapeNet net = computeDrapeNet(surface, input);
+    const DrapeNet net = computeDrapeNet(surface, besideDart(degrees, cell, 4));
     ASSERT_FALSE(net.isEmpty());
     ASSERT_TRUE(saysItFolds(net));
     EXPECT_FALSE(net.sideCells.empty());
@@ -238,13 +251,7 @@ TEST(DrapeFold, FibresSayWhyTheyEnd) {
     EXPECT_GT(stops, 0);
     EXPECT_GT(rim, 0);
   }
-  auto onDome = [](double lonDegrees, double latDegrees) {
-    const double lon = lonDegrees * Math::pi / 180, lat = latDegrees * Math::pi / 180;
-    return MbCartPoint3D(100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon),
-                         100 * std::sin(lat));
-  };
-  std::vector<MbCartPoint3D> meridian;
-  for (int k = 0; k <= 400; ++k) meridian.push_back(onDome(100, 20.0 * k / 400));
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
   auto offDart = [&](const MbCartPoint3D& p) {
     double nearest = 1e300;
     for (const MbCartPoint3D& q : meridian) nearest = std::min(nearest, q.DistanceToPoint(p));
@@ -253,12 +260,7 @@ TEST(DrapeFold, FibresSayWhyTheyEnd) {
   const double cell = 10.0, opening = 4.0;
   for (double degrees : {0.0, 135.0}) {
     SCOPED_TRACE(::testing::Message() << "beside a dart at " << degrees << " degrees");
-    DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
-    DrapeCut dart;
-    dart.line = {meridian.back(), meridian.front()};
-    dart.opening[0] = dart.opening[1] = opening;
-    input.cuts = {dart};
-    const DrapeNet net = computeDrapeNet(surface, input);
+    const DrapeNet net = computeDrapeNet(surface, besideDart(degrees, cell, opening));
     ASSERT_FALSE(net.sideCells.empty());
     int cuts = 0, carried = 0;
     for (const NetFiber& fibre : fibresOf(net))
