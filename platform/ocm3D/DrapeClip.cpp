@@ -74,7 +74,6 @@ MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
   return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
 }
 
-
 // Whether two triangles seen along `normal` (a unit vector) overlap by
 // more than `margin` across every one of their sides: no side of either
 // separates them, touching along a side or at a corner being no overlap.
