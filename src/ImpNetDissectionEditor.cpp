@@ -48,17 +48,9 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
-// How far off the outline, in cells, a strip fibre's end may lie and still
-// end on it. A strip fibre that crosses the outline (a dart's opening too)
-// ends on the edge of its cell's part inside, which is off the outline by
-// no more than the rounding of a corner (up to a sixth of a cell) and the
-// cell's chord. One that ends farther off stops where the net does,
-// however little short of the outline: the net is cut at a cell's side, so
-// it stops anywhere up to a cell short (beside a dart's opening on the
-// dome, two thirds of a cell), and the strips on either side are not
-// parted. A chosen net fibre ends at the last whole cell inside the
-// outline, so it may end up to a cell short of it.
-constexpr double kStripEndCells = 0.2;
+// How far off the outline, in cells, a chosen net fibre's end may lie and
+// still end on it: it ends at the last whole cell inside the outline, so
+// up to a cell short of it.
 constexpr double kNetFibreEndCells = 1.0;
 
 // Whether one of `fibers` placed on the ply's drape net ends inside the
@@ -67,6 +59,29 @@ bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::Pl
   const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
   if (fibers.empty() || !net) return false;
   return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), cells * net->cellSize);
+}
+
+// How far short of a dart's opening, in cells, a strip line may stop and
+// still part the strips beside it: the strips' outlines are drawn on past
+// the line's end by no more than that. Beside a dart the net is laid from
+// each side of it, and the line ends where the cloth laid on beside the
+// dart begins, up to a cell short of the opening.
+constexpr double kStripReachCells = 0.2;
+
+// Whether a strip line ends inside the ply where its drape net stops,
+// however near the ply's edge: the strips on either side of it are not
+// parted there. One that ends at the ply's edge parts them, and so does one
+// that ends at a dart, where the cloth beside the dart takes it on to the
+// dart's opening within the strips' reach.
+bool stripEndsWhereNetStops(const std::vector<ocm3D::NetFiber>& fibers) {
+  return std::any_of(fibers.begin(), fibers.end(), [](const ocm3D::NetFiber& fiber) {
+    if (!fiber.curve) return false;
+    for (int end = 0; end < 2; ++end) {
+      if (fiber.ends[end] == ocm3D::FiberEnd::netStops) return true;
+      if (fiber.ends[end] == ocm3D::FiberEnd::cut && fiber.shortOfCut[end] > kStripReachCells) return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace
@@ -139,8 +154,9 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     if (fibers.empty()) return true;
   }
   std::shared_ptr<ocm3D::RebuiltFiberModel> placed = ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber);
-  m_fiberEndsInside = fiberEndsInside(
-      placed->fibers, ply, getSplitPositionType() == ocm3D::byDrapeNet ? kNetFibreEndCells : kStripEndCells);
+  m_fiberEndsInside = getSplitPositionType() == ocm3D::byDrapeNet
+                         ? fiberEndsInside(placed->fibers, ply, kNetFibreEndCells)
+                         : stripEndsWhereNetStops(placed->fibers);
   m_checkedFibers = placed;
   setRebuiltModel(ocm3D::rdtActionFiber, std::move(placed));
   if (!m_isUseOverlap) return true;

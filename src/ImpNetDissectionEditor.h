@@ -79,8 +79,12 @@ public:
   // Whether a cut fibre ends inside the ply, where its drape net stops (a
   // fold, a seam where the net met itself) short of the outline: the ply's
   // region would go on round that end, and the new plies on either side of
-  // the fibre would not be parted there. Worked out when the fibres are
-  // placed (createDissectionFibers) and kept with them; false without
+  // the fibre would not be parted there. A strip line says so by why its
+  // ends are where they are (ocm3D::NetFiber::ends), however little short
+  // of the outline it stops; one that ends at a dart passes. A chosen net
+  // fibre, which ends at the last whole cell inside the outline, by its
+  // ends lying more than a cell off the outline. Worked out when the fibres
+  // are placed (createDissectionFibers) and kept with them; false without
   // placed fibres, and for fibres given otherwise.
   bool cutFiberEndsInside() const;
 

@@ -54,15 +54,7 @@ std::vector<std::array<double, 2>> clipUnitSquare(const std::function<bool(doubl
   return triangles;
 }
 
-namespace {
-
-// The point of the bilinear quad (corners p00, p10, p11, p01) at (s, t).
-MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
-  return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
-}
-
-// Whether (s, t) lies in one of the triangles of a cell's part.
-bool inPart(const std::vector<std::array<double, 2>>& part, double s, double t) {
+bool drape::inPart(const std::vector<std::array<double, 2>>& part, double s, double t) {
   constexpr double kSlack = 1e-9;
   for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
     const auto &a = part[k], &b = part[k + 1], &c = part[k + 2];
@@ -73,6 +65,13 @@ bool inPart(const std::vector<std::array<double, 2>>& part, double s, double t) 
     if (u >= -kSlack && v >= -kSlack && u + v <= 1.0 + kSlack) return true;
   }
   return false;
+}
+
+namespace {
+
+// The point of the bilinear quad (corners p00, p10, p11, p01) at (s, t).
+MbCartPoint3D bilinear(const MbCartPoint3D* c, double s, double t) {
+  return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t + ((c[2] - c[3]) - (c[1] - c[0])) * (s * t);
 }
 
 // Whether two triangles seen along `normal` (a unit vector) overlap by
@@ -350,7 +349,7 @@ void cutBackLayers(DrapeNet& net) {
         const auto [st, distance] = quadParams(corners[o].data(), p);
         constexpr double kEdge = 1e-9;
         if (distance > apart || st.x < -kEdge || st.x > 1 + kEdge || st.y < -kEdge || st.y > 1 + kEdge) continue;
-        if (!cloth[o].empty() && !inPart(cloth[o], st.x, st.y)) continue;
+        if (!cloth[o].empty() && !drape::inPart(cloth[o], st.x, st.y)) continue;
         const double there = fromStart(net.cells[o], st.x, st.y);
         if (there < here || (there == here && key(o) < key(k))) {
           // The next point is most likely in the same cell: it is tried first.
@@ -360,14 +359,14 @@ void cutBackLayers(DrapeNet& net) {
       }
       return false;
     };
-    auto holds = [&](double s, double t) { return (own.empty() || inPart(own, s, t)) && !covered(s, t); };
+    auto holds = [&](double s, double t) { return (own.empty() || drape::inPart(own, s, t)) && !covered(s, t); };
     // The clipping grid's corners of the cell's cloth: none covered, the
     // cell stays as it is; all, it goes.
     int layer = 0, over = 0;
     for (int b = 0; b <= drape::kClipDivisions; ++b)
       for (int a = 0; a <= drape::kClipDivisions; ++a) {
         const double s = static_cast<double>(a) / drape::kClipDivisions, t = static_cast<double>(b) / drape::kClipDivisions;
-        if (!own.empty() && !inPart(own, s, t)) continue;
+        if (!own.empty() && !drape::inPart(own, s, t)) continue;
         ++layer;
         over += covered(s, t) ? 1 : 0;
       }
@@ -377,6 +376,8 @@ void cutBackLayers(DrapeNet& net) {
       kept[k] = 0;
       continue;
     }
+    cell.cutBack = true;
+    cell.outlinePart = cloth[k];
     cell.part = clipUnitSquare(holds, drape::kClipDivisions, drape::kClipBisections);
     kept[k] = drape::unitArea(cell.part) >= drape::kLeastPart;
   }
@@ -406,6 +407,8 @@ void cutBackLayers(DrapeNet& net) {
       net.maxShear = std::max(net.maxShear, net.cells[k].shear);
       if (next != k) net.cells[next] = std::move(net.cells[k]);
       ++next;
+    } else {
+      net.stops.emplace_back(net.cells[k].i, net.cells[k].j);
     }
   net.cells.resize(next);
   for (const DrapeSideCell& side : net.sideCells) net.maxShear = std::max(net.maxShear, side.cell.shear);
@@ -464,7 +467,7 @@ void dropFoldedHalves(DrapeNet& net) {
       Half& half = halves[k][side];
       half.part = cellHalf(cell.part, along13, side);
       if (half.part.empty()) continue;
-      half.triangles = cellTriangles(net, DrapeCell{cell.i, cell.j, cell.shear, half.part});
+      half.triangles = cellTriangles(net, DrapeCell{cell.i, cell.j, cell.shear, half.part, false, {}});
     }
   };
   using Tree =
@@ -540,7 +543,12 @@ void dropFoldedHalves(DrapeNet& net) {
       std::vector<std::array<double, 2>> part;
       for (int side = 0; side < 2; ++side)
         if (state[k][side] == 1) part.insert(part.end(), halves[k][side].part.begin(), halves[k][side].part.end());
-      if (drape::unitArea(part) < drape::kLeastPart) continue;
+      if (drape::unitArea(part) < drape::kLeastPart) {
+        net.stops.emplace_back(cell.i, cell.j);
+        continue;
+      }
+      if (!cell.cutBack) cell.outlinePart = std::move(cell.part);
+      cell.cutBack = true;
       cell.part = std::move(part);
     }
     net.maxShear = std::max(net.maxShear, cell.shear);
@@ -556,6 +564,8 @@ void dropFoldedHalves(DrapeNet& net) {
 void dropOverlaps(DrapeNet& net) {
   cutBackLayers(net);
   dropFoldedHalves(net);
+  std::sort(net.stops.begin(), net.stops.end());
+  net.stops.erase(std::unique(net.stops.begin(), net.stops.end()), net.stops.end());
 }
 
 }  // namespace ocm3D

@@ -114,12 +114,78 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
       }
     return std::pair{from, to};
   };
+  constexpr double kOnLine = 1e-9;
   auto pointOn = [&](const DrapeCell& cell, double along, double f) {
     return warp ? cellPoint(net, cell, along, f) : cellPoint(net, cell, f, along);
   };
+  // The cells beside a cut, by their place along and across the fibre.
+  std::vector<std::pair<std::pair<int, int>, std::size_t>> beside;
+  for (std::size_t k = 0; k < net.sideCells.size(); ++k) {
+    const DrapeCell& side = net.sideCells[k].cell;
+    beside.push_back({{warp ? side.i : side.j, warp ? side.j : side.i}, k});
+  }
+  std::sort(beside.begin(), beside.end());
+  // Why the cloth ends where the line leaves a cell's part at `along` (in
+  // the cell, `toward` the way it leaves): where the part was cut back
+  // inside its part within the outline, the net stops there.
+  constexpr double kPast = 0.02;
+  auto partEnd = [&](const DrapeCell& cell, double along, double across, double toward) {
+    if (!cell.cutBack) return FiberEnd::edge;
+    const double a = std::clamp(along + toward * kPast, 0.0, 1.0);
+    const bool holds =
+        cell.outlinePart.empty() || drape::inPart(cell.outlinePart, warp ? a : across, warp ? across : a);
+    return holds ? FiberEnd::netStops : FiberEnd::edge;
+  };
+  // The rows the line at `f` in the row `row` runs through: on a net line
+  // the cells on either side, with the line's place across each.
+  auto rowsOf = [](int row, double f) {
+    std::vector<std::pair<int, double>> rows{{row, f}};
+    if (f == 0.0) rows.emplace_back(row - 1, 1.0);
+    return rows;
+  };
+  // How far (in cells) the line at `f` in the row `row` runs on through the
+  // cloth laid beside a cut from the side of the place `along` it comes to,
+  // `toward` the way it goes, before it meets the cut; none where it comes
+  // to no cloth beside a cut there.
+  auto besideCut = [&](int along, int row, double f, double toward) -> std::optional<double> {
+    const int step = toward > 0.0 ? 1 : -1;
+    double carried = 0.0;
+    for (int at = along;; at += step) {
+      bool any = false, onward = false;
+      for (const auto& [r, across] : rowsOf(row, f)) {
+        auto k = std::lower_bound(beside.begin(), beside.end(), std::pair{std::pair{at, r}, std::size_t{0}});
+        for (; k != beside.end() && k->first == std::pair{at, r}; ++k) {
+          any = true;
+          const auto [from, to] = stretch(net.sideCells[k->second].cell, across);
+          if (!(to - from > kOnLine)) continue;
+          // Cloth of this side of the cut goes on from where the line comes in.
+          if (step > 0 ? from > kOnLine : to < 1.0 - kOnLine) continue;
+          if (step > 0 ? to < 1.0 - kOnLine : from > kOnLine) return carried + (step > 0 ? to : 1.0 - from);
+          onward = true;
+        }
+      }
+      // Into the cut's opening where no cloth beside it holds the line.
+      if (!any) return at == along ? std::nullopt : std::optional<double>(carried);
+      if (!onward) return carried;
+      carried += 1.0;
+      // The net's own cells may take the line on past the cloth beside the cut.
+      for (const auto& [r, across] : rowsOf(row, f))
+        if (cellAt(at + step, r)) return carried;
+    }
+  };
+  // Why the line at `f` in the row `row` ends at the side of the cell at
+  // `along` it comes to from the cell beside it, `toward` the way it goes,
+  // and how far short of a cut it stops beside one.
+  auto endAt = [&](int along, int row, double f, double toward) -> std::pair<FiberEnd, double> {
+    for (const auto& [r, across] : rowsOf(row, f))
+      if (const DrapeCell* cell = cellAt(along, r)) return {partEnd(*cell, toward > 0.0 ? 0.0 : 1.0, across, toward), 0.0};
+    if (const std::optional<double> carried = besideCut(along, row, f, toward)) return {FiberEnd::cut, *carried};
+    for (const auto& [r, across] : rowsOf(row, f))
+      if (net.stopsAt(warp ? along : r, warp ? r : along)) return {FiberEnd::netStops, 0.0};
+    return {FiberEnd::edge, 0.0};
+  };
   const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
   const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
-  constexpr double kOnLine = 1e-9;
   for (double position : positions) {
     const double t = position / net.cellSize;
     int row = static_cast<int>(std::floor(t));
@@ -129,7 +195,8 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
     if (row < acrossMin || row > acrossMax || (row == acrossMax && f > 0.0)) continue;
     unsigned piece = 0;
     std::vector<MbCartPoint3D> points;
-    auto finish = [&] {
+    std::pair<FiberEnd, double> start{FiberEnd::edge, 0.0};
+    auto finish = [&](std::pair<FiberEnd, double> end) {
       if (points.size() > 1) {
         NetFiber fiber;
         fiber.offset = position;
@@ -137,31 +204,35 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
         fiber.index = piece++;
         fiber.curve = std::make_shared<MbContour3D>(
             std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+        fiber.ends = {start.first, end.first};
+        fiber.shortOfCut = {start.second, end.second};
         fibers.push_back(std::move(fiber));
       }
       points.clear();
+    };
+    auto atPart = [&](const DrapeCell& cell, double along, double across, double toward) {
+      return std::pair{partEnd(cell, along, across, toward), 0.0};
     };
     for (int k = alongMin; k < alongMax; ++k) {
       // On a net line the cell on either side will do.
       const DrapeCell* cell = cellAt(k, row);
       double across = f;
       if (!cell && f == 0.0 && (cell = cellAt(k, row - 1))) across = 1.0;
-      if (!cell) {
-        finish();
-        continue;
-      }
       // A cell the outline cuts holds the fibre where its part does.
-      const auto [from, to] = stretch(*cell, across);
+      const auto [from, to] = cell ? stretch(*cell, across) : std::pair{2.0, -1.0};
       if (!(to - from > kOnLine)) {
-        finish();
+        if (!points.empty()) finish(endAt(k, row, f, 1.0));
         continue;
       }
-      if (from > kOnLine) finish();
-      if (points.empty()) points.push_back(pointOn(*cell, from, across));
+      if (from > kOnLine) finish(atPart(*cell, from, across, -1.0));
+      if (points.empty()) {
+        start = from > kOnLine ? atPart(*cell, from, across, -1.0) : endAt(k - 1, row, f, -1.0);
+        points.push_back(pointOn(*cell, from, across));
+      }
       points.push_back(pointOn(*cell, to, across));
-      if (to < 1.0 - kOnLine) finish();
+      if (to < 1.0 - kOnLine) finish(atPart(*cell, to, across, 1.0));
     }
-    finish();
+    finish(endAt(alongMax, row, f, 1.0));
   }
   return fibers;
 }

@@ -223,6 +223,9 @@ constexpr int kMarginPast = std::max(kMargin, kRowsPast);
 // past a fold, and says that it stops where the cloth would fold; the cloth
 // they held is a few square millimetres.
 constexpr double kFoldedShear = kHalfPi - 4.0 * Math::pi / 180.0;
+// How near a cut (in cells) a corner of a cell lies for the net to lay the
+// cell beside the cut from each side of it.
+constexpr double kSideReach = 1.5;
 
 // Lays a net on `Surface`, one of the surfaces of DrapeClosedForm.h.
 template <class Surface>
@@ -1020,14 +1023,27 @@ void NetBuilder<Surface>::collectCells() {
         if (inside(i + a, j + b)) return true;
     return false;
   };
+  // Whether a cut runs by the cell (i, j): within the reach of its side
+  // cells (sideCells) of a placed corner.
+  auto nearCut = [&](int i, int j) {
+    if (m_cuts.empty()) return false;
+    for (int k = 0; k < 4; ++k) {
+      const int a = i + kCorners[k].first, b = j + kCorners[k].second;
+      if (placed(a, b) && m_cuts.near(at(a, b).point, kSideReach * m_d)) return true;
+    }
+    return false;
+  };
   // The corners of a cell in their order, as cornerAngle takes them; all
   // four placed, so that every side joins two placed nodes.
   std::array<const DrapeNode*, 4> corner;
   for (int j = m_box.jMin; j < m_box.jMax; ++j)
     for (int i = m_box.iMin; i < m_box.iMax; ++i) {
       // A cell the cut parts is laid from each side of the cut on its own.
+      // Else the net stops there, where it could not lay the cell (a fold,
+      // a seam where fronts met) unless a cut runs by it.
       auto beside = [&] {
         if (!m_cuts.empty() && (!m_input.inside || nearInside(i, j))) sideCells(i, j);
+        if (!nearCut(i, j)) m_net.stops.emplace_back(i, j);
       };
       if (!placed(i, j) || !placed(i + 1, j) || !placed(i + 1, j + 1) || !placed(i, j + 1)) {
         beside();
@@ -1046,7 +1062,7 @@ void NetBuilder<Surface>::collectCells() {
         beside();
         continue;
       }
-      DrapeCell cell{i, j, 0.0, {}};
+      DrapeCell cell{i, j, 0.0, {}, false, {}};
       const bool whole = corner[0]->inside && corner[1]->inside && corner[2]->inside && corner[3]->inside;
       // A cell the outline runs through keeps its part inside.
       if (!whole) {
@@ -1066,6 +1082,7 @@ void NetBuilder<Surface>::collectCells() {
       cell.shear /= 4.0;
       if (cell.shear > kFoldedShear) {
         ++m_foldedCells;
+        m_net.stops.emplace_back(i, j);
         continue;
       }
       m_net.maxShear = std::max(m_net.maxShear, cell.shear);
@@ -1155,7 +1172,7 @@ void NetBuilder<Surface>::sideCells(int i, int j) {
     // left out (a fold, the margin) leaves the cell out.
     bool near = false;
     for (int k = 0; k < 4 && !near; ++k)
-      near = member[k] && m_cuts.near(at(i + kCorners[k].first, j + kCorners[k].second).point, 1.5 * m_d);
+      near = member[k] && m_cuts.near(at(i + kCorners[k].first, j + kCorners[k].second).point, kSideReach * m_d);
     if (!near) continue;
     // The nodes of the side about the cell: its corners, and the nodes
     // joined to them along a fibre out of the cell.

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ocm3D {
@@ -110,6 +111,12 @@ struct DrapeCell {
   // triangles (three points each) in the cell's own coordinates (s along i,
   // t along j, 0 to 1; see cellPoint). Empty: the whole cell.
   std::vector<std::array<double, 2>> part;
+  // Whether the net cut the cell's part back where it met cloth of its own
+  // (a seam round a closed face, cloth folded over at a fold), and the part
+  // inside the outline it had before (empty: the whole cell): where an edge
+  // of `part` runs inside that, the net stops there, not the ply.
+  bool cutBack = false;
+  std::vector<std::array<double, 2>> outlinePart;
 };
 
 // A cell of the net beside a cut: the cloth of one side of the cut over a
@@ -150,6 +157,13 @@ struct OCM3D_EXPORT DrapeNet {
   std::vector<std::wstring> warnings;
   // The cuts the net was laid with (DrapeInput::cuts).
   std::vector<DrapeCut> cuts;
+  // The places (i, j) of the cells the net leaves out though the ply's
+  // cloth may go on there: a corner it could not place (a fold, the
+  // limits), a cell folded flat, a side where fronts of the net met, a
+  // cell cut back whole where the net met cloth of its own. Not the cells
+  // outside the outline, nor those a cut parts or opens (beside a cut the
+  // net lays `sideCells`). Sorted; empty for a net put together otherwise.
+  std::vector<std::pair<int, int>> stops;
 
   bool isEmpty() const { return cells.empty(); }
   // Null outside the range or where no node was placed.
@@ -157,6 +171,8 @@ struct OCM3D_EXPORT DrapeNet {
   // Whether the nodes (i, j) and (i + di, j + dj) (a step along one fibre,
   // di or dj being +-1 and the other 0) are both placed and joined.
   bool joined(int i, int j, int di, int dj) const;
+  // Whether the net stops at the cell (i, j) (see `stops`).
+  bool stopsAt(int i, int j) const;
 };
 
 // A cut's line and the two edges of its opening on `surface`, as runs of
@@ -270,11 +286,21 @@ OCM3D_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
 // One fibre of a drape net: its offset from the net's start along the other
 // direction, whether it runs along the warp, its index among the fibres of
 // its direction, and its line on the surface.
+// Why a fibre ends where it does: at the ply's edge, at a cut (a dart's
+// side or opening), or inside the ply where the drape net stops.
+enum class FiberEnd { edge, cut, netStops };
+
 struct OCM3D_EXPORT NetFiber {
   double offset = 0.0;
   bool isWarp = true;
   unsigned int index = 0;
   SPtr<MbContour3D> curve;
+  // Why its curve starts and ends where it does (createFibersInPositions);
+  // at the edge for fibres given otherwise. At a cut, how far (in cells) the
+  // cloth laid beside the cut goes on along the fibre's line past that end
+  // before the line meets the cut: the fibre stops that far short of it.
+  std::array<FiberEnd, 2> ends{FiberEnd::edge, FiberEnd::edge};
+  std::array<double, 2> shortOfCut{0.0, 0.0};
 };
 
 // The fibres as the fibre editors keep them: a warp line at the offset j d
@@ -289,7 +315,11 @@ OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 // outline cuts as far as its part inside reaches, and ends where the net
 // has no cell or at the outline, so that an outline with a notch gives one piece on each
 // side of it. The pieces of a position are numbered from 0 in `index`; a
-// position off the net gives none.
+// position off the net gives none. Each piece says why it starts and ends
+// (NetFiber::ends): where the net stops (a cell of DrapeNet::stops, the
+// edge of a cell's part cut back inside its outline part), at a cut (the
+// line runs on through cloth of `sideCells` into the cut, or into its
+// opening), else at the ply's edge.
 OCM3D_EXPORT std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions,
                                                            bool warp);
 

@@ -40,6 +40,10 @@ inline double unitArea(const std::vector<std::array<double, 2>>& triangles) {
   return area;
 }
 
+// Whether (s, t) lies in one of the triangles of a cell's part (a hair
+// outside one counting as in it).
+bool inPart(const std::vector<std::array<double, 2>>& part, double s, double t);
+
 // The corners of a cell in their order, as offsets from (cell.i, cell.j).
 constexpr std::array<std::pair<int, int>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 

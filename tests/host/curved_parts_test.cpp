@@ -236,16 +236,22 @@ std::string domePlyAt(const char* example, const std::string& startV, const std:
 // Strips by width with a point in every strip. A ply started on the dome's
 // seam at latitude 0.3, at 45 or 135 degrees, has a drape net that stops
 // where the cloth would fold, short of the rim, so strip lines end inside
-// the ply and cannot part the strips beside them. On the darted dome the
-// net laid from either side of the dart stops up to a cell short of the
-// dart's opening: a 60 mm strip line beside it ends two thirds of a cell
-// short. Enter stays disabled, the hint says why, and nothing is written:
+// the ply and cannot part the strips beside them. Started at latitude 0.85
+// its net folds just short of the rim: a 75 mm strip line ends there less
+// than a twentieth of a cell off the outline, and is refused all the same,
+// as the net, not the ply, ends it. On the darted dome the net is laid
+// from either side of the dart, and a strip line ends where the cloth laid
+// on beside the dart begins: a 60 mm line two thirds of a cell short of
+// the dart's opening, farther than the strips' outlines are drawn on past
+// it. Enter stays disabled, the hint says why, and nothing is written:
 // the part keeps the ply whole and has no strips and no fibre curves; Esc
 // then leaves the selection as it was, so the ply command started next
 // takes none of the split's points as its start. A 66 mm line ends a ninth
 // of a cell short, within the reach the strips' outlines are drawn to, and
 // those strips sum to the ply, as do those of the dome's ply started at the
-// pole, which its net covers. Before, Enter wrote the strips: from the seam
+// pole, which its net covers. Before, Enter took the line that stopped at
+// the fold near the rim as ending on the outline, being near it, and wrote
+// the strips. Before that, Enter wrote the strips: from the seam
 // ply one of them the whole dome (8 strips of 60 mm, 141,358 mm^2 in all
 // from a ply of 62,832 mm^2); on the darted dome, a line less than a cell
 // short passing, 8 strips of 76,652 mm^2. After Esc the split's points
@@ -264,6 +270,8 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
   } cases[] = {
       {"seam ply at 45 degrees", domePlyAt("dome.hpx", "0.3", "45"), "", "150", true},
       {"seam ply at 135 degrees", domePlyAt("dome.hpx", "0.3", "135"), "", "150", true},
+      {"ply folding just short of the rim, at 45 degrees", domePlyAt("dome.hpx", "0.85", "45"), "", "75", true},
+      {"ply folding just short of the rim, at 135 degrees", domePlyAt("dome.hpx", "0.85", "135"), "", "75", true},
       {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "60", true},
       {"darted dome, a line a ninth of a cell short", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", false},
       {"dome from the pole", domePlyAt("dome.hpx", pole, "0"), "", "150", false},

@@ -70,6 +70,30 @@ DrapeInput from(const MbCartPoint3D& start, double degrees, double cell) {
   return input;
 }
 
+// The meridian of the dome of radius 100 at longitude 100 degrees, from
+// latitude 20 down to the rim.
+std::vector<MbCartPoint3D> dartMeridian() {
+  std::vector<MbCartPoint3D> meridian;
+  constexpr double lon = 100 * Math::pi / 180;
+  for (int k = 0; k <= 400; ++k) {
+    const double lat = 20.0 * k / 400 * Math::pi / 180;
+    meridian.push_back({100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon), 100 * std::sin(lat)});
+  }
+  return meridian;
+}
+
+// The dome's net started near its top at `degrees`, with a dart of the
+// opening `opening` (mm each side) down the meridian.
+DrapeInput besideDart(double degrees, double cell, double opening) {
+  DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
+  DrapeCut dart;
+  dart.line = {meridian.back(), meridian.front()};
+  dart.opening[0] = dart.opening[1] = opening;
+  input.cuts = {dart};
+  return input;
+}
+
 }  // namespace
 
 // Started low on the dome the net shears toward a right angle round the
@@ -157,24 +181,13 @@ TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
   const SPtr<MbFaceShell> dome =
       shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
   const DrapeSurface surface(dome);
-  auto onDome = [](double lonDegrees, double latDegrees) {
-    const double lon = lonDegrees * Math::pi / 180, lat = latDegrees * Math::pi / 180;
-    return MbCartPoint3D(100 * std::cos(lat) * std::cos(lon), 100 * std::cos(lat) * std::sin(lon),
-                         100 * std::sin(lat));
-  };
   // The dart runs down the meridian at longitude 100 degrees from latitude
   // 20 to the rim.
-  std::vector<MbCartPoint3D> meridian;
-  for (int k = 0; k <= 400; ++k) meridian.push_back(onDome(100, 20.0 * k / 400));
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
   const double cell = 10.0;
   for (double degrees : {0.0, 135.0}) {
     SCOPED_TRACE(::testing::Message() << degrees << " degrees");
-    DrapeInput input = from({0, 97, std::sqrt(100.0 * 100.0 - 97.0 * 97.0)}, degrees, cell);
-    DrapeCut dart;
-    dart.line = {meridian.back(), meridian.front()};
-    dart.opening[0] = dart.opening[1] = 4;
-    input.cuts = {dart};
-    const DrapeNet net = computeDrapeNet(surface, input);
+    const DrapeNet net = computeDrapeNet(surface, besideDart(degrees, cell, 4));
     ASSERT_FALSE(net.isEmpty());
     ASSERT_TRUE(saysItFolds(net));
     EXPECT_FALSE(net.sideCells.empty());
@@ -193,5 +206,76 @@ TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
         EXPECT_GE(facing.Dot(under.normal), 0.0) << side.cell.i << " " << side.cell.j;
       }
     }
+  }
+}
+
+// Why each fibre placed on the net ends where it does. Started halfway up
+// the dome (5 mm cells, at 45 and 135 degrees) the net folds short of the
+// far rim: fibres that run into the fold end where the net stops, and none
+// that ends on the rim does. With a dart down a meridian (10 mm cells, at 0
+// and 135 degrees) the net is laid from each side of it: a fibre that comes
+// to the dart ends at the cut, by it as far as the cloth laid on beside
+// the dart takes the line, and never where the net stops.
+TEST(DrapeFold, FibresSayWhyTheyEnd) {
+  const SPtr<MbFaceShell> dome =
+      shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
+  const DrapeSurface surface(dome);
+  // The fibres of either direction at a third of the way across every row.
+  auto fibresOf = [](const DrapeNet& net) {
+    std::vector<NetFiber> fibres;
+    for (bool warp : {true, false}) {
+      std::vector<double> positions;
+      const int from = warp ? net.range.jMin : net.range.iMin, to = warp ? net.range.jMax : net.range.iMax;
+      for (int k = from; k < to; ++k) positions.push_back((k + 0.3) * net.cellSize);
+      for (NetFiber& fibre : createFibersInPositions(net, positions, warp)) fibres.push_back(std::move(fibre));
+    }
+    return fibres;
+  };
+  auto endOf = [](const NetFiber& fibre, int end) {
+    return fibre.curve->PointOn(end == 0 ? fibre.curve->GetTMin() : fibre.curve->GetTMax());
+  };
+  for (double degrees : {45.0, 135.0}) {
+    SCOPED_TRACE(::testing::Message() << "halfway up at " << degrees << " degrees");
+    DrapeInput input = from({100 * std::sqrt(0.5), 0, 100 * std::sqrt(0.5)}, degrees, 5.0);
+    input.inside = [](const DrapePlace& place) { return place.point.z >= 0.0; };
+    const DrapeNet net = computeDrapeNet(surface, input);
+    ASSERT_TRUE(saysItFolds(net));
+    int stops = 0, rim = 0;
+    for (const NetFiber& fibre : fibresOf(net))
+      for (int end = 0; end < 2; ++end) {
+        stops += fibre.ends[end] == FiberEnd::netStops ? 1 : 0;
+        if (std::fabs(endOf(fibre, end).z) > 0.05) continue;
+        ++rim;
+        EXPECT_EQ(fibre.ends[end], FiberEnd::edge) << fibre.offset << (fibre.isWarp ? " warp" : " weft");
+      }
+    EXPECT_GT(stops, 0);
+    EXPECT_GT(rim, 0);
+  }
+  const std::vector<MbCartPoint3D> meridian = dartMeridian();
+  auto offDart = [&](const MbCartPoint3D& p) {
+    double nearest = 1e300;
+    for (const MbCartPoint3D& q : meridian) nearest = std::min(nearest, q.DistanceToPoint(p));
+    return nearest;
+  };
+  const double cell = 10.0, opening = 4.0;
+  for (double degrees : {0.0, 135.0}) {
+    SCOPED_TRACE(::testing::Message() << "beside a dart at " << degrees << " degrees");
+    const DrapeNet net = computeDrapeNet(surface, besideDart(degrees, cell, opening));
+    ASSERT_FALSE(net.sideCells.empty());
+    int cuts = 0, carried = 0;
+    for (const NetFiber& fibre : fibresOf(net))
+      for (int end = 0; end < 2; ++end) {
+        const double off = offDart(endOf(fibre, end));
+        if (fibre.ends[end] == FiberEnd::cut) {
+          ++cuts;
+          carried += fibre.shortOfCut[end] > 0.0 ? 1 : 0;
+          // Cloth beside the dart lies within a cell's diagonal of it.
+          EXPECT_LE(off, opening + (fibre.shortOfCut[end] + 1.0) * std::sqrt(2.0) * cell) << fibre.offset;
+        } else if (fibre.ends[end] == FiberEnd::netStops && off < opening + 0.5 * cell) {
+          ADD_FAILURE() << "a fibre at " << fibre.offset << " ends by the dart, " << off << " mm off it, where the net stops";
+        }
+      }
+    EXPECT_GT(cuts, 0);
+    EXPECT_GT(carried, 0);
   }
 }

@@ -651,6 +651,10 @@ TEST(DrapeNet, FibresAtPositionsFollowTheNetAndBreakAtANotch) {
       EXPECT_EQ(fibers[k].index, k) << c.what;
       EXPECT_EQ(fibers[k].isWarp, c.warp) << c.what;
       EXPECT_DOUBLE_EQ(fibers[k].offset, c.position) << c.what;
+      // The outline runs on rows of nodes (the cells beyond it left out as
+      // slivers): every end is at the ply's edge, none where the net stops.
+      EXPECT_EQ(fibers[k].ends[0], FiberEnd::edge) << c.what;
+      EXPECT_EQ(fibers[k].ends[1], FiberEnd::edge) << c.what;
       std::vector<MbCartPoint3D> points;
       fibers[k].curve->GetVertices(points);
       ASSERT_GE(points.size(), 2u) << c.what;
