@@ -333,6 +333,45 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   return cells;
 }
 
+// The net's triangles joined where the cells of two pieces meet along a
+// line with vertices of their own on it (see joinHangingVertices): each
+// point is one vertex (as fillMesh numbers them), and a triangle made anew
+// takes its angle, direction and normal from the triangle it lies in.
+std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
+  std::vector<MbCartPoint3D> points;
+  std::vector<std::uint32_t> sources;
+  std::map<MbCartPoint3D, std::size_t> numbers;
+  std::vector<std::array<std::size_t, 3>> triangles;
+  triangles.reserve(cells.size());
+  for (const ExportCell& cell : cells) {
+    std::array<std::size_t, 3> triangle{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      auto [it, inserted] = numbers.emplace(cell.points[k], points.size());
+      if (inserted) {
+        points.push_back(cell.points[k]);
+        sources.push_back(cell.sources[k]);
+      }
+      triangle[k] = it->second;
+    }
+    triangles.push_back(triangle);
+  }
+  const std::vector<MeshTriangle> joined = joinHangingVertices(points, triangles);
+  if (joined.size() == cells.size() &&
+      std::all_of(joined.begin(), joined.end(), [&](const MeshTriangle& t) { return t.corners == triangles[t.from]; }))
+    return cells;
+  std::vector<ExportCell> result;
+  result.reserve(joined.size());
+  for (const MeshTriangle& t : joined) {
+    ExportCell out = cells[t.from];
+    for (std::size_t k = 0; k < 3; ++k) {
+      out.points[k] = points[t.corners[k]];
+      out.sources[k] = sources[t.corners[k]];
+    }
+    result.push_back(std::move(out));
+  }
+  return result;
+}
+
 // Fills the record's mesh from the ply's triangles: each corner point once,
 // numbered as first met, and per triangle its corners' numbers, angles,
 // reference direction and normal, rounded as the record keeps them.
@@ -645,7 +684,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
       withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
       if (!job.ready) continue;
       pipeline.add([job = std::move(job), &record = records[k]] {
-        fillMesh(record, netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input)));
+        fillMesh(record, joinedCells(netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input))));
       });
     }
     pipeline.wait();
