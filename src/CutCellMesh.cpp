@@ -357,7 +357,8 @@ struct Hanging {
 };
 
 // Every vertex hanging on a border edge of the mesh, found among the
-// vertices in boxes as large as the longest border edge.
+// vertices in the boxes about the edge (with `ownCorner`, the third corner
+// of the edge's own triangle too: a sliver along the edge).
 std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
                                      const std::vector<std::array<std::size_t, 3>>& triangles,
                                      const std::map<std::pair<std::size_t, std::size_t>, int>& edges,
@@ -365,13 +366,20 @@ std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
   auto edgeOf = [&](std::size_t t, int side) {
     return std::minmax(triangles[t][side], triangles[t][(side + 1) % 3]);
   };
-  double box = 0.0;
+  // Boxes as large as the middle border edge, or a sixteenth of the
+  // longest where that is larger: a long edge looks through no more than
+  // sixteen boxes along each axis, and a box holds few vertices.
+  std::vector<double> lengths;
   for (std::size_t t = 0; t < triangles.size(); ++t)
     for (int side = 0; side < 3; ++side) {
       const auto [a, b] = edgeOf(t, side);
-      if (edges.at({a, b}) == 1) box = std::max(box, points[a].DistanceToPoint(points[b]));
+      if (edges.at({a, b}) == 1) lengths.push_back(points[a].DistanceToPoint(points[b]));
     }
   std::vector<Hanging> found;
+  if (lengths.empty()) return found;
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+  const double box =
+      std::max(lengths[lengths.size() / 2], *std::max_element(lengths.begin(), lengths.end()) / 16.0);
   if (!(box > 0.0)) return found;
   using Key = std::tuple<long long, long long, long long>;
   auto keyOf = [&](const MbCartPoint3D& p) {
