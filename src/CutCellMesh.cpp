@@ -11,7 +11,6 @@
 #include <numbers>
 #include <numeric>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace vcm3D {
@@ -356,25 +355,48 @@ struct Hanging {
   std::size_t vertex;
 };
 
+// Whether each side of each triangle (3 t + side) is a border edge of the
+// mesh: one no other side runs along, either way. The sides are sorted by
+// their ends, and a border edge is a run of one. Every ply's mesh is
+// looked at so, most of them with nothing to join: flat arrays keep it cheap.
+std::vector<char> borderSides(const std::vector<std::array<std::size_t, 3>>& triangles) {
+  struct Side {
+    std::size_t low, high, at;
+  };
+  std::vector<Side> sides;
+  sides.reserve(3 * triangles.size());
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t side = 0; side < 3; ++side) {
+      const auto [low, high] = std::minmax(triangles[t][side], triangles[t][(side + 1) % 3]);
+      sides.push_back({low, high, 3 * t + side});
+    }
+  std::sort(sides.begin(), sides.end(),
+            [](const Side& a, const Side& b) { return std::tie(a.low, a.high) < std::tie(b.low, b.high); });
+  std::vector<char> border(sides.size(), 0);
+  for (std::size_t k = 0; k < sides.size();) {
+    std::size_t end = k + 1;
+    while (end < sides.size() && sides[end].low == sides[k].low && sides[end].high == sides[k].high) ++end;
+    if (end == k + 1) border[sides[k].at] = 1;
+    k = end;
+  }
+  return border;
+}
+
 // Every vertex hanging on a border edge of the mesh, found among the
 // vertices in the boxes about the edge (with `ownCorner`, the third corner
 // of the edge's own triangle too: a sliver along the edge).
 std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
                                      const std::vector<std::array<std::size_t, 3>>& triangles,
-                                     const std::map<std::pair<std::size_t, std::size_t>, int>& edges,
                                      bool ownCorner = false) {
-  auto edgeOf = [&](std::size_t t, int side) {
-    return std::minmax(triangles[t][side], triangles[t][(side + 1) % 3]);
-  };
+  const std::vector<char> border = borderSides(triangles);
   // Boxes as large as the middle border edge, or a sixteenth of the
   // longest where that is larger: a long edge looks through no more than
   // sixteen boxes along each axis, and a box holds few vertices.
   std::vector<double> lengths;
   for (std::size_t t = 0; t < triangles.size(); ++t)
-    for (int side = 0; side < 3; ++side) {
-      const auto [a, b] = edgeOf(t, side);
-      if (edges.at({a, b}) == 1) lengths.push_back(points[a].DistanceToPoint(points[b]));
-    }
+    for (std::size_t side = 0; side < 3; ++side)
+      if (border[3 * t + side])
+        lengths.push_back(points[triangles[t][side]].DistanceToPoint(points[triangles[t][(side + 1) % 3]]));
   std::vector<Hanging> found;
   if (lengths.empty()) return found;
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
@@ -386,22 +408,19 @@ std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
     return Key(std::llround(std::floor(p.x / box)), std::llround(std::floor(p.y / box)),
                std::llround(std::floor(p.z / box)));
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^
-                                    std::get<2>(k) * 83492791LL);
-    }
-  };
-  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> boxes;
+  // The vertices of the triangles by the box they lie in, sorted by box.
   std::vector<char> used(points.size(), 0);
   for (const auto& t : triangles)
     for (std::size_t v : t) used[v] = 1;
+  std::vector<std::pair<Key, std::size_t>> boxes;
   for (std::size_t v = 0; v < points.size(); ++v)
-    if (used[v]) boxes[keyOf(points[v])].push_back(v);
+    if (used[v]) boxes.emplace_back(keyOf(points[v]), v);
+  std::sort(boxes.begin(), boxes.end());
+  auto byBox = [](const std::pair<Key, std::size_t>& entry, const Key& key) { return entry.first < key; };
   for (std::size_t t = 0; t < triangles.size(); ++t)
     for (int side = 0; side < 3; ++side) {
       const std::size_t a = triangles[t][side], b = triangles[t][(side + 1) % 3];
-      if (edges.at(std::minmax(a, b)) != 1) continue;
+      if (!border[3 * t + static_cast<std::size_t>(side)]) continue;
       const MbVector3D d = points[b] - points[a];
       const double length2 = d.Dot(d);
       MbVector3D across = (points[triangles[t][(side + 2) % 3]] - points[a]).Cross(d).Cross(d);
@@ -412,9 +431,10 @@ std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
       for (long long x = std::min(ax, bx) - 1; x <= std::max(ax, bx) + 1; ++x)
         for (long long y = std::min(ay, by) - 1; y <= std::max(ay, by) + 1; ++y)
           for (long long z = std::min(az, bz) - 1; z <= std::max(az, bz) + 1; ++z) {
-            auto inBox = boxes.find(Key(x, y, z));
-            if (inBox == boxes.end()) continue;
-            for (const std::size_t v : inBox->second) {
+            const Key key(x, y, z);
+            for (auto inBox = std::lower_bound(boxes.begin(), boxes.end(), key, byBox);
+                 inBox != boxes.end() && inBox->first == key; ++inBox) {
+              const std::size_t v = inBox->second;
               if (v == a || v == b || (!ownCorner && v == triangles[t][(side + 2) % 3])) continue;
               const MbVector3D off = points[v] - points[a];
               const double along = off.Dot(d) / length2;
@@ -649,12 +669,10 @@ bool collapseOnto(const std::vector<MbCartPoint3D>& points, std::vector<std::arr
 // makes none a sliver thinner than it was: splitting the edge there, or
 // meshing its group again, would leave a sliver between the two. The
 // triangles that had both the vertex and the end are gone (`gone`).
+// `hanging` are the vertices hanging on the mesh's border edges, a sliver's
+// own third corner among them.
 void mergeNearEnds(const std::vector<MbCartPoint3D>& points, std::vector<std::array<std::size_t, 3>>& triangles,
-                   std::vector<char>& gone) {
-  std::map<std::pair<std::size_t, std::size_t>, int> edges;
-  for (const auto& t : triangles)
-    for (int side = 0; side < 3; ++side) ++edges[std::minmax(t[side], t[(side + 1) % 3])];
-  std::vector<Hanging> hanging = hangingVertices(points, triangles, edges, true);
+                   std::vector<char>& gone, std::vector<Hanging> hanging) {
   std::sort(hanging.begin(), hanging.end(), [](const Hanging& a, const Hanging& b) {
     return std::tie(a.vertex, a.triangle, a.side) < std::tie(b.vertex, b.triangle, b.side);
   });
@@ -678,10 +696,7 @@ std::vector<MeshTriangle> joinGroups(const std::vector<MbCartPoint3D>& points,
                                      const std::vector<std::array<std::size_t, 3>>& triangles) {
   std::vector<MeshTriangle> result;
   result.reserve(triangles.size());
-  std::map<std::pair<std::size_t, std::size_t>, int> edges;
-  for (const auto& t : triangles)
-    for (int side = 0; side < 3; ++side) ++edges[std::minmax(t[side], t[(side + 1) % 3])];
-  const std::vector<Hanging> hanging = hangingVertices(points, triangles, edges);
+  const std::vector<Hanging> hanging = hangingVertices(points, triangles);
   std::vector<char> grouped(triangles.size(), 0);
   std::vector<std::vector<std::size_t>> groups;
   std::map<std::pair<std::size_t, int>, std::vector<std::size_t>> onSide;
@@ -778,6 +793,24 @@ void flipSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTrian
 // collapseOnto); else one lying along the mesh's border (its long side on
 // it, or two of its sides) is left out, and the border runs along its other
 // sides: cloth of no width.
+// The angle at each corner of the triangle `c`.
+std::array<double, 3> cornerAngles(const std::vector<MbCartPoint3D>& points, const std::array<std::size_t, 3>& c) {
+  std::array<double, 3> angle{};
+  for (int k = 0; k < 3; ++k) {
+    const MbVector3D u = points[c[(k + 1) % 3]] - points[c[k]], w = points[c[(k + 2) % 3]] - points[c[k]];
+    angle[k] = std::atan2(u.Cross(w).Length(), u.Dot(w));
+  }
+  return angle;
+}
+
+// Whether flipSlivers or clearSlivers would take the triangle `c` for a
+// sliver (each measures it its own way; one that cannot be measured is one).
+bool isSliver(const std::vector<MbCartPoint3D>& points, const std::array<std::size_t, 3>& c) {
+  const std::array<double, 3> angle = cornerAngles(points, c);
+  return !(smallestAngle(points[c[0]], points[c[1]], points[c[2]]) >= kSliver) ||
+         !(*std::min_element(angle.begin(), angle.end()) >= kSliver);
+}
+
 void clearSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
   std::vector<std::array<std::size_t, 3>> corners;
   for (const MeshTriangle& t : triangles) corners.push_back(t.corners);
@@ -795,11 +828,7 @@ void clearSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTria
   for (std::size_t a = 0; a < corners.size(); ++a) {
     if (gone[a]) continue;
     const auto& c = corners[a];
-    std::array<double, 3> angle{};
-    for (int k = 0; k < 3; ++k) {
-      const MbVector3D u = points[c[(k + 1) % 3]] - points[c[k]], w = points[c[(k + 2) % 3]] - points[c[k]];
-      angle[k] = std::atan2(u.Cross(w).Length(), u.Dot(w));
-    }
+    const std::array<double, 3> angle = cornerAngles(points, c);
     if (*std::min_element(angle.begin(), angle.end()) >= kSliver) continue;
     const int wide = static_cast<int>(std::max_element(angle.begin(), angle.end()) - angle.begin());
     const int thin = static_cast<int>(std::min_element(angle.begin(), angle.end()) - angle.begin());
@@ -825,9 +854,21 @@ void clearSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTria
 
 std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
                                               const std::vector<std::array<std::size_t, 3>>& triangles) {
+  // Almost every ply's mesh has nothing to join: with no sliver and no
+  // vertex hanging on a border edge (not even a sliver's own corner), each
+  // step below keeps every triangle as it is, and the mesh is kept so at once.
+  const bool anySliver = std::any_of(triangles.begin(), triangles.end(),
+                                     [&](const std::array<std::size_t, 3>& t) { return isSliver(points, t); });
+  std::vector<Hanging> hanging = hangingVertices(points, triangles, true);
+  if (!anySliver && hanging.empty()) {
+    std::vector<MeshTriangle> kept;
+    kept.reserve(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) kept.push_back({triangles[t], t});
+    return kept;
+  }
   std::vector<std::array<std::size_t, 3>> merged = triangles;
   std::vector<char> gone(triangles.size(), 0);
-  mergeNearEnds(points, merged, gone);
+  mergeNearEnds(points, merged, gone, std::move(hanging));
   std::vector<std::array<std::size_t, 3>> live;
   std::vector<std::size_t> origin;
   for (std::size_t t = 0; t < merged.size(); ++t)

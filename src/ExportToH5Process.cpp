@@ -337,21 +337,46 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
 // line with vertices of their own on it (see joinHangingVertices): each
 // point is one vertex (as fillMesh numbers them), and a triangle made anew
 // takes its angle, direction and normal from the triangle it lies in.
+// A corner of a source vertex met before at the very same point takes the
+// number that point was given; only the others are looked up among the
+// points (every ply is joined, and a lookup for every corner would cost
+// more than the join of a mesh with nothing to join).
 std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
+  constexpr std::size_t kUnmet = std::numeric_limits<std::size_t>::max();
+  std::uint32_t sourceCount = 0;
+  for (const ExportCell& cell : cells)
+    for (std::uint32_t source : cell.sources)
+      if (source != kNoSource) sourceCount = std::max(sourceCount, source + 1);
+  // Each source vertex's number and the point it was looked up at.
+  std::vector<std::size_t> numbered(sourceCount, kUnmet);
+  std::vector<MbCartPoint3D> metAt(sourceCount);
+  auto same = [](const MbCartPoint3D& a, const MbCartPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
   std::vector<MbCartPoint3D> points;
   std::vector<std::uint32_t> sources;
-  std::map<MbCartPoint3D, std::size_t> numbers;
+  // As in fillMesh, the map's nodes come from one buffer given back whole.
+  std::pmr::monotonic_buffer_resource buffer(sourceCount * 64 + 64);
+  std::pmr::map<MbCartPoint3D, std::size_t> numbers(&buffer);
   std::vector<std::array<std::size_t, 3>> triangles;
   triangles.reserve(cells.size());
   for (const ExportCell& cell : cells) {
     std::array<std::size_t, 3> triangle{};
     for (std::size_t k = 0; k < 3; ++k) {
-      auto [it, inserted] = numbers.emplace(cell.points[k], points.size());
+      const std::uint32_t source = cell.sources[k];
+      const MbCartPoint3D& p = cell.points[k];
+      if (source != kNoSource && numbered[source] != kUnmet && same(metAt[source], p)) {
+        triangle[k] = numbered[source];
+        continue;
+      }
+      auto [it, inserted] = numbers.emplace(p, points.size());
       if (inserted) {
-        points.push_back(cell.points[k]);
-        sources.push_back(cell.sources[k]);
+        points.push_back(p);
+        sources.push_back(source);
       }
       triangle[k] = it->second;
+      if (source != kNoSource && numbered[source] == kUnmet) {
+        numbered[source] = it->second;
+        metAt[source] = p;
+      }
     }
     triangles.push_back(triangle);
   }
