@@ -428,25 +428,27 @@ std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
       across = across * (1.0 / across.Length());
       const auto [ax, ay, az] = keyOf(points[a]);
       const auto [bx, by, bz] = keyOf(points[b]);
+      // The boxes of one row (x and y alike) lie one after another in
+      // `boxes`, by z: one search finds the first of each row's run.
+      const long long lowZ = std::min(az, bz) - 1, highZ = std::max(az, bz) + 1;
       for (long long x = std::min(ax, bx) - 1; x <= std::max(ax, bx) + 1; ++x)
-        for (long long y = std::min(ay, by) - 1; y <= std::max(ay, by) + 1; ++y)
-          for (long long z = std::min(az, bz) - 1; z <= std::max(az, bz) + 1; ++z) {
-            const Key key(x, y, z);
-            for (auto inBox = std::lower_bound(boxes.begin(), boxes.end(), key, byBox);
-                 inBox != boxes.end() && inBox->first == key; ++inBox) {
-              const std::size_t v = inBox->second;
-              if (v == a || v == b || (!ownCorner && v == triangles[t][(side + 2) % 3])) continue;
-              const MbVector3D off = points[v] - points[a];
-              const double along = off.Dot(d) / length2;
-              if (along <= kHangEnd || along >= 1.0 - kHangEnd) continue;
-              const MbVector3D apart = off - d * along;
-              const double inPlane = apart.Dot(across);
-              if (inPlane * inPlane >= kHangAcross * kHangAcross * length2 ||
-                  apart.Length2() >= kHangOff * kHangOff * length2)
-                continue;
-              found.push_back({t, side, along, v});
-            }
+        for (long long y = std::min(ay, by) - 1; y <= std::max(ay, by) + 1; ++y) {
+          const Key last(x, y, highZ);
+          for (auto inBox = std::lower_bound(boxes.begin(), boxes.end(), Key(x, y, lowZ), byBox);
+               inBox != boxes.end() && !(last < inBox->first); ++inBox) {
+            const std::size_t v = inBox->second;
+            if (v == a || v == b || (!ownCorner && v == triangles[t][(side + 2) % 3])) continue;
+            const MbVector3D off = points[v] - points[a];
+            const double along = off.Dot(d) / length2;
+            if (along <= kHangEnd || along >= 1.0 - kHangEnd) continue;
+            const MbVector3D apart = off - d * along;
+            const double inPlane = apart.Dot(across);
+            if (inPlane * inPlane >= kHangAcross * kHangAcross * length2 ||
+                apart.Length2() >= kHangOff * kHangOff * length2)
+              continue;
+            found.push_back({t, side, along, v});
           }
+        }
     }
   return found;
 }
@@ -806,6 +808,14 @@ std::array<double, 3> cornerAngles(const std::vector<MbCartPoint3D>& points, con
 // Whether flipSlivers or clearSlivers would take the triangle `c` for a
 // sliver (each measures it its own way; one that cannot be measured is one).
 bool isSliver(const std::vector<MbCartPoint3D>& points, const std::array<std::size_t, 3>& c) {
+  // A triangle whose every corner's sine is a good way above the sliver's
+  // is none, told without a single angle measured: the squared sine at a
+  // corner is the squared doubled area over the product of the squared
+  // sides there, and the smallest is at the corner of the two longest.
+  static const double thick = std::pow(1.01 * std::sin(kSliver), 2);
+  const MbVector3D u = points[c[1]] - points[c[0]], v = points[c[2]] - points[c[1]], w = points[c[0]] - points[c[2]];
+  const double uu = u.Dot(u), vv = v.Dot(v), ww = w.Dot(w);
+  if (u.Cross(w).Length2() > thick * std::max({uu * vv, vv * ww, ww * uu})) return false;
   const std::array<double, 3> angle = cornerAngles(points, c);
   return !(smallestAngle(points[c[0]], points[c[1]], points[c[2]]) >= kSliver) ||
          !(*std::min_element(angle.begin(), angle.end()) >= kSliver);
