@@ -356,29 +356,30 @@ struct Hanging {
 };
 
 // Whether each side of each triangle (3 t + side) is a border edge of the
-// mesh: one no other side runs along, either way. The sides are sorted by
-// their ends, and a border edge is a run of one. Every ply's mesh is
-// looked at so, most of them with nothing to join: flat arrays keep it cheap.
+// mesh: one no other side runs along, either way. The sides are put by
+// their lower end (a counting sort), and each is matched against the few
+// others from that end. Every ply's mesh is looked at so, most of them with
+// nothing to join: flat arrays keep it cheap.
 std::vector<char> borderSides(const std::vector<std::array<std::size_t, 3>>& triangles) {
-  struct Side {
-    std::size_t low, high, at;
-  };
-  std::vector<Side> sides;
-  sides.reserve(3 * triangles.size());
-  for (std::size_t t = 0; t < triangles.size(); ++t)
-    for (std::size_t side = 0; side < 3; ++side) {
-      const auto [low, high] = std::minmax(triangles[t][side], triangles[t][(side + 1) % 3]);
-      sides.push_back({low, high, 3 * t + side});
+  std::size_t vertices = 0;
+  for (const auto& t : triangles)
+    for (const std::size_t v : t) vertices = std::max(vertices, v + 1);
+  auto lowOf = [&](std::size_t at) { return std::min(triangles[at / 3][at % 3], triangles[at / 3][(at + 1) % 3]); };
+  auto highOf = [&](std::size_t at) { return std::max(triangles[at / 3][at % 3], triangles[at / 3][(at + 1) % 3]); };
+  const std::size_t sides = 3 * triangles.size();
+  std::vector<std::size_t> first(vertices + 1, 0);
+  for (std::size_t at = 0; at < sides; ++at) ++first[lowOf(at) + 1];
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> byLow(sides), filled(first.begin(), first.end() - 1);
+  for (std::size_t at = 0; at < sides; ++at) byLow[filled[lowOf(at)]++] = at;
+  std::vector<char> border(sides, 0);
+  for (std::size_t v = 0; v < vertices; ++v)
+    for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
+      const std::size_t high = highOf(byLow[k]);
+      bool alone = true;
+      for (std::size_t m = first[v]; m < first[v + 1] && alone; ++m) alone = m == k || highOf(byLow[m]) != high;
+      border[byLow[k]] = alone ? 1 : 0;
     }
-  std::sort(sides.begin(), sides.end(),
-            [](const Side& a, const Side& b) { return std::tie(a.low, a.high) < std::tie(b.low, b.high); });
-  std::vector<char> border(sides.size(), 0);
-  for (std::size_t k = 0; k < sides.size();) {
-    std::size_t end = k + 1;
-    while (end < sides.size() && sides[end].low == sides[k].low && sides[end].high == sides[k].high) ++end;
-    if (end == k + 1) border[sides[k].at] = 1;
-    k = end;
-  }
   return border;
 }
 
