@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
+#include <set>
 #include <numbers>
+#include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace vcm3D {
@@ -255,7 +259,640 @@ void flipDiagonals(std::vector<CellTriangle>& triangles, std::size_t first,
   }
 }
 
+// The simple loop `loop` (counter-clockwise) cut into triangles, the one
+// of the best smallest angle first, and its diagonals turned where that
+// raises the smaller smallest angle of two; false when no corner of the
+// loop can be cut off.
+bool meshLoop(std::vector<CellParam> loop, const std::function<MbCartPoint3D(const CellParam&)>& place,
+              std::vector<CellTriangle>& triangles) {
+  const std::size_t first = triangles.size();
+  if (!cutIntoTriangles(std::move(loop), place, triangles)) return false;
+  flipDiagonals(triangles, first, place);
+  return true;
+}
+
+// The triangles with the point `p` made one of their corners: the triangle
+// that holds it split into three, or where it lies on an edge between two,
+// each of them into two. False where no triangle holds it, or it lies on an
+// edge of one triangle only.
+bool splitAt(std::vector<CellTriangle>& triangles, const CellParam& p) {
+  for (std::size_t k = 0; k < triangles.size(); ++k) {
+    const CellTriangle t = triangles[k];
+    if (!holds(t[0], t[1], t[2], p)) continue;
+    for (int side = 0; side < 3; ++side) {
+      const CellParam &a = t[side], &b = t[(side + 1) % 3], &c = t[(side + 2) % 3];
+      if (cross(a, b, p) > kNone) continue;
+      // On the edge a b: split this triangle and the one across the edge.
+      for (std::size_t m = 0; m < triangles.size(); ++m) {
+        const CellTriangle u = triangles[m];
+        for (int other = 0; other < 3; ++other) {
+          if (u[other] != b || u[(other + 1) % 3] != a) continue;
+          const CellParam& d = u[(other + 2) % 3];
+          triangles[k] = {a, p, c};
+          triangles.push_back({p, b, c});
+          triangles[m] = {b, p, d};
+          triangles.push_back({p, a, d});
+          return true;
+        }
+      }
+      return false;
+    }
+    triangles[k] = {t[0], t[1], p};
+    triangles.push_back({t[1], t[2], p});
+    triangles.push_back({t[2], t[0], p});
+    return true;
+  }
+  return false;
+}
+
+// A vertex lying on a border edge it is no corner of: farther from either
+// end than kHangEnd of the edge, and off its chord by less than kHangOff of
+// it (the surface's sag over a cell's diagonal on the dome is about a
+// thirtieth of it) and by less than kHangAcross of it across the edge in the
+// plane of the edge's triangle (where the two pieces' clippings leave their
+// outlines a little apart); a corner of a needle's neighbour near the
+// needle's sharp corner lies farther across.
+constexpr double kHangEnd = 1e-3;
+constexpr double kHangOff = 0.05;
+constexpr double kHangAcross = 0.03;
+// A triangle thinner than this (radians) is a sliver.
+constexpr double kSliver = 2.0 * std::numbers::pi / 180.0;
+// A triangle's corner past this (radians) makes it flat.
+constexpr double kFlat = 2.0 * std::numbers::pi / 3.0;
+// A vertex hanging on a border edge nearer an end than this part of it is
+// moved onto the end.
+constexpr double kNearEnd = 0.1;
+// A gap the clipping leaves between two pieces is smaller than this part of
+// the group round it.
+constexpr double kSmallGap = 0.05;
+// Meshed again, a group covers what it covered to this part of it (the
+// outline now runs through the vertices that hung a little off its edges).
+constexpr double kSameArea = 0.02;
+// Nor does it make a triangle thinner than this (radians), unless the group
+// had one thinner still: slivers it makes above it clearSlivers mends.
+constexpr double kMadeThin = 0.5 * std::numbers::pi / 180.0;
+
+// Groups of elements joined one pair at a time.
+class Groups {
+public:
+  explicit Groups(std::size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), std::size_t{0}); }
+  std::size_t root(std::size_t k) {
+    while (m_parent[k] != k) k = m_parent[k] = m_parent[m_parent[k]];
+    return k;
+  }
+  void join(std::size_t a, std::size_t b) { m_parent[root(a)] = root(b); }
+
+private:
+  std::vector<std::size_t> m_parent;
+};
+
+// A vertex hanging on the side `side` (from corner side to side + 1) of a
+// triangle, at `along` of it.
+struct Hanging {
+  std::size_t triangle;
+  int side;
+  double along;
+  std::size_t vertex;
+};
+
+// Whether each side of each triangle (3 t + side) is a border edge of the
+// mesh: one no other side runs along, either way. The sides are put by
+// their lower end (a counting sort), and each is matched against the few
+// others from that end. Every ply's mesh is looked at so, most of them with
+// nothing to join: flat arrays keep it cheap.
+std::vector<char> borderSides(const std::vector<std::array<std::size_t, 3>>& triangles) {
+  std::size_t vertices = 0;
+  for (const auto& t : triangles)
+    for (const std::size_t v : t) vertices = std::max(vertices, v + 1);
+  auto lowOf = [&](std::size_t at) { return std::min(triangles[at / 3][at % 3], triangles[at / 3][(at + 1) % 3]); };
+  auto highOf = [&](std::size_t at) { return std::max(triangles[at / 3][at % 3], triangles[at / 3][(at + 1) % 3]); };
+  const std::size_t sides = 3 * triangles.size();
+  std::vector<std::size_t> first(vertices + 1, 0);
+  for (std::size_t at = 0; at < sides; ++at) ++first[lowOf(at) + 1];
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> byLow(sides), filled(first.begin(), first.end() - 1);
+  for (std::size_t at = 0; at < sides; ++at) byLow[filled[lowOf(at)]++] = at;
+  std::vector<char> border(sides, 0);
+  for (std::size_t v = 0; v < vertices; ++v)
+    for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
+      const std::size_t high = highOf(byLow[k]);
+      bool alone = true;
+      for (std::size_t m = first[v]; m < first[v + 1] && alone; ++m) alone = m == k || highOf(byLow[m]) != high;
+      border[byLow[k]] = alone ? 1 : 0;
+    }
+  return border;
+}
+
+// Every vertex hanging on a border edge of the mesh, found among the
+// vertices in the boxes about the edge (with `ownCorner`, the third corner
+// of the edge's own triangle too: a sliver along the edge).
+std::vector<Hanging> hangingVertices(const std::vector<MbCartPoint3D>& points,
+                                     const std::vector<std::array<std::size_t, 3>>& triangles,
+                                     bool ownCorner = false) {
+  const std::vector<char> border = borderSides(triangles);
+  // Boxes as large as the middle border edge, or a sixteenth of the
+  // longest where that is larger: a long edge looks through no more than
+  // sixteen boxes along each axis, and a box holds few vertices.
+  std::vector<double> lengths;
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t side = 0; side < 3; ++side)
+      if (border[3 * t + side])
+        lengths.push_back(points[triangles[t][side]].DistanceToPoint(points[triangles[t][(side + 1) % 3]]));
+  std::vector<Hanging> found;
+  if (lengths.empty()) return found;
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+  const double box =
+      std::max(lengths[lengths.size() / 2], *std::max_element(lengths.begin(), lengths.end()) / 16.0);
+  if (!(box > 0.0)) return found;
+  using Key = std::tuple<long long, long long, long long>;
+  auto keyOf = [&](const MbCartPoint3D& p) {
+    return Key(std::llround(std::floor(p.x / box)), std::llround(std::floor(p.y / box)),
+               std::llround(std::floor(p.z / box)));
+  };
+  // The vertices of the triangles by the box they lie in, sorted by box.
+  std::vector<char> used(points.size(), 0);
+  for (const auto& t : triangles)
+    for (std::size_t v : t) used[v] = 1;
+  std::vector<std::pair<Key, std::size_t>> boxes;
+  for (std::size_t v = 0; v < points.size(); ++v)
+    if (used[v]) boxes.emplace_back(keyOf(points[v]), v);
+  std::sort(boxes.begin(), boxes.end());
+  auto byBox = [](const std::pair<Key, std::size_t>& entry, const Key& key) { return entry.first < key; };
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (int side = 0; side < 3; ++side) {
+      const std::size_t a = triangles[t][side], b = triangles[t][(side + 1) % 3];
+      if (!border[3 * t + static_cast<std::size_t>(side)]) continue;
+      const MbVector3D d = points[b] - points[a];
+      const double length2 = d.Dot(d);
+      MbVector3D across = (points[triangles[t][(side + 2) % 3]] - points[a]).Cross(d).Cross(d);
+      if (!(length2 > 0.0) || !(across.Length() > 0.0)) continue;
+      across = across * (1.0 / across.Length());
+      const auto [ax, ay, az] = keyOf(points[a]);
+      const auto [bx, by, bz] = keyOf(points[b]);
+      // The boxes of one row (x and y alike) lie one after another in
+      // `boxes`, by z: one search finds the first of each row's run.
+      const long long lowZ = std::min(az, bz) - 1, highZ = std::max(az, bz) + 1;
+      for (long long x = std::min(ax, bx) - 1; x <= std::max(ax, bx) + 1; ++x)
+        for (long long y = std::min(ay, by) - 1; y <= std::max(ay, by) + 1; ++y) {
+          const Key last(x, y, highZ);
+          for (auto inBox = std::lower_bound(boxes.begin(), boxes.end(), Key(x, y, lowZ), byBox);
+               inBox != boxes.end() && !(last < inBox->first); ++inBox) {
+            const std::size_t v = inBox->second;
+            if (v == a || v == b || (!ownCorner && v == triangles[t][(side + 2) % 3])) continue;
+            const MbVector3D off = points[v] - points[a];
+            const double along = off.Dot(d) / length2;
+            if (along <= kHangEnd || along >= 1.0 - kHangEnd) continue;
+            const MbVector3D apart = off - d * along;
+            const double inPlane = apart.Dot(across);
+            if (inPlane * inPlane >= kHangAcross * kHangAcross * length2 ||
+                apart.Length2() >= kHangOff * kHangOff * length2)
+              continue;
+            found.push_back({t, side, along, v});
+          }
+        }
+    }
+  return found;
+}
+
+// The triangles `group` of the mesh meshed again along the outline of what
+// they cover, its border edges running through the vertices that hang on
+// them (`onSide`, by triangle and side, in order along it), and the group's
+// other vertices put back inside it; a thin gap the pieces leave between
+// them is covered. None where the outline seen along the group's mean
+// normal is not a set of loops round what it covers, where it cannot be
+// meshed, or where the new triangles cover other than the group did.
+std::optional<std::vector<MeshTriangle>> remeshGroup(
+    const std::vector<MbCartPoint3D>& points, const std::vector<std::array<std::size_t, 3>>& triangles,
+    const std::vector<std::size_t>& group, const std::map<std::pair<std::size_t, int>, std::vector<std::size_t>>& onSide) {
+  // The group's edges, each from vertex to vertex along it; an edge and its
+  // reverse cancel, and what is left is the outline.
+  std::map<std::pair<std::size_t, std::size_t>, int> sides;
+  MbVector3D normal(0.0, 0.0, 0.0);
+  for (const std::size_t t : group) {
+    const auto& c = triangles[t];
+    normal = normal + (points[c[1]] - points[c[0]]).Cross(points[c[2]] - points[c[0]]);
+    for (int side = 0; side < 3; ++side) {
+      std::vector<std::size_t> run{c[side]};
+      if (auto hanging = onSide.find({t, side}); hanging != onSide.end())
+        run.insert(run.end(), hanging->second.begin(), hanging->second.end());
+      run.push_back(c[(side + 1) % 3]);
+      for (std::size_t k = 0; k + 1 < run.size(); ++k) {
+        auto reverse = sides.find({run[k + 1], run[k]});
+        if (reverse != sides.end() && reverse->second > 0)
+          --reverse->second;
+        else
+          ++sides[{run[k], run[k + 1]}];
+      }
+    }
+  }
+  const double length = normal.Length();
+  if (!(length > 0.0)) return std::nullopt;
+  normal = normal * (1.0 / length);
+  const MbVector3D axis = std::fabs(normal.x) < 0.6 ? MbVector3D(1.0, 0.0, 0.0) : MbVector3D(0.0, 1.0, 0.0);
+  MbVector3D u = normal.Cross(axis);
+  u = u * (1.0 / u.Length());
+  const MbVector3D w = normal.Cross(u);
+  auto seen = [&](std::size_t v) {
+    const MbVector3D p = points[v] - points[triangles[group.front()][0]];
+    return CellParam{p.Dot(u), p.Dot(w)};
+  };
+  // Seen along the normal, no triangle of the group may be folded over.
+  for (const std::size_t t : group) {
+    const auto& c = triangles[t];
+    if (cross(seen(c[0]), seen(c[1]), seen(c[2])) <= 0.0) return std::nullopt;
+  }
+  // The outline's edges from each vertex; where it touches itself at a
+  // vertex, each loop leaves it by the edge that keeps what it goes round
+  // on its left (the first one clockwise from the edge it came by).
+  std::map<std::size_t, std::vector<std::size_t>> next;
+  for (const auto& [side, count] : sides) {
+    if (count == 0) continue;
+    if (count > 1) return std::nullopt;  // the outline runs twice along an edge
+    next[side.first].push_back(side.second);
+  }
+  std::map<CellParam, std::size_t> vertexAt;
+  std::vector<CellTriangle> meshed;
+  std::set<std::size_t> done;
+  std::vector<std::vector<CellParam>> gaps;
+  for (auto& [start, unused] : next) {
+    while (!next[start].empty()) {
+      std::vector<CellParam> loop;
+      std::size_t at = start, before = start;
+      do {
+        const CellParam p = seen(at);
+        if (auto [it, added] = vertexAt.emplace(p, at); !added && it->second != at)
+          return std::nullopt;  // two vertices seen at one place
+        done.insert(at);
+        loop.push_back(p);
+        auto onward = next.find(at);
+        if (onward == next.end() || onward->second.empty()) return std::nullopt;  // an open end
+        std::vector<std::size_t>& out = onward->second;
+        std::size_t pick = 0;
+        if (out.size() > 1) {
+          const CellParam back{seen(before)[0] - p[0], seen(before)[1] - p[1]};
+          double widest = -1.0;
+          for (std::size_t k = 0; k < out.size(); ++k) {
+            const CellParam q = seen(out[k]);
+            const CellParam ahead{q[0] - p[0], q[1] - p[1]};
+            double turn = std::atan2(back[0] * ahead[1] - back[1] * ahead[0], back[0] * ahead[0] + back[1] * ahead[1]);
+            if (turn <= 0.0) turn += 2.0 * std::numbers::pi;
+            if (turn > widest) {
+              widest = turn;
+              pick = k;
+            }
+          }
+        }
+        before = at;
+        at = out[pick];
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(pick));
+      } while (at != start);
+      // A gap between the pieces that the clipping left (a loop round
+      // nothing, or winding the other way round less than a small part of
+      // the group) is covered: its vertices are put back inside the
+      // outline as those of the group's inside are. A larger hole is not.
+      if (loop.size() < 3 || signedArea(loop) <= 0.0) {
+        gaps.push_back(std::move(loop));
+        continue;
+      }
+      if (!meshLoop(std::move(loop), [&](const CellParam& q) { return points[vertexAt.at(q)]; }, meshed))
+        return std::nullopt;
+    }
+  }
+  double covered = 0.0;
+  for (const CellTriangle& t : meshed) covered += cross(t[0], t[1], t[2]);
+  std::set<CellParam> onOutline;
+  for (const CellTriangle& t : meshed) onOutline.insert(t.begin(), t.end());
+  for (const std::vector<CellParam>& gap : gaps) {
+    if (-2.0 * signedArea(gap) > kSmallGap * covered) return std::nullopt;
+    for (const CellParam& p : gap)
+      if (!onOutline.count(p)) {
+        done.erase(vertexAt.at(p));
+        vertexAt.erase(p);
+      }
+  }
+  // The vertices inside the outline are put back, each splitting the
+  // triangle that holds it (the two beside the edge it lies on), so that
+  // the mesh still follows the surface there; then the diagonals are turned
+  // where that raises the smaller smallest angle of two.
+  std::set<std::size_t> inner;
+  for (const std::size_t t : group)
+    for (const std::size_t v : triangles[t])
+      if (!done.count(v)) inner.insert(v);
+  for (const std::size_t v : inner) {
+    const CellParam p = seen(v);
+    if (!vertexAt.emplace(p, v).second) return std::nullopt;
+    if (!splitAt(meshed, p)) return std::nullopt;
+  }
+  if (!inner.empty()) flipDiagonals(meshed, 0, [&](const CellParam& p) { return points[vertexAt.at(p)]; });
+  // The new triangles cover what the group covered, seen along the normal:
+  // an outline that took a vertex off its edges does not.
+  double before = 0.0, after = 0.0;
+  for (const std::size_t t : group) {
+    const auto& c = triangles[t];
+    before += cross(seen(c[0]), seen(c[1]), seen(c[2]));
+  }
+  for (const CellTriangle& t : meshed) after += cross(t[0], t[1], t[2]);
+  if (std::fabs(after - before) > kSameArea * before) return std::nullopt;
+  // Nor is a triangle made that is thinner than both kMadeThin and the
+  // thinnest of the group.
+  double thinnest = std::numbers::pi, thinnestMade = std::numbers::pi;
+  for (const std::size_t t : group) {
+    const auto& c = triangles[t];
+    thinnest = std::min(thinnest, smallestAngle(points[c[0]], points[c[1]], points[c[2]]));
+  }
+  for (const CellTriangle& t : meshed)
+    thinnestMade = std::min(thinnestMade, smallestAngle(points[vertexAt.at(t[0])], points[vertexAt.at(t[1])],
+                                                        points[vertexAt.at(t[2])]));
+  if (thinnestMade < std::min(thinnest, kMadeThin)) return std::nullopt;
+  // Each new triangle takes after the triangle of the group that holds its
+  // middle, seen along the normal (the nearest middle where none does, in
+  // a gap the rounding of a side leaves).
+  std::vector<MeshTriangle> result;
+  for (const CellTriangle& t : meshed) {
+    const CellParam middle{(t[0][0] + t[1][0] + t[2][0]) / 3.0, (t[0][1] + t[1][1] + t[2][1]) / 3.0};
+    std::size_t from = group.front();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const std::size_t g : group) {
+      const auto& c = triangles[g];
+      const CellParam a = seen(c[0]), b = seen(c[1]), d = seen(c[2]);
+      if (holds(a, b, d, middle)) {
+        from = g;
+        break;
+      }
+      const double apart = distance(middle, {(a[0] + b[0] + d[0]) / 3.0, (a[1] + b[1] + d[1]) / 3.0});
+      if (apart < nearest) {
+        nearest = apart;
+        from = g;
+      }
+    }
+    result.push_back({{vertexAt.at(t[0]), vertexAt.at(t[1]), vertexAt.at(t[2])}, from});
+  }
+  return result;
+}
+
+// The vertex `v` moved onto `end` in every triangle round it (`round`, by
+// vertex), where that turns none of them over and makes none a sliver
+// thinner than it was; the triangles that had both go (`gone`). False, and
+// nothing moved, where it does not fit so.
+bool collapseOnto(const std::vector<MbCartPoint3D>& points, std::vector<std::array<std::size_t, 3>>& triangles,
+                  std::vector<char>& gone, std::vector<std::vector<std::size_t>>& round, std::size_t v,
+                  std::size_t end) {
+  auto holdsEnd = [&](std::size_t t) {
+    return std::find(triangles[t].begin(), triangles[t].end(), end) != triangles[t].end();
+  };
+  for (const std::size_t t : round[v]) {
+    if (gone[t] || holdsEnd(t)) continue;
+    std::array<MbCartPoint3D, 3> was{}, moved{};
+    for (int k = 0; k < 3; ++k) {
+      was[k] = points[triangles[t][k]];
+      moved[k] = triangles[t][k] == v ? points[end] : was[k];
+    }
+    const MbVector3D before = (was[1] - was[0]).Cross(was[2] - was[0]);
+    const MbVector3D after = (moved[1] - moved[0]).Cross(moved[2] - moved[0]);
+    if (after.Dot(before) <= 0.0 ||
+        smallestAngle(moved[0], moved[1], moved[2]) < std::min(kSliver, smallestAngle(was[0], was[1], was[2])))
+      return false;
+  }
+  for (const std::size_t t : round[v]) {
+    if (gone[t]) continue;
+    if (holdsEnd(t)) {
+      gone[t] = 1;
+      continue;
+    }
+    for (std::size_t& corner : triangles[t])
+      if (corner == v) corner = end;
+    round[end].push_back(t);
+  }
+  round[v].clear();
+  return true;
+}
+
+// A vertex hanging near an end of a border edge (within kNearEnd of it)
+// moved onto that end, wherever that turns no triangle round it over and
+// makes none a sliver thinner than it was: splitting the edge there, or
+// meshing its group again, would leave a sliver between the two. The
+// triangles that had both the vertex and the end are gone (`gone`).
+// `hanging` are the vertices hanging on the mesh's border edges, a sliver's
+// own third corner among them.
+void mergeNearEnds(const std::vector<MbCartPoint3D>& points, std::vector<std::array<std::size_t, 3>>& triangles,
+                   std::vector<char>& gone, std::vector<Hanging> hanging) {
+  std::sort(hanging.begin(), hanging.end(), [](const Hanging& a, const Hanging& b) {
+    return std::tie(a.vertex, a.triangle, a.side) < std::tie(b.vertex, b.triangle, b.side);
+  });
+  std::vector<std::vector<std::size_t>> round(points.size());
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (const std::size_t v : triangles[t]) round[v].push_back(t);
+  std::vector<char> merged(points.size(), 0);
+  for (const Hanging& h : hanging) {
+    const double fromEnd = std::min(h.along, 1.0 - h.along);
+    if (fromEnd > kNearEnd || gone[h.triangle] || merged[h.vertex]) continue;
+    const auto& edge = triangles[h.triangle];
+    const std::size_t end = h.along < 0.5 ? edge[h.side] : edge[(h.side + 1) % 3];
+    if (merged[end]) continue;
+    if (collapseOnto(points, triangles, gone, round, h.vertex, end)) merged[h.vertex] = 1;
+  }
+}
+
+// The groups of triangles round hanging vertices meshed again (see
+// joinHangingVertices); each triangle's `from` is its number in `triangles`.
+std::vector<MeshTriangle> joinGroups(const std::vector<MbCartPoint3D>& points,
+                                     const std::vector<std::array<std::size_t, 3>>& triangles) {
+  std::vector<MeshTriangle> result;
+  result.reserve(triangles.size());
+  const std::vector<Hanging> hanging = hangingVertices(points, triangles);
+  std::vector<char> grouped(triangles.size(), 0);
+  std::vector<std::vector<std::size_t>> groups;
+  std::map<std::pair<std::size_t, int>, std::vector<std::size_t>> onSide;
+  if (!hanging.empty()) {
+    // Each triangle with a vertex hanging on its side goes with the
+    // triangles round that vertex.
+    std::vector<std::vector<std::size_t>> round(points.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+      for (const std::size_t v : triangles[t]) round[v].push_back(t);
+    Groups joined(triangles.size());
+    for (const Hanging& h : hanging) {
+      grouped[h.triangle] = 1;
+      for (const std::size_t t : round[h.vertex]) {
+        joined.join(h.triangle, t);
+        grouped[t] = 1;
+      }
+    }
+    std::map<std::size_t, std::size_t> groupOf;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      if (!grouped[t]) continue;
+      auto [it, added] = groupOf.emplace(joined.root(t), groups.size());
+      if (added) groups.emplace_back();
+      groups[it->second].push_back(t);
+    }
+    std::vector<Hanging> ordered = hanging;
+    std::sort(ordered.begin(), ordered.end(), [](const Hanging& a, const Hanging& b) {
+      return std::tie(a.triangle, a.side, a.along, a.vertex) < std::tie(b.triangle, b.side, b.along, b.vertex);
+    });
+    for (const Hanging& h : ordered) onSide[{h.triangle, h.side}].push_back(h.vertex);
+  }
+  std::vector<MeshTriangle> added;
+  for (const std::vector<std::size_t>& group : groups) {
+    if (std::optional<std::vector<MeshTriangle>> remeshed = remeshGroup(points, triangles, group, onSide)) {
+      added.insert(added.end(), remeshed->begin(), remeshed->end());
+      continue;
+    }
+    for (const std::size_t t : group) grouped[t] = 0;  // kept as it is
+  }
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    if (!grouped[t]) result.push_back({triangles[t], t});
+  result.insert(result.end(), added.begin(), added.end());
+  return result;
+}
+
+// Each sliver's longest edge turned the other way across the quad it makes
+// with the triangle beside it, where the two triangles so made face as the
+// two did and the thinner of them is thicker than the thinner of the two
+// was. The first new triangle takes after the sliver, the second after its
+// neighbour.
+void flipSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
+  auto angleOf = [&](const std::array<std::size_t, 3>& t) {
+    return smallestAngle(points[t[0]], points[t[1]], points[t[2]]);
+  };
+  auto facingOf = [&](const std::array<std::size_t, 3>& t) {
+    return (points[t[1]] - points[t[0]]).Cross(points[t[2]] - points[t[0]]);
+  };
+  std::map<std::pair<std::size_t, std::size_t>, std::size_t> sideOf;
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) sideOf[{triangles[t].corners[k], triangles[t].corners[(k + 1) % 3]}] = t;
+  for (std::size_t a = 0; a < triangles.size(); ++a) {
+    const std::array<std::size_t, 3> one = triangles[a].corners;
+    const double thin = angleOf(one);
+    if (thin >= kSliver) continue;
+    // The longest side: from p to q, r across it.
+    int longest = 0;
+    for (int k = 1; k < 3; ++k)
+      if (points[one[k]].DistanceToPoint(points[one[(k + 1) % 3]]) >
+          points[one[longest]].DistanceToPoint(points[one[(longest + 1) % 3]]))
+        longest = k;
+    const std::size_t p = one[longest], q = one[(longest + 1) % 3], r = one[(longest + 2) % 3];
+    auto across = sideOf.find({q, p});
+    if (across == sideOf.end()) continue;
+    const std::size_t b = across->second;
+    const std::array<std::size_t, 3> two = triangles[b].corners;
+    std::size_t s = two[0];
+    for (const std::size_t v : two)
+      if (v != p && v != q) s = v;
+    const std::array<std::size_t, 3> left{r, p, s}, right{s, q, r};
+    const MbVector3D was = facingOf(one) + facingOf(two);
+    if (facingOf(left).Dot(was) <= 0.0 || facingOf(right).Dot(was) <= 0.0) continue;
+    if (std::min(angleOf(left), angleOf(right)) <= std::min(thin, angleOf(two))) continue;
+    for (const std::array<std::size_t, 3>& gone : {one, two})
+      for (int k = 0; k < 3; ++k) sideOf.erase({gone[k], gone[(k + 1) % 3]});
+    triangles[a].corners = left;
+    triangles[b].corners = right;
+    for (const std::size_t t : {a, b})
+      for (int k = 0; k < 3; ++k) sideOf[{triangles[t].corners[k], triangles[t].corners[(k + 1) % 3]}] = t;
+  }
+}
+
+// The slivers flipSlivers leaves: a flat one (a corner past kFlat) has
+// that corner moved onto the nearer end of its long side, a needle the
+// corner at one end of its short side onto the other, where that fits (see
+// collapseOnto); else one lying along the mesh's border (its long side on
+// it, or two of its sides) is left out, and the border runs along its other
+// sides: cloth of no width.
+// The angle at each corner of the triangle `c`.
+std::array<double, 3> cornerAngles(const std::vector<MbCartPoint3D>& points, const std::array<std::size_t, 3>& c) {
+  std::array<double, 3> angle{};
+  for (int k = 0; k < 3; ++k) {
+    const MbVector3D u = points[c[(k + 1) % 3]] - points[c[k]], w = points[c[(k + 2) % 3]] - points[c[k]];
+    angle[k] = std::atan2(u.Cross(w).Length(), u.Dot(w));
+  }
+  return angle;
+}
+
+// Whether flipSlivers or clearSlivers would take the triangle `c` for a
+// sliver (each measures it its own way; one that cannot be measured is one).
+bool isSliver(const std::vector<MbCartPoint3D>& points, const std::array<std::size_t, 3>& c) {
+  // A triangle whose every corner's sine is a good way above the sliver's
+  // is none, told without a single angle measured: the squared sine at a
+  // corner is the squared doubled area over the product of the squared
+  // sides there, and the smallest is at the corner of the two longest.
+  static const double thick = std::pow(1.01 * std::sin(kSliver), 2);
+  const MbVector3D u = points[c[1]] - points[c[0]], v = points[c[2]] - points[c[1]], w = points[c[0]] - points[c[2]];
+  const double uu = u.Dot(u), vv = v.Dot(v), ww = w.Dot(w);
+  if (u.Cross(w).Length2() > thick * std::max({uu * vv, vv * ww, ww * uu})) return false;
+  const std::array<double, 3> angle = cornerAngles(points, c);
+  return !(smallestAngle(points[c[0]], points[c[1]], points[c[2]]) >= kSliver) ||
+         !(*std::min_element(angle.begin(), angle.end()) >= kSliver);
+}
+
+void clearSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
+  std::vector<std::array<std::size_t, 3>> corners;
+  for (const MeshTriangle& t : triangles) corners.push_back(t.corners);
+  std::vector<char> gone(corners.size(), 0);
+  std::vector<std::vector<std::size_t>> round(points.size());
+  for (std::size_t t = 0; t < corners.size(); ++t)
+    for (const std::size_t v : corners[t]) round[v].push_back(t);
+  // Whether the side p q has a triangle on one side only.
+  auto onBorder = [&](std::size_t p, std::size_t q) {
+    int count = 0;
+    for (const std::size_t t : round[p])
+      if (!gone[t] && std::find(corners[t].begin(), corners[t].end(), q) != corners[t].end()) ++count;
+    return count == 1;
+  };
+  for (std::size_t a = 0; a < corners.size(); ++a) {
+    if (gone[a]) continue;
+    const auto& c = corners[a];
+    const std::array<double, 3> angle = cornerAngles(points, c);
+    if (*std::min_element(angle.begin(), angle.end()) >= kSliver) continue;
+    const int wide = static_cast<int>(std::max_element(angle.begin(), angle.end()) - angle.begin());
+    const int thin = static_cast<int>(std::min_element(angle.begin(), angle.end()) - angle.begin());
+    const std::size_t r = c[wide], p = c[(wide + 1) % 3], q = c[(wide + 2) % 3];
+    if (angle[wide] > kFlat) {
+      const std::size_t end = points[r].DistanceToPoint(points[p]) < points[r].DistanceToPoint(points[q]) ? p : q;
+      if (collapseOnto(points, corners, gone, round, r, end)) continue;
+    } else {
+      const std::size_t u = c[(thin + 1) % 3], w = c[(thin + 2) % 3];
+      if (collapseOnto(points, corners, gone, round, u, w) || collapseOnto(points, corners, gone, round, w, u))
+        continue;
+    }
+    const int borders = (onBorder(c[0], c[1]) ? 1 : 0) + (onBorder(c[1], c[2]) ? 1 : 0) + (onBorder(c[2], c[0]) ? 1 : 0);
+    if (onBorder(p, q) || borders >= 2) gone[a] = 1;
+  }
+  std::size_t next = 0;
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    if (!gone[t]) triangles[next++] = {corners[t], triangles[t].from};
+  triangles.resize(next);
+}
+
 }  // namespace
+
+std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
+                                              const std::vector<std::array<std::size_t, 3>>& triangles) {
+  // Almost every ply's mesh has nothing to join: with no sliver and no
+  // vertex hanging on a border edge (not even a sliver's own corner), each
+  // step below keeps every triangle as it is, and the mesh is kept so at once.
+  const bool anySliver = std::any_of(triangles.begin(), triangles.end(),
+                                     [&](const std::array<std::size_t, 3>& t) { return isSliver(points, t); });
+  std::vector<Hanging> hanging = hangingVertices(points, triangles, true);
+  if (!anySliver && hanging.empty()) {
+    std::vector<MeshTriangle> kept;
+    kept.reserve(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) kept.push_back({triangles[t], t});
+    return kept;
+  }
+  std::vector<std::array<std::size_t, 3>> merged = triangles;
+  std::vector<char> gone(triangles.size(), 0);
+  mergeNearEnds(points, merged, gone, std::move(hanging));
+  std::vector<std::array<std::size_t, 3>> live;
+  std::vector<std::size_t> origin;
+  for (std::size_t t = 0; t < merged.size(); ++t)
+    if (!gone[t]) {
+      live.push_back(merged[t]);
+      origin.push_back(t);
+    }
+  std::vector<MeshTriangle> result = joinGroups(points, live);
+  for (MeshTriangle& t : result) t.from = origin[t.from];
+  flipSlivers(points, result);
+  clearSlivers(points, result);
+  return result;
+}
 
 std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellParam>& part,
                                                         const std::function<MbCartPoint3D(const CellParam&)>& place) {
@@ -273,9 +910,7 @@ std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellPa
     dropRepeats(loop);
     // What is left of a sliver of the cell is none of it.
     if (loop.size() < 3 || signedArea(loop) < kNone) continue;
-    const std::size_t first = triangles.size();
-    if (!cutIntoTriangles(std::move(loop), place, triangles)) return std::nullopt;
-    flipDiagonals(triangles, first, place);
+    if (!meshLoop(std::move(loop), place, triangles)) return std::nullopt;
   }
   return triangles;
 }

@@ -8,6 +8,7 @@
 #include "MbCartPoint3D.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -34,5 +35,34 @@ using CellTriangle = std::array<CellParam, 3>;
 // point, or holds a larger hole): the caller keeps the part as it is.
 std::optional<std::vector<CellTriangle>> remeshCellPart(const std::vector<CellParam>& part,
                                                         const std::function<MbCartPoint3D(const CellParam&)>& place);
+
+// A triangle of a mesh: the numbers of its three points, and the triangle
+// of the mesh it was made from, whose angle, direction and normal it takes.
+struct MeshTriangle {
+  std::array<std::size_t, 3> corners;
+  std::size_t from = 0;
+};
+
+// The mesh `triangles` (three numbers of `points` each, wound alike)
+// joined where a vertex hangs inside a border edge of a triangle it is no
+// corner of: two pieces that meet along one line, each with vertices of its
+// own on it (where the net's two fronts meet, a needle kept whole beside
+// cells cut along its long edge). A vertex hanging near an end of the edge
+// is moved onto that end where that turns no triangle over and makes none
+// a sliver. The triangles about the other places are taken together, each
+// group with every triangle round a vertex hanging on the group's border
+// edges, and what a group covers is meshed again along its outline, which
+// keeps every vertex of the group's border, the hanging ones included, the
+// group's other vertices put back inside: the pieces meet vertex to vertex,
+// and no sliver is made by splitting a thin triangle at a vertex on its
+// long side. The outline is seen along the group's mean normal and meshed
+// as remeshCellPart meshes a part. A group that cannot be meshed so is kept
+// as it is. Last, a sliver (a triangle under 2 degrees) has its longest
+// edge turned, or its flat corner (or its short side) closed up, where
+// that makes no other sliver; else one lying along the mesh's border is left
+// out (cloth of no width). Every other triangle is kept as it is, from
+// itself.
+std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
+                                              const std::vector<std::array<std::size_t, 3>>& triangles);
 
 }  // namespace vcm3D

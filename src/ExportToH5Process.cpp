@@ -333,6 +333,70 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   return cells;
 }
 
+// The net's triangles joined where the cells of two pieces meet along a
+// line with vertices of their own on it (see joinHangingVertices): each
+// point is one vertex (as fillMesh numbers them), and a triangle made anew
+// takes its angle, direction and normal from the triangle it lies in.
+// A corner of a source vertex met before at the very same point takes the
+// number that point was given; only the others are looked up among the
+// points (every ply is joined, and a lookup for every corner would cost
+// more than the join of a mesh with nothing to join).
+std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
+  constexpr std::size_t kUnmet = std::numeric_limits<std::size_t>::max();
+  std::uint32_t sourceCount = 0;
+  for (const ExportCell& cell : cells)
+    for (std::uint32_t source : cell.sources)
+      if (source != kNoSource) sourceCount = std::max(sourceCount, source + 1);
+  // Each source vertex's number and the point it was looked up at.
+  std::vector<std::size_t> numbered(sourceCount, kUnmet);
+  std::vector<MbCartPoint3D> metAt(sourceCount);
+  auto same = [](const MbCartPoint3D& a, const MbCartPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  std::vector<MbCartPoint3D> points;
+  std::vector<std::uint32_t> sources;
+  // As in fillMesh, the map's nodes come from one buffer given back whole.
+  std::pmr::monotonic_buffer_resource buffer(sourceCount * 64 + 64);
+  std::pmr::map<MbCartPoint3D, std::size_t> numbers(&buffer);
+  std::vector<std::array<std::size_t, 3>> triangles;
+  triangles.reserve(cells.size());
+  for (const ExportCell& cell : cells) {
+    std::array<std::size_t, 3> triangle{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::uint32_t source = cell.sources[k];
+      const MbCartPoint3D& p = cell.points[k];
+      if (source != kNoSource && numbered[source] != kUnmet && same(metAt[source], p)) {
+        triangle[k] = numbered[source];
+        continue;
+      }
+      auto [it, inserted] = numbers.emplace(p, points.size());
+      if (inserted) {
+        points.push_back(p);
+        sources.push_back(source);
+      }
+      triangle[k] = it->second;
+      if (source != kNoSource && numbered[source] == kUnmet) {
+        numbered[source] = it->second;
+        metAt[source] = p;
+      }
+    }
+    triangles.push_back(triangle);
+  }
+  const std::vector<MeshTriangle> joined = joinHangingVertices(points, triangles);
+  if (joined.size() == cells.size() &&
+      std::all_of(joined.begin(), joined.end(), [&](const MeshTriangle& t) { return t.corners == triangles[t.from]; }))
+    return cells;
+  std::vector<ExportCell> result;
+  result.reserve(joined.size());
+  for (const MeshTriangle& t : joined) {
+    ExportCell out = cells[t.from];
+    for (std::size_t k = 0; k < 3; ++k) {
+      out.points[k] = points[t.corners[k]];
+      out.sources[k] = sources[t.corners[k]];
+    }
+    result.push_back(std::move(out));
+  }
+  return result;
+}
+
 // Fills the record's mesh from the ply's triangles: each corner point once,
 // numbered as first met, and per triangle its corners' numbers, angles,
 // reference direction and normal, rounded as the record keeps them.
@@ -645,7 +709,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
       withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
       if (!job.ready) continue;
       pipeline.add([job = std::move(job), &record = records[k]] {
-        fillMesh(record, netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input)));
+        fillMesh(record, joinedCells(netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input))));
       });
     }
     pipeline.wait();

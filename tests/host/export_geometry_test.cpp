@@ -167,15 +167,26 @@ const std::string kDartSteps =
 // vertices a ply where their clipped ends crossed at the rim, and a sliver
 // of 1.6 degrees. The dart dome's ply with its dart at a common 20 mm is
 // joined alike (the vertices along the dart's two sides, which meet at its
-// tip, are the other side's).
+// tip, are the other side's). Plies laid from the seam near the rim
+// (latitude 0.3 radians) at a common 20 mm meet on the far side, between
+// latitudes 0 and 26 degrees, among needles sheared 60 to 85 degrees: one
+// front's needle kept whole beside the other's cells cut along its long
+// edge, and needles folded across each other at the rim; the pieces are
+// joined there vertex to vertex. Before, 6 vertices a ply hung on the
+// needles' edges and a sliver of 1.04 degrees lay at the rim.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWithoutSlivers) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
-  const std::string seamPlies = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
-                                "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
-                                "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" +
-                                exportSteps + "check Plies 1\ncheck Plies 2\n";
-  auto atCommonSize = [&](const char* size) {
-    return seamPlies + "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 " + size +
+  auto seamPliesFrom = [&](const std::string& start) {
+    return open("dome.hpx") + "make point Seam start " + start + "\nrun 3\n" +
+           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n" + exportSteps +
+           "check Plies 1\ncheck Plies 2\n";
+  };
+  const std::string seamPlies = seamPliesFrom("70.710678 0 70.710678");
+  // Plies laid from the seam near the rim (latitude 0.3 radians).
+  const std::string lowSeamPlies = seamPliesFrom("95.533649 0 29.552021");
+  auto atCommonSize = [&](const char* size, const std::string& plies) {
+    return plies + "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 " + size +
            "\nenter\nexpect balloon\n";
   };
   struct Case {
@@ -196,8 +207,13 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
            "check Plies 1\ncheck Plies 2\nenter\nexpect balloon\n",
        "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 2 * pi * 100},
       {seamPlies + "enter\nexpect balloon\n", "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0},
-      {atCommonSize("10"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 10 * 10 / (6.0 * 100 * 100)},
-      {atCommonSize("20"), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 2.0 * 20 * 20 / (6.0 * 100 * 100)},
+      {atCommonSize("10", seamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0,
+       2.0 * 10 * 10 / (6.0 * 100 * 100)},
+      {atCommonSize("20", seamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0,
+       2.0 * 20 * 20 / (6.0 * 100 * 100)},
+      // The net leaves out the cells folded where its fronts meet at the
+      // far rim, a notch in the mesh of 3.9 % of the dome at 20 mm.
+      {atCommonSize("20", lowSeamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 0.045},
       {open("dart-dome.hpx") + kDartSteps + exportSteps + "set \"File name\" darted\ncheck Plies 0\n" +
            "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 20\nenter\nexpect balloon\n",
        "darted.h5", 1, 2 * pi * 100 * 100 - 12.0 * 100.0 * pi / 4.0, 0.0, 2.0 * 20 * 20 / (6.0 * 100 * 100),

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -116,4 +120,104 @@ TEST(CutCellMesh, APartWithAHoleIsLeftAsItIs) {
       [](double s, double t) { return std::hypot(s - 0.5, t - 0.5) > 0.2; }, 4, 8);
   ASSERT_FALSE(part.empty());
   EXPECT_FALSE(vcm3D::remeshCellPart(part, placed).has_value());
+}
+
+namespace {
+
+// A mesh in the plane z = 0, its points (x, y) and triangles.
+struct PlaneMesh {
+  std::vector<MbCartPoint3D> points;
+  std::vector<std::array<std::size_t, 3>> triangles;
+};
+
+// The smallest angle (degrees) of the mesh's triangles, their area, and the
+// vertices lying inside a border edge they are no corner of.
+struct PlaneFigures {
+  double smallest = 180.0, area = 0.0;
+  std::size_t hanging = 0;
+};
+
+PlaneFigures figuresOf(const std::vector<MbCartPoint3D>& points, const std::vector<std::array<std::size_t, 3>>& mesh) {
+  PlaneFigures figures;
+  std::map<std::pair<std::size_t, std::size_t>, int> edges;
+  for (const auto& t : mesh) {
+    const MbVector3D u = points[t[1]] - points[t[0]], v = points[t[2]] - points[t[0]];
+    figures.area += 0.5 * u.Cross(v).z;
+    for (int k = 0; k < 3; ++k) {
+      const MbVector3D a = points[t[(k + 1) % 3]] - points[t[k]], b = points[t[(k + 2) % 3]] - points[t[k]];
+      figures.smallest = std::min(figures.smallest, std::atan2(a.Cross(b).Length(), a.Dot(b)) * 180 / M_PI);
+      ++edges[std::minmax(t[k], t[(k + 1) % 3])];
+    }
+  }
+  for (const auto& [edge, count] : edges) {
+    if (count != 1) continue;
+    const MbVector3D d = points[edge.second] - points[edge.first];
+    for (std::size_t v = 0; v < points.size(); ++v) {
+      const MbVector3D off = points[v] - points[edge.first];
+      const double along = off.Dot(d) / d.Dot(d);
+      if (along > 0.01 && along < 0.99 && (off - d * along).Length() < 1e-9) ++figures.hanging;
+    }
+  }
+  return figures;
+}
+
+}  // namespace
+
+// Where the net's two fronts meet, a needle of one (a cell sheared past 70
+// degrees, split along its short diagonal) is kept whole beside cells of
+// the other cut along its long edge, whose corners on that edge are not the
+// needle's; past its end the needle's own corner lies on the other cells'
+// edge. The pieces are joined there vertex to vertex, no triangle a sliver
+// and the area nearly as it was (the corner a millimetre from the needle's
+// sharp end moves onto it): splitting the needle's half at that corner
+// instead leaves a sliver under one degree. A mesh already joined, and
+// triangles far from the place, are kept as they are.
+TEST(CutCellMesh, PiecesMeetingAlongALineWithVerticesOfTheirOwnAreJoinedWithoutSlivers) {
+  PlaneMesh mesh;
+  auto point = [&](double x, double y) {
+    mesh.points.push_back(MbCartPoint3D(x, y, 0.0));
+    return mesh.points.size() - 1;
+  };
+  // The needle (0, 0) (20, 0) (40, 6) (20, 6), and two cells below it
+  // from x = 1 to 24, cut along y = 0; a whole cell far off.
+  const std::size_t n0 = point(0, 0), n1 = point(20, 0), n2 = point(40, 6), n3 = point(20, 6);
+  const std::size_t a = point(1, -8), b = point(14, -8), c = point(24, -8), d = point(24, 0), e = point(14, 0),
+                    f = point(1, 0);
+  const std::size_t g = point(100, 0), h = point(110, 0), k = point(110, 10), m = point(100, 10);
+  mesh.triangles = {{n0, n1, n3}, {n1, n2, n3}, {a, b, e}, {a, e, f}, {b, c, d}, {b, d, e}, {g, h, k}, {g, k, m}};
+  const PlaneFigures before = figuresOf(mesh.points, mesh.triangles);
+  ASSERT_EQ(before.hanging, 3u);  // (1, 0) and (14, 0) on the needle, its corner (20, 0) beside it
+
+  const std::vector<vcm3D::MeshTriangle> joined = vcm3D::joinHangingVertices(mesh.points, mesh.triangles);
+  std::vector<std::array<std::size_t, 3>> triangles;
+  for (const vcm3D::MeshTriangle& t : joined) {
+    triangles.push_back(t.corners);
+    ASSERT_LT(t.from, mesh.triangles.size());
+  }
+  const PlaneFigures after = figuresOf(mesh.points, triangles);
+  EXPECT_EQ(after.hanging, 0u);
+  EXPECT_NEAR(after.area, before.area, 0.02 * before.area);
+  EXPECT_GT(after.smallest, 2.0);
+  // The cell far off is kept as it was, from itself.
+  for (std::size_t t : {6u, 7u})
+    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(), [&](const vcm3D::MeshTriangle& j) {
+      return j.from == t && j.corners == mesh.triangles[t];
+    }));
+  // A new triangle takes after the one it lies in: those over the needle
+  // after the needle's halves.
+  for (const vcm3D::MeshTriangle& t : joined) {
+    const double y = (mesh.points[t.corners[0]].y + mesh.points[t.corners[1]].y + mesh.points[t.corners[2]].y) / 3;
+    if (t.from < 6) {
+      EXPECT_EQ(y > 0.0, t.from < 2);
+    }
+  }
+
+  // Already joined: kept whole.
+  const std::vector<std::array<std::size_t, 3>> whole = {{a, b, e}, {a, e, f}, {b, c, d}, {b, d, e}};
+  const std::vector<vcm3D::MeshTriangle> same = vcm3D::joinHangingVertices(mesh.points, whole);
+  ASSERT_EQ(same.size(), whole.size());
+  for (std::size_t t = 0; t < whole.size(); ++t) {
+    EXPECT_EQ(same[t].corners, whole[t]);
+    EXPECT_EQ(same[t].from, t);
+  }
 }
