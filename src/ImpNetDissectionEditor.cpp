@@ -48,19 +48,6 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
-// How far off the outline, in cells, a chosen net fibre's end may lie and
-// still end on it: it ends at the last whole cell inside the outline, so
-// up to a cell short of it.
-constexpr double kNetFibreEndCells = 1.0;
-
-// Whether one of `fibers` placed on the ply's drape net ends inside the
-// ply, farther than `cells` cells off its outline. None without a net.
-bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::PlyRebuilder& ply, double cells) {
-  const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet();
-  if (fibers.empty() || !net) return false;
-  return ImpNetDissectionEditor::fiberEndsOffOutline(fibers, ply.getCurvesWithDarts(), cells * net->cellSize);
-}
-
 // How far short of a dart's opening, in cells, a strip line may stop and
 // still part the strips beside it: the strips' outlines are drawn on past
 // the line's end by no more than that. Beside a dart the net is laid from
@@ -68,12 +55,13 @@ bool fiberEndsInside(const std::vector<ocm3D::NetFiber>& fibers, const ocm3D::Pl
 // dart begins, up to a cell short of the opening.
 constexpr double kStripReachCells = 0.2;
 
-// Whether a strip line ends inside the ply where its drape net stops,
-// however near the ply's edge: the strips on either side of it are not
-// parted there. One that ends at the ply's edge parts them, and so does one
-// that ends at a dart, where the cloth beside the dart takes it on to the
-// dart's opening within the strips' reach.
-bool stripEndsWhereNetStops(const std::vector<ocm3D::NetFiber>& fibers) {
+// Whether a cut line (a strip line, or a fibre of the net chosen to cut
+// along) ends inside the ply where its drape net stops, however near the
+// ply's edge: the plies on either side of it are not parted there. One
+// that ends at the ply's edge parts them, and so does one that ends at a
+// dart, where the cloth beside the dart takes it on to the dart's opening
+// within the strips' reach.
+bool cutLineEndsWhereNetStops(const std::vector<ocm3D::NetFiber>& fibers) {
   return std::any_of(fibers.begin(), fibers.end(), [](const ocm3D::NetFiber& fiber) {
     if (!fiber.curve) return false;
     for (int end = 0; end < 2; ++end) {
@@ -154,9 +142,7 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     if (fibers.empty()) return true;
   }
   std::shared_ptr<ocm3D::RebuiltFiberModel> placed = ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber);
-  m_fiberEndsInside = getSplitPositionType() == ocm3D::byDrapeNet
-                         ? fiberEndsInside(placed->fibers, ply, kNetFibreEndCells)
-                         : stripEndsWhereNetStops(placed->fibers);
+  m_fiberEndsInside = cutLineEndsWhereNetStops(placed->fibers);
   m_checkedFibers = placed;
   setRebuiltModel(ocm3D::rdtActionFiber, std::move(placed));
   if (!m_isUseOverlap) return true;
@@ -282,21 +268,6 @@ std::vector<MbCartPoint3D> ImpNetDissectionEditor::getPointsForPlyParts(const oc
     }
   }
   return found;
-}
-
-bool ImpNetDissectionEditor::fiberEndsOffOutline(const std::vector<ocm3D::NetFiber>& fibers,
-                                                 const std::vector<SPtr<MbCurve3D>>& outline, double reach) {
-  auto onOutline = [&](const MbCartPoint3D& end) {
-    return std::any_of(outline.begin(), outline.end(), [&](const SPtr<MbCurve3D>& loop) {
-      double t = 0.0;
-      return loop && loop->NearPointProjection(end, t, false) && loop->PointOn(t).DistanceToPoint(end) <= reach;
-    });
-  };
-  return std::any_of(fibers.begin(), fibers.end(), [&](const ocm3D::NetFiber& fiber) {
-    if (!fiber.curve) return false;
-    return !onOutline(fiber.curve->PointOn(fiber.curve->GetTMin())) ||
-           !onOutline(fiber.curve->PointOn(fiber.curve->GetTMax()));
-  });
 }
 
 bool ImpNetDissectionEditor::cutFiberEndsInside() const {

@@ -70,22 +70,15 @@ public:
   // strip after strip; none by the drape net, without a drape or without
   // the ply's flat bounds.
   std::vector<MbCartPoint3D> getPointsForPlyParts(const ocm3D::PlyRebuilder* ply, double sag) const;
-  // Whether a fibre ends off the outline: an end of one of `fibers` lies
-  // farther than `reach` (mm) from every curve of `outline` (the ply's
-  // loops). A fibre without a curve has no ends; with no outline every
-  // end is off it.
-  static bool fiberEndsOffOutline(const std::vector<ocm3D::NetFiber>& fibers,
-                                  const std::vector<SPtr<MbCurve3D>>& outline, double reach);
   // Whether a cut fibre ends inside the ply, where its drape net stops (a
   // fold, a seam where the net met itself) short of the outline: the ply's
   // region would go on round that end, and the new plies on either side of
-  // the fibre would not be parted there. A strip line says so by why its
-  // ends are where they are (ocm3D::NetFiber::ends), however little short
-  // of the outline it stops; one that ends at a dart passes. A chosen net
-  // fibre, which ends at the last whole cell inside the outline, by its
-  // ends lying more than a cell off the outline. Worked out when the fibres
-  // are placed (createDissectionFibers) and kept with them; false without
-  // placed fibres, and for fibres given otherwise.
+  // the fibre would not be parted there. A strip line, and a chosen net
+  // fibre alike, says so by why its ends are where they are
+  // (ocm3D::NetFiber::ends), however little short of the outline it stops;
+  // one that ends at the ply's edge or at a dart passes. Worked out when
+  // the fibres are placed (createDissectionFibers) and kept with them;
+  // false without placed fibres, and for fibres given otherwise.
   bool cutFiberEndsInside() const;
 
   // A width of 0.01 or less is not taken. Each setter has the cut fibres

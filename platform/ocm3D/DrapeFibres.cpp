@@ -66,18 +66,72 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
   return fibres;
 }
 
+namespace {
+
+// Gives each of the net's own fibres (`fibres`, as netFibres made them, in
+// the order of `fibers`) the end causes of the fibre placed along its line
+// (createFibersInPositions). A net line ends at the last whole cell; the
+// placed line runs on through the cells the outline cuts. An end of the
+// net line where the placed line ends too, or within the next cell, ends
+// as the placed line does there (at the edge, at a cut or where the net
+// stops); one past which the placed line runs on through more than a cell
+// of cloth ends where the outline begins to cut the net, at the edge.
+void giveNetFibresTheirEnds(const DrapeNet& net, const std::vector<DrapeFibre>& fibres,
+                            std::vector<NetFiber>& fibers) {
+  for (const bool warp : {true, false}) {
+    std::vector<double> positions;
+    for (const NetFiber& fiber : fibers)
+      if (fiber.isWarp == warp && (positions.empty() || positions.back() != fiber.offset))
+        positions.push_back(fiber.offset);
+    // The placed pieces by their offset (one call: the net's cells are
+    // indexed once for every line).
+    std::vector<std::pair<double, std::vector<MbCartPoint3D>>> pieces;
+    const std::vector<NetFiber> placed = createFibersInPositions(net, positions, warp);
+    for (const NetFiber& piece : placed) {
+      std::vector<MbCartPoint3D> points;
+      if (piece.curve) piece.curve->GetVertices(points);
+      pieces.emplace_back(piece.offset, std::move(points));
+    }
+    const double near = 1e-3 * net.cellSize;
+    for (std::size_t k = 0; k < fibers.size(); ++k) {
+      NetFiber& fiber = fibers[k];
+      if (fiber.isWarp != warp || fibres[k].points.size() < 2) continue;
+      for (int end = 0; end < 2; ++end) {
+        const MbCartPoint3D& at = end == 0 ? fibres[k].points.front() : fibres[k].points.back();
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+          const auto& [offset, points] = pieces[p];
+          if (offset != fiber.offset) continue;
+          const auto vertex = std::find_if(points.begin(), points.end(),
+                                           [&](const MbCartPoint3D& q) { return q.DistanceToPoint(at) <= near; });
+          if (vertex == points.end()) continue;
+          const std::ptrdiff_t beyond = end == 0 ? vertex - points.begin() : points.end() - 1 - vertex;
+          if (beyond <= 1) {
+            fiber.ends[end] = placed[p].ends[end];
+            fiber.shortOfCut[end] = placed[p].shortOfCut[end];
+          }
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
   std::vector<NetFiber> fibers;
   unsigned warpCount = 0, weftCount = 0;
-  for (DrapeFibre& fibre : netFibres(net)) {
+  const std::vector<DrapeFibre> fibres = netFibres(net);
+  for (const DrapeFibre& fibre : fibres) {
     NetFiber fiber;
     fiber.isWarp = fibre.warp;
     fiber.offset = fibre.across * net.cellSize;
     fiber.index = fibre.warp ? warpCount++ : weftCount++;
     fiber.curve = std::make_shared<MbContour3D>(
-        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(fibre.points))});
+        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(fibre.points)});
     fibers.push_back(std::move(fiber));
   }
+  giveNetFibresTheirEnds(net, fibres, fibers);
   return fibers;
 }
 

@@ -295,17 +295,21 @@ struct OCM3D_EXPORT NetFiber {
   bool isWarp = true;
   unsigned int index = 0;
   SPtr<MbContour3D> curve;
-  // Why its curve starts and ends where it does (createFibersInPositions);
-  // at the edge for fibres given otherwise. At a cut, how far (in cells) the
-  // cloth laid beside the cut goes on along the fibre's line past that end
-  // before the line meets the cut: the fibre stops that far short of it.
+  // Why its curve starts and ends where it does (createFibersInPositions,
+  // makeNetFibers); at the edge for fibres given otherwise. At a cut, how
+  // far (in cells) the cloth laid beside the cut goes on along the fibre's
+  // line past that end before the line meets the cut: the fibre stops that
+  // far short of it.
   std::array<FiberEnd, 2> ends{FiberEnd::edge, FiberEnd::edge};
   std::array<double, 2> shortOfCut{0.0, 0.0};
 };
 
 // The fibres as the fibre editors keep them: a warp line at the offset j d
 // of its row, a weft line at the offset i d of its column, each numbered in
-// its direction in the order of netFibres.
+// its direction in the order of netFibres. Each says why it ends as the
+// fibre placed along its line does (createFibersInPositions) where that
+// one ends within the next cell; past that the placed fibre runs on
+// through cells the outline cuts, and the net's own fibre ends at the edge.
 OCM3D_EXPORT std::vector<NetFiber> makeNetFibers(const DrapeNet& net);
 
 // Fibres of the net at offsets across it (a warp fibre at the offset of a

@@ -307,6 +307,27 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
   }
 }
 
+// The split by net fibres judges a chosen fibre by why it ends, as the
+// split by width judges its strip lines. The seam ply at latitude 0.3, at
+// 45 degrees, folds short of the far rim: its warp fibre 8 mm off the
+// start ends there where the net stops, 5.4 mm above the rim, and Enter
+// stays disabled, the hint saying why, and nothing is written. Before,
+// the fibre passed, lying within a cell of the outline, and Enter wrote
+// plies that the fibre did not part.
+TEST_F(ZenmarPlayTest, ANetFibreChosenToCutAlongIsRefusedWhereItsNetStops) {
+  std::ofstream(folder / "dome.hpx") << domePlyAt("dome.hpx", "0.3", "45");
+  auto [status, output] = playIntoEmptyOut(
+      "open dome.hpx\nmake point One " + onDome(0.0, 1.2) + "\nrun 18\nset \"Ply to drape\" Dome ply\n"
+      "command \"Split method\" \"By drape net\"\nset 10277 1\n"
+      "command Cuts \"Pick fibres of the drape net as cuts\"\nclick 16.8928 59.0283 78.8308\n"
+      "command \"Split points\" field\npick One\nenter\nexpect refused\nesc\nsave split.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "Enter is disabled | A strip line ends inside the ply where its drape net stops")) << output;
+  const std::string saved = readFile(folder / "out" / "split.hpx");
+  EXPECT_GT(areaOf(saved, "P001"), 0.0);
+  EXPECT_LT(areaOf(saved, "P001.1"), 0.0);
+}
+
 // The points the element `tag` of the ply `name` in contour XML holds, in
 // order; none when the file has no such element.
 std::vector<std::array<double, 3>> pointsIn(const std::string& xml, const std::string& name, const std::string& tag) {

@@ -215,7 +215,11 @@ TEST(DrapeFold, CellsBesideADartLieByItAndNotAtTheFolds) {
 // that ends on the rim does. With a dart down a meridian (10 mm cells, at 0
 // and 135 degrees) the net is laid from each side of it: a fibre that comes
 // to the dart ends at the cut, by it as far as the cloth laid on beside
-// the dart takes the line, and never where the net stops.
+// the dart takes the line, and never where the net stops. The net's own
+// fibres (those the split by net fibres offers), which end at the last
+// whole cell, say so alike: some end where the net stops at the fold, some
+// at the dart, none where the net stops by the dart. Before, they all said
+// they ended at the edge.
 TEST(DrapeFold, FibresSayWhyTheyEnd) {
   const SPtr<MbFaceShell> dome =
       shellOf({std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2)});
@@ -250,6 +254,10 @@ TEST(DrapeFold, FibresSayWhyTheyEnd) {
       }
     EXPECT_GT(stops, 0);
     EXPECT_GT(rim, 0);
+    stops = 0;
+    for (const NetFiber& fibre : makeNetFibers(net))
+      for (int end = 0; end < 2; ++end) stops += fibre.ends[end] == FiberEnd::netStops ? 1 : 0;
+    EXPECT_GT(stops, 0) << "the net's own fibres";
   }
   const std::vector<MbCartPoint3D> meridian = dartMeridian();
   auto offDart = [&](const MbCartPoint3D& p) {
@@ -277,5 +285,13 @@ TEST(DrapeFold, FibresSayWhyTheyEnd) {
       }
     EXPECT_GT(cuts, 0);
     EXPECT_GT(carried, 0);
+    cuts = 0;
+    for (const NetFiber& fibre : makeNetFibers(net))
+      for (int end = 0; end < 2; ++end) {
+        cuts += fibre.ends[end] == FiberEnd::cut ? 1 : 0;
+        if (fibre.ends[end] == FiberEnd::netStops && offDart(endOf(fibre, end)) < opening + 1.5 * cell)
+          ADD_FAILURE() << "the net's own fibre at " << fibre.offset << " ends by the dart where the net stops";
+      }
+    EXPECT_GT(cuts, 0) << "the net's own fibres";
   }
 }
