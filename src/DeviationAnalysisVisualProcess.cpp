@@ -94,8 +94,9 @@ void DeviationAnalysisVisualProcess::createPhantom() {
     m_visualData->setAnalysisMeshColor({0xFFFFFF, 0x00FFFF, 0x0000FF, 0x5BADFF, 0xFFFFFF, 0xFF000000});
 }
 
-const std::wstring& DeviationAnalysisVisualProcess::storedCellRefusal() const {
-  return m_cellRefusal.of(getPlyEditor());
+std::wstring DeviationAnalysisVisualProcess::storedCellRefusal() const {
+  auto ply = getPlyEditor();
+  return ply ? plyCellSizeRefusal(*ply) : std::wstring();
 }
 
 std::wstring DeviationAnalysisVisualProcess::getHint() const {

@@ -52,9 +52,7 @@ public:
 private:
   // Why the ply's stored cell cannot lay its net; empty when it can, or
   // without a ply.
-  const std::wstring& storedCellRefusal() const;
-
-  mutable PlyCellRefusal m_cellRefusal;
+  std::wstring storedCellRefusal() const;
 };
 
 }  // namespace vcm3D

@@ -145,26 +145,9 @@ std::wstring plyCellSizeRefusal(const ImpVisualPlyEditor& ply) {
   return cellSizeRefusal(ply, size, ply.getScaleCellSize(), kNetMade, kNetUse);
 }
 
-const std::wstring& PlyCellRefusal::of(const std::shared_ptr<ImpVisualPlyEditor>& ply) {
-  if (!ply) {
-    m_ply.reset();
-    m_inputs.reset();
-    m_refusal.clear();
-    return m_refusal;
-  }
-  Inputs now;
-  now.automatic = ply->getAnalyseCellSize(now.size);
-  now.scale = ply->getScaleCellSize();
-  now.extent = ply->largestCellSize(1.0);
-  if (m_ply.lock() == ply && m_inputs == now) return m_refusal;
-  m_ply = ply;
-  m_inputs = now;
-  m_refusal = plyCellSizeRefusal(*ply);
-  return m_refusal;
-}
-
 std::wstring DrapeNetControls::plyCellSizeRefusal() const {
-  return m_plyCellRefusal.of(getPlyEditor());
+  auto ply = getPlyEditor();
+  return ply ? vcm3D::plyCellSizeRefusal(*ply) : std::wstring();
 }
 
 void DrapeNetControls::setVisibleDrapeNetControls(bool visible) {

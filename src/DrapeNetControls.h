@@ -11,7 +11,6 @@
 #include "res/ResourceIds.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,29 +18,6 @@ namespace vcm3D {
 
 class ImpVisualCompEditor;
 class ImpVisualPlyEditor;
-
-// Why a ply's own cell size and scale cannot make its drape net (see
-// plyCellSizeRefusal below), kept for the panels that ask at every refresh
-// and button update: worked out again only once another ply is asked about
-// or the ply's cell size, scale or outline has changed.
-class PlyCellRefusal {
-public:
-  // Empty without a ply, or where its cell fits.
-  const std::wstring& of(const std::shared_ptr<ImpVisualPlyEditor>& ply);
-
-private:
-  // What the refusal is worked out from.
-  struct Inputs {
-    double size = 0.0;
-    bool automatic = false;
-    double scale = 0.0;
-    std::optional<double> extent;
-    bool operator==(const Inputs&) const = default;
-  };
-  std::weak_ptr<ImpVisualPlyEditor> m_ply;
-  std::optional<Inputs> m_inputs;
-  std::wstring m_refusal;
-};
 
 class DrapeNetControls {
 public:
@@ -78,9 +54,6 @@ public:
 
 protected:
   ProcessTool& m_drapeNetProcessTool;
-
-private:
-  mutable PlyCellRefusal m_plyCellRefusal;
 };
 
 // The balloon of a cell size that does not fit the ply (none when it fits).
