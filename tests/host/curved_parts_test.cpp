@@ -262,6 +262,9 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
       "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
       "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nexpect command 9\nesc\n";
   const double dome = 2 * pi * kRadius * kRadius;
+  // The dart's opening, which holds no cloth: 12 mm each side at the rim,
+  // narrowing to nothing at its tip a quarter meridian up.
+  const double opening = 12.0 * kRadius * pi / 4;
   struct Case {
     const char* what;
     std::string part, before;
@@ -290,7 +293,7 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
     ASSERT_EQ(status, 0) << output;
     const std::string saved = readFile(folder / "out" / "split.hpx");
     const double source = areaOf(saved, "P001");
-    EXPECT_NEAR(source, dome, 0.002 * dome);
+    EXPECT_NEAR(source, c.before.empty() ? dome : dome - opening, 0.002 * dome);
     double strips = 0.0;
     int count = 0;
     for (double area; (area = areaOf(saved, "P001." + std::to_string(count + 1))) >= 0; ++count) strips += area;
