@@ -965,7 +965,8 @@ double domeTriangle(const std::array<double, 3>& a, const std::array<double, 3>&
 
 // The dome's ply with the example's V dart (from the rim point up the
 // meridian at longitude 45 degrees to its tip at latitude 45, 24 mm wide at
-// the rim), laid at 45 and 135 degrees: the saved part keeps as its area and
+// the rim), laid at 45 and 135 degrees, and the same dart over the dome's
+// seam at longitude 0: the saved part keeps as its area and
 // mass, and as the ply's and the layup's quantities, those of its cloth, the
 // hemisphere less the dart's opening. The opening is worked out from the
 // dart as the part stores it (its rim point, its tip and its widths): the
@@ -981,15 +982,23 @@ TEST_F(ZenmarPlayTest, ADartedPlysAreaAndMassAreThoseOfItsClothWithoutTheDartsOp
   ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
   const double hemisphere = 2 * pi * kRadius * kRadius, arealDensity = 200.0;  // g/m2, as the part stores it
   ASSERT_TRUE(has(part, "arealDensity=\"200\""));
-  for (const char* angle : {"45", "135"}) {
-    SCOPED_TRACE(std::string("at ") + angle + " degrees");
+  struct Case {
+    const char* angle;
+    std::string made, rim, tip;  // points made first; the dart's points on the rim and at its tip
+  } cases[] = {
+      {"45", "", "Rim point", "Dart tip"},
+      {"135", "", "Rim point", "Dart tip"},
+      {"45", "make point Seam rim " + onDome(0.0, 0.0) + "\nmake point Seam tip " + onDome(0.0, pi / 4) + "\n",
+       "Seam rim", "Seam tip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees from " + c.rim);
     std::string turned = part;
-    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + angle + "\"");
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
     std::ofstream(folder / "darted.hpx", std::ios::binary) << turned;
     auto [status, output] = playIntoEmptyOut(
-        "open darted.hpx\n"
-        "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\nset \"Dart width, mm\" 24\n"
-        "check Plies 0\nenter\nesc\nsave darted.hpx\n");
+        "open darted.hpx\n" + c.made + "run 9\ncommand \"Border curve\" 0\npick Rim\npick " + c.rim + "\npick " +
+        c.tip + "\nset \"Dart width, mm\" 24\ncheck Plies 0\nenter\nesc\nsave darted.hpx\n");
     ASSERT_EQ(status, 0) << output;
     const std::string saved = readFile(folder / "out" / "darted.hpx");
     const std::string dart = "dart id=\"";
