@@ -7,6 +7,9 @@
 #include "DrapeSurface.h"
 #include "HostGeometry.h"
 #include "PlyChecker.h"
+#include "PlyParts.h"
+#include "Polygons2D.h"
+#include "ShellRegionParts.h"
 
 #include "MbPolyline3D.h"
 #include "MbRect.h"
@@ -147,6 +150,38 @@ OutlineLoop PlyRebuilder::openingOnPly(const DrapeSurface& surface, const DrapeC
                                  [&](const MbCartPoint3D& p) { return regionHolds(p, kOpeningOnPly); });
   if (!onPly) opening.points.clear();
   return opening;
+}
+
+double detail::dartOpeningsArea(const PlyRebuilder& ply) {
+  SPtr<MbFaceShell> shell = ply.getFaceShellForAnalyse();
+  const std::optional<ShellRegion>& region = ply.getRegion();
+  if (!shell || !region) return 0.0;
+  // The darts as the cloth test takes them.
+  const std::vector<DrapeCut> cuts = ply.dartCuts(kOpeningStep);
+  std::vector<OutlineLoop> openings;
+  const DrapeSurface surface(shell);
+  for (const DrapeCut& cut : cuts) {
+    if (!(cut.opening[0] > 0.0) && !(cut.opening[1] > 0.0)) continue;
+    OutlineLoop opening = dartOpeningLoop(surface, cut);
+    if (opening.points.size() >= 3) openings.push_back(std::move(opening));
+  }
+  if (openings.empty()) return 0.0;
+  const std::vector<SPtr<MbCurve3D>> holes = contoursOf(openings);
+  double taken = 0.0;
+  for (const FacePiece& piece : region->pieces) {
+    const MbFace* face = shell->GetFace(piece.faceIndex);
+    if (!face) continue;
+    std::vector<Area2D> cut;
+    for (const SPtr<MbCurve3D>& hole : holes)
+      for (Loop2D& loop : detail::holeLoopsOn(*face, *hole)) cut.push_back({std::move(loop), {}});
+    if (cut.empty()) continue;
+    // What the openings take is the piece less what they leave of it, so
+    // that openings overlapping each other are taken once.
+    double left = 0.0;
+    for (const Area2D& part : combineAreas({piece.area}, cut, AreaOperation::subtract)) left += surfaceArea(*face, part);
+    taken += std::max(surfaceArea(*face, piece.area) - left, 0.0);
+  }
+  return taken;
 }
 
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {

@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace ocm3D {
+class PlyRebuilder;
+}
+
 namespace ocm3D::detail {
 
 inline constexpr double kDegree = Math::pi / 180.0;
@@ -22,5 +26,14 @@ std::optional<std::string> materialValue(const std::wstring& xml, const char* na
 
 // A colour 0xRRGGBB as the host's display items take it (0x00BBGGRR).
 std::uint32_t hostColor(std::uint32_t rgb);
+
+// The area (mm2) of the ply's rebuilt region that the openings of its V
+// darts take away, as its cloth (PlyRebuilder::clothTest, its HDF5 mesh, its
+// outline with the darts cut in) leaves them out: each opening, from the
+// tip to the mouth, cut out of the region's pieces on the faces it lies on,
+// openings that overlap counted once, each piece measured as the region is
+// (surfaceArea). 0 before a rebuild, without darts or while they are
+// ignored.
+double dartOpeningsArea(const PlyRebuilder& ply);
 
 }  // namespace ocm3D::detail

@@ -496,9 +496,6 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     m_errors.push_back(L"The ply's area has no points on its surface.");
     return false;
   }
-  m_area = work.drawn.area;
-  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
-
   // Without a start point the label goes to the middle of the first piece.
   MbCartPoint3D labelAt = loops.front().points.front();
   if (start) {
@@ -517,6 +514,10 @@ bool PlyRebuilder::rebuildOutline(double sag) {
   m_outlineExtent = work.drawn.extent;
   m_region = std::move(region);
   updateDartLines();
+  // The ply's area is that of its cloth: the openings its darts leave hold
+  // none. A section dart runs as far as the region just kept reaches.
+  m_area = std::max(work.drawn.area - detail::dartOpeningsArea(*this), 0.0);
+  m_mass = zmapi::readableNumber(m_area * m_arealDensity * 1e-9);  // mm2 and g/m2 to kg
   return true;
 }
 

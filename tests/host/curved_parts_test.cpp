@@ -262,6 +262,9 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
       "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
       "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nexpect command 9\nesc\n";
   const double dome = 2 * pi * kRadius * kRadius;
+  // The dart's opening, which holds no cloth: 12 mm each side at the rim,
+  // narrowing to nothing at its tip a quarter meridian up.
+  const double opening = 12.0 * kRadius * pi / 4;
   struct Case {
     const char* what;
     std::string part, before;
@@ -290,7 +293,7 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
     ASSERT_EQ(status, 0) << output;
     const std::string saved = readFile(folder / "out" / "split.hpx");
     const double source = areaOf(saved, "P001");
-    EXPECT_NEAR(source, dome, 0.002 * dome);
+    EXPECT_NEAR(source, c.before.empty() ? dome : dome - opening, 0.002 * dome);
     double strips = 0.0;
     int count = 0;
     for (double area; (area = areaOf(saved, "P001." + std::to_string(count + 1))) >= 0; ++count) strips += area;
@@ -925,6 +928,122 @@ TEST_F(ZenmarPlayTest, ADartsOpeningHoldsNoPlyAtAPointNorInASection) {
   // The ply drawn 5 mm thick out from the circle, less the opening.
   const double ring = pi * ((inner + 5.0) * (inner + 5.0) - inner * inner);
   EXPECT_NEAR(drawn, ring * (1.0 - gap / (2 * pi * inner)), 0.005 * ring);
+}
+
+// The coordinates of the point object `id` in a saved part.
+std::array<double, 3> pointObject(const std::string& file, int id) {
+  std::array<double, 3> p{0.0, 0.0, 0.0};
+  const std::size_t at = file.find("<object id=\"" + std::to_string(id) + "\"");
+  const std::size_t point = at == std::string::npos ? at : file.find("<point at=\"", at);
+  EXPECT_NE(point, std::string::npos) << "no point object " << id;
+  if (point != std::string::npos) std::istringstream(file.substr(point + 11)) >> p[0] >> p[1] >> p[2];
+  return p;
+}
+
+// The number after `field="` following `mark` in a saved part; -1 when
+// there is none.
+double numberAfter(const std::string& file, const std::string& mark, const std::string& field) {
+  const std::size_t at = file.find(mark);
+  const std::size_t value = at == std::string::npos ? at : file.find(field + "=\"", at);
+  return value == std::string::npos ? -1.0 : std::stod(file.substr(value + field.size() + 2));
+}
+
+// The area of the triangle on the dome whose corners are `a`, `b` and `c`,
+// its sides great circles: the dome's radius squared times its excess.
+double domeTriangle(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c) {
+  auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  auto unit = [&](const std::array<double, 3>& u) {
+    const double n = std::sqrt(dot(u, u));
+    return std::array<double, 3>{u[0] / n, u[1] / n, u[2] / n};
+  };
+  const auto p = unit(a), q = unit(b), r = unit(c);
+  const std::array<double, 3> qr{q[1] * r[2] - q[2] * r[1], q[2] * r[0] - q[0] * r[2], q[0] * r[1] - q[1] * r[0]};
+  return 2.0 * std::atan2(std::fabs(dot(p, qr)), 1.0 + dot(p, q) + dot(q, r) + dot(r, p)) * kRadius * kRadius;
+}
+
+// The dome's ply with the example's V dart (from the rim point up the
+// meridian at longitude 45 degrees to its tip at latitude 45, 24 mm wide at
+// the rim), laid at 45 and 135 degrees, and the same dart over the dome's
+// seam at longitude 0: the saved part keeps as its area and
+// mass, and as the ply's and the layup's quantities, those of its cloth, the
+// hemisphere less the dart's opening. The opening is worked out from the
+// dart as the part stores it (its rim point, its tip and its widths): the
+// triangle on the sphere from the tip to the ends of its mouth, the rim
+// point moved each way by its width across the meridian. The opening's
+// sides are laid by their width across the dart's line, not along great
+// circles, so it is 51 mm^2 (5 %) smaller than that triangle. A part saved
+// before keeps its stored area until the ply is rebuilt (edited from the
+// navigator here), which then stores its cloth's. Before, the ply kept the
+// whole hemisphere's 62,832 mm^2, the opening's 939 mm^2 with it.
+TEST_F(ZenmarPlayTest, ADartedPlysAreaAndMassAreThoseOfItsClothWithoutTheDartsOpening) {
+  const std::string part = readFile(kExamples / "dart-dome.hpx");
+  ASSERT_NE(part.find("angle=\"0\""), std::string::npos);
+  const double hemisphere = 2 * pi * kRadius * kRadius, arealDensity = 200.0;  // g/m2, as the part stores it
+  ASSERT_TRUE(has(part, "arealDensity=\"200\""));
+  struct Case {
+    const char* angle;
+    std::string made, rim, tip;  // points made first; the dart's points on the rim and at its tip
+  } cases[] = {
+      {"45", "", "Rim point", "Dart tip"},
+      {"135", "", "Rim point", "Dart tip"},
+      {"45", "make point Seam rim " + onDome(0.0, 0.0) + "\nmake point Seam tip " + onDome(0.0, pi / 4) + "\n",
+       "Seam rim", "Seam tip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees from " + c.rim);
+    std::string turned = part;
+    turned.replace(turned.find("angle=\"0\""), 9, std::string("angle=\"") + c.angle + "\"");
+    std::ofstream(folder / "darted.hpx", std::ios::binary) << turned;
+    auto [status, output] = playIntoEmptyOut(
+        "open darted.hpx\n" + c.made + "run 9\ncommand \"Border curve\" 0\npick Rim\npick " + c.rim + "\npick " +
+        c.tip + "\nset \"Dart width, mm\" 24\ncheck Plies 0\nenter\nesc\nsave darted.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string saved = readFile(folder / "out" / "darted.hpx");
+    const std::string dart = "dart id=\"";
+    ASSERT_TRUE(has(saved, dart)) << saved;
+    const double widths[2] = {numberAfter(saved, dart, "width1"), numberAfter(saved, dart, "width2")};
+    const std::array<double, 3> rim = pointObject(saved, static_cast<int>(numberAfter(saved, dart, "boundPoint ref")));
+    const std::array<double, 3> tip = pointObject(saved, static_cast<int>(numberAfter(saved, dart, "shellPoint ref")));
+    // Across the meridian at the rim point: the normal there crossed with
+    // the way up to the tip.
+    const std::array<double, 3> n{rim[0] / kRadius, rim[1] / kRadius, rim[2] / kRadius};
+    const std::array<double, 3> up{tip[0] - rim[0], tip[1] - rim[1], tip[2] - rim[2]};
+    std::array<double, 3> across{n[1] * up[2] - n[2] * up[1], n[2] * up[0] - n[0] * up[2], n[0] * up[1] - n[1] * up[0]};
+    const double length = std::hypot(across[0], across[1], across[2]);
+    for (double& c : across) c /= length;
+    auto mouthEnd = [&](double width) {
+      return std::array<double, 3>{rim[0] + width * across[0], rim[1] + width * across[1], rim[2] + width * across[2]};
+    };
+    const double opening = domeTriangle(tip, mouthEnd(widths[0]), mouthEnd(-widths[1]));
+    ASSERT_NEAR(opening, 990.4, 0.5);
+
+    const double area = storedArea(saved, "Dome ply"), mass = storedNumber(saved, "Dome ply", "mass");
+    EXPECT_NEAR(area, hemisphere - opening, 0.06 * opening);
+    EXPECT_NEAR(mass, area * arealDensity * 1e-9, 1e-9);
+    EXPECT_NEAR(numberAfter(saved, "name=\"P001 area\"", "value"), area, 1e-6 * area);
+    EXPECT_NEAR(numberAfter(saved, "name=\"P001 mass\"", "value"), 1e3 * mass, 1e-6);
+    EXPECT_NEAR(numberAfter(saved, "name=\"L001 mass\"", "value"), 1e3 * mass, 1e-6);
+
+    // The same part as an earlier version stored it, the ply's area and
+    // mass the whole hemisphere's.
+    std::string stored = saved;
+    const std::size_t at = storedField(stored, "Dome ply", "area");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = stored.find('"', stored.find("mass=\"", at) + 6);
+    ASSERT_NE(end, std::string::npos);
+    stored.replace(at, end - at, "62832.36336\" mass=\"0.01256647267");
+    std::ofstream(folder / "stored.hpx", std::ios::binary) << stored;
+    std::tie(status, output) = playIntoEmptyOut(
+        "open stored.hpx\nsave opened.hpx\nrun 4\nnavigator view complete\nnavigator select 1\n"
+        "navigator button edit\nexpect process\nenter\nsave edited.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(storedArea(readFile(folder / "out" / "opened.hpx"), "Dome ply"), 62832.36336);
+    const std::string edited = readFile(folder / "out" / "edited.hpx");
+    EXPECT_NEAR(storedArea(edited, "Dome ply"), area, 1e-6 * area);
+    EXPECT_NEAR(storedNumber(edited, "Dome ply", "mass"), mass, 1e-9);
+  }
 }
 
 // The laminate at points typed near the dome rather than on it, where two

@@ -244,3 +244,55 @@ TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpen
   ply->analyseModel(0.05, atDrape, nullptr);
   EXPECT_NEAR(besideTheDart(*ply->getDrapeNet()), before, 1e-9);
 }
+
+// On the flat skin [0, 200] x [0, 100] a ply's area and mass are those of
+// its cloth: a V dart from the border up into the ply and one that ends
+// inside it each take their triangle away, exactly on a plane, and a dart
+// laid twice over the same place takes its triangle once. A dart the ply
+// does not carry, or darts it ignores, take nothing.
+TEST_F(ObjectModelTest, APlysAreaAndMassLeaveTheOpeningsOfItsDartsOutOnce) {
+  auto layup = layupOnSkin();
+  layup->setModel(std::make_shared<ImpCompModel>());
+  auto ply = std::make_shared<PlyBaseEditor>(*layup);
+  layup->elements().push_back(ply);
+  ply->setStartPointParam(100, 20, MbName(L"F0"));
+  ply->setArealDensity(300);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  ASSERT_NEAR(ply->getArea(), 20000.0, 1e-6);
+  auto dart = [&](const MbCartPoint3D& mouth, const MbCartPoint3D& tip, double width) {
+    auto made = layup->createDartEditor<DartEditor>(dm_twoPoint);
+    EXPECT_TRUE(made);
+    if (!made) return 0u;
+    made->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, mouth, std::nullopt}), dpt_onBound);
+    made->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
+    made->setWidth(width);
+    return made->getDartModelId();
+  };
+  // From the border at x = 50, 40 up to its tip, 20 wide at the border.
+  const std::uint32_t border = dart({50, 100, 0}, {50, 60, 0}, 20);
+  // Inside the ply: its mouth at (150, 80), 10 wide, its tip 40 below.
+  const std::uint32_t inner = dart({150, 80, 0}, {150, 40, 0}, 10);
+  const std::uint32_t again = dart({50, 100, 0}, {50, 60, 0}, 20);
+  dart({20, 100, 0}, {20, 70, 0}, 20);  // in the layup, not carried by the ply
+  struct Row {
+    const char* what;
+    std::vector<std::uint32_t> darts;
+    double area;
+  } rows[] = {
+      {"the dart from the border", {border}, 20000.0 - 400.0},
+      {"the dart inside the ply", {inner}, 20000.0 - 200.0},
+      {"both", {border, inner}, 20000.0 - 600.0},
+      {"the dart from the border laid twice", {border, again}, 20000.0 - 400.0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (std::uint32_t id : {border, inner, again}) ply->deleteDart(id);
+    for (std::uint32_t id : r.darts) ply->setDart(id);
+    ASSERT_TRUE(ply->updateModel(0.05));
+    EXPECT_NEAR(ply->getArea(), r.area, 1e-6);
+    EXPECT_NEAR(ply->getMass(), r.area * 300 * 1e-9, 1e-12);
+  }
+  ply->setIgnoreDarts(true);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_NEAR(ply->getArea(), 20000.0, 1e-6);
+}
