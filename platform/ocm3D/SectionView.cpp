@@ -32,28 +32,31 @@ constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
 // The warp of the drape net at the node nearest `p`, with that node's place;
-// empty without a net with two neighbouring nodes there.
+// empty without a net with two joined neighbours along a warp there. The
+// warp is the chord between the node's two neighbours along it, which runs
+// as the fibre does at the node to the second order of the cell; a node at
+// the end of its warp takes the chord to its one neighbour.
 struct DrapedWarp {
   MbVector3D warp;
   DrapePlace place;
 };
 std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
-  const DrapeNode* best = nullptr;
-  int bestI = 0, bestJ = 0;
+  std::optional<DrapedWarp> best;
   double bestDistance = 0.0;
   for (int j = net.range.jMin; j <= net.range.jMax; ++j)
-    for (int i = net.range.iMin; i < net.range.iMax; ++i) {
+    for (int i = net.range.iMin; i <= net.range.iMax; ++i) {
       const DrapeNode* node = net.node(i, j);
-      if (!node || !node->placed || !net.node(i + 1, j) || !net.node(i + 1, j)->placed) continue;
+      if (!node) continue;
+      // Neighbours across a cut or where two fronts met are not its cloth.
+      const DrapeNode* before = net.joined(i, j, -1, 0) ? net.node(i - 1, j) : nullptr;
+      const DrapeNode* after = net.joined(i, j, 1, 0) ? net.node(i + 1, j) : nullptr;
+      if (!before && !after) continue;
       const double distance = node->place.point.DistanceToPoint(p);
       if (best && distance >= bestDistance) continue;
-      best = node;
-      bestI = i;
-      bestJ = j;
+      best = DrapedWarp{(after ? after : node)->place.point - (before ? before : node)->place.point, node->place};
       bestDistance = distance;
     }
-  if (!best) return std::nullopt;
-  return DrapedWarp{net.node(bestI + 1, bestJ)->place.point - best->place.point, best->place};
+  return best;
 }
 
 // How far the draped warp turns from the ply's designed fibre in the
@@ -80,10 +83,10 @@ std::optional<double> drapedTurn(const PlyRebuilder& ply, const DrapedWarp& drap
 
 // The hatch angle of a ply in the section: 45 degrees off its fibre
 // direction, so that plies of different directions hatch apart. Following
-// the drape, the direction is the draped warp where it crosses the plane,
-// measured as the ply's angle is: cloth that lies as designed hatches as
-// it does without the drape. A ply without a net there keeps its
-// designed direction.
+// the drape, the direction is the draped warp at `at` (a place on the
+// surface), measured as the ply's angle is: cloth that lies as designed
+// hatches as it does without the drape. A ply without a net there keeps
+// its designed direction.
 double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, double sag) {
   const double quarter = Math::pi / 4.0;
   const double designed = quarter + ply.fibreTurn();
@@ -94,6 +97,25 @@ double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, dou
         if (std::optional<double> turn = drapedTurn(ply, *warp)) return designed + *turn;
   }
   return designed;
+}
+
+// The point halfway along a run (its places on the surface) by its length
+// along the cut. A band has one hatch, so following the drape it takes the
+// cloth where it stands for the whole band: halfway between its ends, which
+// lie at the ply's edges or the surface's rim, where the cloth is sheared
+// most and turns fastest. A ply laid symmetrically about the middle of its
+// cut (a dome's ply from its pole, cut through the pole) has its cloth there
+// as the symmetry lays it, as designed at the start.
+MbCartPoint3D middleByLength(const std::vector<MbCartPoint3D>& run) {
+  double length = 0.0;
+  for (std::size_t k = 1; k < run.size(); ++k) length += run[k - 1].DistanceToPoint(run[k]);
+  double left = 0.5 * length;
+  for (std::size_t k = 1; k < run.size(); ++k) {
+    const double piece = run[k - 1].DistanceToPoint(run[k]);
+    if (piece > 0.0 && left <= piece) return run[k - 1] + (run[k] - run[k - 1]) * (left / piece);
+    left -= piece;
+  }
+  return run.empty() ? MbCartPoint3D() : run.back();
 }
 
 // A ply whose net could not be laid is hatched by its designed direction
@@ -242,7 +264,7 @@ void BaseSectionEditor::drawElement(std::size_t part, const CompRebuilder& layup
       m_hatches.push_back(std::nullopt);
     else if (ply)
       m_hatches.push_back(
-          HatchData{1, hatchAngleOf(*ply, bottom.front(), m_model->getDrapeMode(), sag),
+          HatchData{1, hatchAngleOf(*ply, middleByLength(curves.feet[run]), m_model->getDrapeMode(), sag),
                     std::max(0.5, 0.25 * ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale), color});
     else
       m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});
