@@ -31,17 +31,52 @@ constexpr double kMetresToMm = 1000.0;
 constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
-// The warp of the drape net at the node nearest `p`, with that node's place;
-// empty without a net with two joined neighbours along a warp there. The
-// warp is the chord between the node's two neighbours along it, which runs
-// as the fibre does at the node to the second order of the cell; a node at
-// the end of its warp takes the chord to its one neighbour.
+// The warp of the drape net at a place, with the place.
 struct DrapedWarp {
   MbVector3D warp;
   DrapePlace place;
 };
+
+// The warp at `p` in a whole cell of the net with its lower corner at
+// (i, j), as the cell's bilinear patch through its four nodes runs along
+// the warp there, its normal blended alike; empty where the cell is not
+// whole and joined or `p` lies off it.
+std::optional<DrapedWarp> warpInCell(const DrapeNet& net, int i, int j, const MbCartPoint3D& p) {
+  const DrapeNode* n00 = net.node(i, j);
+  const DrapeNode* n10 = net.node(i + 1, j);
+  const DrapeNode* n01 = net.node(i, j + 1);
+  const DrapeNode* n11 = net.node(i + 1, j + 1);
+  if (!n00 || !n10 || !n01 || !n11 || !net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) ||
+      !net.joined(i + 1, j, 0, 1) || !net.joined(i, j + 1, 1, 0))
+    return std::nullopt;
+  // The place of `p` in the cell's parallelogram at (i, j).
+  const MbVector3D a = n10->place.point - n00->place.point, b = n01->place.point - n00->place.point;
+  const MbVector3D r = p - n00->place.point;
+  const double aa = a.Dot(a), ab = a.Dot(b), bb = b.Dot(b), det = aa * bb - ab * ab;
+  if (!(det > 1e-12 * aa * bb)) return std::nullopt;
+  const double s = (bb * r.Dot(a) - ab * r.Dot(b)) / det, t = (aa * r.Dot(b) - ab * r.Dot(a)) / det;
+  constexpr double slack = 1e-6;
+  if (s < -slack || s > 1.0 + slack || t < -slack || t > 1.0 + slack) return std::nullopt;
+  auto sided = [&n00](const DrapeNode* node) {
+    return node->place.normal.Dot(n00->place.normal) < 0.0 ? -node->place.normal : node->place.normal;
+  };
+  DrapePlace place = n00->place;
+  place.point = p;
+  place.normal = n00->place.normal * ((1 - s) * (1 - t)) + sided(n10) * (s * (1 - t)) + sided(n01) * ((1 - s) * t) +
+                 sided(n11) * (s * t);
+  return DrapedWarp{(n10->place.point - n00->place.point) * (1 - t) + (n11->place.point - n01->place.point) * t,
+                    place};
+}
+
+// The warp of the drape net at `p` (a place on the surface): within a
+// whole cell of the node nearest it, as the cell runs there; else at that
+// node, the chord between its two neighbours along the warp (to the
+// second order of the cell as the fibre runs at the node) or, at the end
+// of its warp, to its one neighbour. Empty without a net with two joined
+// neighbours along a warp there.
 std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
   std::optional<DrapedWarp> best;
+  int bestI = 0, bestJ = 0;
   double bestDistance = 0.0;
   for (int j = net.range.jMin; j <= net.range.jMax; ++j)
     for (int i = net.range.iMin; i <= net.range.iMax; ++i) {
@@ -54,8 +89,14 @@ std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3
       const double distance = node->place.point.DistanceToPoint(p);
       if (best && distance >= bestDistance) continue;
       best = DrapedWarp{(after ? after : node)->place.point - (before ? before : node)->place.point, node->place};
+      bestI = i;
+      bestJ = j;
       bestDistance = distance;
     }
+  if (!best) return best;
+  for (int di : {-1, 0})
+    for (int dj : {-1, 0})
+      if (std::optional<DrapedWarp> inCell = warpInCell(net, bestI + di, bestJ + dj, p)) return inCell;
   return best;
 }
 

@@ -599,11 +599,14 @@ double hatchApart(double a, double b) {
 // their start. A cut that a mirror maps onto itself, mapping the 45 degree
 // ply's cloth onto the 135 degree one's, sees their cloth at its middle turn
 // from their designs by opposite angles, so that their hatches lie mirrored
-// about the 0 ply's (45 degrees). On the wing panel, cut across the flat and
-// the roll (facing either way), the middle of each band lies on the flat,
-// where the cloth lies as designed. Before, the hatch took the cloth at the
-// band's first point, at the rim or the roll's edge: the 45 degree pole ply
-// cut through the pole was hatched at 162.7 degrees, not 90.
+// about the 0 ply's (45 degrees). On the wing panel (plies at 0, 45, 90 and
+// 135 degrees from the flat), cut across the flat and the roll, the middle
+// of each band lies on the flat, where the cloth lies as designed; cut on
+// the roll alone, the cloth at the middle is turned from the design as the
+// roll's development gives it. Before, the hatch took the cloth at the
+// band's first point, at the rim or the roll's end: the 45 degree pole ply
+// cut through the pole was hatched at 162.7 degrees, not 90, and the 45
+// degree wing ply on the roll at 104.6, not 117.8.
 TEST_F(ZenmarPlayTest, ASectionFollowingTheDrapeHatchesEachBandByTheClothHalfwayAlongIt) {
   const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
                            "pick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
@@ -611,6 +614,24 @@ TEST_F(ZenmarPlayTest, ASectionFollowingTheDrapeHatchesEachBandByTheClothHalfway
                            "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
                            "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n";
   const std::string wing = open("wing-panel.hpx");
+  // The plane x - z = -20 misses the wing's flat and cuts its roll (radius
+  // 50 about the line y = 100, z = 50; at an angle a round it from the flat,
+  // z = 50 - 50 cos a) from its end x = 0 at cos a = 0.6 to its top edge,
+  // where x = 30. A length ds = 50 sqrt(1 + sin^2 a) da along that cut; the
+  // cloth, laid from the flat, runs at its angle to the roll's axis there as
+  // on the flat, while the designed fibre, laid onto the roll at a, runs at
+  // atan(tan(angle) cos a) to it: a ply at 45 degrees is turned away from
+  // the axis by 45 degrees - atan(cos a) halfway along the band.
+  const double turnOnTheRoll = [] {
+    const double from = std::acos(0.6), to = pi / 2;
+    const int steps = 100000;
+    auto along = [](double a) { return std::sqrt(1 + std::sin(a) * std::sin(a)); };
+    double total = 0.0;
+    for (int k = 0; k < steps; ++k) total += along(from + (k + 0.5) * (to - from) / steps);
+    double sum = 0.0, a = from;
+    for (int k = 0; k < steps && sum < total / 2; ++k) sum += along(a = from + (k + 0.5) * (to - from) / steps);
+    return 45.0 - std::atan(std::cos(a)) * 180.0 / pi;
+  }();
   const double none = -1.0;
   struct Case {
     const char* name;
@@ -624,7 +645,7 @@ TEST_F(ZenmarPlayTest, ASectionFollowingTheDrapeHatchesEachBandByTheClothHalfway
       {"dome through the seam start", dome, "70.710678 0 0 1 0 0", {45, none, none, 90, 0}, {{1, 2}}},
       {"dome off the pole", dome, "0 50 0 0 1 0", {45, none, none, none, none}, {{1, 2}}},
       {"wing across the roll", wing, "100 0 0 1 0 0", {45, 90, 135, 0}, {}},
-      {"wing across the roll, facing back", wing, "100 0 0 -1 0 0", {45, 90, 135, 0}, {}},
+      {"wing's roll alone", wing, "0 0 20 1 0 -1", {45, 90 + turnOnTheRoll, 135, 180 - turnOnTheRoll}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
