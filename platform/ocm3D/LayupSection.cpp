@@ -76,14 +76,16 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
   std::vector<SectionLayerCurves> result(layers.size());
   const double side = inverted ? -1.0 : 1.0;
   for (const MbSectionPolyline& line : surfaceCut) {
-    std::vector<std::vector<MbCartPoint3D>> runs(layers.size()), tops(layers.size());
+    std::vector<std::vector<MbCartPoint3D>> runs(layers.size()), tops(layers.size()), feet(layers.size());
     auto endRun = [&](std::size_t k) {
       if (runs[k].size() >= 2) {
         result[k].curves.push_back(std::move(runs[k]));
         result[k].tops.push_back(std::move(tops[k]));
+        result[k].feet.push_back(std::move(feet[k]));
       }
       runs[k].clear();
       tops[k].clear();
+      feet[k].clear();
     };
     for (const MbShellPoint& place : placesAlong(line, layers)) {
       double offset = 0.0;
@@ -97,6 +99,7 @@ std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline
         runs[k].push_back(place.point + place.normal * (side * offset));
         offset += thickness;
         tops[k].push_back(place.point + place.normal * (side * offset));
+        feet[k].push_back(place.point);
       }
     }
     for (std::size_t k = 0; k < layers.size(); ++k) endRun(k);

@@ -31,10 +31,12 @@ struct SectionLayer {
 // Along one polyline of the cut the normal keeps to one side of the surface,
 // its first point's, also across faces of opposite senses.
 // `tops` holds, for each curve, the same points lifted by the ply's own
-// thickness too: the ply's upper side.
+// thickness too: the ply's upper side; `feet` the places on the surface
+// they were lifted from.
 struct SectionLayerCurves {
   std::vector<std::vector<MbCartPoint3D>> curves;
   std::vector<std::vector<MbCartPoint3D>> tops;
+  std::vector<std::vector<MbCartPoint3D>> feet;
 };
 
 OCM3D_EXPORT std::vector<SectionLayerCurves> layupSection(const std::vector<MbSectionPolyline>& surfaceCut,

@@ -31,29 +31,73 @@ constexpr double kMetresToMm = 1000.0;
 constexpr double kLabelGap = 10.0;
 constexpr double kLabelStep = 6.0;
 
-// The warp of the drape net at the node nearest `p`, with that node's place;
-// empty without a net with two neighbouring nodes there.
+// The warp of the drape net at a place, with the place.
 struct DrapedWarp {
   MbVector3D warp;
   DrapePlace place;
 };
+
+// The warp at `p` in a whole cell of the net with its lower corner at
+// (i, j), as the cell's bilinear patch through its four nodes runs along
+// the warp there, its normal blended alike; empty where the cell is not
+// whole and joined or `p` lies off it.
+std::optional<DrapedWarp> warpInCell(const DrapeNet& net, int i, int j, const MbCartPoint3D& p) {
+  const DrapeNode* n00 = net.node(i, j);
+  const DrapeNode* n10 = net.node(i + 1, j);
+  const DrapeNode* n01 = net.node(i, j + 1);
+  const DrapeNode* n11 = net.node(i + 1, j + 1);
+  if (!n00 || !n10 || !n01 || !n11 || !net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) ||
+      !net.joined(i + 1, j, 0, 1) || !net.joined(i, j + 1, 1, 0))
+    return std::nullopt;
+  // The place of `p` in the cell's parallelogram at (i, j).
+  const MbVector3D a = n10->place.point - n00->place.point, b = n01->place.point - n00->place.point;
+  const MbVector3D r = p - n00->place.point;
+  const double aa = a.Dot(a), ab = a.Dot(b), bb = b.Dot(b), det = aa * bb - ab * ab;
+  if (!(det > 1e-12 * aa * bb)) return std::nullopt;
+  const double s = (bb * r.Dot(a) - ab * r.Dot(b)) / det, t = (aa * r.Dot(b) - ab * r.Dot(a)) / det;
+  constexpr double slack = 1e-6;
+  if (s < -slack || s > 1.0 + slack || t < -slack || t > 1.0 + slack) return std::nullopt;
+  auto sided = [&n00](const DrapeNode* node) {
+    return node->place.normal.Dot(n00->place.normal) < 0.0 ? -node->place.normal : node->place.normal;
+  };
+  DrapePlace place = n00->place;
+  place.point = p;
+  place.normal = n00->place.normal * ((1 - s) * (1 - t)) + sided(n10) * (s * (1 - t)) + sided(n01) * ((1 - s) * t) +
+                 sided(n11) * (s * t);
+  return DrapedWarp{(n10->place.point - n00->place.point) * (1 - t) + (n11->place.point - n01->place.point) * t,
+                    place};
+}
+
+// The warp of the drape net at `p` (a place on the surface): within a
+// whole cell of the node nearest it, as the cell runs there; else at that
+// node, the chord between its two neighbours along the warp (to the
+// second order of the cell as the fibre runs at the node) or, at the end
+// of its warp, to its one neighbour. Empty without a net with two joined
+// neighbours along a warp there.
 std::optional<DrapedWarp> drapedWarpNear(const DrapeNet& net, const MbCartPoint3D& p) {
-  const DrapeNode* best = nullptr;
+  std::optional<DrapedWarp> best;
   int bestI = 0, bestJ = 0;
   double bestDistance = 0.0;
   for (int j = net.range.jMin; j <= net.range.jMax; ++j)
-    for (int i = net.range.iMin; i < net.range.iMax; ++i) {
+    for (int i = net.range.iMin; i <= net.range.iMax; ++i) {
       const DrapeNode* node = net.node(i, j);
-      if (!node || !node->placed || !net.node(i + 1, j) || !net.node(i + 1, j)->placed) continue;
+      if (!node) continue;
+      // Neighbours across a cut or where two fronts met are not its cloth.
+      const DrapeNode* before = net.joined(i, j, -1, 0) ? net.node(i - 1, j) : nullptr;
+      const DrapeNode* after = net.joined(i, j, 1, 0) ? net.node(i + 1, j) : nullptr;
+      if (!before && !after) continue;
       const double distance = node->place.point.DistanceToPoint(p);
       if (best && distance >= bestDistance) continue;
-      best = node;
+      best = DrapedWarp{(after ? after : node)->place.point - (before ? before : node)->place.point, node->place};
       bestI = i;
       bestJ = j;
       bestDistance = distance;
     }
-  if (!best) return std::nullopt;
-  return DrapedWarp{net.node(bestI + 1, bestJ)->place.point - best->place.point, best->place};
+  if (!best) return best;
+  for (int di : {-1, 0})
+    for (int dj : {-1, 0})
+      if (std::optional<DrapedWarp> inCell = warpInCell(net, bestI + di, bestJ + dj, p)) return inCell;
+  return best;
 }
 
 // How far the draped warp turns from the ply's designed fibre in the
@@ -80,10 +124,10 @@ std::optional<double> drapedTurn(const PlyRebuilder& ply, const DrapedWarp& drap
 
 // The hatch angle of a ply in the section: 45 degrees off its fibre
 // direction, so that plies of different directions hatch apart. Following
-// the drape, the direction is the draped warp where it crosses the plane,
-// measured as the ply's angle is: cloth that lies as designed hatches as
-// it does without the drape. A ply without a net there keeps its
-// designed direction.
+// the drape, the direction is the draped warp at `at` (a place on the
+// surface), measured as the ply's angle is: cloth that lies as designed
+// hatches as it does without the drape. A ply without a net there keeps
+// its designed direction.
 double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, double sag) {
   const double quarter = Math::pi / 4.0;
   const double designed = quarter + ply.fibreTurn();
@@ -94,6 +138,25 @@ double hatchAngleOf(PlyRebuilder& ply, const MbCartPoint3D& at, bool draped, dou
         if (std::optional<double> turn = drapedTurn(ply, *warp)) return designed + *turn;
   }
   return designed;
+}
+
+// The point halfway along a run (its places on the surface) by its length
+// along the cut. A band has one hatch, so following the drape it takes the
+// cloth where it stands for the whole band: halfway between its ends, which
+// lie at the ply's edges or the surface's rim, where the cloth is sheared
+// most and turns fastest. A ply laid symmetrically about the middle of its
+// cut (a dome's ply from its pole, cut through the pole) has its cloth there
+// as the symmetry lays it, as designed at the start.
+MbCartPoint3D middleByLength(const std::vector<MbCartPoint3D>& run) {
+  double length = 0.0;
+  for (std::size_t k = 1; k < run.size(); ++k) length += run[k - 1].DistanceToPoint(run[k]);
+  double left = 0.5 * length;
+  for (std::size_t k = 1; k < run.size(); ++k) {
+    const double piece = run[k - 1].DistanceToPoint(run[k]);
+    if (piece > 0.0 && left <= piece) return run[k - 1] + (run[k] - run[k - 1]) * (left / piece);
+    left -= piece;
+  }
+  return run.empty() ? MbCartPoint3D() : run.back();
 }
 
 // A ply whose net could not be laid is hatched by its designed direction
@@ -242,7 +305,7 @@ void BaseSectionEditor::drawElement(std::size_t part, const CompRebuilder& layup
       m_hatches.push_back(std::nullopt);
     else if (ply)
       m_hatches.push_back(
-          HatchData{1, hatchAngleOf(*ply, bottom.front(), m_model->getDrapeMode(), sag),
+          HatchData{1, hatchAngleOf(*ply, middleByLength(curves.feet[run]), m_model->getDrapeMode(), sag),
                     std::max(0.5, 0.25 * ply->getThickness(layup.getThicknessType()) * kMetresToMm * scale), color});
     else
       m_hatches.push_back(HatchData{2, core->getAngleHatch() * Math::pi / 180.0, 3.0, color});

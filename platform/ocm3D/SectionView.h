@@ -41,8 +41,9 @@ public:
   // line along its middle.
   bool getFillingMode() const { return m_filling; }
   void setFillingMode(bool filling) { m_filling = filling; }
-  // True: the hatch of a ply follows its draped fibres where they cross
-  // the plane; false: the ply's designed direction.
+  // True: the hatch of each band of a ply follows its draped fibres where
+  // they cross the plane halfway along the band; false: the ply's designed
+  // direction.
   bool getDrapeMode() const { return m_drape; }
   void setDrapeMode(bool drape) { m_drape = drape; }
   // The layups cut, in order, and one side inversion per layup.

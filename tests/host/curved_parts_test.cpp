@@ -574,6 +574,104 @@ TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
   }
 }
 
+// The angles of the hatches of a saved section drawing, in their order, in
+// degrees from 0 to 180 (a hatch's lines have no sense).
+std::vector<double> hatchAngles(const std::string& drawing) {
+  static const std::regex hatch(R"re(<hatch [^>]*angle="([^"]*)")re");
+  std::vector<double> angles;
+  for (auto m = std::sregex_iterator(drawing.begin(), drawing.end(), hatch); m != std::sregex_iterator(); ++m) {
+    const double degrees = std::fmod(std::stod((*m)[1].str()) * 180.0 / pi, 180.0);
+    angles.push_back(degrees < 0.0 ? degrees + 180.0 : degrees);
+  }
+  return angles;
+}
+
+// How far apart two hatch angles (degrees) lie, as lines.
+double hatchApart(double a, double b) {
+  return std::fabs(std::remainder(a - b, 180.0));
+}
+
+// A section following the drape hatches each band by the cloth halfway along
+// it. A ply is hatched 45 degrees off its angle; following the drape, turned
+// as far as its cloth turns from the designed direction there. On the dome
+// (its own ply at 0 degrees started at the pole, and plies at 45 and 135
+// degrees started at the pole and on the seam at latitude 45 degrees), where
+// the cut meets a ply's start halfway along its band the cloth lies there as
+// designed, and the band hatches as without the drape: the pole plies cut
+// through the pole, the seam plies cut across the seam's meridian through
+// their start. A cut that a mirror maps onto itself, mapping the 45 degree
+// ply's cloth onto the 135 degree one's, sees their cloth at its middle turn
+// from their designs by opposite angles, so that their hatches lie mirrored
+// about the 0 ply's (45 degrees). On the wing panel (plies at 0, 45, 90 and
+// 135 degrees from the flat), cut across the flat and the roll, the middle
+// of each band lies on the flat, where the cloth lies as designed; cut on
+// the roll alone, the cloth at the middle is turned from the design as the
+// roll's development gives it. Before, the hatch took the cloth at the
+// band's first point, at the rim or the roll's end: the 45 degree pole ply
+// cut through the pole was hatched at 162.7 degrees, not 90, and the 45
+// degree wing ply on the roll at 104.6, not 117.8.
+TEST_F(ZenmarPlayTest, ASectionFollowingTheDrapeHatchesEachBandByTheClothHalfwayAlongIt) {
+  const std::string dome = open("dome.hpx") + "make point Seam start 70.710678 0 70.710678\nrun 3\n" +
+                           "pick Pole\nset Angle 45\nset \"Ply name\" Pole 45\nenter\nexpect command 3\n" +
+                           "pick Pole\nset Angle 135\nset \"Ply name\" Pole 135\nenter\nexpect command 3\n" +
+                           "pick Seam start\nset Angle 45\nset \"Ply name\" Seam 45\nenter\nexpect command 3\n" +
+                           "pick Seam start\nset Angle 135\nset \"Ply name\" Seam 135\nenter\nexpect command 3\nesc\n";
+  const std::string wing = open("wing-panel.hpx");
+  // The plane x - z = -20 misses the wing's flat and cuts its roll (radius
+  // 50 about the line y = 100, z = 50; at an angle a round it from the flat,
+  // z = 50 - 50 cos a) from its end x = 0 at cos a = 0.6 to its top edge,
+  // where x = 30. A length ds = 50 sqrt(1 + sin^2 a) da along that cut; the
+  // cloth, laid from the flat, runs at its angle to the roll's axis there as
+  // on the flat, while the designed fibre, laid onto the roll at a, runs at
+  // atan(tan(angle) cos a) to it: a ply at 45 degrees is turned away from
+  // the axis by 45 degrees - atan(cos a) halfway along the band.
+  const double turnOnTheRoll = [] {
+    const double from = std::acos(0.6), to = pi / 2;
+    const int steps = 100000;
+    auto along = [](double a) { return std::sqrt(1 + std::sin(a) * std::sin(a)); };
+    double total = 0.0;
+    for (int k = 0; k < steps; ++k) total += along(from + (k + 0.5) * (to - from) / steps);
+    double sum = 0.0, a = from;
+    for (int k = 0; k < steps && sum < total / 2; ++k) sum += along(a = from + (k + 0.5) * (to - from) / steps);
+    return 45.0 - std::atan(std::cos(a)) * 180.0 / pi;
+  }();
+  const double none = -1.0;
+  struct Case {
+    const char* name;
+    std::string part;              // steps that open the part and make its plies
+    const char* plane;             // "x y z" of its origin and of its normal
+    std::vector<double> expected;  // each band's hatch (degrees); `none`: no closed form
+    std::vector<std::array<std::size_t, 2>> mirrored;  // bands hatched mirrored about 45 degrees
+  };
+  const std::vector<Case> cases{
+      {"dome through the pole", dome, "0 0 0 0 1 0", {45, 90, 0, none, none}, {{3, 4}}},
+      {"dome through the seam start", dome, "70.710678 0 0 1 0 0", {45, none, none, 90, 0}, {{1, 2}}},
+      {"dome off the pole", dome, "0 50 0 0 1 0", {45, none, none, none, none}, {{1, 2}}},
+      {"wing across the roll", wing, "100 0 0 1 0 0", {45, 90, 135, 0}, {}},
+      {"wing's roll alone", wing, "0 0 20 1 0 -1", {45, 90 + turnOnTheRoll, 135, 180 - turnOnTheRoll}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string check;
+    for (std::size_t k = 0; k < c.expected.size(); ++k) check += "check Plies " + std::to_string(k) + "\n";
+    auto [status, output] = playIntoEmptyOut(
+        c.part + "make plane Cut " + c.plane + "\nrun 7\npick Cut\ncheck Layups 0\nset \"Consider drape\" 1\n" +
+        "set \"Thickness scale\" 20\nenter\nexpect command 7\nesc\n" +
+        "new drawing Section\nsave section.hdx\nclose\nrun 19\n" + check +
+        "browse \"Drawing or fragment\" section.hdx\nenter\nsave section.hdx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<double> angles = hatchAngles(readFile(folder / "out" / "section.hdx"));
+    ASSERT_EQ(angles.size(), c.expected.size()) << output;
+    for (std::size_t k = 0; k < angles.size(); ++k) {
+      if (c.expected[k] == none) continue;
+      EXPECT_LT(hatchApart(angles[k], c.expected[k]), 0.5) << "band " << k << " at " << angles[k];
+    }
+    for (const auto& [a, b] : c.mirrored)
+      EXPECT_LT(hatchApart(angles[a] + angles[b], 90.0), 0.5) << "bands " << a << " and " << b << " at " << angles[a]
+                                                             << " and " << angles[b];
+  }
+}
+
 // The section's thickness scale takes 0.01 to 10000: 0 draws every band
 // as one line, and at 1e308 a ply of 0.25 mm was drawn 2.5e305 mm thick.
 // Values past the range, or no number, are refused by the field; the view

@@ -188,14 +188,16 @@ TEST_F(SectionProcessTest, TheCutShowsEachPlyOffByThePliesBelowItOnTheFlatAndThe
   EXPECT_NE(hatches[0]->angle, hatches[1]->angle) << "plies of other directions hatch apart";
   // Following the drape: on the flat and along the roll's axis the cloth
   // lies as designed, so each ply at 0, 45 and 90 degrees (the first one's
-  // fibres straight across the plane) hatches as it does without the drape.
+  // fibres straight across the plane) hatches as it does without the drape,
+  // to a trace: halfway along the band, a few cells from the fold, the net
+  // keeps the chords its cells take across the fold.
   view.setDrapeMode(true);
   ASSERT_TRUE(view.updateModel(Math::visualSag));
   std::vector<std::optional<ocm3D::HatchData>> draped;
   view.getHatch(draped);
   ASSERT_EQ(draped.size(), 3u);
   for (std::size_t k = 0; k < draped.size(); ++k)
-    EXPECT_NEAR(std::remainder(draped[k]->angle - hatches[k]->angle, Math::pi), 0.0, 1e-6) << "ply " << k;
+    EXPECT_NEAR(std::remainder(draped[k]->angle - hatches[k]->angle, Math::pi), 0.0, 1e-4) << "ply " << k;
   view.setDrapeMode(false);
 
   // Turned over, the stack grows below the skin; drawn as lines, each ply
