@@ -655,6 +655,7 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
     }
     removeRebuilders(removed);
 
+    const double sag = appMng ? ZenmarAppl::getSagFromPart(appMng->getPart()) : Math::visualSag;
     for (const TableRow& cells : table) {
       if (!cells.getValue(NameColumnTable::structuresID).empty()) continue;
       std::wstring kindText = cells.getValue(NameColumnTable::structures);
@@ -667,6 +668,9 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
       auto element = made ? made->getEditor<IElementVisualEditor>() : nullptr;
       if (!visual || !element) continue;
       apply(*element, *visual, cells);
+      // A new element is written with the area, mass and volume of its
+      // values, not the zeros it was made with.
+      made->updateModel(sag);
       createdEditors.push_back(visual);
     }
 

@@ -351,6 +351,7 @@ void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
     setDensity(*density, DensityType::dtVolume);
   else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
     setDensity(*weight, DensityType::dtAreal);
+  updateMass();
 }
 
 void CoreBaseEditor::setAngleHatch(double degrees) {
