@@ -471,6 +471,17 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   return true;
 }
 
+void ImpVisualCompEditor::copyDartsAndRegionsFrom(const ImpVisualCompEditor& source) {
+  auto from = std::dynamic_pointer_cast<ocm3D::ImpCompModel>(source.getModel());
+  auto to = std::dynamic_pointer_cast<ocm3D::ImpCompModel>(getModel());
+  if (!from || !to || from == to) return;
+  // The model itself stays the one the composite model keeps under this
+  // layup's key; it takes copies that share nothing with the source's.
+  *to = *from->ownCopy();
+  initDartEditors<ImpVisualDartEditor>();
+  initRegionEditors<ImpVisualRegionEditor>();
+}
+
 std::optional<std::wstring> ImpVisualCompEditor::copyRefusal(const std::vector<std::uint32_t>& positions) const {
   for (std::uint32_t position : positions) {
     auto element = ocm3D::CompRebuilder::getElementEditor<BaseVisualEditor>(position);
