@@ -677,12 +677,18 @@ bool ImpVisualCompositeEditor::copyLayup(CompositeAppMngPtr appMng, EditObject l
   ImpVisualCompEditorPtr copy = createLayupEditor(appMng, L"");
   if (!copy) return false;
   copy->Assign(*source);
+  copy->copyDartsAndRegionsFrom(*source);
   setDefaultObjectNamingTo(copy);
   VisualEditors created;
   for (std::size_t i = 0; i < source->getRebuilderCount(); ++i) {
     auto element = source->ocm3D::CompRebuilder::getElementEditor<ocm3D::RebuilderBaseImp>(i);
     if (!element) continue;
     auto made = copy->createElementEditor(appMng, element->getModelType(), true, element);
+    // A ply copied into another layup carries no dart ids; the copy's darts
+    // keep the ids of the source's, so each copied ply takes its source's.
+    auto fromPly = std::dynamic_pointer_cast<ocm3D::PlyRebuilder>(element);
+    if (auto toPly = std::dynamic_pointer_cast<ocm3D::PlyBaseEditor>(made); fromPly && toPly)
+      for (std::uint32_t dart : fromPly->getAllDartsID()) toPly->setDart(dart);
     if (auto visual = made ? made->getEditor<IVisualEditor>() : nullptr) created.push_back(visual);
   }
   createOrEdit(std::nullopt, copy->getEditor<IVisualEditor>(), created, appMng->getCompositeFolder());

@@ -471,6 +471,17 @@ bool ImpVisualCompEditor::copyElements(CompositeAppMngPtr appMng, std::vector<st
   return true;
 }
 
+void ImpVisualCompEditor::copyDartsAndRegionsFrom(const ImpVisualCompEditor& source) {
+  auto from = std::dynamic_pointer_cast<ocm3D::ImpCompModel>(source.getModel());
+  auto to = std::dynamic_pointer_cast<ocm3D::ImpCompModel>(getModel());
+  if (!from || !to || from == to) return;
+  // The model itself stays the one the composite model keeps under this
+  // layup's key; it takes copies that share nothing with the source's.
+  *to = *from->ownCopy();
+  initDartEditors<ImpVisualDartEditor>();
+  initRegionEditors<ImpVisualRegionEditor>();
+}
+
 std::optional<std::wstring> ImpVisualCompEditor::copyRefusal(const std::vector<std::uint32_t>& positions) const {
   for (std::uint32_t position : positions) {
     auto element = ocm3D::CompRebuilder::getElementEditor<BaseVisualEditor>(position);
@@ -655,6 +666,7 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
     }
     removeRebuilders(removed);
 
+    const double sag = appMng ? ZenmarAppl::getSagFromPart(appMng->getPart()) : Math::visualSag;
     for (const TableRow& cells : table) {
       if (!cells.getValue(NameColumnTable::structuresID).empty()) continue;
       std::wstring kindText = cells.getValue(NameColumnTable::structures);
@@ -667,6 +679,9 @@ std::vector<std::wstring> ImpVisualCompEditor::applyDataFromTable(
       auto element = made ? made->getEditor<IElementVisualEditor>() : nullptr;
       if (!visual || !element) continue;
       apply(*element, *visual, cells);
+      // A new element is written with the area, mass and volume of its
+      // values, not the zeros it was made with.
+      made->updateModel(sag);
       createdEditors.push_back(visual);
     }
 

@@ -126,6 +126,9 @@ public:
   // (nothing copied) when a position names no element, or one whose stored
   // record could not be read (a balloon says which).
   bool copyElements(CompositeAppMngPtr appMng, std::vector<std::uint32_t> indexes);
+  // Gives this layup copies of the darts and regions of `source`, under the
+  // same ids, so that copies of its plies are cut by them as its plies are.
+  void copyDartsAndRegionsFrom(const ImpVisualCompEditor& source);
   // Why the elements at `positions` cannot be copied: the first of them
   // whose stored record could not be read, as the user is told it. A copy
   // of it would be made of defaults, not of what it stores.

@@ -143,7 +143,11 @@ bool facesInward(const MbPolymesh& body, std::size_t triangle) {
 
 }  // namespace
 
-MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
+namespace {
+
+// The body's triangles facing out, and for each face whether its triangles
+// were turned against its own normal to face out.
+MbPolymesh orientedBody(const MbFaceShell* shell, int samples, std::vector<bool>* turned) {
   if (!shell || shell->IsEmpty()) return {};
   MbPolymesh all;
   std::vector<std::pair<std::size_t, std::size_t>> faces;  // first triangle and count of each face
@@ -154,7 +158,10 @@ MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
   }
   MbPolymesh body;
   for (const auto& [first, count] : faces) {
-    if (count == 0) continue;
+    if (count == 0) {
+      if (turned) turned->push_back(false);
+      continue;
+    }
     // The face's largest triangle tells which way it faces.
     std::size_t largest = first;
     double area = -1.0;
@@ -165,6 +172,7 @@ MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
       if (a > area) area = a, largest = k;
     }
     const bool flip = facesInward(all, largest);
+    if (turned) turned->push_back(flip);
     for (std::size_t k = first; k < first + count; ++k) {
       const MbPolymesh::Triangle& t = all.GetTriangles()[k];
       const MbCartPoint3D& a = all.GetPoints()[t[0]];
@@ -177,6 +185,75 @@ MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
     }
   }
   return body;
+}
+
+// Gauss-Legendre nodes and weights of four points on [-1, 1].
+constexpr std::array<double, 4> kGaussNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                               0.8611363115940526};
+constexpr std::array<double, 4> kGaussWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                                 0.3478548451374538};
+// Panels per parameter direction of a curved face: with four points each,
+// a sphere's or a cylinder's flux comes to within 1e-9 of its closed form
+// relatively.
+constexpr int kFluxPanels = 16;
+
+// The flux of the position vector out through a face along its own normal,
+// the integral of P . N over its area (mm3). A plane or mesh face sums its
+// flat triangles exactly; a curved face is integrated over its parameter
+// box, its area element from the surface's derivatives by central
+// differences.
+double positionFlux(const MbFace& face) {
+  const SPtr<MbSurface>& surface = face.GetSurface();
+  if (!surface) return 0.0;
+  if (surface->IsA() == st_MeshSurface || surface->IsA() == st_Plane) {
+    MbPolymesh flat;
+    faceTriangles(face, 1, flat);
+    const auto& p = flat.GetPoints();
+    double flux = 0.0;
+    for (const MbPolymesh::Triangle& t : flat.GetTriangles()) {
+      if (t[0] >= p.size() || t[1] >= p.size() || t[2] >= p.size()) continue;
+      const MbVector3D a(p[t[0]].x, p[t[0]].y, p[t[0]].z), b(p[t[1]].x, p[t[1]].y, p[t[1]].z),
+          c(p[t[2]].x, p[t[2]].y, p[t[2]].z);
+      flux += a.Dot(b.Cross(c)) / 2.0;
+    }
+    return flux;
+  }
+  const double u0 = face.GetUMin(), v0 = face.GetVMin();
+  const double du = (face.GetUMax() - u0) / kFluxPanels, dv = (face.GetVMax() - v0) / kFluxPanels;
+  const double hu = du * 1e-4, hv = dv * 1e-4;
+  double flux = 0.0;
+  for (int i = 0; i < kFluxPanels; ++i)
+    for (int j = 0; j < kFluxPanels; ++j)
+      for (std::size_t a = 0; a < kGaussNodes.size(); ++a)
+        for (std::size_t b = 0; b < kGaussNodes.size(); ++b) {
+          const double u = u0 + du * (i + (1.0 + kGaussNodes[a]) / 2.0);
+          const double v = v0 + dv * (j + (1.0 + kGaussNodes[b]) / 2.0);
+          MbCartPoint3D p, ua, ub, va, vb;
+          MbVector3D normal;
+          if (!face.PointOn(u, v, p) || !face.Normal(u, v, normal) || !face.PointOn(u - hu, v, ua) ||
+              !face.PointOn(u + hu, v, ub) || !face.PointOn(u, v - hv, va) || !face.PointOn(u, v + hv, vb))
+            continue;
+          const double element = ((ub - ua) * (1.0 / (2.0 * hu))).Cross((vb - va) * (1.0 / (2.0 * hv))).Length();
+          const MbVector3D position(p.x, p.y, p.z);
+          flux += kGaussWeights[a] * kGaussWeights[b] * du * dv / 4.0 * position.Dot(normal) * element;
+        }
+  return flux;
+}
+
+}  // namespace
+
+MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
+  return orientedBody(shell, samples, nullptr);
+}
+
+double bodyEnclosedVolume(const MbFaceShell* shell) {
+  std::vector<bool> turned;  // one entry a face
+  if (orientedBody(shell, 48, &turned).IsEmpty()) return 0.0;
+  const auto& faces = shell->GetFaces();
+  double flux = 0.0;
+  for (std::size_t k = 0; k < faces.size() && k < turned.size(); ++k)
+    if (faces[k]) flux += turned[k] ? -positionFlux(*faces[k]) : positionFlux(*faces[k]);
+  return std::fabs(flux) / 3.0;
 }
 
 double bodyVolume(const MbPolymesh& mesh) {
@@ -248,8 +325,11 @@ bool CoreRebuilder::updateModel(double) {
     m_errors.push_back(L"The core has no source body with faces.");
     return false;
   }
-  m_body = bodyMeshOf(detail::shellOf(m_sourceCore).get());
-  m_volume = bodyVolume(m_body);
+  SPtr<MbFaceShell> shell = detail::shellOf(m_sourceCore);
+  m_body = bodyMeshOf(shell.get());
+  // The mesh's chords fall short of a curved face (0.4 % of a ball's
+  // volume): the volume is that of the faces themselves.
+  m_volume = bodyEnclosedVolume(shell.get());
   updateMass();
   m_grids.push_back(boxMesh(*box));
   m_polys = boxEdges(*box);
@@ -351,6 +431,7 @@ void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
     setDensity(*density, DensityType::dtVolume);
   else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
     setDensity(*weight, DensityType::dtAreal);
+  updateMass();
 }
 
 void CoreBaseEditor::setAngleHatch(double degrees) {

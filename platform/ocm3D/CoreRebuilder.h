@@ -41,6 +41,13 @@ OCM3D_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48);
 // The volume (mm3) the mesh encloses, by the divergence theorem: exact for
 // a body of plane faces or a closed mesh; 0 for an empty mesh.
 OCM3D_EXPORT double bodyVolume(const MbPolymesh& mesh);
+// The volume (mm3) the body's faces enclose, by the divergence theorem on
+// the faces themselves, each turned to face out as bodyMeshOf turns it:
+// exact for planes and meshes, and to within 1e-9 of it relatively for
+// spheres and cylinders, whose chords in bodyMeshOf fall short of them.
+// Example: a ball of radius 10 gives 4/3 pi 1000 = 4188.79 mm3 (its mesh
+// 4172.4). 0 for a null or empty shell.
+OCM3D_EXPORT double bodyEnclosedVolume(const MbFaceShell* shell);
 // How much of the line through `point` along `direction` lies inside the
 // body (mm): the crossings in order, paired from the first, their spans
 // summed (an odd count spans first to last). 0 where the line misses it.

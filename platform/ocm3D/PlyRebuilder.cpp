@@ -387,6 +387,9 @@ void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
     m_thickness = m_thicknessMonolayer = *thickness;
   if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)
     m_arealDensity = *weight;
+  // The mass is the area at the new areal weight, whoever set the material
+  // (a panel, the navigator's cell, a table read back).
+  updateMass();
 }
 
 void PlyBaseEditor::updateMass() {

@@ -1,13 +1,19 @@
 // Edits that reached the saved part wrongly, played through zenmar as a
 // designer plays them: cells of a structure table read back that the
 // elements' records could not keep, a split part whose coordinate systems
-// moved their last digits when it was opened and saved again, and copies
-// of elements whose stored records cannot be read.
+// moved their last digits when it was opened and saved again, copies of
+// elements whose stored records cannot be read, and the quantities a ply
+// was written with after its material or a table row gave it its values.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +29,28 @@ std::string plyRecord(const std::string& document, const std::string& name) {
   if (start == std::string::npos) return {};
   const std::size_t end = document.find("</record>", start);
   return end == std::string::npos ? std::string() : document.substr(start, end - start);
+}
+
+// The number an attribute of a stored record holds; NaN when it has none.
+double numberOf(const std::string& record, const std::string& attribute) {
+  std::smatch found;
+  if (!std::regex_search(record, found, std::regex(" " + attribute + "=\"([^\"]*)\""))) return std::nan("");
+  return std::stod(found[1].str());
+}
+
+// The value of the variable `name` a saved part notes; NaN when it has none.
+double variableOf(const std::string& document, const std::string& name) {
+  std::smatch found;
+  if (!std::regex_search(document, found, std::regex("<variable name=\"" + name + "\" [^>]*value=\"([^\"]*)\"")))
+    return std::nan("");
+  return std::stod(found[1].str());
+}
+
+// The element id of the layup `name` in a structure table the navigator saved.
+std::string layupIdOf(const std::string& table, const std::string& name) {
+  std::smatch found;
+  if (!std::regex_search(table, found, std::regex("Laminate\t(\\d+)\t\t[^\t]*\t" + name + "\t"))) return {};
+  return found[1].str();
 }
 
 // A ply of its own material (a catalogue cloth, 0.28 mm) at 135 degrees
@@ -134,6 +162,97 @@ TEST_F(CarelessEditsTest, AnElementWhoseRecordCannotBeReadIsNotCopied) {
                                                                                                     << output;
     EXPECT_EQ(saved("after.hpx"), asOpened) << row;
   }
+}
+
+// A material chosen in the navigator's cell, or read back from a table,
+// gave the ply the cloth's areal weight (245 g/m2 for 200) but left the
+// mass it was written with, on its record, on its variable and in its
+// layup's, at the old weight: 7.14 g for the 8.75 g of the ply at 45
+// degrees over the wing's flat and roll, whose layup the part then said
+// weighed 1.6 g less than its plies. The mass follows the material.
+TEST_F(CarelessEditsTest, AMaterialChosenInTheNavigatorGivesThePlyAndItsLayupTheirMass) {
+  auto [status, printed] = play(open("wing-panel.hpx") +
+                                "run 4\ncatalogue Carbon twill 245\nnavigator edit 2 Material = cloth\n"
+                                "navigator button ok\nsave cell.hpx\nrun 4\nnavigator save table.txt\n"
+                                "navigator button cancel\n");
+  ASSERT_EQ(status, 0) << printed;
+  // The ply at 135 degrees takes the same cloth from the table read back.
+  std::string table = saved("table.txt");
+  const std::string layupId = layupIdOf(table, "Upper skin");
+  ASSERT_FALSE(layupId.empty()) << table;
+  auto row = [&](const std::string& designation) -> std::pair<std::size_t, std::size_t> {
+    const std::size_t start = table.find("\t" + designation + "\t");
+    return {table.rfind('\n', start) + 1, table.find('\n', start)};
+  };
+  auto cells = [](std::string line) {
+    std::vector<std::string> split;
+    for (std::size_t tab; (tab = line.find('\t')) != std::string::npos; line.erase(0, tab + 1))
+      split.push_back(line.substr(0, tab));
+    split.push_back(line);
+    return split;
+  };
+  const auto [clothStart, clothEnd] = row("P002");
+  const std::vector<std::string> cloth = cells(table.substr(clothStart, clothEnd - clothStart));
+  const auto [plainStart, plainEnd] = row("P004");
+  std::vector<std::string> plain = cells(table.substr(plainStart, plainEnd - plainStart));
+  ASSERT_TRUE(cloth.size() == 10 && plain.size() == 10) << table;
+  ASSERT_EQ(cloth[8], "Carbon twill 245") << table;
+  plain[8] = cloth[8];
+  plain[9] = cloth[9];
+  std::string line;
+  for (const std::string& cell : plain) line += (line.empty() ? "" : "\t") + cell;
+  table.replace(plainStart, plainEnd - plainStart, line);
+  std::ofstream(folder / "cloth.txt", std::ios::binary) << table;
+  std::tie(status, printed) =
+      play("open out/cell.hpx\nrun 4\nnavigator load cloth.txt\nnavigator button ok\nsave table.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+
+  struct Case {
+    const char* document;
+    std::vector<std::string> cloth;
+  };
+  for (const Case& c : {Case{"cell.hpx", {"Ply 2"}}, Case{"table.hpx", {"Ply 2", "Ply 4"}}}) {
+    const std::string document = saved(c.document);
+    double plies = 0.0;
+    for (const std::string name : {"Ply 1", "Ply 2", "Ply 3", "Ply 4"}) {
+      const std::string record = plyRecord(document, name);
+      const double area = numberOf(record, "area"), weight = numberOf(record, "arealDensity");
+      const double mass = numberOf(record, "mass");
+      const bool cloth = std::find(c.cloth.begin(), c.cloth.end(), name) != c.cloth.end();
+      EXPECT_NEAR(area, 20000.0 + 5000.0 * std::numbers::pi, 0.01) << c.document << " " << name;
+      EXPECT_EQ(weight, cloth ? 245.0 : 200.0) << c.document << " " << record;
+      EXPECT_NEAR(mass, area * weight * 1e-9, 1e-11) << c.document << " " << record;
+      if (cloth) {
+        EXPECT_NEAR(variableOf(document, "P00" + name.substr(4) + " mass"), mass * 1000.0, 1e-8) << c.document << name;
+      }
+      plies += mass * 1000.0;
+    }
+    EXPECT_NEAR(variableOf(document, layupId + " mass"), plies, 1e-8) << c.document;
+  }
+}
+
+// A ply made from a table row without an element id (a row added in a
+// spreadsheet) was written with an area and a mass of nothing, and its
+// layup's mass left it out: the ply at 135 degrees over the whole dome
+// counted 0 mm2 for its 2 pi R^2. It is written with the area its values
+// give it.
+TEST_F(CarelessEditsTest, APlyMadeFromATableRowIsWrittenWithItsArea) {
+  auto [status, printed] = play(open("dome.hpx") + "run 4\nnavigator save table.txt\nnavigator button cancel\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::ofstream(folder / "new.txt", std::ios::binary)
+      << saved("table.txt") << "Ply\t\t\t\tNew ply\tL001 Dome layup\t135\t\t\t\n";
+  std::tie(status, printed) =
+      play(open("dome.hpx") + "run 4\nnavigator load new.txt\nnavigator button ok\nsave new.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string document = saved("new.hpx");
+  const std::string record = plyRecord(document, "New ply");
+  ASSERT_FALSE(record.empty()) << document;
+  EXPECT_EQ(numberOf(record, "angle"), 135.0) << record;
+  const double area = numberOf(record, "area");
+  EXPECT_NEAR(area, 2.0 * std::numbers::pi * 100.0 * 100.0, 1.0) << record;
+  EXPECT_NEAR(numberOf(record, "mass"), area * 200.0 * 1e-9, 1e-11) << record;
+  const double dome = numberOf(plyRecord(document, "Dome ply"), "mass");
+  EXPECT_NEAR(variableOf(document, "L001 mass"), (dome + numberOf(record, "mass")) * 1000.0, 1e-8);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,35 @@ TEST_F(RobustnessTest, CoresOnlyFromBodiesClosedRoundAVolume) {
                           "is open: its 5 faces do not close up round a volume"))
       << output;
   EXPECT_EQ(objectsOf(readFile(folder / "out" / "after.hpx")), objectsOf(readFile(folder / "out" / "before.hpx")));
+}
+
+// A core's volume was that of its body's mesh, whose chords fall short of
+// a curved face: a ball of radius 10 was written as 4172.4 mm3 for its
+// 4188.8, and its mass 0.4 % light. The core keeps the volume its faces
+// enclose, and the mass of that volume.
+TEST_F(RobustnessTest, ACoreOfACurvedBodyKeepsTheVolumeItsFacesEnclose) {
+  std::string ball = foamBlockEdited(readFile(kExamples / "wing-panel.hpx"), {"B1", "B2", "B3", "B4", "B5"});
+  const std::size_t face = ball.find("<face name=\"B0\"");
+  ASSERT_NE(face, std::string::npos);
+  ball.replace(face, ball.find("/>", face) + 2 - face,
+               "<face name=\"B0\" sense=\"true\" box=\"0 6.283185307179586 -1.5707963267948966 1.5707963267948966\" "
+               "kind=\"sphere\" origin=\"60 35 30\" axisZ=\"0 0 1\" axisX=\"1 0 0\" radius=\"10\" />");
+  std::ofstream(folder / "ball.hpx", std::ios::binary) << ball;
+  auto [status, output] = play("open " + (folder / "ball.hpx").string() +
+                               "\nrun 2\npick Skin\nset \"Layup name\" Core layup\nenter\nesc\n"
+                               "run 11\npick Foam block\npick Access hole\nenter\nesc\nsave core.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string saved = readFile(folder / "out" / "core.hpx");
+  const std::size_t core = saved.find("&lt;core format=\"1\"");
+  ASSERT_NE(core, std::string::npos) << saved;
+  const std::string record = saved.substr(core, saved.find("</record>", core) - core);
+  auto number = [&](const std::string& attribute) {
+    const std::size_t at = record.find(" " + attribute + "=\"");
+    return at == std::string::npos ? -1.0 : std::stod(record.substr(at + attribute.size() + 3));
+  };
+  const double ballVolume = 4.0 / 3.0 * std::numbers::pi * 1000.0;
+  EXPECT_NEAR(number("volume"), ballVolume, 1e-3) << record;
+  EXPECT_NEAR(number("mass"), ballVolume * number("density") * 1e-9, 1e-12) << record;
 }
 
 // A zone border's step is a length from 0 to the panel's top: one stored

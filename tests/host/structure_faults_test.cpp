@@ -1,8 +1,9 @@
 // Faults in the structure a user met on the example parts, played through
 // zenmar as the user plays them: another part's table, objects left behind
 // by a new element moved to another layup, an export of the chosen layup,
-// the computed values of the property pages, the undo of a step edit, and
-// the navigator beside documents that are made active and closed.
+// the computed values of the property pages, the undo of a step edit, the
+// navigator beside documents that are made active and closed, and a layup
+// copied without its darts and regions.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,47 @@ TEST_F(StructureFaultsTest, ANewElementMovedToAnotherLayupLeavesNoObjectBehind) 
     EXPECT_EQ(elements.all, 8u) << file << "\n" << document;
     EXPECT_EQ(elements.unnamed, 0u) << file << "\n" << document;
     EXPECT_TRUE(has(document, "name=\"P007 Ply 7\"") && has(document, "name=\"C001 Core 1\"")) << file;
+  }
+}
+
+// A layup copied in the navigator left its darts and regions behind: the
+// copy of the dart-dome's layup had a ply laid over the dart's opening, so
+// the laminate there doubled once the part was saved and opened again, and
+// the spar cap's copy lost its region. The copy has the layup's darts and
+// regions, each copied ply is cut by the darts its source is, and the part
+// keeps them when opened again.
+TEST_F(StructureFaultsTest, ALayupCopiedKeepsItsDartsAndRegions) {
+  const std::string dart = open("dart-dome.hpx") +
+                           "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
+                           "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nesc\nrun 4\nnavigator select 0\n";
+  struct Case {
+    std::string steps;
+    std::size_t darts, regions;
+    const char* copiedPly;
+  };
+  const Case cases[] = {
+      {dart, 2, 0, "Ply 2"},
+      {open("wing-elements.hpx") + "run 4\nnavigator select 3\n", 2, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    fs::remove_all(folder / "out");
+    // On the dome the point lies in the dart's opening.
+    auto [status, printed] = play(c.steps +
+                                  "navigator button copy\nnavigator button ok\nsave copied.hpx\nclose\n"
+                                  "open out/copied.hpx\n" +
+                                  (c.copiedPly ? "make point Open 68.5 68.5 24.6\nanalyse point Open\n" : ""));
+    ASSERT_EQ(status, 0) << printed;
+    const std::string document = saved("copied.hpx");
+    EXPECT_EQ(count(document, "&lt;dart id="), c.darts) << document;
+    EXPECT_EQ(count(document, "&lt;region id="), c.regions) << document;
+    if (!c.copiedPly) continue;
+    const std::size_t ply = document.find(std::string("&lt;ply format=\"1\" name=\"") + c.copiedPly + "\"");
+    ASSERT_NE(ply, std::string::npos) << document;
+    EXPECT_TRUE(has(document.substr(ply, document.find("</record>", ply) - ply), "darts=\"1\"")) << document;
+    // No ply of either layup lies in the opening.
+    EXPECT_TRUE(has(printed, "layup \"Dome layup\": 0.000 mm")) << printed;
+    EXPECT_TRUE(has(printed, "layup \"New layup\": 0.000 mm")) << printed;
   }
 }
 

@@ -128,6 +128,11 @@ TEST(BodyMesh, VolumesAndExtentsOfKnownBodies) {
           MbName(L"S"))});
   const MbPolymesh sphere = bodyMeshOf(&ball);
   EXPECT_NEAR(bodyVolume(sphere), 4.0 / 3.0 * std::numbers::pi * r * r * r, 0.005 * 33510.0);
+  // The faces themselves enclose the closed forms, whatever their senses.
+  EXPECT_NEAR(bodyEnclosedVolume(&ball), 4.0 / 3.0 * std::numbers::pi * r * r * r, 1e-4);
+  EXPECT_NEAR(bodyEnclosedVolume(boxShell(0, 100, 0, 50, 0, 20).get()), 100000.0, 1e-6);
+  EXPECT_NEAR(bodyEnclosedVolume(&octahedron), 4.0 / 3.0 * 27000.0, 1e-6);
+  EXPECT_EQ(bodyEnclosedVolume(nullptr), 0.0);
   EXPECT_NEAR(bodyExtentAlong(sphere, {0, 0, 0}, {0, 0, 1}), 2 * r, 0.01);
   EXPECT_NEAR(bodyExtentAlong(sphere, {12, 0, 0}, {0, 0, 1}), 2 * 16.0, 0.1);
 
