@@ -9,6 +9,7 @@
 #include <fmt/xchar.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -24,7 +25,19 @@ struct Step {
   int number;
   Document::Changes before;
   std::optional<Document::Changes> after;
+  std::set<std::wstring> records = {};  // of a step undone: the stored records it changed, for its redo
 };
+
+// The names of the stored records that differ between two states.
+std::set<std::wstring> recordsChanged(const std::map<std::wstring, std::wstring>& from,
+                                      const std::map<std::wstring, std::wstring>& to) {
+  std::set<std::wstring> names;
+  for (const auto& [name, text] : from)
+    if (auto other = to.find(name); other == to.end() || other->second != text) names.insert(name);
+  for (const auto& [name, text] : to)
+    if (!from.count(name)) names.insert(name);
+  return names;
+}
 
 // One open scope, whether its own changes are to be thrown away when it
 // closes. The document keeps what changes inside it in a change frame of its
@@ -255,8 +268,9 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   if (r->trailing) step.before.before.merge(r->document->closeChanges(0).before);
   r->trailing = false;
   Document::Changes done = r->document->stateOf(step.before);
+  std::set<std::wstring> records = recordsChanged(step.before.storage, done.storage);
   r->document->rollBack(std::move(step.before));
-  r->undone.push_back({step.number, std::move(done), std::nullopt});
+  r->undone.push_back({step.number, std::move(done), std::nullopt, std::move(records)});
   if (!r->steps.empty()) {
     Step& previous = r->steps.back();
     if (previous.after)
@@ -278,6 +292,17 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   Step step = std::move(r->undone.back());
   r->undone.pop_back();
   Document::Changes before = r->document->stateOf(step.before);
+  // Records written since the undo (the navigator's layout, kept as it
+  // closed) stay: the redo puts back only the records its step changed.
+  std::map<std::wstring, std::wstring> storage = before.storage;
+  for (const std::wstring& name : step.records) {
+    auto done = step.before.storage.find(name);
+    if (done == step.before.storage.end())
+      storage.erase(name);
+    else
+      storage[name] = done->second;
+  }
+  step.before.storage = std::move(storage);
   r->document->rollBack(std::move(step.before));
   pushStep(*r, {step.number, std::move(before), std::nullopt});
   journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" redone",

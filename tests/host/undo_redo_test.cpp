@@ -51,6 +51,32 @@ TEST_F(UndoRedoTest, RedoGivesBackWhatWasWrittenAfterTheStep) {
   }
 }
 
+// The layout the navigator keeps as it closes between an undo and the
+// redo stays: the redo puts back what its step changed and nothing more.
+// Before, the redo put back the document's stored records as they were at
+// the undo, and the layout went.
+TEST_F(UndoRedoTest, ARedoKeepsTheLayoutWrittenSinceItsUndo) {
+  auto [status, output] = playIntoEmptyOut(open("dome.hpx") +
+                                           "run 3\npick Pole\nset Angle 135\nenter\nesc\nsave after.hpx\nundo\n"
+                                           "run 4\nnavigator button ok\nsave undone.hpx\nredo\nsave redone.hpx\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::string after = readFile(folder / "out" / "after.hpx");
+  const std::string undone = readFile(folder / "out" / "undone.hpx");
+  const std::string redone = readFile(folder / "out" / "redone.hpx");
+  ASSERT_TRUE(has(after, "<storage />")) << after;
+  ASSERT_TRUE(has(undone, "TorvelaConfiguration")) << undone;
+  EXPECT_FALSE(has(undone, "P002")) << undone;
+  const auto storageOf = [](const std::string& part) {
+    const std::size_t start = part.find("<storage>");
+    return start == std::string::npos ? std::string() : part.substr(start, part.find("</storage>") - start);
+  };
+  const auto objectsOf = [](const std::string& part, const std::string& storageEnd) {
+    return part.substr(part.find(storageEnd) + storageEnd.size());
+  };
+  EXPECT_EQ(storageOf(redone), storageOf(undone));
+  EXPECT_EQ(objectsOf(redone, "</storage>"), objectsOf(after, "<storage />"));
+}
+
 // An object's property page edited while a command runs is a step of its
 // own, before the command's: the command's Esc leaves the edit made, the
 // undo of the command's step takes back the new ply only, and one more
