@@ -153,7 +153,7 @@ bool makeStepBeside(const zmapi::IZenmarDocumentPtr& document, UndoRecord& r, co
   const bool parted = std::ranges::none_of(open, [&](const Document::Changes& frame) {
     return std::ranges::any_of(changes.before, [&](const auto& entry) { return frame.before.count(entry.first) > 0; });
   });
-  if (!parted) {
+  if (open.empty() || !parted) {
     for (Document::Changes& frame : open) r.document->resumeChanges(std::move(frame));
     return false;
   }
