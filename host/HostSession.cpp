@@ -305,10 +305,11 @@ bool Session::readProperty(zmapi::ILibraryPropertiesObject& page, int propertyId
 int Session::applyProperty(zmapi::ILibraryPropertiesObject& page, int propertyId, const std::wstring& value) {
   int answer = 0;
   // The host makes an edit on the property panel one undo step of the
-  // active document, whatever the page writes.
+  // active document, whatever the page writes; one of its own beside a
+  // command that runs, which neither the command's Esc nor its step takes.
   const zmapi::IZenmarDocument3DPtr document(ZenmarAppl::GetActiveZenmarDocument());
   std::optional<Undo3DHelper> step;
-  if (document) step.emplace(document, false);
+  if (document) step.emplace(document, false, true);
   forEachRow(page, [&](zmapi::PropertyParam& param) {
     if (param.GetId() != propertyId) return true;
     page.UpdateProperty(&param);

@@ -9,6 +9,7 @@
 #include <fmt/xchar.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -24,7 +25,19 @@ struct Step {
   int number;
   Document::Changes before;
   std::optional<Document::Changes> after;
+  std::set<std::wstring> records = {};  // of a step undone: the stored records it changed, for its redo
 };
+
+// The names of the stored records that differ between two states.
+std::set<std::wstring> recordsChanged(const std::map<std::wstring, std::wstring>& from,
+                                      const std::map<std::wstring, std::wstring>& to) {
+  std::set<std::wstring> names;
+  for (const auto& [name, text] : from)
+    if (auto other = to.find(name); other == to.end() || other->second != text) names.insert(name);
+  for (const auto& [name, text] : to)
+    if (!from.count(name)) names.insert(name);
+  return names;
+}
 
 // One open scope, whether its own changes are to be thrown away when it
 // closes. The document keeps what changes inside it in a change frame of its
@@ -34,6 +47,7 @@ struct Scope {
   int id;
   std::wstring name;
   bool discarded = false;
+  bool ownStep = false;  // a step of its own even inside other scopes
 };
 
 int nextScopeId() {
@@ -105,12 +119,12 @@ bool refused(const UndoRecord* r, bool nothing, const wchar_t* what) {
 }
 
 // Opens a scope and answers its id, or 0.
-int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name) {
+int openScope(const zmapi::IZenmarDocumentPtr& document, const wchar_t* name, bool ownStep = false) {
   UndoRecord* r = recordOf(document, true);
   if (!r) return 0;
   int id = nextScopeId();
   r->document->openChanges(true);
-  r->open.push_back({id, name, false});
+  r->open.push_back({id, name, false, ownStep});
   if (r->open.size() == 1)
     journal().add({JournalKind::Undo, 0, 0, r->open.back().name + L" opened", r->document->GetName()});
   return id;
@@ -120,6 +134,57 @@ Scope* findScope(UndoRecord* r, int id) {
   for (Scope& scope : r->open)
     if (scope.id == id) return &scope;
   return nullptr;
+}
+
+// Makes the changes of an own-step scope that closed inside the open scopes
+// of a process a step of its own, placed before them: their frames are
+// taken off, the step made as if they were not open, and they go back on
+// the new trailing frame, holding the edit's result where they held the
+// document's fields as they were (the storage records and the next id the
+// edit moved), so that rolling them back keeps the edit. False, and nothing
+// changes, when the edit changed an object one of them holds an older state
+// of: the two cannot be parted.
+bool makeStepBeside(const zmapi::IZenmarDocumentPtr& document, UndoRecord& r, const Scope& scope,
+                    Document::Changes& changes) {
+  if (!r.document->differsFrom(changes)) return false;
+  const std::size_t first = r.trailing ? 1 : 0;
+  std::vector<Document::Changes> open;
+  while (r.document->openChangeFrames() > first) open.push_back(r.document->closeChanges(first));
+  const bool parted = std::ranges::none_of(open, [&](const Document::Changes& frame) {
+    return std::ranges::any_of(changes.before, [&](const auto& entry) { return frame.before.count(entry.first) > 0; });
+  });
+  if (open.empty() || !parted) {
+    for (Document::Changes& frame : open) r.document->resumeChanges(std::move(frame));
+    return false;
+  }
+  const Document::Changes now = r.document->stateOf(changes);
+  // Undone, the edit's step puts the document's fields back as they were
+  // before the process began (the process has ended by then, Esc or step
+  // undone), not with the ids and records the process had taken.
+  const unsigned nextId = open.front().nextId, workPart = open.front().workPart;
+  std::map<std::wstring, std::wstring> storage = open.front().storage;
+  for (Document::Changes& frame : open) {
+    if (now.nextId != changes.nextId) frame.nextId = std::max(frame.nextId, now.nextId);
+    if (now.workPart != changes.workPart) frame.workPart = now.workPart;
+    for (const auto& [name, text] : changes.storage)
+      if (!now.storage.count(name)) frame.storage.erase(name);
+    for (const auto& [name, text] : now.storage) {
+      auto was = changes.storage.find(name);
+      if (was == changes.storage.end() || was->second != text) frame.storage[name] = text;
+    }
+  }
+  changes.nextId = nextId;
+  changes.workPart = workPart;
+  changes.storage = std::move(storage);
+  int number = ++stepNumbers();
+  pushStep(r, {number, std::move(changes), std::nullopt});
+  r.undone.clear();
+  for (Document::Changes& frame : open) r.document->resumeChanges(std::move(frame));
+  journal().add({JournalKind::Undo, number, 0, scope.name + L" closed beside the running process: step " +
+                                                   std::to_wstring(number),
+                 r.document->GetName()});
+  zmEvent::host::raiseDocumentChanged(document);
+  return true;
 }
 
 // Closes a scope. A discarded scope puts the document back as it was when
@@ -145,6 +210,7 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
     if (innermost) return;
   }
   if (!r->open.empty()) {
+    if (scope.ownStep && innermost && makeStepBeside(document, *r, scope, changes)) return;
     // A scope that closes before a later one keeps its changes in the frame
     // around both; the outermost one's go with the later scope's step.
     if (depth > 0) r->document->mergeChanges(depth - 1, std::move(changes));
@@ -166,7 +232,11 @@ void closeScope(const zmapi::IZenmarDocumentPtr& document, int id) {
 }  // namespace
 
 Undo3DHelper::Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope)
-    : m_document(document), m_scope(openScope(m_document, processScope ? L"process undo scope" : L"undo scope")) {}
+    : Undo3DHelper(document, processScope, false) {}
+
+Undo3DHelper::Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope, bool ownStep)
+    : m_document(document),
+      m_scope(openScope(m_document, processScope ? L"process undo scope" : L"undo scope", ownStep)) {}
 
 Undo3DHelper::~Undo3DHelper() {
   closeScope(m_document, m_scope);
@@ -192,11 +262,15 @@ bool Undo3DHelper::undo(const zmapi::IZenmarDocumentPtr& document) {
   if (refused(r, !r || r->steps.empty(), L"undo")) return false;
   Step step = std::move(r->steps.back());
   r->steps.pop_back();
-  if (r->trailing) r->document->rollBack(r->document->closeChanges(0));
+  // What changed outside any scope since the step (the navigator's layout
+  // kept in the document's storage) goes back with it, and comes again with
+  // its redo: the state kept for the redo is taken before either is undone.
+  if (r->trailing) step.before.before.merge(r->document->closeChanges(0).before);
   r->trailing = false;
   Document::Changes done = r->document->stateOf(step.before);
+  std::set<std::wstring> records = recordsChanged(step.before.storage, done.storage);
   r->document->rollBack(std::move(step.before));
-  r->undone.push_back({step.number, std::move(done), std::nullopt});
+  r->undone.push_back({step.number, std::move(done), std::nullopt, std::move(records)});
   if (!r->steps.empty()) {
     Step& previous = r->steps.back();
     if (previous.after)
@@ -218,6 +292,17 @@ bool Undo3DHelper::redo(const zmapi::IZenmarDocumentPtr& document) {
   Step step = std::move(r->undone.back());
   r->undone.pop_back();
   Document::Changes before = r->document->stateOf(step.before);
+  // Records written since the undo (the navigator's layout, kept as it
+  // closed) stay: the redo puts back only the records its step changed.
+  std::map<std::wstring, std::wstring> storage = before.storage;
+  for (const std::wstring& name : step.records) {
+    auto done = step.before.storage.find(name);
+    if (done == step.before.storage.end())
+      storage.erase(name);
+    else
+      storage[name] = done->second;
+  }
+  step.before.storage = std::move(storage);
   r->document->rollBack(std::move(step.before));
   pushStep(*r, {step.number, std::move(before), std::nullopt});
   journal().add({JournalKind::Undo, step.number, 0, L"step " + std::to_wstring(step.number) + L" redone",

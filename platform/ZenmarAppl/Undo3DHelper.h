@@ -14,6 +14,14 @@ public:
   // `processScope` marks the scope a whole process runs in; it is kept for
   // the journal only.
   Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope);
+  // `ownStep`: the scope of an edit the host makes beside a running
+  // process (its property panel's edit of an object's page). Closing while
+  // the process's scope is still open, it makes a step of its own at once,
+  // before the step the process will make, so that the process's Esc does
+  // not take the edit back and undoing the process's step leaves it made.
+  // Only an edit of an object the process has changed already cannot be
+  // parted from it, and joins the process's scope.
+  Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope, bool ownStep);
   Undo3DHelper(const Undo3DHelper&) = delete;
   Undo3DHelper& operator=(const Undo3DHelper&) = delete;
   // Closes the scope; closing the last open one makes the step.

@@ -251,6 +251,54 @@ TEST_F(UndoTest, RedoPutsBackExactlyWhatTheUndoTookUntilANewStepForgetsIt) {
   EXPECT_EQ(savedBytes(*doc, "first again"), first);
 }
 
+// An edit the host makes beside a running process (its property panel's)
+// is a step of its own, made at once after the steps before it: the
+// process's discard leaves it made, and its undo gives back the bytes
+// before it, the next id and stored records it moved included. An edit of
+// an object the process has changed already cannot be parted from it and
+// goes with the process.
+TEST_F(UndoTest, AnEditBesideARunningProcessIsAStepOfItsOwn) {
+  IZenmarDocumentPtr document(doc);
+  IUserFolderPtr folder = doc->GetWorkPart()->CreateUserFolder(L"{F}", 1, 2, L"Folder");
+  IModelObjectPtr kept = folder->CreateObject(o3d_UserDesignationObject3D);
+  IModelObjectPtr other = folder->CreateObject(o3d_UserDesignationObject3D);
+  const std::wstring otherName = other->GetName();
+  {
+    Undo3DHelper step(document3D(), false);
+    kept->SetName(L"first");
+  }
+  const std::string before = savedBytes(*doc, "before");
+  {
+    Undo3DHelper process(document3D(), true);
+    folder->CreateObject(o3d_UserDesignationObject3D)->SetName(L"draft");
+    other->SetName(L"changed by the process");
+    doc->GetUserDataStorage()->Write(L"process", L"draft");
+    {
+      Undo3DHelper edit(document3D(), false, true);
+      kept->SetName(L"edited");
+      doc->GetWorkPart()->NewEntity(o3d_point3D)->SetName(L"made by the edit");
+      doc->GetUserDataStorage()->Write(L"edit", L"text");
+    }
+    EXPECT_EQ(Undo3DHelper::stepCount(document), 2) << "the edit's step is made at once";
+    EXPECT_FALSE(Undo3DHelper::undo(document)) << "not while the process runs";
+    {
+      Undo3DHelper edit(document3D(), false, true);
+      other->SetName(L"edited too");
+    }
+    EXPECT_EQ(Undo3DHelper::stepCount(document), 2);
+    process.discard();
+  }
+  EXPECT_EQ(kept->GetName(), L"edited");
+  EXPECT_EQ(other->GetName(), otherName);
+  EXPECT_TRUE(doc->GetUserDataStorage()->Read(L"edit"));
+  EXPECT_FALSE(doc->GetUserDataStorage()->Read(L"process"));
+  const std::string edited = savedBytes(*doc, "edited");
+  ASSERT_TRUE(Undo3DHelper::undo(document));
+  EXPECT_EQ(savedBytes(*doc, "undone"), before);
+  ASSERT_TRUE(Undo3DHelper::redo(document));
+  EXPECT_EQ(savedBytes(*doc, "redone"), edited);
+}
+
 // A host that puts the document back as it was opened forgets its steps:
 // nothing is left to undo or redo, and the document changes no more.
 TEST_F(UndoTest, ForgettingTheStepsLeavesNothingToUndoOrRedo) {
