@@ -127,33 +127,47 @@ void dropCrowdedInnerPoints(std::vector<CellParam>& loop) {
 // The loops of the part's outline, each counter-clockwise round what it
 // holds; none when the outline is not made of simple loops.
 std::optional<std::vector<std::vector<CellParam>>> outlineLoops(const std::vector<CellParam>& part) {
-  std::map<CellParam, std::size_t> number;
+  // A part holds a few dozen points: each is numbered as first met, found
+  // by a look along those numbered.
   std::vector<CellParam> points;
   auto id = [&](const CellParam& p) {
-    auto [it, inserted] = number.emplace(p, points.size());
-    if (inserted) points.push_back(p);
-    return it->second;
+    const auto found = std::find(points.begin(), points.end(), p);
+    if (found != points.end()) return static_cast<std::size_t>(found - points.begin());
+    points.push_back(p);
+    return points.size() - 1;
   };
   // The triangles' sides, each against its reverse: what is left runs
-  // along the outline.
-  std::map<std::pair<std::size_t, std::size_t>, int> sides;
+  // along the outline. Each side is kept with its ends in order, +1 where it
+  // runs from the lower to the higher, -1 the other way; the sides of one
+  // pair of ends then add up to how often it runs one way more than the
+  // other.
+  struct Side {
+    std::size_t low, high;
+    int way;
+  };
+  std::vector<Side> sides;
+  sides.reserve(part.size());
   for (std::size_t k = 0; k + 2 < part.size(); k += 3) {
     const std::size_t a = id(part[k]), b = id(part[k + 1]), c = id(part[k + 2]);
     if (a == b || b == c || c == a) continue;
-    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
-      auto reverse = sides.find({to, from});
-      if (reverse != sides.end() && reverse->second > 0)
-        --reverse->second;
-      else
-        ++sides[{from, to}];
-    }
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+      sides.push_back(from < to ? Side{from, to, 1} : Side{to, from, -1});
   }
+  std::sort(sides.begin(), sides.end(),
+            [](const Side& x, const Side& y) { return x.low != y.low ? x.low < y.low : x.high < y.high; });
   std::vector<std::size_t> next(points.size(), points.size());
   std::size_t open = 0;
-  for (const auto& [side, count] : sides) {
+  for (std::size_t first = 0, last = 0; first < sides.size(); first = last) {
+    int count = 0;
+    for (last = first; last < sides.size() && sides[last].low == sides[first].low &&
+                       sides[last].high == sides[first].high;
+         ++last)
+      count += sides[last].way;
     if (count == 0) continue;
-    if (count > 1 || next[side.first] != points.size()) return std::nullopt;  // the outline pinches
-    next[side.first] = side.second;
+    const std::size_t from = count > 0 ? sides[first].low : sides[first].high;
+    const std::size_t to = count > 0 ? sides[first].high : sides[first].low;
+    if (std::abs(count) > 1 || next[from] != points.size()) return std::nullopt;  // the outline pinches
+    next[from] = to;
     ++open;
   }
   std::vector<std::vector<CellParam>> loops;

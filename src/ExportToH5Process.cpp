@@ -333,15 +333,68 @@ std::vector<ExportCell> netCells(const ocm3D::DrapeSurface& surface, const ocm3D
   return cells;
 }
 
+// A ply's triangles with their corners numbered as the record keeps them:
+// each point once, numbered as first met, and per triangle its corners'
+// numbers.
+struct NumberedMesh {
+  std::vector<ExportCell> cells;
+  std::vector<MbCartPoint3D> points;
+  std::vector<std::array<std::uint32_t, 3>> corners;
+};
+
+// Numbers the corners of `cells` as the record keeps them. A corner of a
+// source vertex already numbered takes that vertex's number by its index;
+// only a source vertex met for the first time (and a corner of no source)
+// is looked up among the points, where one within the kernel's tolerance of
+// a point already numbered takes that point's number.
+NumberedMesh numberedMesh(std::vector<ExportCell> cells) {
+  std::uint32_t sources = 0;
+  for (const ExportCell& cell : cells)
+    for (std::uint32_t source : cell.sources)
+      if (source != kNoSource) sources = std::max(sources, source + 1);
+  // Each source vertex's number in the mesh; kNoSource until it is met.
+  std::vector<std::uint32_t> numbered(sources, kNoSource);
+  // The map's nodes come from one buffer, given back whole at the end: plies
+  // are meshed on several threads at once, and many small allocations would
+  // have them wait on each other for the process's memory.
+  std::pmr::monotonic_buffer_resource buffer(sources * 64 + 64);
+  std::pmr::map<MbCartPoint3D, std::uint32_t> vertices(&buffer);
+  NumberedMesh mesh;
+  mesh.points.reserve(sources);
+  mesh.corners.reserve(cells.size());
+  for (const ExportCell& cell : cells) {
+    std::array<std::uint32_t, 3> polygon{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::uint32_t source = cell.sources[k];
+      std::uint32_t number = source == kNoSource ? kNoSource : numbered[source];
+      if (number == kNoSource) {
+        const MbCartPoint3D& p = cell.points[k];
+        auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(mesh.points.size()));
+        if (inserted) mesh.points.push_back(p);
+        number = it->second;
+        if (source != kNoSource) numbered[source] = number;
+      }
+      polygon[k] = number;
+    }
+    mesh.corners.push_back(polygon);
+  }
+  mesh.cells = std::move(cells);
+  return mesh;
+}
+
 // The net's triangles joined where the cells of two pieces meet along a
 // line with vertices of their own on it (see joinHangingVertices): each
-// point is one vertex (as fillMesh numbers them), and a triangle made anew
-// takes its angle, direction and normal from the triangle it lies in.
+// point is one vertex, and a triangle made anew takes its angle, direction
+// and normal from the triangle it lies in.
 // A corner of a source vertex met before at the very same point takes the
 // number that point was given; only the others are looked up among the
 // points (every ply is joined, and a lookup for every corner would cost
-// more than the join of a mesh with nothing to join).
-std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
+// more than the join of a mesh with nothing to join). Where the join keeps
+// every triangle as it was, that numbering is the record's (numberedMesh
+// would number the same corners alike, point by point), and it is handed
+// on rather than made again; where it makes triangles anew, or met a
+// source vertex at two points, the triangles are numbered afresh.
+NumberedMesh joinedMesh(std::vector<ExportCell> cells) {
   constexpr std::size_t kUnmet = std::numeric_limits<std::size_t>::max();
   std::uint32_t sourceCount = 0;
   for (const ExportCell& cell : cells)
@@ -351,9 +404,12 @@ std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
   std::vector<std::size_t> numbered(sourceCount, kUnmet);
   std::vector<MbCartPoint3D> metAt(sourceCount);
   auto same = [](const MbCartPoint3D& a, const MbCartPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  // Whether every source vertex was met at one point only, as numberedMesh
+  // takes it.
+  bool onePointEach = true;
   std::vector<MbCartPoint3D> points;
   std::vector<std::uint32_t> sources;
-  // As in fillMesh, the map's nodes come from one buffer given back whole.
+  // As in numberedMesh, the map's nodes come from one buffer given back whole.
   std::pmr::monotonic_buffer_resource buffer(sourceCount * 64 + 64);
   std::pmr::map<MbCartPoint3D, std::size_t> numbers(&buffer);
   std::vector<std::array<std::size_t, 3>> triangles;
@@ -363,9 +419,12 @@ std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
     for (std::size_t k = 0; k < 3; ++k) {
       const std::uint32_t source = cell.sources[k];
       const MbCartPoint3D& p = cell.points[k];
-      if (source != kNoSource && numbered[source] != kUnmet && same(metAt[source], p)) {
-        triangle[k] = numbered[source];
-        continue;
+      if (source != kNoSource && numbered[source] != kUnmet) {
+        if (same(metAt[source], p)) {
+          triangle[k] = numbered[source];
+          continue;
+        }
+        onePointEach = false;
       }
       auto [it, inserted] = numbers.emplace(p, points.size());
       if (inserted) {
@@ -382,8 +441,17 @@ std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
   }
   const std::vector<MeshTriangle> joined = joinHangingVertices(points, triangles);
   if (joined.size() == cells.size() &&
-      std::all_of(joined.begin(), joined.end(), [&](const MeshTriangle& t) { return t.corners == triangles[t.from]; }))
-    return cells;
+      std::all_of(joined.begin(), joined.end(), [&](const MeshTriangle& t) { return t.corners == triangles[t.from]; })) {
+    if (!onePointEach) return numberedMesh(std::move(cells));
+    NumberedMesh mesh;
+    mesh.cells = std::move(cells);
+    mesh.points = std::move(points);
+    mesh.corners.reserve(triangles.size());
+    for (const std::array<std::size_t, 3>& t : triangles)
+      mesh.corners.push_back(
+          {static_cast<std::uint32_t>(t[0]), static_cast<std::uint32_t>(t[1]), static_cast<std::uint32_t>(t[2])});
+    return mesh;
+  }
   std::vector<ExportCell> result;
   result.reserve(joined.size());
   for (const MeshTriangle& t : joined) {
@@ -394,49 +462,23 @@ std::vector<ExportCell> joinedCells(std::vector<ExportCell> cells) {
     }
     result.push_back(std::move(out));
   }
-  return result;
+  return numberedMesh(std::move(result));
 }
 
-// Fills the record's mesh from the ply's triangles: each corner point once,
-// numbered as first met, and per triangle its corners' numbers, angles,
-// reference direction and normal, rounded as the record keeps them.
-// A corner of a source vertex already numbered takes that vertex's number
-// by its index; only a source vertex met for the first time is looked up
-// among the points, where one within the kernel's tolerance of a point
-// already numbered takes that point's number.
-void fillMesh(PlyCAEData& record, const std::vector<ExportCell>& cells) {
-  std::uint32_t sources = 0;
-  for (const ExportCell& cell : cells)
-    for (std::uint32_t source : cell.sources)
-      if (source != kNoSource) sources = std::max(sources, source + 1);
-  // Each source vertex's number in the mesh; kNoSource until it is met.
-  std::vector<std::uint32_t> numbered(sources, kNoSource);
-  // The map's nodes come from one buffer, given back whole at the end: plies
-  // are meshed on several threads at once, and many small allocations would
-  // have them wait on each other for the process's memory.
-  std::pmr::monotonic_buffer_resource buffer(sources * 64 + 64);
-  std::pmr::map<MbCartPoint3D, std::uint32_t> vertices(&buffer);
-  record.points.reserve(cells.size(), 3 * cells.size());
-  record.polygons.reserve(cells.size(), 3 * cells.size());
-  record.angles.reserve(cells.size(), cells.size());
-  record.refdirs.reserve(cells.size(), 3 * cells.size());
-  record.normals.reserve(cells.size(), 3 * cells.size());
-  for (const ExportCell& cell : cells) {
-    std::array<std::uint32_t, 3> polygon{};
-    for (std::size_t k = 0; k < 3; ++k) {
-      // A corner of no source is looked up among the points every time.
-      const std::uint32_t source = cell.sources[k];
-      std::uint32_t number = source == kNoSource ? kNoSource : numbered[source];
-      if (number == kNoSource) {
-        const MbCartPoint3D& p = cell.points[k];
-        auto [it, inserted] = vertices.emplace(p, static_cast<std::uint32_t>(record.points.size()));
-        if (inserted) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
-        number = it->second;
-        if (source != kNoSource) numbered[source] = number;
-      }
-      polygon[k] = number;
-    }
-    record.polygons.push_back(polygon);
+// Fills the record's mesh from the ply's numbered triangles: each point,
+// and per triangle its corners' numbers, angles, reference direction and
+// normal, rounded as the record keeps them.
+void fillMesh(PlyCAEData& record, const NumberedMesh& mesh) {
+  const std::size_t cells = mesh.cells.size();
+  record.points.reserve(mesh.points.size(), 3 * mesh.points.size());
+  record.polygons.reserve(cells, 3 * cells);
+  record.angles.reserve(cells, cells);
+  record.refdirs.reserve(cells, 3 * cells);
+  record.normals.reserve(cells, 3 * cells);
+  for (const MbCartPoint3D& p : mesh.points) record.points.push_back({round6(p.x), round6(p.y), round6(p.z)});
+  for (std::size_t c = 0; c < cells; ++c) {
+    const ExportCell& cell = mesh.cells[c];
+    record.polygons.push_back(mesh.corners[c]);
     if (cell.angleToSurf)
       record.angles.push_back({round6(*cell.angleToSurf)});
     else
@@ -709,7 +751,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
       withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
       if (!job.ready) continue;
       pipeline.add([job = std::move(job), &record = records[k]] {
-        fillMesh(record, joinedCells(netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input))));
+        fillMesh(record, joinedMesh(netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input))));
       });
     }
     pipeline.wait();
@@ -719,7 +761,7 @@ CompCAEData ExportToH5Process::buildRecord() const {
     const auto& ply = plies[k];
     PlyCAEData& record = records[k];
     // A ply whose net cannot be laid gives the triangles its rebuild meshed.
-    if (record.polygons.empty()) fillMesh(record, meshCells(*ply));
+    if (record.polygons.empty()) fillMesh(record, numberedMesh(meshCells(*ply)));
     std::wstring name = ply->getObjectName();
     if (translit) name = ZenmarAppl::transliterate(name);
     // A ply without a name is known by its designation.

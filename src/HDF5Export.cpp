@@ -4,8 +4,6 @@
 
 #include "Text.h"
 
-#include <sys/mman.h>
-
 #include <charconv>
 #include <cstdint>
 #include <type_traits>
@@ -68,16 +66,6 @@ private:
   pugi::xml_node m_parent;
 };
 
-// The text runs to megabytes a ply, written once from start to end: its
-// storage is asked to be given in the system's large pages where the system
-// allows them, so that filling it does not stop at every small page.
-void preferLargePages(void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  const auto first = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (first + kLarge - 1) & ~(kLarge - 1), end = (first + bytes) & ~(kLarge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // The payload's text written straight into storage reserved once: the same
 // characters pugixml's saver gives for the tree serializePlyDataToXML builds
 // (a declaration line, two blanks of indent per level, an element holding
@@ -86,8 +74,12 @@ void preferLargePages(void* data, std::size_t bytes) {
 class PayloadText {
 public:
   explicit PayloadText(std::size_t reserve) {
+    // In the system's small pages, as any storage is given, not in large
+    // ones: the text's storage is always fresh memory, and on a virtual
+    // machine whose host takes back what its guest frees, first touching
+    // fresh memory in large pages took four times as long as in small ones
+    // (large pages win only on memory touched just before).
     m_text.reserve(reserve);
-    preferLargePages(m_text.data(), reserve * sizeof(wchar_t));
     m_text += L"<?xml version=\"1.0\"?>\n";
   }
 

@@ -31,6 +31,17 @@ std::vector<std::array<double, 2>> clipUnitSquare(const std::function<bool(doubl
     }
     return std::array<double, 2>{0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1])};
   };
+  // A side inside the grid belongs to two small squares: its crossing is
+  // found once and kept for the second. The halvings meet the same points
+  // from either end, so the second square takes the very point it would
+  // have found. Sides along a row first, then sides up a column.
+  const std::size_t rowSides = static_cast<std::size_t>(n * (n + 1));
+  std::vector<std::array<double, 2>> found(2 * rowSides);
+  std::vector<char> known(2 * rowSides, 0);
+  auto sideOf = [&](int pa, int pb, int qa, int qb) {
+    return pb == qb ? static_cast<std::size_t>(std::min(pa, qa) + pb * n)
+                    : rowSides + static_cast<std::size_t>(std::min(pb, qb) + pa * n);
+  };
   std::vector<std::array<double, 2>> polygon;
   for (int b = 0; b < n; ++b)
     for (int a = 0; a < n; ++a) {
@@ -43,7 +54,13 @@ std::vector<std::array<double, 2>> clipUnitSquare(const std::function<bool(doubl
         const bool p = at(pa, pb), q = at(qa, qb);
         const std::array<double, 2> from{pa * h, pb * h}, to{qa * h, qb * h};
         if (p) polygon.push_back(from);
-        if (p != q) polygon.push_back(crossing(from, to, p));
+        if (p == q) continue;
+        const std::size_t side = sideOf(pa, pb, qa, qb);
+        if (!known[side]) {
+          found[side] = crossing(from, to, p);
+          known[side] = 1;
+        }
+        polygon.push_back(found[side]);
       }
       for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
         triangles.push_back(polygon[0]);

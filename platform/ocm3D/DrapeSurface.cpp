@@ -120,15 +120,17 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
       candidate.u = local.x;
       candidate.v = local.y;
     } else if (!face.NearPointProjection(point, candidate.u, candidate.v) ||
-               !face.PointOn(candidate.u, candidate.v, candidate.point) ||
-               !face.Normal(candidate.u, candidate.v, candidate.normal)) {
+               !face.PointOn(candidate.u, candidate.v, candidate.point)) {
       continue;
     }
     const double distance = point.DistanceToPoint(candidate.point);
-    if (distance < best) {
-      best = distance;
-      place = candidate;
-    }
+    if (!(distance < best)) continue;
+    // The normal only of a face nearer than those before: a face farther
+    // off is not taken whatever its normal, and one whose normal cannot be
+    // had is passed over, as before.
+    if (!m_meshes[i] && !face.Normal(candidate.u, candidate.v, candidate.normal)) continue;
+    best = distance;
+    place = candidate;
   }
   return std::isfinite(best);
 }

@@ -3,6 +3,7 @@
 #include "HostGeometry.h"
 #include "PlyParts.h"
 #include "PointSetDiameter.h"
+#include "RegionTest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +108,8 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
   input.reach += input.cellSize;
   // The outline test reads the region and the shell only, so that nets may
   // be computed away from the ply and the host.
-  input.inside = [shell, region = std::make_shared<const ShellRegion>(*m_region)](const DrapePlace& place) {
-    return shell && ocm3D::regionHolds(*shell, *region, place.point, Math::lengthAccuracy);
+  input.inside = [shell, region = std::make_shared<const RegionTest>(*m_region)](const DrapePlace& place) {
+    return shell && region->holds(*shell, place.point, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);
   markInnerMouths(surface, input.cuts);

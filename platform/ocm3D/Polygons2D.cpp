@@ -1,6 +1,7 @@
 #include "Polygons2D.h"
 
 #include "MbRect.h"
+#include "RegionTest.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -382,6 +383,53 @@ std::optional<MbCartPoint> innerPoint(const Area2D& piece) {
     if (best && holdsPoint(piece, *best, 0.0)) return best;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// A loop with its bounds and its points in the integer frame of those
+// bounds, as loopHolds makes them for a point within the bounds.
+struct LoopTest {
+  explicit LoopTest(Loop2D points) : loop(std::move(points)), bounds(boundsOf(loop)), scale(bounds) {
+    if (loop.size() >= 3) path = scale.to(loop);
+  }
+  // As loopHolds(loop, point, tolerance).
+  bool holds(const MbCartPoint& point, double tolerance) const {
+    if (loop.size() < 3) return false;
+    if (nearBorder(loop, point, tolerance)) return true;
+    // A point off the bounds widens them, and so changes the frame.
+    if (!bounds.Contains(point)) return loopHolds(loop, point, tolerance);
+    return ClipperLib::PointInPolygon(scale.to(point), path) != 0;
+  }
+
+  Loop2D loop;
+  MbRect bounds;
+  Scale scale;
+  Path path;
+};
+
+}  // namespace
+
+struct PieceTest::Loops {
+  LoopTest outer;
+  std::vector<LoopTest> holes;
+};
+
+PieceTest::PieceTest(const Area2D& piece) {
+  auto loops = std::make_unique<Loops>(Loops{LoopTest(piece.outer), {}});
+  for (const Loop2D& hole : piece.holes) loops->holes.emplace_back(hole);
+  m_loops = std::move(loops);
+}
+
+PieceTest::~PieceTest() = default;
+PieceTest::PieceTest(PieceTest&&) noexcept = default;
+PieceTest& PieceTest::operator=(PieceTest&&) noexcept = default;
+
+bool PieceTest::holds(const MbCartPoint& point, double tolerance) const {
+  if (!m_loops->outer.holds(point, tolerance)) return false;
+  for (const LoopTest& hole : m_loops->holes)
+    if (!nearBorder(hole.loop, point, tolerance) && hole.holds(point, 0.0)) return false;
+  return true;
 }
 
 bool holdsPoint(const Area2D& piece, const MbCartPoint& point, double tolerance) {

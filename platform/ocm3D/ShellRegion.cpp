@@ -1,6 +1,7 @@
 #include "ShellRegion.h"
 
 #include "HostGeometry.h"
+#include "RegionTest.h"
 #include "ShellRegionParts.h"
 
 #include "MbMeshSurface.h"
@@ -284,6 +285,21 @@ bool regionHolds(const MbFaceShell& shell, const ShellRegion& region, const MbCa
     if (!face) continue;
     std::optional<MbCartPoint> uv = onSurface(*face, point, tolerance);
     if (uv && holdsPoint(piece.area, *uv, 10.0 * paramTolerance(*face))) return true;
+  }
+  return false;
+}
+
+RegionTest::RegionTest(const ShellRegion& region) {
+  m_pieces.reserve(region.pieces.size());
+  for (const FacePiece& piece : region.pieces) m_pieces.emplace_back(piece.faceIndex, PieceTest(piece.area));
+}
+
+bool RegionTest::holds(const MbFaceShell& shell, const MbCartPoint3D& point, double tolerance) const {
+  for (const auto& [faceIndex, piece] : m_pieces) {
+    const MbFace* face = shell.GetFace(faceIndex);
+    if (!face) continue;
+    std::optional<MbCartPoint> uv = onSurface(*face, point, tolerance);
+    if (uv && piece.holds(*uv, 10.0 * paramTolerance(*face))) return true;
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 using namespace ocm3D;
@@ -116,6 +117,36 @@ TEST(DrapeNet, ClipUnitSquareKeepsThePartThatHolds) {
   };
   for (const Case& c : cases) EXPECT_NEAR(area(clipUnitSquare(c.holds, c.divisions, 12)), c.area, c.tolerance) << c.what;
   EXPECT_TRUE(clipUnitSquare({}, 2, 8).empty());
+}
+
+// The test at each point is the costly part of a clip (a point put onto the
+// surface and looked for in the ply's outline): a crossing on a side two
+// small squares share is looked for once, and both squares end on that one
+// point. A line across a 4 x 4 grid crosses five sides, three of them shared:
+// the 25 corners and five crossings of eight halvings.
+TEST(DrapeNet, ClipLooksForEachCrossingOnce) {
+  struct Case {
+    const char* what;
+    std::function<bool(double, double)> line;
+    std::size_t tests;
+  };
+  const Case cases[] = {
+      {"across s", [](double s, double) { return s < 0.3; }, 25 + 5 * 8},
+      {"across t", [](double, double t) { return t > 0.6; }, 25 + 5 * 8},
+  };
+  for (const Case& c : cases) {
+    std::size_t tests = 0;
+    auto counted = [&](double s, double t) {
+      ++tests;
+      return c.line(s, t);
+    };
+    const std::vector<std::array<double, 2>> part = clipUnitSquare(counted, 4, 8);
+    EXPECT_EQ(tests, c.tests) << c.what;
+    std::set<std::array<double, 2>> crossings;
+    for (const std::array<double, 2>& p : part)
+      if (std::fmod(p[0] * 4.0, 1.0) != 0.0 || std::fmod(p[1] * 4.0, 1.0) != 0.0) crossings.insert(p);
+    EXPECT_EQ(crossings.size(), 5u) << c.what;
+  }
 }
 
 // A ply whose outline is the surface's own edge (the plane, the wing

@@ -1,6 +1,8 @@
 // Outlines in the plane: cuts, offsets, point tests, strips and combined areas.
 #include "ObjectModelFixture.h"
 
+#include "RegionTest.h"
+
 TEST(Polygons2D, CutsOffsetsAndPointTests) {
   using P = MbCartPoint;
   const Loop2D box{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
@@ -38,6 +40,26 @@ TEST(Polygons2D, CutsOffsetsAndPointTests) {
   EXPECT_FALSE(holdsPoint(frame, P(5, 5))) << "in the hole";
   EXPECT_FALSE(holdsPoint(frame, P(11, 5)));
   EXPECT_NEAR(offsetArea(frame, 1)[0].area(), 144 - 4, 1e-6) << "the hole shrinks as the outline grows";
+}
+
+// A piece made ready for many points answers as holdsPoint does, in and
+// off the bounds of its loops, on their borders and within the tolerance of
+// them, in its hole.
+TEST(Polygons2D, APieceMadeReadyAnswersAsHoldsPoint) {
+  const Area2D frame{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}}};
+  const Area2D slanted{{{100.1, 20.3}, {140.7, 31.9}, {117.2, 66.6}}, {}};
+  // Each piece with the step of a grid of points from a little below its
+  // first point to past its far side.
+  for (const auto& [piece, step] : {std::pair{&frame, 0.25}, std::pair{&slanted, 1.0}}) {
+    const PieceTest ready(*piece);
+    const MbCartPoint low = piece->outer[0];
+    for (double tolerance : {0.0, 0.3})
+      for (int i = -8; i <= 48; ++i)
+        for (int j = -8; j <= 48; ++j) {
+          const MbCartPoint p(low.x + step * i, low.y + step * j);
+          ASSERT_EQ(ready.holds(p, tolerance), holdsPoint(*piece, p, tolerance)) << p.x << " " << p.y;
+        }
+  }
 }
 
 TEST(Polygons2D, StripsAndCombinedAreas) {
