@@ -28,46 +28,64 @@ zmapi::host::Entity* partOf(zmapi::host::Entity* entity) {
   return entity ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(entity->GetPart())) : nullptr;
 }
 
-// `text` as a double when it is written as plain decimal digits ("-12",
-// "0.00025", "0.5235987755982988") whose digits, the point left out, make a
-// whole number of at most 2^53 and that has at most 22 digits after the
-// point: the number is then that whole number divided by a power of ten,
-// both held exactly, and one division rounds as a full parse does. Nothing
-// for any other text (an exponent, more digits, a sign "+", no digit on
-// either side of the point), which the full parse takes.
-std::optional<double> plainDecimal(std::string_view text) {
+// `text` (ended by its NUL) as a double when it is written as plain decimal
+// digits ("-12", "0.00025", "0.5235987755982988") whose digits, the point
+// left out, make a whole number of at most 2^53 and that has at most 22
+// digits after the point: the number is then that whole number divided by a
+// power of ten, both held exactly, and one division rounds as a full parse
+// does. Nothing for any other text (an exponent, more digits, a sign "+", no
+// digit on either side of the point), which the full parse takes.
+std::optional<double> plainDecimal(const char* at) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  const bool negative = at != end && *at == '-';
+  const bool negative = *at == '-';
   if (negative) ++at;
   std::uint64_t digits = 0;
   int whole = 0, fraction = 0;
-  for (; at != end && *at >= '0' && *at <= '9' && whole < 17; ++at, ++whole) digits = digits * 10 + (*at - '0');
+  for (; *at >= '0' && *at <= '9' && whole < 17; ++at, ++whole) digits = digits * 10 + (*at - '0');
   if (whole == 0) return std::nullopt;
-  if (at != end && *at == '.') {
+  if (*at == '.') {
     ++at;
-    for (; at != end && *at >= '0' && *at <= '9' && whole + fraction < 17; ++at, ++fraction)
-      digits = digits * 10 + (*at - '0');
+    for (; *at >= '0' && *at <= '9' && whole + fraction < 17; ++at, ++fraction) digits = digits * 10 + (*at - '0');
     if (fraction == 0) return std::nullopt;
   }
-  if (at != end || digits > kExact || fraction >= static_cast<int>(std::size(kPowers))) return std::nullopt;
+  if (*at || digits > kExact || fraction >= static_cast<int>(std::size(kPowers))) return std::nullopt;
   const double value = static_cast<double>(digits) / kPowers[fraction];
   return negative ? -value : value;
 }
 
+// `text` (ended by its NUL) as a whole number when it is written as one to
+// nine digits, after a "-" for a signed type: every such number fits.
+// Nothing for any other text, which the full parse takes.
+template <class T>
+std::optional<T> plainWhole(const char* at) {
+  static_assert(sizeof(T) >= 4, "nine digits fit");
+  bool negative = false;
+  if constexpr (std::is_signed_v<T>)
+    if (*at == '-') negative = true, ++at;
+  T value = 0;
+  int count = 0;
+  for (; *at >= '0' && *at <= '9' && count < 9; ++at, ++count) value = static_cast<T>(value * 10 + (*at - '0'));
+  if (count == 0 || *at) return std::nullopt;
+  return negative ? static_cast<T>(-value) : value;
+}
+
 // The whole text as one number, or nothing.
 template <class T>
-std::optional<T> parseNumber(std::string_view text) {
-  // Most stored numbers are plain decimals, taken without the full parse.
-  if constexpr (std::is_same_v<T, double>)
+std::optional<T> parseNumber(const char* text) {
+  // Most stored numbers are plain, taken without the full parse and
+  // without measuring the text first.
+  if constexpr (std::is_same_v<T, double>) {
     if (std::optional<double> plain = plainDecimal(text)) return plain;
+  } else if constexpr (std::is_integral_v<T>) {
+    if (std::optional<T> plain = plainWhole<T>(text)) return plain;
+  }
+  const std::string_view view(text);
   T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  const char* end = view.data() + view.size();
+  auto [ptr, ec] = std::from_chars(view.data(), end, value);
+  if (view.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }
 
@@ -177,10 +195,14 @@ inline bool sameName(const char* a, const char* b) {
 
 // A flag's attribute value `raw` (null: no attribute) into `value`: "true",
 // "false" or "unset"; anything else is damage and leaves `value`.
+// Whether `raw` is "true" or "false", as most flags are written.
+inline bool plainFlag(const char* raw) {
+  return raw[0] == 't' ? sameName(raw + 1, "rue") : raw[0] == 'f' && sameName(raw + 1, "alse");
+}
+
 void readFlag(const pugi::xml_node& node, const char* name, const char* raw, std::optional<bool>& value) {
   if (!raw) return;
-  // Most flags are written true or false.
-  if (sameName(raw, "true") || sameName(raw, "false")) {
+  if (plainFlag(raw)) {
     value = *raw == 't';
     return;
   }
@@ -192,6 +214,11 @@ void readFlag(const pugi::xml_node& node, const char* name, const char* raw, std
 
 // The same for a flag that has no unset state: "unset" is damage too.
 void readFlag(const pugi::xml_node& node, const char* name, const char* raw, bool& value) {
+  if (!raw) return;
+  if (plainFlag(raw)) {
+    value = *raw == 't';
+    return;
+  }
   std::optional<bool> read = value;
   readFlag(node, name, raw, read);
   if (read)

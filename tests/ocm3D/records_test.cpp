@@ -422,6 +422,10 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
         Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
         Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
         Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>", L"\"useLayupMaterial\""},
+        Row{"a flag that begins as true", L"<ply format=\"1\" name=\"Other\" draw=\"truer\"/>",
+            L"\"draw\" holds \"truer\""},
+        Row{"a flag cut short", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"fals\"/>",
+            L"\"useLayupMaterial\" holds \"fals\""},
         Row{"a plain flag unset", L"<ply format=\"1\" name=\"Other\" draw=\"unset\"/>",
             L"\"draw\" holds \"unset\", which is not true or false"},
         Row{"a bad part, written after the id", L"<ply format=\"1\"><startPoint ref=\"3\" part=\"x\"/></ply>",
@@ -643,6 +647,46 @@ TEST_F(ObjectModelTest, NumbersReadAsTheirNearestDouble) {
     PlyBaseEditor ply(*layup);
     EXPECT_FALSE(ply.readModel(plyObject));
     EXPECT_NE(ply.getUnreadableReason().find(L"which is no number"), std::wstring::npos);
+  }
+}
+
+// Whole numbers read as the library's parse takes them, short or long, in
+// an unsigned field ("number") and a signed one ("curveStyle"); a text it
+// does not take whole is damage.
+TEST_F(ObjectModelTest, WholeNumbersReadAsTheLibraryParsesThem) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  for (const char* text : {"0", "7", "007", "-0", "-7", "999999999", "1000000000", "2147483647", "2147483648",
+                           "-2147483648", "-2147483649", "4294967295", "4294967296", "0000000000012", "+5", "", "5 ",
+                           "1.0", "-"}) {
+    SCOPED_TRACE(text);
+    const std::string_view view = text;
+    for (const bool isSigned : {false, true}) {
+      const char* field = isSigned ? "curveStyle" : "number";
+      entityOf(plyObject)->setRecord(L"<ply format=\"1\" " + zmapi::wide(field) + L"=\"" + zmapi::wide(text) +
+                                     L"\"/>");
+      PlyBaseEditor ply(*layup);
+      const bool read = ply.readModel(plyObject);
+      std::int64_t expected = 0;
+      bool taken = false;
+      if (isSigned) {
+        int value = 0;
+        auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        taken = !view.empty() && error == std::errc() && end == view.data() + view.size();
+        expected = value;
+      } else {
+        std::uint32_t value = 0;
+        auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        taken = !view.empty() && error == std::errc() && end == view.data() + view.size();
+        expected = value;
+      }
+      ASSERT_EQ(read, taken) << field << ": " << zmapi::utf8(ply.getUnreadableReason());
+      if (!taken) {
+        EXPECT_NE(ply.getUnreadableReason().find(L"which is no whole number"), std::wstring::npos) << field;
+        continue;
+      }
+      EXPECT_EQ(isSigned ? std::int64_t{ply.getCurveStyle()} : std::int64_t{ply.getNumber()}, expected) << field;
+    }
   }
 }
 
