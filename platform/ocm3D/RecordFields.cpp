@@ -441,7 +441,7 @@ std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, ReadScope
     const char* name = n.name();
     const std::uint32_t slot = table.children.atPlace(place, name);
     if (slot == kNoSlot)
-      index.otherChildren.push_back({name, n});
+      index.otherChildren.push_back({name, {n, n, false}});
     else if (mark(index.childBits, slot)) {
       ReadScope::Index::Child& child = index.children[slot];
       child.first = n;
@@ -626,12 +626,12 @@ inline ReadScope::Index::Attribute attributeIn(ReadScope::Index& index, const ch
   return {};
 }
 
-// The slot's entry of the child elements of that name; null for none.
-inline ReadScope::Index::Child* childIn(ReadScope::Index& index, const char* name, ReadScope::Index::Child& aside) {
+// The entry of the child elements of that name; null for none.
+inline ReadScope::Index::Child* childIn(ReadScope::Index& index, const char* name) {
   const std::uint32_t slot = index.table->children.atStep(index.childStep++, name);
   if (slot < index.childSlots) return marked(index.childBits, slot) ? &index.children[slot] : nullptr;
-  for (const auto& other : index.otherChildren)
-    if (std::strcmp(other.name, name) == 0) return &(aside = {other.item, other.item, false});
+  for (auto& other : index.otherChildren)
+    if (std::strcmp(other.name, name) == 0) return &other.item;
   return nullptr;
 }
 }  // namespace
@@ -655,8 +655,7 @@ const char* RecordReader::value(const char* name) {
 
 pugi::xml_node RecordReader::child(const char* name) {
   if (m_index) {
-    ReadScope::Index::Child aside;
-    ReadScope::Index::Child* found = childIn(*m_index, name, aside);
+    ReadScope::Index::Child* found = childIn(*m_index, name);
     if (!found) return {};
     if (!found->taken) {
       found->taken = true;
@@ -671,8 +670,7 @@ pugi::xml_node RecordReader::child(const char* name) {
 
 pugi::xml_node RecordReader::firstChild(const char* name) const {
   if (!m_index) return m_node.child(name);
-  ReadScope::Index::Child aside;
-  const ReadScope::Index::Child* found = childIn(*m_index, name, aside);
+  const ReadScope::Index::Child* found = childIn(*m_index, name);
   return found ? found->first : pugi::xml_node();
 }
 

@@ -128,7 +128,7 @@ public:
     std::vector<std::uint64_t> attributeBits, childBits;
     std::uint32_t attributeSlots = 0, childSlots = 0;
     std::vector<Other<pugi::xml_attribute>> otherAttributes;
-    std::vector<Other<pugi::xml_node>> otherChildren;
+    std::vector<Other<Child>> otherChildren;
     // The readers' look-ups so far, along the table's learned order.
     std::uint32_t attributeStep = 0, childStep = 0;
   };
