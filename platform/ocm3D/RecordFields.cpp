@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -27,46 +28,64 @@ zmapi::host::Entity* partOf(zmapi::host::Entity* entity) {
   return entity ? zmapi::host::entityOf(zmapi::SmartPtr<zmapi::IAPIObject>(entity->GetPart())) : nullptr;
 }
 
-// `text` as a double when it is written as plain decimal digits ("-12",
-// "0.00025", "0.5235987755982988") whose digits, the point left out, make a
-// whole number of at most 2^53 and that has at most 22 digits after the
-// point: the number is then that whole number divided by a power of ten,
-// both held exactly, and one division rounds as a full parse does. Nothing
-// for any other text (an exponent, more digits, a sign "+", no digit on
-// either side of the point), which the full parse takes.
-std::optional<double> plainDecimal(std::string_view text) {
+// `text` (ended by its NUL) as a double when it is written as plain decimal
+// digits ("-12", "0.00025", "0.5235987755982988") whose digits, the point
+// left out, make a whole number of at most 2^53 and that has at most 22
+// digits after the point: the number is then that whole number divided by a
+// power of ten, both held exactly, and one division rounds as a full parse
+// does. Nothing for any other text (an exponent, more digits, a sign "+", no
+// digit on either side of the point), which the full parse takes.
+std::optional<double> plainDecimal(const char* at) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  const bool negative = at != end && *at == '-';
+  const bool negative = *at == '-';
   if (negative) ++at;
   std::uint64_t digits = 0;
   int whole = 0, fraction = 0;
-  for (; at != end && *at >= '0' && *at <= '9' && whole < 17; ++at, ++whole) digits = digits * 10 + (*at - '0');
+  for (; *at >= '0' && *at <= '9' && whole < 17; ++at, ++whole) digits = digits * 10 + (*at - '0');
   if (whole == 0) return std::nullopt;
-  if (at != end && *at == '.') {
+  if (*at == '.') {
     ++at;
-    for (; at != end && *at >= '0' && *at <= '9' && whole + fraction < 17; ++at, ++fraction)
-      digits = digits * 10 + (*at - '0');
+    for (; *at >= '0' && *at <= '9' && whole + fraction < 17; ++at, ++fraction) digits = digits * 10 + (*at - '0');
     if (fraction == 0) return std::nullopt;
   }
-  if (at != end || digits > kExact || fraction >= static_cast<int>(std::size(kPowers))) return std::nullopt;
+  if (*at || digits > kExact || fraction >= static_cast<int>(std::size(kPowers))) return std::nullopt;
   const double value = static_cast<double>(digits) / kPowers[fraction];
   return negative ? -value : value;
 }
 
+// `text` (ended by its NUL) as a whole number when it is written as one to
+// nine digits, after a "-" for a signed type: every such number fits.
+// Nothing for any other text, which the full parse takes.
+template <class T>
+std::optional<T> plainWhole(const char* at) {
+  static_assert(sizeof(T) >= 4, "nine digits fit");
+  bool negative = false;
+  if constexpr (std::is_signed_v<T>)
+    if (*at == '-') negative = true, ++at;
+  T value = 0;
+  int count = 0;
+  for (; *at >= '0' && *at <= '9' && count < 9; ++at, ++count) value = static_cast<T>(value * 10 + (*at - '0'));
+  if (count == 0 || *at) return std::nullopt;
+  return negative ? static_cast<T>(-value) : value;
+}
+
 // The whole text as one number, or nothing.
 template <class T>
-std::optional<T> parseNumber(std::string_view text) {
-  // Most stored numbers are plain decimals, taken without the full parse.
-  if constexpr (std::is_same_v<T, double>)
+std::optional<T> parseNumber(const char* text) {
+  // Most stored numbers are plain, taken without the full parse and
+  // without measuring the text first.
+  if constexpr (std::is_same_v<T, double>) {
     if (std::optional<double> plain = plainDecimal(text)) return plain;
+  } else if constexpr (std::is_integral_v<T>) {
+    if (std::optional<T> plain = plainWhole<T>(text)) return plain;
+  }
+  const std::string_view view(text);
   T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  const char* end = view.data() + view.size();
+  auto [ptr, ec] = std::from_chars(view.data(), end, value);
+  if (view.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }
 
@@ -176,10 +195,14 @@ inline bool sameName(const char* a, const char* b) {
 
 // A flag's attribute value `raw` (null: no attribute) into `value`: "true",
 // "false" or "unset"; anything else is damage and leaves `value`.
+// Whether `raw` is "true" or "false", as most flags are written.
+inline bool plainFlag(const char* raw) {
+  return raw[0] == 't' ? sameName(raw + 1, "rue") : raw[0] == 'f' && sameName(raw + 1, "alse");
+}
+
 void readFlag(const pugi::xml_node& node, const char* name, const char* raw, std::optional<bool>& value) {
   if (!raw) return;
-  // Most flags are written true or false.
-  if (sameName(raw, "true") || sameName(raw, "false")) {
+  if (plainFlag(raw)) {
     value = *raw == 't';
     return;
   }
@@ -191,6 +214,11 @@ void readFlag(const pugi::xml_node& node, const char* name, const char* raw, std
 
 // The same for a flag that has no unset state: "unset" is damage too.
 void readFlag(const pugi::xml_node& node, const char* name, const char* raw, bool& value) {
+  if (!raw) return;
+  if (plainFlag(raw)) {
+    value = *raw == 't';
+    return;
+  }
   std::optional<bool> read = value;
   readFlag(node, name, raw, read);
   if (read)
@@ -237,44 +265,188 @@ WrapSomething handleAt(const pugi::xml_node& node, bool* specified = nullptr) {
   return handle;
 }
 
-// Whether an entry of an index, whose key is `key`, is named `name`: only
-// its name from the third letter on is left to compare.
-template <class Entry>
-inline bool namedAs(const Entry& entry, ReadScope::Index::Key key, const char* name) {
-  return entry.key == key && (!name[0] || !name[1] || sameName(entry.name + 2, name + 2));
+constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
+}  // namespace
+
+// The names the readers of one kind of record ask for, attributes and child
+// elements apart, each with its slot.
+struct ReadScope::FieldTable {
+  struct Names {
+    std::vector<std::string> names;  // by slot
+    // Slots by a hash of their names (one more than the slot; 0 for none),
+    // a power of two long and never more than half full.
+    std::vector<std::uint32_t> buckets;
+    // The slot of the name at each place in the last record (kNoSlot for
+    // a name the table does not hold): records are written in one order,
+    // so the pass mostly finds a name at its first compare.
+    std::vector<std::uint32_t> seen;
+    // The readers' look-ups in their order, each with the name's address
+    // as the reader gave it and its slot.
+    struct Step {
+      const char* name;
+      std::uint32_t slot;
+    };
+    std::vector<Step> steps;
+
+    // Past these, places and look-ups are not learned (records of a newer
+    // version with many more fields are read all the same).
+    static constexpr std::size_t kLearned = 1024;
+
+    static std::size_t hash(const char* name) {
+      std::uint32_t h = 2166136261u;
+      for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+      return h;
+    }
+
+    std::uint32_t find(const char* name) const {
+      if (buckets.empty()) return kNoSlot;
+      const std::size_t mask = buckets.size() - 1;
+      for (std::size_t at = hash(name) & mask; buckets[at]; at = (at + 1) & mask)
+        if (std::strcmp(names[buckets[at] - 1].c_str(), name) == 0) return buckets[at] - 1;
+      return kNoSlot;
+    }
+
+    std::uint32_t add(const char* name) {
+      names.emplace_back(name);
+      if (names.size() * 2 > buckets.size()) {
+        buckets.assign(std::max<std::size_t>(64, buckets.size() * 2), 0);
+        for (std::uint32_t slot = 0; slot + 1 < names.size(); ++slot) place(slot);
+      }
+      const auto slot = static_cast<std::uint32_t>(names.size() - 1);
+      place(slot);
+      return slot;
+    }
+
+    void place(std::uint32_t slot) {
+      const std::size_t mask = buckets.size() - 1;
+      std::size_t at = hash(names[slot].c_str()) & mask;
+      while (buckets[at]) at = (at + 1) & mask;
+      buckets[at] = slot + 1;
+    }
+
+    // The slot of `name`, found at the `place`-th name of a record: mostly
+    // the name found there in the record before.
+    std::uint32_t atPlace(std::size_t place, const char* name) {
+      if (place < seen.size()) [[likely]] {
+        const std::uint32_t slot = seen[place];
+        if (slot != kNoSlot && std::strcmp(names[slot].c_str(), name) == 0) return slot;
+      }
+      return learnPlace(place, name);
+    }
+
+    [[gnu::noinline]] std::uint32_t learnPlace(std::size_t place, const char* name) {
+      const std::uint32_t slot = find(name);
+      if (place < seen.size())
+        seen[place] = slot;
+      else if (place == seen.size() && place < kLearned)
+        seen.push_back(slot);
+      return slot;
+    }
+
+    // The slot of `name`, asked for by a reader as the `step`-th look-up of
+    // the record: mostly the name the look-up asked for last time, known by
+    // its address alone.
+    std::uint32_t atStep(std::size_t step, const char* name) {
+      if (step < steps.size() && steps[step].name == name) [[likely]] {
+        assert(std::strcmp(names[steps[step].slot].c_str(), name) == 0);
+        return steps[step].slot;
+      }
+      return learn(step, name);
+    }
+
+    // ... otherwise found by its letters (a name not held yet gets a slot),
+    // and learned for the look-ups of the records to come.
+    [[gnu::noinline]] std::uint32_t learn(std::size_t step, const char* name) {
+      std::uint32_t slot = find(name);
+      if (slot == kNoSlot) slot = add(name);
+      if (step < steps.size())
+        steps[step] = {name, slot};
+      else if (step == steps.size() && step < kLearned)
+        steps.push_back({name, slot});
+      return slot;
+    }
+  };
+  std::string root;
+  Names attributes, children;
+};
+
+namespace {
+
+// The table of the records whose root is `root`; one a thread, kept.
+ReadScope::FieldTable& tableOf(const char* root) {
+  thread_local std::vector<std::unique_ptr<ReadScope::FieldTable>> tables;
+  thread_local ReadScope::FieldTable* last = nullptr;
+  if (last && last->root == root) return *last;
+  for (const auto& table : tables)
+    if (table->root == root) return *(last = table.get());
+  tables.push_back(std::make_unique<ReadScope::FieldTable>());
+  tables.back()->root = root;
+  return *(last = tables.back().get());
 }
 
-// Gathers the attributes and child elements of `node` into `index`, and
-// gives the first element at or below `node`, in document order, that gives
-// an attribute twice, with the attribute's name (as zmapi::repeatedAttribute
-// does), so that a record is looked at once for both. A name of `node` is
-// compared only with the names before it whose keys fall in its key's slot,
-// found along their links; most have none. The index of a node with a
-// repeated name is left part gathered (its record is refused).
-std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, const pugi::xml_node& node) {
-  using Index = ReadScope::Index;
-  index.attributes.clear();
-  index.children.clear();
-  index.attributeKeys = index.childKeys = {};
-  index.nextAttribute = index.nextChild = 0;
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+template <class Entry>
+void clearSlots(std::vector<Entry>& entries, std::vector<std::uint64_t>& bits, std::uint32_t& count,
+                std::size_t slots) {
+  count = static_cast<std::uint32_t>(slots);
+  if (entries.size() < slots) entries.resize(slots);
+  bits.assign((slots + 63) / 64, 0);
+}
+
+// Sets the bit of `slot`; false when it was set already.
+inline bool mark(std::vector<std::uint64_t>& bits, std::uint32_t slot) {
+  std::uint64_t& word = bits[slot >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+  if (word & bit) return false;
+  word |= bit;
+  return true;
+}
+
+inline bool marked(const std::vector<std::uint64_t>& bits, std::uint32_t slot) {
+  return bits[slot >> 6] >> (slot & 63) & 1;
+}
+
+// Takes the attributes and child elements of `node` into `index`, in one
+// pass against `table`, and gives the first element at or below `node`, in
+// document order, that gives an attribute twice, with the attribute's name
+// (as zmapi::repeatedAttribute does), so that a record is looked at once
+// for both. The index of a node with a repeated name is left part taken
+// (its record is refused).
+std::pair<pugi::xml_node, const char*> gather(ReadScope::Index& index, ReadScope::FieldTable& table,
+                                              const pugi::xml_node& node) {
+  index.table = &table;
+  index.attributeStep = index.childStep = 0;
+  index.otherAttributes.clear();
+  index.otherChildren.clear();
+  clearSlots(index.attributes, index.attributeBits, index.attributeSlots, table.attributes.names.size());
+  clearSlots(index.children, index.childBits, index.childSlots, table.children.names.size());
+  std::size_t place = 0;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++place) {
     const char* name = a.name();
-    const Index::Key key = Index::keyOf(name);
-    const unsigned slot = Index::Keys::slot(key);
-    std::uint32_t sameSlot = 0;
-    if (index.attributeKeys.mayHold(key))
-      for (std::uint32_t at = sameSlot = index.lastInSlot[slot]; at; at = index.attributes[at - 1].sameSlot)
-        if (namedAs(index.attributes[at - 1], key, name)) return {node, name};
-    index.attributes.push_back({name, a.value(), a, key, sameSlot});
-    index.attributeKeys.add(key);
-    index.lastInSlot[slot] = static_cast<std::uint32_t>(index.attributes.size());
+    const std::uint32_t slot = table.attributes.atPlace(place, name);
+    if (slot == kNoSlot) {
+      // Unknown to the table: compared with the others only, the rest
+      // having other names.
+      for (const auto& other : index.otherAttributes)
+        if (sameName(other.name, name)) return {node, name};
+      index.otherAttributes.push_back({name, a});
+      continue;
+    }
+    if (!mark(index.attributeBits, slot)) return {node, name};
+    index.attributes[slot] = {a.value(), a};
   }
   std::pair<pugi::xml_node, const char*> repeated;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+  place = 0;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling(), ++place) {
     const char* name = n.name();
-    const Index::Key key = Index::keyOf(name);
-    index.children.push_back({name, n, key});
-    index.childKeys.add(key);
+    const std::uint32_t slot = table.children.atPlace(place, name);
+    if (slot == kNoSlot)
+      index.otherChildren.push_back({name, {n, n, false}});
+    else if (mark(index.childBits, slot)) {
+      ReadScope::Index::Child& child = index.children[slot];
+      child.first = n;
+      child.taken = false;
+    }
     if (repeated.first) continue;
     // Most children give an attribute or none (references, lists), and
     // hold nothing or a list's items.
@@ -442,29 +614,24 @@ Item findFrom(Item& next, Item first, const char* name, Next step) {
   return {};
 }
 
-// The same through an index of the items with their names; null when none
-// is named so. Only names whose first two letters are the same are compared,
-// from the third letter on.
-template <class Entry>
-inline const Entry* findIndexed(const std::vector<Entry>& items, const ReadScope::Index::Keys& keys, std::size_t& next,
-                                const char* name) {
-  const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
-  const std::size_t count = items.size();
-  const Entry* data = items.data();
-  // A reader's look mostly ends at its own name, compared whole: by the
-  // library's compare, which takes a long name's letters several at a time
-  // (names passed over mostly differ at once, as in gather, where the
-  // letter by letter compare is the quicker).
-  auto same = [&](const Entry& item) {
-    return item.key == key && (!name[0] || !name[1] || std::strcmp(item.name + 2, name + 2) == 0);
-  };
-  // Mostly the field is the one after the last found, as written.
-  if (next < count && same(data[next])) return &data[next++];
-  if (!keys.mayHold(key)) return nullptr;
-  for (std::size_t i = next; i < count; ++i)
-    if (same(data[i])) return next = i + 1, &data[i];
-  for (std::size_t i = 0; i < next && i < count; ++i)
-    if (same(data[i])) return next = i + 1, &data[i];
+// The attribute of that name in the record `index` holds, taken from its
+// slot: a null value for none.
+inline ReadScope::Index::Attribute attributeIn(ReadScope::Index& index, const char* name) {
+  const std::uint32_t slot = index.table->attributes.atStep(index.attributeStep++, name);
+  if (slot < index.attributeSlots)
+    return marked(index.attributeBits, slot) ? index.attributes[slot] : ReadScope::Index::Attribute{};
+  // A name the table took after the record's pass.
+  for (const auto& other : index.otherAttributes)
+    if (std::strcmp(other.name, name) == 0) return {other.item.value(), other.item};
+  return {};
+}
+
+// The entry of the child elements of that name; null for none.
+inline ReadScope::Index::Child* childIn(ReadScope::Index& index, const char* name) {
+  const std::uint32_t slot = index.table->children.atStep(index.childStep++, name);
+  if (slot < index.childSlots) return marked(index.childBits, slot) ? &index.children[slot] : nullptr;
+  for (auto& other : index.otherChildren)
+    if (std::strcmp(other.name, name) == 0) return &other.item;
   return nullptr;
 }
 }  // namespace
@@ -476,39 +643,35 @@ RecordReader::RecordReader(pugi::xml_node node) : m_node(node), m_index(ReadScop
 }
 
 pugi::xml_attribute RecordReader::attribute(const char* name) {
-  if (m_index) {
-    const ReadScope::Index::Attribute* found =
-        findIndexed(m_index->attributes, m_index->attributeKeys, m_index->nextAttribute, name);
-    return found ? found->item : pugi::xml_attribute();
-  }
+  if (m_index) return attributeIn(*m_index, name).item;
   return findFrom(m_next, m_node.first_attribute(), name, [](pugi::xml_attribute a) { return a.next_attribute(); });
 }
 
 const char* RecordReader::value(const char* name) {
-  if (m_index) {
-    const ReadScope::Index::Attribute* found =
-        findIndexed(m_index->attributes, m_index->attributeKeys, m_index->nextAttribute, name);
-    return found ? found->value : nullptr;
-  }
+  if (m_index) return attributeIn(*m_index, name).value;
   const pugi::xml_attribute found = attribute(name);
   return found ? found.value() : nullptr;
 }
 
 pugi::xml_node RecordReader::child(const char* name) {
   if (m_index) {
-    const ReadScope::Index::Child* found = findIndexed(m_index->children, m_index->childKeys, m_index->nextChild, name);
-    return found ? found->item : pugi::xml_node();
+    ReadScope::Index::Child* found = childIn(*m_index, name);
+    if (!found) return {};
+    if (!found->taken) {
+      found->taken = true;
+      return found->last = found->first;
+    }
+    // Named again: the next of that name, once round.
+    const pugi::xml_node next = found->last.next_sibling(name);
+    return found->last = next ? next : found->first;
   }
   return findFrom(m_nextChild, m_node.first_child(), name, [](pugi::xml_node n) { return n.next_sibling(); });
 }
 
 pugi::xml_node RecordReader::firstChild(const char* name) const {
   if (!m_index) return m_node.child(name);
-  const ReadScope::Index::Key key = ReadScope::Index::keyOf(name);
-  if (!m_index->childKeys.mayHold(key)) return {};
-  for (const ReadScope::Index::Child& child : m_index->children)
-    if (namedAs(child, key, name)) return child.item;
-  return {};
+  const ReadScope::Index::Child* found = childIn(*m_index, name);
+  return found ? found->first : pugi::xml_node();
 }
 
 namespace {
@@ -701,7 +864,7 @@ bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_docume
 bool parseRecord(zmapi::host::Entity* holder, const char* root, ParsedRecord& record, std::wstring& unreadable) {
   return takeRecord(
       holder, root, record.document(), unreadable, [&](std::string_view text) { return record.parse(text); },
-      [&](const pugi::xml_node& node) { return gather(record.index(), node); });
+      [&](const pugi::xml_node& node) { return gather(record.index(), tableOf(root), node); });
 }
 
 bool storeRecord(const WrapSomething& handle, const char* root, const std::function<void(pugi::xml_node&)>& fill,

@@ -93,52 +93,44 @@ public:
   // The part the references of a record kept in `holder` resolve in.
   static zmapi::host::Entity* partFor(zmapi::host::Entity* holder);
 
-  // The attributes and child elements of a record element in their order,
-  // each with its name (and an attribute with its value), gathered once: a
-  // reader looks a field up here without a call per name it passes. The
-  // readers of the record share where the search for the next field starts,
-  // so that the fields of the element, then those of its kind, are each
-  // found at the first look when they are read in the order written.
+  // The fields of a record's root element, taken in one pass over its
+  // attributes and child elements against a table of the names its readers
+  // ask for (one table a root name, learned from the readers' look-ups as
+  // records are read): each value lands in the slot of its name, so that a
+  // reader's look-up is a step along the order the table learned, and an
+  // attribute given twice is known by its slot's bit in the same pass.
+  // Names the table does not hold yet (unknown to this version, or not yet
+  // asked for) are kept aside in the record's order.
+  struct FieldTable;
   struct Index {
-    // A name's first two letters as one number (the second 0 for a name of
-    // one letter), so that most names are passed without reading them.
-    using Key = std::uint16_t;
-    static Key keyOf(const char* name) {
-      const auto first = static_cast<unsigned char>(name[0]);
-      return static_cast<Key>(first ? first | static_cast<unsigned char>(name[1]) << 8 : 0);
-    }
-    // Which keys the names of a list have, by a hash of the key: a field
-    // the record does not hold (a ply without border offsets or darts writes
-    // neither) is mostly known absent without passing any name.
-    struct Keys {
-      std::uint64_t bits[4] = {};
-      static unsigned slot(Key key) { return (key * 0x9E37u >> 8) & 255u; }
-      void add(Key key) { bits[slot(key) >> 6] |= std::uint64_t{1} << (slot(key) & 63); }
-      bool mayHold(Key key) const { return bits[slot(key) >> 6] >> (slot(key) & 63) & 1; }
-    };
     struct Attribute {
-      const char* name;
       const char* value;
       pugi::xml_attribute item;
-      Key key;
-      // One more than the place of the attribute before it whose key has
-      // the same slot in Keys, 0 for none: the names a repeat of this one's
-      // would be compared with are found along these links.
-      std::uint32_t sameSlot;
     };
+    // The first child element of a name, and the one its last look-up
+    // gave, when `taken` (a second look-up of the name gives the next of
+    // that name).
     struct Child {
-      const char* name;
-      pugi::xml_node item;
-      Key key;
+      pugi::xml_node first;
+      pugi::xml_node last;
+      bool taken;
     };
+    template <class Item>
+    struct Other {
+      const char* name;
+      Item item;
+    };
+    FieldTable* table = nullptr;
+    // By slot, valid where the bit of the slot is set; slots past the
+    // number the pass knew are looked for among the others.
     std::vector<Attribute> attributes;
     std::vector<Child> children;
-    Keys attributeKeys, childKeys;
-    // For each slot that attributeKeys holds, one more than the place of
-    // the last attribute with a key in it (not cleared: a slot's entry
-    // counts only while attributeKeys holds the slot).
-    std::uint32_t lastInSlot[256];
-    std::size_t nextAttribute = 0, nextChild = 0;
+    std::vector<std::uint64_t> attributeBits, childBits;
+    std::uint32_t attributeSlots = 0, childSlots = 0;
+    std::vector<Other<pugi::xml_attribute>> otherAttributes;
+    std::vector<Other<Child>> otherChildren;
+    // The readers' look-ups so far, along the table's learned order.
+    std::uint32_t attributeStep = 0, childStep = 0;
   };
   // The index of `node` when it is the root of the scope's record; null for
   // any other node or without a scope.
@@ -189,7 +181,9 @@ private:
   pugi::xml_node m_node;
 };
 
-// Takes fields out of a record element written by RecordWriter.
+// Takes fields out of a record element written by RecordWriter. A field's
+// name is a text that lives as long as the program (a literal): the reader
+// of a record's root element knows a field by where its name is kept.
 class RecordReader {
 public:
   explicit RecordReader(pugi::xml_node node);
@@ -217,14 +211,12 @@ public:
   void body(const char* name, std::wstring& value);
   void reference(const char* name, WrapSomething& handle, bool* specified = nullptr);
   void references(const char* name, WrapSomethings& handles);
-  // The attribute or child element of that name, found as the fields are:
-  // from where the last one was found, once round.
+  // The attribute or child element of that name (for a child element named
+  // again, the next of that name, once round).
   pugi::xml_attribute attribute(const char* name);
   pugi::xml_node child(const char* name);
   // The first child element of that name in the record's order, for a list
-  // of elements of one name (next_sibling(name) gives the others); the
-  // search for the next field is left where it was. Mostly known absent
-  // from the index without passing any name.
+  // of elements of one name (next_sibling(name) gives the others).
   pugi::xml_node firstChild(const char* name) const;
 
 private:
@@ -233,10 +225,10 @@ private:
   // null when there is none.
   const char* value(const char* name);
   pugi::xml_node m_node;
-  // The scope's index of the node, when the node is the scope's record: the
-  // search then goes through it from the positions it keeps.
+  // The scope's index of the node, when the node is the scope's record:
+  // fields are then taken from its slots.
   ReadScope::Index* m_index = nullptr;
-  pugi::xml_attribute m_next;  // where the search for the next attribute starts
+  pugi::xml_attribute m_next;  // else where the search for the next attribute starts
   pugi::xml_node m_nextChild;  // ... and for the next child element
 };
 

@@ -7,12 +7,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +247,87 @@ TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWithItsFieldsInReverseOrder) {
   EXPECT_EQ(inReverse.getOffsetDistance(1), 2.5);
 }
 
+// A reader learns where a kind's fields stand from the records it read
+// before; a record laid out otherwise (fields turned round, unknown ones put
+// between them, a field left out, a reference given twice) reads as itself
+// whatever came before it, and so does the first record a thread reads.
+TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWhateverWasReadBeforeIt) {
+  pugi::xml_document stored;
+  ASSERT_TRUE(stored.load_string(zmapi::utf8(entityOf(plyObject)->record()).c_str()));
+  const pugi::xml_node root = stored.document_element();
+  // The stored record rebuilt: turned round or not, with the attribute
+  // `extra` put before the one at place `at`, the field `leftOut` left out
+  // and a second element `twice` at the end.
+  auto rebuilt = [&](bool reversed, const char* extra, std::size_t at, const char* leftOut,
+                     const char* twice) -> std::wstring {
+    std::vector<pugi::xml_attribute> attributes;
+    for (pugi::xml_attribute a : root.attributes()) attributes.push_back(a);
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node c : root.children()) children.push_back(c);
+    if (reversed) {
+      std::reverse(attributes.begin(), attributes.end());
+      std::reverse(children.begin(), children.end());
+    }
+    pugi::xml_document doc;
+    pugi::xml_node node = doc.append_child(root.name());
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (extra && i == at) node.append_attribute(extra) = "7";
+      if (leftOut && std::string_view(attributes[i].name()) == leftOut) continue;
+      node.append_attribute(attributes[i].name()) = attributes[i].value();
+    }
+    for (const pugi::xml_node& c : children) node.append_copy(c);
+    // A second element of a reference's name: the first is the one read.
+    if (twice) node.append_child(twice).append_attribute("ref") = "1";
+    std::ostringstream text;
+    doc.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    return zmapi::wide(text.str());
+  };
+  PlyBaseEditor inOrder(*layup);
+  ASSERT_TRUE(inOrder.readModel(plyObject));
+  const std::string expected = stateOf(inOrder);
+  // A field left out keeps what a new ply has.
+  PlyBaseEditor noStyle(*layup);
+  ASSERT_TRUE(noStyle.readModel(plyObject));
+  ASSERT_NE(noStyle.getCurveStyle(), PlyBaseEditor(*layup).getCurveStyle());
+  noStyle.setCurveStyle(PlyBaseEditor(*layup).getCurveStyle());
+  const std::string withoutStyle = stateOf(noStyle);
+
+  struct Row {
+    const char* what;
+    std::wstring record;
+    const std::string& state;
+  };
+  const Row rows[] = {
+      {"in order", rebuilt(false, nullptr, 0, nullptr, nullptr), expected},
+      {"turned round", rebuilt(true, nullptr, 0, nullptr, nullptr), expected},
+      {"an unknown field first", rebuilt(false, "aNewField", 1, nullptr, nullptr), expected},
+      {"an unknown field between", rebuilt(false, "zz", 9, nullptr, nullptr), expected},
+      {"a field left out", rebuilt(false, nullptr, 0, "curveStyle", nullptr), withoutStyle},
+      {"a reference given twice", rebuilt(false, nullptr, 0, nullptr, "startPoint"), expected},
+      {"turned round with a field left out", rebuilt(true, "zz", 4, "curveStyle", "sourcePly"), withoutStyle},
+      {"in order again", rebuilt(false, nullptr, 0, nullptr, nullptr), expected}};
+  WrapSomething object = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto read = [&](const Row& r) {
+    entityOf(object)->setRecord(r.record);
+    PlyBaseEditor read(*layup);
+    EXPECT_TRUE(read.readModel(object)) << zmapi::utf8(read.getUnreadableReason());
+    EXPECT_TRUE(read.getReadNotices().empty());
+    return stateOf(read);
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      EXPECT_EQ(read(r), r.state);
+    }
+  // Each layout as the first record of a thread: nothing learned yet.
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ", first in its thread");
+    std::string state;
+    std::thread([&] { state = read(r); }).join();
+    EXPECT_EQ(state, r.state);
+  }
+}
+
 TEST_F(ReopenedRecordsTest, TheSettingsDartsAndRegionsComeBack) {
   CompositeModel readBack;
   ASSERT_TRUE(readModel(objectThere(folder), readBack));
@@ -338,6 +422,10 @@ TEST_F(ObjectModelTest, DamagedOrForeignRecordsAreRefusedWithoutChange) {
         Row{"a number that is none", L"<ply format=\"1\" name=\"Other\" angle=\"forty\"/>", L"\"angle\""},
         Row{"a kind out of range", L"<ply format=\"1\" name=\"Other\" angleType=\"99\"/>", L"\"angleType\""},
         Row{"a bad flag", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"yes\"/>", L"\"useLayupMaterial\""},
+        Row{"a flag that begins as true", L"<ply format=\"1\" name=\"Other\" draw=\"truer\"/>",
+            L"\"draw\" holds \"truer\""},
+        Row{"a flag cut short", L"<ply format=\"1\" name=\"Other\" useLayupMaterial=\"fals\"/>",
+            L"\"useLayupMaterial\" holds \"fals\""},
         Row{"a plain flag unset", L"<ply format=\"1\" name=\"Other\" draw=\"unset\"/>",
             L"\"draw\" holds \"unset\", which is not true or false"},
         Row{"a bad part, written after the id", L"<ply format=\"1\"><startPoint ref=\"3\" part=\"x\"/></ply>",
@@ -559,6 +647,46 @@ TEST_F(ObjectModelTest, NumbersReadAsTheirNearestDouble) {
     PlyBaseEditor ply(*layup);
     EXPECT_FALSE(ply.readModel(plyObject));
     EXPECT_NE(ply.getUnreadableReason().find(L"which is no number"), std::wstring::npos);
+  }
+}
+
+// Whole numbers read as the library's parse takes them, short or long, in
+// an unsigned field ("number") and a signed one ("curveStyle"); a text it
+// does not take whole is damage.
+TEST_F(ObjectModelTest, WholeNumbersReadAsTheLibraryParsesThem) {
+  WrapSomething plyObject = userObject(zmapi::o3d_UserDesignationObject3D);
+  auto layup = layupOnSkin();
+  for (const char* text : {"0", "7", "007", "-0", "-7", "999999999", "1000000000", "2147483647", "2147483648",
+                           "-2147483648", "-2147483649", "4294967295", "4294967296", "0000000000012", "+5", "", "5 ",
+                           "1.0", "-"}) {
+    SCOPED_TRACE(text);
+    const std::string_view view = text;
+    for (const bool isSigned : {false, true}) {
+      const char* field = isSigned ? "curveStyle" : "number";
+      entityOf(plyObject)->setRecord(L"<ply format=\"1\" " + zmapi::wide(field) + L"=\"" + zmapi::wide(text) +
+                                     L"\"/>");
+      PlyBaseEditor ply(*layup);
+      const bool read = ply.readModel(plyObject);
+      std::int64_t expected = 0;
+      bool taken = false;
+      if (isSigned) {
+        int value = 0;
+        auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        taken = !view.empty() && error == std::errc() && end == view.data() + view.size();
+        expected = value;
+      } else {
+        std::uint32_t value = 0;
+        auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        taken = !view.empty() && error == std::errc() && end == view.data() + view.size();
+        expected = value;
+      }
+      ASSERT_EQ(read, taken) << field << ": " << zmapi::utf8(ply.getUnreadableReason());
+      if (!taken) {
+        EXPECT_NE(ply.getUnreadableReason().find(L"which is no whole number"), std::wstring::npos) << field;
+        continue;
+      }
+      EXPECT_EQ(isSigned ? std::int64_t{ply.getCurveStyle()} : std::int64_t{ply.getNumber()}, expected) << field;
+    }
   }
 }
 
