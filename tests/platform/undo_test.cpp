@@ -353,6 +353,9 @@ TEST_F(UndoTest, TheStepsOfAClosedDocumentAreForgottenWithThoseOfAnOpenOne) {
   EXPECT_EQ(stepNumbers(), std::vector<int>{1});
   EXPECT_EQ(Undo3DHelper::stepCount(otherHandle), 1);
   ASSERT_TRUE(Undo3DHelper::undo(otherHandle));
+  // Its steps go with it, so that the next test's numbers start at 1 too.
+  app->closeDocument(*other);
+  EXPECT_TRUE(Undo3DHelper::forget(otherHandle));
 }
 
 // A document closed while a process's scope is open on it keeps that scope:
