@@ -10,7 +10,8 @@
 // in the same run: the kernel's own projection of as many points onto the
 // sphere, and nanoflann's nearest-point queries for as many points on the
 // mesh. Times are the thread's processor time; us_per_node is the drape's
-// time over the nodes of the net it lays.
+// time over the nodes of the net it lays. Last, the net's own fibres with
+// why each ends, against the net's lines alone.
 #include "BenchModel.h"
 #include "DrapeNet.h"
 
@@ -221,5 +222,42 @@ void BM_DrapeWingToItsEdge(benchmark::State& state) {
   reportNodes(state, net);
 }
 BENCHMARK(BM_DrapeWingToItsEdge)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The net's own fibres with why each ends (what the split by net fibres and
+// the fibre editors take), on the dome of radius 100 at 45 degrees, started
+// halfway up and cut off at the rim, with cells of 2 mm (range 0) or 1 mm
+// (range 1): against the net's lines alone (netFibres), the yardstick.
+void BM_NetFibresWithTheirEnds(benchmark::State& state) {
+  using benchmodel::Clock;
+  DrapeSurface surface(std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{std::make_shared<MbFace>(
+      std::make_shared<MbSphereSurface>(MbPlacement3D(), 100.0, 0.0, 2 * Math::pi, 0.0, Math::pi / 2),
+      MbName(L"S"))}));
+  DrapeInput input;
+  input.start = {100 * std::sqrt(0.5), 0, 100 * std::sqrt(0.5)};
+  input.cellSize = state.range(0) == 0 ? 2.0 : 1.0;
+  input.warp = {std::cos(45 * kDegree), std::sin(45 * kDegree), 0.0};
+  input.inside = [](const DrapePlace& place) { return place.point.z >= 0.0; };
+  input.reach = 400.0;
+  const DrapeNet net = computeDrapeNet(surface, input);
+  double fibres = 0.0, lines = 0.0;
+  std::size_t count = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    const std::vector<NetFiber> made = makeNetFibers(net);
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(netFibres(net));
+    auto t2 = Clock::now();
+    count = made.size();
+    fibres += std::chrono::duration<double>(t1 - t0).count();
+    lines += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fibres"] = static_cast<double>(count);
+  state.counters["fibres_ms"] = 1e3 * fibres / n;
+  state.counters["lines_ms"] = 1e3 * lines / n;
+  state.counters["ratio"] = lines > 0.0 ? fibres / lines : 0.0;
+}
+BENCHMARK(BM_NetFibresWithTheirEnds)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace ocm3D {
 
@@ -49,12 +51,18 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
           const MbCartPoint3D last = line.points.empty() ? MbCartPoint3D() : line.points.back();
           const bool continues = key != 0 && !line.points.empty();
           finish();
-          if (continues) line.points.push_back(last);
+          if (continues) {
+            line.along = k;
+            line.points.push_back(last);
+          }
         }
         if (key == 0) continue;
         const DrapeNode* a = warp ? net.node(k, c) : net.node(c, k);
         const DrapeNode* b = warp ? net.node(k + 1, c) : net.node(c, k + 1);
-        if (line.points.empty()) line.points.push_back(a->place.point);
+        if (line.points.empty()) {
+          line.along = k;
+          line.points.push_back(a->place.point);
+        }
         line.key = key - 1;
         line.points.push_back(b->place.point);
       }
@@ -68,76 +76,28 @@ std::vector<DrapeFibre> netFibres(const DrapeNet& net, const std::function<int(c
 
 namespace {
 
-// Gives each of the net's own fibres (`fibres`, as netFibres made them, in
-// the order of `fibers`) the end causes of the fibre placed along its line
-// (createFibersInPositions). A net line ends at the last whole cell; the
-// placed line runs on through the cells the outline cuts. An end of the
-// net line where the placed line ends too, or within the next cell, ends
-// as the placed line does there (at the edge, at a cut or where the net
-// stops); one past which the placed line runs on through more than a cell
-// of cloth ends where the outline begins to cut the net, at the edge.
-void giveNetFibresTheirEnds(const DrapeNet& net, const std::vector<DrapeFibre>& fibres,
-                            std::vector<NetFiber>& fibers) {
-  for (const bool warp : {true, false}) {
-    std::vector<double> positions;
-    for (const NetFiber& fiber : fibers)
-      if (fiber.isWarp == warp && (positions.empty() || positions.back() != fiber.offset))
-        positions.push_back(fiber.offset);
-    // The placed pieces by their offset (one call: the net's cells are
-    // indexed once for every line).
-    std::vector<std::pair<double, std::vector<MbCartPoint3D>>> pieces;
-    const std::vector<NetFiber> placed = createFibersInPositions(net, positions, warp);
-    for (const NetFiber& piece : placed) {
-      std::vector<MbCartPoint3D> points;
-      if (piece.curve) piece.curve->GetVertices(points);
-      pieces.emplace_back(piece.offset, std::move(points));
-    }
-    const double near = 1e-3 * net.cellSize;
-    for (std::size_t k = 0; k < fibers.size(); ++k) {
-      NetFiber& fiber = fibers[k];
-      if (fiber.isWarp != warp || fibres[k].points.size() < 2) continue;
-      for (int end = 0; end < 2; ++end) {
-        const MbCartPoint3D& at = end == 0 ? fibres[k].points.front() : fibres[k].points.back();
-        for (std::size_t p = 0; p < pieces.size(); ++p) {
-          const auto& [offset, points] = pieces[p];
-          if (offset != fiber.offset) continue;
-          const auto vertex = std::find_if(points.begin(), points.end(),
-                                           [&](const MbCartPoint3D& q) { return q.DistanceToPoint(at) <= near; });
-          if (vertex == points.end()) continue;
-          const std::ptrdiff_t beyond = end == 0 ? vertex - points.begin() : points.end() - 1 - vertex;
-          if (beyond <= 1) {
-            fiber.ends[end] = placed[p].ends[end];
-            fiber.shortOfCut[end] = placed[p].shortOfCut[end];
-          }
-          break;
-        }
-      }
-    }
-  }
-}
+// A stretch of a line of fibres to place: the line at `position` across the
+// net, over the cells from `from` up to (not including) `to` along it, as
+// far as the net reaches.
+struct LineSpan {
+  double position = 0.0;
+  int from = std::numeric_limits<int>::min();
+  int to = std::numeric_limits<int>::max();
+};
 
-}  // namespace
+// Takes each piece of a placed line as it is made: the index of its span,
+// its points (at least two) and why it starts and ends where it does (with
+// how far short of a cut, in cells).
+using PieceSink = std::function<void(std::size_t span, std::vector<MbCartPoint3D>&& points,
+                                     std::pair<FiberEnd, double> start, std::pair<FiberEnd, double> end)>;
 
-std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
-  std::vector<NetFiber> fibers;
-  unsigned warpCount = 0, weftCount = 0;
-  const std::vector<DrapeFibre> fibres = netFibres(net);
-  for (const DrapeFibre& fibre : fibres) {
-    NetFiber fiber;
-    fiber.isWarp = fibre.warp;
-    fiber.offset = fibre.across * net.cellSize;
-    fiber.index = fibre.warp ? warpCount++ : weftCount++;
-    fiber.curve = std::make_shared<MbContour3D>(
-        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(fibre.points)});
-    fibers.push_back(std::move(fiber));
-  }
-  giveNetFibresTheirEnds(net, fibres, fibers);
-  return fibers;
-}
-
-std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions, bool warp) {
-  std::vector<NetFiber> fibers;
-  if (net.cells.empty() || net.cellSize <= 0.0) return fibers;
+// Places the lines of `spans` of one direction through the net's cells (see
+// createFibersInPositions), span by span, each piece along it in order. A
+// span ends at its last cell as the line would end past it. Placed over
+// all the net, a span is a whole line; over a few cells, the pieces there,
+// the ends they meet within them as the whole line's pieces have there.
+void placeLines(const DrapeNet& net, bool warp, const std::vector<LineSpan>& spans, const PieceSink& piece) {
+  if (net.cells.empty() || net.cellSize <= 0.0) return;
   const DrapeRange& r = net.range;
   const int width = r.iMax - r.iMin + 1;
   // Each kept cell's index plus one; 0 where there is none.
@@ -240,34 +200,24 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
   };
   const int acrossMin = warp ? r.jMin : r.iMin, acrossMax = warp ? r.jMax : r.iMax;
   const int alongMin = warp ? r.iMin : r.jMin, alongMax = warp ? r.iMax : r.jMax;
-  for (double position : positions) {
-    const double t = position / net.cellSize;
+  for (std::size_t s = 0; s < spans.size(); ++s) {
+    const double t = spans[s].position / net.cellSize;
     int row = static_cast<int>(std::floor(t));
     double f = t - row;
     if (f > 1.0 - kOnLine) ++row, f = 0.0;
     if (f < kOnLine) f = 0.0;
     if (row < acrossMin || row > acrossMax || (row == acrossMax && f > 0.0)) continue;
-    unsigned piece = 0;
     std::vector<MbCartPoint3D> points;
     std::pair<FiberEnd, double> start{FiberEnd::edge, 0.0};
     auto finish = [&](std::pair<FiberEnd, double> end) {
-      if (points.size() > 1) {
-        NetFiber fiber;
-        fiber.offset = position;
-        fiber.isWarp = warp;
-        fiber.index = piece++;
-        fiber.curve = std::make_shared<MbContour3D>(
-            std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
-        fiber.ends = {start.first, end.first};
-        fiber.shortOfCut = {start.second, end.second};
-        fibers.push_back(std::move(fiber));
-      }
+      if (points.size() > 1) piece(s, std::move(points), start, end);
       points.clear();
     };
     auto atPart = [&](const DrapeCell& cell, double along, double across, double toward) {
       return std::pair{partEnd(cell, along, across, toward), 0.0};
     };
-    for (int k = alongMin; k < alongMax; ++k) {
+    const int first = std::max(alongMin, spans[s].from), past = std::min(alongMax, spans[s].to);
+    for (int k = first; k < past; ++k) {
       // On a net line the cell on either side will do.
       const DrapeCell* cell = cellAt(k, row);
       double across = f;
@@ -286,8 +236,111 @@ std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::ve
       points.push_back(pointOn(*cell, to, across));
       if (to < 1.0 - kOnLine) finish(atPart(*cell, to, across, 1.0));
     }
-    finish(endAt(alongMax, row, f, 1.0));
+    finish(endAt(past, row, f, 1.0));
   }
+}
+
+// The pieces of a line placed about one end of a net's own fibre.
+struct PlacedPiece {
+  std::vector<MbCartPoint3D> points;
+  std::array<FiberEnd, 2> ends;
+  std::array<double, 2> shortOfCut;
+};
+
+// Gives each of the net's own fibres (`fibres`, as netFibres made them, in
+// the order of `fibers`) the end causes of the fibre placed along its line
+// (createFibersInPositions). A net line ends at the last whole cell; the
+// placed line runs on through the cells the outline cuts. An end of the
+// net line where the placed line ends too, or within the next cell, ends
+// as the placed line does there (at the edge, at a cut or where the net
+// stops); one past which the placed line runs on through more than a cell
+// of cloth ends where the outline begins to cut the net, at the edge.
+// Whether it runs on so is seen within the two cells past the end, and how
+// the placed line comes to the end within the two cells before it: the
+// line is placed over those cells alone, each end of the net line known by
+// the node it ends at.
+void giveNetFibresTheirEnds(const DrapeNet& net, const std::vector<DrapeFibre>& fibres,
+                            std::vector<NetFiber>& fibers) {
+  const double near = 1e-3 * net.cellSize;
+  for (const bool warp : {true, false}) {
+    // Two spans a fibre: about its first node, then about its last.
+    std::vector<LineSpan> spans;
+    std::vector<std::size_t> fibreOf;
+    for (std::size_t k = 0; k < fibers.size(); ++k) {
+      if (fibers[k].isWarp != warp || fibres[k].points.size() < 2) continue;
+      const int first = fibres[k].along, last = first + static_cast<int>(fibres[k].points.size()) - 1;
+      spans.push_back({fibers[k].offset, first - 2, first + 1});
+      spans.push_back({fibers[k].offset, last - 1, last + 2});
+      fibreOf.push_back(k);
+    }
+    std::vector<std::vector<PlacedPiece>> pieces(spans.size());
+    placeLines(net, warp, spans,
+               [&](std::size_t span, std::vector<MbCartPoint3D>&& points, std::pair<FiberEnd, double> start,
+                   std::pair<FiberEnd, double> end) {
+                 pieces[span].push_back({std::move(points), {start.first, end.first}, {start.second, end.second}});
+               });
+    for (std::size_t n = 0; n < fibreOf.size(); ++n) {
+      NetFiber& fiber = fibers[fibreOf[n]];
+      const DrapeFibre& fibre = fibres[fibreOf[n]];
+      for (int end = 0; end < 2; ++end) {
+        const MbCartPoint3D& at = end == 0 ? fibre.points.front() : fibre.points.back();
+        for (const PlacedPiece& piece : pieces[2 * n + static_cast<std::size_t>(end)]) {
+          const std::vector<MbCartPoint3D>& points = piece.points;
+          const auto vertex = std::find_if(points.begin(), points.end(),
+                                           [&](const MbCartPoint3D& q) { return q.DistanceToPoint(at) <= near; });
+          if (vertex == points.end()) continue;
+          const std::ptrdiff_t beyond = end == 0 ? vertex - points.begin() : points.end() - 1 - vertex;
+          if (beyond <= 1) {
+            fiber.ends[end] = piece.ends[end];
+            fiber.shortOfCut[end] = piece.shortOfCut[end];
+          }
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<NetFiber> makeNetFibers(const DrapeNet& net) {
+  std::vector<NetFiber> fibers;
+  unsigned warpCount = 0, weftCount = 0;
+  const std::vector<DrapeFibre> fibres = netFibres(net);
+  for (const DrapeFibre& fibre : fibres) {
+    NetFiber fiber;
+    fiber.isWarp = fibre.warp;
+    fiber.offset = fibre.across * net.cellSize;
+    fiber.index = fibre.warp ? warpCount++ : weftCount++;
+    fiber.curve = std::make_shared<MbContour3D>(
+        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(fibre.points)});
+    fibers.push_back(std::move(fiber));
+  }
+  giveNetFibresTheirEnds(net, fibres, fibers);
+  return fibers;
+}
+
+std::vector<NetFiber> createFibersInPositions(const DrapeNet& net, const std::vector<double>& positions, bool warp) {
+  std::vector<NetFiber> fibers;
+  std::vector<LineSpan> spans;
+  for (double position : positions) spans.push_back({position});
+  std::size_t lastSpan = spans.size();
+  unsigned index = 0;
+  placeLines(net, warp, spans,
+             [&](std::size_t span, std::vector<MbCartPoint3D>&& points, std::pair<FiberEnd, double> start,
+                 std::pair<FiberEnd, double> end) {
+               if (span != lastSpan) index = 0;
+               lastSpan = span;
+               NetFiber fiber;
+               fiber.offset = spans[span].position;
+               fiber.isWarp = warp;
+               fiber.index = index++;
+               fiber.curve = std::make_shared<MbContour3D>(
+                   std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+               fiber.ends = {start.first, end.first};
+               fiber.shortOfCut = {start.second, end.second};
+               fibers.push_back(std::move(fiber));
+             });
   return fibers;
 }
 

@@ -279,6 +279,7 @@ struct DrapeFibre {
   int key = 0;
   int across = 0;  // the row (j) of a warp line, the column (i) of a weft line
   std::vector<MbCartPoint3D> points;
+  int along = 0;  // the node of its first point along the line (i of a warp line, j of a weft line)
 };
 OCM3D_EXPORT std::vector<DrapeFibre> netFibres(const DrapeNet& net,
                                                const std::function<int(const DrapeCell&)>& cellKey = {});

@@ -204,14 +204,19 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
 }
 
 std::function<bool(const MbCartPoint3D&)> PlyRebuilder::clothTest() const {
-  std::shared_ptr<const drape::CutSet> openings;
-  std::vector<DrapeCut> cuts = dartCuts(kOpeningStep);
-  if (SPtr<MbFaceShell> shell = getFaceShellForAnalyse(); shell && !cuts.empty()) {
-    const DrapeSurface surface(shell);
-    markInnerMouths(surface, cuts);
-    openings = std::make_shared<const drape::CutSet>(surface, cuts, kOpeningStep);
+  if (!m_clothOpenings || m_clothOpenings->darts != m_darts || m_clothOpenings->ignoreDarts != m_ignoreDarts) {
+    ClothOpenings laid{m_darts, m_ignoreDarts, nullptr};
+    std::vector<DrapeCut> cuts = dartCuts(kOpeningStep);
+    if (SPtr<MbFaceShell> shell = getFaceShellForAnalyse(); shell && !cuts.empty()) {
+      const DrapeSurface surface(shell);
+      markInnerMouths(surface, cuts);
+      laid.openings = std::make_shared<const drape::CutSet>(surface, cuts, kOpeningStep);
+    }
+    m_clothOpenings = std::move(laid);
   }
-  return [this, openings](const MbCartPoint3D& p) { return regionHolds(p) && !(openings && openings->inOpening(p)); };
+  return [this, openings = m_clothOpenings->openings](const MbCartPoint3D& p) {
+    return regionHolds(p) && !(openings && openings->inOpening(p));
+  };
 }
 
 }  // namespace ocm3D

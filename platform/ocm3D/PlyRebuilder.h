@@ -23,6 +23,9 @@ namespace ocm3D {
 
 struct DartData;
 struct RebuiltFiberModel;
+namespace drape {
+class CutSet;
+}
 
 // A ply's contours: its outline's loops, each a closed polyline.
 std::vector<SPtr<MbCurve3D>> contoursOf(const std::vector<OutlineLoop>& loops);
@@ -335,9 +338,11 @@ public:
   // region holds the point and no opening of its darts (the V a dart leaves
   // open beside its line) takes it away, as its drape net, its HDF5 mesh
   // and its outline with the darts cut in leave the openings out. The test
-  // is made once for the ply's darts as they are and then asked of many
-  // points (a section, the laminate at points); it holds the ply, which
-  // must outlive it.
+  // is asked of many points (a section, the laminate at every point
+  // picked); the openings it tests are laid once a rebuild, by the first
+  // test asked after it, and kept until the next rebuild, or until the
+  // darts the ply carries or whether it ignores them change. It holds the
+  // ply, which must outlive it.
   std::function<bool(const MbCartPoint3D&)> clothTest() const;
 
   // The rebuilt contour (one closed 3D contour per loop of the region's
@@ -496,6 +501,15 @@ protected:
   // The contours' extent (see outlineExtent), kept with them.
   std::optional<double> m_outlineExtent;
   std::optional<ShellRegion> m_region;
+  // The openings of the darts as the cloth test leaves them out, with the
+  // darts and the ignoring they were laid for (see clothTest); none since
+  // the last rebuild.
+  struct ClothOpenings {
+    std::set<std::uint32_t> darts;
+    bool ignoreDarts = false;
+    std::shared_ptr<const drape::CutSet> openings;  // null: no dart opens the cloth
+  };
+  mutable std::optional<ClothOpenings> m_clothOpenings;
   // Where a ply given no start point starts, found with its region: the
   // middle of its first piece, where its label stands.
   std::optional<ShellParam> m_areaMiddle;

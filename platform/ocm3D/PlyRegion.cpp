@@ -332,6 +332,7 @@ bool PlyRebuilder::updateModel(double sag) {
   m_outlineExtent.reset();
   m_flat.reset();
   m_region.reset();
+  m_clothOpenings.reset();
   m_areaMiddle.reset();
   clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
@@ -534,6 +535,7 @@ void PlyRebuilder::clearRebuildResult() {
   m_contours.clear();
   m_outlineExtent.reset();
   m_region.reset();
+  m_clothOpenings.reset();
   m_areaMiddle.reset();
   clearPreview();
   clearDrapeShellResult();

@@ -145,24 +145,33 @@ TEST(NetFibers, FibreEditorShowsItsFibresAndAlwaysRebuilds) {
   EXPECT_TRUE(polys.empty());
 }
 
-TEST_F(ObjectModelTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpeningIsBare) {
-  // The hemisphere of radius 100, the ply started at the pole; a V dart on
-  // the meridian at 45 degrees from the rim 45 degrees up toward the pole,
-  // where the net of the whole ply shears most.
-  auto layup = layupOnDome();
-  layup->setModel(std::make_shared<ImpCompModel>());
-  auto ply = std::make_shared<PlyBaseEditor>(*layup);
-  layup->elements().push_back(ply);
-  ply->setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+// The hemisphere of radius 100 with one ply started at the pole, and a V
+// dart 20 mm wide at the rim on the meridian at 45 degrees, from the rim 45
+// degrees up toward the pole, where the net of the whole ply shears most;
+// the ply does not carry the dart yet.
+class DartedDomeTest : public ObjectModelTest {
+protected:
+  void SetUp() override {
+    layup->setModel(std::make_shared<ImpCompModel>());
+    layup->elements().push_back(ply);
+    ply->setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+    dart = layup->createDartEditor<DartEditor>(dm_twoPoint);
+    ASSERT_TRUE(dart);
+    dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, rim, std::nullopt}), dpt_onBound);
+    dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
+    dart->setWidth(20);
+  }
+  static constexpr double c = std::numbers::sqrt2 / 2, up = std::numbers::pi / 4;
+  const MbCartPoint3D rim{100 * c, 100 * c, 0};
+  const MbCartPoint3D tip{100 * std::cos(up) * c, 100 * std::cos(up) * c, 100 * std::sin(up)};
+  std::shared_ptr<CompBaseEditor> layup = layupOnDome();
+  std::shared_ptr<PlyBaseEditor> ply = std::make_shared<PlyBaseEditor>(*layup);
+  std::shared_ptr<DartEditor> dart;
+};
+
+TEST_F(DartedDomeTest, ADartCutsThePlysNetSoTheShearBesideItDropsAndOnlyItsOpeningIsBare) {
   ply->setAnalyseCellSize(5);
   ASSERT_TRUE(ply->updateModel(0.05));
-  const double c = std::numbers::sqrt2 / 2, up = std::numbers::pi / 4;
-  const MbCartPoint3D rim(100 * c, 100 * c, 0), tip(100 * std::cos(up) * c, 100 * std::cos(up) * c, 100 * std::sin(up));
-  auto dart = layup->createDartEditor<DartEditor>(dm_twoPoint);
-  ASSERT_TRUE(dart);
-  dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, rim, std::nullopt}), dpt_onBound);
-  dart->setPointRef(add(zmapi::o3d_point3D, {nullptr, nullptr, tip, std::nullopt}), dpt_onShell);
-  dart->setWidth(20);
 
   auto besideTheDart = [&](const DrapeNet& net) {
     double worst = 0.0;
@@ -295,4 +304,43 @@ TEST_F(ObjectModelTest, APlysAreaAndMassLeaveTheOpeningsOfItsDartsOutOnce) {
   ply->setIgnoreDarts(true);
   ASSERT_TRUE(ply->updateModel(0.05));
   EXPECT_NEAR(ply->getArea(), 20000.0, 1e-6);
+}
+
+// The cloth test leaves out the opening of the darts the ply carries as
+// they stood at its last rebuild: a place within the V of a dart 20 mm wide
+// at the rim lies off the cloth, one farther from the dart's line lies on
+// it. Ignoring the darts or letting the dart go lays the cloth there at
+// once; a narrower dart does after the next rebuild.
+TEST_F(DartedDomeTest, TheClothTestFollowsTheDartsTheRebuildLaidOut) {
+  ply->setDart(dart->getDartModelId());
+  ASSERT_TRUE(ply->updateModel(0.05));
+
+  // Nine tenths of the way from the tip to the rim, 7 mm across the line:
+  // inside an opening of 9 mm there, outside one of 4.5 mm.
+  auto onDome = [](const MbCartPoint3D& p) {
+    const double r = std::hypot(p.x, p.y, p.z);
+    return MbCartPoint3D(100 * p.x / r, 100 * p.y / r, 100 * p.z / r);
+  };
+  const MbVector3D across(-c, c, 0);
+  const MbCartPoint3D onLine = tip + (rim - tip) * 0.9;
+  const MbCartPoint3D inOpening = onDome(onLine + across * 7.0), aside = onDome(onLine + across * 30.0);
+  auto laid = [&](const MbCartPoint3D& p) { return ply->clothTest()(p); };
+  EXPECT_FALSE(laid(inOpening));
+  EXPECT_TRUE(laid(aside));
+  EXPECT_FALSE(laid(inOpening)) << "asked again";
+
+  ply->setIgnoreDarts(true);
+  EXPECT_TRUE(laid(inOpening)) << "the darts ignored";
+  ply->setIgnoreDarts(false);
+  EXPECT_FALSE(laid(inOpening));
+  ply->deleteDart(dart->getDartModelId());
+  EXPECT_TRUE(laid(inOpening)) << "the dart let go";
+  ply->setDart(dart->getDartModelId());
+  EXPECT_FALSE(laid(inOpening));
+
+  dart->setWidth(10);
+  ASSERT_TRUE(ply->updateModel(0.05));
+  EXPECT_TRUE(laid(inOpening)) << "the narrower dart, rebuilt";
+  EXPECT_FALSE(laid(onDome(onLine + across * 2.0)));
+  EXPECT_TRUE(laid(aside));
 }
