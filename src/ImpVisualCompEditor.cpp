@@ -111,7 +111,11 @@ void ImpVisualCompEditor::loadElement(ocm3D::SingleModelType kind, const IModelO
   if (!addElementEditor(kind)->loadModelObject(object)) {
     m_elements.pop_back();
     addElementEditor(kind)->setModelObject(object);
+    return;
   }
+  // An element that uses the layup's material has that material's values,
+  // whatever its record kept from an earlier material.
+  if (m_elements.back()->getUseLayupMaterial()) m_elements.back()->takeMaterialValues();
 }
 
 std::shared_ptr<BaseVisualSingleEditor> ImpVisualCompEditor::addElementEditor(ocm3D::SingleModelType kind) {
@@ -233,6 +237,8 @@ std::shared_ptr<ImpVisualPlyEditor> ImpVisualCompEditor::createVisualPlyEditor(C
   if (object) ply->setModelObject(object);
   m_activeElement = static_cast<std::uint32_t>(m_elements.size());
   m_elements.push_back(ply);
+  // A new ply uses the layup's material, and so its values.
+  ply->takeMaterialValues();
   ply->setColor(swapRedBlue(ply->getAngleColor()));
   if (IModelObjectPtr start = defaultStartPoint()) ply->setStartPoint(start);
   return ply;
@@ -246,6 +252,7 @@ std::shared_ptr<ImpVisualCoreEditor> ImpVisualCompEditor::createVisualCoreEditor
   if (IModelObjectPtr object = core->createSingleTreeObject(appMng)) core->setModelObject(object);
   m_activeElement = static_cast<std::uint32_t>(m_elements.size());
   m_elements.push_back(core);
+  core->takeMaterialValues();
   return core;
 }
 

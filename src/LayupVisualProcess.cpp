@@ -176,7 +176,14 @@ void LayupVisualProcess::writeLayup(ImpVisualCompEditor& layup) {
   if (layup.getModelObject() && mainEditor) {
     layup.setThicknessType(mainEditor->getThicnessType());
     zmapi::IUserFolderPtr folder = isEdit() ? nullptr : manager->getCompositeFolder();
-    mainEditor->createOrEdit(isEditComp(true), layupEditor(), {}, folder);
+    // The elements that use the layup's material took its values: their
+    // records are written in the same step as the layup's.
+    std::vector<std::shared_ptr<IVisualEditor>> following;
+    if (isEdit())
+      for (const auto& element : layup.getElements())
+        if (element && element->getUseLayupMaterial())
+          if (auto visual = element->getEditor<IVisualEditor>()) following.push_back(visual);
+    mainEditor->createOrEdit(isEditComp(true), layupEditor(), following, folder);
   }
   layup.clear();
 }

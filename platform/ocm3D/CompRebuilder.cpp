@@ -35,6 +35,12 @@ SPtr<MbFaceShell> CompRebuilder::getFaceShell() const {
   return m_turned;
 }
 
+void CompRebuilder::setMaterialXML(const std::wstring& xml) {
+  RebuilderBaseImp::setMaterialXML(xml);
+  for (const auto& element : m_elements)
+    if (element && element->getUseLayupMaterial()) element->takeMaterialValues();
+}
+
 std::vector<std::wstring> CompRebuilder::getElementNames() const {
   std::vector<std::wstring> names;
   names.reserve(m_elements.size());

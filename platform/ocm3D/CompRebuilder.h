@@ -55,6 +55,9 @@ public:
     if (index >= m_elements.size() || !m_elements[index]) return {};
     return m_elements[index]->template getEditor<T>();
   }
+  // The layup's material; the elements that use it take its values.
+  void setMaterialXML(const std::wstring& xml) override;
+
   // Element names in list order.
   std::vector<std::wstring> getElementNames() const;
   // The position of the first ply whose full name (designation and name, as

@@ -158,8 +158,10 @@ public:
   void setBorderObjs(const WrapSomethings& handles) { m_borders = handles; }
   void setDensity(double density, DensityType type);
   // A material whose description gives its density (kg/m3) or areal weight
-  // (g/m2) sets the core's density of that kind.
+  // (g/m2) sets the core's density of that kind: the core's own material,
+  // or its layup's while the core uses that one.
   void setMaterialXML(const std::wstring& xml) override;
+  void takeMaterialValues() override;
   virtual void setDefaultDisplayProp(bool defaultProp) { m_defaultDisplayProp = defaultProp; }
   void setCurveStyle(int style) { m_curveStyle = style; }
   void setHatchStyle(int style) { m_hatchStyle = style; }

@@ -383,6 +383,11 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
 
 void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
   RebuilderBaseImp::setMaterialXML(xml);
+  takeMaterialValues();
+}
+
+void PlyBaseEditor::takeMaterialValues() {
+  const std::wstring xml = materialInUse(getOwner());
   if (std::optional<double> thickness = materialValueOf(xml, "CuredThickness"); thickness && *thickness > 0.0)
     m_thickness = m_thicknessMonolayer = *thickness;
   if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)

@@ -658,8 +658,10 @@ public:
   static bool takesThickness(double thickness);
   void setArealDensity(double density) { m_arealDensity = density; }
   // A material that gives its cured thickness (m) and areal weight (g/m2)
-  // sets the ply's thickness and areal density.
+  // sets the ply's thickness and areal density: the ply's own material,
+  // or its layup's while the ply uses that one.
   void setMaterialXML(const std::wstring& xml) override;
+  void takeMaterialValues() override;
   // A ply's density is areal; a volume density is taken as it stands.
   void setDensity(double density, DensityType) { m_arealDensity = density; }
   // mass (kg) = area (mm2) x areal density (g/m2).

@@ -1,5 +1,7 @@
 #include "RebuilderBaseImp.h"
 
+#include "CompRebuilder.h"
+
 #include "Handles.h"
 #include "RecordFields.h"
 
@@ -183,6 +185,16 @@ std::wstring RebuilderBaseImp::getMaterialName() const {
 
 void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
   m_materialXML = detail::bodyText(xml);
+}
+
+void RebuilderBaseImp::setUseLayupMaterial(bool use) {
+  m_useLayupMaterial = use;
+  takeMaterialValues();
+}
+
+std::wstring RebuilderBaseImp::materialInUse(const IRebuilderSource* owner) const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(owner);
+  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
 }
 
 namespace {

@@ -159,7 +159,14 @@ public:
   // The description is kept as its record keeps it (see detail::bodyText).
   void setMaterialXML(const std::wstring& xml) override;
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
-  void setUseLayupMaterial(bool use) override { m_useLayupMaterial = use; }
+  // Switching between the layup's material and the element's own one takes
+  // the values of the material now used (takeMaterialValues).
+  void setUseLayupMaterial(bool use) override;
+  // An element's physical values (thickness, densities, hence its mass)
+  // follow the material it uses: its layup's while it uses that one, else
+  // its own. A value the material does not give stays as it is. Nothing for
+  // a layup.
+  virtual void takeMaterialValues() {}
   // The catalogue location of the element's material (the "location"
   // element of its description); empty when the description names none.
   std::wstring getMaterialLocation() const;
@@ -197,6 +204,9 @@ public:
   std::shared_ptr<PlyChecker> getPlyChecker();
 
 protected:
+  // The description the element's values come from: its layup's (when
+  // `owner` is one) while the element uses the layup's material, else its own.
+  std::wstring materialInUse(const IRebuilderSource* owner) const;
   // A copy of this editor as its own kind, for a read to fill, and the
   // taking of such a copy once its read is sound: a kind that has both is
   // read without being touched until then. A kind without them is read in

@@ -2,8 +2,9 @@
 // designer plays them: cells of a structure table read back that the
 // elements' records could not keep, a split part whose coordinate systems
 // moved their last digits when it was opened and saved again, copies of
-// elements whose stored records cannot be read, and the quantities a ply
-// was written with after its material or a table row gave it its values.
+// elements whose stored records cannot be read, the quantities a ply was
+// written with after its material or a table row gave it its values, and
+// the values of plies and cores that use their layup's material.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,101 @@ TEST_F(CarelessEditsTest, APlyMadeFromATableRowIsWrittenWithItsArea) {
   EXPECT_NEAR(numberOf(record, "mass"), area * 200.0 * 1e-9, 1e-11) << record;
   const double dome = numberOf(plyRecord(document, "Dome ply"), "mass");
   EXPECT_NEAR(variableOf(document, "L001 mass"), (dome + numberOf(record, "mass")) * 1000.0, 1e-8);
+}
+
+// A new layup "Fresh" of a catalogue cloth (0.28 mm, 245 g/m2) on the wing
+// panel's skin, with a ply at 45 degrees and one at 135 degrees over its
+// flat and roll that use the layup's material; the ply at 135 degrees first
+// takes a cloth of its own and is then set back to the layup's material.
+const std::string kFreshLayup =
+    open("wing-panel.hpx") +
+    "run 2\npick Skin\nset \"Layup name\" Fresh\ncatalogue Carbon twill 245\n"
+    "command \"Layup material\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+    "run 3\npick Ply start\nset Angle 45\nenter\npick Ply start\nset Angle 135\n"
+    "set \"Material source\" 1\ncatalogue Carbon UD 200\n"
+    "command \"Material of the ply\" \"Choose a material from the catalogue\"\n"
+    "set \"Material source\" 0\nenter\nesc\nsave twill.hpx\n";
+
+// The plies that use their layup's material (the default for a new ply)
+// kept the default 0.25 mm and 200 g/m2 whatever the layup's material gave,
+// in cells the designer cannot edit while that material is used: 7.14 g
+// for the 8.75 g of each cloth ply. They take the layup's values when made,
+// when set back to it, and when the layup's material changes, their mass
+// and the layup's following in the same undo step.
+TEST_F(CarelessEditsTest, PliesThatUseTheirLayupsMaterialTakeItsValues) {
+  auto [status, printed] =
+      play(kFreshLayup + "run 998\ncatalogue Glass plain 300\n"
+                         "command \"Layup material\" \"Choose a material from the catalogue\"\nenter\n"
+                         "save glass.hpx\nundo\nsave undone.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  struct Case {
+    const char* document;
+    double thickness, weight;
+  };
+  for (const Case& c : {Case{"twill.hpx", 0.00028, 245.0}, Case{"glass.hpx", 0.00025, 300.0},
+                        Case{"undone.hpx", 0.00028, 245.0}}) {
+    const std::string document = saved(c.document);
+    double plies = 0.0;
+    for (const std::string name : {"Ply 7", "Ply 8"}) {
+      const std::string record = plyRecord(document, name);
+      ASSERT_TRUE(has(record, "useLayupMaterial=\"true\"")) << c.document << " " << record;
+      const double area = numberOf(record, "area"), mass = numberOf(record, "mass");
+      EXPECT_EQ(numberOf(record, "thickness"), c.thickness) << c.document << " " << record;
+      EXPECT_EQ(numberOf(record, "arealDensity"), c.weight) << c.document << " " << record;
+      EXPECT_NEAR(area, 20000.0 + 5000.0 * std::numbers::pi, 0.01) << c.document << " " << record;
+      EXPECT_NEAR(mass, area * c.weight * 1e-9, 1e-11) << c.document << " " << record;
+      EXPECT_NEAR(variableOf(document, "P00" + name.substr(4) + " mass"), mass * 1000.0, 1e-8) << c.document << name;
+      plies += mass * 1000.0;
+    }
+    EXPECT_NEAR(variableOf(document, "L001 mass"), plies, 1e-8) << c.document;
+  }
+}
+
+// A part saved before, whose ply uses its layup's material but kept the
+// default 0.25 mm and 200 g/m2, is laid and analysed at the layup's cloth
+// when opened: the layup's material is the one the ply uses. Its record
+// keeps its stored text until the ply is written again.
+TEST_F(CarelessEditsTest, APlySavedWithOtherValuesTakesItsLayupsMaterialWhenOpened) {
+  auto [status, printed] = play(kFreshLayup);
+  ASSERT_EQ(status, 0) << printed;
+  std::string document = saved("twill.hpx");
+  const std::string record = plyRecord(document, "Ply 7");
+  const std::string values = "thickness=\"0.00028\" thicknessMonolayer=\"0.00028\" arealDensity=\"245\"";
+  ASSERT_TRUE(has(record, values)) << record;
+  std::string old = record;
+  old.replace(old.find(values), values.size(),
+              "thickness=\"0.00025\" thicknessMonolayer=\"0.00025\" arealDensity=\"200\"");
+  document.replace(document.find(record), record.size(), old);
+  std::ofstream(folder / "old.hpx", std::ios::binary) << document;
+  std::tie(status, printed) =
+      play("open old.hpx\nshow properties P007 Ply 7\nmake point At 150 50 0\nanalyse point At\n");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_TRUE(has(printed, "Ply thickness, mm (number): 0.28,")) << printed;
+  EXPECT_TRUE(has(printed, "Ply areal density, g/mm² (number): 0.000245,")) << printed;
+  EXPECT_TRUE(has(printed, "layup \"Fresh\": 0.560 mm, 2 element(s)")) << printed;
+}
+
+// A core in a layup of a catalogue foam (80 kg/m3) kept the default
+// 100 kg/m3, and so a mass a quarter too high, in a cell read-only while
+// the layup's material is used.
+TEST_F(CarelessEditsTest, ACoreThatUsesItsLayupsMaterialTakesItsDensity) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") +
+           "run 2\npick Skin\nset \"Layup name\" Core layup\ncatalogue PVC foam 80\n"
+           "command \"Layup material\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+           "run 11\npick Foam block\npick Access hole\nenter\nesc\nsave core.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string document = saved("core.hpx");
+  const std::size_t start = document.find("&lt;core format=\"1\" name=\"Core 1\"");
+  ASSERT_NE(start, std::string::npos) << document;
+  const std::string record = document.substr(start, document.find("</record>", start) - start);
+  EXPECT_TRUE(has(record, "useLayupMaterial=\"true\"")) << record;
+  EXPECT_EQ(numberOf(record, "density"), 80.0) << record;
+  EXPECT_EQ(numberOf(record, "densityType"), 1.0) << record;
+  const double volume = numberOf(record, "volume");
+  EXPECT_GT(volume, 0.0) << record;
+  EXPECT_NEAR(numberOf(record, "mass"), volume * 80.0 * 1e-9, 1e-12) << record;
+  EXPECT_NEAR(variableOf(document, "C001 mass"), volume * 80.0 * 1e-6, 1e-9) << document;
 }
 
 }  // namespace
