@@ -74,14 +74,15 @@ vzx22::CommandResult SplitVisualProcess::endExecute() {
   calcProcessResult();
   setVisiblePhantom(false);
   destroyPhantom();
+  // The points the split selected while choosing are let go, whether it
+  // ends by Enter or Esc: the host's next command finds the selection it had
+  // before, and a new ply does not take them as its picks.
+  Highlighter& highlighter = getHighlighter();
+  highlighter.UnSelectAll();
+  highlighter.SelectObjects(m_selectionBefore);
   if (m_processResult == CompositeProcessResult::esc) {
     // The new plies (and points) made while choosing go with the run.
     if (m_undoHlp) m_undoHlp->discard();
-    // So does what the split selected: the host's next command finds the
-    // selection it had before.
-    Highlighter& highlighter = getHighlighter();
-    highlighter.UnSelectAll();
-    highlighter.SelectObjects(m_selectionBefore);
     return vzx22::Cancel;
   }
   if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;

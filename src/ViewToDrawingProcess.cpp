@@ -2,6 +2,7 @@
 
 #include "CompositeAppMng.h"
 #include "DrawingDocuments.h"
+#include "Undo3DHelper.h"
 #include "ImpCompositeEditor.h"
 #include "Objects.h"
 #include "ZenmarAppl.h"
@@ -268,6 +269,9 @@ vzx22::CommandResult ViewToDrawingProcess::endExecute() {
     return vzx22::UnknownError;
   }
 
+  // The drawing's change is one step of the drawing: its undo gives the
+  // drawing back as it was before the section came.
+  Undo3DHelper step(drawing);
   placeOnSheet(drawing, contours, labels);
 
   // One group per layup of the view, named after it.

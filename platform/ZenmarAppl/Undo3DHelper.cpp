@@ -238,6 +238,9 @@ Undo3DHelper::Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool pro
     : m_document(document),
       m_scope(openScope(m_document, processScope ? L"process undo scope" : L"undo scope", ownStep)) {}
 
+Undo3DHelper::Undo3DHelper(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing)
+    : m_document(drawing), m_scope(openScope(m_document, L"undo scope", false)) {}
+
 Undo3DHelper::~Undo3DHelper() {
   closeScope(m_document, m_scope);
 }

@@ -22,6 +22,9 @@ public:
   // Only an edit of an object the process has changed already cannot be
   // parted from it, and joins the process's scope.
   Undo3DHelper(const zmapi::IZenmarDocument3DPtr& document, bool processScope, bool ownStep);
+  // The scope of a change a 3D command writes into a drawing: a step of the
+  // drawing, which its undo takes back.
+  explicit Undo3DHelper(const zmapi::SmartPtr<zmapi::IZenmarDocument2D>& drawing);
   Undo3DHelper(const Undo3DHelper&) = delete;
   Undo3DHelper& operator=(const Undo3DHelper&) = delete;
   // Closes the scope; closing the last open one makes the step.

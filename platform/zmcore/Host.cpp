@@ -670,12 +670,14 @@ void Document::touch(Entity& entity) {
 }
 
 std::size_t Document::openChanges(bool scope) {
-  m_frames.push_back({{}, m_nextId, m_workPart, m_storage->records(), scope});
+  // A drawing's content is kept whole: its sheets and curves are no objects
+  // of the document that a change would note one by one.
+  m_frames.push_back({{}, m_nextId, m_workPart, m_storage->records(), scope, drawingText()});
   return m_frames.size() - 1;
 }
 
 Document::Changes Document::closeChanges(std::size_t depth) {
-  if (depth >= m_frames.size()) return {{}, m_nextId, m_workPart, m_storage->records()};
+  if (depth >= m_frames.size()) return {{}, m_nextId, m_workPart, m_storage->records(), false, drawingText()};
   Changes changes = std::move(m_frames[depth]);
   m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(depth));
   return changes;
@@ -688,7 +690,8 @@ void Document::mergeChanges(std::size_t depth, Changes changes) {
 }
 
 bool Document::differsFrom(const Changes& changes) const {
-  if (m_nextId != changes.nextId || m_workPart != changes.workPart || m_storage->records() != changes.storage)
+  if (m_nextId != changes.nextId || m_workPart != changes.workPart || m_storage->records() != changes.storage ||
+      drawingText() != changes.drawing)
     return true;
   for (const auto& [id, before] : changes.before) {
     const Entity* now = find(id);
@@ -727,11 +730,12 @@ void Document::rollBack(Changes changes) {
   m_nextId = changes.nextId;
   m_workPart = changes.workPart;
   m_storage->setRecords(std::move(changes.storage));
+  if (drawingText() != changes.drawing) setDrawingText(changes.drawing);
   childrenChanged();
 }
 
 Document::Changes Document::stateOf(const Changes& changes) const {
-  Changes now{{}, m_nextId, m_workPart, m_storage->records()};
+  Changes now{{}, m_nextId, m_workPart, m_storage->records(), false, drawingText()};
   for (const auto& [id, before] : changes.before) {
     const Entity* current = find(id);
     now.before.emplace(id, current ? current->clone() : SmartPtr<Entity>());

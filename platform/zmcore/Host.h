@@ -507,6 +507,7 @@ public:
     unsigned workPart = 0;
     std::map<std::wstring, std::wstring> storage;
     bool scope = false;  // kept for an undo scope (a command's changes), not between steps
+    std::string drawing = {};  // the drawing's content as text, for a 2D document
   };
   // Starts keeping changes in a new innermost frame, one of an undo scope
   // or not; answers its depth.
@@ -545,6 +546,9 @@ private:
   static void writeObject(pugi::xml_node& root, const Entity& entity);
   static std::string objectText(const Entity& entity);
   std::string drawingText() const;
+  // Puts the drawing back from such a text; false (the drawing kept) when
+  // the text cannot be read.
+  bool setDrawingText(const std::string& text);
   std::optional<std::wstring> textWithNul() const;
   // The file a write to `path` replaces: the document's own file when
   // `path` is the symbolic link it was opened or saved through and the link

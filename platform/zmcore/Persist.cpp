@@ -413,6 +413,16 @@ std::string Document::drawingText() const {
   return out.str();
 }
 
+bool Document::setDrawingText(const std::string& text) {
+  if (!m_drawing) return false;
+  pugi::xml_document xml;
+  std::wstring error;
+  SmartPtr<DrawingContent> drawing = makeObject<DrawingContent>(m_type);
+  if (!xml.load_buffer(text.data(), text.size()) || !drawing->read(xml.child("drawing"), error)) return false;
+  m_drawing = drawing;
+  return true;
+}
+
 Document::Kept Document::keep() const {
   Kept kept{{}, m_nextId, m_workPart, m_currentLCS, m_storage->records(), drawingText()};
   for (const auto& [id, e] : m_entities) kept.objects.emplace(id, Kept::Object{e->m_stamp, e->clone(), objectText(*e)});
@@ -451,11 +461,7 @@ bool Document::putBack(Kept& kept) {
     changed = true;
   }
   if (drawingText() != kept.drawing) {
-    pugi::xml_document xml;
-    std::wstring error;
-    SmartPtr<DrawingContent> drawing = makeObject<DrawingContent>(m_type);
-    if (xml.load_buffer(kept.drawing.data(), kept.drawing.size()) && drawing->read(xml.child("drawing"), error))
-      m_drawing = drawing;
+    setDrawingText(kept.drawing);
     changed = true;
   }
   if (m_nextId != kept.nextId || m_workPart != kept.workPart || m_currentLCS != kept.currentLCS) changed = true;

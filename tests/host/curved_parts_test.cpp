@@ -310,6 +310,37 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
   }
 }
 
+// A split that ends by Enter lets go of the points it selected for its new
+// plies, as Esc does: the ply command started next takes none of them as
+// its start, so its start point field waits for a pick and the pole, a
+// point the split gave the middle strip, is taken there. The dome's ply at
+// 45 and 135 degrees, split into 150 mm strips, the source kept or
+// removed; the new ply started at the pole covers the whole dome. Before,
+// the new ply took the first strip's point as its start and went on to its
+// direction, so the pole was refused with no reason given.
+TEST_F(ZenmarPlayTest, AFinishedSplitLeavesNoPointSelectedForTheNextPly) {
+  const std::string pole = "1.5707963267948966";
+  const double dome = 2 * pi * kRadius * kRadius;
+  static const std::regex designation("edit-text 10234 \"Ply designation\" \\(false, false\\) = \"(P[0-9]+)\"");
+  for (const auto& [angle, remove] : {std::pair{"45", "0"}, {"135", "0"}, {"45", "1"}}) {
+    SCOPED_TRACE(std::string(angle) + " degrees, source removed " + remove);
+    std::ofstream(folder / "dome.hpx") << domePlyAt("dome.hpx", pole, angle);
+    auto [status, output] = playIntoEmptyOut(
+        std::string("open dome.hpx\nrun 18\nset \"Ply to drape\" Dome ply\n"
+                    "command \"Split method\" \"By material width\"\nset \"Material width, mm\" 150\n"
+                    "command \"Split points\" \"Create a point in the centre of every new ply\"\n"
+                    "set \"Remove source ply\" ") +
+        remove + "\nenter\nexpect command 18\nesc\nrun 3\nshow panel\npick Pole\nset Angle " + angle +
+        "\nenter\nexpect command 3\nesc\nsave split.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(output, "object-edit 10045 \"Start point\" (true, false) = [ ] \"\" active")) << output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, designation)) << output;
+    const std::string saved = readFile(folder / "out" / "split.hpx");
+    EXPECT_NEAR(areaOf(saved, m[1].str()), dome, 0.002 * dome);
+  }
+}
+
 // The split by net fibres judges a chosen fibre by why it ends, as the
 // split by width judges its strip lines. The seam ply at latitude 0.3, at
 // 45 degrees, folds short of the far rim: its warp fibre 8 mm off the
@@ -571,6 +602,28 @@ TEST_F(ZenmarPlayTest, ASectionAlongTheDomesSeamCutsItFromRimToRim) {
   for (std::size_t k = 0; k < 3; ++k) {
     const double inner = kRadius + 5.0 * static_cast<double>(k), outer = inner + 5.0;
     EXPECT_NEAR(areas[k], pi / 2 * (outer * outer - inner * inner), 0.01 * areas[k]) << "band " << k;
+  }
+}
+
+// The section written into a drawing is one undo step of the drawing, made
+// whether the drawing was open or the command opened it: undone, the
+// drawing is again the file it was opened from, and redone it holds the
+// dome's two plies and the band the view adds again. Before, the drawing
+// had no step and undo said there was nothing to undo.
+TEST_F(ZenmarPlayTest, ASectionWrittenIntoADrawingIsOneUndoStepOfTheDrawing) {
+  for (const bool leftOpen : {false, true}) {
+    SCOPED_TRACE(leftOpen ? "drawing open" : "drawing opened by the command");
+    auto [status, output] = playIntoEmptyOut(
+        open("dome.hpx") + "new drawing Section\nsave blank.hdx\n" + (leftOpen ? "" : "close\n") +
+        "activate Dome\nrun 3\npick Pole\nset Angle 45\nenter\npick Pole\nset Angle 135\nenter\nesc\n"
+        "make plane Cut 0 0 0 0 1 0\nrun 7\npick Cut\ncheck Layups 0\nset \"Thickness scale\" 20\nenter\n"
+        "expect command 7\nesc\n"
+        "run 19\ncheck Plies 0\ncheck Plies 1\ncheck Plies 2\nbrowse \"Drawing or fragment\" blank.hdx\nenter\n"
+        "activate Section\nundo\nsave undone.hdx\nredo\nsave redone.hdx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string blank = readFile(folder / "out" / "blank.hdx");
+    EXPECT_EQ(readFile(folder / "out" / "undone.hdx"), blank);
+    EXPECT_EQ(bandAreas(readFile(folder / "out" / "redone.hdx")).size(), 3u) << output;
   }
 }
 
