@@ -2,9 +2,9 @@
 
 #include "CompositeAppMng.h"
 #include "DrawingDocuments.h"
-#include "Undo3DHelper.h"
 #include "ImpCompositeEditor.h"
 #include "Objects.h"
+#include "Undo3DHelper.h"
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 #include "section_view_editor.h"
