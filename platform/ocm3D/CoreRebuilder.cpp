@@ -242,13 +242,18 @@ double positionFlux(const MbFace& face) {
 
 }  // namespace
 
-MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples) {
-  return orientedBody(shell, samples, nullptr);
+MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples, std::vector<bool>* turned) {
+  return orientedBody(shell, samples, turned);
 }
 
 double bodyEnclosedVolume(const MbFaceShell* shell) {
   std::vector<bool> turned;  // one entry a face
   if (orientedBody(shell, 48, &turned).IsEmpty()) return 0.0;
+  return bodyEnclosedVolume(shell, turned);
+}
+
+double bodyEnclosedVolume(const MbFaceShell* shell, const std::vector<bool>& turned) {
+  if (!shell) return 0.0;
   const auto& faces = shell->GetFaces();
   double flux = 0.0;
   for (std::size_t k = 0; k < faces.size() && k < turned.size(); ++k)
@@ -326,10 +331,12 @@ bool CoreRebuilder::updateModel(double) {
     return false;
   }
   SPtr<MbFaceShell> shell = detail::shellOf(m_sourceCore);
-  m_body = bodyMeshOf(shell.get());
+  std::vector<bool> turned;
+  m_body = bodyMeshOf(shell.get(), 48, &turned);
   // The mesh's chords fall short of a curved face (0.4 % of a ball's
-  // volume): the volume is that of the faces themselves.
-  m_volume = bodyEnclosedVolume(shell.get());
+  // volume): the volume is that of the faces themselves, turned as the mesh
+  // turned them.
+  m_volume = m_body.IsEmpty() ? 0.0 : bodyEnclosedVolume(shell.get(), turned);
   updateMass();
   m_grids.push_back(boxMesh(*box));
   m_polys = boxEdges(*box);

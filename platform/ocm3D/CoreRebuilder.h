@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ocm3D {
 
@@ -37,7 +38,9 @@ OCM3D_EXPORT std::optional<BodyBox> bodyBoxOf(const MbFaceShell* shell);
 // of a ray from it. Output: empty for a null or empty shell.
 // Example: the box [0, 100] x [0, 50] x [0, 20] of six plane faces gives 12
 // triangles and the volume 100000 mm3 exactly.
-OCM3D_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48);
+// With `turned`, it also gives for each face whether its triangles were
+// turned against the face's own normal (what bodyEnclosedVolume needs).
+OCM3D_EXPORT MbPolymesh bodyMeshOf(const MbFaceShell* shell, int samples = 48, std::vector<bool>* turned = nullptr);
 // The volume (mm3) the mesh encloses, by the divergence theorem: exact for
 // a body of plane faces or a closed mesh; 0 for an empty mesh.
 OCM3D_EXPORT double bodyVolume(const MbPolymesh& mesh);
@@ -48,6 +51,8 @@ OCM3D_EXPORT double bodyVolume(const MbPolymesh& mesh);
 // Example: a ball of radius 10 gives 4/3 pi 1000 = 4188.79 mm3 (its mesh
 // 4172.4). 0 for a null or empty shell.
 OCM3D_EXPORT double bodyEnclosedVolume(const MbFaceShell* shell);
+// The same for a body already meshed, with the faces' turns bodyMeshOf gave.
+OCM3D_EXPORT double bodyEnclosedVolume(const MbFaceShell* shell, const std::vector<bool>& turned);
 // How much of the line through `point` along `direction` lies inside the
 // body (mm): the crossings in order, paired from the first, their spans
 // summed (an odd count spans first to last). 0 where the line misses it.
