@@ -49,14 +49,12 @@ std::optional<DrapedWarp> warpInCell(const DrapeNet& net, int i, int j, const Mb
   if (!n00 || !n10 || !n01 || !n11 || !net.joined(i, j, 1, 0) || !net.joined(i, j, 0, 1) ||
       !net.joined(i + 1, j, 0, 1) || !net.joined(i, j + 1, 1, 0))
     return std::nullopt;
-  // The place of `p` in the cell's parallelogram at (i, j).
-  const MbVector3D a = n10->place.point - n00->place.point, b = n01->place.point - n00->place.point;
-  const MbVector3D r = p - n00->place.point;
-  const double aa = a.Dot(a), ab = a.Dot(b), bb = b.Dot(b), det = aa * bb - ab * ab;
-  if (!(det > 1e-12 * aa * bb)) return std::nullopt;
-  const double s = (bb * r.Dot(a) - ab * r.Dot(b)) / det, t = (aa * r.Dot(b) - ab * r.Dot(a)) / det;
+  // The place of `p` on the cell's bilinear patch.
+  const MbCartPoint3D corners[4] = {n00->place.point, n10->place.point, n11->place.point, n01->place.point};
+  const MbCartPoint st = quadParams(corners, p).first;
+  const double s = st.x, t = st.y;
   constexpr double slack = 1e-6;
-  if (s < -slack || s > 1.0 + slack || t < -slack || t > 1.0 + slack) return std::nullopt;
+  if (!(s >= -slack && s <= 1.0 + slack && t >= -slack && t <= 1.0 + slack)) return std::nullopt;
   auto sided = [&n00](const DrapeNode* node) {
     return node->place.normal.Dot(n00->place.normal) < 0.0 ? -node->place.normal : node->place.normal;
   };
