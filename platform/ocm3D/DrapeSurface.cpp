@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace ocm3D {
 
@@ -98,11 +99,73 @@ DrapeSurface::DrapeSurface(SPtr<MbFaceShell> shell) : m_shell(std::move(shell)) 
     if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface))
       kind = sphere->GetRadius() > 0.0 ? Kind::Sphere : Kind::Faces;
     m_faceKinds.push_back(kind);
+    // Only the kernel's own classes are evaluated in place: a class derived
+    // from one may evaluate otherwise.
+    FaceForm form;
+    form.surface = surface;
+    form.sameSense = face->IsSameSense();
+    const std::type_info& type = surface ? typeid(*surface) : typeid(void);
+    const MbPlacement3D* frame = nullptr;
+    if (type == typeid(MbPlane)) {
+      form.kind = Kind::Plane;
+      frame = &static_cast<const MbPlane*>(surface)->GetPlacement();
+    } else if (type == typeid(MbCylinderSurface) && kind == Kind::Cylinder) {
+      form.kind = Kind::Cylinder;
+      frame = &static_cast<const MbCylinderSurface*>(surface)->GetPlacement();
+      form.radius = static_cast<const MbCylinderSurface*>(surface)->GetRadius();
+    } else if (type == typeid(MbSphereSurface) && kind == Kind::Sphere) {
+      form.kind = Kind::Sphere;
+      frame = &static_cast<const MbSphereSurface*>(surface)->GetPlacement();
+      form.radius = static_cast<const MbSphereSurface*>(surface)->GetRadius();
+    }
+    if (frame) {
+      form.origin = frame->GetOrigin();
+      form.x = frame->GetAxisX();
+      form.y = frame->GetAxisY();
+      form.z = frame->GetAxisZ();
+    }
+    m_forms.push_back(form);
   }
   if (m_faceKinds.size() == 1) m_kind = m_faceKinds.front();
 }
 
 DrapeSurface::~DrapeSurface() = default;
+
+bool DrapeSurface::nearestOn(const FaceForm& form, const MbCartPoint3D& point, DrapePlace& place) {
+  // A point of the frame's local coordinates in space, as
+  // MbPlacement3D::ToGlobal takes it.
+  auto global = [&](double a, double b, double c) { return form.x * a + form.y * b + form.z * c; };
+  double& u = place.u;
+  double& v = place.v;
+  MbVector3D normal;
+  switch (form.kind) {
+    case Kind::Plane: {
+      const MbVector3D local = point - form.origin;
+      u = std::clamp(local.Dot(form.x), form.surface->GetUMin(), form.surface->GetUMax());
+      v = std::clamp(local.Dot(form.y), form.surface->GetVMin(), form.surface->GetVMax());
+      place.point = form.origin + global(u, v, 0.0);
+      normal = form.z;
+      break;
+    }
+    case Kind::Cylinder: {
+      if (!form.surface->NearPointProjection(point, u, v)) return false;
+      const double c = std::cos(u), s = std::sin(u);
+      place.point = form.origin + global(form.radius * c, form.radius * s, v);
+      normal = global(c, s, 0.0);
+      break;
+    }
+    case Kind::Sphere: {
+      if (!form.surface->NearPointProjection(point, u, v)) return false;
+      const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
+      normal = global(cv * cu, cv * su, sv);
+      place.point = form.origin + normal * form.radius;
+      break;
+    }
+    default: return false;
+  }
+  place.normal = form.sameSense ? normal : -normal;
+  return true;
+}
 
 bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const {
   if (isEmpty()) return false;
@@ -111,6 +174,16 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
     const MbFace& face = *m_shell->GetFace(i);
     DrapePlace candidate;
     candidate.faceIndex = i;
+    if (m_forms[i].kind != Kind::Faces) {
+      // In place: the normal comes with the point, and a face's normal
+      // never fails where its point does not.
+      if (!nearestOn(m_forms[i], point, candidate)) continue;
+      const double distance = std::sqrt((point - candidate.point).Length2());
+      if (!(distance < best)) continue;
+      best = distance;
+      place = candidate;
+      continue;
+    }
     if (const MeshIndex* mesh = m_meshes[i].get()) {
       std::size_t triangle = 0;
       if (!mesh->nearest(point, candidate.point, triangle)) continue;

@@ -109,7 +109,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
   // The outline test reads the region and the shell only, so that nets may
   // be computed away from the ply and the host.
   input.inside = [shell, region = std::make_shared<const RegionTest>(*m_region)](const DrapePlace& place) {
-    return shell && region->holds(*shell, place.point, Math::lengthAccuracy);
+    return shell && region->holds(*shell, place, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);
   markInnerMouths(surface, input.cuts);
