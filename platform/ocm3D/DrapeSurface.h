@@ -82,27 +82,7 @@ private:
   // The kind of face `index` as distance() and direction() measure on it.
   Kind faceKind(std::size_t index) const { return index < m_faceKinds.size() ? m_faceKinds[index] : Kind::Faces; }
 
-  // A face's surface as a projection evaluates it, read once: a plane's,
-  // cylinder's or sphere's frame and radius and the face's sense, so that
-  // the point and normal at the parameters found are worked out in place
-  // (the same operations as the kernel's, in its order, and so the same
-  // numbers), the normal from the sine and cosine the point took. Kind
-  // Faces for any other face, which the kernel evaluates.
-  struct FaceForm {
-    Kind kind = Kind::Faces;
-    const MbSurface* surface = nullptr;
-    MbCartPoint3D origin;
-    MbVector3D x, y, z;
-    double radius = 0.0;
-    bool sameSense = true;
-  };
-  // The place of the face of `form` nearest to `point`, with its normal
-  // (the face's sense applied), as the face's NearPointProjection, PointOn
-  // and Normal give them; false where they fail.
-  static bool nearestOn(const FaceForm& form, const MbCartPoint3D& point, DrapePlace& place);
-
   SPtr<MbFaceShell> m_shell;
-  std::vector<FaceForm> m_forms;                     // one per face
   std::vector<std::unique_ptr<MeshIndex>> m_meshes;  // one per face; null for analytic faces
   std::vector<Kind> m_faceKinds;                     // one per face; Faces for meshes
   Kind m_kind = Kind::Faces;

@@ -299,7 +299,7 @@ TEST(DrapeSurface, ProjectsOntoPlanesCylindersAndSpheresAsTheKernelDoes) {
   MbPlacement3D flat;
   MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
   MbPlacement3D dome(MbCartPoint3D(400, 0, 0), MbVector3D(0.6, 0.8, 0), MbVector3D(-0.8, 0.6, 0));
-  MbPlacement3D ball(MbCartPoint3D(-300, 40, 20));
+  MbPlacement3D ball(MbCartPoint3D(-300, 40, 20), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
   std::vector<SPtr<MbFace>> faces{
       std::make_shared<MbFace>(std::make_shared<MbPlane>(flat, 0, 200, 0, 100), MbName(L"F0")),
       std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"),
@@ -308,7 +308,7 @@ TEST(DrapeSurface, ProjectsOntoPlanesCylindersAndSpheresAsTheKernelDoes) {
                                MbName(L"F2")),
       std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(ball, 60, -1, 2, -1, 1.2), MbName(L"F3"), false),
       std::make_shared<MbFace>(
-          std::make_shared<MbMeshSurface>(MbPlacement3D(MbCartPoint3D(0, 0, -300)),
+          std::make_shared<MbMeshSurface>(MbPlacement3D(MbCartPoint3D(0, 0, -300), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)),
                                           MbPolymesh({{0, 0, 0}, {50, 0, 0}, {0, 50, 0}}, {{0, 1, 2}})),
           MbName(L"F4"))};
   const auto shell = std::make_shared<MbFaceShell>(faces);

@@ -76,7 +76,7 @@ TEST(Polygons2D, APieceMadeReadyAnswersAsHoldsPoint) {
 TEST(Polygons2D, ARegionAskedOfAPlaceAnswersAsOfItsPoint) {
   using P = MbCartPoint;
   MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
-  MbPlacement3D dome(MbCartPoint3D(400, 0, 0));
+  MbPlacement3D dome(MbCartPoint3D(400, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
   const auto shell = std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
       std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
       std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"),
