@@ -308,8 +308,8 @@ TEST(DrapeSurface, ProjectsOntoPlanesCylindersAndSpheresAsTheKernelDoes) {
                                MbName(L"F2")),
       std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(ball, 60, -1, 2, -1, 1.2), MbName(L"F3"), false),
       std::make_shared<MbFace>(
-          std::make_shared<MbMeshSurface>(MbPlacement3D(MbCartPoint3D(0, 0, -300), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0)),
-                                          MbPolymesh({{0, 0, 0}, {50, 0, 0}, {0, 50, 0}}, {{0, 1, 2}})),
+          std::make_shared<MbMeshSurface>(MbPlacement3D(),
+                                          MbPolymesh({{0, 0, -300}, {50, 0, -300}, {0, 50, -300}}, {{0, 1, 2}})),
           MbName(L"F4"))};
   const auto shell = std::make_shared<MbFaceShell>(faces);
   const DrapeSurface surface(shell);
