@@ -540,7 +540,10 @@ int NetBuilder<Surface>::unfoldedSide(int i, int j, const DrapePlace& where) {
     for (auto [p, q, r] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
       const MbVector3D facing = (point[q] - point[p]).Cross(point[r] - point[p]);
       if (facing.Dot(normal[p] + normal[q] + normal[r]) > 0.0) continue;
-      if (!m_input.inside || m_input.inside(where)) ++m_folds;
+      // The outline is asked of a place with its parameters, as a node's.
+      DrapePlace finished = where;
+      m_surface.finish(finished);
+      if (!m_input.inside || m_input.inside(finished)) ++m_folds;
       return 0;
     }
   }

@@ -10,18 +10,116 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace ocm3D {
 
-// The triangle centres of a mesh face in a k-d tree. A nearest-point query
-// takes the nearest centres, then every triangle whose centre is within the
-// best distance found plus the largest triangle radius: no nearer triangle
-// can lie outside that ball, so the answer is exact.
+namespace {
+
+// A face's surface as a projection evaluates it, read once: a plane's,
+// cylinder's or sphere's frame and radius and the face's sense, so that
+// the point and normal at the parameters found are worked out in place
+// (the same operations as the kernel's, in its order, and so the same
+// numbers), the normal from the sine and cosine the point took. Kind
+// Faces for any other face, which the kernel evaluates.
+struct FaceForm {
+  DrapeSurface::Kind kind = DrapeSurface::Kind::Faces;
+  const MbSurface* surface = nullptr;
+  MbCartPoint3D origin;
+  MbVector3D x, y, z;
+  double radius = 0.0;
+  bool sameSense = true;
+};
+
+// The form of `face`, whose kind as DrapeSurface measures on it is `kind`.
+// Only the kernel's own classes are evaluated in place: a class derived
+// from one may evaluate otherwise.
+FaceForm formOf(const MbFace& face, DrapeSurface::Kind kind) {
+  using Kind = DrapeSurface::Kind;
+  FaceForm form;
+  const MbSurface* surface = face.GetSurface().get();
+  form.surface = surface;
+  form.sameSense = face.IsSameSense();
+  const std::type_info& type = surface ? typeid(*surface) : typeid(void);
+  const MbPlacement3D* frame = nullptr;
+  if (type == typeid(MbPlane)) {
+    form.kind = Kind::Plane;
+    frame = &static_cast<const MbPlane*>(surface)->GetPlacement();
+  } else if (type == typeid(MbCylinderSurface) && kind == Kind::Cylinder) {
+    form.kind = Kind::Cylinder;
+    frame = &static_cast<const MbCylinderSurface*>(surface)->GetPlacement();
+    form.radius = static_cast<const MbCylinderSurface*>(surface)->GetRadius();
+  } else if (type == typeid(MbSphereSurface) && kind == Kind::Sphere) {
+    form.kind = Kind::Sphere;
+    frame = &static_cast<const MbSphereSurface*>(surface)->GetPlacement();
+    form.radius = static_cast<const MbSphereSurface*>(surface)->GetRadius();
+  }
+  if (frame) {
+    form.origin = frame->GetOrigin();
+    form.x = frame->GetAxisX();
+    form.y = frame->GetAxisY();
+    form.z = frame->GetAxisZ();
+  }
+  return form;
+}
+
+// The place of the face of `form` nearest to `point`, with its normal (the
+// face's sense applied), as the face's NearPointProjection, PointOn and
+// Normal give them; false where they fail.
+bool nearestOn(const FaceForm& form, const MbCartPoint3D& point, DrapePlace& place) {
+  using Kind = DrapeSurface::Kind;
+  // A point of the frame's local coordinates in space, as
+  // MbPlacement3D::ToGlobal takes it.
+  auto global = [&](double a, double b, double c) { return form.x * a + form.y * b + form.z * c; };
+  double& u = place.u;
+  double& v = place.v;
+  MbVector3D normal;
+  switch (form.kind) {
+    case Kind::Plane: {
+      const MbVector3D local = point - form.origin;
+      u = std::clamp(local.Dot(form.x), form.surface->GetUMin(), form.surface->GetUMax());
+      v = std::clamp(local.Dot(form.y), form.surface->GetVMin(), form.surface->GetVMax());
+      place.point = form.origin + global(u, v, 0.0);
+      normal = form.z;
+      break;
+    }
+    case Kind::Cylinder: {
+      if (!form.surface->NearPointProjection(point, u, v)) return false;
+      const double c = std::cos(u), s = std::sin(u);
+      place.point = form.origin + global(form.radius * c, form.radius * s, v);
+      normal = global(c, s, 0.0);
+      break;
+    }
+    case Kind::Sphere: {
+      if (!form.surface->NearPointProjection(point, u, v)) return false;
+      const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
+      normal = global(cv * cu, cv * su, sv);
+      place.point = form.origin + normal * form.radius;
+      break;
+    }
+    default: return false;
+  }
+  place.normal = form.sameSense ? normal : -normal;
+  return true;
+}
+
+}  // namespace
+
+// How the projection reads a face that the kernel is not asked about at
+// each point: a plane, cylinder or sphere evaluated in place (`form`), or a
+// mesh's triangle centres in a k-d tree (`surface` and `tree`; form of kind
+// Faces). A nearest-point query on a mesh takes the nearest centres, then
+// every triangle whose centre is within the best distance found plus the
+// largest triangle radius: no nearer triangle can lie outside that ball, so
+// the answer is exact.
 struct DrapeSurface::MeshIndex {
   using Tree =
       nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
 
-  const MbMeshSurface* surface;
+  explicit MeshIndex(const FaceForm& analytic) : form(analytic) {}
+
+  FaceForm form;
+  const MbMeshSurface* surface = nullptr;
   PointCloud centres;
   std::vector<std::size_t> triangles;  // the triangle of each centre
   double radius = 0.0;                 // the largest distance from a centre to its corners
@@ -90,13 +188,17 @@ DrapeSurface::DrapeSurface(SPtr<MbFaceShell> shell) : m_shell(std::move(shell)) 
   for (const SPtr<MbFace>& face : m_shell->GetFaces()) {
     const MbSurface* surface = face->GetSurface().get();
     const auto* mesh = dynamic_cast<const MbMeshSurface*>(surface);
-    m_meshes.push_back(mesh ? std::make_unique<MeshIndex>(*mesh) : nullptr);
     Kind kind = Kind::Faces;
     if (dynamic_cast<const MbPlane*>(surface)) kind = Kind::Plane;
     if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface))
       kind = cylinder->GetRadius() > 0.0 ? Kind::Cylinder : Kind::Faces;
     if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface))
       kind = sphere->GetRadius() > 0.0 ? Kind::Sphere : Kind::Faces;
+    const FaceForm form = formOf(*face, kind);
+    if (mesh)
+      m_meshes.push_back(std::make_unique<MeshIndex>(*mesh));
+    else
+      m_meshes.push_back(form.kind != Kind::Faces ? std::make_unique<MeshIndex>(form) : nullptr);
     m_faceKinds.push_back(kind);
   }
   if (m_faceKinds.size() == 1) m_kind = m_faceKinds.front();
@@ -111,7 +213,18 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
     const MbFace& face = *m_shell->GetFace(i);
     DrapePlace candidate;
     candidate.faceIndex = i;
-    if (const MeshIndex* mesh = m_meshes[i].get()) {
+    const MeshIndex* index = m_meshes[i].get();
+    if (index && index->form.kind != Kind::Faces) {
+      // In place: the normal comes with the point, and a face's normal
+      // never fails where its point does not.
+      if (!nearestOn(index->form, point, candidate)) continue;
+      const double distance = std::sqrt((point - candidate.point).Length2());
+      if (!(distance < best)) continue;
+      best = distance;
+      place = candidate;
+      continue;
+    }
+    if (const MeshIndex* mesh = index) {
       std::size_t triangle = 0;
       if (!mesh->nearest(point, candidate.point, triangle)) continue;
       candidate.normal = mesh->surface->GetMesh().TriangleNormal(triangle);

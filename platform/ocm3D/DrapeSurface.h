@@ -83,7 +83,9 @@ private:
   Kind faceKind(std::size_t index) const { return index < m_faceKinds.size() ? m_faceKinds[index] : Kind::Faces; }
 
   SPtr<MbFaceShell> m_shell;
-  std::vector<std::unique_ptr<MeshIndex>> m_meshes;  // one per face; null for analytic faces
+  // One per face: a mesh's spatial index, or a plane's, cylinder's or sphere's
+  // form evaluated in place; null for any other face.
+  std::vector<std::unique_ptr<MeshIndex>> m_meshes;
   std::vector<Kind> m_faceKinds;                     // one per face; Faces for meshes
   Kind m_kind = Kind::Faces;
 };

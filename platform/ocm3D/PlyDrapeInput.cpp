@@ -107,9 +107,11 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
   for (const MbCartPoint3D& p : outline) input.reach = std::max(input.reach, 1.6 * input.start.DistanceToPoint(p));
   input.reach += input.cellSize;
   // The outline test reads the region and the shell only, so that nets may
-  // be computed away from the ply and the host.
+  // be computed away from the ply and the host. The net asks it of places
+  // it projected onto the shell and finished, which carry their face and
+  // that face's parameters: the region takes them as they are.
   input.inside = [shell, region = std::make_shared<const RegionTest>(*m_region)](const DrapePlace& place) {
-    return shell && region->holds(*shell, place.point, Math::lengthAccuracy);
+    return shell && region->holds(*shell, place, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);
   markInnerMouths(surface, input.cuts);

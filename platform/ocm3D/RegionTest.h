@@ -33,6 +33,14 @@ class OCM3D_EXPORT RegionTest {
 public:
   explicit RegionTest(const ShellRegion& region);
   bool holds(const MbFaceShell& shell, const MbCartPoint3D& point, double tolerance = Math::lengthAccuracy) const;
+  // The same for a place of the shell that carries its face and that face's
+  // parameters of its point, as a projection onto the shell gives them: on
+  // a plane, cylinder or sphere whose box holds the parameters clear of its
+  // sides (and so of a seam and a pole), the pieces of that face are asked
+  // at them rather than at the point projected onto the face again, which
+  // gives the same parameters to rounding; elsewhere, and for the pieces of
+  // the other faces, as holds.
+  bool holds(const MbFaceShell& shell, const MbShellPoint& place, double tolerance = Math::lengthAccuracy) const;
 
 private:
   std::vector<std::pair<std::size_t, PieceTest>> m_pieces;  // each piece's face and its test

@@ -4,13 +4,17 @@
 #include "RegionTest.h"
 #include "ShellRegionParts.h"
 
+#include "MbCylinderSurface.h"
 #include "MbMeshSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
 #include "MbRect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <iterator>
+#include <typeinfo>
 #include <limits>
 
 namespace ocm3D {
@@ -300,6 +304,43 @@ bool RegionTest::holds(const MbFaceShell& shell, const MbCartPoint3D& point, dou
     if (!face) continue;
     std::optional<MbCartPoint> uv = onSurface(*face, point, tolerance);
     if (uv && piece.holds(*uv, 10.0 * paramTolerance(*face))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether the parameters (u, v) a place carries on `face` are those a
+// projection of its point onto the face gives back, to rounding: the face
+// is a plane, cylinder or sphere (whose projection is the inverse of its
+// evaluation inside its box), and (u, v) lie inside the box by more than
+// `margin`, away from the sides where the projection clamps, a closed
+// face's seam where it may take either end and a sphere's poles.
+bool ownParameters(const MbFace& face, double u, double v, double margin) {
+  const MbSurface* surface = face.GetSurface().get();
+  if (!surface) return false;
+  const std::type_info& kind = typeid(*surface);
+  if (kind != typeid(MbPlane) && kind != typeid(MbCylinderSurface) && kind != typeid(MbSphereSurface)) return false;
+  return u > face.GetUMin() + margin && u < face.GetUMax() - margin && v > face.GetVMin() + margin &&
+         v < face.GetVMax() - margin;
+}
+
+}  // namespace
+
+bool RegionTest::holds(const MbFaceShell& shell, const MbShellPoint& place, double tolerance) const {
+  const MbFace* own = shell.GetFace(place.faceIndex);
+  const double ownTolerance = own ? 10.0 * paramTolerance(*own) : 0.0;
+  if (!own || !ownParameters(*own, place.u, place.v, ownTolerance)) return holds(shell, place.point, tolerance);
+  const MbCartPoint uv(place.u, place.v);
+  for (const auto& [faceIndex, piece] : m_pieces)
+    if (faceIndex == place.faceIndex && piece.holds(uv, ownTolerance)) return true;
+  // A place on the border with another face may lie in a piece of that one.
+  for (const auto& [faceIndex, piece] : m_pieces) {
+    if (faceIndex == place.faceIndex) continue;
+    const MbFace* face = shell.GetFace(faceIndex);
+    if (!face) continue;
+    std::optional<MbCartPoint> at = onSurface(*face, place.point, tolerance);
+    if (at && piece.holds(*at, 10.0 * paramTolerance(*face))) return true;
   }
   return false;
 }

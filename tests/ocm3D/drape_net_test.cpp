@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -285,6 +286,78 @@ TEST(DrapeSurface, ProjectOnwardContinuesPlanesCylindersAndSpheresPastTheirEdges
   EXPECT_FALSE(mesh.projectOnward({20, 20, 1}, place)) << "past a mesh's edge";
   EXPECT_TRUE(mesh.projectOnward({2, 2, 1}, place)) << "over a mesh";
   EXPECT_FALSE(DrapeSurface(nullptr).projectOnward({0, 0, 0}, place));
+}
+
+// The projection evaluates planes, cylinders and spheres in place: it must
+// find the very place (point, normal, face and parameters, to the last bit)
+// that the kernel's own projection, evaluation and normal of each face
+// give, the nearest face winning, so that nets and the files made of them
+// stay the same. A shell of the wing panel's flat and roll (the roll turned
+// inside), a dome, a sphere turned inside and a mesh, asked at points over,
+// under and past every face, at a pole and on a seam.
+TEST(DrapeSurface, ProjectsOntoPlanesCylindersAndSpheresAsTheKernelDoes) {
+  MbPlacement3D flat;
+  MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  MbPlacement3D dome(MbCartPoint3D(400, 0, 0), MbVector3D(0.6, 0.8, 0), MbVector3D(-0.8, 0.6, 0));
+  MbPlacement3D ball(MbCartPoint3D(-300, 40, 20), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+  std::vector<SPtr<MbFace>> faces{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(flat, 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"),
+                               false),
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(dome, 100, 0, 2 * Math::pi, 0, Math::pi / 2),
+                               MbName(L"F2")),
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(ball, 60, -1, 2, -1, 1.2), MbName(L"F3"), false),
+      std::make_shared<MbFace>(
+          std::make_shared<MbMeshSurface>(MbPlacement3D(),
+                                          MbPolymesh({{0, 0, -300}, {50, 0, -300}, {0, 50, -300}}, {{0, 1, 2}})),
+          MbName(L"F4"))};
+  const auto shell = std::make_shared<MbFaceShell>(faces);
+  const DrapeSurface surface(shell);
+  // The place as the kernel gives it: each face's projection, its point
+  // and, for the nearest face so far, its normal.
+  auto kernelPlace = [&](const MbCartPoint3D& point, DrapePlace& place) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < shell->GetFacesCount(); ++i) {
+      const MbFace& face = *shell->GetFace(i);
+      DrapePlace candidate;
+      candidate.faceIndex = i;
+      if (!face.NearPointProjection(point, candidate.u, candidate.v) ||
+          !face.PointOn(candidate.u, candidate.v, candidate.point))
+        continue;
+      const double distance = point.DistanceToPoint(candidate.point);
+      if (!(distance < best) || !face.Normal(candidate.u, candidate.v, candidate.normal)) continue;
+      best = distance;
+      place = candidate;
+    }
+  };
+  std::vector<MbCartPoint3D> points{{400, 0, 100}, {400, 0, -40}, {-300, 40, 20 + 70}, {-300, 40, 20},
+                                    {0, 100, 50},  {120, 100, 0}, {200, 150, 100}};
+  for (double x = -380; x <= 520; x += 37.3)
+    for (double y = -60; y <= 170; y += 23.9)
+      for (double z = -80; z <= 130; z += 41.7) points.emplace_back(x, y, z);
+  std::size_t onFace[4] = {0, 0, 0, 0};
+  for (const MbCartPoint3D& point : points) {
+    DrapePlace expected, found;
+    kernelPlace(point, expected);
+    // The mesh lies far below: every point here is nearer an analytic face.
+    ASSERT_TRUE(surface.project(point, found));
+    ASSERT_LT(expected.faceIndex, 4u);
+    ++onFace[expected.faceIndex];
+    const std::string at = std::to_string(point.x) + " " + std::to_string(point.y) + " " + std::to_string(point.z);
+    EXPECT_EQ(found.faceIndex, expected.faceIndex) << at;
+    EXPECT_EQ(found.u, expected.u) << at;
+    EXPECT_EQ(found.v, expected.v) << at;
+    EXPECT_EQ(found.point.x, expected.point.x) << at;
+    EXPECT_EQ(found.point.y, expected.point.y) << at;
+    EXPECT_EQ(found.point.z, expected.point.z) << at;
+    EXPECT_EQ(found.normal.x, expected.normal.x) << at;
+    EXPECT_EQ(found.normal.y, expected.normal.y) << at;
+    EXPECT_EQ(found.normal.z, expected.normal.z) << at;
+  }
+  for (std::size_t face = 0; face < 4; ++face) EXPECT_GT(onFace[face], 5u) << "face " << face;
+  DrapePlace place;
+  ASSERT_TRUE(surface.project({10, 10, -290}, place)) << "over the mesh";
+  EXPECT_EQ(place.faceIndex, 4u);
 }
 
 // A point found between two places of the surface (a chord's middle, as a

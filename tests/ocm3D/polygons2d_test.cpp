@@ -1,7 +1,12 @@
 // Outlines in the plane: cuts, offsets, point tests, strips and combined areas.
 #include "ObjectModelFixture.h"
 
+#include "DrapeSurface.h"
 #include "RegionTest.h"
+
+#include "MbCylinderSurface.h"
+#include "MbPlane.h"
+#include "MbSphereSurface.h"
 
 TEST(Polygons2D, CutsOffsetsAndPointTests) {
   using P = MbCartPoint;
@@ -60,6 +65,53 @@ TEST(Polygons2D, APieceMadeReadyAnswersAsHoldsPoint) {
           ASSERT_EQ(ready.holds(p, tolerance), holdsPoint(*piece, p, tolerance)) << p.x << " " << p.y;
         }
   }
+}
+
+// A region asked of a place that carries its face and parameters (as a
+// drape net asks of its nodes and clipping points) answers as when asked of
+// the place's point: on the wing panel's flat and roll (a piece with a hole
+// on the flat, a band of the roll) and a dome cut off below its pole, at
+// places over every face, along the edge the flat and roll share, round the
+// dome's seam and at its pole; and for places of no face.
+TEST(Polygons2D, ARegionAskedOfAPlaceAnswersAsOfItsPoint) {
+  using P = MbCartPoint;
+  MbPlacement3D roll(MbCartPoint3D(0, 100, 50), MbVector3D(1, 0, 0), MbVector3D(0, 0, -1));
+  MbPlacement3D dome(MbCartPoint3D(400, 0, 0), MbVector3D(0, 0, 1), MbVector3D(1, 0, 0));
+  const auto shell = std::make_shared<MbFaceShell>(std::vector<SPtr<MbFace>>{
+      std::make_shared<MbFace>(std::make_shared<MbPlane>(MbPlacement3D(), 0, 200, 0, 100), MbName(L"F0")),
+      std::make_shared<MbFace>(std::make_shared<MbCylinderSurface>(roll, 50, 0, Math::pi / 2, 0, 200), MbName(L"F1"),
+                               false),
+      std::make_shared<MbFace>(std::make_shared<MbSphereSurface>(dome, 100, 0, 2 * Math::pi, 0, Math::pi / 2),
+                               MbName(L"F2"))});
+  ShellRegion region;
+  region.pieces.push_back({0, Area2D{{P(20, 0), P(180, 0), P(180, 100), P(20, 100)}, {{P(60, 30), P(60, 70), P(90, 50)}}}});
+  region.pieces.push_back({1, Area2D{{P(0, 20), P(1.2, 20), P(1.2, 180), P(0, 180)}, {}}});
+  region.pieces.push_back({2, Area2D{{P(0, 0), P(2 * Math::pi, 0), P(2 * Math::pi, 1.3), P(0, 1.3)}, {}}});
+  const RegionTest test(region);
+  const DrapeSurface surface(shell);
+  std::size_t held = 0, asked = 0;
+  auto ask = [&](const DrapePlace& place, const std::string& at) {
+    const bool expected = regionHolds(*shell, region, place.point, Math::lengthAccuracy);
+    EXPECT_EQ(test.holds(*shell, place, Math::lengthAccuracy), expected) << at;
+    held += expected;
+    ++asked;
+  };
+  std::vector<MbCartPoint3D> points{{400, 0, 100}, {500, 0, 0}, {400, 100, 0}, {50, 100, 0}, {20, 50, 0}};
+  for (double x = -10; x <= 520; x += 4.7)
+    for (double y = -20; y <= 160; y += 6.1)
+      for (double z : {-3.0, 0.0, 20.0, 45.0, 70.0, 97.0}) points.emplace_back(x, y, z);
+  for (const MbCartPoint3D& point : points) {
+    DrapePlace place;
+    if (!surface.project(point, place)) continue;
+    const std::string at = std::to_string(point.x) + " " + std::to_string(point.y) + " " + std::to_string(point.z);
+    ask(place, at);
+    // The same point on no face: asked of its point.
+    DrapePlace off = place;
+    off.faceIndex = 7;
+    ask(off, at + " of no face");
+  }
+  EXPECT_GT(held, asked / 5);
+  EXPECT_LT(held, asked * 4 / 5);
 }
 
 TEST(Polygons2D, StripsAndCombinedAreas) {
