@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,10 @@ double parseTimed(const std::vector<std::string>& records) {
 // records with pugixml. `kept`: the reads kept by the load before are taken
 // (nothing changed in between: no record is read again); otherwise they are
 // forgotten before each load (untimed), so that every record is read.
+// The load is timed up to the structure loaded, as a command's start waits
+// for it; the run's teardown, which a command pays at its end (Esc or
+// Enter), is timed apart (teardown_ms, and with_teardown_ratio: load and
+// teardown against the parse).
 // The parse right after the load finds the heap as the load's teardown left
 // it, thousands of editors freed, and pays for that: a load that frees less
 // speeds that parse up as well, and its ratio moves less than its time. So
@@ -176,22 +181,24 @@ void StructureLoad(benchmark::State& state, bool kept) {
   zmapi::IZenmarDocument3DPtr document = module.open(path);
   const std::vector<std::string> records = storedRecords(document);
   modelbuilder::load(document);
-  double ms = 0, pugiMs = 0, againMs = 0;
+  double ms = 0, teardownMs = 0, pugiMs = 0, againMs = 0;
   std::size_t layups = 0;
   for (auto _ : state) {
     if (!kept) vcm3D::KeptRecords::clear();
     Clock::time_point begin = Clock::now();
-    {
-      modelbuilder::Run run = modelbuilder::load(document);
-      run.editor->findActiveLayupEditor(document, L"");
-      layups = run.editor->getLayupCount();
-    }
+    std::optional<modelbuilder::Run> run = modelbuilder::load(document);
+    run->editor->findActiveLayupEditor(document, L"");
+    layups = run->editor->getLayupCount();
     const double loaded = millisecondsSince(begin);
+    begin = Clock::now();
+    run.reset();
+    const double tornDown = millisecondsSince(begin);
 
     const double parsed = parseTimed(records);
     const double parsedAgain = parseTimed(records);
     state.SetIterationTime(loaded / 1000.0);
     ms += loaded;
+    teardownMs += tornDown;
     pugiMs += parsed;
     againMs += parsedAgain;
   }
@@ -200,6 +207,8 @@ void StructureLoad(benchmark::State& state, bool kept) {
   state.counters["pugixml_again_ms"] = againMs / static_cast<double>(state.iterations());
   state.counters["again_ratio"] = againMs > 0 ? ms / againMs : 0;
   state.counters["records"] = static_cast<double>(records.size());
+  state.counters["teardown_ms"] = teardownMs / static_cast<double>(state.iterations());
+  state.counters["with_teardown_ratio"] = pugiMs > 0 ? (ms + teardownMs) / pugiMs : 0;
 }
 
 void StructureLoadVsPugixml(benchmark::State& state) {
