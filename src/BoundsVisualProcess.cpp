@@ -33,8 +33,11 @@ bool BoundsVisualProcess::runProcess() {
   return vzx22::ProcessBase::runProcess();
 }
 
-// Every loop of the border becomes a curve; a border that gives none says
-// why instead of ending silently.
+// Every loop of the border becomes a curve, with the ply's darts cut in as
+// its contour export and its area take them: a dart from the border runs
+// into the outer loop, one that ends inside the ply is a loop of its own
+// round its opening. A border that gives none says why instead of ending
+// silently.
 vzx22::CommandResult BoundsVisualProcess::endExecute() {
   auto manager = getCompositeAppMng();
   if (!manager || !getDocument()) return vzx22::UnknownError;
@@ -47,8 +50,7 @@ vzx22::CommandResult BoundsVisualProcess::endExecute() {
   zmapi::IPartPtr part = manager->getPart();
   ply->setDrawBorderFlag(true);
   ply->updateModel(ZenmarAppl::getSagFromPart(part));
-  std::vector<SPtr<MbCurve3D>> curves;
-  ply->getCurves(curves);
+  const std::vector<SPtr<MbCurve3D>> curves = ply->getCurvesWithDarts();
   for (const SPtr<MbCurve3D>& curve : curves)
     if (zmapi::IModelObjectPtr object = cu::CreateUnhistoredCurve(curve, part, L""))
       m_created.push_back(object);

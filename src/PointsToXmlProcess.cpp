@@ -218,6 +218,10 @@ vzx22::CommandResult PointsToXmlProcess::endExecute() {
   if (!manager || !manager->getDocument()) return vzx22::UnknownError;
   takeHostCancel();
   destroyPhantom();
+  // The points go to a file, never into the part: what reading the model
+  // made there (the composite folder of a part that had none) is taken
+  // back, after Enter as after Esc, and the run leaves no undo step.
+  if (m_undoHlp) m_undoHlp->discard();
   if (m_processResult == CompositeProcessResult::esc) return vzx22::Cancel;
   if (m_processResult != CompositeProcessResult::enter) return vzx22::UnknownError;
   auto mainEditor = manager->getMainEditor();

@@ -75,4 +75,33 @@ TEST_F(EscAndEditsTest, EscFromThePlyTableLeavesAPartWithoutViewsAsItWas) {
   EXPECT_EQ(after, plainSave("wing-elements.hpx"));
 }
 
+// The export of picked points only writes its file: on a part that has no
+// composite structure yet (the bracket, with a point made on it), Esc and
+// Enter alike leave the part as it was saved before the command, without
+// the composite folder and without an undo step, while Enter writes the
+// points' file. Before, the command made the folder as it started, and it
+// stayed as a step of its own.
+TEST_F(EscAndEditsTest, ThePointsExportLeavesAPartWithoutAStructureAsItWas) {
+  const std::string steps = open("bracket.hpx") +
+                            "make point Mark 10 20 30\nsave before.hpx\nrun 13\npick Mark\nchoose .\n"
+                            "command Folder \"Choose the folder\"\nset \"File format\" XML file (*.xml)\n"
+                            "set \"File name\" points\n";
+  for (const char* end : {"esc", "enter"}) {
+    SCOPED_TRACE(end);
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::create_directories(folder / "out");
+    auto [status, output] = play(steps + end + "\nsave after.hpx\n");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_FALSE(has(output, "process undo scope closed: step")) << output;
+    const std::string after = readFile(folder / "out" / "after.hpx");
+    EXPECT_FALSE(has(after, "Composite structure")) << after;
+    EXPECT_EQ(after, readFile(folder / "out" / "before.hpx"));
+    const std::string points = readFile(folder / "out" / "points.xml");
+    if (std::string(end) == "enter")
+      EXPECT_TRUE(has(points, "<X>10.000000</X>") && has(points, "<Z>30.000000</Z>")) << points;
+    else
+      EXPECT_TRUE(points.empty());
+  }
+}
+
 }  // namespace

@@ -1213,6 +1213,85 @@ TEST_F(ZenmarPlayTest, AFlatPatternShowsTheOpeningOfADartInsideThePlyAsAHole) {
   }
 }
 
+namespace {
+
+// The curves the border command made in a saved part ("Curve 1", "Curve
+// 2", ...), by name, each as the points of its segments in order.
+std::map<std::string, std::vector<Vec>> madeCurvesIn(const std::string& part) {
+  std::map<std::string, std::vector<Vec>> curves;
+  const std::string mark = "name=\"Curve ";
+  for (std::size_t at = part.find(mark); at != std::string::npos; at = part.find(mark, at + 1)) {
+    const std::size_t nameAt = at + 6;
+    const std::string name = part.substr(nameAt, part.find('"', nameAt) - nameAt);
+    const std::size_t end = part.find("</object>", at);
+    std::vector<Vec>& points = curves[name];
+    for (std::size_t seg = part.find("points=\"", at); seg < end; seg = part.find("points=\"", seg + 1)) {
+      std::istringstream in(part.substr(seg + 8, part.find('"', seg + 8) - seg - 8));
+      for (Vec p{}; in >> p[0] >> p[1] >> p[2];)
+        if (points.empty() || norm(minus(points.back(), p)) > 1e-9) points.push_back(p);
+    }
+  }
+  return curves;
+}
+
+}  // namespace
+
+// A darted ply's border made curves (command 22) takes its darts as its
+// contour export and its area do. On the dome (its ply laid at 45 and 135
+// degrees), a V dart cut from the rim up the meridian at 45 degrees to the
+// tip at latitude 45, 24 mm wide at the rim: the one border curve runs up
+// the dart's edges to the tip and back, longer than the rim curve made
+// before the dart by the two edges less the mouth. A V dart that ends inside
+// the ply, from the ring at latitude 20 degrees to the same tip: the rim
+// curve stays as it was and the opening is a second closed curve through
+// the tip, its two edges and its mouth long. Every point lies on the
+// sphere. Before, the curves were the ply's outline without its darts: the
+// rim alone, the dart's opening nowhere.
+TEST_F(ZenmarPlayTest, APlysBorderCurvesTakeItsDarts) {
+  const std::string borders = "run 22\nset \"Layup list\" L001 Dome layup\nset \"Ply to drape\" Dome ply\nenter\n"
+                              "expect command 22\nesc\n";
+  const double tipLatitude = pi / 4, halfWidth = 12.0;
+  const Vec tip = onDome(tipLatitude, pi / 4);
+  const double mouth = std::atan(halfWidth / 100.0);
+  struct Case {
+    const char* angle;
+    bool inner;  // the dart ends inside the ply, its mouth on the ring
+  };
+  for (const Case& c : {Case{"45", false}, Case{"135", false}, Case{"45", true}, Case{"135", true}}) {
+    SCOPED_TRACE(std::string("at ") + c.angle + " degrees, " + (c.inner ? "a dart inside the ply" : "a dart from the rim"));
+    std::string part = domeWithRing(c.angle);
+    std::ofstream(folder / "dome.hpx", std::ios::binary) << part;
+    const std::string dart = c.inner ? innerDartSteps("", "24")
+                                     : "run 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
+                                       "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nesc\n";
+    auto [status, output] = playIntoEmptyOut("open dome.hpx\n" + borders + dart + borders + "save borders.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::map<std::string, std::vector<Vec>> curves = madeCurvesIn(readFile(folder / "out" / "borders.hpx"));
+    ASSERT_EQ(curves.size(), c.inner ? 3u : 2u) << output;
+    const std::vector<Vec>& rim = curves.at("Curve 1");
+    for (const auto& [name, points] : curves) {
+      SCOPED_TRACE(name);
+      ASSERT_GT(points.size(), 3u);
+      EXPECT_LT(norm(minus(points.front(), points.back())), 1e-6) << "the curve is closed";
+      for (const Vec& p : points) EXPECT_NEAR(norm(p), 100.0, 1e-3);
+    }
+    const std::vector<Vec>& after = curves.at("Curve 2");
+    if (!c.inner) {
+      // From the tip to where an edge meets the rim, along the sphere.
+      const double side = 100.0 * std::acos(std::cos(mouth) * std::cos(tipLatitude));
+      EXPECT_EQ(timesNear(after, tip, 1e-3), 1u);
+      EXPECT_NEAR(lengthOf(after) - lengthOf(rim), 2.0 * side - 2.0 * 100.0 * mouth, 0.5);
+      continue;
+    }
+    EXPECT_EQ(after, rim);
+    const std::vector<Vec>& opening = curves.at("Curve 3");
+    const double across = std::atan(halfWidth / 100.0);
+    const double side = 100.0 * std::acos(std::cos(across) * std::cos(tipLatitude - kRingLatitude));
+    EXPECT_GE(timesNear(opening, tip, 1e-3), 1u);
+    EXPECT_NEAR(lengthOf(opening), 2.0 * side + 2.0 * 100.0 * across, 0.2);
+  }
+}
+
 // A section dart standing on the dome's rim at the rim point at a slant, 15
 // degrees from the rim, 40 mm along the sphere, 10 mm wide: its line is the
 // great circle leaving the rim at 15 degrees, so its tip stands 100 sin 15
