@@ -148,6 +148,20 @@ std::vector<bool> cutObjectsWithMissing(const WrapSomethings& handles, std::vect
 
 // ---------------------------------------------------------------- BaseVisualEditor
 
+namespace {
+// An editor as one of the kinds every object-model editor is (its naming,
+// coordinate system, material): an editor that is its own model (`model`
+// not null) reaches the kind by the model's own base, with no look-up at run
+// time; empty, as the look-up answers, while no shared pointer owns it.
+template <class Kind>
+std::shared_ptr<Kind> modelAs(ocm3D::EditorKeeper& editor, ocm3D::RebuilderBaseImp* model) {
+  if (!model) return editor.getEditor<Kind>();
+  std::shared_ptr<ocm3D::EditorKeeper> owner = editor.weak_from_this().lock();
+  if (!owner) return {};
+  return std::shared_ptr<Kind>(std::move(owner), model);
+}
+}  // namespace
+
 BaseVisualEditor::BaseVisualEditor(ocm3D::EditorKeeper& baseEditor, const ocm3D::CompositeSettings& compSettings)
     : m_baseEditor(baseEditor), m_compositeSettings(compSettings) {}
 
@@ -204,7 +218,7 @@ void BaseVisualEditor::refreshModelObject() {
 }
 
 std::wstring BaseVisualEditor::getObjectNameFromModel() const {
-  auto common = m_baseEditor.getEditor<ocm3D::ICommonBaseEditor>();
+  auto common = modelAs<ocm3D::ICommonBaseEditor>(m_baseEditor, m_model);
   return common ? common->getFullName(L" ", true, true) : std::wstring();
 }
 
@@ -221,11 +235,7 @@ void BaseVisualEditor::readRecordInto(ocm3D::RebuilderBaseImp& editor, ocm3D::Re
 }
 
 std::shared_ptr<ocm3D::RebuilderBaseImp> BaseVisualEditor::rebuilder() const {
-  if (!m_model) return m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
-  // Empty, as the look-up answers, while no shared pointer owns the editor.
-  std::shared_ptr<ocm3D::EditorKeeper> owner = m_baseEditor.weak_from_this().lock();
-  if (!owner) return {};
-  return std::shared_ptr<ocm3D::RebuilderBaseImp>(std::move(owner), m_model);
+  return modelAs<ocm3D::RebuilderBaseImp>(m_baseEditor, m_model);
 }
 
 std::wstring BaseVisualEditor::hostObjectName() const {
@@ -240,7 +250,7 @@ bool BaseVisualEditor::isRecordUnreadable() const {
 void BaseVisualEditor::writeModel() {
   WrapSomething handle;
   ZenmarAppl::GetWrapperByAPIUserObj(zmapi::SmartPtr<zmapi::IAPIObject>(m_modelObj), handle);
-  if (auto rebuilder = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>()) rebuilder->writeModel(handle);
+  if (auto model = rebuilder()) model->writeModel(handle);
   KeptRecords::noteWritten();
 }
 
@@ -263,7 +273,7 @@ const std::wstring& BaseVisualEditor::getObjectModelHash() const {
 }
 
 IModelObjectPtr BaseVisualEditor::getLCS(bool& isSpecified) const {
-  auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>();
+  auto lcs = modelAs<ocm3D::ILCSBaseEditor>(m_baseEditor, m_model);
   if (!lcs) return {};
   WrapSomething handle;
   lcs->getLCS(handle, isSpecified);
@@ -271,17 +281,17 @@ IModelObjectPtr BaseVisualEditor::getLCS(bool& isSpecified) const {
 }
 
 void BaseVisualEditor::setLCS(const IModelObjectPtr object) {
-  if (auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>())
+  if (auto lcs = modelAs<ocm3D::ILCSBaseEditor>(m_baseEditor, m_model))
     lcs->setLCS(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(object)));
 }
 
 void BaseVisualEditor::setLCSCenter(IModelObjectPtr point) {
-  if (auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>())
+  if (auto lcs = modelAs<ocm3D::ILCSBaseEditor>(m_baseEditor, m_model))
     lcs->setLCSCenter(handleOf(zmapi::SmartPtr<zmapi::IAPIObject>(point)));
 }
 
 std::pair<IModelObjectPtr, bool> BaseVisualEditor::getLCSCenter() const {
-  auto lcs = m_baseEditor.getEditor<ocm3D::ILCSBaseEditor>();
+  auto lcs = modelAs<ocm3D::ILCSBaseEditor>(m_baseEditor, m_model);
   if (!lcs) return {};
   WrapSomething handle;
   bool flag = false;
@@ -290,16 +300,16 @@ std::pair<IModelObjectPtr, bool> BaseVisualEditor::getLCSCenter() const {
 }
 
 std::wstring BaseVisualEditor::getMaterialName() const {
-  auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>();
+  auto material = modelAs<ocm3D::IMaterialBaseEditor>(m_baseEditor, m_model);
   return material ? material->getMaterialName() : std::wstring();
 }
 
 void BaseVisualEditor::setMaterialXML(const std::wstring& xml) {
-  if (auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>()) material->setMaterialXML(xml);
+  if (auto material = modelAs<ocm3D::IMaterialBaseEditor>(m_baseEditor, m_model)) material->setMaterialXML(xml);
 }
 
 std::wstring BaseVisualEditor::getMaterialXML() const {
-  auto material = m_baseEditor.getEditor<ocm3D::IMaterialBaseEditor>();
+  auto material = modelAs<ocm3D::IMaterialBaseEditor>(m_baseEditor, m_model);
   return material ? material->getMaterialXML() : std::wstring();
 }
 
@@ -317,12 +327,12 @@ BaseVisualSingleEditor::~BaseVisualSingleEditor() = default;
 
 std::vector<NameColumnTable> BaseVisualSingleEditor::applyDataFromRow(const TableRow& row) {
   std::vector<NameColumnTable> refused;
-  if (auto naming = m_baseEditor.getEditor<ocm3D::ICommonBaseEditor>()) {
+  if (auto naming = modelAs<ocm3D::ICommonBaseEditor>(m_baseEditor, m_model)) {
     if (row.getItemByNavigatorType(NameColumnTable::name)) naming->setName(row.getValue(NameColumnTable::name));
     if (row.getItemByNavigatorType(NameColumnTable::designation))
       naming->setDesignation(row.getValue(NameColumnTable::designation));
   }
-  auto element = m_baseEditor.getEditor<ocm3D::RebuilderBaseImp>();
+  auto element = rebuilder();
   if (!element) return refused;
   if (row.getItemByNavigatorType(NameColumnTable::materialXML)) {
     std::wstring xml = row.getValue(NameColumnTable::materialXML);
