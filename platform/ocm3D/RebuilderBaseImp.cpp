@@ -183,9 +183,12 @@ std::wstring RebuilderBaseImp::getMaterialName() const {
   return materialNameOf(getMaterialXML());
 }
 
+// A layup without a material leaves the element its own, as the laminate
+// analysis has always named it.
 std::wstring RebuilderBaseImp::getMaterialXML() const {
   const auto* layup = dynamic_cast<const CompRebuilder*>(materialOwner());
-  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
+  std::wstring layupMaterial = m_useLayupMaterial && layup ? layup->getMaterialXML() : std::wstring();
+  return layupMaterial.empty() ? m_materialXML : layupMaterial;
 }
 
 void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
