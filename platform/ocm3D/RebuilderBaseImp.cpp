@@ -183,12 +183,9 @@ std::wstring RebuilderBaseImp::getMaterialName() const {
   return materialNameOf(getMaterialXML());
 }
 
-// A layup without a material leaves the element its own, as the laminate
-// analysis has always named it.
 std::wstring RebuilderBaseImp::getMaterialXML() const {
   const auto* layup = dynamic_cast<const CompRebuilder*>(materialOwner());
-  std::wstring layupMaterial = m_useLayupMaterial && layup ? layup->getMaterialXML() : std::wstring();
-  return layupMaterial.empty() ? m_materialXML : layupMaterial;
+  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
 }
 
 void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
