@@ -438,7 +438,7 @@ void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void CoreBaseEditor::takeMaterialValues() {
-  const std::wstring xml = getMaterialXML();
+  const std::wstring xml = materialInUse(getOwner());
   if (std::optional<double> density = materialValueOf(xml, "Density"); density && *density > 0.0)
     setDensity(*density, DensityType::dtVolume);
   else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)

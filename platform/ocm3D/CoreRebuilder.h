@@ -131,7 +131,6 @@ public:
 
 protected:
   const char* recordName() const override { return "core"; }
-  const IRebuilderSource* materialOwner() const override { return m_owner; }
   std::vector<std::string> optionalFields() const override { return {"useLayupLcs", "lcsOption", "leftCS", "hatchStyle", "hatchColor", "hatchAngle"}; }
   std::optional<BodyBox> sourceBox() const;
 

@@ -387,7 +387,7 @@ void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void PlyBaseEditor::takeMaterialValues() {
-  const std::wstring xml = getMaterialXML();
+  const std::wstring xml = materialInUse(getOwner());
   if (std::optional<double> thickness = materialValueOf(xml, "CuredThickness"); thickness && *thickness > 0.0)
     m_thickness = m_thicknessMonolayer = *thickness;
   if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)

@@ -469,7 +469,6 @@ public:
 
 protected:
   const char* recordName() const override { return "ply"; }
-  const IRebuilderSource* materialOwner() const override { return m_owner; }
   std::vector<std::string> optionalFields() const override {
     return {"darts", "useLayupLcs", "lcsOption", "leftCS", "angleHighTolerance", "angleLowTolerance", "autoOffset",
             "offsets", "holes", "useLayupMarkers", "useLayupHoles"};
@@ -589,8 +588,7 @@ private:
   // are nodes of the net (all four for a cell of DrapeNet::cells).
   using CellValue = std::function<double(const DrapeCell&, const std::array<bool, 4>&)>;
   AnalysisLines analysisMap(const DrapeNet& net, const CellValue& value);
-  // The warning angles in use: those of the material the ply has (its
-  // layup's while it uses that one) when it gives them.
+  // The warning angles in use: the material's when it gives them.
   std::pair<double, double> drapeAngles() const;
 
   // The fields of this kind's record, in one list for both directions: `io`

@@ -180,12 +180,7 @@ void RebuilderBaseImp::setLCSCenter(const WrapSomething& handle) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialName() const {
-  return materialNameOf(getMaterialXML());
-}
-
-std::wstring RebuilderBaseImp::getMaterialXML() const {
-  const auto* layup = dynamic_cast<const CompRebuilder*>(materialOwner());
-  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
+  return materialNameOf(m_materialXML);
 }
 
 void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
@@ -195,6 +190,11 @@ void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
 void RebuilderBaseImp::setUseLayupMaterial(bool use) {
   m_useLayupMaterial = use;
   takeMaterialValues();
+}
+
+std::wstring RebuilderBaseImp::materialInUse(const IRebuilderSource* owner) const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(owner);
+  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
 }
 
 namespace {
@@ -237,7 +237,7 @@ bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialLocation() const {
-  return materialLocationOf(getMaterialXML());
+  return materialLocationOf(m_materialXML);
 }
 
 namespace {

@@ -154,15 +154,9 @@ public:
   void setLCSCenter(const WrapSomething& handle) override;
 
   // IMaterialBaseEditor
-  // The material the element has: its layup's while it uses that one, else
-  // its own; a layup's own. Its name, description and catalogue location
-  // (getMaterialLocation) are those of that material, so that whatever reads
-  // an element's material (its values, its drape angles, its width, the
-  // panels, the navigator and the ply table) reads the one it uses.
   std::wstring getMaterialName() const override;
-  std::wstring getMaterialXML() const override;
-  // Sets the element's own description, kept as its record keeps it (see
-  // detail::bodyText) whichever material the element uses now.
+  std::wstring getMaterialXML() const override { return m_materialXML; }
+  // The description is kept as its record keeps it (see detail::bodyText).
   void setMaterialXML(const std::wstring& xml) override;
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   // Switching between the layup's material and the element's own one takes
@@ -173,7 +167,7 @@ public:
   // its own. A value the material does not give stays as it is. Nothing for
   // a layup.
   virtual void takeMaterialValues() {}
-  // The catalogue location of the material the element has (the "location"
+  // The catalogue location of the element's material (the "location"
   // element of its description); empty when the description names none.
   std::wstring getMaterialLocation() const;
   // Names the element's own material: the name of its description, or a
@@ -210,9 +204,9 @@ public:
   std::shared_ptr<PlyChecker> getPlyChecker();
 
 protected:
-  // The layup (or other source) whose material the element may use; null
-  // for a layup and for an element without one.
-  virtual const IRebuilderSource* materialOwner() const { return nullptr; }
+  // The description the element's values come from: its layup's (when
+  // `owner` is one) while the element uses the layup's material, else its own.
+  std::wstring materialInUse(const IRebuilderSource* owner) const;
   // A copy of this editor as its own kind, for a read to fill, and the
   // taking of such a copy once its read is sound: a kind that has both is
   // read without being touched until then. A kind without them is read in
