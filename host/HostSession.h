@@ -106,8 +106,10 @@ public:
   zmapi::IModelObjectPtr findObject(const std::wstring& name) const;
   // A new object of `type` named `name` in the active document's work part,
   // placed by `geometry` when given, in one undo step.
+  // `answering`: the object answers the running process's own request (its
+  // subprocess), and joins the process's step.
   zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name,
-                                    const zmapi::host::Geometry* geometry = nullptr);
+                                    const zmapi::host::Geometry* geometry = nullptr, bool answering = false);
   // An undo step of the user's own change of the active document (an
   // object made, a face edited, a point bound); null without a part
   // document. Made beside a command that runs, it is a step of its own,
