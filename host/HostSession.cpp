@@ -383,21 +383,24 @@ bool Session::activateDocument(const std::wstring& name) {
   return false;
 }
 
-std::unique_ptr<Undo3DQueueHelper> Session::userStep() const {
+std::unique_ptr<Undo3DHelper> Session::userStep() const {
   zmapi::host::Document* doc = activeDocument();
   const zmapi::IZenmarDocument3DPtr document{zmapi::SmartPtr<zmapi::host::Document>(doc)};
   if (!document) return {};
-  return std::make_unique<Undo3DQueueHelper>(document);
+  return std::make_unique<Undo3DHelper>(document, false, true);
 }
 
-zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name, const zmapi::host::Geometry* geometry) {
+zmapi::IModelObjectPtr Session::makeObject(int type, const std::wstring& name, const zmapi::host::Geometry* geometry,
+                                          bool answering) {
   zmapi::host::Document* doc = activeDocument();
   zmapi::IPartPtr part = doc ? doc->GetWorkPart() : zmapi::IPartPtr();
   if (!part) return {};
-  // The user's new object is an undo step of its own, or part of the step of
-  // the process it answers; its place is made in that step too, so that a
-  // redo gives it back placed.
-  const std::unique_ptr<Undo3DQueueHelper> step = userStep();
+  // The user's new object is an undo step of its own, also beside a running
+  // command; its place is made in that step too, so that a redo gives it
+  // back placed.
+  const zmapi::IZenmarDocument3DPtr document{zmapi::SmartPtr<zmapi::host::Document>(doc)};
+  const std::unique_ptr<Undo3DQueueHelper> joined = answering ? std::make_unique<Undo3DQueueHelper>(document) : nullptr;
+  const std::unique_ptr<Undo3DHelper> step = answering ? nullptr : userStep();
   zmapi::IModelObjectPtr object = part->NewEntity(type);
   if (!object) return object;
   object->SetName(name);

@@ -106,12 +106,17 @@ public:
   zmapi::IModelObjectPtr findObject(const std::wstring& name) const;
   // A new object of `type` named `name` in the active document's work part,
   // placed by `geometry` when given, in one undo step.
+  // `answering`: the object answers the running process's own request (its
+  // subprocess), and joins the process's step.
   zmapi::IModelObjectPtr makeObject(int type, const std::wstring& name,
-                                    const zmapi::host::Geometry* geometry = nullptr);
-  // An undo step of the user's own change of the active document (a face
-  // edited, a point bound), or part of the step of the process it answers;
-  // null without a part document.
-  std::unique_ptr<Undo3DQueueHelper> userStep() const;
+                                    const zmapi::host::Geometry* geometry = nullptr, bool answering = false);
+  // An undo step of the user's own change of the active document (an
+  // object made, a face edited, a point bound); null without a part
+  // document. Made beside a command that runs, it is a step of its own,
+  // before the command's: the command's Esc keeps it and undoing the
+  // command's step leaves it. Only a change of an object the command has
+  // changed already cannot be parted from it, and joins its step.
+  std::unique_ptr<Undo3DHelper> userStep() const;
   // Draws an object of a drawing-object type (a table, a line) into the
   // active 2D document, as the user's drawing command does, and tells the
   // watchers; empty when the active document is no drawing.

@@ -278,7 +278,7 @@ bool answer(Step& step) {
       return step.fail(L"no process runs to take the new object");
     auto kind = objectKinds().find(step.arg(1));
     if (kind == objectKinds().end()) return step.fail(L"unknown object kind " + step.arg(1));
-    object = step.session().makeObject(kind->second, step.name(2));
+    object = step.session().makeObject(kind->second, step.name(2), nullptr, true);
     if (!object) return step.fail(L"there is no part to make the object in");
   } else if (step.size() >= 1) {
     object = step.session().findObject(step.name());

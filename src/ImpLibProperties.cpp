@@ -89,7 +89,7 @@ void updateMass(ocm3D::RebuilderBaseImp& element) {
   if (auto* core = dynamic_cast<ocm3D::CoreBaseEditor*>(&element)) core->updateMass();
 }
 
-// The mass (kg) of a ply, a core or a layup (its plies).
+// The mass (kg) of a ply, a core or a layup (its plies and cores).
 std::optional<double> massOf(const ocm3D::RebuilderBaseImp& editor) {
   if (const auto* ply = dynamic_cast<const ocm3D::PlyRebuilder*>(&editor)) return ply->getMass();
   if (const auto* core = dynamic_cast<const ocm3D::CoreRebuilder*>(&editor)) return core->getMass();

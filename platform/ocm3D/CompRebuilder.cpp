@@ -1,5 +1,6 @@
 #include "CompRebuilder.h"
 
+#include "CoreRebuilder.h"
 #include "HostGeometry.h"
 #include "PlyRebuilder.h"
 #include "RecordFields.h"
@@ -215,8 +216,10 @@ bool CompRebuilder::getPlace(MbPlacement3D& place) const {
 
 double CompRebuilder::getMass() const {
   double mass = 0.0;
-  for (const auto& element : m_elements)
+  for (const auto& element : m_elements) {
     if (const auto* ply = dynamic_cast<const PlyRebuilder*>(element.get())) mass += ply->getMass();
+    if (const auto* core = dynamic_cast<const CoreRebuilder*>(element.get())) mass += core->getMass();
+  }
   return mass;
 }
 

@@ -226,6 +226,7 @@ public:
 
   // Defaults a layup keeps.
   void getMaxPlaces(std::vector<unsigned>&) const override {}
+  // The mass of the layup (kg): that of its plies and cores.
   virtual double getMass() const;
   virtual double calcMass() const { return getMass(); }
   virtual MbCartPoint3D getShellMarkPoint(MbVector3D&) const { return MbCartPoint3D(0, 0, 0); }

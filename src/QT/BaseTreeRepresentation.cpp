@@ -517,6 +517,10 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
     return kinds.count(row.getValue(NameColumnTable::structuresID)) != 0;
   });
   if (!matches) return refuse(IDS_TABLE_NO_MATCHING_ROW);
+  // A layup or element given by two rows (a row copied in a spreadsheet)
+  // leaves which of them holds its values unknown, as a column given twice
+  // does: taking the first would drop the other's edits without a word.
+  std::map<std::wstring, std::size_t> firstRowOf;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::wstring key = rows[r].getValue(NameColumnTable::structuresID);
     if (key.empty()) continue;  // a new element
@@ -526,6 +530,8 @@ bool isTableOfThisPart(const std::vector<std::wstring>& titles, const std::vecto
     const std::wstring kind = rows[r].getValue(NameColumnTable::structures);
     if (found == kinds.end() || (kindGiven && found->second != kind))
       return refuse(IDS_TABLE_FOREIGN_ROW, r + 1, key, kindGiven ? kind : std::wstring(L"?"));
+    if (auto [first, isNew] = firstRowOf.emplace(key, r); !isNew)
+      return refuse(IDS_TABLE_REPEATED_ROW, key, first->second + 1, r + 1);
   }
   // A ply or core row under another layup than its own would take it out of
   // its layup and put it nowhere: a table moves nothing between layups. The

@@ -208,6 +208,80 @@ TEST_F(StructureFaultsTest, ATableGivingAColumnTwiceIsRefused) {
   EXPECT_EQ(objects(saved("after.hpx")), objects(saved("opened.hpx")));
 }
 
+// A table that gives one layup or element twice (a row copied in a
+// spreadsheet and edited) is refused whole, naming the id and both rows,
+// whichever of them comes first: the first row was taken and the other's
+// edits were dropped without a word. The part saved after it is the part as
+// opened. Rows without an id are new elements and may be any number.
+TEST_F(StructureFaultsTest, ATableGivingARowTwiceIsRefused) {
+  const std::string table = wingPanelTable();
+  // The table's lines: the titles, then one a layup or element.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < table.size();) {
+    const std::size_t end = table.find('\n', at);
+    lines.push_back(table.substr(at, end - at));
+    at = end == std::string::npos ? table.size() : end + 1;
+  }
+  auto lineOf = [&](const std::string& part) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (has(lines[k], part)) return k;
+    ADD_FAILURE() << part << " in\n" << table;
+    return std::size_t{0};
+  };
+  auto idOf = [](const std::string& line) { return line.substr(line.find('\t') + 1, line.find('\t', line.find('\t') + 1) - line.find('\t') - 1); };
+  auto renamed = [](std::string line, const std::string& from, const std::string& to) {
+    return line.replace(line.find(from), from.size(), to);
+  };
+  const std::size_t ply = lineOf("\tP003\tPly 3\t"), layup = lineOf("\tSpar cap\t");
+  struct Case {
+    const char* what;
+    std::size_t after;  // the line the copy goes after
+    std::string copy;
+    std::string id;
+    std::size_t first, second;  // the rows named (1 is the first after the titles)
+  };
+  const Case cases[] = {
+      {"a ply's row copied below the layup", lines.size() - 1, renamed(lines[ply], "Ply 3", "Ply 3b"), idOf(lines[ply]), ply,
+       lines.size()},
+      {"a ply's row copied above it", ply - 1, renamed(lines[ply], "Ply 3", "Ply 3b"), idOf(lines[ply]), ply, ply + 1},
+      {"a layup's row copied", layup, renamed(lines[layup], "Spar cap", "Spar"), idOf(lines[layup]), layup, layup + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "out");
+    std::string written;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      written += lines[k] + "\n";
+      if (k == c.after) written += c.copy + "\n";
+    }
+    std::ofstream(folder / "twice.txt") << written;
+    auto [status, printed] = play(open("wing-panel.hpx") + "save opened.hpx\nrun 4\nnavigator load twice.txt\n"
+                                  "expect balloon\nnavigator button ok\nsave after.hpx\n");
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_TRUE(has(printed, "Rows " + std::to_string(c.first) + " and " + std::to_string(c.second) +
+                                 " of the table read both name by their column \"Element ID\" the value " + c.id + ":"))
+        << written << printed;
+    auto objects = [](const std::string& document) { return document.substr(document.find("<object ")); };
+    EXPECT_EQ(objects(saved("after.hpx")), objects(saved("opened.hpx")));
+  }
+
+  // Two new rows without an id are two new plies.
+  auto newRow = [&](const std::string& name) {
+    return renamed(renamed(renamed(lines[ply], "\t" + idOf(lines[ply]) + "\t", "\t\t"), "\tP003\t", "\t\t"), "Ply 3",
+                   name) +
+           "\n";
+  };
+  std::string added = table;
+  added.insert(added.find('\n', added.find(lines[ply])) + 1, newRow("New A") + newRow("New B"));
+  std::ofstream(folder / "new.txt") << added;
+  fs::remove_all(folder / "out");
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + "run 4\nnavigator load new.txt\nnavigator button ok\nsave after.hpx\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string after = saved("after.hpx");
+  EXPECT_TRUE(has(after, "New A\"") && has(after, "New B\"")) << added << after;
+}
+
 // The Direction cell takes a plain decimal number of degrees within a turn
 // either way, or an angle's name. Anything else the C library reads as a
 // number (an exponent, hexadecimal, "inf") or a number past a turn was

@@ -1,7 +1,7 @@
 // Undo, redo and Esc around what is written besides a command's own step,
 // played through zenmar and read from the saved parts: the navigator's
 // layout, written outside any step when it closes, and a property page
-// edited while a command runs.
+// edited or an object made while a command runs.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,44 @@ TEST_F(UndoRedoTest, APageEditWhileACommandRunsIsAStepOfItsOwn) {
   EXPECT_TRUE(has(withoutPly, "name=\"P002 Root ply\"")) << withoutPly;
   EXPECT_FALSE(has(withoutPly, "P007")) << withoutPly;
   EXPECT_EQ(readFile(folder / "out" / "undone-both.hpx"), plain);
+}
+
+// A point or coordinate system the user makes with the host's own tools
+// while a command runs is the user's object, a step of its own before the
+// command's: Esc keeps it, and a ply that starts at the new point or turns
+// with the new system is undone without it; one more undo takes it back.
+// Before, it joined the command's undo scope: Esc took it away.
+TEST_F(UndoRedoTest, AnObjectMadeWhileACommandRunsIsAStepOfItsOwn) {
+  const std::string plain = plainSave("wing-panel.hpx");
+  struct Case {
+    const char* make;
+    const char* name;
+    const char* use;  // the steps that make the new ply use it
+  };
+  const Case cases[] = {
+      {"make point Roll start 100 143.3 25\n", "Roll start", "pick Roll start\nset Angle 45\n"},
+      {"make lcs Spar frame 100 50 10 0 0 1 1 0 0\n", "Spar frame",
+       "pick Ply start\nset Angle 135\nset \"Automatic or manual coordinate system\" 2\n"
+       "set \"Coordinate system type\" Spar frame\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.make);
+    const std::string named = std::string("name=\"") + c.name + "\"";
+    auto [status, output] =
+        playIntoEmptyOut(open("wing-panel.hpx") + "run 3\npick Ply start\n" + c.make + "esc\nsave escaped.hpx\n" +
+                         "undo\nsave undone.hpx\n" + "run 3\n" + c.make + c.use +
+                         "enter\nesc\nsave entered.hpx\nundo\nsave without-ply.hpx\nundo\n"
+                         "save undone-both.hpx\n");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(has(readFile(folder / "out" / "escaped.hpx"), named));
+    EXPECT_EQ(readFile(folder / "out" / "undone.hpx"), plain);
+    const std::string entered = readFile(folder / "out" / "entered.hpx");
+    EXPECT_TRUE(has(entered, named) && has(entered, "name=\"P007 Ply 7\"")) << entered;
+    const std::string withoutPly = readFile(folder / "out" / "without-ply.hpx");
+    EXPECT_TRUE(has(withoutPly, named)) << withoutPly;
+    EXPECT_FALSE(has(withoutPly, "P007")) << withoutPly;
+    EXPECT_EQ(readFile(folder / "out" / "undone-both.hpx"), plain);
+  }
 }
 
 }  // namespace
