@@ -31,36 +31,14 @@ struct FaceForm {
   bool sameSense = true;
 };
 
-// The form of `face`, whose kind as DrapeSurface measures on it is `kind`.
-// Only the kernel's own classes are evaluated in place: a class derived
-// from one may evaluate otherwise.
-FaceForm formOf(const MbFace& face, DrapeSurface::Kind kind) {
-  using Kind = DrapeSurface::Kind;
-  FaceForm form;
-  const MbSurface* surface = face.GetSurface().get();
-  form.surface = surface;
-  form.sameSense = face.IsSameSense();
-  const std::type_info& type = surface ? typeid(*surface) : typeid(void);
-  const MbPlacement3D* frame = nullptr;
-  if (type == typeid(MbPlane)) {
-    form.kind = Kind::Plane;
-    frame = &static_cast<const MbPlane*>(surface)->GetPlacement();
-  } else if (type == typeid(MbCylinderSurface) && kind == Kind::Cylinder) {
-    form.kind = Kind::Cylinder;
-    frame = &static_cast<const MbCylinderSurface*>(surface)->GetPlacement();
-    form.radius = static_cast<const MbCylinderSurface*>(surface)->GetRadius();
-  } else if (type == typeid(MbSphereSurface) && kind == Kind::Sphere) {
-    form.kind = Kind::Sphere;
-    frame = &static_cast<const MbSphereSurface*>(surface)->GetPlacement();
-    form.radius = static_cast<const MbSphereSurface*>(surface)->GetRadius();
-  }
-  if (frame) {
-    form.origin = frame->GetOrigin();
-    form.x = frame->GetAxisX();
-    form.y = frame->GetAxisY();
-    form.z = frame->GetAxisZ();
-  }
-  return form;
+// A plane's, cylinder's or sphere's frame and radius taken into `form`.
+template <class Surface>
+void takeFrame(const Surface& surface, FaceForm& form) {
+  const MbPlacement3D& frame = surface.GetPlacement();
+  form.origin = frame.GetOrigin();
+  form.x = frame.GetAxisX();
+  form.y = frame.GetAxisY();
+  form.z = frame.GetAxisZ();
 }
 
 // The place of the face of `form` nearest to `point`, with its normal (the
@@ -103,22 +81,14 @@ bool nearestOn(const FaceForm& form, const MbCartPoint3D& point, DrapePlace& pla
   return true;
 }
 
-}  // namespace
-
-// How the projection reads a face that the kernel is not asked about at
-// each point: a plane, cylinder or sphere evaluated in place (`form`), or a
-// mesh's triangle centres in a k-d tree (`surface` and `tree`; form of kind
-// Faces). A nearest-point query on a mesh takes the nearest centres, then
-// every triangle whose centre is within the best distance found plus the
-// largest triangle radius: no nearer triangle can lie outside that ball, so
-// the answer is exact.
-struct DrapeSurface::MeshIndex {
+// A mesh's triangle centres in a k-d tree. A nearest-point query takes the
+// nearest centres, then every triangle whose centre is within the best
+// distance found plus the largest triangle radius: no nearer triangle can
+// lie outside that ball, so the answer is exact.
+struct MeshIndex {
   using Tree =
       nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, PointCloud>, PointCloud, 3, std::size_t>;
 
-  explicit MeshIndex(const FaceForm& analytic) : form(analytic) {}
-
-  FaceForm form;
   const MbMeshSurface* surface = nullptr;
   PointCloud centres;
   std::vector<std::size_t> triangles;  // the triangle of each centre
@@ -169,8 +139,6 @@ struct DrapeSurface::MeshIndex {
   }
 };
 
-namespace {
-
 // The angle from `from` to `to` brought into (-pi, pi].
 double turn(double from, double to) {
   double delta = std::remainder(to - from, 2.0 * Math::pi);
@@ -183,25 +151,62 @@ MbVector3D inTangentPlane(const MbVector3D& vector, const MbVector3D& normal) {
 
 }  // namespace
 
+// How the surface reads one face: its kind as distance() and direction()
+// measure on it, and how a projection asks it: a plane, cylinder or sphere
+// of the kernel's own classes evaluated in place (`form`; a class derived
+// from one may evaluate otherwise, and the kernel is asked), a mesh through
+// its index, any other face through the kernel.
+struct DrapeSurface::FaceReading {
+  Kind kind = Kind::Faces;
+  FaceForm form;
+  std::unique_ptr<MeshIndex> mesh;
+};
+
+DrapeSurface::FaceReading DrapeSurface::readFace(const MbFace& face) {
+  FaceReading reading;
+  const MbSurface* surface = face.GetSurface().get();
+  if (!surface) return reading;
+  FaceForm& form = reading.form;
+  form.surface = surface;
+  form.sameSense = face.IsSameSense();
+  // Only the kernel's own classes are evaluated in place.
+  const std::type_info& type = typeid(*surface);
+  if (const auto* mesh = dynamic_cast<const MbMeshSurface*>(surface)) {
+    reading.mesh = std::make_unique<MeshIndex>(*mesh);
+  } else if (const auto* plane = dynamic_cast<const MbPlane*>(surface)) {
+    reading.kind = Kind::Plane;
+    if (type == typeid(MbPlane)) {
+      form.kind = Kind::Plane;
+      takeFrame(*plane, form);
+    }
+  } else if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
+    if (!(cylinder->GetRadius() > 0.0)) return reading;
+    reading.kind = Kind::Cylinder;
+    if (type == typeid(MbCylinderSurface)) {
+      form.kind = Kind::Cylinder;
+      form.radius = cylinder->GetRadius();
+      takeFrame(*cylinder, form);
+    }
+  } else if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
+    if (!(sphere->GetRadius() > 0.0)) return reading;
+    reading.kind = Kind::Sphere;
+    if (type == typeid(MbSphereSurface)) {
+      form.kind = Kind::Sphere;
+      form.radius = sphere->GetRadius();
+      takeFrame(*sphere, form);
+    }
+  }
+  return reading;
+}
+
 DrapeSurface::DrapeSurface(SPtr<MbFaceShell> shell) : m_shell(std::move(shell)) {
   if (!m_shell) return;
-  for (const SPtr<MbFace>& face : m_shell->GetFaces()) {
-    const MbSurface* surface = face->GetSurface().get();
-    const auto* mesh = dynamic_cast<const MbMeshSurface*>(surface);
-    Kind kind = Kind::Faces;
-    if (dynamic_cast<const MbPlane*>(surface)) kind = Kind::Plane;
-    if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface))
-      kind = cylinder->GetRadius() > 0.0 ? Kind::Cylinder : Kind::Faces;
-    if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface))
-      kind = sphere->GetRadius() > 0.0 ? Kind::Sphere : Kind::Faces;
-    const FaceForm form = formOf(*face, kind);
-    if (mesh)
-      m_meshes.push_back(std::make_unique<MeshIndex>(*mesh));
-    else
-      m_meshes.push_back(form.kind != Kind::Faces ? std::make_unique<MeshIndex>(form) : nullptr);
-    m_faceKinds.push_back(kind);
-  }
-  if (m_faceKinds.size() == 1) m_kind = m_faceKinds.front();
+  for (const SPtr<MbFace>& face : m_shell->GetFaces()) m_faces.push_back(readFace(*face));
+  if (m_faces.size() == 1) m_kind = m_faces.front().kind;
+}
+
+DrapeSurface::Kind DrapeSurface::faceKind(std::size_t index) const {
+  return index < m_faces.size() ? m_faces[index].kind : Kind::Faces;
 }
 
 DrapeSurface::~DrapeSurface() = default;
@@ -213,18 +218,18 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
     const MbFace& face = *m_shell->GetFace(i);
     DrapePlace candidate;
     candidate.faceIndex = i;
-    const MeshIndex* index = m_meshes[i].get();
-    if (index && index->form.kind != Kind::Faces) {
+    const FaceReading& reading = m_faces[i];
+    if (reading.form.kind != Kind::Faces) {
       // In place: the normal comes with the point, and a face's normal
       // never fails where its point does not.
-      if (!nearestOn(index->form, point, candidate)) continue;
+      if (!nearestOn(reading.form, point, candidate)) continue;
       const double distance = std::sqrt((point - candidate.point).Length2());
       if (!(distance < best)) continue;
       best = distance;
       place = candidate;
       continue;
     }
-    if (const MeshIndex* mesh = index) {
+    if (const MeshIndex* mesh = reading.mesh.get()) {
       std::size_t triangle = 0;
       if (!mesh->nearest(point, candidate.point, triangle)) continue;
       candidate.normal = mesh->surface->GetMesh().TriangleNormal(triangle);
@@ -241,7 +246,7 @@ bool DrapeSurface::project(const MbCartPoint3D& point, DrapePlace& place) const 
     // The normal only of a face nearer than those before: a face farther
     // off is not taken whatever its normal, and one whose normal cannot be
     // had is passed over, as before.
-    if (!m_meshes[i] && !face.Normal(candidate.u, candidate.v, candidate.normal)) continue;
+    if (!reading.mesh && !face.Normal(candidate.u, candidate.v, candidate.normal)) continue;
     best = distance;
     place = candidate;
   }

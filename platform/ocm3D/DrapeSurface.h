@@ -77,16 +77,15 @@ public:
   MbVector3D direction(const DrapePlace& a, const DrapePlace& b) const;
 
 private:
-  struct MeshIndex;
+  // How the surface reads each face, once, as it is made.
+  struct FaceReading;
+  static FaceReading readFace(const MbFace& face);
 
   // The kind of face `index` as distance() and direction() measure on it.
-  Kind faceKind(std::size_t index) const { return index < m_faceKinds.size() ? m_faceKinds[index] : Kind::Faces; }
+  Kind faceKind(std::size_t index) const;
 
   SPtr<MbFaceShell> m_shell;
-  // One per face: a mesh's spatial index, or a plane's, cylinder's or sphere's
-  // form evaluated in place; null for any other face.
-  std::vector<std::unique_ptr<MeshIndex>> m_meshes;
-  std::vector<Kind> m_faceKinds;                     // one per face; Faces for meshes
+  std::vector<FaceReading> m_faces;  // one per face of the shell
   Kind m_kind = Kind::Faces;
 };
 
