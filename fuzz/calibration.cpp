@@ -2,9 +2,9 @@
 // output file (the first byte chooses the projector format; the rest holds
 // the calibration file, then after a line "--" the output file). A
 // calibration file taken goes in front of the output: for XML formats as the
-// first element of the output's root, the output's own content kept; for
-// text formats as the file's first lines. One refused leaves the output as
-// it was. No temporary file is left behind.
+// first element of the output's root, every byte of the output kept around
+// it; for text formats as the file's first lines. One refused leaves the
+// output as it was. No temporary file is left behind.
 #include "PlyToXmlProcess.h"
 #include "xsl_t.h"
 #include "WorkFolder.h"
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (vcm3D::isXmlFormat(format)) {
     pugi::xml_document calibrationDoc, outputDoc, mergedDoc;
     if (!calibrationDoc.load_buffer(head.data(), head.size()) || !outputDoc.load_buffer(body.data(), body.size()) ||
-        !mergedDoc.load_buffer(written.data(), written.size(), pugi::parse_default, pugi::encoding_utf8))
+        !mergedDoc.load_buffer(written.data(), written.size()))
       std::abort();
     // The calibration's root is the first child element, then the output's
     // own children, the root's name kept.
@@ -74,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pugi::xml_node first = root.first_child();
     while (first && first.type() != pugi::node_element) first = first.next_sibling();
     if (!first || canonical(first) != canonical(calibrationDoc.document_element())) std::abort();
+    // The output's bytes are all there, in their order, around one insertion
+    // (a root closed in its start tag loses only its "/": "<Root/>" opens).
+    std::size_t before = 0, after = 0;
+    while (before < body.size() && before < written.size() && body[before] == written[before]) ++before;
+    while (after < body.size() - before && after < written.size() - before &&
+           body[body.size() - 1 - after] == written[written.size() - 1 - after])
+      ++after;
+    if (before + after + 4 < body.size()) std::abort();
   } else if (written != std::string(head) + std::string(body)) {
     std::abort();
   }

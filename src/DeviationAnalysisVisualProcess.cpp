@@ -13,11 +13,17 @@
 
 #include "Manipulator3DHelper.h"
 
+#include <numbers>
+
 namespace vcm3D {
 
 namespace {
 
+// The warning and limit angles are typed in degrees; the largest deviation
+// is shown as the object model gives it, in radians, and a deviation of
+// fibres (lines without a sense) is at most a right angle.
 constexpr double kRightAngle = 90.0;
+constexpr double kRightAngleRadians = std::numbers::pi / 2;
 // What the preview rebuilds: the ply's outline and its node directions.
 constexpr std::uint32_t kPreviewModels = ocm3D::rdtGeometry | ocm3D::rdtNodeDirs;
 
@@ -156,7 +162,7 @@ void DeviationAnalysisVisualProcess::createControls() {
     tool.initPropertyControl(zmapi::IPropertyControlPtr(warn), IDC_DEVIATION_ANALYSIS_WARNLIMIT_ANGLE, true);
   if (auto limit = tool.createEditReal(0.0, kRightAngle))
     tool.initPropertyControl(zmapi::IPropertyControlPtr(limit), IDC_DEVIATION_ANALYSIS_LIMIT_ANGLE, true);
-  if (auto maximum = tool.createEditReal(0.0, kRightAngle)) {
+  if (auto maximum = tool.createEditReal(0.0, kRightAngleRadians)) {
     maximum->SetReadOnly(true);
     tool.initPropertyControl(zmapi::IPropertyControlPtr(maximum), IDC_DEVIATION_ANALYSIS_MAX_ANGLE, true);
   }

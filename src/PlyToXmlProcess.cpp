@@ -12,10 +12,15 @@
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
+#include <bit>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace vcm3D {
 
@@ -106,6 +111,193 @@ int toInt(const std::string& token) {
   } catch (...) {
     return 0;
   }
+}
+
+// The code units of an XML file in the encoding it was read in: 1, 2 or 4
+// bytes each, in the file's byte order. Markup is ASCII, and in none of
+// these encodings does a unit of another character equal an ASCII one, so
+// markup is found unit by unit whatever the encoding.
+class XmlUnits {
+public:
+  XmlUnits(std::string_view bytes, pugi::xml_encoding encoding) : m_bytes(bytes) {
+    using enum pugi::xml_encoding;
+    if (encoding == encoding_utf16_le || encoding == encoding_utf16_be || encoding == encoding_utf16) m_width = 2;
+    if (encoding == encoding_utf32_le || encoding == encoding_utf32_be || encoding == encoding_utf32) m_width = 4;
+    if (encoding == encoding_wchar) m_width = sizeof(wchar_t);
+    const bool native = encoding == encoding_utf16 || encoding == encoding_utf32 || encoding == encoding_wchar;
+    m_big = encoding == encoding_utf16_be || encoding == encoding_utf32_be ||
+            (native && std::endian::native == std::endian::big);
+  }
+  std::size_t size() const { return m_bytes.size() / m_width; }
+  // The unit at `i`; 0 past the end.
+  char32_t operator[](std::size_t i) const {
+    if (i >= size()) return 0;
+    char32_t unit = 0;
+    for (std::size_t b = 0; b < m_width; ++b)
+      unit = (unit << 8) | static_cast<unsigned char>(m_bytes[i * m_width + (m_big ? b : m_width - 1 - b)]);
+    return unit;
+  }
+  bool startsWith(std::size_t i, std::string_view ascii) const {
+    for (std::size_t k = 0; k < ascii.size(); ++k)
+      if ((*this)[i + k] != static_cast<char32_t>(ascii[k])) return false;
+    return true;
+  }
+  // Where `ascii` next starts from `i` on; size() when nowhere.
+  std::size_t find(std::size_t i, std::string_view ascii) const {
+    for (; i < size(); ++i)
+      if (startsWith(i, ascii)) return i;
+    return size();
+  }
+  // The bytes of units [from, to); from unit `from` on to the last byte
+  // (a unit cut short at the end too) without `to`.
+  std::string_view bytes(std::size_t from, std::size_t to) const {
+    return m_bytes.substr(from * m_width, (to - from) * m_width);
+  }
+  std::string_view bytes(std::size_t from) const { return m_bytes.substr(from * m_width); }
+  // `ascii` in this encoding.
+  std::string spell(std::string_view ascii) const {
+    std::string out;
+    for (char c : ascii)
+      for (std::size_t b = 0; b < m_width; ++b) out += (m_big ? b + 1 == m_width : b == 0) ? c : '\0';
+    return out;
+  }
+
+private:
+  std::string_view m_bytes;
+  std::size_t m_width = 1;
+  bool m_big = false;
+};
+
+bool isXmlSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Past the document type declaration whose "<!" ends before `i`: its
+// internal subset, quoted literals, comments and processing instructions
+// may all hold a '>'.
+std::size_t pastDocumentType(const XmlUnits& units, std::size_t i) {
+  int depth = 0;
+  char32_t quote = 0;
+  for (; i < units.size(); ++i) {
+    const char32_t c = units[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (units.startsWith(i, "<!--")) {
+      i = units.find(i + 4, "-->") + 2;
+    } else if (units.startsWith(i, "<?")) {
+      i = units.find(i + 2, "?>") + 1;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      --depth;
+    } else if (c == '>' && depth == 0) {
+      return i + 1;
+    }
+  }
+  return units.size();
+}
+
+// The start tag of a well-formed document's root element, in units: where
+// its name lies and the unit past its '>', and whether it closes the
+// element too ("/>").
+struct RootTag {
+  std::size_t nameBegin = 0, nameEnd = 0, end = 0;
+  bool closed = false;
+};
+
+std::optional<RootTag> rootStartTag(const XmlUnits& units) {
+  std::size_t i = units[0] == 0xFEFF ? 1 : 0;
+  while (i < units.size()) {
+    if (units.startsWith(i, "<?"))
+      i = units.find(i + 2, "?>") + 2;
+    else if (units.startsWith(i, "<!--"))
+      i = units.find(i + 4, "-->") + 3;
+    else if (units.startsWith(i, "<!"))
+      i = pastDocumentType(units, i + 2);
+    else if (units[i] == '<')
+      break;
+    else
+      ++i;
+  }
+  if (i >= units.size()) return std::nullopt;
+  RootTag tag;
+  tag.nameBegin = ++i;
+  while (i < units.size() && !isXmlSpace(units[i]) && units[i] != '/' && units[i] != '>') ++i;
+  tag.nameEnd = i;
+  for (char32_t quote = 0; i < units.size(); ++i) {
+    const char32_t c = units[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      tag.end = i + 1;
+      tag.closed = units[i - 1] == '/';
+      return tag;
+    }
+  }
+  return std::nullopt;
+}
+
+// `element` on one line in the encoding the output was read in, or nothing
+// when that encoding cannot spell one of its characters. A file in an 8-bit
+// encoding pugixml does not know (its declaration names one other than
+// UTF-8) is read as UTF-8: ASCII is all it surely shares with it.
+std::optional<std::string> spelledFor(const pugi::xml_node& element, const pugi::xml_parse_result& read,
+                                      const pugi::xml_document& output) {
+  std::ostringstream utf8;
+  element.print(utf8, "", pugi::format_raw, pugi::encoding_utf8);
+  const std::wstring characters = pugi::as_wide(utf8.str());
+  const wchar_t widest = characters.empty() ? 0 : *std::max_element(characters.begin(), characters.end());
+  if (read.encoding == pugi::encoding_latin1 && widest > 0xFF) return std::nullopt;
+  if (read.encoding == pugi::encoding_utf8) {
+    const pugi::xml_node declaration = output.first_child().type() == pugi::node_declaration ? output.first_child()
+                                                                                               : pugi::xml_node();
+    std::string named = declaration.attribute("encoding").value();
+    std::transform(named.begin(), named.end(), named.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!named.empty() && named != "utf-8" && named != "utf8" && widest > 0x7F) return std::nullopt;
+    return utf8.str();
+  }
+  std::ostringstream spelled;
+  element.print(spelled, "", pugi::format_raw, read.encoding);
+  return spelled.str();
+}
+
+// Two XML documents one after the other are no XML document: the
+// calibration's root element goes in as the first child of the output's,
+// and the output keeps every byte it was written with (its declaration, its
+// encoding, its indentation). Where the output breaks the line after its
+// root's start tag, the calibration takes a line of its own at the
+// indentation of the root's first child.
+bool mergeXmlCalibration(const std::string& head, const std::string& body, std::string& merged) {
+  pugi::xml_document calibrationDoc, outputDoc;
+  if (!calibrationDoc.load_buffer(head.data(), head.size()) || !calibrationDoc.document_element()) return false;
+  const pugi::xml_parse_result read =
+      outputDoc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_declaration);
+  if (!read || !outputDoc.document_element()) return false;
+  const XmlUnits units(body, read.encoding);
+  const std::optional<RootTag> root = rootStartTag(units);
+  const std::optional<std::string> calibration = spelledFor(calibrationDoc.document_element(), read, outputDoc);
+  if (!root || !calibration) return false;
+
+  if (root->closed) {
+    // "<Root/>" becomes "<Root>" calibration "</Root>".
+    merged.assign(units.bytes(0, root->end - 2));
+    merged.append(units.spell(">")).append(*calibration).append(units.spell("</"));
+    merged.append(units.bytes(root->nameBegin, root->nameEnd)).append(units.spell(">"));
+    merged.append(units.bytes(root->end));
+    return true;
+  }
+  std::size_t first = root->end;
+  bool lineBreak = false;
+  for (; first < units.size() && isXmlSpace(units[first]); ++first) lineBreak = lineBreak || units[first] == '\n';
+  const std::size_t at = lineBreak ? first : root->end;
+  merged.assign(units.bytes(0, at)).append(*calibration);
+  if (lineBreak) merged.append(units.bytes(root->end, first));
+  merged.append(units.bytes(at));
+  return true;
 }
 
 }  // namespace
@@ -474,16 +666,7 @@ bool PlyToXmlProcess::addCalibrationFile(const std::wstring& calibration, const 
 
   std::string merged;
   if (isXmlFormat(format)) {
-    // Two XML documents one after the other are no XML document: the
-    // calibration's root element goes in as the first child of the output's.
-    pugi::xml_document calibrationDoc, outputDoc;
-    if (!calibrationDoc.load_buffer(head.data(), head.size()) || !outputDoc.load_buffer(body.data(), body.size()) ||
-        !outputDoc.document_element())
-      return false;
-    outputDoc.document_element().prepend_copy(calibrationDoc.document_element());
-    std::ostringstream out;
-    outputDoc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    merged = out.str();
+    if (!mergeXmlCalibration(head, body, merged)) return false;
   } else {
     merged = head + body;
   }

@@ -44,7 +44,7 @@ public:
 
   // Calibration files: whether one fits a format, and putting one in front
   // of an output file (for XML formats, as the first element of the
-  // output's root).
+  // output's root, every byte of the output kept).
   static bool is_calibration_file(const std::wstring& path, const FileFormats& format);
   static bool addCalibrationFile(const std::wstring& calibration, const std::wstring& output,
                                  const FileFormats& format);

@@ -2324,3 +2324,30 @@ TEST_F(ZenmarPlayTest, TheLaminateOfAZoneAtAPointTellsTheAreaOfEveryPlyItLays) {
   const double cap = 2 * pi * kRadius * kRadius * (1 - std::sin(pi / 4));
   for (double area : areas) EXPECT_NEAR(area, 3 * cap, 1e-3 * 3 * cap) << info;
 }
+
+// The deviation analysis's panel as the host shows it: the largest
+// deviation comes in radians, and its field's range is a right angle in
+// radians too (0 to pi/2), not the degrees of the angle fields above it,
+// on the dome and on the wing panel's 45-degree ply as the skin rolls up.
+TEST_F(ZenmarPlayTest, TheLargestDeviationLiesInARangeOfRadians) {
+  struct Case {
+    const char* part;
+    const char* layup;  // the step that chooses the layup, if any
+    const char* ply;
+  };
+  const Case cases[] = {{"dome.hpx", "", "Dome ply"}, {"wing-panel.hpx", "set 10108 Upper skin\n", "Ply 2"}};
+  static const std::regex maximum(R"re("Maximum deviation, radians" = "([^"]*)" \[([^ \]]+) to ([^ \]]+)\])re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    auto [status, output] = playIntoEmptyOut(open(c.part) + "run 21\n" + c.layup + "set \"Analysed ply\" " + c.ply +
+                                             "\nshow panel\nesc\n");
+    ASSERT_EQ(status, 0) << output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, maximum)) << output;
+    EXPECT_EQ(std::stod(m[2]), 0.0) << m[0];
+    EXPECT_NEAR(std::stod(m[3]), pi / 2, 1e-9) << m[0];
+    const double shown = std::stod(m[1]);
+    EXPECT_GT(shown, 0.0) << m[0];
+    EXPECT_LE(shown, std::stod(m[3])) << m[0];
+  }
+}

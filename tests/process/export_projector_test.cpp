@@ -159,6 +159,97 @@ TEST_F(ProjectorTest, ACalibrationFileGoesInFrontOfTheProjectorFile) {
   EXPECT_TRUE(readFile(out / "Wing.dat").starts_with("#PLY 0 P001 Ply 1\n"));
 }
 
+// An XML projector file keeps every byte it was written with (its
+// declaration with its encoding, its indentation): the calibration's root
+// goes in after the start tag of the output's, on a line of its own at the
+// indentation of the root's first child, and nothing else changes.
+TEST_F(ProjectorTest, AnXmlProjectorFileKeepsItsOwnBytesAroundTheCalibration) {
+  const std::string targets = "<Targets><T x=\"1\" name=\"Zielpunkt \xc3\xa4\"/></Targets>";
+  const fs::path calibration = out / "targets.xml";
+  writeFile(calibration, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + targets + "\n");
+  const struct {
+    int text;           // the row of the format list
+    const char* ending;  // of the file it writes
+  } formats[] = {{10514, ".xml"}, {10533, ".dat"}, {10512, ".xml"}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.text);
+    for (const bool withCalibration : {false, true}) {
+      start(8, {0});
+      if (withCalibration) {
+        session.app().queueFileChoice(zmapi::wide(calibration.string()));
+        ASSERT_TRUE(session.controlCommand(kCalibration, kSelectFile));
+      }
+      ASSERT_TRUE(session.setControl(kFormat, LoadString(f.text)));
+      ASSERT_TRUE(session.setControl(kFileName, (withCalibration ? L"merged" : L"plain") + std::to_wstring(f.text)));
+      ASSERT_TRUE(session.enter());
+    }
+    const std::string name = std::to_string(f.text) + f.ending;
+    const std::string plain = readFile(out / ("plain" + name)), merged = readFile(out / ("merged" + name));
+    // Past the declaration, the root's start tag and the line break and
+    // indentation after it.
+    std::size_t root = plain.find('<');
+    while (root != std::string::npos && (plain[root + 1] == '?' || plain[root + 1] == '!'))
+      root = plain.find('<', root + 1);
+    ASSERT_NE(root, std::string::npos) << plain;
+    const std::size_t tagEnd = plain.find('>', root) + 1;
+    const std::size_t first = plain.find_first_not_of(" \t\r\n", tagEnd);
+    ASSERT_NE(plain.find('\n', tagEnd), std::string::npos);
+    ASSERT_LT(plain.find('\n', tagEnd), first) << "the outputs are written a line an element";
+    const std::string indentation = plain.substr(tagEnd, first - tagEnd);
+    EXPECT_TRUE(merged == plain.substr(0, first) + targets + indentation + plain.substr(first))
+        << merged.substr(0, 300);
+    EXPECT_TRUE(xmllintAccepts(out / ("merged" + name)));
+  }
+  // The contour file indents by tabs, the style sheets by spaces.
+  const std::string contour = readFile(out / "merged10512.xml"), lpt = readFile(out / "merged10514.xml");
+  EXPECT_TRUE(contour.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n\t<Targets>")) << contour;
+  EXPECT_TRUE(lpt.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LPTProject ")) << lpt;
+  EXPECT_NE(lpt.find(">\n  <Targets>"), std::string::npos) << lpt;
+  EXPECT_TRUE(entries(Kind::Message).empty());
+}
+
+// Outputs of other shapes and encodings: each byte of the output kept, the
+// calibration spelled in the output's encoding, or refused (the output as
+// it was) where that encoding cannot spell it.
+TEST_F(ProjectorTest, TheCalibrationIsSpelledInTheOutputsOwnEncoding) {
+  auto utf16le = [](std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const std::string bom = "\xff\xfe";
+  const std::string ascii = "<Targets><T x=\"1\"/></Targets>", umlaut = "<Targets><T n=\"\xc3\xa4\"/></Targets>";
+  const struct {
+    const char* what;
+    std::string calibration, output, merged;  // merged empty: refused
+  } cases[] = {
+      {"UTF-16 with its byte order mark, Windows line ends", ascii,
+       bom + utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Job>\r\n  <P/>\r\n</Job>\r\n"),
+       bom + utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Job>\r\n  " + ascii + "\r\n  <P/>\r\n</Job>\r\n")},
+      {"a '>' in a comment, the document type and an attribute; a root closed in its start tag", ascii,
+       "<?xml version=\"1.0\"?>\n<!-- a > b -->\n<!DOCTYPE Job [<!ENTITY e \"x>y\">]>\n<Job id=\"a>b\" />\n",
+       "<?xml version=\"1.0\"?>\n<!-- a > b -->\n<!DOCTYPE Job [<!ENTITY e \"x>y\">]>\n<Job id=\"a>b\" >" + ascii +
+           "</Job>\n"},
+      {"one line", ascii, "<Job><P/></Job>", "<Job>" + ascii + "<P/></Job>"},
+      {"Latin-1", umlaut, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Job>\n\t<P n=\"\xe9\"/>\n</Job>\n",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Job>\n\t<Targets><T n=\"\xe4\"/></Targets>\n\t<P n=\"\xe9\"/>\n</Job>\n"},
+      {"an 8-bit encoding that is not read", umlaut,
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Job>\n\t<P n=\"\xe9\"/>\n</Job>\n", ""},
+      {"the same with ASCII", ascii, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Job>\n\t<P n=\"\xe9\"/>\n</Job>\n",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Job>\n\t" + ascii + "\n\t<P n=\"\xe9\"/>\n</Job>\n"},
+  };
+  const fs::path calibration = out / "calibration.xml", output = out / "output.xml";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(calibration, c.calibration);
+    writeFile(output, c.output);
+    EXPECT_EQ(vcm3D::PlyToXmlProcess::addCalibrationFile(zmapi::wide(calibration.string()),
+                                                         zmapi::wide(output.string()), format_LPT),
+              !c.merged.empty());
+    EXPECT_EQ(readFile(output), c.merged.empty() ? c.output : c.merged);
+  }
+}
+
 // A style sheet that makes no projector file says why in the balloon, in
 // the XSLT processor's words: one that does not compile, and one that
 // recurses without end, which is stopped. No file is left.
