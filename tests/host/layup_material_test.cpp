@@ -91,6 +91,26 @@ TEST_F(LayupMaterialTest, PliesOfTheLayupsMaterialTakeItsDrapeAnglesAndName) {
   }
 }
 
+// A layup removed from the navigator while its plies' rows and editors are
+// still about: the editors of its plies must not reach into the removed
+// layup for its material. Undone, the plies answer its material again.
+TEST_F(LayupMaterialTest, PliesOfALayupRemovedUnderTheNavigatorStaySound) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + kTwillLayup +
+           "run 4\nnavigator select 9\nnavigator select 8\nnavigator button remove\nshow navigator\n"
+           "navigator button ok\nshow tree\nundo\nrun 4\nnavigator select 10\nshow navigator\nnavigator button cancel\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::size_t undo = printed.find("> undo");
+  ASSERT_NE(undo, std::string::npos) << printed;
+  const std::string removed = printed.substr(0, undo), back = printed.substr(undo);
+  const std::size_t tree = removed.find("> show tree");
+  ASSERT_NE(tree, std::string::npos) << printed;
+  EXPECT_FALSE(has(removed.substr(tree), "Ply 7")) << removed;
+  for (const char* row : {"| Ply | P007 | Ply 7 | L001 Twill layup | 45 |  | Carbon twill 245",
+                          "| Ply | P008 | Ply 8 | L001 Twill layup | 135 |  | Carbon twill 245"})
+    EXPECT_TRUE(has(back, row)) << row << "\n" << back;
+}
+
 // A layup's mass is that of its elements: a layup holding a core said 0 on
 // its page and in the part's note of its mass, as it counted only plies. It
 // now says the core's mass, also when the part is opened again.
