@@ -309,7 +309,8 @@ double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D& point, const
 // ---------------------------------------------------------------- CoreRebuilder
 
 SPtr<MbFaceShell> CoreRebuilder::getFaceShellForAnalyse() const {
-  return m_owner ? m_owner->getFaceShell() : nullptr;
+  IRebuilderSource* owner = getOwner();
+  return owner ? owner->getFaceShell() : nullptr;
 }
 
 double CoreRebuilder::getDensity(DensityType& type) const {
@@ -438,7 +439,7 @@ void CoreBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void CoreBaseEditor::takeMaterialValues() {
-  const std::wstring xml = materialInUse(getOwner());
+  const std::wstring xml = getMaterialXML();
   if (std::optional<double> density = materialValueOf(xml, "Density"); density && *density > 0.0)
     setDensity(*density, DensityType::dtVolume);
   else if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)

@@ -67,10 +67,11 @@ OCM3D_EXPORT double bodyExtentAlong(const MbPolymesh& mesh, const MbCartPoint3D&
 
 class OCM3D_EXPORT CoreRebuilder : public RebuilderBaseImp, public ElementCs {
 public:
-  explicit CoreRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
+  explicit CoreRebuilder(IRebuilderSource& owner) : m_owner(owner) {}
 
   SingleModelType getModelType() const override { return SingleModelType::Core; }
-  IRebuilderSource* getOwner() const { return m_owner; }
+  // The layup the element belongs to while that lives, else null.
+  IRebuilderSource* getOwner() const { return m_owner.get(); }
   // The owning layup's surface.
   SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
 
@@ -131,10 +132,11 @@ public:
 
 protected:
   const char* recordName() const override { return "core"; }
+  const IRebuilderSource* materialOwner() const override { return getOwner(); }
   std::vector<std::string> optionalFields() const override { return {"useLayupLcs", "lcsOption", "leftCS", "hatchStyle", "hatchColor", "hatchAngle"}; }
   std::optional<BodyBox> sourceBox() const;
 
-  IRebuilderSource* m_owner;
+  SourceLink m_owner;
   WrapSomething m_sourceCore;
   WrapSomethings m_borders;
   double m_density = 100.0;

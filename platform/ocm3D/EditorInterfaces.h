@@ -10,6 +10,7 @@
 #include "SPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ocm3D {
@@ -71,7 +72,39 @@ public:
   virtual SPtr<MbFaceShell> getFaceShell() const = 0;
 
 protected:
+  IRebuilderSource() = default;
+  // A copy is a source of its own: the elements linked to the one copied
+  // stay linked to it alone.
+  IRebuilderSource(const IRebuilderSource&) {}
+  IRebuilderSource& operator=(const IRebuilderSource&) { return *this; }
   ~IRebuilderSource() = default;
+
+private:
+  friend class SourceLink;
+  // Lives exactly as long as this source (it owns nothing): the links of
+  // its elements watch it.
+  std::shared_ptr<IRebuilderSource> m_alive{this, [](IRebuilderSource*) {}};
+};
+
+// An element's reach of the layup (or other source) it belongs to. It
+// answers the source only while that lives: an element's editor may outlive
+// its layup (a navigator row, a panel or a kept copy still holds it after
+// the layup was removed or read again), and it then answers none rather
+// than a freed one.
+class OCM3D_EXPORT SourceLink {
+public:
+  SourceLink() = default;
+  explicit SourceLink(IRebuilderSource& source) : m_source(source.m_alive) {}
+
+  // The source while it lives, else null.
+  IRebuilderSource* get() const { return m_source.lock().get(); }
+  // Both were made for the same source (alive or not).
+  bool sameSource(const SourceLink& other) const {
+    return !m_source.owner_before(other.m_source) && !other.m_source.owner_before(m_source);
+  }
+
+private:
+  std::weak_ptr<IRebuilderSource> m_source;
 };
 
 }  // namespace ocm3D

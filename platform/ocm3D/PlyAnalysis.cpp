@@ -11,13 +11,30 @@ namespace ocm3D {
 
 namespace {
 
-std::optional<double> materialAngle(const std::wstring& xml, const char* name) {
-  std::optional<std::string> text = detail::materialValue(xml, name);
-  if (!text) return std::nullopt;
-  char* end = nullptr;
-  const double degrees = std::strtod(text->c_str(), &end);
-  if (end == text->c_str() || !std::isfinite(degrees) || degrees < 0.0 || degrees > 90.0) return std::nullopt;
-  return degrees * detail::kDegree;
+// A drape angle of a material's description (radians), given in degrees
+// as the catalogue gives it: an attribute of the description or a property
+// of it, by its name or by the catalogue's code, or a child element of that
+// name. None outside 0 to 90 degrees.
+std::optional<double> materialAngle(const std::wstring& xml, const char* name, const char* code) {
+  std::optional<double> degrees = materialValueOf(xml, name);
+  if (!degrees) degrees = materialValueOf(xml, code);
+  if (!degrees) {
+    std::optional<std::string> text = detail::materialValue(xml, name);
+    if (!text) return std::nullopt;
+    char* end = nullptr;
+    degrees = std::strtod(text->c_str(), &end);
+    if (end == text->c_str()) return std::nullopt;
+  }
+  if (!std::isfinite(*degrees) || *degrees < 0.0 || *degrees > 90.0) return std::nullopt;
+  return *degrees * detail::kDegree;
+}
+
+std::optional<double> warnAngleOf(const std::wstring& xml) {
+  return materialAngle(xml, "drapeWarnAngle", "WarningAngleDrapery");
+}
+
+std::optional<double> limitAngleOf(const std::wstring& xml) {
+  return materialAngle(xml, "drapeLimitAngle", "LimitAngleDrapery");
 }
 
 // The colours (0xRRGGBB) of the shear map: below the warning angle a ramp
@@ -90,8 +107,9 @@ double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
 }
 
 std::pair<double, double> PlyRebuilder::drapeAngles() const {
-  std::optional<double> warn = materialAngle(m_materialXML, "drapeWarnAngle");
-  std::optional<double> limit = materialAngle(m_materialXML, "drapeLimitAngle");
+  const std::wstring material = getMaterialXML();
+  std::optional<double> warn = warnAngleOf(material);
+  std::optional<double> limit = limitAngleOf(material);
   if (warn && limit) return {*warn, *limit};
   return {m_drapeWarnAngle, m_drapeLimitAngle};
 }
@@ -104,8 +122,8 @@ std::pair<double, double> PlyRebuilder::analysisAngles(AnalysisType type) const 
 
 bool PlyRebuilder::getAnalyseWarnValue(AnalysisType type, double& value) const {
   value = analysisAngles(type).first;
-  return type == atDrape && materialAngle(m_materialXML, "drapeWarnAngle") &&
-         materialAngle(m_materialXML, "drapeLimitAngle");
+  const std::wstring material = type == atDrape ? getMaterialXML() : std::wstring();
+  return type == atDrape && warnAngleOf(material) && limitAngleOf(material);
 }
 
 void PlyRebuilder::setAnalyseWarnValue(AnalysisType type, double value) {

@@ -47,7 +47,7 @@ std::vector<OutlineLoop> outlineLoopsOf(const std::vector<SPtr<MbCurve3D>>& cont
 }  // namespace
 
 bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
-  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner());
   if (!layup) return false;
   auto found = layup->getDartEditors().find(dartId);
   if (found == layup->getDartEditors().end()) return false;
@@ -93,7 +93,7 @@ void PlyRebuilder::updateDartWarnings() {
 
 std::vector<DrapeCut> PlyRebuilder::dartCuts(double cellSize) const {
   std::vector<DrapeCut> cuts;
-  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner());
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
   if (!layup || !shell || m_ignoreDarts) return cuts;
   for (std::uint32_t id : m_darts) {

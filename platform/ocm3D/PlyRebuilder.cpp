@@ -94,7 +94,8 @@ std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
 }  // namespace
 
 SPtr<MbFaceShell> PlyRebuilder::getFaceShellForAnalyse() const {
-  return m_owner ? m_owner->getFaceShell() : nullptr;
+  IRebuilderSource* owner = getOwner();
+  return owner ? owner->getFaceShell() : nullptr;
 }
 
 void PlyRebuilder::getSourcePly(WrapSomething& handle, bool& isSpecified) const {
@@ -193,7 +194,7 @@ int PlyRebuilder::getAngleStyleCurve() const {
 }
 
 std::wstring PlyRebuilder::getUniDirectional() const {
-  std::optional<std::string> kind = detail::materialValue(m_materialXML, "type");
+  std::optional<std::string> kind = detail::materialValue(getMaterialXML(), "type");
   if (kind && (*kind == "unidirectional" || *kind == "UD")) return L"Unidirectional";
   return L"Woven fabric";
 }
@@ -273,7 +274,7 @@ FibreFrame PlyRebuilder::fibreFrame() const {
     system = centre = {};
     frame.option = LcsMoveOption::Standard;
     frame.clockwise = false;
-    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) {
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner())) {
       bool specified = false;
       layup->getLCS(system, specified);
       layup->getLCSCenter(centre, specified);
@@ -372,7 +373,7 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getMathMarkers() const {
   WrapSomethings handles = m_markers;
   if (m_useLayupMarkers) {
     handles.clear();
-    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) layup->getMarkers(handles);
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner())) layup->getMarkers(handles);
   }
   for (const WrapSomething& handle : handles)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) markers.push_back(curve);
@@ -387,7 +388,7 @@ void PlyBaseEditor::setMaterialXML(const std::wstring& xml) {
 }
 
 void PlyBaseEditor::takeMaterialValues() {
-  const std::wstring xml = materialInUse(getOwner());
+  const std::wstring xml = getMaterialXML();
   if (std::optional<double> thickness = materialValueOf(xml, "CuredThickness"); thickness && *thickness > 0.0)
     m_thickness = m_thicknessMonolayer = *thickness;
   if (std::optional<double> weight = materialValueOf(xml, "ArealWeight"); weight && *weight > 0.0)

@@ -98,10 +98,11 @@ struct AreaInput {
 
 class OCM3D_EXPORT PlyRebuilder : public RebuilderBaseImp, public ElementCs, protected PlyRecordFields {
 public:
-  explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(&owner) {}
+  explicit PlyRebuilder(IRebuilderSource& owner) : m_owner(owner) {}
 
   SingleModelType getModelType() const override { return SingleModelType::Ply; }
-  IRebuilderSource* getOwner() const { return m_owner; }
+  // The layup the element belongs to while that lives, else null.
+  IRebuilderSource* getOwner() const { return m_owner.get(); }
   SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
 
   // References.
@@ -469,6 +470,7 @@ public:
 
 protected:
   const char* recordName() const override { return "ply"; }
+  const IRebuilderSource* materialOwner() const override { return getOwner(); }
   std::vector<std::string> optionalFields() const override {
     return {"darts", "useLayupLcs", "lcsOption", "leftCS", "angleHighTolerance", "angleLowTolerance", "autoOffset",
             "offsets", "holes", "useLayupMarkers", "useLayupHoles"};
@@ -480,7 +482,7 @@ protected:
   // A ply's read as keepRead keeps it: the values of its record's fields.
   struct KeptFields;
 
-  IRebuilderSource* m_owner;
+  SourceLink m_owner;
   bool m_ignoreDarts = false;
   double m_deviationWarnAngle = 5.0 * Math::pi / 180.0;
   double m_deviationLimitAngle = 15.0 * Math::pi / 180.0;
@@ -588,7 +590,8 @@ private:
   // are nodes of the net (all four for a cell of DrapeNet::cells).
   using CellValue = std::function<double(const DrapeCell&, const std::array<bool, 4>&)>;
   AnalysisLines analysisMap(const DrapeNet& net, const CellValue& value);
-  // The warning angles in use: the material's when it gives them.
+  // The warning angles in use: those of the material the ply has (its
+  // layup's while it uses that one) when it gives them.
   std::pair<double, double> drapeAngles() const;
 
   // The fields of this kind's record, in one list for both directions: `io`

@@ -18,7 +18,7 @@ void PlyRebuilder::Assign(const IRebuilderResult& rebuilder) {
   if (!other || other == this) return;
   // Dart ids name darts of the ply's own layup: a copy into another layup
   // carries none.
-  std::set<std::uint32_t> darts = other->m_owner == m_owner ? other->m_darts : std::move(m_darts);
+  std::set<std::uint32_t> darts = other->m_owner.sameSource(m_owner) ? other->m_darts : std::move(m_darts);
   PlyRecordFields::operator=(*other);
   m_darts = std::move(darts);
   assignCs(*other);

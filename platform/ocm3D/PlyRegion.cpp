@@ -431,7 +431,7 @@ std::vector<AreaInput> PlyRebuilder::joinedInputs(const MbFaceShell& shell) cons
 }
 
 SPtr<MbCurve3D> PlyRebuilder::layupBoundary() const {
-  const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner);
+  const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner());
   if (!layup) return nullptr;
   WrapSomething handle;
   bool specified = false;
@@ -455,7 +455,7 @@ RegionShaping PlyRebuilder::shapingOf() const {
   WrapSomethings holes = m_holes;
   if (m_useLayupHoles) {
     holes.clear();
-    if (const auto* layup = dynamic_cast<const CompRebuilder*>(m_owner)) layup->getHoleObjects(holes);
+    if (const auto* layup = dynamic_cast<const CompRebuilder*>(getOwner())) layup->getHoleObjects(holes);
   }
   for (const WrapSomething& handle : holes)
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) shaping.holes.push_back(curve);

@@ -180,7 +180,15 @@ void RebuilderBaseImp::setLCSCenter(const WrapSomething& handle) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialName() const {
-  return materialNameOf(m_materialXML);
+  return materialNameOf(getMaterialXML());
+}
+
+// A layup without a material leaves the element its own, as the laminate
+// analysis has always named it.
+std::wstring RebuilderBaseImp::getMaterialXML() const {
+  const auto* layup = dynamic_cast<const CompRebuilder*>(materialOwner());
+  std::wstring layupMaterial = m_useLayupMaterial && layup ? layup->getMaterialXML() : std::wstring();
+  return layupMaterial.empty() ? m_materialXML : layupMaterial;
 }
 
 void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
@@ -190,11 +198,6 @@ void RebuilderBaseImp::setMaterialXML(const std::wstring& xml) {
 void RebuilderBaseImp::setUseLayupMaterial(bool use) {
   m_useLayupMaterial = use;
   takeMaterialValues();
-}
-
-std::wstring RebuilderBaseImp::materialInUse(const IRebuilderSource* owner) const {
-  const auto* layup = dynamic_cast<const CompRebuilder*>(owner);
-  return m_useLayupMaterial && layup ? layup->getMaterialXML() : m_materialXML;
 }
 
 namespace {
@@ -237,7 +240,7 @@ bool isSameHandle(const WrapSomething& a, const WrapSomething& b) {
 }
 
 std::wstring RebuilderBaseImp::getMaterialLocation() const {
-  return materialLocationOf(m_materialXML);
+  return materialLocationOf(getMaterialXML());
 }
 
 namespace {

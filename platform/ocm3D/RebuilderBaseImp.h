@@ -154,9 +154,15 @@ public:
   void setLCSCenter(const WrapSomething& handle) override;
 
   // IMaterialBaseEditor
+  // The material the element has: its layup's while it uses that one and
+  // the layup (still there) has one, else its own; a layup's own. Its name, description and catalogue location
+  // (getMaterialLocation) are those of that material, so that whatever reads
+  // an element's material (its values, its drape angles, its width, the
+  // panels, the navigator and the ply table) reads the one it uses.
   std::wstring getMaterialName() const override;
-  std::wstring getMaterialXML() const override { return m_materialXML; }
-  // The description is kept as its record keeps it (see detail::bodyText).
+  std::wstring getMaterialXML() const override;
+  // Sets the element's own description, kept as its record keeps it (see
+  // detail::bodyText) whichever material the element uses now.
   void setMaterialXML(const std::wstring& xml) override;
   bool getUseLayupMaterial() const override { return m_useLayupMaterial; }
   // Switching between the layup's material and the element's own one takes
@@ -167,7 +173,7 @@ public:
   // its own. A value the material does not give stays as it is. Nothing for
   // a layup.
   virtual void takeMaterialValues() {}
-  // The catalogue location of the element's material (the "location"
+  // The catalogue location of the material the element has (the "location"
   // element of its description); empty when the description names none.
   std::wstring getMaterialLocation() const;
   // Names the element's own material: the name of its description, or a
@@ -204,9 +210,9 @@ public:
   std::shared_ptr<PlyChecker> getPlyChecker();
 
 protected:
-  // The description the element's values come from: its layup's (when
-  // `owner` is one) while the element uses the layup's material, else its own.
-  std::wstring materialInUse(const IRebuilderSource* owner) const;
+  // The layup whose material the element may use, while that layup lives;
+  // null for a layup itself and for an element whose layup is gone.
+  virtual const IRebuilderSource* materialOwner() const { return nullptr; }
   // A copy of this editor as its own kind, for a read to fill, and the
   // taking of such a copy once its read is sound: a kind that has both is
   // read without being touched until then. A kind without them is read in

@@ -35,10 +35,11 @@ std::vector<double> borderStagger(BorderZoneType type, double step, std::size_t 
 
 // ---------------------------------------------------------------- ZoneRebuilder
 
-ZoneRebuilder::ZoneRebuilder(IRebuilderSource& owner) : m_owner(&owner), m_model(std::make_shared<ImpZoneModel>()) {}
+ZoneRebuilder::ZoneRebuilder(IRebuilderSource& owner) : m_owner(owner), m_model(std::make_shared<ImpZoneModel>()) {}
 
 SPtr<MbFaceShell> ZoneRebuilder::getFaceShellForAnalyse() const {
-  return m_owner ? m_owner->getFaceShell() : nullptr;
+  IRebuilderSource* owner = getOwner();
+  return owner ? owner->getFaceShell() : nullptr;
 }
 
 bool ZoneRebuilder::updateModel(double sag) {

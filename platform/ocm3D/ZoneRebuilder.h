@@ -94,7 +94,8 @@ public:
   explicit ZoneRebuilder(IRebuilderSource& owner);
 
   SingleModelType getModelType() const override { return SingleModelType::Zone; }
-  IRebuilderSource* getOwner() const { return m_owner; }
+  // The layup the zone belongs to while that lives, else null.
+  IRebuilderSource* getOwner() const { return m_owner.get(); }
   SPtr<MbFaceShell> getFaceShellForAnalyse() const override;
   const std::shared_ptr<ImpZoneModel>& getModel() const { return m_model; }
   virtual MbCartPoint3D getShellMarkPoint(MbVector3D&) const { return MbCartPoint3D(0, 0, 0); }
@@ -148,7 +149,7 @@ protected:
   template <class Self, class Io>
   OCM3D_HIDDEN static void transferFields(Self& self, Io& io);
 
-  IRebuilderSource* m_owner;
+  SourceLink m_owner;
   std::shared_ptr<ImpZoneModel> m_model;
   std::optional<ShellRegion> m_region;
   std::vector<SPtr<MbFloatPolygon3D>> m_borders;

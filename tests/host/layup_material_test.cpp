@@ -1,6 +1,7 @@
-// A layup's mass as the user meets it on the wing panel: it counts its
-// cores. Played through zenmar and read from what the host shows and from
-// the saved part.
+// A layup's material and mass as the user meets them on the wing panel: the
+// plies that use their layup's material take its drape angles and show its
+// name, and a layup's mass counts its cores. Played through zenmar and read
+// from what the host shows and from the saved part.
 #include "ZenmarPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,82 @@ std::vector<std::map<std::string, std::string>> pages(const std::string& printed
     at = printed.find("> show properties ", at + 1);
   }
   return shown;
+}
+
+// The steps that make a layup of "Carbon twill 245" (warning angle 35
+// degrees, limit 50) on the skin, with two plies of its material at 45 and
+// 135 degrees: P007, made so, and P008, given its own glass first and then
+// switched back to the layup's.
+const std::string kTwillLayup =
+    "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Twill layup\n"
+    "catalogue Carbon twill 245\ncommand \"Layup material\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+    "run 3\npick Ply start\nset Angle 45\nenter\n"
+    "pick Ply start\nset Angle 135\nset \"Material source\" 1\ncatalogue Glass plain 300\n"
+    "command \"Material of the ply\" \"Choose a material from the catalogue\"\nset \"Material source\" 0\nenter\nesc\n";
+
+// A ply that uses its layup's material took the material's thickness and
+// densities but not its drape angles: its page showed the default warning
+// and limit angles, and its material row, its navigator cell and its row of
+// the ply table no name, whether made so, switched back to the layup's or
+// opened again. The angles and the name now come from the layup's material
+// and follow it when the layup changes its material. (The catalogue gives a
+// material's angles as attributes of its description, which no ply read,
+// not even one that chose the material itself.)
+TEST_F(LayupMaterialTest, PliesOfTheLayupsMaterialTakeItsDrapeAnglesAndName) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + kTwillLayup +
+           "show properties P007 Ply 7\nshow properties P008 Ply 8\nsave twill.hpx\nclose\n"
+           "open twill.hpx\nshow properties P007 Ply 7\nshow properties P008 Ply 8\n"
+           "run 4\nshow navigator\nnavigator esc\n"
+           "run 17\ncheck \"Layup list\" 0 off\ncheck \"Layup list\" 2\ncheck Plies 0\ncheck Plies 1\nenter\nshow table\n"
+           "close\nopen twill.hpx\n"
+           "run 998\ncatalogue Glass plain 300\ncommand \"Layup material\" \"Choose a material from the catalogue\"\n"
+           "enter\nshow properties P007 Ply 7\nshow properties P008 Ply 8\n");
+  ASSERT_EQ(status, 0) << printed;
+  for (const char* row : {"| Ply | P007 | Ply 7 | L001 Twill layup | 45 |  | Carbon twill 245\n",
+                          "| Ply | P008 | Ply 8 | L001 Twill layup | 135 |  | Carbon twill 245\n",
+                          "| P007 Ply 7 | L001 Twill layup | Carbon twill 245 | 0.280 |",
+                          "| P008 Ply 8 | L001 Twill layup | Carbon twill 245 | 0.280 |"})
+    EXPECT_TRUE(has(printed, row)) << row << "\n" << printed;
+  const auto shown = pages(printed);
+  ASSERT_EQ(shown.size(), 6u) << printed;
+  struct Expected {
+    const char* material;
+    const char* warning;
+    const char* limit;
+  };
+  const Expected twill{"\"Carbon twill 245\"", "35", "50"}, glass{"\"Glass plain 300\"", "30", "45"};
+  const Expected expected[] = {twill, twill, twill, twill, glass, glass};
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(k);
+    auto value = [&](const char* row) {
+      auto found = shown[k].find(row);
+      return found == shown[k].end() ? std::string("(no row)") : found->second;
+    };
+    EXPECT_EQ(value("3040"), expected[k].material) << printed;
+    EXPECT_EQ(value("3053"), expected[k].warning) << printed;
+    EXPECT_EQ(value("10979"), expected[k].limit) << printed;
+  }
+}
+
+// A layup removed from the navigator while its plies' rows and editors are
+// still about: the editors of its plies must not reach into the removed
+// layup for its material. Undone, the plies answer its material again.
+TEST_F(LayupMaterialTest, PliesOfALayupRemovedUnderTheNavigatorStaySound) {
+  auto [status, printed] =
+      play(open("wing-panel.hpx") + kTwillLayup +
+           "run 4\nnavigator select 9\nnavigator select 8\nnavigator button remove\nshow navigator\n"
+           "navigator button ok\nshow tree\nundo\nrun 4\nnavigator select 10\nshow navigator\nnavigator button cancel\n");
+  ASSERT_EQ(status, 0) << printed;
+  const std::size_t undo = printed.find("> undo");
+  ASSERT_NE(undo, std::string::npos) << printed;
+  const std::string removed = printed.substr(0, undo), back = printed.substr(undo);
+  const std::size_t tree = removed.find("> show tree");
+  ASSERT_NE(tree, std::string::npos) << printed;
+  EXPECT_FALSE(has(removed.substr(tree), "Ply 7")) << removed;
+  for (const char* row : {"| Ply | P007 | Ply 7 | L001 Twill layup | 45 |  | Carbon twill 245",
+                          "| Ply | P008 | Ply 8 | L001 Twill layup | 135 |  | Carbon twill 245"})
+    EXPECT_TRUE(has(back, row)) << row << "\n" << back;
 }
 
 // A layup's mass is that of its elements: a layup holding a core said 0 on
