@@ -66,7 +66,11 @@ std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& 
                                               const std::vector<std::array<std::size_t, 3>>& triangles);
 
 // The gaps the mesh leaves inside the ply filled with triangles between
-// the vertices round them: each run of border edges that does not lie along
+// the vertices round them. First the pieces that meet are joined: border
+// vertices a few hundredths of a middle border edge apart are made one, a
+// triangle with a border vertex on its border edge is split there, and a
+// piece that shares no edge with the rest nor with the outline goes. Then
+// each run of border edges that does not lie along
 // the ply's outline (`outline`, its loops as closed polylines), closed by
 // the outline between the run's ends (points of it about a middle border
 // edge apart become vertices), or by itself where it is a loop of its own,
