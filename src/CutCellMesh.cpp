@@ -208,7 +208,7 @@ bool holds(const CellParam& a, const CellParam& b, const CellParam& c, const Cel
 // The loop cut into triangles, the one of the best smallest angle first;
 // none when no corner of the loop can be cut off.
 bool cutIntoTriangles(std::vector<CellParam> loop, const std::function<MbCartPoint3D(const CellParam&)>& place,
-                      std::vector<CellTriangle>& triangles) {
+                      std::vector<CellTriangle>& triangles, bool onSidesFree = false) {
   std::vector<MbCartPoint3D> at;
   at.reserve(loop.size());
   for (const CellParam& p : loop) at.push_back(place(p));
@@ -223,7 +223,9 @@ bool cutIntoTriangles(std::vector<CellParam> loop, const std::function<MbCartPoi
       bool empty = true;
       for (std::size_t m = 0; empty && m < n; ++m)
         if (m != before && m != k && m != after && loop[m] != a && loop[m] != b && loop[m] != c)
-          empty = !holds(a, b, c, loop[m]);
+          empty = onSidesFree ? !(cross(a, b, loop[m]) > kNone && cross(b, c, loop[m]) > kNone &&
+                                  cross(c, a, loop[m]) > kNone)
+                              : !holds(a, b, c, loop[m]);
       if (!empty) continue;
       const double angle = smallestAngle(at[before], at[k], at[after]);
       if (angle > bestAngle) {
@@ -278,9 +280,9 @@ void flipDiagonals(std::vector<CellTriangle>& triangles, std::size_t first,
 // raises the smaller smallest angle of two; false when no corner of the
 // loop can be cut off.
 bool meshLoop(std::vector<CellParam> loop, const std::function<MbCartPoint3D(const CellParam&)>& place,
-              std::vector<CellTriangle>& triangles) {
+              std::vector<CellTriangle>& triangles, bool onSidesFree = false) {
   const std::size_t first = triangles.size();
-  if (!cutIntoTriangles(std::move(loop), place, triangles)) return false;
+  if (!cutIntoTriangles(std::move(loop), place, triangles, onSidesFree)) return false;
   flipDiagonals(triangles, first, place);
   return true;
 }
@@ -329,6 +331,22 @@ bool splitAt(std::vector<CellTriangle>& triangles, const CellParam& p) {
 constexpr double kHangEnd = 1e-3;
 constexpr double kHangOff = 0.05;
 constexpr double kHangAcross = 0.03;
+// A vertex lies on the ply's outline within this part of the mesh's
+// middle border edge of it; an edge runs along the outline where its middle
+// lies off it by no more than that and kOutlineSag of the edge (the sag of
+// a chord of the dome's rim is under a hundredth of it).
+constexpr double kOnOutline = 0.02;
+constexpr double kOutlineSag = 0.05;
+// A vertex lies on an edge within this part of the edge's length (the sag
+// of a chord of the dome over a cell is under a hundredth of it), and
+// inside it farther than kOffEnd of it from its ends.
+constexpr double kOnEdge = 0.035;
+constexpr double kOffEnd = 0.005;
+// Two border vertices nearer each other than this part of the middle
+// border edge are one.
+constexpr double kSamePoint = 0.02;
+// A piece of the mesh with at least this part of its triangles is no stray.
+constexpr std::size_t kLargePiece = 4;
 // A triangle thinner than this (radians) is a sliver.
 constexpr double kSliver = 2.0 * std::numbers::pi / 180.0;
 // A triangle's corner past this (radians) makes it flat.
@@ -875,7 +893,423 @@ void clearSlivers(const std::vector<MbCartPoint3D>& points, std::vector<MeshTria
   triangles.resize(next);
 }
 
+// Where a point lies nearest on the ply's outline: the loop, the place
+// along it (segment number plus the part of that segment) and how far.
+struct OutlineSpot {
+  std::size_t loop = 0;
+  double at = 0.0;
+  double distance = std::numeric_limits<double>::infinity();
+  double segment = 0.0;  // the length of the outline's segment there
+};
+
+OutlineSpot nearestOnOutline(const std::vector<std::vector<MbCartPoint3D>>& outline, const MbCartPoint3D& p) {
+  OutlineSpot best;
+  for (std::size_t l = 0; l < outline.size(); ++l) {
+    const std::vector<MbCartPoint3D>& loop = outline[l];
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      const MbCartPoint3D &a = loop[k], &b = loop[(k + 1) % loop.size()];
+      const MbVector3D d = b - a;
+      const double length2 = d.Dot(d);
+      const double t = length2 > 0.0 ? std::clamp((p - a).Dot(d) / length2, 0.0, 1.0) : 0.0;
+      const double apart = p.DistanceToPoint(a + d * t);
+      if (apart < best.distance) best = {l, static_cast<double>(k) + t, apart, std::sqrt(length2)};
+    }
+  }
+  return best;
+}
+
+// The point at `at` along the outline's loop.
+MbCartPoint3D outlinePoint(const std::vector<MbCartPoint3D>& loop, double at) {
+  const std::size_t k = static_cast<std::size_t>(std::floor(at)) % loop.size();
+  const double t = at - std::floor(at);
+  return loop[k] + (loop[(k + 1) % loop.size()] - loop[k]) * t;
+}
+
+// The outline's points between `from` and `to` along its loop, the shorter
+// way round, kept about `spacing` apart and no nearer the ends than half
+// of it.
+std::vector<MbCartPoint3D> outlineBetween(const std::vector<MbCartPoint3D>& loop, double from, double to,
+                                          double spacing) {
+  const double n = static_cast<double>(loop.size());
+  auto lengthOf = [&](double a, double b, int way) {
+    double length = 0.0;
+    MbCartPoint3D at = outlinePoint(loop, a);
+    for (double k = way > 0 ? std::floor(a) + 1.0 : std::ceil(a) - 1.0;; k += way) {
+      const double next = std::fmod(std::fmod(k, n) + n, n);
+      const bool last = way > 0 ? std::fmod(b - a + n, n) <= std::fmod(k - a + n, n) + 1e-12
+                                : std::fmod(a - b + n, n) <= std::fmod(a - k + n, n) + 1e-12;
+      const MbCartPoint3D p = last ? outlinePoint(loop, b) : outlinePoint(loop, next);
+      length += at.DistanceToPoint(p);
+      at = p;
+      if (last || std::fabs(k - a) > n + 1.0) break;
+    }
+    return length;
+  };
+  const int way = lengthOf(from, to, 1) <= lengthOf(from, to, -1) ? 1 : -1;
+  std::vector<MbCartPoint3D> between;
+  const MbCartPoint3D start = outlinePoint(loop, from), end = outlinePoint(loop, to);
+  MbCartPoint3D kept = start;
+  for (double k = way > 0 ? std::floor(from) + 1.0 : std::ceil(from) - 1.0;; k += way) {
+    const bool past = way > 0 ? std::fmod(to - from + n, n) <= std::fmod(k - from + n, n) + 1e-12
+                              : std::fmod(from - to + n, n) <= std::fmod(from - k + n, n) + 1e-12;
+    if (past || std::fabs(k - from) > n + 1.0) break;
+    const MbCartPoint3D p = loop[static_cast<std::size_t>(std::fmod(std::fmod(k, n) + n, n))];
+    if (p.DistanceToPoint(kept) >= spacing && p.DistanceToPoint(end) >= 0.5 * spacing) {
+      between.push_back(p);
+      kept = p;
+    }
+  }
+  return between;
+}
+
+// Border vertices of the mesh nearer each other than kSamePoint of the
+// middle border edge made one (each side of a line where two pieces meet
+// found its own crossing of the line, a few thousandths of a millimetre
+// from the other's); a triangle left with two corners at one goes.
+void mergeNearBorderVertices(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
+  std::map<std::pair<std::size_t, std::size_t>, int> uses;
+  for (const MeshTriangle& t : triangles)
+    for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+  std::vector<std::size_t> border;
+  std::vector<double> lengths;
+  for (const auto& [edge, count] : uses)
+    if (count == 1) {
+      border.push_back(edge.first);
+      border.push_back(edge.second);
+      lengths.push_back(points[edge.first].DistanceToPoint(points[edge.second]));
+    }
+  if (lengths.empty()) return;
+  std::sort(border.begin(), border.end());
+  border.erase(std::unique(border.begin(), border.end()), border.end());
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+  const double near = kSamePoint * lengths[lengths.size() / 2];
+  // Ordered along x, each looked at against those within `near` of it.
+  std::sort(border.begin(), border.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+  std::map<std::size_t, std::size_t> onto;
+  for (std::size_t k = 0; k < border.size(); ++k) {
+    if (onto.count(border[k])) continue;
+    for (std::size_t m = k + 1; m < border.size() && points[border[m]].x - points[border[k]].x < near; ++m)
+      if (!onto.count(border[m]) && points[border[m]].DistanceToPoint(points[border[k]]) < near)
+        onto.emplace(border[m], border[k]);
+  }
+  if (onto.empty()) return;
+  std::vector<MeshTriangle> kept;
+  for (MeshTriangle t : triangles) {
+    for (std::size_t& v : t.corners)
+      if (auto it = onto.find(v); it != onto.end()) v = it->second;
+    if (t.corners[0] != t.corners[1] && t.corners[1] != t.corners[2] && t.corners[2] != t.corners[0])
+      kept.push_back(t);
+  }
+  triangles = std::move(kept);
+}
+
+// Each triangle with a border vertex of the mesh lying on its border edge
+// (within kOnEdge of the edge, and farther than kOffEnd from its ends) split
+// there into a fan from its third corner: where two pieces meet along a
+// line with vertices of their own, their edges lying along each other,
+// each piece then has the other's vertices too and the line is shared. A
+// few passes, as a split edge may take a vertex of the piece it split.
+void splitAtHangingVertices(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
+  for (int pass = 0; pass < 4; ++pass) {
+    std::map<std::pair<std::size_t, std::size_t>, int> uses;
+    for (const MeshTriangle& t : triangles)
+      for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+    std::set<std::size_t> onBorder;
+    for (const auto& [edge, count] : uses)
+      if (count == 1) {
+        onBorder.insert(edge.first);
+        onBorder.insert(edge.second);
+      }
+    bool changed = false;
+    const std::size_t n = triangles.size();
+    for (std::size_t t = 0; t < n; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t a = triangles[t].corners[k], b = triangles[t].corners[(k + 1) % 3],
+                          c = triangles[t].corners[(k + 2) % 3];
+        if (uses[std::minmax(a, b)] != 1) continue;
+        const MbVector3D d = points[b] - points[a];
+        const double length2 = d.Dot(d);
+        if (!(length2 > 0.0)) continue;
+        const double length = std::sqrt(length2);
+        std::vector<std::pair<double, std::size_t>> on;
+        for (const std::size_t v : onBorder) {
+          if (v == a || v == b || v == c) continue;
+          const double along = (points[v] - points[a]).Dot(d) / length2;
+          if (along <= kOffEnd || along >= 1.0 - kOffEnd) continue;
+          if (points[v].DistanceToPoint(points[a] + d * along) < kOnEdge * length) on.emplace_back(along, v);
+        }
+        if (on.empty()) continue;
+        std::sort(on.begin(), on.end());
+        const std::size_t from = triangles[t].from;
+        std::size_t previous = a;
+        for (std::size_t m = 0; m < on.size(); ++m) {
+          const std::array<std::size_t, 3> piece{previous, on[m].second, c};
+          if (m == 0)
+            triangles[t].corners = piece;
+          else
+            triangles.push_back({piece, from});
+          previous = on[m].second;
+        }
+        triangles.push_back({{previous, b, c}, from});
+        changed = true;
+        break;
+      }
+    }
+    if (!changed) return;
+  }
+}
+
 }  // namespace
+
+namespace {
+
+// fillGaps, the mesh's pieces joined first unless `joined`.
+void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
+                const std::vector<std::vector<MbCartPoint3D>>& outline, bool joined) {
+  if (triangles.empty()) return;
+  const std::size_t pointsBefore = points.size();
+  // The border edges, each as its triangle winds it: the mesh lies on its
+  // left.
+  std::map<std::pair<std::size_t, std::size_t>, int> uses;
+  for (const MeshTriangle& t : triangles)
+    for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+  struct Edge {
+    std::size_t from, to, triangle;
+  };
+  std::vector<Edge> edges;
+  std::vector<double> lengths;
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t a = triangles[t].corners[k], b = triangles[t].corners[(k + 1) % 3];
+      if (uses[std::minmax(a, b)] != 1) continue;
+      edges.push_back({a, b, t});
+      lengths.push_back(points[a].DistanceToPoint(points[b]));
+    }
+  if (edges.empty()) return;
+  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+  const double typical = lengths[lengths.size() / 2];
+  if (!(typical > 0.0)) return;
+  // A point on the outline lies within this of it; the chord of an edge
+  // along the outline within its sag more.
+  const double onTolerance = kOnOutline * typical;
+  std::map<std::size_t, OutlineSpot> spots;
+  auto spotOf = [&](std::size_t v) -> const OutlineSpot& {
+    auto [it, added] = spots.emplace(v, OutlineSpot{});
+    if (added) it->second = nearestOnOutline(outline, points[v]);
+    return it->second;
+  };
+  // The outline's segments are chords of it: a point of the ply's edge lies
+  // off them by their sag, up to kOutlineSag of them.
+  auto within = [&](const OutlineSpot& spot) {
+    return spot.distance <= std::max(onTolerance, kOutlineSag * spot.segment);
+  };
+  auto onOutline = [&](std::size_t v) { return within(spotOf(v)); };
+  auto alongOutline = [&](const Edge& e) {
+    if (!onOutline(e.from) || !onOutline(e.to) || spotOf(e.from).loop != spotOf(e.to).loop) return false;
+    const double length = points[e.from].DistanceToPoint(points[e.to]);
+    const MbCartPoint3D middle = points[e.from] + (points[e.to] - points[e.from]) * 0.5;
+    OutlineSpot spot = nearestOnOutline(outline, middle);
+    spot.distance -= kOutlineSag * length;
+    return within(spot);
+  };
+  // Where two pieces meet, they are joined first.
+  if (!joined) {
+    mergeNearBorderVertices(points, triangles);
+    splitAtHangingVertices(points, triangles);
+    fillGapsIn(points, triangles, outline, true);
+    return;
+  }
+  // A piece of the mesh that shares no edge with the rest of it and none
+  // with the outline (a half of a folded cell kept inside a gap, or hanging
+  // on by one corner) goes: the gap's fill covers its place.
+  {
+    Groups pieces(triangles.size());
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> triangleAt;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+      for (int k = 0; k < 3; ++k)
+        if (auto [it, added] =
+                triangleAt.emplace(std::minmax(triangles[t].corners[k], triangles[t].corners[(k + 1) % 3]), t);
+            !added)
+          pieces.join(t, it->second);
+    std::map<std::size_t, std::size_t> size;
+    std::set<std::size_t> reaching;
+    for (std::size_t t = 0; t < triangles.size(); ++t) ++size[pieces.root(t)];
+    for (const Edge& e : edges)
+      if (alongOutline(e)) reaching.insert(pieces.root(e.triangle));
+    std::vector<MeshTriangle> kept;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      const std::size_t piece = pieces.root(t);
+      if (reaching.count(piece) || size[piece] * kLargePiece >= triangles.size()) kept.push_back(triangles[t]);
+    }
+    if (kept.size() < triangles.size()) {
+      triangles = std::move(kept);
+      fillGapsIn(points, triangles, outline, true);
+      return;
+    }
+  }
+  // The border's loops, edge after edge.
+  std::multimap<std::size_t, std::size_t> leaving;
+  for (std::size_t e = 0; e < edges.size(); ++e) leaving.emplace(edges[e].from, e);
+  std::vector<char> used(edges.size(), 0);
+  std::vector<MeshTriangle> added;
+  // A vertex of a gap's border: the triangle beside it, which the
+  // triangles made there take after.
+  std::map<std::size_t, std::size_t> fromOf;
+  // The simple loop `loop` (vertex numbers) meshed where it winds
+  // clockwise seen along `normal`, as a gap does.
+  auto fillLoop = [&](const std::vector<std::size_t>& loop, const MbVector3D& normal) {
+    if (loop.size() < 3) return;
+    MbVector3D u = std::fabs(normal.x) < 0.9 ? MbVector3D(1, 0, 0).Cross(normal) : MbVector3D(0, 1, 0).Cross(normal);
+    u = u * (1.0 / u.Length());
+    const MbVector3D w = normal.Cross(u);
+    std::vector<CellParam> seen;
+    std::map<CellParam, std::size_t> vertexAt;
+    for (auto v = loop.rbegin(); v != loop.rend(); ++v) {
+      const MbVector3D off = points[*v] - points[loop.front()];
+      seen.push_back({off.Dot(u), off.Dot(w)});
+      if (!vertexAt.emplace(seen.back(), *v).second) return;
+    }
+    // Reversed, a gap winds counter-clockwise, as the mesh does.
+    if (signedArea(seen) <= 0.0) return;
+    auto place = [&](const CellParam& p) { return points[vertexAt.at(p)]; };
+    std::vector<CellTriangle> cut;
+    // A vertex of the gap lying on the other side's edge (where the two
+    // sides touch) does not keep a triangle from being cut off there.
+    if (!meshLoop(seen, place, cut, true) || cut.empty()) return;
+    for (const CellTriangle& t : cut)
+      if ((place(t[1]) - place(t[0])).Cross(place(t[2]) - place(t[0])).Dot(normal) <= 0.0) return;
+    for (const CellTriangle& t : cut) {
+      MeshTriangle made{{vertexAt.at(t[0]), vertexAt.at(t[1]), vertexAt.at(t[2])}, triangles.front().from};
+      bool found = false;
+      for (const std::size_t v : made.corners)
+        if (auto at = fromOf.find(v); !found && at != fromOf.end()) {
+          made.from = at->second;
+          found = true;
+        }
+      if (!found)
+        for (const std::size_t v : loop)
+          if (auto at = fromOf.find(v); !found && at != fromOf.end()) {
+            made.from = at->second;
+            found = true;
+          }
+      added.push_back(made);
+    }
+  };
+  for (std::size_t first = 0; first < edges.size(); ++first) {
+    if (used[first]) continue;
+    std::vector<std::size_t> loop;
+    for (std::size_t e = first; !used[e];) {
+      used[e] = 1;
+      loop.push_back(e);
+      // Where the border meets itself at a vertex, it goes on along the
+      // edge first met turning counter-clockwise from the way back: the gap
+      // to its right is the one on the right of the edge it came along.
+      auto [low, high] = leaving.equal_range(edges[e].to);
+      std::size_t next = edges.size();
+      const auto& c = triangles[edges[e].triangle].corners;
+      const MbVector3D up = (points[c[1]] - points[c[0]]).Cross(points[c[2]] - points[c[0]]);
+      const MbVector3D back = points[edges[e].from] - points[edges[e].to];
+      double least = 0.0;
+      for (auto it = low; it != high; ++it) {
+        if (used[it->second]) continue;
+        const MbVector3D out = points[edges[it->second].to] - points[edges[it->second].from];
+        double turn = std::atan2(back.Cross(out).Dot(up), back.Dot(out) * up.Length());
+        if (turn <= 0.0) turn += 2.0 * std::numbers::pi;
+        if (next == edges.size() || turn < least) {
+          next = it->second;
+          least = turn;
+        }
+      }
+      if (next == edges.size()) break;
+      e = next;
+    }
+    if (loop.size() < 2 || edges[loop.back()].to != edges[loop.front()].from) continue;
+    std::vector<char> along(loop.size());
+    for (std::size_t k = 0; k < loop.size(); ++k) along[k] = alongOutline(edges[loop[k]]) ? 1 : 0;
+    // The runs of edges off the outline: each, closed along the outline
+    // between its ends (or by itself where the whole loop is off it),
+    // bounds a gap, to the edges' right.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // first edge, count
+    const auto onAt = std::find(along.begin(), along.end(), 1);
+    if (onAt == along.end()) {
+      runs.emplace_back(0, loop.size());
+    } else {
+      const std::size_t start = static_cast<std::size_t>(onAt - along.begin());
+      for (std::size_t m = 1; m <= loop.size(); ++m) {
+        const std::size_t k = (start + m) % loop.size();
+        if (along[k]) continue;
+        if (m > 1 && !along[(k + loop.size() - 1) % loop.size()] && !runs.empty())
+          ++runs.back().second;
+        else
+          runs.emplace_back(k, 1);
+      }
+    }
+    for (const auto& [runFirst, count] : runs) {
+      std::vector<std::size_t> polygon;  // vertex numbers, the outline's points added to `points`
+      MbVector3D normal(0.0, 0.0, 0.0);
+      for (std::size_t m = 0; m < count; ++m) {
+        const Edge& e = edges[loop[(runFirst + m) % loop.size()]];
+        polygon.push_back(e.from);
+        const auto& c = triangles[e.triangle].corners;
+        normal = normal + (points[c[1]] - points[c[0]]).Cross(points[c[2]] - points[c[0]]);
+        fromOf.emplace(e.from, triangles[e.triangle].from);
+        fromOf.emplace(e.to, triangles[e.triangle].from);
+      }
+      if (count < loop.size()) {
+        const std::size_t a = polygon.front(), b = edges[loop[(runFirst + count - 1) % loop.size()]].to;
+        if (!onOutline(a) || !onOutline(b) || spotOf(a).loop != spotOf(b).loop) continue;
+        polygon.push_back(b);
+        // (A point made and left unused is numbered by no triangle, and
+        // the record leaves it out.)
+        for (const MbCartPoint3D& p : outlineBetween(outline[spotOf(b).loop], spotOf(b).at, spotOf(a).at, typical)) {
+          polygon.push_back(points.size());
+          points.push_back(p);
+        }
+      }
+      if (!(normal.Length() > 0.0)) continue;
+      normal = normal * (1.0 / normal.Length());
+      // Where the gap's outline meets itself at a vertex, each loop it
+      // makes there is a gap of its own.
+      std::vector<std::vector<std::size_t>> pieces{std::move(polygon)};
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        for (bool split = true; split;) {
+          split = false;
+          std::vector<std::size_t> inner;
+          std::map<std::size_t, std::size_t> seenAt;
+          for (std::size_t m = 0; m < pieces[k].size(); ++m) {
+            auto [it, added] = seenAt.emplace(pieces[k][m], m);
+            if (added) continue;
+            const auto from = pieces[k].begin() + static_cast<std::ptrdiff_t>(it->second);
+            const auto to = pieces[k].begin() + static_cast<std::ptrdiff_t>(m);
+            inner.assign(from, to);
+            pieces[k].erase(from, to);
+            split = true;
+            break;
+          }
+          if (split) pieces.push_back(std::move(inner));
+        }
+      }
+      for (const std::vector<std::size_t>& piece : pieces) fillLoop(piece, normal);
+    }
+  }
+  if (added.empty()) {
+    points.resize(pointsBefore);
+    return;
+  }
+  triangles.insert(triangles.end(), added.begin(), added.end());
+  // A gap closed along the outline may meet a vertex of the mesh beside it
+  // there.
+  splitAtHangingVertices(points, triangles);
+  flipSlivers(points, triangles);
+  clearSlivers(points, triangles);
+}
+
+}  // namespace
+
+void fillGaps(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
+              const std::vector<std::vector<MbCartPoint3D>>& outline) {
+  fillGapsIn(points, triangles, outline, false);
+}
 
 std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
                                               const std::vector<std::array<std::size_t, 3>>& triangles) {

@@ -65,4 +65,23 @@ struct MeshTriangle {
 std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
                                               const std::vector<std::array<std::size_t, 3>>& triangles);
 
+// The gaps the mesh leaves inside the ply filled with triangles between
+// the vertices round them. First the pieces that meet are joined: border
+// vertices a few hundredths of a middle border edge apart are made one, a
+// triangle with a border vertex on its border edge is split there, and a
+// piece that shares no edge with the rest nor with the outline goes. Then
+// each run of border edges that does not lie along
+// the ply's outline (`outline`, its loops as closed polylines), closed by
+// the outline between the run's ends (points of it about a middle border
+// edge apart become vertices), or by itself where it is a loop of its own,
+// bounds a gap to its right (where the net's fronts meet and the cells
+// folded there are left out, or two pieces lie side by side with vertices
+// of their own); what it bounds is meshed along its outline, seen along the
+// mean normal of the triangles beside it, so the mesh covers it and meets
+// itself vertex to vertex there. A run that lies outside the outline, or
+// whose outline cannot be meshed so, is left as it is. Each triangle made
+// takes after a triangle beside the gap.
+void fillGaps(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
+              const std::vector<std::vector<MbCartPoint3D>>& outline);
+
 }  // namespace vcm3D

@@ -382,6 +382,9 @@ NumberedMesh numberedMesh(std::vector<ExportCell> cells) {
   return mesh;
 }
 
+// A ply's outline: its loops, each a closed polyline.
+using Outline = std::vector<std::vector<MbCartPoint3D>>;
+
 // The net's triangles joined where the cells of two pieces meet along a
 // line with vertices of their own on it (see joinHangingVertices): each
 // point is one vertex, and a triangle made anew takes its angle, direction
@@ -394,7 +397,9 @@ NumberedMesh numberedMesh(std::vector<ExportCell> cells) {
 // would number the same corners alike, point by point), and it is handed
 // on rather than made again; where it makes triangles anew, or met a
 // source vertex at two points, the triangles are numbered afresh.
-NumberedMesh joinedMesh(std::vector<ExportCell> cells) {
+// With the ply's `outline`, the gaps the net leaves inside it are then
+// filled (see fillGaps).
+NumberedMesh joinedMesh(std::vector<ExportCell> cells, const Outline& outline) {
   constexpr std::size_t kUnmet = std::numeric_limits<std::size_t>::max();
   std::uint32_t sourceCount = 0;
   for (const ExportCell& cell : cells)
@@ -439,7 +444,8 @@ NumberedMesh joinedMesh(std::vector<ExportCell> cells) {
     }
     triangles.push_back(triangle);
   }
-  const std::vector<MeshTriangle> joined = joinHangingVertices(points, triangles);
+  std::vector<MeshTriangle> joined = joinHangingVertices(points, triangles);
+  if (!outline.empty()) fillGaps(points, joined, outline);
   if (joined.size() == cells.size() &&
       std::all_of(joined.begin(), joined.end(), [&](const MeshTriangle& t) { return t.corners == triangles[t.from]; })) {
     if (!onePointEach) return numberedMesh(std::move(cells));
@@ -458,11 +464,25 @@ NumberedMesh joinedMesh(std::vector<ExportCell> cells) {
     ExportCell out = cells[t.from];
     for (std::size_t k = 0; k < 3; ++k) {
       out.points[k] = points[t.corners[k]];
-      out.sources[k] = sources[t.corners[k]];
+      out.sources[k] = t.corners[k] < sources.size() ? sources[t.corners[k]] : kNoSource;
     }
     result.push_back(std::move(out));
   }
   return numberedMesh(std::move(result));
+}
+
+// The ply's outline as the contour exports write it (its darts cut in), each
+// loop a closed polyline without its first point repeated.
+Outline outlineOf(const ImpVisualPlyEditor& ply) {
+  Outline loops;
+  for (const SPtr<MbCurve3D>& curve : ply.getCurvesWithDarts()) {
+    if (!curve) continue;
+    std::vector<MbCartPoint3D> loop;
+    curve->GetVertices(loop);
+    while (loop.size() > 1 && loop.back().DistanceToPoint(loop.front()) == 0.0) loop.pop_back();
+    if (loop.size() > 2) loops.push_back(std::move(loop));
+  }
+  return loops;
 }
 
 // Fills the record's mesh from the ply's numbered triangles: each point,
@@ -750,8 +770,14 @@ CompCAEData ExportToH5Process::buildRecord() const {
       ocm3D::PlyRebuilder::DrapeJob job;
       withCellSize(ply, m_commonCellSize, [&] { job = ply.drapeJob(); });
       if (!job.ready) continue;
-      pipeline.add([job = std::move(job), &record = records[k]] {
-        fillMesh(record, joinedMesh(netCells(*job.surface, ocm3D::computeDrapeNet(*job.surface, job.input))));
+      pipeline.add([job = std::move(job), outline = outlineOf(ply), &record = records[k]] {
+        const ocm3D::DrapeNet net = ocm3D::computeDrapeNet(*job.surface, job.input);
+        // Only a net that met cloth of its own or stopped inside the ply
+        // (its fronts meeting, a fold) leaves gaps in it to fill; beside a
+        // dart's cut the net's two sides are meant to lie apart, up to the
+        // tip where the opening is narrower than the cells see.
+        const bool gaps = (net.lapped || !net.stops.empty()) && job.input.cuts.empty();
+        fillMesh(record, joinedMesh(netCells(*job.surface, net), gaps ? outline : Outline{}));
       });
     }
     pipeline.wait();

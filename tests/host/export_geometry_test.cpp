@@ -212,8 +212,10 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
       {atCommonSize("20", seamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0,
        2.0 * 20 * 20 / (6.0 * 100 * 100)},
       // The net leaves out the cells folded where its fronts meet at the
-      // far rim, a notch in the mesh of 3.9 % of the dome at 20 mm.
-      {atCommonSize("20", lowSeamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0, 0.045},
+      // far rim; the mesh fills the notch they leave (before, 3.9 % of the
+      // dome at 20 mm).
+      {atCommonSize("20", lowSeamPlies), "L001_Dome layup.h5", 2, 2 * pi * 100 * 100, 0.0,
+       2.0 * 20 * 20 / (6.0 * 100 * 100)},
       {open("dart-dome.hpx") + kDartSteps + exportSteps + "set \"File name\" darted\ncheck Plies 0\n" +
            "set \"Same cell size for all plies\" 1\ncommand 10634 10187\nset 10634 20\nenter\nexpect balloon\n",
        "darted.h5", 1, 2 * pi * 100 * 100 - 12.0 * 100.0 * pi / 4.0, 0.0, 2.0 * 20 * 20 / (6.0 * 100 * 100),
@@ -241,6 +243,66 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
       EXPECT_GT(figures.smallestAngle, 2.0);
       EXPECT_NEAR(figures.area / c.area, 1.0, c.areaTolerance);
     }
+  }
+}
+
+// A ply on the dome laid from a point on its seam near the rim (latitude
+// 0.3 radians), at 0, 45 and 135 degrees at its own 5 mm cell, and the wing
+// panel's ply at 45 degrees, exported to HDF5 and read back: no vertex of
+// the mesh hangs on an edge it is no corner of, no triangle is a sliver,
+// and the mesh covers the ply, the dome's with hardly any border but its
+// rim (an edge with an end more than half a millimetre above the rim's
+// plane lies inside the ply: a crack or a notch). Where
+// the net's two fronts meet on the far side, they meet along a line with
+// vertices of their own a few thousandths of a millimetre apart, and the
+// cells folded at the far rim are left out. Before, the mesh kept both
+// fronts' borders there and the notch open: at 0 degrees 1,570 mm of
+// border inside the dome and 46 vertices hanging by the figures here, at 45
+// and 135 degrees over 900 mm and 25 to 29, the mesh 1.2 and 0.8 % short of
+// the dome.
+TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWhoseNetFoldsAtTheDomesFarRimIsConformingAndCoversIt) {
+  const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
+  auto lowSeamPly = [&](const std::string& angle) {
+    return open("dome.hpx") + "make point Seam start 95.533649 0 29.552021\nrun 3\npick Seam start\nset Angle " + angle +
+           "\nset \"Ply name\" Seam " + angle + "\nenter\nexpect command 3\nesc\n" + exportSteps +
+           "check Plies 1\nenter\nexpect balloon\n";
+  };
+  struct Case {
+    std::string steps, file;
+    double area;       // the ply's, mm^2
+    bool rimOnly;      // the mesh's border is the dome's rim
+  };
+  const Case cases[] = {
+      {lowSeamPly("0"), "L001_Dome layup.h5", 2 * pi * 100 * 100, true},
+      {lowSeamPly("45"), "L001_Dome layup.h5", 2 * pi * 100 * 100, true},
+      {lowSeamPly("135"), "L001_Dome layup.h5", 2 * pi * 100 * 100, true},
+      {open("wing-panel.hpx") + exportSteps + "set \"Layup list\" Upper skin\ncheck Plies 1\nenter\nexpect balloon\n",
+       "Upper skin.h5", 35707.96327, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.substr(c.steps.find("Angle ") == std::string::npos ? 0 : c.steps.find("Angle "), 10));
+    auto [status, output] = playIntoEmptyOut(c.steps);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path file = folder / "out" / c.file;
+    const std::vector<std::string> plies = h5check::groupsOf(file);
+    ASSERT_EQ(plies.size(), 1u) << output;
+    const Mesh mesh = meshOf(file, plies[0]);
+    ASSERT_GT(mesh.triangles.size(), 1000u);
+    const MeshFigures figures = figuresOf(mesh);
+    EXPECT_EQ(figures.hanging, 0u);
+    EXPECT_GT(figures.smallestAngle, 2.0);
+    EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
+    std::map<std::pair<std::size_t, std::size_t>, int> edges;
+    for (const auto& t : mesh.triangles)
+      for (int k = 0; k < 3; ++k) ++edges[std::minmax(t[k], t[(k + 1) % 3])];
+    double inside = 0.0;
+    for (const auto& [edge, count] : edges) {
+      const Vec &a = mesh.points[edge.first], &b = mesh.points[edge.second];
+      if (count == 1 && c.rimOnly && std::max(a[2], b[2]) > 0.5) inside += norm(minus(b, a));
+    }
+    // Left: two or three holes of a few millimetre where halves of needles
+    // lie folded at the far rim (about 13 mm of border in all).
+    EXPECT_LT(inside, 15.0);
   }
 }
 

@@ -221,3 +221,39 @@ TEST(CutCellMesh, PiecesMeetingAlongALineWithVerticesOfTheirOwnAreJoinedWithoutS
     EXPECT_EQ(same[t].from, t);
   }
 }
+
+// Two pieces of a flat ply 4 by 2 (its outline the rectangle) meeting along
+// x = 2, the right one with a vertex of its own at (2, 1) on the left one's
+// edge, and the same with the right piece's upper triangle missing: a notch
+// from the meeting line up to the outline. The gaps are filled: the mesh
+// covers the ply, no vertex lies inside a border edge, and its border is
+// the outline alone, each triangle facing as the mesh does.
+TEST(CutCellMesh, GapsInsideThePlyAreFilledVertexToVertexUpToItsOutline) {
+  const std::vector<std::vector<MbCartPoint3D>> outline{{{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}};
+  const std::vector<MbCartPoint3D> corners{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {4, 2, 0}, {2, 1, 0}};
+  const std::vector<vcm3D::MeshTriangle> whole{
+      {{0, 1, 2}, 0}, {{0, 2, 3}, 1}, {{1, 4, 6}, 2}, {{6, 4, 5}, 3}, {{6, 5, 2}, 4}};
+  for (const bool notched : {false, true}) {
+    SCOPED_TRACE(notched ? "notched" : "hanging");
+    std::vector<MbCartPoint3D> points = corners;
+    std::vector<vcm3D::MeshTriangle> triangles(whole.begin(), whole.end() - (notched ? 1 : 0));
+    vcm3D::fillGaps(points, triangles, outline);
+    double covered = 0.0;
+    std::map<std::pair<std::size_t, std::size_t>, int> edges;
+    for (const vcm3D::MeshTriangle& t : triangles) {
+      const MbVector3D facing = (points[t.corners[1]] - points[t.corners[0]]).Cross(points[t.corners[2]] - points[t.corners[0]]);
+      EXPECT_GT(facing.z, 0.0);
+      covered += 0.5 * facing.z;
+      for (int k = 0; k < 3; ++k) ++edges[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+    }
+    EXPECT_NEAR(covered, 8.0, 1e-12);
+    for (const auto& [edge, count] : edges) {
+      const MbCartPoint3D &a = points[edge.first], &b = points[edge.second];
+      EXPECT_LE(count, 2);
+      if (count != 1) continue;
+      // On the outline: along y = 0, y = 2, x = 0 or x = 4.
+      const bool along = (a.y == b.y && (a.y == 0 || a.y == 2)) || (a.x == b.x && (a.x == 0 || a.x == 4));
+      EXPECT_TRUE(along) << a.x << " " << a.y << " - " << b.x << " " << b.y;
+    }
+  }
+}
