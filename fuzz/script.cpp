@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++number;
     std::size_t first = line.find_first_not_of(L" \t\r");
     if (first == std::wstring::npos || line[first] == L'#') continue;
-    const std::vector<std::wstring> words = zenmar::splitWords(line);
+    // Whether a step reaches files is told by its first two words.
+    const std::vector<std::wstring> words = zenmar::firstWords(line, 2);
     if (words.empty() || fuzz::reachesFiles(words)) continue;
     ++steps;
     if (!world.session.moduleLoaded()) break;

@@ -26,9 +26,13 @@ using zmapi::host::JournalKind;
 // ---------------------------------------------------------------- words
 
 std::vector<std::wstring> splitWords(const std::wstring& line) {
+  return firstWords(line, std::wstring::npos);
+}
+
+std::vector<std::wstring> firstWords(const std::wstring& line, std::size_t most) {
   std::vector<std::wstring> result;
   std::size_t at = 0;
-  while ((at = line.find_first_not_of(L" \t", at)) != std::wstring::npos) {
+  while (result.size() < most && (at = line.find_first_not_of(L" \t", at)) != std::wstring::npos) {
     std::size_t end = line.find_first_of(L" \t", at);
     if (end == std::wstring::npos) end = line.size();
     result.push_back(line.substr(at, end - at));
@@ -183,7 +187,11 @@ bool addVerbs(std::initializer_list<Verb> verbs) {
 
 const Verb* findVerb(const std::vector<std::wstring>& words, std::size_t& nameWords) {
   if (words.size() > 1) {
-    auto two = verbTable().find(words[0] + L" " + words[1]);
+    // Every step looks for a verb of two words first: its name is joined in
+    // a text kept from one step to the next rather than made anew.
+    thread_local std::wstring name;
+    name.assign(words[0]).append(L" ").append(words[1]);
+    auto two = verbTable().find(name);
     if (two != verbTable().end()) {
       nameWords = 2;
       return &two->second;
@@ -366,7 +374,7 @@ bool ScriptPlayer::playNext() {
   const std::size_t i = m_next++;
   out() << L"> " << m_steps[i].second << L"\n";
   // A refusal is reported under its own step unless `expect` steps follow.
-  const bool expectNext = i + 1 < m_steps.size() && splitWords(m_steps[i + 1].second).front() == L"expect";
+  const bool expectNext = i + 1 < m_steps.size() && firstWords(m_steps[i + 1].second, 1).front() == L"expect";
   if (step(m_steps[i].second, m_steps[i].first) && !m_stopped && (expectNext || !unexpectedRefusal())) return true;
   m_stopped = true;
   return false;
@@ -413,7 +421,8 @@ bool ScriptPlayer::playStep(const std::wstring& line, int number) {
   std::vector<std::wstring> words = splitWords(line);
   if (words.empty()) return true;
   if (words[0] == L"expect") {
-    Step step(*this, line, std::vector<std::wstring>(words.begin() + 1, words.end()), restAfter(line, 1));
+    words.erase(words.begin());
+    Step step(*this, line, std::move(words), restAfter(line, 1));
     return expect(step) || fail(number, line, step.failure());
   }
   if (unexpectedRefusal()) return false;
@@ -425,8 +434,9 @@ bool ScriptPlayer::playStep(const std::wstring& line, int number) {
   std::size_t nameWords = 0;
   const Verb* verb = findVerb(words, nameWords);
   if (!verb) return fail(number, line, L"no such step (\"" + words[0] + L"\" is no verb of the player)");
-  Step step(*this, line, std::vector<std::wstring>(words.begin() + nameWords, words.end()),
-            restAfter(line, nameWords));
+  // The step takes the words after the verb's name: moved, not copied.
+  words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(nameWords));
+  Step step(*this, line, std::move(words), restAfter(line, nameWords));
   bool done = false;
   const std::size_t next = m_next;
   try {

@@ -118,6 +118,8 @@ bool showsFailure(const zmapi::host::JournalEntry& e);
 
 // Reading numbers and words of a step, shared by the verbs.
 std::vector<std::wstring> splitWords(const std::wstring& line);
+// Its first `most` words alone (fewer when it has fewer).
+std::vector<std::wstring> firstWords(const std::wstring& line, std::size_t most);
 bool parseInt(const std::wstring& text, int& value);
 bool parseNumber(const std::wstring& text, double& value);
 // A word of a step, where a text in double quotes is one word (a caption

@@ -13,6 +13,7 @@
 #include "res/ResourceIds.h"
 
 #include <filesystem>
+#include <mutex>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -60,7 +61,19 @@ const std::wstring& LibraryName() {
 }
 
 std::wstring getLibraryPath() {
-  return GetModuleFilePath(ModuleInstance());
+  // The module's file does not move while the module is loaded, and finding
+  // it resolves its path on the file system: every element made names it.
+  // It is found again only for another handle, or after it was not found.
+  static std::mutex guard;
+  static ResourceModuleHandle foundFor = nullptr;
+  static std::wstring found;
+  const ResourceModuleHandle handle = ModuleInstance();
+  const std::lock_guard<std::mutex> lock(guard);
+  if (found.empty() || handle != foundFor) {
+    found = GetModuleFilePath(handle);
+    foundFor = handle;
+  }
+  return found;
 }
 
 std::wstring getLibraryPathFolder() {

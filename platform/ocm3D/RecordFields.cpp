@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "Text.h"
 #include "XmlAttributes.h"
+#include "XmlScratch.h"
 
 #include <charconv>
 #include <algorithm>
@@ -871,17 +872,19 @@ bool storeRecord(const WrapSomething& handle, const char* root, const std::funct
                  const RecordLayout& layout) {
   zmapi::host::Entity* holder = zmapi::host::resolve(handle);
   if (!holder) return false;
-  pugi::xml_document record;
-  pugi::xml_node node = record.append_child(root);
+  // Written only to become the stored text: a scratch document.
+  zmapi::ScratchDocument<pugi::xml_document> record;
+  pugi::xml_node node = record->append_child(root);
   RecordWriter(node).number("format", kRecordFormat);
   fill(node);
   pugi::xml_document stored;
   std::wstring unreadable;
   zmapi::host::Entity* same = nullptr;
   if (parseRecord(handle, root, stored, same, unreadable)) keepUnknown(node, stored.document_element(), layout);
-  std::ostringstream out;
-  record.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  holder->setRecordText(std::move(out).str());
+  std::string text;
+  zmapi::StringWriter<pugi::xml_writer> out(text);
+  record->save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  holder->setRecordText(std::move(text));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "FileAccess.h"
 #include "Text.h"
 #include "XmlAttributes.h"
+#include "XmlScratch.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
@@ -252,11 +253,14 @@ void Document::writeObject(pugi::xml_node& root, const Entity& entity) {
 }
 
 std::string Document::objectText(const Entity& entity) {
-  pugi::xml_document xml;
-  writeObject(xml, entity);
-  std::ostringstream out;
-  xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  // Every object a step changed is written here at least once as the
+  // harnesses and undo compare it: the document is a scratch one.
+  ScratchDocument<pugi::xml_document> xml;
+  writeObject(*xml, entity);
+  std::string text;
+  StringWriter<pugi::xml_writer> out(text);
+  xml->save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return text;
 }
 
 // The file is written whole beside the target and then put in its place, so
@@ -406,11 +410,12 @@ bool Document::restore(const std::string& state) {
 
 std::string Document::drawingText() const {
   if (!m_drawing) return {};
-  pugi::xml_document xml;
-  m_drawing->write(xml.append_child("drawing"));
-  std::ostringstream out;
-  xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  ScratchDocument<pugi::xml_document> xml;
+  m_drawing->write(xml->append_child("drawing"));
+  std::string text;
+  StringWriter<pugi::xml_writer> out(text);
+  xml->save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return text;
 }
 
 bool Document::setDrawingText(const std::string& text) {
