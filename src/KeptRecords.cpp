@@ -16,7 +16,7 @@ const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObj
   if (reads.empty()) return nullptr;
   auto found = reads.find(ocm3D::RecordInputs::holderOf(object));
   if (found == reads.end()) return nullptr;
-  auto& kept = found->second;
+  auto& kept = *found->second;
   for (Read<T>& read : kept) {
     if (!read.read || !read.inputs.holdFor(object)) continue;
     if (&read != &kept.front()) std::swap(read, kept.front());
@@ -30,10 +30,35 @@ void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_
   const void* key = inputs.holder();
   if (!key || !read || !inputs.holderLive()) return;
   auto [entry, made] = reads.try_emplace(key);
-  auto& kept = entry->second;
+  if (made) {
+    try {
+      entry->second = std::make_unique<std::array<Read<T>, 2>>();
+    } catch (...) {
+      reads.erase(entry);
+      throw;
+    }
+  }
+  auto& kept = *entry->second;
   // The oldest read gives way (a new entry has none to keep).
   if (!made) std::swap(kept.front(), kept.back());
   kept.front() = {std::move(inputs), std::move(read)};
+}
+
+void KeptRecords::takeLoadKept() noexcept {
+  try {
+    for (auto& [key, read] : m_loadKept) {
+      auto [entry, made] = m_elements.try_emplace(key);
+      if (made) {
+        entry->second = std::move(read);
+        continue;
+      }
+      auto& kept = *entry->second;
+      std::swap(kept.front(), kept.back());
+      kept.front() = std::move(read->front());
+    }
+  } catch (...) {  // the reads not taken are not kept: they are read again
+  }
+  m_loadKept.clear();
 }
 
 bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::RebuilderBaseImp& editor) {
@@ -43,7 +68,18 @@ bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& object, ocm3D::
 
 void KeptRecords::keep(ocm3D::RecordInputs inputs, const ocm3D::RebuilderBaseImp& editor) {
   if (editor.isUnreadable() || !editor.getReadNotices().empty()) return;
-  keep(instance().m_elements, std::move(inputs), editor.keepRead());
+  KeptRecords& self = instance();
+  if (self.m_loads == 0) {
+    keep(self.m_elements, std::move(inputs), editor.keepRead());
+    return;
+  }
+  const void* key = inputs.holder();
+  if (!key || !inputs.holderLive()) return;
+  std::unique_ptr<ocm3D::KeptRead> read = editor.keepRead();
+  if (!read) return;
+  auto reads = std::make_unique<std::array<Read<ocm3D::KeptRead>, 2>>();
+  reads->front() = {std::move(inputs), std::move(read)};
+  self.m_loadKept.emplace_back(key, std::move(reads));
 }
 
 bool KeptRecords::take(const zmapi::SmartPtr<zmapi::IAPIObject>& folder, ocm3D::CompositeModel& model) {
@@ -63,6 +99,7 @@ bool KeptRecords::holds(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {
 }
 
 void KeptRecords::clear() {
+  instance().m_loadKept.clear();
   instance().m_elements.clear();
   instance().m_models.clear();
 }
@@ -77,7 +114,7 @@ void KeptRecords::forgetGone() {
   const std::uint64_t stamp = ocm3D::RecordInputs::holdersGoneStamp();
   if (stamp == self.m_lookedAt) return;
   self.m_lookedAt = stamp;
-  auto gone = [](const auto& entry) { return !entry.second.front().inputs.holderLive(); };
+  auto gone = [](const auto& entry) { return !entry.second->front().inputs.holderLive(); };
   std::erase_if(self.m_elements, gone);
   std::erase_if(self.m_models, gone);
 }
@@ -85,6 +122,7 @@ void KeptRecords::forgetGone() {
 KeptRecords::Load::~Load() {
   KeptRecords& self = instance();
   if (--self.m_loads > 0) return;
+  self.takeLoadKept();
   forgetGone();
 }
 

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vcm3D {
 
@@ -57,7 +59,8 @@ public:
   static void noteWritten() { ++instance().m_written; }
 
   // While one lives, a load goes on: when the outermost one ends, the reads
-  // of host objects deleted or closed since are forgotten.
+  // it kept join the others, and the reads of host objects deleted or
+  // closed since are forgotten.
   class Load {
   public:
     Load();
@@ -74,9 +77,18 @@ private:
   };
   // The reads of each host object, the latest first: a record edited and
   // then undone is read from one of two texts. By the host object
-  // (RecordInputs::holderOf).
+  // (RecordInputs::holderOf); the map's nodes hold the key and a pointer
+  // alone.
   template <class T>
-  using Reads = std::unordered_map<const void*, std::array<Read<T>, 2>>;
+  using Reads = std::unordered_map<const void*, std::unique_ptr<std::array<Read<T>, 2>>>;
+  // The element reads kept while a load goes on, each the latest of its
+  // object, taken into the map as the load ends. A load reads each
+  // element's record once, so it looks in the map only for reads kept
+  // before it: putting its own in at its end spares every element a look
+  // through the map's nodes scattered over the memory the load went
+  // through (for a first load, the look of its take and that of its keep),
+  // as the nodes then made lie side by side.
+  std::vector<std::pair<const void*, std::unique_ptr<std::array<Read<ocm3D::KeptRead>, 2>>>> m_loadKept;
   static KeptRecords& instance();
   // The kept read of `object` that holds, made the latest; null when there
   // is none.
@@ -84,6 +96,8 @@ private:
   static const T* find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object);
   template <class T>
   static void keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read);
+  // Puts the reads the load kept into the map (see m_loadKept).
+  void takeLoadKept() noexcept;
   Reads<ocm3D::KeptRead> m_elements;
   Reads<ocm3D::CompositeModel> m_models;
   int m_loads = 0;

@@ -406,9 +406,13 @@ TEST_F(LoadingTest, KeptReadsFollowTheTextAndTheObjectsTheyName) {
   }
   EXPECT_FALSE(isKept(ply)) << "renamed";
   EXPECT_EQ(plyOf(load())->getName(), L"Renamed");
+  EXPECT_TRUE(isKept(ply)) << "the renamed record's read kept beside the one before";
   ASSERT_TRUE(session.undo());
   EXPECT_TRUE(isKept(ply)) << "undone back to the text read before";
   EXPECT_EQ(plyOf(load())->getName(), L"Ply 2");
+  ASSERT_TRUE(session.redo());
+  EXPECT_TRUE(isKept(ply)) << "redone to the renamed text";
+  ASSERT_TRUE(session.undo());
   loadsAsFresh("undone");
 }
 
