@@ -15,11 +15,16 @@
 #include "ZenmarAppl.h"
 #include "res/ResourceIds.h"
 
+#include <numbers>
+
 namespace vcm3D {
 
 namespace {
 
 constexpr double kRightAngle = 90.0;
+// The largest shear is shown as the net gives it, in radians: a cell
+// sheared to a right angle folds the cloth.
+constexpr double kRightAngleRadians = std::numbers::pi / 2;
 
 std::shared_ptr<Configuration> configurationOf(const CompositeAppMngPtr& manager) {
   return manager ? std::dynamic_pointer_cast<Configuration>(manager->getConfiguration()) : nullptr;
@@ -65,7 +70,7 @@ void DrapeVisualProcess::createControls() {
   }
   if (auto warn = tool.createEditReal(0.0, kRightAngle)) tool.initPropertyControl(zmapi::IPropertyControlPtr(warn), IDC_DRAPE_WARNLIMIT_EDIT, true);
   if (auto limit = tool.createEditReal(0.0, kRightAngle)) tool.initPropertyControl(zmapi::IPropertyControlPtr(limit), IDC_DRAPE_LIMIT_EDIT, true);
-  if (auto maximum = tool.createEditReal(0.0, kRightAngle)) {
+  if (auto maximum = tool.createEditReal(0.0, kRightAngleRadians)) {
     maximum->SetReadOnly(true);
     tool.initPropertyControl(zmapi::IPropertyControlPtr(maximum), IDC_DRAPE_MAX_EDIT, true);
   }

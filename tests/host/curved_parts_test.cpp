@@ -2325,29 +2325,41 @@ TEST_F(ZenmarPlayTest, TheLaminateOfAZoneAtAPointTellsTheAreaOfEveryPlyItLays) {
   for (double area : areas) EXPECT_NEAR(area, 3 * cap, 1e-3 * 3 * cap) << info;
 }
 
-// The deviation analysis's panel as the host shows it: the largest
-// deviation comes in radians, and its field's range is a right angle in
-// radians too (0 to pi/2), not the degrees of the angle fields above it,
-// on the dome and on the wing panel's 45-degree ply as the skin rolls up.
-TEST_F(ZenmarPlayTest, TheLargestDeviationLiesInARangeOfRadians) {
+// The drape's and the deviation analysis's panels as the host shows them:
+// the largest shear or deviation comes in radians, and its field's range is
+// a right angle in radians too (0 to pi/2), not the degrees of the angle
+// fields above it, on the dome and on the wing panel's 45-degree ply as the
+// skin rolls up.
+TEST_F(ZenmarPlayTest, TheLargestShearAndDeviationLieInARangeOfRadians) {
   struct Case {
     const char* part;
     const char* layup;  // the step that chooses the layup, if any
     const char* ply;
   };
   const Case cases[] = {{"dome.hpx", "", "Dome ply"}, {"wing-panel.hpx", "set 10108 Upper skin\n", "Ply 2"}};
-  static const std::regex maximum(R"re("Maximum deviation, radians" = "([^"]*)" \[([^ \]]+) to ([^ \]]+)\])re");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.part);
-    auto [status, output] = playIntoEmptyOut(open(c.part) + "run 21\n" + c.layup + "set \"Analysed ply\" " + c.ply +
-                                             "\nshow panel\nesc\n");
-    ASSERT_EQ(status, 0) << output;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(output, m, maximum)) << output;
-    EXPECT_EQ(std::stod(m[2]), 0.0) << m[0];
-    EXPECT_NEAR(std::stod(m[3]), pi / 2, 1e-9) << m[0];
-    const double shown = std::stod(m[1]);
-    EXPECT_GT(shown, 0.0) << m[0];
-    EXPECT_LE(shown, std::stod(m[3])) << m[0];
+  struct Command {
+    const char* run;
+    const char* plyField;
+    std::regex maximum;
+  };
+  const Command commands[] = {
+      {"run 6\n", "Ply to drape", std::regex(R"re("Maximum angle, radians" = "([^"]*)" \[([^ \]]+) to ([^ \]]+)\])re")},
+      {"run 21\n", "Analysed ply",
+       std::regex(R"re("Maximum deviation, radians" = "([^"]*)" \[([^ \]]+) to ([^ \]]+)\])re")},
+  };
+  for (const Command& command : commands) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command.run) + c.part);
+      auto [status, output] = playIntoEmptyOut(open(c.part) + command.run + c.layup + "set \"" + command.plyField +
+                                               "\" " + c.ply + "\nshow panel\nesc\n");
+      ASSERT_EQ(status, 0) << output;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(output, m, command.maximum)) << output;
+      EXPECT_EQ(std::stod(m[2]), 0.0) << m[0];
+      EXPECT_NEAR(std::stod(m[3]), pi / 2, 1e-9) << m[0];
+      const double shown = std::stod(m[1]);
+      EXPECT_GT(shown, 0.0) << m[0];
+      EXPECT_LE(shown, std::stod(m[3])) << m[0];
+    }
   }
 }
