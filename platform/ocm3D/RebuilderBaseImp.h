@@ -155,10 +155,11 @@ public:
 
   // IMaterialBaseEditor
   // The material the element has: its layup's while it uses that one and
-  // the layup (still there) has one, else its own; a layup's own. Its name, description and catalogue location
-  // (getMaterialLocation) are those of that material, so that whatever reads
-  // an element's material (its values, its drape angles, its width, the
-  // panels, the navigator and the ply table) reads the one it uses.
+  // the layup (still there) has one, else its own; a layup's own. Its name,
+  // description and catalogue location (getMaterialLocation) are those of
+  // that material, so that whatever reads an element's material (its
+  // values, its drape angles, its width, the panels, the navigator and the
+  // ply table) reads the one it uses.
   std::wstring getMaterialName() const override;
   std::wstring getMaterialXML() const override;
   // Sets the element's own description, kept as its record keeps it (see
