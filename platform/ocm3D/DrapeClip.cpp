@@ -426,6 +426,7 @@ void cutBackLayers(DrapeNet& net) {
       ++next;
     } else {
       net.stops.emplace_back(net.cells[k].i, net.cells[k].j);
+      if (cloth[k].empty()) net.covered.emplace_back(net.cells[k].i, net.cells[k].j);
     }
   net.cells.resize(next);
   for (const DrapeSideCell& side : net.sideCells) net.maxShear = std::max(net.maxShear, side.cell.shear);
@@ -581,8 +582,10 @@ void dropFoldedHalves(DrapeNet& net) {
 void dropOverlaps(DrapeNet& net) {
   cutBackLayers(net);
   dropFoldedHalves(net);
-  std::sort(net.stops.begin(), net.stops.end());
-  net.stops.erase(std::unique(net.stops.begin(), net.stops.end()), net.stops.end());
+  for (auto* cells : {&net.stops, &net.covered}) {
+    std::sort(cells->begin(), cells->end());
+    cells->erase(std::unique(cells->begin(), cells->end()), cells->end());
+  }
 }
 
 }  // namespace ocm3D

@@ -190,6 +190,38 @@ void placeLines(const DrapeNet& net, bool warp, const std::vector<LineSpan>& spa
   // Why the line at `f` in the row `row` ends at the side of the cell at
   // `along` it comes to from the cell beside it, `toward` the way it goes,
   // and how far short of a cut it stops beside one.
+  // Where the fronts of the net met, a whole cell of a line's own cloth
+  // may be left out under the other layer while the cloth goes on past it
+  // (a needle that lies across one of the other front's): the line is one
+  // there, and runs on through such cells, at most kUnderCloth of them,
+  // when it comes out of them into a cell of its own right across it. The
+  // cells it runs through, from `along` on, in the row the line at `f` in
+  // the row `row` lies in; none where it does not run on so.
+  constexpr int kUnderCloth = 2;
+  auto underCloth = [&](int along, int row, double f, int past) {
+    std::vector<std::pair<DrapeCell, double>> cells;
+    for (int at = along; at < past; ++at) {
+      const DrapeCell* own = cellAt(at, row);
+      double across = f;
+      if (!own && f == 0.0 && (own = cellAt(at, row - 1))) across = 1.0;
+      if (own) {
+        const auto [from, to] = stretch(*own, across);
+        if (from > kOnLine || !(to - from > kOnLine)) cells.clear();
+        return cells;
+      }
+      if (cells.size() == kUnderCloth) break;
+      bool found = false;
+      for (const auto& [r, rowAcross] : rowsOf(row, f)) {
+        const int i = warp ? at : r, j = warp ? r : at;
+        if (found || !net.coveredAt(i, j)) continue;
+        cells.push_back({DrapeCell{i, j, 0.0, {}, false, {}}, rowAcross});
+        found = true;
+      }
+      if (!found) break;
+    }
+    cells.clear();
+    return cells;
+  };
   auto endAt = [&](int along, int row, double f, double toward) -> std::pair<FiberEnd, double> {
     for (const auto& [r, across] : rowsOf(row, f))
       if (const DrapeCell* cell = cellAt(along, r)) return {partEnd(*cell, toward > 0.0 ? 0.0 : 1.0, across, toward), 0.0};
@@ -222,6 +254,14 @@ void placeLines(const DrapeNet& net, bool warp, const std::vector<LineSpan>& spa
       const DrapeCell* cell = cellAt(k, row);
       double across = f;
       if (!cell && f == 0.0 && (cell = cellAt(k, row - 1))) across = 1.0;
+      if (!cell && !points.empty()) {
+        const std::vector<std::pair<DrapeCell, double>> under = underCloth(k, row, f, past);
+        for (const auto& [hidden, at] : under) points.push_back(pointOn(hidden, 1.0, at));
+        if (!under.empty()) {
+          k += static_cast<int>(under.size()) - 1;
+          continue;
+        }
+      }
       // A cell the outline cuts holds the fibre where its part does.
       const auto [from, to] = cell ? stretch(*cell, across) : std::pair{2.0, -1.0};
       if (!(to - from > kOnLine)) {

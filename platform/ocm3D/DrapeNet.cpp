@@ -26,6 +26,10 @@ bool DrapeNet::stopsAt(int i, int j) const {
   return std::binary_search(stops.begin(), stops.end(), std::pair{i, j});
 }
 
+bool DrapeNet::coveredAt(int i, int j) const {
+  return std::binary_search(covered.begin(), covered.end(), std::pair{i, j});
+}
+
 double cornerAngle(const DrapeSurface& surface, const DrapeNet& net, const DrapeCell& cell, int corner) {
   using drape::kCorners;
   auto corner3 = [&](int k) { return net.node(cell.i + kCorners[k & 3].first, cell.j + kCorners[k & 3].second); };

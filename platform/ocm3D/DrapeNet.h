@@ -164,6 +164,11 @@ struct OCM3D_EXPORT DrapeNet {
   // outside the outline, nor those a cut parts or opens (beside a cut the
   // net lays `sideCells`). Sorted; empty for a net put together otherwise.
   std::vector<std::pair<int, int>> stops;
+  // Of `stops`, the whole cells (ones the outline does not cut) left out
+  // only because cloth the net laid nearer the start lies over them where
+  // its fronts met (dropOverlaps): their own cloth goes on there under the
+  // other layer, its corners placed and its sides joined. Sorted.
+  std::vector<std::pair<int, int>> covered;
 
   bool isEmpty() const { return cells.empty(); }
   // Null outside the range or where no node was placed.
@@ -173,6 +178,8 @@ struct OCM3D_EXPORT DrapeNet {
   bool joined(int i, int j, int di, int dj) const;
   // Whether the net stops at the cell (i, j) (see `stops`).
   bool stopsAt(int i, int j) const;
+  // Whether the cell (i, j) was left out under cloth of the net's own (see `covered`).
+  bool coveredAt(int i, int j) const;
 };
 
 // A cut's line and the two edges of its opening on `surface`, as runs of

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 
 namespace ocm3D {
@@ -171,6 +172,16 @@ DrapeSurface::FaceReading DrapeSurface::readFace(const MbFace& face) {
   form.sameSense = face.IsSameSense();
   // Only the kernel's own classes are evaluated in place.
   const std::type_info& type = typeid(*surface);
+  // A cylinder or sphere of a positive radius is read as `kind`, and in
+  // place when it is of that kernel class itself.
+  auto readRound = [&](const auto& round, Kind kind) {
+    if (!(round.GetRadius() > 0.0)) return;
+    reading.kind = kind;
+    if (type != typeid(std::remove_cvref_t<decltype(round)>)) return;
+    form.kind = kind;
+    form.radius = round.GetRadius();
+    takeFrame(round, form);
+  };
   if (const auto* mesh = dynamic_cast<const MbMeshSurface*>(surface)) {
     reading.mesh = std::make_unique<MeshIndex>(*mesh);
   } else if (const auto* plane = dynamic_cast<const MbPlane*>(surface)) {
@@ -180,21 +191,9 @@ DrapeSurface::FaceReading DrapeSurface::readFace(const MbFace& face) {
       takeFrame(*plane, form);
     }
   } else if (const auto* cylinder = dynamic_cast<const MbCylinderSurface*>(surface)) {
-    if (!(cylinder->GetRadius() > 0.0)) return reading;
-    reading.kind = Kind::Cylinder;
-    if (type == typeid(MbCylinderSurface)) {
-      form.kind = Kind::Cylinder;
-      form.radius = cylinder->GetRadius();
-      takeFrame(*cylinder, form);
-    }
+    readRound(*cylinder, Kind::Cylinder);
   } else if (const auto* sphere = dynamic_cast<const MbSphereSurface*>(surface)) {
-    if (!(sphere->GetRadius() > 0.0)) return reading;
-    reading.kind = Kind::Sphere;
-    if (type == typeid(MbSphereSurface)) {
-      form.kind = Kind::Sphere;
-      form.radius = sphere->GetRadius();
-      takeFrame(*sphere, form);
-    }
+    readRound(*sphere, Kind::Sphere);
   }
   return reading;
 }

@@ -203,4 +203,62 @@ TEST_F(FibreCurvesTest, CurvesAlongTheNetOfTheDomeLieOnTheSphereAlongTheirWholeL
   }
 }
 
+// A ply on the dome started on its seam halfway down (30 degrees above the
+// rim): the net runs round both sides of the dome and its two fronts meet
+// opposite the seam, where needles of the two fronts lie across each other
+// and one of them is left out under the other. A fibre is one line of
+// cloth there all the same: the curves 30 mm in from both edges of the
+// flattened ply are two, each from rim to rim, and the ply at 135 degrees
+// gives the mirror image (y to -y) of the ply at 45 degrees. Before, one of
+// the curves at 135 degrees came out in two pieces, parted by the needle
+// left out. At 0 degrees the curves cross the seam.
+TEST_F(FibreCurvesTest, ACurveWhereTheFrontsOfTheDomesNetMeetIsOneFromRimToRim) {
+  auto curvesAt = [&](double degrees) {
+    return saved("make point Side 86.60254037844386 0 50\nrun 3\npick Side\nset Angle " + std::to_string(degrees) +
+                     "\nset \"Ply name\" Turned\nenter\nexpect command 3\nesc\nrun 23\nset \"Ply to drape\" Turned\n"
+                     "set \"Net cell size, mm\" 8\nset \"Curve position\" At a distance from the edge\n"
+                     "set \"Distance, mm\" 30\nset \"Mirror curve\" 1\nenter\nexpect command 23\nesc\n",
+                 "dome.hpx");
+  };
+  // How far a stored end may lie off the rim (z = 0), and a point of a
+  // curve from its mirror image (the two nets are laid node by node in
+  // their own orders and agree to 0.016 mm, measured), mm.
+  constexpr double kOnRim = 1e-6, kMirrored = 0.05;
+  std::vector<std::vector<Point>> at45;
+  for (double degrees : {0.0, 45.0, 135.0}) {
+    SCOPED_TRACE(degrees);
+    const std::vector<std::vector<Point>> lines = curvesAt(degrees);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::vector<Point>& line : lines) {
+      ASSERT_GE(line.size(), 2u);
+      EXPECT_NEAR(line.front().z, 0.0, kOnRim) << "starts on the rim";
+      EXPECT_NEAR(line.back().z, 0.0, kOnRim) << "ends on the rim";
+    }
+    if (degrees == 0.0) {
+      auto crosses = [](const std::vector<Point>& line) {
+        for (std::size_t n = 1; n < line.size(); ++n)
+          if (line[n].x > 0.0 && (line[n - 1].y < 0.0) != (line[n].y < 0.0)) return true;
+        return false;
+      };
+      EXPECT_TRUE(crosses(lines[0]) || crosses(lines[1])) << "a curve crosses the seam";
+    }
+    if (degrees == 45.0) at45 = lines;
+    if (degrees != 135.0) continue;
+    // Each curve at 135 degrees and its mirror image at 45 degrees (the
+    // one that starts at its first point mirrored), point by point.
+    for (const std::vector<Point>& line : lines) {
+      const Point& first = line.front();
+      const auto mirror = std::min_element(at45.begin(), at45.end(), [&](const auto& a, const auto& b) {
+        return std::hypot(a.front().x - first.x, a.front().y + first.y) <
+               std::hypot(b.front().x - first.x, b.front().y + first.y);
+      });
+      ASSERT_EQ(line.size(), mirror->size());
+      for (std::size_t n = 0; n < line.size(); ++n) {
+        const Point &p = line[n], &q = (*mirror)[n];
+        EXPECT_LT(std::hypot(p.x - q.x, p.y + q.y, p.z - q.z), kMirrored) << "point " << n;
+      }
+    }
+  }
+}
+
 }  // namespace
