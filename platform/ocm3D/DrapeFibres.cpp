@@ -187,9 +187,6 @@ void placeLines(const DrapeNet& net, bool warp, const std::vector<LineSpan>& spa
         if (cellAt(at + step, r)) return carried;
     }
   };
-  // Why the line at `f` in the row `row` ends at the side of the cell at
-  // `along` it comes to from the cell beside it, `toward` the way it goes,
-  // and how far short of a cut it stops beside one.
   // Where the fronts of the net met, a whole cell of a line's own cloth
   // may be left out under the other layer while the cloth goes on past it
   // (a needle that lies across one of the other front's): the line is one
@@ -222,6 +219,9 @@ void placeLines(const DrapeNet& net, bool warp, const std::vector<LineSpan>& spa
     cells.clear();
     return cells;
   };
+  // Why the line at `f` in the row `row` ends at the side of the cell at
+  // `along` it comes to from the cell beside it, `toward` the way it goes,
+  // and how far short of a cut it stops beside one.
   auto endAt = [&](int along, int row, double f, double toward) -> std::pair<FiberEnd, double> {
     for (const auto& [r, across] : rowsOf(row, f))
       if (const DrapeCell* cell = cellAt(along, r)) return {partEnd(*cell, toward > 0.0 ? 0.0 : 1.0, across, toward), 0.0};
