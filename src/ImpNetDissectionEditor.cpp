@@ -2,6 +2,8 @@
 
 #include "PlyRebuilder.h"
 #include "PolymeshUtil.h"
+#include "MbContour3D.h"
+#include "MbPolyline3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,9 @@ constexpr double kSameLine = 0.01;
 // How often a strip's middle line moves toward a boundary fibre to find
 // the parts not found yet.
 constexpr int kMaxMidlinePasses = 8;
+// Where across a strip (0 at its lower boundary, 1 at its upper) a line is
+// looked for when none lies at its middle.
+constexpr double kOffMiddle[] = {0.25, 0.75, 0.1, 0.9, 0.02, 0.98};
 
 std::vector<ocm3D::NetFiber> sortedByOffset(std::vector<ocm3D::NetFiber> fibers) {
   std::stable_sort(fibers.begin(), fibers.end(),
@@ -48,11 +53,11 @@ std::vector<MbCartPoint3D> midlinePoints(const ImpNetDissectionEditor& editor, c
   return points;
 }
 
-// How far short of a dart's opening, in cells, a strip line may stop and
-// still part the strips beside it: the strips' outlines are drawn on past
-// the line's end by no more than that. Beside a dart the net is laid from
-// each side of it, and the line ends where the cloth laid on beside the
-// dart begins, up to a cell short of the opening.
+// How far short of the opening of a dart whose mouth lies inside the ply,
+// in cells, a strip line may stop and still part the strips beside it: the
+// strips' outlines are drawn on past the line's end by no more than that.
+// (A line that comes to a dart opening at the ply's edge is carried on to
+// the edge, carryToDartMouths.)
 constexpr double kStripReachCells = 0.2;
 
 // Whether a cut line (a strip line, or a fibre of the net chosen to cut
@@ -70,6 +75,180 @@ bool cutLineEndsWhereNetStops(const std::vector<ocm3D::NetFiber>& fibers) {
     }
     return false;
   });
+}
+
+// A line placed across the net comes in pieces where it crosses a dart: it
+// ends at the dart on one side and goes on from it on the other. As a cut
+// the line must run on across the dart's opening, or the plies on either
+// side of it would meet through the opening and not be parted there: each
+// piece that ends at a dart is joined, straight across the opening, to the
+// piece of its line that starts at the dart next. The pieces of a line are
+// numbered again after the joins.
+std::vector<ocm3D::NetFiber> joinedAcrossDarts(std::vector<ocm3D::NetFiber> pieces) {
+  std::vector<ocm3D::NetFiber> lines;
+  for (ocm3D::NetFiber& piece : pieces) {
+    if (!lines.empty()) {
+      ocm3D::NetFiber& last = lines.back();
+      if (last.offset == piece.offset && last.isWarp == piece.isWarp && last.curve && piece.curve &&
+          last.ends[1] == ocm3D::FiberEnd::cut && piece.ends[0] == ocm3D::FiberEnd::cut) {
+        std::vector<MbCartPoint3D> points, more;
+        last.curve->GetVertices(points);
+        piece.curve->GetVertices(more);
+        points.insert(points.end(), more.begin(), more.end());
+        last.curve = std::make_shared<MbContour3D>(
+            std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+        last.ends[1] = piece.ends[1];
+        last.shortOfCut[1] = piece.shortOfCut[1];
+        continue;
+      }
+      piece.index = last.offset == piece.offset && last.isWarp == piece.isWarp ? last.index + 1 : 0;
+    } else {
+      piece.index = 0;
+    }
+    lines.push_back(std::move(piece));
+  }
+  return lines;
+}
+
+// The point of a polyline nearest to `p`: the index of the segment it lies
+// on and the point.
+std::pair<std::size_t, MbCartPoint3D> nearestOnLine(const std::vector<MbCartPoint3D>& line, const MbCartPoint3D& p) {
+  std::pair<std::size_t, MbCartPoint3D> best{0, line.front()};
+  double nearest = p.DistanceToPoint(line.front());
+  for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+    const MbVector3D along = line[k + 1] - line[k];
+    const double length2 = along.Dot(along);
+    const double t = length2 > 0.0 ? std::clamp((p - line[k]).Dot(along) / length2, 0.0, 1.0) : 0.0;
+    const MbCartPoint3D on = line[k] + along * t;
+    if (const double d = p.DistanceToPoint(on); d < nearest) {
+      nearest = d;
+      best = {k, on};
+    }
+  }
+  return best;
+}
+
+// How near the ply's outline a dart's mouth lies for the dart to open at
+// the ply's edge.
+constexpr double kMouthOnEdge = 0.5;
+
+// The point a hair past a dart's mouth, on from its line's last chord, so
+// that a cut run out along the dart crosses the ply's edge there.
+std::optional<MbCartPoint3D> pastMouth(const ocm3D::DrapeCut& dart) {
+  const MbCartPoint3D& mouth = dart.line.back();
+  const MbVector3D out = mouth - dart.line[dart.line.size() - 2];
+  const double length = out.Length();
+  if (!(length > 0.0)) return std::nullopt;
+  return mouth + out * (kMouthOnEdge / length);
+}
+
+// Whether a point lies on the ply's outline, as a dart's mouth on the edge.
+bool onOutline(const std::vector<SPtr<MbCurve3D>>& outline, const MbCartPoint3D& p) {
+  return std::any_of(outline.begin(), outline.end(), [&](const SPtr<MbCurve3D>& loop) {
+    double t = 0.0;
+    return loop && loop->NearPointProjection(p, t, false) && loop->PointOn(t).DistanceToPoint(p) < kMouthOnEdge;
+  });
+}
+
+// A line that ends at a dart and has no piece going on from the dart's
+// other side (the cloth there is laid from that side, its lines placed
+// apart from this one's) parts the plies beside it only when it goes on to
+// the ply's edge: it is carried across the cloth left before the dart to
+// the dart's own line, and along that line out to the dart's mouth on the
+// ply's edge, a hair past it. The opening is then shared out along the
+// dart's line. A dart whose mouth lies inside the ply leaves the line's end
+// as it is.
+void carryToDartMouths(std::vector<ocm3D::NetFiber>& lines, const std::vector<ocm3D::DrapeCut>& darts,
+                       const std::vector<SPtr<MbCurve3D>>& outline) {
+  for (ocm3D::NetFiber& line : lines) {
+    if (!line.curve) continue;
+    std::vector<MbCartPoint3D> points;
+    line.curve->GetVertices(points);
+    if (points.size() < 2) continue;
+    bool carried = false;
+    for (int end = 0; end < 2; ++end) {
+      if (line.ends[end] != ocm3D::FiberEnd::cut) continue;
+      const MbCartPoint3D at = end == 0 ? points.front() : points.back();
+      const ocm3D::DrapeCut* dart = nullptr;
+      std::pair<std::size_t, MbCartPoint3D> onDart;
+      double nearest = 0.0;
+      for (const ocm3D::DrapeCut& cut : darts) {
+        if (cut.line.size() < 2) continue;
+        const auto on = nearestOnLine(cut.line, at);
+        if (const double d = at.DistanceToPoint(on.second); !dart || d < nearest) {
+          dart = &cut;
+          onDart = on;
+          nearest = d;
+        }
+      }
+      // The dart's line runs from its tip to its mouth.
+      if (!dart || !onOutline(outline, dart->line.back())) continue;
+      std::vector<MbCartPoint3D> onward{onDart.second};
+      for (std::size_t k = onDart.first + 1; k < dart->line.size(); ++k) onward.push_back(dart->line[k]);
+      if (const std::optional<MbCartPoint3D> past = pastMouth(*dart)) onward.push_back(*past);
+      if (end == 0) {
+        points.insert(points.begin(), onward.rbegin(), onward.rend());
+      } else {
+        points.insert(points.end(), onward.begin(), onward.end());
+      }
+      line.ends[end] = ocm3D::FiberEnd::edge;
+      line.shortOfCut[end] = 0.0;
+      carried = true;
+    }
+    if (carried)
+      line.curve = std::make_shared<MbContour3D>(
+          std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+  }
+}
+
+// How near, in cells, a line may pass a dart's tip before the cloth between
+// them is too narrow for a net to be laid through round the tip.
+constexpr double kPinchCells = 2.0;
+
+// A line that passes a dart's tip closer than a net can be laid through
+// (beside it, or across the dart just below it) leaves the cloth of the
+// dart's two sides in the strip beside it joined by a neck round the tip,
+// or by nothing but the opening: laid from one side, the strip's net
+// cannot reach the other. The strip is parted down the dart instead: a
+// cut from the line to the tip and down the dart's line to its mouth on
+// the ply's edge, kept as a fibre of the line's offset, so that the plies
+// the line bounds take it with the line.
+void partPinchedTips(std::vector<ocm3D::NetFiber>& lines, const std::vector<ocm3D::DrapeCut>& darts,
+                     const std::vector<SPtr<MbCurve3D>>& outline, double cellSize) {
+  std::vector<ocm3D::NetFiber> cuts;
+  for (const ocm3D::DrapeCut& dart : darts) {
+    if (dart.line.size() < 2 || !onOutline(outline, dart.line.back())) continue;
+    const MbCartPoint3D& tip = dart.line.front();
+    const ocm3D::NetFiber* nearest = nullptr;
+    MbCartPoint3D near;
+    double distance = 0.0;
+    for (const ocm3D::NetFiber& line : lines) {
+      if (!line.curve) continue;
+      std::vector<MbCartPoint3D> points;
+      line.curve->GetVertices(points);
+      if (points.empty()) continue;
+      const MbCartPoint3D on = nearestOnLine(points, tip).second;
+      if (const double d = tip.DistanceToPoint(on); !nearest || d < distance) {
+        nearest = &line;
+        near = on;
+        distance = d;
+      }
+    }
+    if (!nearest || !(distance > 0.0) || distance >= kPinchCells * cellSize) continue;
+    ocm3D::NetFiber cut = *nearest;
+    std::vector<MbCartPoint3D> points{near + (near - tip) * (kMouthOnEdge / distance), near};
+    points.insert(points.end(), dart.line.begin(), dart.line.end());
+    if (const std::optional<MbCartPoint3D> past = pastMouth(dart)) points.push_back(*past);
+    cut.curve = std::make_shared<MbContour3D>(
+        std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))});
+    cut.ends = {ocm3D::FiberEnd::edge, ocm3D::FiberEnd::edge};
+    cut.shortOfCut = {0.0, 0.0};
+    cut.index = 0;
+    for (const ocm3D::NetFiber& line : lines)
+      if (line.offset == cut.offset && line.isWarp == cut.isWarp) cut.index = std::max(cut.index, line.index + 1);
+    cuts.push_back(std::move(cut));
+  }
+  lines.insert(lines.end(), cuts.begin(), cuts.end());
 }
 
 }  // namespace
@@ -128,7 +307,7 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
   resetRebuiltModel(ocm3D::rdtOverlapFiber);
   std::vector<ocm3D::NetFiber> fibers = getSplitPositionType() == ocm3D::byDrapeNet
                                             ? getSelectedNetFibers()
-                                            : createFibersNet(sag, ply, m_splitWidth - o, m_splitWidth);
+                                            : joinedAcrossDarts(createFibersNet(sag, ply, m_splitWidth - o, m_splitWidth));
   if (fibers.empty()) return true;
   if (m_isUseOverlap) {
     MbRect rect;
@@ -140,6 +319,14 @@ bool ImpNetDissectionEditor::createDissectionFibers(double sag, const ocm3D::Ply
     if (rule.dropLast) fibers.pop_back();
     if (rule.dropFirst && !fibers.empty()) fibers.erase(fibers.begin());
     if (fibers.empty()) return true;
+  }
+  if (getSplitPositionType() != ocm3D::byDrapeNet) {
+    std::vector<SPtr<MbCurve3D>> outline;
+    ply.getCurves(outline);
+    const std::vector<ocm3D::DrapeCut> darts = ply.dartCuts(0.0);
+    carryToDartMouths(fibers, darts, outline);
+    if (const std::shared_ptr<const ocm3D::DrapeNet> net = ply.getDrapeNet())
+      partPinchedTips(fibers, darts, outline, net->cellSize);
   }
   std::shared_ptr<ocm3D::RebuiltFiberModel> placed = ocm3D::createCutFiberRebuiltModel(fibers, ocm3D::rdtActionFiber);
   m_fiberEndsInside = cutLineEndsWhereNetStops(placed->fibers);
@@ -224,10 +411,27 @@ std::vector<MbCartPoint3D> ImpNetDissectionEditor::getPointsForPlyParts(const oc
         ++k2;
       }
     double mid = (bounds[n - 1] + bounds[n]) * 0.5;
-    const std::vector<ocm3D::NetFiber> midline = createFibersInPositions(*ply, {mid}, true);
-    if (k1 <= 1 && k2 <= 1 && midline.size() == 1 && midline.front().curve) {
-      found.push_back(midpoint(*midline.front().curve));
-      continue;
+    // A middle line crossing a dart is one line, its point in the middle
+    // of its longest piece, on the cloth.
+    std::vector<ocm3D::NetFiber> pieces = createFibersInPositions(*ply, {mid}, true);
+    // A narrow strip may hold no line of the net at its middle: its cloth
+    // is all beside a dart, where the net's own cells leave off. A line
+    // nearer either boundary fibre, in the cells the fibre runs through,
+    // finds it.
+    for (double toward : kOffMiddle) {
+      if (!pieces.empty()) break;
+      const double at = bounds[n - 1] + (bounds[n] - bounds[n - 1]) * toward;
+      pieces = createFibersInPositions(*ply, {at}, true);
+      if (!pieces.empty()) mid = at;
+    }
+    if (k1 <= 1 && k2 <= 1 && joinedAcrossDarts(pieces).size() == 1) {
+      const ocm3D::NetFiber* longest = nullptr;
+      for (const ocm3D::NetFiber& piece : pieces)
+        if (piece.curve && (!longest || piece.curve->Length() > longest->curve->Length())) longest = &piece;
+      if (longest) {
+        found.push_back(midpoint(*longest->curve));
+        continue;
+      }
     }
     std::vector<MbCartPoint3D> candidates = midlinePoints(*this, *ply, mid, mesh);
     // The strip may fall apart: the mesh marked up by its boundary fibres

@@ -114,6 +114,26 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
     return shell && region->holds(*shell, place, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);
+  // A dart the ply carries that lies wholly off its region (a strip split
+  // from a darted ply away from its dart) leaves its cloth as it is: laid
+  // from the dart's tip, the net would start off the ply.
+  std::erase_if(input.cuts, [&](const DrapeCut& cut) {
+    // Near the region: in it, or its outline within the opening's width
+    // and a cell.
+    const double reach = std::max(cut.opening[0], cut.opening[1]) + input.cellSize;
+    auto near = [&](const MbCartPoint3D& p) {
+      if (regionHolds(p)) return true;
+      return std::any_of(m_contours.begin(), m_contours.end(), [&](const SPtr<MbCurve3D>& loop) {
+        double t = 0.0;
+        return loop && loop->NearPointProjection(p, t, false) && loop->PointOn(t).DistanceToPoint(p) <= reach;
+      });
+    };
+    for (std::size_t k = 0; k < cut.line.size(); ++k) {
+      if (near(cut.line[k])) return false;
+      if (k + 1 < cut.line.size() && near(cut.line[k] + (cut.line[k + 1] - cut.line[k]) * 0.5)) return false;
+    }
+    return true;
+  });
   markInnerMouths(surface, input.cuts);
   return true;
 }

@@ -239,23 +239,18 @@ std::string domePlyAt(const char* example, const std::string& startV, const std:
 // the ply and cannot part the strips beside them. Started at latitude 0.85
 // its net folds just short of the rim: a 75 mm strip line ends there less
 // than a twentieth of a cell off the outline, and is refused all the same,
-// as the net, not the ply, ends it. On the darted dome the net is laid
-// from either side of the dart, and a strip line ends where the cloth laid
-// on beside the dart begins: a 60 mm line two thirds of a cell short of
-// the dart's opening, farther than the strips' outlines are drawn on past
-// it. Enter stays disabled, the hint says why, and nothing is written:
-// the part keeps the ply whole and has no strips and no fibre curves; Esc
-// then leaves the selection as it was, so the ply command started next
-// takes none of the split's points as its start. A 66 mm line ends a ninth
-// of a cell short, within the reach the strips' outlines are drawn to, and
-// those strips sum to the ply, as do those of the dome's ply started at the
-// pole, which its net covers. Before, Enter took the line that stopped at
-// the fold near the rim as ending on the outline, being near it, and wrote
-// the strips. Before that, Enter wrote the strips: from the seam
-// ply one of them the whole dome (8 strips of 60 mm, 141,358 mm^2 in all
-// from a ply of 62,832 mm^2); on the darted dome, a line less than a cell
-// short passing, 8 strips of 76,652 mm^2. After Esc the split's points
-// stayed selected, and the next ply started at one of them.
+// as the net, not the ply, ends it. Enter stays disabled, the hint says
+// why, and nothing is written: the part keeps the ply whole and has no
+// strips and no fibre curves; Esc then leaves the selection as it was, so
+// the ply command started next takes none of the split's points as its
+// start. A line that ends at a dart is no such line: the darted dome's
+// 66 mm strips sum to the ply, as do those of the dome's ply started at
+// the pole, which its net covers. Before, Enter took the line that stopped
+// at the fold near the rim as ending on the outline, being near it, and
+// wrote the strips. Before that, Enter wrote the strips: from the seam ply
+// one of them the whole dome (8 strips of 60 mm, 141,358 mm^2 in all from
+// a ply of 62,832 mm^2). After Esc the split's points stayed selected, and
+// the next ply started at one of them.
 TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNetStops) {
   const std::string pole = "1.5707963267948966";
   const std::string dart =
@@ -275,8 +270,7 @@ TEST_F(ZenmarPlayTest, StripsAreRefusedWhereAStripLineEndsInsideThePlyWhereItsNe
       {"seam ply at 135 degrees", domePlyAt("dome.hpx", "0.3", "135"), "", "150", true},
       {"ply folding just short of the rim, at 45 degrees", domePlyAt("dome.hpx", "0.85", "45"), "", "75", true},
       {"ply folding just short of the rim, at 135 degrees", domePlyAt("dome.hpx", "0.85", "135"), "", "75", true},
-      {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "60", true},
-      {"darted dome, a line a ninth of a cell short", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", false},
+      {"darted dome", domePlyAt("dart-dome.hpx", pole, "0"), dart, "66", false},
       {"dome from the pole", domePlyAt("dome.hpx", pole, "0"), "", "150", false},
   };
   for (const Case& c : cases) {
@@ -1477,6 +1471,70 @@ TEST_F(ZenmarPlayTest, ABandRoundTheDomeIsLaidFlatFromItsOwnCloth) {
       EXPECT_EQ(pieces, 1);
       EXPECT_EQ(loops, 1);
     }
+  }
+}
+
+// 60 mm strips of the darted dome's ply, started at the pole, at 0, 45
+// and 135 degrees, laid flat to DXF files with the contour check on. The
+// dart (24 mm wide at the rim, its tip a quarter meridian up) parts the
+// cloth beside it: a strip line that comes to the dart goes on across its
+// opening, to its piece beyond or, with none there, down the dart's line
+// to its mouth; at 45 degrees a strip line passes within 6 mm of the
+// dart's tip, closer than the net's 8 mm cell, and the strip beside it is
+// parted down the dart, one ply each side (3,397 mm^2 each). Every strip holds
+// its own cloth: their areas sum to the ply's, and each is laid flat as
+// one piece within 5 % of its area, or is told why it cannot be (the caps
+// at the rim, narrower than a cell). Before, Enter was refused at 0 and
+// 45 degrees, as the line that stops short of the dart's opening did not
+// part the strips beside it; with lines joined across the opening alone,
+// the strip by the tip was laid flat from one side of the dart only
+// (107 % off), and a strip away from the dart, carrying it, had no flat
+// pattern and no reason.
+TEST_F(ZenmarPlayTest, StripsOfTheDartedDomeHoldTheirOwnClothAndLayFlat) {
+  const std::string pole = "1.5707963267948966";
+  const double opening = 12.0 * kRadius * pi / 4;
+  const double cloth = 2 * pi * kRadius * kRadius - opening;
+  for (const auto& [angle, strips] : {std::pair{"0", 7}, {"45", 8}, {"135", 7}}) {
+    SCOPED_TRACE(std::string(angle) + " degrees");
+    std::ofstream(folder / "dome.hpx") << domePlyAt("dart-dome.hpx", pole, angle);
+    std::string flat = "run 5\nset \"Layup list\" L001 Dome layup\n";
+    for (int k = 0; k <= strips; ++k) flat += "check Plies " + std::to_string(k) + "\n";
+    auto [status, output] = playIntoEmptyOut(
+        "open dome.hpx\nrun 9\ncommand \"Border curve\" 0\npick Rim\npick Rim point\npick Dart tip\n"
+        "set \"Dart width, mm\" 24\ncheck Plies 0\nenter\nexpect command 9\nesc\n"
+        "run 18\nset \"Ply to drape\" Dome ply\ncommand \"Split method\" \"By material width\"\n"
+        "set \"Material width, mm\" 60\n"
+        "command \"Split points\" \"Create a point in the centre of every new ply\"\nenter\nexpect command 18\nesc\n"
+        "save split.hpx\n" +
+        flat +
+        "choose .\ncommand Folder \"Choose the folder\"\nset \"Output type\" DXF file\n"
+        "set \"Check contours\" 1\nenter\nexpect command 5\nesc\n");
+    ASSERT_EQ(status, 0) << output;
+    const std::string saved = readFile(folder / "out" / "split.hpx");
+    const double source = areaOf(saved, "P001");
+    EXPECT_NEAR(source, cloth, 0.002 * cloth);
+    double sum = 0.0;
+    int count = 0;
+    for (double area; (area = areaOf(saved, "P001." + std::to_string(count + 1))) >= 0; ++count) sum += area;
+    EXPECT_EQ(count, strips);
+    EXPECT_NEAR(sum, source, 0.002 * source);
+    const std::string report = readFile(folder / "out" / "report.txt");
+    // A ply that cannot be laid flat is named with its reason.
+    EXPECT_FALSE(std::regex_search(report, std::regex("_P001\\.[0-9]+\n"))) << report;
+    static const std::regex off("P001\\.([0-9]+)\n[^\n]*area is ([-0-9.]+) % off");
+    for (auto m = std::sregex_iterator(report.begin(), report.end(), off); m != std::sregex_iterator(); ++m)
+      EXPECT_LE(std::fabs(std::stod((*m)[2])), 5.0) << "P001." << (*m)[1];
+    int laid = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder / "out")) {
+      const std::string name = file.path().filename().string();
+      if (file.path().extension() != ".dxf" || !has(name, "P001.")) continue;
+      SCOPED_TRACE(name);
+      ++laid;
+      int pieces = 0;
+      for (double area : loopAreas(readFile(file.path()), "Contour")) pieces += area > 25.0;
+      EXPECT_EQ(pieces, 1);
+    }
+    EXPECT_GE(laid, strips - 2);
   }
 }
 
