@@ -337,14 +337,11 @@ constexpr double kHangAcross = 0.03;
 // a chord of the dome's rim is under a hundredth of it).
 constexpr double kOnOutline = 0.02;
 constexpr double kOutlineSag = 0.05;
-// A vertex lies on an edge within this part of the edge's length (the sag
-// of a chord of the dome over a cell is under a hundredth of it), and
-// inside it farther than kOffEnd of it from its ends.
-constexpr double kOnEdge = 0.035;
-constexpr double kOffEnd = 0.005;
 // Two border vertices nearer each other than this part of the middle
 // border edge are one.
 constexpr double kSamePoint = 0.02;
+// A gap left open is widened by at most this many rings of triangles.
+constexpr int kWidenings = 3;
 // A piece of the mesh with at least this part of its triangles is no stray.
 constexpr std::size_t kLargePiece = 4;
 // A triangle thinner than this (radians) is a sliver.
@@ -768,7 +765,28 @@ std::vector<MeshTriangle> joinGroups(const std::vector<MbCartPoint3D>& points,
       added.insert(added.end(), remeshed->begin(), remeshed->end());
       continue;
     }
-    for (const std::size_t t : group) grouped[t] = 0;  // kept as it is
+    // Else each triangle with vertices hanging on one side only is split
+    // there into a fan from its corner across (the slivers that makes are
+    // mended after); the others are kept as they are.
+    for (const std::size_t t : group) {
+      int sides = 0, hung = 0;
+      for (int side = 0; side < 3; ++side)
+        if (onSide.count({t, side})) {
+          ++sides;
+          hung = side;
+        }
+      if (sides != 1) {
+        grouped[t] = 0;
+        continue;
+      }
+      const auto& c = triangles[t];
+      std::size_t previous = c[hung];
+      for (const std::size_t v : onSide.at({t, hung})) {
+        added.push_back({{previous, v, c[(hung + 2) % 3]}, t});
+        previous = v;
+      }
+      added.push_back({{previous, c[(hung + 1) % 3], c[(hung + 2) % 3]}, t});
+    }
   }
   for (std::size_t t = 0; t < triangles.size(); ++t)
     if (!grouped[t]) result.push_back({triangles[t], t});
@@ -965,118 +983,68 @@ std::vector<MbCartPoint3D> outlineBetween(const std::vector<MbCartPoint3D>& loop
 // Border vertices of the mesh nearer each other than kSamePoint of the
 // middle border edge made one (each side of a line where two pieces meet
 // found its own crossing of the line, a few thousandths of a millimetre
-// from the other's); a triangle left with two corners at one goes.
-void mergeNearBorderVertices(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
-  std::map<std::pair<std::size_t, std::size_t>, int> uses;
-  for (const MeshTriangle& t : triangles)
-    for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
-  std::vector<std::size_t> border;
+// from the other's); a triangle left with two corners at one goes, and
+// `origin` (each triangle's number where it came from) keeps up. False,
+// and nothing changed, where no two are that near.
+bool mergeNearBorderVertices(const std::vector<MbCartPoint3D>& points,
+                             std::vector<std::array<std::size_t, 3>>& triangles, std::vector<std::size_t>& origin) {
+  const std::vector<char> border = borderSides(triangles);
+  std::vector<std::size_t> onBorder;
   std::vector<double> lengths;
-  for (const auto& [edge, count] : uses)
-    if (count == 1) {
-      border.push_back(edge.first);
-      border.push_back(edge.second);
-      lengths.push_back(points[edge.first].DistanceToPoint(points[edge.second]));
+  for (std::size_t at = 0; at < border.size(); ++at)
+    if (border[at]) {
+      const std::size_t a = triangles[at / 3][at % 3], b = triangles[at / 3][(at + 1) % 3];
+      onBorder.push_back(a);
+      lengths.push_back(points[a].DistanceToPoint(points[b]));
     }
-  if (lengths.empty()) return;
-  std::sort(border.begin(), border.end());
-  border.erase(std::unique(border.begin(), border.end()), border.end());
+  if (lengths.empty()) return false;
+  std::sort(onBorder.begin(), onBorder.end());
+  onBorder.erase(std::unique(onBorder.begin(), onBorder.end()), onBorder.end());
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
   const double near = kSamePoint * lengths[lengths.size() / 2];
   // Ordered along x, each looked at against those within `near` of it.
-  std::sort(border.begin(), border.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+  std::sort(onBorder.begin(), onBorder.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
   std::map<std::size_t, std::size_t> onto;
-  for (std::size_t k = 0; k < border.size(); ++k) {
-    if (onto.count(border[k])) continue;
-    for (std::size_t m = k + 1; m < border.size() && points[border[m]].x - points[border[k]].x < near; ++m)
-      if (!onto.count(border[m]) && points[border[m]].DistanceToPoint(points[border[k]]) < near)
-        onto.emplace(border[m], border[k]);
+  for (std::size_t k = 0; k < onBorder.size(); ++k) {
+    if (onto.count(onBorder[k])) continue;
+    for (std::size_t m = k + 1; m < onBorder.size() && points[onBorder[m]].x - points[onBorder[k]].x < near; ++m)
+      if (!onto.count(onBorder[m]) && points[onBorder[m]].DistanceToPoint(points[onBorder[k]]) < near)
+        onto.emplace(onBorder[m], onBorder[k]);
   }
-  if (onto.empty()) return;
-  std::vector<MeshTriangle> kept;
-  for (MeshTriangle t : triangles) {
-    for (std::size_t& v : t.corners)
+  if (onto.empty()) return false;
+  std::vector<std::array<std::size_t, 3>> kept;
+  std::vector<std::size_t> keptOrigin;
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    std::array<std::size_t, 3> c = triangles[t];
+    for (std::size_t& v : c)
       if (auto it = onto.find(v); it != onto.end()) v = it->second;
-    if (t.corners[0] != t.corners[1] && t.corners[1] != t.corners[2] && t.corners[2] != t.corners[0])
-      kept.push_back(t);
+    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;
+    kept.push_back(c);
+    keptOrigin.push_back(origin[t]);
   }
   triangles = std::move(kept);
-}
-
-// Each triangle with a border vertex of the mesh lying on its border edge
-// (within kOnEdge of the edge, and farther than kOffEnd from its ends) split
-// there into a fan from its third corner: where two pieces meet along a
-// line with vertices of their own, their edges lying along each other,
-// each piece then has the other's vertices too and the line is shared. A
-// few passes, as a split edge may take a vertex of the piece it split.
-void splitAtHangingVertices(const std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles) {
-  for (int pass = 0; pass < 4; ++pass) {
-    std::map<std::pair<std::size_t, std::size_t>, int> uses;
-    for (const MeshTriangle& t : triangles)
-      for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
-    std::set<std::size_t> onBorder;
-    for (const auto& [edge, count] : uses)
-      if (count == 1) {
-        onBorder.insert(edge.first);
-        onBorder.insert(edge.second);
-      }
-    bool changed = false;
-    const std::size_t n = triangles.size();
-    for (std::size_t t = 0; t < n; ++t) {
-      for (int k = 0; k < 3; ++k) {
-        const std::size_t a = triangles[t].corners[k], b = triangles[t].corners[(k + 1) % 3],
-                          c = triangles[t].corners[(k + 2) % 3];
-        if (uses[std::minmax(a, b)] != 1) continue;
-        const MbVector3D d = points[b] - points[a];
-        const double length2 = d.Dot(d);
-        if (!(length2 > 0.0)) continue;
-        const double length = std::sqrt(length2);
-        std::vector<std::pair<double, std::size_t>> on;
-        for (const std::size_t v : onBorder) {
-          if (v == a || v == b || v == c) continue;
-          const double along = (points[v] - points[a]).Dot(d) / length2;
-          if (along <= kOffEnd || along >= 1.0 - kOffEnd) continue;
-          if (points[v].DistanceToPoint(points[a] + d * along) < kOnEdge * length) on.emplace_back(along, v);
-        }
-        if (on.empty()) continue;
-        std::sort(on.begin(), on.end());
-        const std::size_t from = triangles[t].from;
-        std::size_t previous = a;
-        for (std::size_t m = 0; m < on.size(); ++m) {
-          const std::array<std::size_t, 3> piece{previous, on[m].second, c};
-          if (m == 0)
-            triangles[t].corners = piece;
-          else
-            triangles.push_back({piece, from});
-          previous = on[m].second;
-        }
-        triangles.push_back({{previous, b, c}, from});
-        changed = true;
-        break;
-      }
-    }
-    if (!changed) return;
-  }
+  origin = std::move(keptOrigin);
+  return true;
 }
 
 }  // namespace
 
 namespace {
 
-// fillGaps, the mesh's pieces joined first unless `joined`.
-void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
-                const std::vector<std::vector<MbCartPoint3D>>& outline, bool joined) {
-  if (triangles.empty()) return;
-  const std::size_t pointsBefore = points.size();
-  // The border edges, each as its triangle winds it: the mesh lies on its
-  // left.
+// A border edge of a mesh, as its triangle winds it: the mesh lies on its
+// left.
+struct BorderEdge {
+  std::size_t from, to, triangle;
+};
+
+// The mesh's border edges and the length of its middle one (0 where it has
+// none).
+std::pair<std::vector<BorderEdge>, double> borderEdgesOf(const std::vector<MbCartPoint3D>& points,
+                                                         const std::vector<MeshTriangle>& triangles) {
   std::map<std::pair<std::size_t, std::size_t>, int> uses;
   for (const MeshTriangle& t : triangles)
     for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
-  struct Edge {
-    std::size_t from, to, triangle;
-  };
-  std::vector<Edge> edges;
+  std::vector<BorderEdge> edges;
   std::vector<double> lengths;
   for (std::size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
@@ -1085,40 +1053,59 @@ void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& t
       edges.push_back({a, b, t});
       lengths.push_back(points[a].DistanceToPoint(points[b]));
     }
-  if (edges.empty()) return;
+  if (lengths.empty()) return {std::move(edges), 0.0};
   std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
-  const double typical = lengths[lengths.size() / 2];
-  if (!(typical > 0.0)) return;
-  // A point on the outline lies within this of it; the chord of an edge
-  // along the outline within its sag more.
-  const double onTolerance = kOnOutline * typical;
-  std::map<std::size_t, OutlineSpot> spots;
-  auto spotOf = [&](std::size_t v) -> const OutlineSpot& {
-    auto [it, added] = spots.emplace(v, OutlineSpot{});
-    if (added) it->second = nearestOnOutline(outline, points[v]);
+  return {std::move(edges), lengths[lengths.size() / 2]};
+}
+
+// Where the mesh's vertices and border edges lie on the ply's outline,
+// told to within a part of the mesh's middle border edge (`typical`).
+class OnOutline {
+public:
+  OnOutline(const std::vector<MbCartPoint3D>& points, const std::vector<std::vector<MbCartPoint3D>>& outline,
+            double typical)
+      : m_points(points), m_outline(outline), m_tolerance(kOnOutline * typical) {}
+
+  const OutlineSpot& spotOf(std::size_t v) {
+    auto [it, added] = m_spots.emplace(v, OutlineSpot{});
+    if (added) it->second = nearestOnOutline(m_outline, m_points[v]);
     return it->second;
-  };
-  // The outline's segments are chords of it: a point of the ply's edge lies
-  // off them by their sag, up to kOutlineSag of them.
-  auto within = [&](const OutlineSpot& spot) {
-    return spot.distance <= std::max(onTolerance, kOutlineSag * spot.segment);
-  };
-  auto onOutline = [&](std::size_t v) { return within(spotOf(v)); };
-  auto alongOutline = [&](const Edge& e) {
-    if (!onOutline(e.from) || !onOutline(e.to) || spotOf(e.from).loop != spotOf(e.to).loop) return false;
-    const double length = points[e.from].DistanceToPoint(points[e.to]);
-    const MbCartPoint3D middle = points[e.from] + (points[e.to] - points[e.from]) * 0.5;
-    OutlineSpot spot = nearestOnOutline(outline, middle);
+  }
+  bool vertex(std::size_t v) { return within(spotOf(v)); }
+  // Whether the edge from `a` to `b` runs along the outline: its ends on
+  // one loop of it, and its middle off it by no more than the chord's sag.
+  bool edge(std::size_t a, std::size_t b) {
+    if (!vertex(a) || !vertex(b) || spotOf(a).loop != spotOf(b).loop) return false;
+    const double length = m_points[a].DistanceToPoint(m_points[b]);
+    OutlineSpot spot = nearestOnOutline(m_outline, m_points[a] + (m_points[b] - m_points[a]) * 0.5);
     spot.distance -= kOutlineSag * length;
     return within(spot);
-  };
-  // Where two pieces meet, they are joined first.
-  if (!joined) {
-    mergeNearBorderVertices(points, triangles);
-    splitAtHangingVertices(points, triangles);
-    fillGapsIn(points, triangles, outline, true);
-    return;
   }
+
+private:
+  // The outline's segments are chords of it: a point of the ply's edge lies
+  // off them by their sag, up to kOutlineSag of them.
+  bool within(const OutlineSpot& spot) const {
+    return spot.distance <= std::max(m_tolerance, kOutlineSag * spot.segment);
+  }
+
+  const std::vector<MbCartPoint3D>& m_points;
+  const std::vector<std::vector<MbCartPoint3D>>& m_outline;
+  double m_tolerance;
+  std::map<std::size_t, OutlineSpot> m_spots;
+};
+
+// The gaps filled once (see fillGaps), the stray pieces dropped first.
+void closeGaps(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
+               const std::vector<std::vector<MbCartPoint3D>>& outline) {
+  if (triangles.empty()) return;
+  const std::size_t pointsBefore = points.size();
+  const auto [edges, typical] = borderEdgesOf(points, triangles);
+  if (edges.empty() || !(typical > 0.0)) return;
+  OnOutline on(points, outline, typical);
+  auto spotOf = [&](std::size_t v) -> const OutlineSpot& { return on.spotOf(v); };
+  auto onOutline = [&](std::size_t v) { return on.vertex(v); };
+  auto alongOutline = [&](const BorderEdge& e) { return on.edge(e.from, e.to); };
   // A piece of the mesh that shares no edge with the rest of it and none
   // with the outline (a half of a folded cell kept inside a gap, or hanging
   // on by one corner) goes: the gap's fill covers its place.
@@ -1134,7 +1121,7 @@ void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& t
     std::map<std::size_t, std::size_t> size;
     std::set<std::size_t> reaching;
     for (std::size_t t = 0; t < triangles.size(); ++t) ++size[pieces.root(t)];
-    for (const Edge& e : edges)
+    for (const BorderEdge& e : edges)
       if (alongOutline(e)) reaching.insert(pieces.root(e.triangle));
     std::vector<MeshTriangle> kept;
     for (std::size_t t = 0; t < triangles.size(); ++t) {
@@ -1143,7 +1130,7 @@ void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& t
     }
     if (kept.size() < triangles.size()) {
       triangles = std::move(kept);
-      fillGapsIn(points, triangles, outline, true);
+      closeGaps(points, triangles, outline);
       return;
     }
   }
@@ -1248,7 +1235,7 @@ void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& t
       std::vector<std::size_t> polygon;  // vertex numbers, the outline's points added to `points`
       MbVector3D normal(0.0, 0.0, 0.0);
       for (std::size_t m = 0; m < count; ++m) {
-        const Edge& e = edges[loop[(runFirst + m) % loop.size()]];
+        const BorderEdge& e = edges[loop[(runFirst + m) % loop.size()]];
         polygon.push_back(e.from);
         const auto& c = triangles[e.triangle].corners;
         normal = normal + (points[c[1]] - points[c[0]]).Cross(points[c[2]] - points[c[0]]);
@@ -1298,45 +1285,114 @@ void fillGapsIn(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& t
   }
   triangles.insert(triangles.end(), added.begin(), added.end());
   // A gap closed along the outline may meet a vertex of the mesh beside it
-  // there.
-  splitAtHangingVertices(points, triangles);
-  flipSlivers(points, triangles);
-  clearSlivers(points, triangles);
+  // there: the mesh is joined again, each triangle keeping what it takes
+  // after.
+  std::vector<std::array<std::size_t, 3>> corners;
+  corners.reserve(triangles.size());
+  for (const MeshTriangle& t : triangles) corners.push_back(t.corners);
+  std::vector<MeshTriangle> joined = joinHangingVertices(points, corners);
+  for (MeshTriangle& t : joined) t.from = triangles[t.from].from;
+  triangles = std::move(joined);
+}
+
+// How far the mesh is from closed: the length of its border edges off the
+// outline and of its edges of more than two triangles, and their ends.
+std::pair<double, std::set<std::size_t>> openPartOf(const std::vector<MbCartPoint3D>& points,
+                                                    const std::vector<MeshTriangle>& triangles,
+                                                    const std::vector<std::vector<MbCartPoint3D>>& outline) {
+  std::pair<double, std::set<std::size_t>> open{0.0, {}};
+  auto add = [&](std::size_t a, std::size_t b) {
+    open.first += points[a].DistanceToPoint(points[b]);
+    open.second.insert(a);
+    open.second.insert(b);
+  };
+  const auto [edges, typical] = borderEdgesOf(points, triangles);
+  OnOutline on(points, outline, typical);
+  for (const BorderEdge& e : edges)
+    if (!on.edge(e.from, e.to)) add(e.from, e.to);
+  std::map<std::pair<std::size_t, std::size_t>, int> uses;
+  for (const MeshTriangle& t : triangles)
+    for (int k = 0; k < 3; ++k) ++uses[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+  for (const auto& [edge, count] : uses)
+    if (count > 2) add(edge.first, edge.second);
+  return open;
 }
 
 }  // namespace
 
 void fillGaps(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
               const std::vector<std::vector<MbCartPoint3D>>& outline) {
-  fillGapsIn(points, triangles, outline, false);
+  closeGaps(points, triangles, outline);
+  auto [open, ends] = openPartOf(points, triangles, outline);
+  if (open == 0.0) return;
+  // A gap left open lies among triangles folded over each other or over
+  // it, where its border is no simple loop: the triangles round it go, one
+  // ring of them more each time, and the wider gap, bounded by the whole
+  // cells round it, is filled afresh. The mesh left least open is kept.
+  const std::vector<MbCartPoint3D> pointsBefore = points;
+  const std::vector<MeshTriangle> trianglesBefore = triangles;
+  for (int rings = 1; rings <= kWidenings && open > 0.0; ++rings) {
+    std::set<std::size_t> near = ends;
+    std::vector<char> gone(trianglesBefore.size(), 0);
+    for (int ring = 0; ring < rings; ++ring) {
+      std::set<std::size_t> reached;
+      for (std::size_t t = 0; t < trianglesBefore.size(); ++t) {
+        const auto& c = trianglesBefore[t].corners;
+        if (std::none_of(c.begin(), c.end(), [&](std::size_t v) { return near.count(v) > 0; })) continue;
+        gone[t] = 1;
+        reached.insert(c.begin(), c.end());
+      }
+      near.insert(reached.begin(), reached.end());
+    }
+    // A gap is a small part of the mesh: widened past that, it is no gap.
+    if (static_cast<std::size_t>(std::count(gone.begin(), gone.end(), 1)) * kLargePiece >= trianglesBefore.size())
+      break;
+    std::vector<MbCartPoint3D> widerPoints = pointsBefore;
+    std::vector<MeshTriangle> wider;
+    for (std::size_t t = 0; t < trianglesBefore.size(); ++t)
+      if (!gone[t]) wider.push_back(trianglesBefore[t]);
+    closeGaps(widerPoints, wider, outline);
+    const double widerOpen = openPartOf(widerPoints, wider, outline).first;
+    if (widerOpen < open) {
+      open = widerOpen;
+      points = std::move(widerPoints);
+      triangles = std::move(wider);
+    }
+  }
 }
 
 std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
                                               const std::vector<std::array<std::size_t, 3>>& triangles) {
-  // Almost every ply's mesh has nothing to join: with no sliver and no
-  // vertex hanging on a border edge (not even a sliver's own corner), each
-  // step below keeps every triangle as it is, and the mesh is kept so at once.
-  const bool anySliver = std::any_of(triangles.begin(), triangles.end(),
+  // Border vertices that nearly coincide are one first: the vertex hanging
+  // on an edge is then found at one place only.
+  std::vector<std::array<std::size_t, 3>> merged = triangles;
+  std::vector<std::size_t> origin(triangles.size());
+  std::iota(origin.begin(), origin.end(), std::size_t{0});
+  const bool anyMerged = mergeNearBorderVertices(points, merged, origin);
+  // Almost every ply's mesh has nothing to join: with no vertices made
+  // one, no sliver and no vertex hanging on a border edge (not even a
+  // sliver's own corner), each step below keeps every triangle as it is,
+  // and the mesh is kept so at once.
+  const bool anySliver = std::any_of(merged.begin(), merged.end(),
                                      [&](const std::array<std::size_t, 3>& t) { return isSliver(points, t); });
-  std::vector<Hanging> hanging = hangingVertices(points, triangles, true);
-  if (!anySliver && hanging.empty()) {
+  std::vector<Hanging> hanging = hangingVertices(points, merged, true);
+  if (!anyMerged && !anySliver && hanging.empty()) {
     std::vector<MeshTriangle> kept;
     kept.reserve(triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t) kept.push_back({triangles[t], t});
     return kept;
   }
-  std::vector<std::array<std::size_t, 3>> merged = triangles;
-  std::vector<char> gone(triangles.size(), 0);
+  std::vector<char> gone(merged.size(), 0);
   mergeNearEnds(points, merged, gone, std::move(hanging));
   std::vector<std::array<std::size_t, 3>> live;
-  std::vector<std::size_t> origin;
+  std::vector<std::size_t> liveOrigin;
   for (std::size_t t = 0; t < merged.size(); ++t)
     if (!gone[t]) {
       live.push_back(merged[t]);
-      origin.push_back(t);
+      liveOrigin.push_back(origin[t]);
     }
   std::vector<MeshTriangle> result = joinGroups(points, live);
-  for (MeshTriangle& t : result) t.from = origin[t.from];
+  for (MeshTriangle& t : result) t.from = liveOrigin[t.from];
   flipSlivers(points, result);
   clearSlivers(points, result);
   return result;

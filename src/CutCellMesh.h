@@ -47,7 +47,10 @@ struct MeshTriangle {
 // joined where a vertex hangs inside a border edge of a triangle it is no
 // corner of: two pieces that meet along one line, each with vertices of its
 // own on it (where the net's two fronts meet, a needle kept whole beside
-// cells cut along its long edge). A vertex hanging near an end of the edge
+// cells cut along its long edge). First, border vertices a few hundredths
+// of a middle border edge apart (each piece's own crossing of the line
+// they meet along) are made one, and a triangle left with two corners at
+// one goes. Then a vertex hanging near an end of the edge
 // is moved onto that end where that turns no triangle over and makes none
 // a sliver. The triangles about the other places are taken together, each
 // group with every triangle round a vertex hanging on the group's border
@@ -56,21 +59,20 @@ struct MeshTriangle {
 // group's other vertices put back inside: the pieces meet vertex to vertex,
 // and no sliver is made by splitting a thin triangle at a vertex on its
 // long side. The outline is seen along the group's mean normal and meshed
-// as remeshCellPart meshes a part. A group that cannot be meshed so is kept
-// as it is. Last, a sliver (a triangle under 2 degrees) has its longest
-// edge turned, or its flat corner (or its short side) closed up, where
-// that makes no other sliver; else one lying along the mesh's border is left
-// out (cloth of no width). Every other triangle is kept as it is, from
-// itself.
+// as remeshCellPart meshes a part. A group that cannot be meshed so has each
+// triangle with vertices hanging on one side only split there into a fan
+// from its corner across; its other triangles are kept as they are. Last, a
+// sliver (a triangle under 2 degrees) has its longest edge turned, or its
+// flat corner (or its short side) closed up, where that makes no other
+// sliver; else one lying along the mesh's border is left out (cloth of no
+// width). Every other triangle is kept as it is, from itself.
 std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& points,
                                               const std::vector<std::array<std::size_t, 3>>& triangles);
 
-// The gaps the mesh leaves inside the ply filled with triangles between
-// the vertices round them. First the pieces that meet are joined: border
-// vertices a few hundredths of a middle border edge apart are made one, a
-// triangle with a border vertex on its border edge is split there, and a
-// piece that shares no edge with the rest nor with the outline goes. Then
-// each run of border edges that does not lie along
+// The gaps the mesh `triangles` (joined by joinHangingVertices) leaves
+// inside the ply filled with triangles between the vertices round them.
+// First a piece that shares no edge with the rest nor with the outline
+// goes. Then each run of border edges that does not lie along
 // the ply's outline (`outline`, its loops as closed polylines), closed by
 // the outline between the run's ends (points of it about a middle border
 // edge apart become vertices), or by itself where it is a loop of its own,
@@ -79,8 +81,13 @@ std::vector<MeshTriangle> joinHangingVertices(const std::vector<MbCartPoint3D>& 
 // of their own); what it bounds is meshed along its outline, seen along the
 // mean normal of the triangles beside it, so the mesh covers it and meets
 // itself vertex to vertex there. A run that lies outside the outline, or
-// whose outline cannot be meshed so, is left as it is. Each triangle made
-// takes after a triangle beside the gap.
+// whose outline cannot be meshed so, is left as it is. The mesh is then
+// joined again where a gap's fill meets a vertex beside it. Where a gap is
+// still open, or an edge has more than two triangles (halves of needles
+// folded over the gap), the triangles round those edges go, a ring of them
+// at a time (up to three, and less than a quarter of the mesh), and the
+// wider gap is filled afresh; the mesh left least open is kept. Each
+// triangle made takes after a triangle beside the gap.
 void fillGaps(std::vector<MbCartPoint3D>& points, std::vector<MeshTriangle>& triangles,
               const std::vector<std::vector<MbCartPoint3D>>& outline);
 

@@ -55,12 +55,16 @@ Mesh meshOf(const std::filesystem::path& file, const std::string& ply) {
 // and its hanging vertices: vertices that lie inside such a border edge of
 // triangles they are no corner of, where the mesh is not joined. Border
 // edges for which `meantApart` holds (where the mesh's two borders are
-// meant to lie side by side) are not looked at for them.
+// meant to lie side by side) are not looked at for them. Also the pieces
+// of its border (a ply without holes has one, its outline; each hole adds
+// one) and the edges of more than two triangles.
 struct MeshFigures {
   double area = 0.0;
   double smallestAngle = 180.0;
   double borderLength = 0.0;
   std::size_t hanging = 0;
+  std::size_t borderPieces = 0;
+  std::size_t overShared = 0;
 };
 
 MeshFigures figuresOf(const Mesh& mesh,
@@ -84,6 +88,20 @@ MeshFigures figuresOf(const Mesh& mesh,
   };
   std::map<std::array<long long, 3>, std::vector<std::size_t>> boxes;
   for (std::size_t k = 0; k < mesh.points.size(); ++k) boxes[box(mesh.points[k])].push_back(k);
+  // The border's vertices, joined along its edges.
+  std::map<std::size_t, std::size_t> joinedTo;
+  auto root = [&](std::size_t v) {
+    while (joinedTo[v] != v) v = joinedTo[v];
+    return v;
+  };
+  for (const auto& [edge, count] : edges) {
+    if (count > 2) ++figures.overShared;
+    if (count != 1) continue;
+    for (std::size_t v : {edge.first, edge.second}) joinedTo.emplace(v, v);
+    joinedTo[root(edge.first)] = root(edge.second);
+  }
+  for (const auto& [v, to] : joinedTo)
+    if (v == to) ++figures.borderPieces;
   for (const auto& [edge, count] : edges) {
     if (count != 1) continue;
     const Vec &a = mesh.points[edge.first], &b = mesh.points[edge.second];
@@ -248,18 +266,22 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfPliesOnCurvedFacesIsJoinedAlongCutCellsWitho
 
 // A ply on the dome laid from a point on its seam near the rim (latitude
 // 0.3 radians), at 0, 45 and 135 degrees at its own 5 mm cell, and the wing
-// panel's ply at 45 degrees, exported to HDF5 and read back: no vertex of
-// the mesh hangs on an edge it is no corner of, no triangle is a sliver,
-// and the mesh covers the ply, the dome's with hardly any border but its
-// rim (an edge with an end more than half a millimetre above the rim's
-// plane lies inside the ply: a crack or a notch). Where
+// panel's ply at 45 degrees, exported to HDF5 and read back: the mesh is
+// conforming (no vertex hangs on an edge it is no corner of, no edge has
+// more than two triangles, its border is one loop round the ply: no hole),
+// no triangle is a sliver, and the mesh covers the ply, the dome's with no
+// border but its rim (an edge with an end more than half a millimetre
+// above the rim's plane lies inside the ply: a crack or a notch). Where
 // the net's two fronts meet on the far side, they meet along a line with
 // vertices of their own a few thousandths of a millimetre apart, and the
 // cells folded at the far rim are left out. Before, the mesh kept both
 // fronts' borders there and the notch open: at 0 degrees 1,570 mm of
 // border inside the dome and 46 vertices hanging by the figures here, at 45
 // and 135 degrees over 900 mm and 25 to 29, the mesh 1.2 and 0.8 % short of
-// the dome.
+// the dome. Then, two or three holes of a few millimetres were left where
+// halves of needles lay folded over the notch at the far rim (13.8 mm of
+// border at 0 degrees, 12.7 at 45 and 135), and at 0 degrees three edges had
+// three triangles each.
 TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWhoseNetFoldsAtTheDomesFarRimIsConformingAndCoversIt) {
   const std::string exportSteps = "run 14\nchoose .\ncommand Folder \"Choose the folder\"\n";
   auto lowSeamPly = [&](const std::string& angle) {
@@ -290,6 +312,8 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWhoseNetFoldsAtTheDomesFarRimIsConformin
     ASSERT_GT(mesh.triangles.size(), 1000u);
     const MeshFigures figures = figuresOf(mesh);
     EXPECT_EQ(figures.hanging, 0u);
+    EXPECT_EQ(figures.overShared, 0u);
+    EXPECT_EQ(figures.borderPieces, 1u);
     EXPECT_GT(figures.smallestAngle, 2.0);
     EXPECT_NEAR(figures.area / c.area, 1.0, 1e-3);
     std::map<std::pair<std::size_t, std::size_t>, int> edges;
@@ -300,9 +324,7 @@ TEST_F(ZenmarPlayTest, TheHdf5MeshOfAPlyWhoseNetFoldsAtTheDomesFarRimIsConformin
       const Vec &a = mesh.points[edge.first], &b = mesh.points[edge.second];
       if (count == 1 && c.rimOnly && std::max(a[2], b[2]) > 0.5) inside += norm(minus(b, a));
     }
-    // Left: two or three holes of a few millimetre where halves of needles
-    // lie folded at the far rim (about 13 mm of border in all).
-    EXPECT_LT(inside, 15.0);
+    EXPECT_EQ(inside, 0.0);
   }
 }
 

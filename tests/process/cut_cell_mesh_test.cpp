@@ -222,38 +222,79 @@ TEST(CutCellMesh, PiecesMeetingAlongALineWithVerticesOfTheirOwnAreJoinedWithoutS
   }
 }
 
+namespace {
+
+using Outline = std::vector<std::vector<MbCartPoint3D>>;
+
+// Checks a flat mesh against its ply `outline` (a rectangle): it covers
+// `area` once, each triangle facing up, every edge inside is shared by two
+// triangles, and every border edge lies along the rectangle's sides.
+void expectClosed(const std::vector<MbCartPoint3D>& points, const std::vector<vcm3D::MeshTriangle>& triangles,
+                  double width, double height, double area) {
+  double covered = 0.0;
+  std::map<std::pair<std::size_t, std::size_t>, int> edges;
+  for (const vcm3D::MeshTriangle& t : triangles) {
+    const MbVector3D facing =
+        (points[t.corners[1]] - points[t.corners[0]]).Cross(points[t.corners[2]] - points[t.corners[0]]);
+    EXPECT_GT(facing.z, 0.0);
+    covered += 0.5 * facing.z;
+    for (int k = 0; k < 3; ++k) ++edges[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
+  }
+  EXPECT_NEAR(covered, area, 1e-9);
+  for (const auto& [edge, count] : edges) {
+    const MbCartPoint3D &a = points[edge.first], &b = points[edge.second];
+    EXPECT_LE(count, 2) << a.x << " " << a.y << " - " << b.x << " " << b.y;
+    if (count != 1) continue;
+    const bool along = (a.y == b.y && (a.y == 0 || a.y == height)) || (a.x == b.x && (a.x == 0 || a.x == width));
+    EXPECT_TRUE(along) << a.x << " " << a.y << " - " << b.x << " " << b.y;
+  }
+}
+
+}  // namespace
+
 // Two pieces of a flat ply 4 by 2 (its outline the rectangle) meeting along
 // x = 2, the right one with a vertex of its own at (2, 1) on the left one's
 // edge, and the same with the right piece's upper triangle missing: a notch
-// from the meeting line up to the outline. The gaps are filled: the mesh
-// covers the ply, no vertex lies inside a border edge, and its border is
-// the outline alone, each triangle facing as the mesh does.
+// from the meeting line up to the outline. Joined, then the gaps filled, the
+// mesh covers the ply, no vertex lies inside a border edge, and its border
+// is the outline alone, each triangle facing as the mesh does.
 TEST(CutCellMesh, GapsInsideThePlyAreFilledVertexToVertexUpToItsOutline) {
-  const std::vector<std::vector<MbCartPoint3D>> outline{{{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}};
+  const Outline outline{{{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}};
   const std::vector<MbCartPoint3D> corners{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {4, 2, 0}, {2, 1, 0}};
-  const std::vector<vcm3D::MeshTriangle> whole{
-      {{0, 1, 2}, 0}, {{0, 2, 3}, 1}, {{1, 4, 6}, 2}, {{6, 4, 5}, 3}, {{6, 5, 2}, 4}};
+  const std::vector<std::array<std::size_t, 3>> whole{{0, 1, 2}, {0, 2, 3}, {1, 4, 6}, {6, 4, 5}, {6, 5, 2}};
   for (const bool notched : {false, true}) {
     SCOPED_TRACE(notched ? "notched" : "hanging");
     std::vector<MbCartPoint3D> points = corners;
-    std::vector<vcm3D::MeshTriangle> triangles(whole.begin(), whole.end() - (notched ? 1 : 0));
+    std::vector<vcm3D::MeshTriangle> triangles =
+        vcm3D::joinHangingVertices(points, {whole.begin(), whole.end() - (notched ? 1 : 0)});
     vcm3D::fillGaps(points, triangles, outline);
-    double covered = 0.0;
-    std::map<std::pair<std::size_t, std::size_t>, int> edges;
-    for (const vcm3D::MeshTriangle& t : triangles) {
-      const MbVector3D facing = (points[t.corners[1]] - points[t.corners[0]]).Cross(points[t.corners[2]] - points[t.corners[0]]);
-      EXPECT_GT(facing.z, 0.0);
-      covered += 0.5 * facing.z;
-      for (int k = 0; k < 3; ++k) ++edges[std::minmax(t.corners[k], t.corners[(k + 1) % 3])];
-    }
-    EXPECT_NEAR(covered, 8.0, 1e-12);
-    for (const auto& [edge, count] : edges) {
-      const MbCartPoint3D &a = points[edge.first], &b = points[edge.second];
-      EXPECT_LE(count, 2);
-      if (count != 1) continue;
-      // On the outline: along y = 0, y = 2, x = 0 or x = 4.
-      const bool along = (a.y == b.y && (a.y == 0 || a.y == 2)) || (a.x == b.x && (a.x == 0 || a.x == 4));
-      EXPECT_TRUE(along) << a.x << " " << a.y << " - " << b.x << " " << b.y;
-    }
+    expectClosed(points, triangles, 4.0, 2.0, 8.0);
   }
+}
+
+// A flat ply 8 by 8 meshed on a grid of unit squares, the square at (3, 3)
+// left out and a triangle lying folded back over the square below
+// it, on the gap's lower edge (as halves of needles folded at the dome's
+// far rim): the gap's border is no loop round it. The triangles round the
+// gap give way and the wider gap is filled: the mesh covers the ply once,
+// closed, the folded triangle gone. Before, the gap was left open and the
+// folded triangle kept.
+TEST(CutCellMesh, AGapAmongTrianglesFoldedOverItIsWidenedAndFilled) {
+  const Outline outline{{{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}}};
+  std::vector<MbCartPoint3D> points;
+  for (int y = 0; y <= 8; ++y)
+    for (int x = 0; x <= 8; ++x) points.emplace_back(x, y, 0.0);
+  auto at = [](int x, int y) { return static_cast<std::size_t>(9 * y + x); };
+  std::vector<std::array<std::size_t, 3>> grid;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      if (x == 3 && y == 3) continue;
+      grid.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1)});
+      grid.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    }
+  points.emplace_back(3.5, 2.4, 0.0);
+  grid.push_back({at(3, 3), at(4, 3), points.size() - 1});
+  std::vector<vcm3D::MeshTriangle> triangles = vcm3D::joinHangingVertices(points, grid);
+  vcm3D::fillGaps(points, triangles, outline);
+  expectClosed(points, triangles, 8.0, 8.0, 64.0);
 }
