@@ -58,7 +58,9 @@ bool ImpVisualDartEditor::getHotPointParam(int hpType, MbPlacement3D& hpPlace) c
     return true;
   }
   if (hpType != pt_CutEnd || getMethod() != ocm3D::dm_section) return false;
-  auto ply = getOwnRebuilder().getElementEditor<ocm3D::PlyRebuilder>(getOwnRebuilder().getActiveElement());
+  ocm3D::CompRebuilder* layup = getLayup();
+  if (!layup) return false;
+  auto ply = layup->getElementEditor<ocm3D::PlyRebuilder>(layup->getActiveElement());
   ocm3D::DartData data;
   if (!ply || !ply->getDartData(getDartModelId(), data) || !data.curve) return false;
   double t = 0.0;

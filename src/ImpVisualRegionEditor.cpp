@@ -18,7 +18,7 @@ void ImpVisualRegionEditor::setCuts(const std::vector<IZenmarAPIObjectPtr>& cuts
 }
 
 IZenmarAPIObjectPtr ImpVisualRegionEditor::getCuttingObj(const IZenmarAPIObjectPtr& ent) const {
-  if (!dynamic_cast<const ocm3D::ICompBaseEditor*>(&getLayup())) return {};
+  if (!dynamic_cast<const ocm3D::ICompBaseEditor*>(getLayup())) return {};
   return cuttingObjectOf(ent);
 }
 

@@ -26,6 +26,12 @@ const T* KeptRecords::find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObj
 }
 
 template <class T>
+void KeptRecords::giveWay(std::array<Read<T>, 2>& kept, Read<T>&& latest) {
+  std::swap(kept.front(), kept.back());
+  kept.front() = std::move(latest);
+}
+
+template <class T>
 void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read) {
   const void* key = inputs.holder();
   if (!key || !read || !inputs.holderLive()) return;
@@ -38,10 +44,7 @@ void KeptRecords::keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_
       throw;
     }
   }
-  auto& kept = *entry->second;
-  // The oldest read gives way (a new entry has none to keep).
-  if (!made) std::swap(kept.front(), kept.back());
-  kept.front() = {std::move(inputs), std::move(read)};
+  giveWay(*entry->second, {std::move(inputs), std::move(read)});
 }
 
 void KeptRecords::takeLoadKept() noexcept {
@@ -52,9 +55,7 @@ void KeptRecords::takeLoadKept() noexcept {
         entry->second = std::move(read);
         continue;
       }
-      auto& kept = *entry->second;
-      std::swap(kept.front(), kept.back());
-      kept.front() = std::move(read->front());
+      giveWay(*entry->second, std::move(read->front()));
     }
   } catch (...) {  // the reads not taken are not kept: they are read again
   }

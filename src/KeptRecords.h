@@ -96,6 +96,10 @@ private:
   static const T* find(Reads<T>& reads, const zmapi::SmartPtr<zmapi::IAPIObject>& object);
   template <class T>
   static void keep(Reads<T>& reads, ocm3D::RecordInputs inputs, std::unique_ptr<T> read);
+  // Makes `latest` the first of an object's reads: the one that was first
+  // moves back, and the oldest gives way.
+  template <class T>
+  static void giveWay(std::array<Read<T>, 2>& kept, Read<T>&& latest);
   // Puts the reads the load kept into the map (see m_loadKept).
   void takeLoadKept() noexcept;
   Reads<ocm3D::KeptRead> m_elements;

@@ -152,8 +152,8 @@ bool RegionVisualProcess::receiveMouseDown(zmapi::IZenmarAPIObjectPtr object) {
 
 bool RegionVisualProcess::redrawPhantom() {
   auto region = regionEditor();
-  if (region && getDocument())
-    region->getLayup().updateModel(ZenmarAppl::getSagFromPart(ZenmarAppl::GetWorkPart(getDocument())));
+  if (ocm3D::CompRebuilder* layup = region ? region->getLayup() : nullptr; layup && getDocument())
+    layup->updateModel(ZenmarAppl::getSagFromPart(ZenmarAppl::GetWorkPart(getDocument())));
   return CompositeProcessBase::redrawPhantom();
 }
 

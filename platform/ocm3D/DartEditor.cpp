@@ -25,6 +25,23 @@ bool normalAt(const MbFaceShell* shell, const MbCartPoint3D& point, MbVector3D& 
   return true;
 }
 
+// The layup a link reaches while it lives. Darts and regions are made only
+// by a layup (CompRebuilder), so their source is always one.
+CompRebuilder* layupOf(const SourceLink& link) {
+  return static_cast<CompRebuilder*>(link.get());
+}
+
+// The elements of a layup; none once it is gone.
+const std::vector<std::shared_ptr<RebuilderBaseImp>>& elementsOf(const CompRebuilder* layup) {
+  static const std::vector<std::shared_ptr<RebuilderBaseImp>> none;
+  return layup ? layup->getElements() : none;
+}
+
+// The base surface of a layup; none once it is gone.
+SPtr<MbFaceShell> shellOf(const CompRebuilder* layup) {
+  return layup ? layup->getFaceShell() : nullptr;
+}
+
 }  // namespace
 
 DartEditor::DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model)
@@ -32,9 +49,13 @@ DartEditor::DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model)
   m_needRebuiltModels = 0;
 }
 
+CompRebuilder* DartEditor::getLayup() const {
+  return layupOf(m_layup);
+}
+
 std::wstring DartEditor::getIncluded() const {
   std::wstring included;
-  for (const auto& element : m_layup.getElements()) {
+  for (const auto& element : elementsOf(getLayup())) {
     auto ply = std::dynamic_pointer_cast<PlyRebuilder>(element);
     if (!ply || !ply->getAllDartsID().count(getDartModelId())) continue;
     if (!included.empty()) included += L", ";
@@ -123,7 +144,7 @@ void DartEditor::setBorderRef(const WrapSomething& handle) {
 
 void DartEditor::resetRebuiltModel(std::uint32_t mask) {
   m_dropped |= mask;
-  for (const auto& element : m_layup.getElements())
+  for (const auto& element : elementsOf(getLayup()))
     if (auto* ply = dynamic_cast<PlyRebuilder*>(element.get()))
       ply->setNeedRebuiltModels(ply->getNeedRebuiltModels() | mask);
 }
@@ -146,13 +167,13 @@ bool DartEditor::isPointValidForDart(const MbCartPoint3D& point, DartPointType t
       return border->NearPointProjection(point, t, false) &&
              border->PointOn(t).DistanceToPoint(point) <= Math::lengthAccuracy;
     }
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  SPtr<MbFaceShell> shell = shellOf(getLayup());
   MbShellPoint at;
   return shell && shell->PointClassification(point, Math::lengthAccuracy, at);
 }
 
 bool DartEditor::isCurveValidForTrajectory(const MbCurve3D& curve) const {
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  SPtr<MbFaceShell> shell = shellOf(getLayup());
   if (!shell || !(curve.Length() > Math::lengthAccuracy)) return false;
   MbShellPoint at;
   for (const MbCartPoint3D& end : {curve.GetStartPoint(), curve.GetEndPoint()})
@@ -183,7 +204,7 @@ std::array<std::vector<MbCartPoint3D>, 4> DartEditor::getResolvedGeometry() cons
 SPtr<MbCurve3D> DartEditor::getTwoPointCurve() const {
   MbCartPoint3D from, to;
   if (!getPoint(dpt_onBound, from) || !getPoint(dpt_onShell, to)) return nullptr;
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  SPtr<MbFaceShell> shell = shellOf(getLayup());
   if ((to - from).IsZero()) return nullptr;
   std::vector<MbCartPoint3D> path = getPathOnShell(shell.get(), from, to, kPathStep);
   // Without a surface the chord is all there is.
@@ -210,7 +231,7 @@ double offShell(const MbFaceShell* shell, const MbCartPoint3D& origin, const MbV
 bool DartEditor::getPlace(MbPlacement3D& place) const {
   MbCartPoint3D origin;
   if (!getPoint(dpt_onBound, origin)) return false;
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  SPtr<MbFaceShell> shell = shellOf(getLayup());
   MbVector3D normal(0.0, 0.0, 1.0);
   normalAt(shell.get(), origin, normal);
   auto inTangentPlane = [&normal](const MbVector3D& v) { return v - normal * v.Dot(normal); };
@@ -282,7 +303,7 @@ std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
   auto add = [&curves](const WrapSomething& handle) {
     if (SPtr<MbCurve3D> curve = detail::curveOf(handle)) curves.push_back(curve);
   };
-  for (const auto& element : m_layup.getElements()) {
+  for (const auto& element : elementsOf(getLayup())) {
     if (const auto* zone = dynamic_cast<const ZoneRebuilder*>(element.get())) {
       if (!isExcludedObject(zoneBorder))
         for (const WrapSomething& handle : zone->getModel()->m_cuts) add(handle);
@@ -307,8 +328,8 @@ std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
       for (const NetFiber& fiber : ply->getNetFiberForCut())
         if (fiber.curve) curves.push_back(fiber.curve);
   }
-  if (!isExcludedObject(dart))
-    for (const auto& [id, editor] : m_layup.getDartEditors()) {
+  if (const CompRebuilder* layup = getLayup(); layup && !isExcludedObject(dart))
+    for (const auto& [id, editor] : layup->getDartEditors()) {
       if (editor->getMethod() == dm_trajectory) {
         add(editor->getModel()->getTrajectory());
       } else if (SPtr<MbCurve3D> line = editor->getTwoPointCurve()) {
@@ -318,12 +339,23 @@ std::vector<SPtr<MbCurve3D>> RegionEditor::boundaryCurves(double sag) const {
   return curves;
 }
 
+RegionEditor::RegionEditor(CompRebuilder& layup, std::shared_ptr<RegionModel> model)
+    : m_layup(layup), m_model(std::move(model)) {}
+
+CompRebuilder* RegionEditor::getLayup() const {
+  return layupOf(m_layup);
+}
+
 bool RegionEditor::updateModel(double sag) {
   m_regions.clear();
   m_data = {};
   m_area = 0.0;
   if (!startRebuild()) return false;
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  if (!getLayup()) {
+    m_errors.push_back(L"The region's layup was removed.");
+    return false;
+  }
+  SPtr<MbFaceShell> shell = getLayup()->getFaceShell();
   if (!shell || shell->IsEmpty()) {
     m_errors.push_back(L"The region's layup has no base surface.");
     return false;
@@ -365,7 +397,7 @@ void RegionEditor::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
 }
 
 bool RegionEditor::regionHolds(const MbCartPoint3D& point, double tolerance) const {
-  SPtr<MbFaceShell> shell = m_layup.getFaceShell();
+  SPtr<MbFaceShell> shell = shellOf(getLayup());
   if (!shell) return false;
   for (const ShellRegion& region : m_regions)
     if (ocm3D::regionHolds(*shell, region, point, tolerance)) return true;

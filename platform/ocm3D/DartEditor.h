@@ -1,5 +1,6 @@
 #pragma once
 // Editors of one dart and of one region of a layup, over their models.
+#include "EditorInterfaces.h"
 #include "LayupModel.h"
 #include "Ocm3DExport.h"
 #include "RebuilderBaseImp.h"
@@ -25,8 +26,9 @@ class OCM3D_EXPORT DartEditor : public RebuilderBaseImp {
 public:
   DartEditor(CompRebuilder& layup, std::shared_ptr<IDartModel> model);
   const std::shared_ptr<IDartModel>& getModel() const { return m_model; }
-  CompRebuilder& getLayup() const { return m_layup; }
-  CompRebuilder& getOwnRebuilder() const { return m_layup; }
+  // The layup the dart belongs to while it lives; null once it is gone (a
+  // navigator row, a panel or a kept copy may hold the editor longer).
+  CompRebuilder* getLayup() const;
   std::uint32_t getDartModelId() const { return m_model ? m_model->getId() : 0; }
   // The designations of the layup's plies that carry the dart, in element
   // order, separated by ", "; empty when no ply carries it.
@@ -125,17 +127,17 @@ public:
   void clearDrapeShellResult() override {}
 
 protected:
-  CompRebuilder& m_layup;
+  SourceLink m_layup;
   std::shared_ptr<IDartModel> m_model;
   std::uint32_t m_dropped = 0;
 };
 
 class OCM3D_EXPORT RegionEditor : public RebuilderBaseImp {
 public:
-  RegionEditor(CompRebuilder& layup, std::shared_ptr<RegionModel> model)
-      : m_layup(layup), m_model(std::move(model)) {}
+  RegionEditor(CompRebuilder& layup, std::shared_ptr<RegionModel> model);
   const std::shared_ptr<RegionModel>& getModel() const { return m_model; }
-  CompRebuilder& getLayup() const { return m_layup; }
+  // The layup the region belongs to while it lives; null once it is gone.
+  CompRebuilder* getLayup() const;
 
   // The naming lives in the model.
   std::wstring getName() const override { return m_model->m_name; }
@@ -193,7 +195,7 @@ public:
   void clearDrapeShellResult() override {}
 
 protected:
-  CompRebuilder& m_layup;
+  SourceLink m_layup;
   std::shared_ptr<RegionModel> m_model;
   std::vector<ShellRegion> m_regions;
   RegionData m_data;

@@ -1,6 +1,7 @@
 #include "PlyRebuilder.h"
 
 #include "NetFiberBaseEditor.h"
+#include "MaterialDescription.h"
 #include "PlyParts.h"
 
 #include <algorithm>
@@ -12,29 +13,21 @@ namespace ocm3D {
 namespace {
 
 // A drape angle of a material's description (radians), given in degrees
-// as the catalogue gives it: an attribute of the description or a property
-// of it, by its name or by the catalogue's code, or a child element of that
-// name. None outside 0 to 90 degrees.
-std::optional<double> materialAngle(const std::wstring& xml, const char* name, const char* code) {
-  std::optional<double> degrees = materialValueOf(xml, name);
-  if (!degrees) degrees = materialValueOf(xml, code);
-  if (!degrees) {
-    std::optional<std::string> text = detail::materialValue(xml, name);
-    if (!text) return std::nullopt;
-    char* end = nullptr;
-    degrees = std::strtod(text->c_str(), &end);
-    if (end == text->c_str()) return std::nullopt;
-  }
-  if (!std::isfinite(*degrees) || *degrees < 0.0 || *degrees > 90.0) return std::nullopt;
+// under its name or the catalogue's code. None outside 0 to 90 degrees.
+std::optional<double> materialAngle(const detail::MaterialDescription& material, const char* name, const char* code) {
+  const std::optional<double> degrees = material.number(name, code);
+  if (!degrees || !std::isfinite(*degrees) || *degrees < 0.0 || *degrees > 90.0) return std::nullopt;
   return *degrees * detail::kDegree;
 }
 
-std::optional<double> warnAngleOf(const std::wstring& xml) {
-  return materialAngle(xml, "drapeWarnAngle", "WarningAngleDrapery");
-}
-
-std::optional<double> limitAngleOf(const std::wstring& xml) {
-  return materialAngle(xml, "drapeLimitAngle", "LimitAngleDrapery");
+// The warning and limit angles of a material's description, when it gives
+// both.
+std::optional<std::pair<double, double>> drapeAnglesOf(const std::wstring& xml) {
+  const detail::MaterialDescription material(xml);
+  const std::optional<double> warn = materialAngle(material, "drapeWarnAngle", "WarningAngleDrapery");
+  const std::optional<double> limit = materialAngle(material, "drapeLimitAngle", "LimitAngleDrapery");
+  if (!warn || !limit) return std::nullopt;
+  return std::pair{*warn, *limit};
 }
 
 // The colours (0xRRGGBB) of the shear map: below the warning angle a ramp
@@ -107,11 +100,7 @@ double PlyRebuilder::getAnalyseLimitValue(AnalysisType type) const {
 }
 
 std::pair<double, double> PlyRebuilder::drapeAngles() const {
-  const std::wstring material = getMaterialXML();
-  std::optional<double> warn = warnAngleOf(material);
-  std::optional<double> limit = limitAngleOf(material);
-  if (warn && limit) return {*warn, *limit};
-  return {m_drapeWarnAngle, m_drapeLimitAngle};
+  return drapeAnglesOf(getMaterialXML()).value_or(std::pair{m_drapeWarnAngle, m_drapeLimitAngle});
 }
 
 std::pair<double, double> PlyRebuilder::analysisAngles(AnalysisType type) const {
@@ -121,9 +110,13 @@ std::pair<double, double> PlyRebuilder::analysisAngles(AnalysisType type) const 
 }
 
 bool PlyRebuilder::getAnalyseWarnValue(AnalysisType type, double& value) const {
-  value = analysisAngles(type).first;
-  const std::wstring material = type == atDrape ? getMaterialXML() : std::wstring();
-  return type == atDrape && warnAngleOf(material) && limitAngleOf(material);
+  if (type != atDrape) {
+    value = analysisAngles(type).first;
+    return false;
+  }
+  const std::optional<std::pair<double, double>> material = drapeAnglesOf(getMaterialXML());
+  value = material ? material->first : m_drapeWarnAngle;
+  return material.has_value();
 }
 
 void PlyRebuilder::setAnalyseWarnValue(AnalysisType type, double value) {

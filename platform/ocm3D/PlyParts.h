@@ -20,10 +20,6 @@ inline constexpr double kDegree = Math::pi / 180.0;
 // of them.
 std::size_t indexOf(const MbFaceShell& shell, const MbFace* face);
 
-// The text of a child element of the material description; empty when the
-// description or the element is missing.
-std::optional<std::string> materialValue(const std::wstring& xml, const char* name);
-
 // A colour 0xRRGGBB as the host's display items take it (0x00BBGGRR).
 std::uint32_t hostColor(std::uint32_t rgb);
 

@@ -2,6 +2,7 @@
 
 #include "CompRebuilder.h"
 #include "HostGeometry.h"
+#include "MaterialDescription.h"
 #include "PlyParts.h"
 #include "RecordFields.h"
 #include "Rectify.h"
@@ -20,16 +21,6 @@ std::size_t detail::indexOf(const MbFaceShell& shell, const MbFace* face) {
   for (std::size_t i = 0; i < shell.GetFacesCount(); ++i)
     if (shell.GetFace(i) == face) return i;
   return 0;
-}
-
-std::optional<std::string> detail::materialValue(const std::wstring& xml, const char* name) {
-  if (xml.empty()) return std::nullopt;
-  std::string text = ::zmapi::utf8(xml);
-  pugi::xml_document material;
-  if (!material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return std::nullopt;
-  pugi::xml_node node = material.document_element().child(name);
-  if (!node) return std::nullopt;
-  return std::string(node.text().get());
 }
 
 std::uint32_t detail::hostColor(std::uint32_t rgb) {
@@ -194,9 +185,8 @@ int PlyRebuilder::getAngleStyleCurve() const {
 }
 
 std::wstring PlyRebuilder::getUniDirectional() const {
-  std::optional<std::string> kind = detail::materialValue(getMaterialXML(), "type");
-  if (kind && (*kind == "unidirectional" || *kind == "UD")) return L"Unidirectional";
-  return L"Woven fabric";
+  const detail::MaterialDescription material(getMaterialXML());
+  return detail::isUnidirectionalForm(material.text("type", "MaterialForm")) ? L"Unidirectional" : L"Woven fabric";
 }
 
 double PlyRebuilder::getThickness(ThickenssType type) const {

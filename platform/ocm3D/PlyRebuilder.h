@@ -201,7 +201,9 @@ public:
   // The largest cell (mm) that `fewestAcross` cells fit across the ply's
   // outline; none where the ply has no outline yet.
   std::optional<double> largestCellSize(double fewestAcross) const;
-  // The material's kind as the panel shows it: woven or unidirectional.
+  // The material's form as the panels, the navigator and the ply table show
+  // it: "Unidirectional" when the material the ply has (its layup's while it
+  // uses that one) gives a unidirectional form, "Woven fabric" otherwise.
   std::wstring getUniDirectional() const;
 
   // The drape analysis (atDrape): the ply's net on its layup's surface from its start

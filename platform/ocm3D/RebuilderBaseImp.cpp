@@ -3,6 +3,7 @@
 #include "CompRebuilder.h"
 
 #include "Handles.h"
+#include "MaterialDescription.h"
 #include "RecordFields.h"
 
 #include "MbAttribute.h"
@@ -200,13 +201,10 @@ void RebuilderBaseImp::setUseLayupMaterial(bool use) {
   takeMaterialValues();
 }
 
-namespace {
-bool parseMaterial(const std::wstring& xml, pugi::xml_document& material);
-}  // namespace
-
 void RebuilderBaseImp::setMaterialName(const std::wstring& name) {
-  pugi::xml_document material;
-  if (!parseMaterial(m_materialXML, material) || !material.document_element()) {
+  detail::MaterialDescription description(m_materialXML);
+  pugi::xml_document& material = description.document();
+  if (!material.document_element()) {
     material.reset();
     material.append_child("material");
   }
@@ -243,27 +241,13 @@ std::wstring RebuilderBaseImp::getMaterialLocation() const {
   return materialLocationOf(getMaterialXML());
 }
 
-namespace {
-
-// The root element of a material's description; false when it is no XML.
-bool parseMaterial(const std::wstring& xml, pugi::xml_document& material) {
-  if (xml.empty()) return false;
-  const std::string text = zmapi::utf8(xml);
-  return static_cast<bool>(material.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8));
-}
-
-}  // namespace
-
 std::wstring materialNameOf(const std::wstring& xml) {
-  pugi::xml_document material;
-  if (!parseMaterial(xml, material)) return {};
-  return zmapi::wide(material.document_element().attribute("name").value());
+  return zmapi::wide(detail::MaterialDescription(xml).root().attribute("name").value());
 }
 
 std::wstring materialLocationOf(const std::wstring& xml) {
-  pugi::xml_document material;
-  if (!parseMaterial(xml, material)) return {};
-  pugi::xml_node location = material.document_element().child("location");
+  const detail::MaterialDescription material(xml);
+  pugi::xml_node location = material.root().child("location");
   if (!location) return {};
   std::ostringstream out;
   location.print(out, "", pugi::format_raw);
@@ -271,18 +255,7 @@ std::wstring materialLocationOf(const std::wstring& xml) {
 }
 
 std::optional<double> materialValueOf(const std::wstring& xml, const char* code) {
-  pugi::xml_document material;
-  if (!parseMaterial(xml, material)) return std::nullopt;
-  pugi::xml_node root = material.document_element();
-  pugi::xml_attribute value = root.attribute(code);
-  if (!value) value = root.find_child_by_attribute("property", "code", code).attribute("value");
-  if (!value) return std::nullopt;
-  char* end = nullptr;
-  const double number = std::strtod(value.value(), &end);
-  // "inf" and "nan" read as numbers too, but no property of a material is
-  // either: a thickness, density or width that is not finite is none.
-  if (end == value.value() || *end != '\0' || !std::isfinite(number)) return std::nullopt;
-  return number;
+  return detail::MaterialDescription(xml).number(code);
 }
 
 }  // namespace ocm3D

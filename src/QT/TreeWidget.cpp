@@ -305,9 +305,13 @@ void TreeWidget::onCloseCustomWidget() {
       layup = keeper->getEditor<vcm3D::IVisualEditor>();
       flag = true;
     } else if (auto dart = keeper->getEditor<vcm3D::ImpVisualDartEditor>()) {
-      if (auto* owner = dynamic_cast<ocm3D::EditorKeeper*>(&dart->getLayup()))
+      if (auto* owner = dynamic_cast<ocm3D::EditorKeeper*>(dart->getLayup()))
         layup = owner->getEditor<vcm3D::IVisualEditor>();
-      if (layup) flag = true;
+      if (layup)
+        flag = true;
+      else
+        ZenmarAppl::showBalloon(L"The dart's layup was removed: the change to the dart is not kept.",
+                                zmapi::zmMessageError, zmapi::zmButtonSetOk, false);
     } else {
       ImpVisualCompEditorPtr owner = navigator->getLayupEditor(m_editObject.layupPos);
       if (owner) layup = owner->getEditor<vcm3D::IVisualEditor>();

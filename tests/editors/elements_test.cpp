@@ -9,6 +9,9 @@
 #include "ImpVisualRegionEditor.h"
 #include "ImpVisualZoneEditor.h"
 #include "controller.h"
+#include "Undo3DHelper.h"
+
+#include "MbPolyline3D.h"
 
 #include <numbers>
 
@@ -478,4 +481,62 @@ TEST_F(ElementsTest, ALayupLaidAgainstTheNormalTurnsItsSurfaceOver) {
         EXPECT_NEAR(points[k].z, 0.25 * side, 1e-9) << k;
       }
   }
+}
+
+// A navigator row or a panel may hold a dart's or a region's editor after
+// the host deleted their layup. The editors then answer no layup, keep their
+// own values and reach into none: nothing they answer needs the layup, and a
+// rebuild of the region says why it cannot be made. Undone, the layup comes
+// back with its dart and region.
+TEST_F(ElementsTest, ADartAndARegionOutliveTheirLayup) {
+  buildLayup();
+  std::shared_ptr<ImpVisualDartEditor> dart;
+  std::shared_ptr<ImpVisualRegionEditor> region;
+  {
+    Run run = load();
+    auto layup = run.editor->getLayupEditor(0u);
+    ASSERT_EQ(layup->getDartEditors().size(), 1u);
+    ASSERT_EQ(layup->getRegionEditors().size(), 1u);
+    dart = std::dynamic_pointer_cast<ImpVisualDartEditor>(layup->getDartEditors().begin()->second);
+    region = std::dynamic_pointer_cast<ImpVisualRegionEditor>(layup->getRegionEditors().begin()->second);
+    ASSERT_TRUE(dart && region);
+    EXPECT_EQ(dart->getLayup(), layup.get());
+    EXPECT_EQ(region->getLayup(), layup.get());
+    ASSERT_TRUE(region->updateModel(0.05));
+    EXPECT_TRUE(region->regionHolds(MbCartPoint3D(20, 30, 0)));
+  }
+  {
+    Undo3DHelper step(document3D(), false);
+    ASSERT_TRUE(ZenmarAppl::deleteObjects(document3D(), {layupObject}));
+  }
+  EXPECT_EQ(load().editor->getLayupCount(), 0u);
+
+  EXPECT_EQ(dart->getLayup(), nullptr);
+  EXPECT_EQ(dart->getIncluded(), L"");
+  dart->setWidth(12);
+  EXPECT_EQ(dart->getWidth(), 12);
+  EXPECT_FALSE(dart->isPointValidForDart(MbCartPoint3D(40, 80, 0), ocm3D::dpt_onShell));
+  EXPECT_FALSE(dart->isCurveValidForTrajectory(MbPolyline3D({{100, 10, 0}, {100, 50, 0}})));
+  MbPlacement3D place;
+  EXPECT_FALSE(dart->getHotPointParam(vcm3D::pt_CutEnd, place));
+  dart->getPlace(place);
+  dart->getTwoPointCurve();
+
+  EXPECT_EQ(region->getLayup(), nullptr);
+  EXPECT_TRUE(region->boundaryCurves(0.05).empty());
+  EXPECT_FALSE(region->getCuttingObj(IZenmarAPIObjectPtr(cutB))) << "a cut is taken only for a layup";
+  EXPECT_FALSE(region->updateModel(0.05));
+  ASSERT_FALSE(region->getErrors().empty());
+  EXPECT_EQ(region->getErrors().back(), L"The region's layup was removed.");
+  EXPECT_FALSE(region->regionHolds(MbCartPoint3D(20, 30, 0)));
+
+  ASSERT_TRUE(session.undo());
+  Run run = load();
+  ASSERT_EQ(run.editor->getLayupCount(), 1u);
+  auto layup = run.editor->getLayupEditor(0u);
+  ASSERT_EQ(layup->getDartEditors().size(), 1u);
+  ASSERT_EQ(layup->getRegionEditors().size(), 1u);
+  EXPECT_EQ(layup->getDartEditors().begin()->second->getWidth(), 9) << "the held editor wrote nothing";
+  EXPECT_TRUE(layup->getRegionEditors().begin()->second->updateModel(0.05));
+  EXPECT_EQ(dart->getLayup(), nullptr) << "the held editors stay with the layup they were made for";
 }

@@ -111,6 +111,47 @@ TEST_F(LayupMaterialTest, PliesOfALayupRemovedUnderTheNavigatorStaySound) {
     EXPECT_TRUE(has(back, row)) << row << "\n" << back;
 }
 
+// A unidirectional material from the catalogue showed as a woven fabric in
+// the drape and deviation panels and the navigator's drape grid: its form
+// was read only from a "type" element, and the catalogue gives it as the
+// MaterialForm property. Each ply here has its material's form given
+// another way: P007 its layup's (an attribute), P008 a property row, P009 a
+// child element; P010 is woven. Shown so again in the reopened part.
+TEST_F(LayupMaterialTest, AUnidirectionalMaterialShowsItsFormWhereverItIsGiven) {
+  auto ownMaterial = [](const std::string& angle, const std::string& material) {
+    return "pick Ply start\nset Angle " + angle + "\nset \"Material source\" 1\ncatalogue " + material +
+           "\ncommand \"Material of the ply\" \"Choose a material from the catalogue\"\nenter\n";
+  };
+  const std::string drapeAndDeviation =
+      "run 6\nset \"Ply to drape\" Ply 7\nshow panel\nset \"Ply to drape\" Ply 8\nshow panel\n"
+      "set \"Ply to drape\" Ply 9\nshow panel\nset \"Ply to drape\" Ply 10\nshow panel\nesc\n"
+      "run 21\nset 10879 Ply 8\nshow panel\nesc\n";
+  auto [status, printed] = play(
+      open("wing-panel.hpx") +
+      "run 2\npick Skin\npick Panel outline\nset \"Layup name\" Tape layup\ncatalogue Carbon UD 200\n"
+      "command \"Layup material\" \"Choose a material from the catalogue\"\nenter\nesc\n"
+      "run 3\npick Ply start\nset Angle 45\nenter\n" +
+      ownMaterial("135", "Carbon UD 300") + ownMaterial("45", "Glass UD 400") + ownMaterial("135", "Glass plain 300") +
+      "esc\n" + drapeAndDeviation + "run 4\nnavigator view grid\nshow navigator\nnavigator esc\nsave tape.hpx\nclose\n" +
+      "open tape.hpx\nrun 4\nnavigator view grid\nshow navigator\nnavigator esc\n");
+  ASSERT_EQ(status, 0) << printed;
+  std::vector<std::string> drape;
+  const std::regex shown(R"re((?:10637|10880) "[^"]*" \([^)]*\) = "([^"]*)")re");
+  for (auto it = std::sregex_iterator(printed.begin(), printed.end(), shown); it != std::sregex_iterator(); ++it)
+    drape.push_back((*it)[1].str());
+  EXPECT_EQ(drape, (std::vector<std::string>{"Unidirectional", "Unidirectional", "Unidirectional", "Woven fabric",
+                                             "Unidirectional"}))
+      << printed;
+  const std::size_t reopened = printed.find("> open tape.hpx");
+  ASSERT_NE(reopened, std::string::npos) << printed;
+  for (const std::string& part : {printed.substr(0, reopened), printed.substr(reopened)})
+    for (const char* row : {"| P007 | Ply 7 | 45 | Carbon UD 200 | Unidirectional |",
+                            "| P008 | Ply 8 | 135 | Carbon UD 300 | Unidirectional |",
+                            "| P009 | Ply 9 | 45 | Glass UD 400 | Unidirectional |",
+                            "| P010 | Ply 10 | 135 | Glass plain 300 | Woven fabric |"})
+      EXPECT_TRUE(has(part, row)) << row << "\n" << part;
+}
+
 // A layup's mass is that of its elements: a layup holding a core said 0 on
 // its page and in the part's note of its mass, as it counted only plies. It
 // now says the core's mass, also when the part is opened again.

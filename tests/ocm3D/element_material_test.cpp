@@ -56,6 +56,51 @@ INSTANTIATE_TEST_SUITE_P(
                   kDefaultLimit}),
     [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
+struct FormCase {
+  const char* name;
+  const wchar_t* xml;
+  const wchar_t* shown;
+};
+
+class MaterialFormTest : public ObjectModelTest, public ::testing::WithParamInterface<FormCase> {};
+
+// The form shows whether the ply has the material itself or through its
+// layup.
+TEST_P(MaterialFormTest, ComesFromTheMaterialInAnyFormTheCatalogueGives) {
+  auto layup = layupOnSkin();
+  PlyBaseEditor own(*layup);
+  own.setUseLayupMaterial(false);
+  own.setMaterialXML(GetParam().xml);
+  EXPECT_EQ(own.getUniDirectional(), GetParam().shown);
+  layup->setMaterialXML(GetParam().xml);
+  PlyBaseEditor ofLayup(*layup);
+  ofLayup.setUseLayupMaterial(true);
+  EXPECT_EQ(ofLayup.getUniDirectional(), GetParam().shown);
+}
+
+constexpr const wchar_t* kUnidirectional = L"Unidirectional";
+constexpr const wchar_t* kWoven = L"Woven fabric";
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, MaterialFormTest,
+    ::testing::Values(
+        FormCase{"AttributeByCode", LR"(<material name="Carbon UD 200" MaterialForm="unidirectional"/>)",
+                 kUnidirectional},
+        FormCase{"PropertyByCode", LR"(<material name="U"><property code="MaterialForm" value="UD"/></material>)",
+                 kUnidirectional},
+        FormCase{"AttributeByName", LR"(<material name="U" type="UD"/>)", kUnidirectional},
+        FormCase{"PropertyByName", LR"(<material><property code="type" value=" Unidirectional "/></material>)",
+                 kUnidirectional},
+        FormCase{"ChildElement", L"<material><type>unidirectional</type></material>", kUnidirectional},
+        FormCase{"BlankAttributeLeavesTheProperty",
+                 LR"(<material type=" "><property code="MaterialForm" value="ud"/></material>)", kUnidirectional},
+        FormCase{"Woven", LR"(<material name="Carbon twill 245" MaterialForm="woven"/>)", kWoven},
+        FormCase{"NameBeforeCode", LR"(<material type="woven" MaterialForm="UD"/>)", kWoven},
+        FormCase{"Core", LR"(<material name="PVC foam 80" MaterialForm="core"/>)", kWoven},
+        FormCase{"NoForm", LR"(<material name="Glass plain 300"/>)", kWoven},
+        FormCase{"NoXml", L"unidirectional", kWoven}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
 const wchar_t* const kTwill =
     LR"(<material name="Carbon twill 245" CuredThickness="0.00028" ArealWeight="245" drapeWarnAngle="60" drapeLimitAngle="80">)"
     LR"(<location id="twill"/></material>)";
