@@ -132,9 +132,9 @@ void PlyRebuilder::setAnalyseLimitValue(AnalysisType type, double value) {
 }
 
 double PlyRebuilder::getAnalyseMaxValue() const {
-  if (!m_drapeNet) return 0.0;
+  if (!state().m_drapeNet) return 0.0;
   if (m_analysis == atDeviation) return m_maxDeviation;
-  return m_drapeNet->maxShear;
+  return state().m_drapeNet->maxShear;
 }
 
 AnalysisLines PlyRebuilder::analyseModel(double, AnalysisType type, IProgressIndicator* progress) {
@@ -159,19 +159,19 @@ AnalysisLines PlyRebuilder::analyseWith(AnalysisType type, const DrapeJob& job, 
   if (!job.ready) {
     *net = DrapeNet();
     // What the rebuild lacked, as the rebuild said it.
-    std::wstring why = !m_errors.empty() ? m_errors.front()
-                       : !m_region       ? std::wstring(L"it has no region on the surface.")
-                                         : std::wstring(L"its outline has fewer than three points.");
-    const std::wstring lack = m_region ? fibreReferenceProblem() : std::wstring();
-    if (m_region && job.cellFit == cellSizeTooSmall)
+    std::wstring why = !m_errors.empty()   ? m_errors.front()
+                       : !state().m_region ? std::wstring(L"it has no region on the surface.")
+                                           : std::wstring(L"its outline has fewer than three points.");
+    const std::wstring lack = state().m_region ? fibreReferenceProblem() : std::wstring();
+    if (state().m_region && job.cellFit == cellSizeTooSmall)
       net->warnings.push_back(cellSizeWarning(job.cellFit, job.input.cellSize));
     else
       net->warnings.push_back(lack.empty() ? L"The ply has no outline to drape: " + why
                                            : L"the ply's fibre has no direction at its start point: " + lack + L".");
   }
   if (progress) progress->setProgress(1.0);
-  m_drapeNet = net;
-  if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) m_nodeDirs = directionMarksGrid(surface, *net);
+  state().m_drapeNet = net;
+  if ((m_needRebuiltModels & rdtNodeDirs) && !net->isEmpty()) state().m_nodeDirs = directionMarksGrid(surface, *net);
   if (net->isEmpty()) {
     m_warning = {wt_errorDrape, L"The drape cannot be computed: " + net->warnings.front()};
     return {};
@@ -212,7 +212,8 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const CellValue& va
   };
   AnalysisLines lines;
   for (DrapeFibre& fibre : netFibres(net, level)) {
-    if (fibre.key == static_cast<int>(ShearLevel::Limit)) m_limitLines.push_back(static_cast<unsigned>(lines.size()));
+    if (fibre.key == static_cast<int>(ShearLevel::Limit))
+      state().m_limitLines.push_back(static_cast<unsigned>(lines.size()));
     lines.emplace_back(fibre.key, std::move(fibre.points));
   }
 
@@ -278,7 +279,7 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const CellValue& va
     addTriangles(grid, sideCellTriangles(cell), cell.normals[0], facing);
   }
   for (SPtr<MbFloatGrid>& grid : grids)
-    if (grid) m_shearMap.push_back(std::move(grid));
+    if (grid) state().m_shearMap.push_back(std::move(grid));
 
   std::wstring text;
   const wchar_t* what = m_analysis == atDeviation ? L" cells of the drape deviate from the ply's direction past the "
@@ -293,27 +294,27 @@ AnalysisLines PlyRebuilder::analysisMap(const DrapeNet& net, const CellValue& va
 }
 
 std::shared_ptr<RebuiltFiberModel> PlyRebuilder::getNetFiberModel() const {
-  if (!m_drapeNet || m_drapeNet->isEmpty()) return nullptr;
+  if (!state().m_drapeNet || state().m_drapeNet->isEmpty()) return nullptr;
   auto model = std::make_shared<RebuiltFiberModel>();
-  model->fibers = makeNetFibers(*m_drapeNet);
-  model->grids = m_shearMap;
+  model->fibers = makeNetFibers(*state().m_drapeNet);
+  model->grids = state().m_shearMap;
   model->color = detail::hostColor(getAngleColor());
   return model;
 }
 
 bool PlyRebuilder::getGabaritRectifiedPly(double, MbRect& rect) const {
-  if (!m_drapeNet || m_drapeNet->isEmpty()) return false;
+  if (!state().m_drapeNet || state().m_drapeNet->isEmpty()) return false;
   // The outline's own corners bound the flat ply, not the cells' clipping.
-  rect = ocm3D::getGabaritRectifiedPly(*m_drapeNet, contourPoints());
+  rect = ocm3D::getGabaritRectifiedPly(*state().m_drapeNet, contourPoints());
   return !rect.IsEmpty();
 }
 
 std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
-  if (!m_drapeNet || m_drapeNet->isEmpty()) return {};
-  if (m_meshNet != m_drapeNet || !m_mesh) {
+  if (!state().m_drapeNet || state().m_drapeNet->isEmpty()) return {};
+  if (state().m_meshNet != state().m_drapeNet || !state().m_mesh) {
     // One point per node of the net (row by row, as the net keeps them),
     // two triangles per cell, facing as the cell runs (warp, then weft).
-    const DrapeNet& net = *m_drapeNet;
+    const DrapeNet& net = *state().m_drapeNet;
     const int width = net.range.iMax - net.range.iMin + 1;
     std::vector<MbCartPoint3D> points;
     for (const DrapeNode& node : net.nodes) points.push_back(node.place.point);
@@ -327,34 +328,35 @@ std::vector<SPtr<MbPolymesh>> PlyRebuilder::getPolymesh() const {
       triangles.push_back({c00, c10, c11});
       triangles.push_back({c00, c11, c01});
     }
-    m_mesh = std::make_shared<MbPolymesh>(std::move(points), std::move(triangles));
-    m_meshNet = m_drapeNet;
+    cache().m_mesh = std::make_shared<MbPolymesh>(std::move(points), std::move(triangles));
+    cache().m_meshNet = state().m_drapeNet;
   }
-  return {m_mesh};
+  return {state().m_mesh};
 }
 
 bool PlyRebuilder::getUVCoord(const MbCartPoint3D& point, MbCartPoint& uv) const {
-  if (!m_drapeNet) return false;
-  const std::vector<MbCartPoint> flat = flatPoints(*m_drapeNet, {point});
+  if (!state().m_drapeNet) return false;
+  const std::vector<MbCartPoint> flat = flatPoints(*state().m_drapeNet, {point});
   if (flat.empty()) return false;
   uv = flat.front();
   return true;
 }
 
 void PlyRebuilder::getAnalysisGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
-  grids.insert(grids.end(), m_shearMap.begin(), m_shearMap.end());
+  grids.insert(grids.end(), state().m_shearMap.begin(), state().m_shearMap.end());
 }
 
 void PlyRebuilder::getMaxPlaces(std::vector<unsigned>& places) const {
-  places.insert(places.end(), m_limitLines.begin(), m_limitLines.end());
+  places.insert(places.end(), state().m_limitLines.begin(), state().m_limitLines.end());
 }
 
 void PlyRebuilder::clearDrapeShellResult() {
-  m_drapeNet.reset();
-  m_shearMap.clear();
-  m_nodeDirs.reset();
-  m_limitLines.clear();
   m_maxDeviation = 0.0;
+  if (!hasState()) return;
+  state().m_drapeNet.reset();
+  state().m_shearMap.clear();
+  state().m_nodeDirs.reset();
+  state().m_limitLines.clear();
 }
 
 }  // namespace ocm3D

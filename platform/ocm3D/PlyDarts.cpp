@@ -61,9 +61,9 @@ bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
   // surface, while the ply holds it.
   MbPlacement3D place;
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (!dart.getPlace(place) || !shell || !m_region) return false;
+  if (!dart.getPlace(place) || !shell || !state().m_region) return false;
   MbRect box;
-  for (const FacePiece& piece : m_region->pieces)
+  for (const FacePiece& piece : state().m_region->pieces)
     for (const MbCartPoint& p : piece.area.outer) box.Include(p);
   const double step = std::max(1e-3 * (box.GetWidth() + box.GetHeight()), 0.05);
   std::vector<MbCartPoint3D> points{place.GetOrigin()};
@@ -80,10 +80,10 @@ bool PlyRebuilder::getDartData(std::uint32_t dartId, DartData& data) const {
 }
 
 bool PlyRebuilder::initOneDartModel(std::uint32_t dartId) {
-  m_dartModels.erase(dartId);
+  state().m_dartModels.erase(dartId);
   DartData data;
   if (!m_darts.contains(dartId) || !getDartData(dartId, data) || !data.curve) return false;
-  m_dartModels[dartId] = data.curve;
+  state().m_dartModels[dartId] = data.curve;
   return true;
 }
 
@@ -137,7 +137,7 @@ void PlyRebuilder::markInnerMouths(const DrapeSurface& surface, std::vector<Drap
   if (cuts.empty()) return;
   // A dart whose mouth meets no loop of the outline and whose opening lies
   // wholly on the ply cuts the cloth from its tip to its mouth only.
-  const std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
+  const std::vector<OutlineLoop> loops = outlineLoopsOf(state().m_contours);
   for (DrapeCut& cut : cuts) {
     std::vector<OutlineLoop> trial = loops;
     cut.mouthInside = !cutDartIntoOutline(surface, cut, trial) && !openingOnPly(surface, cut).points.empty();
@@ -187,8 +187,8 @@ double detail::dartOpeningsArea(const PlyRebuilder& ply) {
 std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
   const std::vector<DrapeCut> cuts = dartCuts(0.0);
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  if (cuts.empty() || !shell) return m_contours;
-  std::vector<OutlineLoop> loops = outlineLoopsOf(m_contours);
+  if (cuts.empty() || !shell) return state().m_contours;
+  std::vector<OutlineLoop> loops = outlineLoopsOf(state().m_contours);
   const DrapeSurface surface(shell);
   // A dart that ends inside the ply, its mouth on no loop, is cut out of it
   // as a hole is: its opening becomes a loop of its own after the others.
@@ -204,17 +204,18 @@ std::vector<SPtr<MbCurve3D>> PlyRebuilder::getCurvesWithDarts() const {
 }
 
 std::function<bool(const MbCartPoint3D&)> PlyRebuilder::clothTest() const {
-  if (!m_clothOpenings || m_clothOpenings->darts != m_darts || m_clothOpenings->ignoreDarts != m_ignoreDarts) {
-    ClothOpenings laid{m_darts, m_ignoreDarts, nullptr};
+  if (!state().m_clothOpenings || state().m_clothOpenings->darts != m_darts ||
+      state().m_clothOpenings->ignoreDarts != m_ignoreDarts) {
+    RebuildState::ClothOpenings laid{m_darts, m_ignoreDarts, nullptr};
     std::vector<DrapeCut> cuts = dartCuts(kOpeningStep);
     if (SPtr<MbFaceShell> shell = getFaceShellForAnalyse(); shell && !cuts.empty()) {
       const DrapeSurface surface(shell);
       markInnerMouths(surface, cuts);
       laid.openings = std::make_shared<const drape::CutSet>(surface, cuts, kOpeningStep);
     }
-    m_clothOpenings = std::move(laid);
+    cache().m_clothOpenings = std::move(laid);
   }
-  return [this, openings = m_clothOpenings->openings](const MbCartPoint3D& p) {
+  return [this, openings = state().m_clothOpenings->openings](const MbCartPoint3D& p) {
     return regionHolds(p) && !(openings && openings->inOpening(p));
   };
 }

@@ -37,8 +37,8 @@ std::vector<MbCartPoint3D> contourPoints(const std::vector<SPtr<MbCurve3D>>& con
 }
 
 double PlyRebuilder::automaticCellSize() const {
-  if (!m_outlineExtent) return m_cellSize;
-  return std::max(MIN_CELL_SIZE, *m_outlineExtent / 40.0);
+  if (!state().m_outlineExtent) return m_cellSize;
+  return std::max(MIN_CELL_SIZE, *state().m_outlineExtent / 40.0);
 }
 
 std::optional<double> outlineExtent(const std::vector<SPtr<MbCurve3D>>& contours) {
@@ -64,7 +64,7 @@ cellSizeResult PlyRebuilder::cellSizeFit(double realSize, double fewestAcross) c
 }
 
 std::optional<double> PlyRebuilder::largestCellSize(double fewestAcross) const {
-  if (m_contours.empty()) return std::nullopt;
+  if (state().m_contours.empty()) return std::nullopt;
   return automaticCellSize() * 40.0 / fewestAcross;
 }
 
@@ -81,7 +81,7 @@ std::wstring cellSizeWarning(cellSizeResult result, double size) {
 bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, cellSizeResult& fit) const {
   input.cellSize = getRealCellSize(fit);
   const std::vector<MbCartPoint3D> outline = contourPoints();
-  if (outline.size() < 3 || !m_region) return false;
+  if (outline.size() < 3 || !state().m_region) return false;
   // A cell too small for the ply is refused, not laid: its net would be
   // cut to the most nodes a net may have, and laying even that many takes
   // minutes (a part may store such a size; see analyseWith for the reason).
@@ -110,7 +110,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
   // be computed away from the ply and the host. The net asks it of places
   // it projected onto the shell and finished, which carry their face and
   // that face's parameters: the region takes them as they are.
-  input.inside = [shell, region = std::make_shared<const RegionTest>(*m_region)](const DrapePlace& place) {
+  input.inside = [shell, region = std::make_shared<const RegionTest>(*state().m_region)](const DrapePlace& place) {
     return shell && region->holds(*shell, place, Math::lengthAccuracy);
   };
   input.cuts = dartCuts(input.cellSize);

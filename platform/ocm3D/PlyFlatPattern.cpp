@@ -15,7 +15,7 @@ PlyRebuilder::RectifyJob PlyRebuilder::rectifyJob(double sag, RectifyRoundType r
                                                   double minAngle) const {
   RectifyJob job;
   job.shell = getFaceShellForAnalyse();
-  if (!m_region || !job.shell) return job;
+  if (!state().m_region || !job.shell) return job;
   MbPlacement3D place;
   if (getPlace(place)) {
     job.frame.fibre = place.GetAxisX();
@@ -23,7 +23,7 @@ PlyRebuilder::RectifyJob PlyRebuilder::rectifyJob(double sag, RectifyRoundType r
     return job;  // no fibre to lay the pattern along
   }
   job.ready = true;
-  job.region = std::make_shared<const ShellRegion>(*m_region);
+  job.region = std::make_shared<const ShellRegion>(*state().m_region);
   job.frame.start = startParam(*job.shell);
   // A darted ply is laid flat through its darted net.
   job.exactFirst = m_ignoreDarts || m_darts.empty();
@@ -81,22 +81,22 @@ std::optional<FlatPattern> PlyRebuilder::developFlat(const RectifyJob& job) {
 }
 
 std::vector<SPtr<MbContour>> PlyRebuilder::takeFlatPattern(std::optional<FlatPattern> flat) {
-  m_flat = std::move(flat);
+  state().m_flat = std::move(flat);
   std::vector<SPtr<MbContour>> contours;
-  if (!m_flat) return contours;
-  for (const MbContour& contour : m_flat->contours) contours.push_back(std::make_shared<MbContour>(contour));
+  if (!state().m_flat) return contours;
+  for (const MbContour& contour : state().m_flat->contours) contours.push_back(std::make_shared<MbContour>(contour));
   return contours;
 }
 
 std::vector<SPtr<MbContour>> PlyRebuilder::getFlatMarkers(double) const {
-  if (!m_flat || !m_flat->flatten) return {};
+  if (!state().m_flat || !state().m_flat->flatten) return {};
   std::vector<SPtr<MbContour>> markers;
   for (const SPtr<MbCurve3D>& curve : getMathMarkers()) {
     std::vector<MbCartPoint3D> points;
     curve->GetVertices(points);
     std::vector<MbCartPoint> flat;
     for (const MbCartPoint3D& p : points)
-      if (std::optional<MbCartPoint> q = m_flat->flatten(p)) flat.push_back(*q);
+      if (std::optional<MbCartPoint> q = state().m_flat->flatten(p)) flat.push_back(*q);
     if (flat.size() < 2) continue;
     const bool closed = flat.size() > 2 && points.front().DistanceToPoint(points.back()) <= Math::lengthAccuracy;
     if (closed) flat.pop_back();

@@ -74,17 +74,17 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const MbFloatGrid& me
                                  double sag, const MbCartPoint3D& labelAt) {
   const std::uint32_t color = detail::hostColor(getAngleColor());
 
-  if (!m_grid || !sameShown(*m_grid, mesh, color)) {
+  if (!state().m_grid || !sameShown(*state().m_grid, mesh, color)) {
     auto grid = std::make_shared<MbFloatGrid>(mesh);
     grid->SetColor(color);
-    m_grid = std::move(grid);
+    state().m_grid = std::move(grid);
   }
 
   // A border that shows the same is kept as it is: the preview draws it
   // again only when it changes.
-  m_borders.resize(loops.size());
+  state().m_borders.resize(loops.size());
   for (std::size_t i = 0; i < loops.size(); ++i) {
-    if (m_borders[i] && showsLine(*m_borders[i], loops[i].points, true, color, m_curveStyle)) continue;
+    if (state().m_borders[i] && showsLine(*state().m_borders[i], loops[i].points, true, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
     for (const MbCartPoint3D& p : loops[i].points) border->AddPoint(MbFloatPoint3D(p));
     border->AddPoint(MbFloatPoint3D(loops[i].points.front()));
@@ -92,32 +92,32 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const MbFloatGrid& me
     border->SetWidth(1);
     border->SetStyle(m_curveStyle);
     border->AddAttribute(std::make_shared<MbVisual>());
-    renew(m_borders[i], std::move(border));
+    renew(state().m_borders[i], std::move(border));
   }
 
   updateBorderCurves(shell, loops, sag, color);
 
   if (m_designation.empty()) {
-    m_label.reset();
+    state().m_label.reset();
     return;
   }
   auto label = std::make_shared<TextData3D>();
   label->text = m_designation.wide();
   label->location = labelAt;
   label->color = color;
-  renew(m_label, std::move(label));
+  renew(state().m_label, std::move(label));
 }
 
 void PlyRebuilder::updateBorderCurves(const MbFaceShell& shell, const std::vector<OutlineLoop>& loops, double sag,
                                       std::uint32_t color) {
   const RegionShaping shaping = shapingOf();
   const std::vector<SPtr<MbCurve3D>> curves = objectBorderCurves(shell);
-  m_borderCurves.resize(curves.size());
+  state().m_borderCurves.resize(curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
     std::vector<MbCartPoint3D> run;
     if (curves[i]) run = outlineAlong(shell, loops, *curves[i], i < shaping.moves.size() ? shaping.moves[i] : 0.0, sag);
     if (run.size() < 2) run.clear();
-    if (m_borderCurves[i] && showsLine(*m_borderCurves[i], run, false, color, m_curveStyle)) continue;
+    if (state().m_borderCurves[i] && showsLine(*state().m_borderCurves[i], run, false, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
     if (run.size() >= 2)
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
@@ -125,19 +125,20 @@ void PlyRebuilder::updateBorderCurves(const MbFaceShell& shell, const std::vecto
     border->SetWidth(1);
     border->SetStyle(m_curveStyle);
     border->AddAttribute(std::make_shared<MbVisual>());
-    renew(m_borderCurves[i], std::move(border));
+    renew(state().m_borderCurves[i], std::move(border));
   }
 }
 
 std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) const {
   std::vector<int> ids;
   if (type == rdtNodeDirs) {
-    auto* id = m_nodeDirs ? static_cast<MbIdentifier*>(m_nodeDirs->GetSimpleAttribute(at_Identifier)) : nullptr;
+    auto* id = state().m_nodeDirs ? static_cast<MbIdentifier*>(state().m_nodeDirs->GetSimpleAttribute(at_Identifier))
+                                  : nullptr;
     if (id) ids.push_back(id->GetId());
     return ids;
   }
   if (type != rdtBorderCurves) return ids;
-  for (const SPtr<MbFloatPolygon3D>& border : m_borderCurves) {
+  for (const SPtr<MbFloatPolygon3D>& border : state().m_borderCurves) {
     auto* id = border ? static_cast<MbIdentifier*>(border->GetSimpleAttribute(at_Identifier)) : nullptr;
     ids.push_back(id ? id->GetId() : 0);
   }
@@ -147,39 +148,40 @@ std::vector<int> PlyRebuilder::getRebuiltModelTessIds(RebuiltDataType type) cons
 // The darts are drawn where the drape cuts the cloth, dark over the ply.
 void PlyRebuilder::updateDartLines() {
   constexpr std::uint32_t color = 0x202020;
-  m_dartLines.clear();
+  state().m_dartLines.clear();
   for (const DrapeCut& cut : dartCuts(0.0)) {
     auto line = std::make_shared<MbFloatPolygon3D>();
     for (const MbCartPoint3D& p : cut.line) line->AddPoint(MbFloatPoint3D(p));
     line->SetColor(color);
     line->SetWidth(2);
     line->AddAttribute(std::make_shared<MbVisual>());
-    m_dartLines.push_back(std::move(line));
+    state().m_dartLines.push_back(std::move(line));
   }
 }
 
 void PlyRebuilder::clearPreview() {
-  m_grid.reset();
-  m_borders.clear();
-  m_borderCurves.clear();
-  m_dartLines.clear();
-  m_label.reset();
+  if (!hasState()) return;
+  state().m_grid.reset();
+  state().m_borders.clear();
+  state().m_borderCurves.clear();
+  state().m_dartLines.clear();
+  state().m_label.reset();
 }
 
 // While a shear map is shown the ply's area is left out: the map covers it.
 void PlyRebuilder::getGrids(std::vector<SPtr<MbFloatGrid>>& grids) const {
-  if (m_grid && m_shearMap.empty()) grids.push_back(m_grid);
-  if (m_nodeDirs) grids.push_back(m_nodeDirs);
+  if (state().m_grid && state().m_shearMap.empty()) grids.push_back(state().m_grid);
+  if (state().m_nodeDirs) grids.push_back(state().m_nodeDirs);
 }
 
 void PlyRebuilder::getPolys(std::vector<SPtr<MbFloatPolygon3D>>& polys) const {
-  polys.insert(polys.end(), m_borders.begin(), m_borders.end());
-  polys.insert(polys.end(), m_borderCurves.begin(), m_borderCurves.end());
-  polys.insert(polys.end(), m_dartLines.begin(), m_dartLines.end());
+  polys.insert(polys.end(), state().m_borders.begin(), state().m_borders.end());
+  polys.insert(polys.end(), state().m_borderCurves.begin(), state().m_borderCurves.end());
+  polys.insert(polys.end(), state().m_dartLines.begin(), state().m_dartLines.end());
 }
 
 void PlyRebuilder::getTexts(std::vector<SPtr<TextData3D>>& texts) const {
-  if (m_label) texts.push_back(m_label);
+  if (state().m_label) texts.push_back(state().m_label);
 }
 
 }  // namespace ocm3D

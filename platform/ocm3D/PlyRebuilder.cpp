@@ -84,6 +84,16 @@ std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
 
 }  // namespace
 
+PlyRebuilder::RebuildState& PlyRebuilder::cache() const {
+  if (!m_state.made) m_state.made = std::make_unique<RebuildState>();
+  return *m_state.made;
+}
+
+const PlyRebuilder::RebuildState& PlyRebuilder::state() const {
+  static const RebuildState none;
+  return m_state.made ? *m_state.made : none;
+}
+
 SPtr<MbFaceShell> PlyRebuilder::getFaceShellForAnalyse() const {
   IRebuilderSource* owner = getOwner();
   return owner ? owner->getFaceShell() : nullptr;
@@ -108,8 +118,8 @@ MbCartPoint3D PlyRebuilder::getStartPointCoord() const {
   if (std::optional<MbCartPoint3D> position = detail::positionOf(m_startPoint)) return *position;
   // Not the origin of the world, which need not lie on the surface at all
   // (the dome's centre): the fibre is drawn from where the ply lies.
-  if (const MbFace* face = shell && m_areaMiddle ? shell->GetFace(m_areaMiddle->faceIndex) : nullptr)
-    if (face->PointOn(m_areaMiddle->uv.x, m_areaMiddle->uv.y, point)) return point;
+  if (const MbFace* face = shell && state().m_areaMiddle ? shell->GetFace(state().m_areaMiddle->faceIndex) : nullptr)
+    if (face->PointOn(state().m_areaMiddle->uv.x, state().m_areaMiddle->uv.y, point)) return point;
   return MbCartPoint3D::origin;
 }
 

@@ -238,7 +238,7 @@ public:
   void getMaxPlaces(std::vector<unsigned>& places) const override;
   void clearDrapeShellResult() override;
   // The net of the last drape analysis; null before one or after a clear.
-  std::shared_ptr<const DrapeNet> getDrapeNet() const { return m_drapeNet; }
+  std::shared_ptr<const DrapeNet> getDrapeNet() const { return state().m_drapeNet; }
   // That net as the fibre editors keep it: its fibres, its shear map and
   // the ply's colour; null without a net.
   std::shared_ptr<RebuiltFiberModel> getNetFiberModel() const;
@@ -308,7 +308,7 @@ public:
 
   // The region of the last successful rebuild on the layup's surface (the
   // faces it covers, in their parameters); empty before one.
-  const std::optional<ShellRegion>& getRegion() const { return m_region; }
+  const std::optional<ShellRegion>& getRegion() const { return state().m_region; }
   // The curve of a dart of the ply's layup within the ply: from its point on
   // the border to its point on the surface (two points), along its
   // trajectory, or (section) across the border into the ply as far as the
@@ -318,7 +318,7 @@ public:
   // ply (see getDartData). False, and no cut kept, when the ply does not
   // carry the dart or the dart gives no curve here.
   bool initOneDartModel(std::uint32_t dartId);
-  const std::map<std::uint32_t, SPtr<MbCurve3D>>& getDartModels() const { return m_dartModels; }
+  const std::map<std::uint32_t, SPtr<MbCurve3D>>& getDartModels() const { return state().m_dartModels; }
   // Records again the dart warnings of the ply (see
   // PlyChecker::checkPlyGeometryProblem).
   void updateDartWarnings();
@@ -421,7 +421,7 @@ public:
   // The stretch of the outline along each border of getMovableBorders (one
   // line each, empty where it does not bound the ply), as the preview draws
   // it.
-  const std::vector<SPtr<MbFloatPolygon3D>>& getBorderCurves() const { return m_borderCurves; }
+  const std::vector<SPtr<MbFloatPolygon3D>>& getBorderCurves() const { return state().m_borderCurves; }
 
   // The flat pattern of the rebuilt region in the ply's frame (start point
   // at the origin, fibre along x): exact on planes and cylinders, else laid
@@ -457,7 +457,7 @@ public:
   // marker curve, closed for a closed curve; none before a pattern.
   std::vector<SPtr<MbContour>> getFlatMarkers(double sag) const;
   // The last pattern; empty before calcRectify and after a rebuild.
-  const std::optional<FlatPattern>& getFlatPattern() const { return m_flat; }
+  const std::optional<FlatPattern>& getFlatPattern() const { return state().m_flat; }
 
   void Assign(const IRebuilderResult& rebuilder) override;
   void saveRecord(pugi::xml_node& node) const override;
@@ -490,42 +490,90 @@ protected:
   double m_deviationLimitAngle = 15.0 * Math::pi / 180.0;
   AnalysisType m_analysis = atDrape;  // the kind of the last analysis
   double m_maxDeviation = 0.0;        // radians, the largest cell deviation of the last deviation analysis
-  std::shared_ptr<const DrapeNet> m_drapeNet;
-  std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
-  std::vector<SPtr<MbFloatGrid>> m_shearMap;
-  // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
-  SPtr<MbFloatGrid> m_nodeDirs;
-  std::vector<unsigned> m_limitLines;
   std::vector<NetFiber> m_fibersForCut;
   std::shared_ptr<const DrapeNet> m_sourceCloth;
-  // The mesh of the drape net, kept with the net it was made of.
-  mutable std::shared_ptr<const DrapeNet> m_meshNet;
-  mutable SPtr<MbPolymesh> m_mesh;
-  std::vector<SPtr<MbCurve3D>> m_contours;
-  // The contours' extent (see outlineExtent), kept with them.
-  std::optional<double> m_outlineExtent;
-  std::optional<ShellRegion> m_region;
-  // The openings of the darts as the cloth test leaves them out, with the
-  // darts and the ignoring they were laid for (see clothTest); none since
-  // the last rebuild.
-  struct ClothOpenings {
-    std::set<std::uint32_t> darts;
-    bool ignoreDarts = false;
-    std::shared_ptr<const drape::CutSet> openings;  // null: no dart opens the cloth
+
+  // What rebuilds, previews and analyses leave behind. A ply that is
+  // loaded and listed but never rebuilt holds none of it: the state is
+  // made by the first that writes it, and reads of a ply without it see
+  // an empty state.
+  struct RebuildState {
+    std::shared_ptr<const DrapeNet> m_drapeNet;
+    std::map<std::uint32_t, SPtr<MbCurve3D>> m_dartModels;
+    std::vector<SPtr<MbFloatGrid>> m_shearMap;
+    // The direction marks of the last drape's nodes (rdtNodeDirs), as one mesh.
+    SPtr<MbFloatGrid> m_nodeDirs;
+    std::vector<unsigned> m_limitLines;
+    // The mesh of the drape net, kept with the net it was made of.
+    std::shared_ptr<const DrapeNet> m_meshNet;
+    SPtr<MbPolymesh> m_mesh;
+    std::vector<SPtr<MbCurve3D>> m_contours;
+    // The contours' extent (see outlineExtent), kept with them.
+    std::optional<double> m_outlineExtent;
+    std::optional<ShellRegion> m_region;
+    // The openings of the darts as the cloth test leaves them out, with the
+    // darts and the ignoring they were laid for (see clothTest); none since
+    // the last rebuild.
+    struct ClothOpenings {
+      std::set<std::uint32_t> darts;
+      bool ignoreDarts = false;
+      std::shared_ptr<const drape::CutSet> openings;  // null: no dart opens the cloth
+    };
+    std::optional<ClothOpenings> m_clothOpenings;
+    // Where a ply given no start point starts, found with its region: the
+    // middle of its first piece, where its label stands.
+    std::optional<ShellParam> m_areaMiddle;
+    SPtr<MbFloatGrid> m_grid;
+    std::vector<SPtr<MbFloatPolygon3D>> m_borders;
+    std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
+    // The ply's darts as they cut it, from each tip to the border.
+    std::vector<SPtr<MbFloatPolygon3D>> m_dartLines;
+    SPtr<TextData3D> m_label;
+    std::optional<FlatPattern> m_flat;
   };
-  mutable std::optional<ClothOpenings> m_clothOpenings;
-  // Where a ply given no start point starts, found with its region: the
-  // middle of its first piece, where its label stands.
-  std::optional<ShellParam> m_areaMiddle;
-  SPtr<MbFloatGrid> m_grid;
-  std::vector<SPtr<MbFloatPolygon3D>> m_borders;
-  std::vector<SPtr<MbFloatPolygon3D>> m_borderCurves;
-  // The ply's darts as they cut it, from each tip to the border.
-  std::vector<SPtr<MbFloatPolygon3D>> m_dartLines;
-  SPtr<TextData3D> m_label;
-  std::optional<FlatPattern> m_flat;
+  // The state, made when first asked for (also from const members that
+  // keep caches in it).
+  RebuildState& state() { return cache(); }
+  RebuildState& cache() const;
+  // The state as it is: an empty one while none was made.
+  const RebuildState& state() const;
+  bool hasState() const { return m_state.made != nullptr; }
 
 private:
+  // The state's one owner; a copy of the ply copies it, as it copied the
+  // members it holds. A ply given another's state keeps its own block, so
+  // that what was reached in it stays where it was.
+  struct StateHolder {
+    StateHolder() = default;
+    StateHolder(const StateHolder& other) : made(other.made ? std::make_unique<RebuildState>(*other.made) : nullptr) {}
+    StateHolder(StateHolder&&) noexcept = default;
+    StateHolder& operator=(const StateHolder& other) {
+      if (this == &other) return *this;
+      if (!other.made) {
+        if (made) *made = RebuildState();
+      } else if (made) {
+        *made = *other.made;
+      } else {
+        made = std::make_unique<RebuildState>(*other.made);
+      }
+      return *this;
+    }
+    StateHolder& operator=(StateHolder&& other) noexcept {
+      if (this == &other) return *this;
+      if (!other.made) {
+        if (made) *made = RebuildState();
+      } else if (made) {
+        *made = std::move(*other.made);
+      } else {
+        made = std::move(other.made);
+      }
+      return *this;
+    }
+    ~StateHolder() = default;
+    std::unique_ptr<RebuildState> made;
+  };
+  mutable StateHolder m_state;
+
   // The contour and preview of a rebuild; false, with an error, when the
   // ply has no area.
   bool rebuildOutline(double sag);
@@ -580,7 +628,7 @@ private:
   // The boundary curve of the ply's layup; null when it has none.
   SPtr<MbCurve3D> layupBoundary() const;
   // The vertices of every contour of the ply.
-  std::vector<MbCartPoint3D> contourPoints() const { return ocm3D::contourPoints(m_contours); }
+  std::vector<MbCartPoint3D> contourPoints() const { return ocm3D::contourPoints(state().m_contours); }
   // The automatic cell size: a fortieth of the outline's extent.
   double automaticCellSize() const;
   // The warp and weft in runs of one shear level, and the shear map.

@@ -328,12 +328,12 @@ std::optional<MbCartPoint> PlyRebuilder::startOn(const MbFaceShell& shell, const
 // by the open cuts (cuts and boundary cuts alike), the piece holding the
 // start point kept together with the pieces it meets across shared edges.
 bool PlyRebuilder::updateModel(double sag) {
-  m_contours.clear();
-  m_outlineExtent.reset();
-  m_flat.reset();
-  m_region.reset();
-  m_clothOpenings.reset();
-  m_areaMiddle.reset();
+  state().m_contours.clear();
+  state().m_outlineExtent.reset();
+  state().m_flat.reset();
+  state().m_region.reset();
+  state().m_clothOpenings.reset();
+  state().m_areaMiddle.reset();
   clearDrapeShellResult();
   const bool rebuilt = startRebuild() && rebuildOutline(sag);
   if (!rebuilt) clearPreview();
@@ -355,7 +355,8 @@ std::optional<ShellParam> PlyRebuilder::startParam(const MbFaceShell& shell) con
   if (const MbFace* face = shell.FindFaceByName(m_startFace))
     return ShellParam{detail::indexOf(shell, face), MbCartPoint(m_startU, m_startV)};
   std::optional<MbCartPoint3D> position = detail::positionOf(m_startPoint);
-  if (!position && m_areaMiddle && m_areaMiddle->faceIndex < shell.GetFacesCount()) return m_areaMiddle;
+  if (!position && state().m_areaMiddle && state().m_areaMiddle->faceIndex < shell.GetFacesCount())
+    return state().m_areaMiddle;
   MbShellPoint at;
   if (!position || !shell.NearPointProjection(*position, at)) return std::nullopt;
   MbCartPoint uv(at.u, at.v);
@@ -507,13 +508,13 @@ bool PlyRebuilder::rebuildOutline(double sag) {
     const ShellParam middle{region->pieces.front().faceIndex,
                             MbCartPoint(0.5 * (box.left + box.right), 0.5 * (box.bottom + box.top))};
     shell->GetFace(middle.faceIndex)->PointOn(middle.uv.x, middle.uv.y, labelAt);
-    m_areaMiddle = middle;
+    state().m_areaMiddle = middle;
   }
   updatePreview(*shell, *drawing.mesh, loops, sag, labelAt);
 
-  m_contours = contoursOf(loops);
-  m_outlineExtent = work.drawn.extent;
-  m_region = std::move(region);
+  state().m_contours = contoursOf(loops);
+  state().m_outlineExtent = work.drawn.extent;
+  state().m_region = std::move(region);
   updateDartLines();
   // The ply's area is that of its cloth: the openings its darts leave hold
   // none. A section dart runs as far as the region just kept reaches.
@@ -524,19 +525,22 @@ bool PlyRebuilder::rebuildOutline(double sag) {
 
 bool PlyRebuilder::regionHolds(const MbCartPoint3D& point, double tolerance) const {
   SPtr<MbFaceShell> shell = getFaceShellForAnalyse();
-  return m_region && shell && ocm3D::regionHolds(*shell, *m_region, point, tolerance);
+  return state().m_region && shell && ocm3D::regionHolds(*shell, *state().m_region, point, tolerance);
 }
 
 void PlyRebuilder::getCurves(std::vector<SPtr<MbCurve3D>>& curves) const {
-  curves.insert(curves.end(), m_contours.begin(), m_contours.end());
+  curves.insert(curves.end(), state().m_contours.begin(), state().m_contours.end());
 }
 
 void PlyRebuilder::clearRebuildResult() {
-  m_contours.clear();
-  m_outlineExtent.reset();
-  m_region.reset();
-  m_clothOpenings.reset();
-  m_areaMiddle.reset();
+  if (hasState()) {
+    RebuildState& built = state();
+    built.m_contours.clear();
+    built.m_outlineExtent.reset();
+    built.m_region.reset();
+    built.m_clothOpenings.reset();
+    built.m_areaMiddle.reset();
+  }
   clearPreview();
   clearDrapeShellResult();
 }

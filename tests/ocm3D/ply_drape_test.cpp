@@ -344,3 +344,59 @@ TEST_F(DartedDomeTest, TheClothTestFollowsTheDartsTheRebuildLaidOut) {
   EXPECT_FALSE(laid(onDome(onLine + across * 2.0)));
   EXPECT_TRUE(laid(aside));
 }
+
+// What a rebuild and an analysis leave on a ply goes with every copy of it
+// (a read's copy, an undo step's) and stays each copy's own; a ply never
+// rebuilt answers as empty, and clearing it is harmless.
+TEST_F(ObjectModelTest, RebuiltStateIsCopiedWithThePlyAndStaysItsOwn) {
+  auto layup = layupOnDome();
+  for (double angle : {45.0, 135.0}) {
+    SCOPED_TRACE(angle);
+    PlyBaseEditor ply(*layup);
+    ply.setStartPointParam(0, std::numbers::pi / 2, MbName(L"S"));
+    ply.setAngle(angle, typeUserAngle);
+    ply.setAnalyseCellSize(10);
+    PlyBaseEditor fresh(ply);
+    std::vector<SPtr<MbCurve3D>> curves;
+    std::vector<SPtr<MbFloatGrid>> grids;
+    fresh.getCurves(curves);
+    fresh.getGrids(grids);
+    EXPECT_TRUE(curves.empty() && grids.empty() && !fresh.getDrapeNet() && !fresh.getRegion());
+    fresh.clearRebuildResult();
+    EXPECT_TRUE(fresh.getBorderCurves().empty());
+
+    ASSERT_TRUE(ply.updateModel(0.05));
+    ASSERT_FALSE(ply.analyseModel(0.05, atDrape, nullptr).empty());
+    ASSERT_TRUE(ply.getDrapeNet());
+    const double maxShear = ply.getAnalyseMaxValue();
+
+    PlyBaseEditor copy(ply);
+    PlyBaseEditor assigned(*layup);
+    assigned = ply;
+    for (const PlyBaseEditor* other : {&copy, &assigned}) {
+      std::vector<SPtr<MbCurve3D>> theirs, ours;
+      other->getCurves(theirs);
+      ply.getCurves(ours);
+      EXPECT_EQ(theirs, ours);
+      EXPECT_EQ(other->getDrapeNet(), ply.getDrapeNet());
+      EXPECT_TRUE(other->getRegion());
+      EXPECT_DOUBLE_EQ(other->getAnalyseMaxValue(), maxShear);
+    }
+
+    copy.clearRebuildResult();
+    assigned = fresh;
+    for (const PlyBaseEditor* cleared : {&copy, &assigned}) {
+      std::vector<SPtr<MbCurve3D>> none;
+      cleared->getCurves(none);
+      EXPECT_TRUE(none.empty() && !cleared->getDrapeNet() && !cleared->getRegion());
+    }
+    std::vector<SPtr<MbCurve3D>> kept;
+    ply.getCurves(kept);
+    EXPECT_FALSE(kept.empty()) << "the copies' clearing leaves the ply's own";
+    EXPECT_TRUE(ply.getDrapeNet() && ply.getRegion());
+    EXPECT_DOUBLE_EQ(ply.getAnalyseMaxValue(), maxShear);
+
+    PlyBaseEditor moved(std::move(copy));
+    EXPECT_FALSE(moved.getRegion());
+  }
+}
