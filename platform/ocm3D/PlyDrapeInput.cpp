@@ -123,7 +123,7 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
     const double reach = std::max(cut.opening[0], cut.opening[1]) + input.cellSize;
     auto near = [&](const MbCartPoint3D& p) {
       if (regionHolds(p)) return true;
-      return std::any_of(m_contours.begin(), m_contours.end(), [&](const SPtr<MbCurve3D>& loop) {
+      return std::any_of(state().m_contours.begin(), state().m_contours.end(), [&](const SPtr<MbCurve3D>& loop) {
         double t = 0.0;
         return loop && loop->NearPointProjection(p, t, false) && loop->PointOn(t).DistanceToPoint(p) <= reach;
       });
