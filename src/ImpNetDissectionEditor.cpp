@@ -2,6 +2,7 @@
 
 #include "PlyRebuilder.h"
 #include "PolymeshUtil.h"
+#include "CurveDistance.h"
 #include "MbContour3D.h"
 #include "MbPolyline3D.h"
 
@@ -144,10 +145,8 @@ std::optional<MbCartPoint3D> pastMouth(const ocm3D::DrapeCut& dart) {
 
 // Whether a point lies on the ply's outline, as a dart's mouth on the edge.
 bool onOutline(const std::vector<SPtr<MbCurve3D>>& outline, const MbCartPoint3D& p) {
-  return std::any_of(outline.begin(), outline.end(), [&](const SPtr<MbCurve3D>& loop) {
-    double t = 0.0;
-    return loop && loop->NearPointProjection(p, t, false) && loop->PointOn(t).DistanceToPoint(p) < kMouthOnEdge;
-  });
+  return std::any_of(outline.begin(), outline.end(),
+                     [&](const SPtr<MbCurve3D>& loop) { return loop && distanceToCurve(*loop, p) < kMouthOnEdge; });
 }
 
 // A line that ends at a dart and has no piece going on from the dart's

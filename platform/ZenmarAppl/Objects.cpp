@@ -1,5 +1,6 @@
 #include "Objects.h"
 
+#include "CurveDistance.h"
 #include "Handles.h"
 #include "Host.h"
 
@@ -259,8 +260,7 @@ bool IsCurveOnSurface(const IModelObjectPtr& curve, const IModelObjectPtr& carri
 
 bool IsPointOnCurve(const MbCartPoint3D& point, const IModelObjectPtr& curve, double tolerance) {
   SPtr<MbCurve3D> c = getMathCurveFromAPI(SmartPtr<IAPIObject>(curve));
-  double t = 0.0;
-  return c && c->NearPointProjection(point, t, false) && c->PointOn(t).DistanceToPoint(point) <= tolerance;
+  return c && distanceToCurve(*c, point) <= tolerance;
 }
 
 bool IsPoint(const SmartPtr<IAPIObject>& object) {

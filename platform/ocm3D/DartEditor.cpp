@@ -5,6 +5,7 @@
 #include "PlyRebuilder.h"
 #include "ZoneRebuilder.h"
 
+#include "CurveDistance.h"
 #include "MbAttribute.h"
 #include "MbPolyline3D.h"
 #include "ShellQueries.h"
@@ -162,11 +163,7 @@ bool DartEditor::getPoint(DartPointType type, MbCartPoint3D& point) const {
 
 bool DartEditor::isPointValidForDart(const MbCartPoint3D& point, DartPointType type) const {
   if (type == dpt_onBound)
-    if (SPtr<MbCurve3D> border = getBoundCurve()) {
-      double t = 0.0;
-      return border->NearPointProjection(point, t, false) &&
-             border->PointOn(t).DistanceToPoint(point) <= Math::lengthAccuracy;
-    }
+    if (SPtr<MbCurve3D> border = getBoundCurve()) return distanceToCurve(*border, point) <= Math::lengthAccuracy;
   SPtr<MbFaceShell> shell = shellOf(getLayup());
   MbShellPoint at;
   return shell && shell->PointClassification(point, Math::lengthAccuracy, at);

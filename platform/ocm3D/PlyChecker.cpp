@@ -6,6 +6,7 @@
 #include "PlyRebuilder.h"
 #include "ZoneRebuilder.h"
 
+#include "CurveDistance.h"
 #include "MbRect.h"
 
 #include <fmt/xchar.h>
@@ -230,10 +231,8 @@ bool PlyChecker::checkSplitZoneProblem() {
   for (const NetFiber& fiber : ply->getNetFiberForCut())
     if (fiber.curve) joints.push_back(fiber.curve);
   auto onJoint = [&](const MbCartPoint3D& p) {
-    return std::any_of(joints.begin(), joints.end(), [&](const SPtr<MbCurve3D>& joint) {
-      double t = 0.0;
-      return joint->NearPointProjection(p, t, false) && joint->PointOn(t).DistanceToPoint(p) <= kJointReach;
-    });
+    return std::any_of(joints.begin(), joints.end(),
+                       [&](const SPtr<MbCurve3D>& joint) { return distanceToCurve(*joint, p) <= kJointReach; });
   };
   WarningData found;
   for (const ZoneRebuilder* zone : zonesOf(layup)) {

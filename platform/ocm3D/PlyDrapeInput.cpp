@@ -1,5 +1,6 @@
 #include "PlyRebuilder.h"
 
+#include "CurveDistance.h"
 #include "HostGeometry.h"
 #include "PlyParts.h"
 #include "PointSetDiameter.h"
@@ -123,10 +124,8 @@ bool PlyRebuilder::drapeInput(const DrapeSurface& surface, DrapeInput& input, ce
     const double reach = std::max(cut.opening[0], cut.opening[1]) + input.cellSize;
     auto near = [&](const MbCartPoint3D& p) {
       if (regionHolds(p)) return true;
-      return std::any_of(state().m_contours.begin(), state().m_contours.end(), [&](const SPtr<MbCurve3D>& loop) {
-        double t = 0.0;
-        return loop && loop->NearPointProjection(p, t, false) && loop->PointOn(t).DistanceToPoint(p) <= reach;
-      });
+      return std::any_of(state().m_contours.begin(), state().m_contours.end(),
+                         [&](const SPtr<MbCurve3D>& loop) { return loop && distanceToCurve(*loop, p) <= reach; });
     };
     for (std::size_t k = 0; k < cut.line.size(); ++k) {
       if (near(cut.line[k])) return false;
