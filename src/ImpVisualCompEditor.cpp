@@ -71,6 +71,8 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
   // Positions count the layup's elements only: a foreign sub-feature
   // between them cannot shift which element a filter names.
   int position = 0;
+  std::vector<std::pair<ocm3D::SingleModelType, IModelObjectPtr>> listed;
+  listed.reserve(features.size());
   for (const zmapi::IFeaturePtr& feature : features) {
     zmapi::SmartPtr<zmapi::IUserParameters> params(feature);
     if (!params) continue;
@@ -80,8 +82,9 @@ void ImpVisualCompEditor::init(std::optional<std::vector<int>> filter) {
     bool kept = !filter || std::find(filter->begin(), filter->end(), position) != filter->end();
     ++position;
     if (!kept) continue;
-    loadElement(kind, feature->GetModelObject());
+    listed.emplace_back(kind, feature->GetModelObject());
   }
+  loadElements(listed);
   initDartEditors<ImpVisualDartEditor>();
   initRegionEditors<ImpVisualRegionEditor>();
 }
@@ -106,31 +109,54 @@ bool ImpVisualCompEditor::initElement(const IModelObjectPtr& object) {
 }
 
 void ImpVisualCompEditor::loadElement(ocm3D::SingleModelType kind, const IModelObjectPtr& object) {
-  // Read into the new editor itself; a damaged record is read again by
+  loadElements({{kind, object}});
+}
+
+void ImpVisualCompEditor::loadElements(const std::vector<std::pair<ocm3D::SingleModelType, IModelObjectPtr>>& listed) {
+  // Every element is made first, then every one read, then every one given
+  // its layup's material: each step's code stays in the processor's cache
+  // over a layup of hundreds of plies, where one element taken through all
+  // of them at a time found it gone at each.
+  const std::size_t first = m_elements.size();
+  std::vector<std::shared_ptr<BaseVisualSingleEditor>> made;
+  made.reserve(listed.size());
+  m_elements.reserve(first + listed.size());
+  for (const auto& [kind, object] : listed) made.push_back(addElementEditor(kind));
+  std::vector<BaseVisualEditor*> editors;
+  std::vector<IModelObjectPtr> objects;
+  editors.reserve(made.size());
+  objects.reserve(made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    editors.push_back(made[i].get());
+    objects.push_back(listed[i].second);
+  }
+  // Read into the new editors themselves; a damaged record is read again by
   // a second new editor, which keeps it as a damaged record is kept.
-  if (!addElementEditor(kind)->loadModelObject(object)) {
-    m_elements.pop_back();
-    addElementEditor(kind)->setModelObject(object);
-    return;
+  const std::vector<bool> read = BaseVisualEditor::loadModelObjects(editors, objects);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (read[i]) continue;
+    ElementEditor again = makeElementEditor(listed[i].first);
+    m_elements[first + i] = again.model;
+    again.visual->setModelObject(listed[i].second);
   }
   // An element that uses the layup's material has that material's values,
   // whatever its record kept from an earlier material.
-  if (m_elements.back()->getUseLayupMaterial()) m_elements.back()->takeMaterialValues();
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (read[i] && m_elements[first + i]->getUseLayupMaterial()) m_elements[first + i]->takeMaterialValues();
+}
+
+ImpVisualCompEditor::ElementEditor ImpVisualCompEditor::makeElementEditor(ocm3D::SingleModelType kind) {
+  auto made = [](auto editor) { return ElementEditor{editor, editor}; };
+  if (kind == ocm3D::SingleModelType::Ply) return made(std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings));
+  if (kind == ocm3D::SingleModelType::Core)
+    return made(std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings));
+  return made(std::make_shared<ImpVisualZoneEditor>(*this, m_compositeSettings));
 }
 
 std::shared_ptr<BaseVisualSingleEditor> ImpVisualCompEditor::addElementEditor(ocm3D::SingleModelType kind) {
-  std::shared_ptr<BaseVisualSingleEditor> element;
-  auto add = [&](auto editor) {
-    element = editor;
-    m_elements.push_back(std::move(editor));
-  };
-  if (kind == ocm3D::SingleModelType::Ply)
-    add(std::make_shared<ImpVisualPlyEditor>(*this, m_compositeSettings));
-  else if (kind == ocm3D::SingleModelType::Core)
-    add(std::make_shared<ImpVisualCoreEditor>(*this, m_compositeSettings));
-  else
-    add(std::make_shared<ImpVisualZoneEditor>(*this, m_compositeSettings));
-  return element;
+  ElementEditor element = makeElementEditor(kind);
+  m_elements.push_back(std::move(element.model));
+  return element.visual;
 }
 
 void ImpVisualCompEditor::refreshModelObject() {

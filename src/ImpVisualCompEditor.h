@@ -178,6 +178,13 @@ private:
   // A new element editor of that kind (a ply, core or zone) appended to
   // the elements, without its host object.
   std::shared_ptr<BaseVisualSingleEditor> addElementEditor(ocm3D::SingleModelType kind);
+  // A new element's editor, as the visual editor and as the model it is.
+  struct ElementEditor {
+    std::shared_ptr<BaseVisualSingleEditor> visual;
+    std::shared_ptr<ocm3D::RebuilderBaseImp> model;
+  };
+  ElementEditor makeElementEditor(ocm3D::SingleModelType kind);
+  void loadElements(const std::vector<std::pair<ocm3D::SingleModelType, IModelObjectPtr>>& listed);
   // At most one ply carries the dart.
   bool isUniqueDart(std::uint32_t dartIndex) const;
   std::shared_ptr<IVisualEditor> visualAt(std::size_t index) const;

@@ -180,16 +180,43 @@ void BaseVisualEditor::setModelObject(const IModelObjectPtr& obj) {
 }
 
 bool BaseVisualEditor::loadModelObject(const IModelObjectPtr& obj) {
-  bindModelObject(obj);
-  auto editor = rebuilder();
-  if (!editor) return true;
-  // A record that would read as a load read it before is not read again.
-  const zmapi::SmartPtr<zmapi::IAPIObject> object(m_modelObj);
-  if (KeptRecords::take(object, *editor)) return true;
-  ocm3D::RecordInputs inputs;
-  if (!editor->readNewModel(object, &inputs)) return !editor->isUnreadable();
-  KeptRecords::keep(std::move(inputs), *editor);
-  return true;
+  BaseVisualEditor* self = this;
+  return loadModelObjects({&self, 1}, {&obj, 1}).front();
+}
+
+std::vector<bool> BaseVisualEditor::loadModelObjects(std::span<BaseVisualEditor* const> editors,
+                                                     std::span<const IModelObjectPtr> objects) {
+  // Each step is taken for every editor in turn (all bound, then all read,
+  // then all reads kept), so that a step's code stays in the processor's
+  // cache over hundreds of plies rather than being fetched again for each.
+  const std::size_t count = editors.size();
+  std::vector<bool> loaded(count, true);
+  for (std::size_t i = 0; i < count; ++i) editors[i]->bindModelObject(objects[i]);
+  // The editors whose records are read: a record that would read as a load
+  // read it before is not read again.
+  std::vector<std::size_t> places;
+  std::vector<std::shared_ptr<ocm3D::RebuilderBaseImp>> models;
+  std::vector<ocm3D::RebuilderBaseImp*> reading;
+  std::vector<zmapi::SmartPtr<zmapi::IAPIObject>> holders;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto editor = editors[i]->rebuilder();
+    if (!editor) continue;
+    zmapi::SmartPtr<zmapi::IAPIObject> object(editors[i]->m_modelObj);
+    if (KeptRecords::take(object, *editor)) continue;
+    places.push_back(i);
+    reading.push_back(editor.get());
+    models.push_back(std::move(editor));
+    holders.push_back(std::move(object));
+  }
+  std::vector<ocm3D::RecordInputs> inputs(reading.size());
+  const std::vector<bool> read = ocm3D::RebuilderBaseImp::readNewModels(reading, holders, inputs);
+  for (std::size_t k = 0; k < reading.size(); ++k) {
+    if (read[k])
+      KeptRecords::keep(std::move(inputs[k]), *reading[k]);
+    else
+      loaded[places[k]] = !reading[k]->isUnreadable();
+  }
+  return loaded;
 }
 
 void BaseVisualEditor::setNewModelObject(const IModelObjectPtr& obj) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,10 @@ public:
   // without a copy; false when the record is damaged, and the editor must
   // then be dropped (a new one's setModelObject leaves it as it should be).
   bool loadModelObject(const IModelObjectPtr& obj);
+  // loadModelObject for each of `editors` with the object of the same place
+  // in `objects`; for each, whether its record was read (or kept).
+  static std::vector<bool> loadModelObjects(std::span<BaseVisualEditor* const> editors,
+                                            std::span<const IModelObjectPtr> objects);
   // setModelObject for an editor just made, that takes the read a load
   // kept for the object (see KeptRecords) and keeps a clean read. The
   // record is read as BaseVisualEditor::readModel reads it.

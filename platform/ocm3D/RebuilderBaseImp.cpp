@@ -12,6 +12,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -75,6 +76,43 @@ bool RebuilderBaseImp::readNewModel(const WrapSomething& handle) {
 bool RebuilderBaseImp::readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs) {
   zmapi::host::Entity* holder = zmapi::host::entityOf(object);
   return readRecord(holder && !holder->isDeleted() ? holder : nullptr, true, inputs);
+}
+
+std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* const> editors,
+                                                  std::span<const zmapi::SmartPtr<zmapi::IAPIObject>> objects,
+                                                  std::span<RecordInputs> inputs) {
+  // A batch's parsed records are small beside the caches, their parser's
+  // pages kept from batch to batch.
+  constexpr std::size_t kBatch = 8;
+  std::vector<bool> read(editors.size(), false);
+  for (std::size_t begin = 0; begin < editors.size(); begin += kBatch) {
+    const std::size_t count = std::min(kBatch, editors.size() - begin);
+    std::array<std::optional<detail::ParsedRecord>, kBatch> records;
+    std::array<zmapi::host::Entity*, kBatch> holders{};
+    for (std::size_t j = 0; j < count; ++j) {
+      RebuilderBaseImp& editor = *editors[begin + j];
+      inputs[begin + j] = RecordInputs();
+      editor.m_unreadable.clear();
+      editor.m_readNotices.clear();
+      zmapi::host::Entity* holder = zmapi::host::entityOf(objects[begin + j]);
+      holders[j] = holder && !holder->isDeleted() ? holder : nullptr;
+      records[j].emplace();
+      if (!detail::parseRecord(holders[j], editor.recordName(), *records[j], editor.m_unreadable)) records[j].reset();
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!records[j]) continue;
+      RebuilderBaseImp& editor = *editors[begin + j];
+      detail::ReadScope scope(holders[j], *records[j], &inputs[begin + j]);
+      editor.loadRecord(records[j]->root());
+      if (scope.damaged()) {
+        editor.m_unreadable = scope.damage();
+        continue;
+      }
+      editor.m_readNotices = scope.notices();
+      read[begin + j] = true;
+    }
+  }
+  return read;
 }
 
 bool RebuilderBaseImp::readModel(const WrapSomething& handle, RecordInputs* inputs) {

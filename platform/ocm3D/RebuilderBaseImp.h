@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -91,6 +92,14 @@ public:
   // The same for the record kept in `object` itself (a host object of the
   // document), with no handle made to find it again.
   bool readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs = nullptr);
+  // readNewModel for each of `editors`, each with the object and the inputs
+  // of the same place in `objects` and `inputs`; for each, whether it read.
+  // The records are parsed a few at a time and then read, so that the
+  // parser's code and the readers' stay in the processor's cache over a
+  // layup of hundreds of plies.
+  static std::vector<bool> readNewModels(std::span<RebuilderBaseImp* const> editors,
+                                         std::span<const zmapi::SmartPtr<zmapi::IAPIObject>> objects,
+                                         std::span<RecordInputs> inputs);
   // readModel that also tells, in `inputs`, what the read took from the
   // document (see RecordInputs).
   bool readModel(const WrapSomething& handle, RecordInputs* inputs);

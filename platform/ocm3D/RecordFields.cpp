@@ -801,7 +801,7 @@ bool takeRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_documen
   if (!holder || holder->recordText().empty()) return false;
   // Parsed from the UTF-8 text the host keeps, without a conversion.
   const std::string_view text = holder->recordText();
-  if (zmapi::xmlNulAt(text)) {
+  if (holder->storedRecord().nulAt()) {
     unreadable = L"it holds a NUL character, which no field may hold";
     return false;
   }

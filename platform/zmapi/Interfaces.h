@@ -209,7 +209,7 @@ struct ZM_EXPORT IUserParameters : IAPIObject {
   ZM_INTERFACE(IUserParameters, 52, IAPIObject)
   virtual int GetLibraryObjectId() const = 0;
   virtual void SetLibraryObjectId(int id) = 0;
-  virtual std::wstring GetTypeGuid() const = 0;
+  virtual const std::wstring& GetTypeGuid() const = 0;
   virtual void SetTypeGuid(const std::wstring& guid) = 0;
   virtual std::wstring GetLibraryPath() const = 0;
   virtual void SetLibraryPath(const std::wstring& path) = 0;

@@ -63,9 +63,13 @@ void noteObjectsGone() {
 
 // ---------------------------------------------------------------- StoredRecord
 
+StoredRecord::StoredRecord(std::shared_ptr<const std::string> file, std::string_view text)
+    : m_owner(std::move(file)), m_text(text), m_nulAt(xmlNulAt(text)) {}
+
 StoredRecord::StoredRecord(std::string text) {
   auto own = std::make_shared<const std::string>(std::move(text));
   m_text = *own;
+  m_nulAt = xmlNulAt(m_text);
   m_owner = std::move(own);
 }
 
@@ -78,6 +82,7 @@ StoredRecord::StoredRecord(const std::wstring& text) {
   own->text = utf8(text);
   if (wide(own->text) != text) own->exact = text;
   m_text = own->text;
+  m_nulAt = xmlNulAt(m_text);
   m_exact = own->exact ? &*own->exact : nullptr;
   m_owner = std::move(own);
 }

@@ -97,13 +97,14 @@ private:
 // a view into the file the document was read from (which it keeps alive), so
 // that opening a document copies and converts no record; wide text is made
 // on request. A wide text that UTF-8 cannot carry exactly (a lone surrogate,
-// a code beyond U+10FFFF) is kept as it was given as well.
+// a code beyond U+10FFFF) is kept as it was given as well. Whether the text
+// holds a NUL character, raw or as a character reference, is looked for once
+// when the record is made, not by every reader.
 class ZMCORE_EXPORT StoredRecord {
 public:
   StoredRecord() = default;
   // A view into `file`, which the record keeps alive.
-  StoredRecord(std::shared_ptr<const std::string> file, std::string_view text)
-      : m_owner(std::move(file)), m_text(text) {}
+  StoredRecord(std::shared_ptr<const std::string> file, std::string_view text);
   explicit StoredRecord(std::string text);
   explicit StoredRecord(const std::wstring& text);
   std::string_view text() const { return m_text; }
@@ -112,10 +113,13 @@ public:
   const std::shared_ptr<const void>& owner() const { return m_owner; }
   std::wstring wideText() const;
   bool empty() const { return m_text.empty(); }
+  // Where the text holds a NUL character (zmapi::xmlNulAt), if it does.
+  std::optional<std::size_t> nulAt() const { return m_nulAt; }
 
 private:
   std::shared_ptr<const void> m_owner;
   std::string_view m_text;
+  std::optional<std::size_t> m_nulAt;
   const std::wstring* m_exact = nullptr;  // the given wide text, when UTF-8 does not carry it
 };
 
@@ -162,7 +166,7 @@ public:
   // IUserParameters
   int GetLibraryObjectId() const override { return m_libraryObjectId; }
   void SetLibraryObjectId(int id) override { touch(), m_libraryObjectId = id; }
-  std::wstring GetTypeGuid() const override { return m_typeGuid; }
+  const std::wstring& GetTypeGuid() const override { return m_typeGuid; }
   void SetTypeGuid(const std::wstring& guid) override;
   // The library's file: a stored file name or relative path is found in the
   // host's applications folder, so a document carries no machine's folders.

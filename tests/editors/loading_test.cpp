@@ -449,3 +449,37 @@ TEST_F(LoadingTest, TheKeptCompositeModelIsEachLoadsOwnCopy) {
   ASSERT_TRUE(session.redo());
   EXPECT_EQ(darts(), 1u) << "redone";
 }
+
+// A load reads a layup's records a few at a time: a damaged record among
+// many, at either end of such a group or inside one, leaves that ply
+// unreadable and every other ply read whole, on a first load and on the
+// next, which takes the reads the first one kept.
+TEST_F(LoadingTest, DamagedRecordsAmongManyPliesLeaveTheOthersWhole) {
+  makeLayup(L"Many", 20);
+  const std::map<std::size_t, std::function<std::string(std::string)>> damaged = {
+      {0, [](std::string) { return std::string("<ply"); }},
+      {7, [](std::string r) { return std::regex_replace(r, std::regex(" angle=\"[^\"]*\""), " angle=\"x\""); }},
+      {8, [](std::string r) { return std::regex_replace(r, std::regex("format=\"1\""), "format=\"9\""); }},
+      {19, [](std::string r) { return std::regex_replace(r, std::regex(" angle=\"[^\"]*\""), " angle=\"1\" angle=\"2\""); }},
+  };
+  {
+    Run run = load();
+    for (const auto& [at, damage] : damaged) {
+      zmapi::host::Entity* ply = entity(run.editor->getPlyEditor({0, at})->getModelObject());
+      ply->setRecordText(damage(std::string(ply->recordText())));
+    }
+  }
+  for (const char* which : {"first load", "next load"}) {
+    SCOPED_TRACE(which);
+    Run run = load();
+    ASSERT_EQ(run.editor->getElementCount(0), 20u);
+    for (std::size_t i = 0; i < 20; ++i) {
+      auto ply = run.editor->getPlyEditor({0, i});
+      ASSERT_TRUE(ply);
+      EXPECT_EQ(ply->isRecordUnreadable(), damaged.count(i) == 1) << "ply " << i;
+      if (damaged.count(i)) continue;
+      EXPECT_EQ(ply->getName(), L"Ply " + std::to_wstring(i + 1));
+      EXPECT_DOUBLE_EQ(ply->getAngle(), std::fmod(45.0 * static_cast<double>(i), 360.0)) << "ply " << i;
+    }
+  }
+}
