@@ -55,6 +55,8 @@ IPropertyControlPtr ProcessTool::place(IPropertyControlPtr control) {
     container->addChild(*c);
   else
     m_roots.push_back(control);
+  // A panel holds some tens of controls: room for them at the first.
+  if (m_all.empty()) m_all.reserve(64);
   m_all.push_back(control);
   return control;
 }
