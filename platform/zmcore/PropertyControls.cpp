@@ -204,6 +204,8 @@ public:
         v = value;
         return;
       }
+    // A list takes a few settings one after another: room for them at once.
+    if (m_settings.empty()) m_settings.reserve(4);
     m_settings.emplace_back(index, value);
   }
   int GetSetting(int index) const override {
@@ -215,6 +217,7 @@ public:
   bool AddAdditionalButton(int id, int icon, const std::wstring& tips, const std::wstring& font,
                            bool checkButton) override {
     if (additionalButton(id)) return false;
+    if (m_buttons.empty()) m_buttons.reserve(4);
     m_buttons.push_back({id, icon, tips, font, checkButton, 0, false, true, true});
     return true;
   }
