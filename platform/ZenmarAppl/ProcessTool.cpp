@@ -3,6 +3,8 @@
 #include "Journal.h"
 #include "PanelControls.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -196,13 +198,20 @@ bool ProcessTool::initPropertyControl(const IPropertyControlPtr& control, int id
   if (!c) return false;
   c->setId(id);
   if (withCaption && c->caption().empty()) c->setCaption(text(id));
-  m_byId[id] = control;
+  if (m_byId.empty()) m_byId.reserve(64);
+  auto at = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; });
+  if (at != m_byId.end() && at->first == id)
+    at->second = control;
+  else
+    m_byId.emplace(at, id, control);
   return true;
 }
 
 IPropertyControlPtr ProcessTool::getPropertyControl(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? IPropertyControlPtr() : it->second;
+  auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; });
+  return it == m_byId.end() || it->first != id ? IPropertyControlPtr() : it->second;
 }
 
 void ProcessTool::setControlVisible(int id, bool visible) {

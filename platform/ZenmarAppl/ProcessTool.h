@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZENMARAPPL_EXPORT ProcessTool {
@@ -108,6 +109,8 @@ private:
   std::vector<zmapi::IPropertyControlPtr> m_roots;
   std::vector<zmapi::IPropertyControlPtr> m_all;
   std::vector<zmapi::IPropertyControlPtr> m_places;  // the current tab, then open groups
-  std::map<int, zmapi::IPropertyControlPtr> m_byId;
+  // By id, in the order of the ids: a panel's few tens of controls are
+  // found by a binary search, without a block for each.
+  std::vector<std::pair<int, zmapi::IPropertyControlPtr>> m_byId;
   std::vector<std::shared_ptr<Manipulator3DHelper>> m_manipulators;
 };
