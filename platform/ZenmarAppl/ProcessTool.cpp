@@ -45,8 +45,9 @@ ProcessTool::ProcessTool(ResourceModuleHandle module) : m_module(module) {}
 
 ProcessTool::~ProcessTool() = default;
 
-std::wstring ProcessTool::text(int id) const {
-  return id > 0 ? ItResId(id, m_module).text() : std::wstring();
+const std::wstring& ProcessTool::text(int id) const {
+  // The registered text itself: the control that keeps it copies it once.
+  return ItResId(id, m_module).storedText();
 }
 
 IPropertyControlPtr ProcessTool::place(IPropertyControlPtr control) {

@@ -102,7 +102,7 @@ public:
 
 private:
   zmapi::IPropertyControlPtr place(zmapi::IPropertyControlPtr control);
-  std::wstring text(int id) const;
+  const std::wstring& text(int id) const;
 
   ResourceModuleHandle m_module;
   zmapi::IProcessPtr m_process;
