@@ -18,6 +18,10 @@ void LayupSelectionImpl::appendElement(const std::wstring& id, bool selected) {
   m_elementSelection.push_back(std::make_shared<ElementSelectionImpl>(id, selected, true));
 }
 
+void LayupSelectionImpl::appendElement(std::wstring&& id, bool selected) {
+  m_elementSelection.push_back(std::make_shared<ElementSelectionImpl>(std::move(id), selected, true));
+}
+
 void LayupSelectionImpl::setVisible(const std::vector<bool>& visibleStatus) {
   if (visibleStatus.size() != m_elementSelection.size()) return;
   for (std::size_t i = 0; i < visibleStatus.size(); ++i) m_elementSelection[i]->setVisible(visibleStatus[i]);
@@ -74,15 +78,17 @@ void CompositeSelectionImpl::appendLayup(const std::wstring& id, LayupSelectionP
 }
 
 LayupSelectionPtr CompositeSelectionImpl::mergeLayup(const LayupSelectionPtr& layupItem,
-                                                     const std::vector<std::wstring>& newElementIds) const {
+                                                     std::vector<std::wstring> newElementIds) const {
   auto merged = std::make_shared<LayupSelectionImpl>();
+  merged->reserveElements(newElementIds.size());
   // The first record of each id, as getElement finds it.
   std::unordered_map<std::wstring, bool> selected;
   if (layupItem)
     for (const ElementSelectionPtr& e : layupItem->getSelection()) selected.emplace(e->getId(), e->isSelected());
-  for (const std::wstring& id : newElementIds) {
+  for (std::wstring& id : newElementIds) {
     auto old = selected.find(id);
-    merged->appendElement(id, old != selected.end() && old->second);
+    const bool wasSelected = old != selected.end() && old->second;
+    merged->appendElement(std::move(id), wasSelected);
   }
   return merged;
 }

@@ -95,6 +95,9 @@ public:
     m_byId.clear();
   }
   void appendElement(const std::wstring& id, bool selected) override;
+  // The same, taking the id given; `count` elements are to be appended.
+  void appendElement(std::wstring&& id, bool selected);
+  void reserveElements(std::size_t count) { m_elementSelection.reserve(count); }
   void setVisible(const std::vector<bool>& visibleStatus) override;
   ElementSelectionPtr getElement(const std::wstring& id) const override;
   std::vector<std::wstring> getSelectedElements() const override;
@@ -135,7 +138,7 @@ private:
   LayupSelections clear();
   void reset();
   void appendLayup(const std::wstring& id, LayupSelectionPtr layup);
-  LayupSelectionPtr mergeLayup(const LayupSelectionPtr& layupItem, const std::vector<std::wstring>& newElementIds) const;
+  LayupSelectionPtr mergeLayup(const LayupSelectionPtr& layupItem, std::vector<std::wstring> newElementIds) const;
 
   LayupSelections m_layupSelection;
 };

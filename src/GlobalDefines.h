@@ -39,8 +39,10 @@ using ElementFilter = std::optional<std::map<int, std::vector<int>>>;
 // The module's resource-module handle (see res/Resources.h).
 ResourceModuleHandle ModuleInstance();
 
-// The text of string resource `id`; empty for an unknown id.
-std::wstring LoadString(int id);
+// The text of string resource `id`; empty for an unknown id. It is the
+// module's registered text itself, not a copy: a caller that keeps it copies
+// it, as one that passes it on to be kept no longer copies it twice.
+const std::wstring& LoadString(int id);
 // The user's texts about stored texts (records, settings): the one of `name`
 // (an object's or setting's name) cannot be read because of `reason`; a
 // value of it was out of range (`notice`); it cannot be edited, or copied,

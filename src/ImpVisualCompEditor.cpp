@@ -193,6 +193,7 @@ std::size_t ImpVisualCompEditor::elementIndexOf(const std::wstring& id) const {
 
 std::vector<std::wstring> ImpVisualCompEditor::getElementModelIds() const {
   std::vector<std::wstring> ids;
+  ids.reserve(m_elements.size());
   for (std::size_t i = 0; i < m_elements.size(); ++i) {
     auto visual = ocm3D::CompRebuilder::getElementEditor<IVisualEditor>(i);
     ids.push_back(visual ? visual->getObjectModelHash() : std::wstring());

@@ -9,11 +9,13 @@
 #include "Text.h"
 #include "res/ResourceIds.h"
 
+#include <array>
 #include <cwchar>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
 #include <filesystem>
+#include <span>
 
 namespace vcm3D {
 
@@ -34,7 +36,7 @@ void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
   c -= a; c -= b; c ^= (b >> 15);
 }
 
-std::uint32_t lookup2(const std::vector<std::uint8_t>& k, std::uint32_t initval) {
+std::uint32_t lookup2(std::span<const std::uint8_t> k, std::uint32_t initval) {
   std::uint32_t a = 0x9E3779B9u, b = 0x9E3779B9u, c = initval;
   std::size_t len = k.size(), i = 0;
   auto word = [&](std::size_t at) {
@@ -96,16 +98,24 @@ COLORREF swapRedBlue(std::uint32_t color) {
 }
 
 std::wstring elementKey(const std::wstring& hostId) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(2 * hostId.size());
+  // A host id is some forty characters: its bytes go on the stack, and only
+  // a longer one takes a block.
+  std::array<std::uint8_t, 128> local;
+  std::vector<std::uint8_t> heap;
+  std::uint8_t* bytes = local.data();
+  if (2 * hostId.size() > local.size()) {
+    heap.resize(2 * hostId.size());
+    bytes = heap.data();
+  }
+  std::size_t count = 0;
   for (wchar_t ch : hostId) {
     if (ch == L'\0') break;
     std::uint32_t value = static_cast<std::uint32_t>(ch);
     std::uint16_t unit = value < 0x10000u ? static_cast<std::uint16_t>(value) : std::uint16_t('?');
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    bytes[count++] = static_cast<std::uint8_t>(unit & 0xFF);
+    bytes[count++] = static_cast<std::uint8_t>(unit >> 8);
   }
-  return std::to_wstring(lookup2(bytes, 31415926u));
+  return std::to_wstring(lookup2({bytes, count}, 31415926u));
 }
 
 WrapSomething handleOf(const zmapi::SmartPtr<zmapi::IAPIObject>& object) {

@@ -35,8 +35,8 @@ void guarded(F&& body) {
 
 // ---------------------------------------------------------------- helpers
 
-std::wstring LoadString(int id) {
-  return ItResId(id, ModuleInstance()).text();
+const std::wstring& LoadString(int id) {
+  return ItResId(id, ModuleInstance()).storedText();
 }
 
 std::wstring unreadableRecordText(const std::wstring& name, const std::wstring& reason) {

@@ -113,13 +113,13 @@ void Render::drawGrid(MbFloatGrid& grid, std::set<int>& used) {
     float f = keep ? 1.0f : static_cast<float>(1.0 / length);
     normals.insert(normals.end(), {n.x * f, n.y * f, n.z * f});
   }
-  std::vector<std::array<int, 3>> triangles;
-  triangles.reserve(grid.GetTriangles().size());
-  for (const auto& t : grid.GetTriangles())
-    triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
+  // The triangles' corners one after another, as FillTriangles lays them
+  // out, written straight from the grid.
   std::vector<int> indices;
-  ZenmarAppl::FillTriangles(triangles, indices);
-  if (!points.empty() && !normals.empty() && !triangles.empty()) object->SetTriangleMesh(points, indices, normals, {});
+  indices.reserve(grid.GetTriangles().size() * 3);
+  for (const auto& t : grid.GetTriangles())
+    for (std::uint32_t corner : t) indices.push_back(static_cast<int>(corner));
+  if (!points.empty() && !normals.empty() && !indices.empty()) object->SetTriangleMesh(points, indices, normals, {});
   if (MbBoolAttribute* sided = grid.GetBoolAttribute(DOUBLESIDED_ID_ATTR_NAME))
     object->SetDoubleSided(sided->GetValue(), sided->GetValue() ? 0 : 2);
   applyItemDisplay(*object, grid, m_chooseColor1);

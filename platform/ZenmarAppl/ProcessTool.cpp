@@ -3,6 +3,8 @@
 #include "Journal.h"
 #include "PanelControls.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -43,8 +45,9 @@ ProcessTool::ProcessTool(ResourceModuleHandle module) : m_module(module) {}
 
 ProcessTool::~ProcessTool() = default;
 
-std::wstring ProcessTool::text(int id) const {
-  return id > 0 ? ItResId(id, m_module).text() : std::wstring();
+const std::wstring& ProcessTool::text(int id) const {
+  // The registered text itself: the control that keeps it copies it once.
+  return ItResId(id, m_module).storedText();
 }
 
 IPropertyControlPtr ProcessTool::place(IPropertyControlPtr control) {
@@ -55,6 +58,8 @@ IPropertyControlPtr ProcessTool::place(IPropertyControlPtr control) {
     container->addChild(*c);
   else
     m_roots.push_back(control);
+  // A panel holds some tens of controls: room for them at the first.
+  if (m_all.empty()) m_all.reserve(64);
   m_all.push_back(control);
   return control;
 }
@@ -194,13 +199,20 @@ bool ProcessTool::initPropertyControl(const IPropertyControlPtr& control, int id
   if (!c) return false;
   c->setId(id);
   if (withCaption && c->caption().empty()) c->setCaption(text(id));
-  m_byId[id] = control;
+  if (m_byId.empty()) m_byId.reserve(64);
+  auto at = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; });
+  if (at != m_byId.end() && at->first == id)
+    at->second = control;
+  else
+    m_byId.emplace(at, id, control);
   return true;
 }
 
 IPropertyControlPtr ProcessTool::getPropertyControl(int id) const {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? IPropertyControlPtr() : it->second;
+  auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; });
+  return it == m_byId.end() || it->first != id ? IPropertyControlPtr() : it->second;
 }
 
 void ProcessTool::setControlVisible(int id, bool visible) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZENMARAPPL_EXPORT ProcessTool {
@@ -101,13 +102,15 @@ public:
 
 private:
   zmapi::IPropertyControlPtr place(zmapi::IPropertyControlPtr control);
-  std::wstring text(int id) const;
+  const std::wstring& text(int id) const;
 
   ResourceModuleHandle m_module;
   zmapi::IProcessPtr m_process;
   std::vector<zmapi::IPropertyControlPtr> m_roots;
   std::vector<zmapi::IPropertyControlPtr> m_all;
   std::vector<zmapi::IPropertyControlPtr> m_places;  // the current tab, then open groups
-  std::map<int, zmapi::IPropertyControlPtr> m_byId;
+  // By id, in the order of the ids: a panel's few tens of controls are
+  // found by a binary search, without a block for each.
+  std::vector<std::pair<int, zmapi::IPropertyControlPtr>> m_byId;
   std::vector<std::shared_ptr<Manipulator3DHelper>> m_manipulators;
 };

@@ -13,6 +13,8 @@
 class MB_EXPORT MbFloatPolygon3D : public MbAttributeContainer {
 public:
   void AddPoint(const MbFloatPoint3D& point) { m_points.push_back(point); }
+  // Room for `count` points, for a caller that knows how many it adds.
+  void Reserve(std::size_t count) { m_points.reserve(count); }
   const std::vector<MbFloatPoint3D>& GetPoints() const { return m_points; }
   std::size_t GetPointsCount() const { return m_points.size(); }
 

@@ -150,6 +150,7 @@ bool liesOn(const MbFaceShell& shell, const MbCurve3D& curve) {
 
 SPtr<MbFloatPolygon3D> polygonOf(const std::vector<MbCartPoint3D>& points) {
   auto polygon = std::make_shared<MbFloatPolygon3D>();
+  polygon->Reserve(points.size());
   for (const MbCartPoint3D& p : points) polygon->AddPoint(MbFloatPoint3D(p));
   return polygon;
 }

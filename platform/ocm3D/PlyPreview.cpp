@@ -86,6 +86,7 @@ void PlyRebuilder::updatePreview(const MbFaceShell& shell, const MbFloatGrid& me
   for (std::size_t i = 0; i < loops.size(); ++i) {
     if (state().m_borders[i] && showsLine(*state().m_borders[i], loops[i].points, true, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
+    border->Reserve(loops[i].points.size() + 1);
     for (const MbCartPoint3D& p : loops[i].points) border->AddPoint(MbFloatPoint3D(p));
     border->AddPoint(MbFloatPoint3D(loops[i].points.front()));
     border->SetColor(color);
@@ -119,8 +120,10 @@ void PlyRebuilder::updateBorderCurves(const MbFaceShell& shell, const std::vecto
     if (run.size() < 2) run.clear();
     if (state().m_borderCurves[i] && showsLine(*state().m_borderCurves[i], run, false, color, m_curveStyle)) continue;
     auto border = std::make_shared<MbFloatPolygon3D>();
-    if (run.size() >= 2)
+    if (run.size() >= 2) {
+      border->Reserve(run.size());
       for (const MbCartPoint3D& p : run) border->AddPoint(MbFloatPoint3D(p));
+    }
     border->SetColor(color);
     border->SetWidth(1);
     border->SetStyle(m_curveStyle);
@@ -151,6 +154,7 @@ void PlyRebuilder::updateDartLines() {
   state().m_dartLines.clear();
   for (const DrapeCut& cut : dartCuts(0.0)) {
     auto line = std::make_shared<MbFloatPolygon3D>();
+    line->Reserve(cut.line.size());
     for (const MbCartPoint3D& p : cut.line) line->AddPoint(MbFloatPoint3D(p));
     line->SetColor(color);
     line->SetWidth(2);

@@ -343,10 +343,13 @@ bool PlyRebuilder::updateModel(double sag) {
 std::vector<SPtr<MbCurve3D>> contoursOf(const std::vector<OutlineLoop>& loops) {
   std::vector<SPtr<MbCurve3D>> contours;
   for (const OutlineLoop& loop : loops) {
-    std::vector<MbCartPoint3D> points = loop.points;
-    points.push_back(points.front());
+    // Closed on its first point, made at its full length at once.
+    std::vector<MbCartPoint3D> points;
+    points.reserve(loop.points.size() + 1);
+    points.assign(loop.points.begin(), loop.points.end());
+    points.push_back(loop.points.front());
     contours.push_back(
-        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(points)}));
+        std::make_shared<MbContour3D>(std::vector<SPtr<MbCurve3D>>{std::make_shared<MbPolyline3D>(std::move(points))}));
   }
   return contours;
 }

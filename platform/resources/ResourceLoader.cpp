@@ -159,11 +159,16 @@ const ResourceLoader::Module* ResourceLoader::moduleOf(ResourceModuleHandle hand
 }
 
 std::wstring ResourceLoader::text(int id, ResourceModuleHandle handle) const {
-  if (id <= 0) return {};
+  return storedText(id, handle);
+}
+
+const std::wstring& ResourceLoader::storedText(int id, ResourceModuleHandle handle) const {
+  static const std::wstring none;
+  if (id <= 0) return none;
   const Module* m = moduleOf(handle);
-  if (!m) return {};
+  if (!m) return none;
   auto it = m->textOf.find(static_cast<unsigned>(id));
-  return it == m->textOf.end() ? std::wstring() : it->second;
+  return it == m->textOf.end() ? none : it->second;
 }
 
 std::vector<std::pair<unsigned, std::wstring>> ResourceLoader::menuItems(ResourceModuleHandle handle) const {
@@ -188,6 +193,10 @@ ResourceLoader& GetResourceLoader() {
 
 std::wstring ItResId::text() const {
   return GetResourceLoader().text(m_id, m_handle);
+}
+
+const std::wstring& ItResId::storedText() const {
+  return GetResourceLoader().storedText(m_id, m_handle);
 }
 
 std::wstring GetModuleFilePath(ResourceModuleHandle handle) {

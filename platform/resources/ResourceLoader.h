@@ -55,6 +55,9 @@ public:
   // The text of string resource `id` of the library behind `handle`: empty
   // for 0, for an unknown id and for a handle of no registered library.
   std::wstring text(int id, ResourceModuleHandle handle) const;
+  // The same text as the library's registration holds it, for a caller that
+  // reads it at once: it stays as long as the library stays registered.
+  const std::wstring& storedText(int id, ResourceModuleHandle handle) const;
   // The items of the library's menu (menu rows other than the menu itself),
   // in id order, with their texts.
   std::vector<std::pair<unsigned, std::wstring>> menuItems(ResourceModuleHandle handle) const;
@@ -77,6 +80,8 @@ class RESOURCES_EXPORT ItResId {
 public:
   ItResId(int id, ResourceModuleHandle handle) : m_id(id), m_handle(handle) {}
   std::wstring text() const;
+  // The text as ResourceLoader::storedText gives it.
+  const std::wstring& storedText() const;
   operator std::wstring() const { return text(); }
   int id() const { return m_id; }
 

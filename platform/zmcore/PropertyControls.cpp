@@ -204,6 +204,8 @@ public:
         v = value;
         return;
       }
+    // A list takes a few settings one after another: room for them at once.
+    if (m_settings.empty()) m_settings.reserve(4);
     m_settings.emplace_back(index, value);
   }
   int GetSetting(int index) const override {
@@ -215,6 +217,7 @@ public:
   bool AddAdditionalButton(int id, int icon, const std::wstring& tips, const std::wstring& font,
                            bool checkButton) override {
     if (additionalButton(id)) return false;
+    if (m_buttons.empty()) m_buttons.reserve(4);
     m_buttons.push_back({id, icon, tips, font, checkButton, 0, false, true, true});
     return true;
   }
@@ -509,7 +512,11 @@ public:
   }
   int GetColumnCount() const override { return m_columns; }
   void SetRowCount(int count) override {
-    m_cells.resize(static_cast<std::size_t>(std::max(0, count)), std::vector<Cell>(static_cast<std::size_t>(m_columns)));
+    // Each new row is made in place: a grid filled cell by cell grows by a
+    // row at a time, and a row made to be copied was thrown away each time.
+    const std::size_t rows = static_cast<std::size_t>(std::max(0, count));
+    if (rows < m_cells.size()) m_cells.resize(rows);
+    while (m_cells.size() < rows) m_cells.emplace_back(static_cast<std::size_t>(m_columns));
     m_selected.resize(m_cells.size(), false);
   }
   int GetRowCount() const override { return static_cast<int>(m_cells.size()); }
@@ -1149,6 +1156,9 @@ bool PanelControl::acceptText(const std::wstring&, std::wstring& error) {
 
 void PanelControl::addChild(PanelControl& child) {
   child.m_parent = this;
+  // Room for a few at the first: most tabs and groups hold a handful, and
+  // growing from one took a new block at the second, third and fifth.
+  if (m_children.empty()) m_children.reserve(4);
   m_children.push_back(child.control());
 }
 

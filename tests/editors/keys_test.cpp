@@ -16,8 +16,11 @@ TEST(ElementKey, KnownValuesOfTheHash) {
   };
   // Fourteen characters are 28 bytes: two whole 12-byte blocks and a tail.
   const std::wstring fourteen(14, L'x');
+  // A host object's id, and an id longer than any the host gives.
+  const std::wstring host = L"{0000002A-5A4D-4F42-8A45-000000000000}";
+  const std::wstring hundred(100, L'y');
   for (const Row& r : {Row{L"abc", L"3105969264"}, Row{L"abcdefgh", L"2333051736"}, Row{L"", L"1730070022"},
-                       Row{fourteen, L"1478461331"}})
+                       Row{fourteen, L"1478461331"}, Row{host, L"3233558110"}, Row{hundred, L"3896413126"}})
     EXPECT_EQ(elementKey(r.id), r.key) << std::string(r.id.begin(), r.id.end());
 }
 
