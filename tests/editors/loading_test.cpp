@@ -455,13 +455,18 @@ TEST_F(LoadingTest, TheKeptCompositeModelIsEachLoadsOwnCopy) {
 // unreadable and every other ply read whole, on a first load and on the
 // next, which takes the reads the first one kept.
 TEST_F(LoadingTest, DamagedRecordsAmongManyPliesLeaveTheOthersWhole) {
-  makeLayup(L"Many", 20);
-  const std::map<std::size_t, std::function<std::string(std::string)>> damaged = {
-      {0, [](std::string) { return std::string("<ply"); }},
-      {7, [](std::string r) { return std::regex_replace(r, std::regex(" angle=\"[^\"]*\""), " angle=\"x\""); }},
-      {8, [](std::string r) { return std::regex_replace(r, std::regex("format=\"1\""), "format=\"9\""); }},
-      {19, [](std::string r) { return std::regex_replace(r, std::regex(" angle=\"[^\"]*\""), " angle=\"1\" angle=\"2\""); }},
+  makeLayup(L"Many", 40);
+  using Damage = std::function<std::string(std::string)>;
+  const Damage noXml = [](std::string) { return std::string("<ply"); };
+  auto angle = [](std::string text) -> Damage {
+    return [text](std::string r) { return std::regex_replace(r, std::regex(" angle=\"[^\"]*\""), " angle=" + text); };
   };
+  const Damage newerFormat = [](std::string r) {
+    return std::regex_replace(r, std::regex("format=\"1\""), "format=\"9\"");
+  };
+  const std::map<std::size_t, Damage> damaged = {{0, noXml},       {7, angle("\"x\"")},
+                                                 {8, newerFormat}, {31, angle("\"1\" angle=\"2\"")},
+                                                 {32, noXml},      {39, angle("\"y\"")}};
   {
     Run run = load();
     for (const auto& [at, damage] : damaged) {
@@ -472,8 +477,8 @@ TEST_F(LoadingTest, DamagedRecordsAmongManyPliesLeaveTheOthersWhole) {
   for (const char* which : {"first load", "next load"}) {
     SCOPED_TRACE(which);
     Run run = load();
-    ASSERT_EQ(run.editor->getElementCount(0), 20u);
-    for (std::size_t i = 0; i < 20; ++i) {
+    ASSERT_EQ(run.editor->getElementCount(0), 40u);
+    for (std::size_t i = 0; i < 40; ++i) {
       auto ply = run.editor->getPlyEditor({0, i});
       ASSERT_TRUE(ply);
       EXPECT_EQ(ply->isRecordUnreadable(), damaged.count(i) == 1) << "ply " << i;
