@@ -66,16 +66,7 @@ std::wstring RebuilderBaseImp::getObjectName() const {
 // editor, which the editor takes only when no field of the record turned out
 // damaged.
 bool RebuilderBaseImp::readModel(const WrapSomething& handle) {
-  return readRecord(zmapi::host::resolve(handle), false);
-}
-
-bool RebuilderBaseImp::readNewModel(const WrapSomething& handle) {
-  return readRecord(zmapi::host::resolve(handle), true);
-}
-
-bool RebuilderBaseImp::readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs) {
-  zmapi::host::Entity* holder = zmapi::host::entityOf(object);
-  return readRecord(holder && !holder->isDeleted() ? holder : nullptr, true, inputs);
+  return readRecord(zmapi::host::resolve(handle));
 }
 
 std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* const> editors,
@@ -116,20 +107,20 @@ std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* co
 }
 
 bool RebuilderBaseImp::readModel(const WrapSomething& handle, RecordInputs* inputs) {
-  return readRecord(zmapi::host::resolve(handle), false, inputs);
+  return readRecord(zmapi::host::resolve(handle), inputs);
 }
 
-bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, RecordInputs* inputs) {
+bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, RecordInputs* inputs) {
   if (inputs) *inputs = RecordInputs();
   m_unreadable.clear();
   m_readNotices.clear();
   detail::ParsedRecord record;
   if (!detail::parseRecord(holder, recordName(), record, m_unreadable)) return false;
 
-  std::unique_ptr<RebuilderBaseImp> fresh = inPlace ? nullptr : copyForRead();
+  std::unique_ptr<RebuilderBaseImp> fresh = copyForRead();
   pugi::xml_document kept;
   pugi::xml_node keptNode;
-  if (!fresh && !inPlace) {
+  if (!fresh) {
     keptNode = kept.append_child(recordName());
     saveRecord(keptNode);
   }
@@ -146,7 +137,7 @@ bool RebuilderBaseImp::readRecord(zmapi::host::Entity* holder, bool inPlace, Rec
     }
     m_unreadable = scope.damage();
   }
-  if (fresh || inPlace) return false;
+  if (fresh) return false;
   detail::ReadScope quiet(holder);
   loadRecord(keptNode);
   return false;

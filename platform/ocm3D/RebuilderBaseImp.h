@@ -83,20 +83,16 @@ public:
   // stored text is kept as it is.
   virtual bool readModel(const WrapSomething& handle);
   virtual bool writeModel(const WrapSomething& handle) const;
-  // readModel for an editor that holds nothing but what it was made with:
-  // the record is read into the editor itself, with no copy kept. On a
-  // record that is damaged the editor is left half read and unreadable, for
-  // the caller to drop: a new editor's readModel then leaves that one as
-  // readModel does.
-  bool readNewModel(const WrapSomething& handle);
-  // The same for the record kept in `object` itself (a host object of the
-  // document), with no handle made to find it again.
-  bool readNewModel(const zmapi::SmartPtr<zmapi::IAPIObject>& object, RecordInputs* inputs = nullptr);
-  // readNewModel for each of `editors`, each with the object and the inputs
-  // of the same place in `objects` and `inputs`; for each, whether it read.
-  // The records are parsed a few at a time and then read, so that the
-  // parser's code and the readers' stay in the processor's cache over a
-  // layup of hundreds of plies.
+  // readModel for each of `editors`, each a new editor that holds nothing
+  // but what it was made with, with the record kept in the host object of
+  // the same place in `objects` (telling what the read took from the
+  // document in `inputs`'s); for each, whether it read. A record is read
+  // into the editor itself, with no copy kept: on a damaged one the editor
+  // is left half read and unreadable, for the caller to drop (a new
+  // editor's readModel then leaves that one as readModel does). The records
+  // are parsed a few at a time and then read, so that the parser's code and
+  // the readers' stay in the processor's cache over a layup of hundreds of
+  // plies.
   static std::vector<bool> readNewModels(std::span<RebuilderBaseImp* const> editors,
                                          std::span<const zmapi::SmartPtr<zmapi::IAPIObject>> objects,
                                          std::span<RecordInputs> inputs);
@@ -277,9 +273,8 @@ protected:
   std::vector<std::wstring> m_readNotices;
 
 private:
-  // readModel of the record kept in `holder`, into a copy or (`inPlace`)
-  // into this editor.
-  bool readRecord(zmapi::host::Entity* holder, bool inPlace, RecordInputs* inputs = nullptr);
+  // readModel of the record kept in `holder`.
+  bool readRecord(zmapi::host::Entity* holder, RecordInputs* inputs = nullptr);
   // The fields of this kind's record, in one list for both directions: `io`
   // writes them from a const editor or reads them into a mutable one.
   template <class Self, class Io>
