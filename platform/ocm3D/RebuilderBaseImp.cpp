@@ -87,6 +87,15 @@ std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* co
       editor.m_readNotices.clear();
       zmapi::host::Entity* holder = zmapi::host::entityOf(objects[begin + j]);
       holders[j] = holder && !holder->isDeleted() ? holder : nullptr;
+      // The next record's text (its first few kilobytes) is fetched into
+      // the cache while this one is parsed, rather than line by line as the
+      // copy before its parse reaches it.
+      if (begin + j + 1 < editors.size())
+        if (const zmapi::host::Entity* next = zmapi::host::entityOf(objects[begin + j + 1])) {
+          const std::string_view text = next->recordText();
+          const std::size_t ahead = std::min<std::size_t>(text.size(), 4096);
+          for (std::size_t at = 0; at < ahead; at += 64) __builtin_prefetch(text.data() + at);
+        }
       records[j].emplace();
       if (!detail::parseRecord(holders[j], editor.recordName(), *records[j], editor.m_unreadable)) records[j].reset();
     }
