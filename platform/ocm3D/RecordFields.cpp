@@ -331,7 +331,7 @@ struct ReadScope::FieldTable {
     std::uint32_t atPlace(std::size_t place, const char* name) {
       if (place < seen.size()) [[likely]] {
         const std::uint32_t slot = seen[place];
-        if (slot != kNoSlot && std::strcmp(names[slot].c_str(), name) == 0) return slot;
+        if (slot != kNoSlot && sameName(names[slot].c_str(), name)) return slot;
       }
       return learnPlace(place, name);
     }
