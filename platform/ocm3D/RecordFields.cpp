@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -275,6 +276,16 @@ constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 struct ReadScope::FieldTable {
   struct Names {
     std::vector<std::string> names;  // by slot
+    // Each name as words of eight letters, its end and the room after it
+    // zero, so that a name of a parsed record is compared with it a word at
+    // a time (see sameAt); a name of kKeyLetters or more letters is
+    // compared letter by letter.
+    static constexpr std::size_t kKeyLetters = 24;
+    struct Key {
+      std::array<std::uint64_t, kKeyLetters / 8> words{};
+      std::size_t length = 0;
+    };
+    std::vector<Key> keys;  // by slot
     // Slots by a hash of their names (one more than the slot; 0 for none),
     // a power of two long and never more than half full.
     std::vector<std::uint32_t> buckets;
@@ -310,6 +321,9 @@ struct ReadScope::FieldTable {
 
     std::uint32_t add(const char* name) {
       names.emplace_back(name);
+      Key& key = keys.emplace_back();
+      key.length = names.back().size();
+      if (key.length < kKeyLetters) std::memcpy(key.words.data(), name, key.length);
       if (names.size() * 2 > buckets.size()) {
         buckets.assign(std::max<std::size_t>(64, buckets.size() * 2), 0);
         for (std::uint32_t slot = 0; slot + 1 < names.size(); ++slot) place(slot);
@@ -326,12 +340,34 @@ struct ReadScope::FieldTable {
       buckets[at] = slot + 1;
     }
 
+    // Whether `name` is the name of `slot`. `name` lies in a parsed
+    // record's buffer, which holds at least seven bytes after the end of
+    // every name (ParsedRecord::parse): it is read a word at a time.
+    bool sameAt(std::uint32_t slot, const char* name) const {
+      const Key& key = keys[slot];
+      if (key.length >= kKeyLetters) [[unlikely]]
+        return sameName(names[slot].c_str(), name);
+      const std::size_t whole = key.length / 8;
+      for (std::size_t i = 0; i < whole; ++i)
+        if (wordAt(name + 8 * i) != key.words[i]) return false;
+      // The last word up to and with the name's end.
+      const unsigned kept = 8 * static_cast<unsigned>(key.length % 8 + 1);
+      const std::uint64_t mask = kept == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kept) - 1;
+      return (wordAt(name + 8 * whole) & mask) == key.words[whole];
+    }
+
+    static std::uint64_t wordAt(const char* at) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      return word;
+    }
+
     // The slot of `name`, found at the `place`-th name of a record: mostly
     // the name found there in the record before.
     std::uint32_t atPlace(std::size_t place, const char* name) {
       if (place < seen.size()) [[likely]] {
         const std::uint32_t slot = seen[place];
-        if (slot != kNoSlot && sameName(names[slot].c_str(), name)) return slot;
+        if (slot != kNoSlot && sameAt(slot, name)) return slot;
       }
       return learnPlace(place, name);
     }
@@ -848,9 +884,11 @@ ParsedRecord::~ParsedRecord() {
 }
 
 pugi::xml_parse_result ParsedRecord::parse(std::string_view text) {
+  // Eight bytes more than the text, zero, which the parse does not see: a
+  // name at the very end is read a word at a time as well (see sameAt).
   m_room->buffer.assign(text);
-  return m_document.load_buffer_inplace(m_room->buffer.data(), m_room->buffer.size(), pugi::parse_default,
-                                        pugi::encoding_utf8);
+  m_room->buffer.append(8, '\0');
+  return m_document.load_buffer_inplace(m_room->buffer.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
 }
 
 bool parseRecord(zmapi::host::Entity* holder, const char* root, pugi::xml_document& record, std::wstring& unreadable) {

@@ -292,6 +292,14 @@ TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWhateverWasReadBeforeIt) {
   noStyle.setCurveStyle(PlyBaseEditor(*layup).getCurveStyle());
   const std::string withoutStyle = stateOf(noStyle);
 
+  // The place of the attribute `name` in the stored record.
+  auto placeOf = [&](const char* name) {
+    std::size_t place = 0;
+    for (pugi::xml_attribute a = root.first_attribute(); a && std::string_view(a.name()) != name; a = a.next_attribute())
+      ++place;
+    EXPECT_TRUE(root.attribute(name)) << name;
+    return place;
+  };
   struct Row {
     const char* what;
     std::wstring record;
@@ -305,6 +313,13 @@ TEST_F(ReopenedRecordsTest, ThePlyReadsTheSameWhateverWasReadBeforeIt) {
       {"a field left out", rebuilt(false, nullptr, 0, "curveStyle", nullptr), withoutStyle},
       {"a reference given twice", rebuilt(false, nullptr, 0, nullptr, "startPoint"), expected},
       {"turned round with a field left out", rebuilt(true, "zz", 4, "curveStyle", "sourcePly"), withoutStyle},
+      // Unknown names at the place of a known one that they begin with, it
+      // begins with, or differ from in a last letter past the first eight.
+      {"a longer name at a field's place", rebuilt(false, "thicknessMonolayerX", placeOf("thicknessMonolayer"), nullptr,
+                                                   nullptr), expected},
+      {"a shorter name at a field's place", rebuilt(false, "thick", placeOf("thickness"), nullptr, nullptr), expected},
+      {"a name one letter off at a field's place",
+       rebuilt(false, "drapeWarnAnglE", placeOf("drapeWarnAngle"), nullptr, nullptr), expected},
       {"in order again", rebuilt(false, nullptr, 0, nullptr, nullptr), expected}};
   WrapSomething object = userObject(zmapi::o3d_UserDesignationObject3D);
   auto read = [&](const Row& r) {
