@@ -75,6 +75,7 @@ bool CompositeProcessBase::init(const std::wstring& xmlContext) {
 }
 
 bool CompositeProcessBase::initObj() {
+  if (!worksOnSelection()) return false;
   if (auto source = getPliesSource())
     m_compSelection = vcm3D::createCompositeSelection(
         std::static_pointer_cast<vcm3D::ICompositeObjectModelIdAccess>(source));
@@ -522,13 +523,13 @@ bool CompositeProcessBase::OnChangeControlValue(zmapi::IPropertyControlPtr contr
   if (!control || control->GetId() != IDC_LAYUP_SOURCE_LIST) return false;
   zmapi::SmartPtr<zmapi::IPropertyList> drop(control);
   auto source = getPliesSource();
-  if (!drop || !source || !m_compSelection) return false;
+  if (!drop || !source || (!m_compSelection && worksOnSelection())) return false;
   std::wstring text = drop->GetValue();
   int index = drop->IndexOf(text);
   std::vector<std::wstring> ids = source->getLayupObjectModelIds();
   if (index < 0 || static_cast<std::size_t>(index) >= ids.size()) return false;
   bool answer = changeLayupSourceControlValue(text);
-  m_compSelection->selectLayup(ids[static_cast<std::size_t>(index)], true, false);
+  if (m_compSelection) m_compSelection->selectLayup(ids[static_cast<std::size_t>(index)], true, false);
   return answer;
 }
 

@@ -64,6 +64,12 @@ public:
   // that had none) belongs to the run: Esc discards it with the rest.
   void adoptUndoScope(Undo3DHelperPtr scope) { m_adoptedUndo = std::move(scope); }
   virtual bool initObj();
+  // Whether the process works on a selection of layups and elements (a ply
+  // list, layups ticked, elements marked): initObj makes it from the plies'
+  // source. A process that edits one element of the active layup makes
+  // none: building it reads every element's key, which such a process
+  // never looks at.
+  virtual bool worksOnSelection() const { return true; }
   virtual void setIsEdit(bool isEdit);
   std::optional<bool> isEditComp(bool defaultValue) const;
   bool OnButtonClick(int buttonID) override;

@@ -27,6 +27,7 @@ public:
 
   // Life.
   bool initObj() override;
+  bool worksOnSelection() const override { return false; }
   bool runProcess() override;
   vzx22::CommandResult endExecute() override;
   void restart() override;

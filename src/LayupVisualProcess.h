@@ -39,6 +39,7 @@ public:
   // Life.
   bool init(const std::wstring& xmlContext) override;
   bool initObj() override;
+  bool worksOnSelection() const override { return false; }
   bool runProcess() override;
   vzx22::CommandResult endExecute() override;
   void restart() override;

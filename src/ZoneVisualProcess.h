@@ -25,6 +25,7 @@ public:
   using CompositeProcessBase::init;
   bool init(const std::wstring& xmlContext) override;
   bool initObj() override;
+  bool worksOnSelection() const override { return false; }
   bool runProcess() override;
   vzx22::CommandResult endExecute() override;
   void restart() override;

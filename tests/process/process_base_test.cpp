@@ -2,6 +2,7 @@
 // whole process, picks and the redraws after them, copy-properties, the
 // source lists and the balloons.
 #include "support/CompositeFixture.h"
+#include "support/ProcessFixture.h"
 
 #include "CompositeProcessBase.h"
 #include "ProcessHost.h"
@@ -344,4 +345,32 @@ TEST_F(ProcessBaseTest, ViewLayupListsAddOnceAndDropInversionsOnlyInRange) {
   process->onCheckUncheckLayups(view, L"Skin", false, inv);
   EXPECT_TRUE(view->layups.empty());
   EXPECT_TRUE(inv.empty());
+}
+
+// Only a process that works on a selection of layups and elements builds one
+// at its start (every element's key read); one that edits a single element
+// makes none (its layup list still moves a new element: see the ply and core
+// processes' tests).
+class SelectionAtStartTest : public ProcessFixture<CompositeProcessBase> {
+protected:
+  void SetUp() override {
+    CompositeFixture::SetUp();
+    makeLayup(L"Skin", 3);
+    makeLayup(L"Spar", 2);
+    session.journal().clear();
+  }
+};
+
+TEST_F(SelectionAtStartTest, OnlyProcessesOverASelectionBuildOne) {
+  const struct {
+    unsigned command;
+    bool selection;
+  } cases[] = {{3, false}, {2, false}, {12, true}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run(c.command);
+    ASSERT_TRUE(running());
+    EXPECT_EQ(static_cast<bool>(running()->getCompositeSelection()), c.selection);
+    host::processHost()->endAll();
+  }
 }
