@@ -76,6 +76,8 @@ std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* co
   // pages kept from batch to batch.
   constexpr std::size_t kBatch = 8;
   std::vector<bool> read(editors.size(), false);
+  // Each host object is found once, a record ahead of its read.
+  zmapi::host::Entity* next = editors.empty() ? nullptr : zmapi::host::entityOf(objects[0]);
   for (std::size_t begin = 0; begin < editors.size(); begin += kBatch) {
     const std::size_t count = std::min(kBatch, editors.size() - begin);
     std::array<std::optional<detail::ParsedRecord>, kBatch> records;
@@ -85,17 +87,17 @@ std::vector<bool> RebuilderBaseImp::readNewModels(std::span<RebuilderBaseImp* co
       inputs[begin + j] = RecordInputs();
       editor.m_unreadable.clear();
       editor.m_readNotices.clear();
-      zmapi::host::Entity* holder = zmapi::host::entityOf(objects[begin + j]);
+      zmapi::host::Entity* holder = next;
       holders[j] = holder && !holder->isDeleted() ? holder : nullptr;
       // The next record's text (its first few kilobytes) is fetched into
       // the cache while this one is parsed, rather than line by line as the
       // copy before its parse reaches it.
-      if (begin + j + 1 < editors.size())
-        if (const zmapi::host::Entity* next = zmapi::host::entityOf(objects[begin + j + 1])) {
-          const std::string_view text = next->recordText();
-          const std::size_t ahead = std::min<std::size_t>(text.size(), 4096);
-          for (std::size_t at = 0; at < ahead; at += 64) __builtin_prefetch(text.data() + at);
-        }
+      next = begin + j + 1 < editors.size() ? zmapi::host::entityOf(objects[begin + j + 1]) : nullptr;
+      if (next) {
+        const std::string_view text = next->recordText();
+        const std::size_t ahead = std::min<std::size_t>(text.size(), 4096);
+        for (std::size_t at = 0; at < ahead; at += 64) __builtin_prefetch(text.data() + at);
+      }
       records[j].emplace();
       if (!detail::parseRecord(holders[j], editor.recordName(), *records[j], editor.m_unreadable)) records[j].reset();
     }
