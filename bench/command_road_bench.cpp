@@ -8,7 +8,9 @@
 //   pages the one before it left touched;
 // - a command's load of the structure against parsing the same stored
 //   records with pugixml alone: every record read, and (Kept...) with the
-//   reads the load before kept, on a document unchanged since;
+//   reads the load before kept, on a document unchanged since; and the
+//   least a read of those records into values costs (fields_read_ms): each
+//   parsed, every attribute visited and every number converted;
 // - the ply command's start (run to its panel) and its Esc, and the layup
 //   command's start and Esc, against the document's own open timed the same
 //   way as in the open's benchmark (after one open and close untimed), with
@@ -32,6 +34,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -161,6 +165,33 @@ double parseTimed(const std::vector<std::string>& records) {
   return millisecondsSince(begin);
 }
 
+// The least a read of `records` into values can cost: each record parsed as
+// parseTimed parses it, then every attribute of its root and of the root's
+// children visited, name and value, and each value that is a number
+// converted. No editor is made, no reference resolved, nothing kept.
+double fieldsReadTimed(const std::vector<std::string>& records) {
+  auto readAll = [](const pugi::xml_node& node, double& sum) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* value = a.value();
+      benchmark::DoNotOptimize(a.name());
+      double number = 0;
+      const char* end = value + std::strlen(value);
+      if (std::from_chars(value, end, number).ec == std::errc()) sum += number;
+    }
+  };
+  const Clock::time_point begin = Clock::now();
+  double sum = 0;
+  for (const std::string& record : records) {
+    pugi::xml_document xml;
+    xml.load_buffer(record.data(), record.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_node root = xml.first_child();
+    readAll(root, sum);
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) readAll(child, sum);
+  }
+  benchmark::DoNotOptimize(sum);
+  return millisecondsSince(begin);
+}
+
 // A command's load of the structure, timed, against parsing the same
 // records with pugixml. `kept`: the reads kept by the load before are taken
 // (nothing changed in between: no record is read again); otherwise they are
@@ -181,7 +212,7 @@ void StructureLoad(benchmark::State& state, bool kept) {
   zmapi::IZenmarDocument3DPtr document = module.open(path);
   const std::vector<std::string> records = storedRecords(document);
   modelbuilder::load(document);
-  double ms = 0, teardownMs = 0, pugiMs = 0, againMs = 0;
+  double ms = 0, teardownMs = 0, pugiMs = 0, againMs = 0, fieldsMs = 0;
   std::size_t layups = 0;
   for (auto _ : state) {
     if (!kept) vcm3D::KeptRecords::clear();
@@ -196,6 +227,7 @@ void StructureLoad(benchmark::State& state, bool kept) {
 
     const double parsed = parseTimed(records);
     const double parsedAgain = parseTimed(records);
+    fieldsMs += fieldsReadTimed(records);
     state.SetIterationTime(loaded / 1000.0);
     ms += loaded;
     teardownMs += tornDown;
@@ -209,6 +241,8 @@ void StructureLoad(benchmark::State& state, bool kept) {
   state.counters["records"] = static_cast<double>(records.size());
   state.counters["teardown_ms"] = teardownMs / static_cast<double>(state.iterations());
   state.counters["with_teardown_ratio"] = pugiMs > 0 ? (ms + teardownMs) / pugiMs : 0;
+  state.counters["fields_read_ms"] = fieldsMs / static_cast<double>(state.iterations());
+  state.counters["fields_read_ratio"] = pugiMs > 0 ? fieldsMs / pugiMs : 0;
 }
 
 void StructureLoadVsPugixml(benchmark::State& state) {
